@@ -1,0 +1,55 @@
+#pragma once
+// Named channels between the host and the application, both living in this process.
+// Messages are delivered on the messenger's (UI) thread, never inline with the send; a handler
+// may answer later and from any thread: the reply is posted back to the UI thread.
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace toolkit {
+
+// The reply to a message. An empty byte array means "no implementation" (no handler on the
+// channel, or a handler that declined), as the standard channels read it.
+using BinaryReplyCallback = std::function<void(const QByteArray& reply)>;
+
+// Handed to a message handler. Copyable and callable from any thread; only the first call counts.
+class BinaryReply {
+public:
+    BinaryReply() = default;
+    void operator()(const QByteArray& reply) const;
+    explicit operator bool() const { return static_cast<bool>(state_); }
+
+private:
+    friend class BinaryMessenger;
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+using BinaryMessageHandler = std::function<void(const QByteArray& message, const BinaryReply& reply)>;
+
+class BinaryMessenger : public QObject {
+    Q_OBJECT
+public:
+    explicit BinaryMessenger(QObject* parent = nullptr);
+    ~BinaryMessenger() override;
+
+    // Sends a message; `onReply` (optional) runs on the messenger's thread with the reply.
+    // Callable from the messenger's thread only, like the toolkit's own messenger.
+    void send(const QString& channel, const QByteArray& message, BinaryReplyCallback onReply = {});
+
+    // Installs or, with an empty handler, removes the handler of a channel.
+    void setMessageHandler(const QString& channel, BinaryMessageHandler handler);
+    bool hasMessageHandler(const QString& channel) const;
+
+private:
+    void deliver(const QString& channel, const QByteArray& message, BinaryReplyCallback onReply);
+
+    QHash<QString, BinaryMessageHandler> handlers_;
+};
+
+}  // namespace toolkit
