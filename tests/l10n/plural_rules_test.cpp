@@ -2,6 +2,8 @@
 
 #include "app/l10n/plural_rules.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>
