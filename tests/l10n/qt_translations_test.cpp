@@ -33,3 +33,13 @@ TEST(QtTranslations, RegionalFilesForPortugueseAndChinese) {
     EXPECT_TRUE(installQtTranslations(QStringLiteral("zh")));
     EXPECT_FALSE(installQtTranslations(QString()));
 }
+
+#include "app/core/localization/l10n.h"
+
+TEST(QtTranslations, FollowTheTableL10nHolds) {
+    L10n::sync(lookupAppLocalizations(u"uk").value());
+    EXPECT_EQ(qtCancel(), QString::fromUtf8("Скасувати"));
+    L10n::sync(lookupAppLocalizations(u"en").value());
+    EXPECT_EQ(qtCancel(), QStringLiteral("Cancel"));
+    L10n::resetToStartupStateForTests();
+}

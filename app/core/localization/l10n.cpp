@@ -1,10 +1,18 @@
 #include "app/core/localization/l10n.h"
 
+#include "app/core/localization/qt_translations.h"
+
 namespace {
 
 torvelina::l10n::AppLocalizationsPtr& slot() {
     static torvelina::l10n::AppLocalizationsPtr table;
     return table;
+}
+
+// The language whose Qt translations are installed; empty until the first sync.
+QString& qtLanguage() {
+    static QString code;
+    return code;
 }
 
 }  // namespace
@@ -22,7 +30,14 @@ torvelina::l10n::AppLocalizationsPtr L10n::currentTable() {
 const AppLocalizations& L10n::current() { return *currentTable(); }
 
 void L10n::sync(torvelina::l10n::AppLocalizationsPtr table) {
-    if (table) slot() = std::move(table);
+    if (!table) return;
+    slot() = std::move(table);
+    // Qt's own dialogs and context menus follow the interface language.
+    const QString code = languageCode();
+    if (code != qtLanguage()) {
+        qtLanguage() = code;
+        installQtTranslations(code);
+    }
 }
 
 QString L10n::languageCode() {

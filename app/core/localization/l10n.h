@@ -16,7 +16,8 @@ public:
     static const AppLocalizations& current();
     static torvelina::l10n::AppLocalizationsPtr currentTable();
 
-    // Makes `table` the table in force. A null table is ignored.
+    // Makes `table` the table in force and, when its language changed, installs Qt's own
+    // translations for it. A null table is ignored.
     static void sync(torvelina::l10n::AppLocalizationsPtr table);
 
     // The current table's locale name up to its first "_".
