@@ -68,11 +68,6 @@ TEST(CountMembers, EnglishAndRussianFormsAtTheTellingCounts) {
     }
 }
 
-TEST(CountMembers, RussianTimerMinutesIsTheShortMinutesText) {
-    const auto ru = lookupAppLocalizations(u"ru").value();
-    for (qint64 count : {1, 2, 5, 21}) EXPECT_EQ(ru->timerMinutes(count), ru->minutesShort(count)) << count;
-}
-
 TEST(CountMembers, ATableStillWaitingForItsTextsUsesItsOwnLanguagesRules) {
     // Polish has no table of its own yet: the English forms answer, chosen by Polish rules
     // (22 is few, which English lacks, so the other form shows).

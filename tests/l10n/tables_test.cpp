@@ -2,6 +2,7 @@
 // tables share, and texts built from arguments in one pass.
 
 #include "app/l10n/app_localizations_catalog.h"
+#include "app/l10n/app_localizations_registry.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using torvelina::l10n::MemberText;
 
 namespace {
 
-AppLocalizationsPtr table(const char* code) { return lookupAppLocalizations(QString::fromLatin1(code)).value(); }
+AppLocalizationsPtr table(const QByteArray& code) { return lookupAppLocalizations(QString::fromLatin1(code)).value(); }
 
 QString textOf(const std::vector<MemberText>& texts, const char* name) {
     for (const MemberText& t : texts) {
@@ -25,20 +26,27 @@ QString textOf(const std::vector<MemberText>& texts, const char* name) {
     return {};
 }
 
-const char* const kBothTables[] = {"en", "ru"};
+// Every language with a table of its own (English and Russian now, the rest as they come).
+std::vector<QByteArray> ownTables() {
+    std::vector<QByteArray> codes;
+    for (const QString& code : torvelina::l10n::languagesWithOwnTable()) codes.push_back(code.toLatin1());
+    return codes;
+}
+
+bool writesFullWidthParenthesis(const QByteArray& code) { return code == "ja" || code == "zh"; }
 
 }  // namespace
 
 TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
-    for (const char* code : kBothTables) {
+    for (const QByteArray& code : ownTables()) {
         const auto texts = allMemberTexts(*table(code));
         std::set<QString> names;
         for (const MemberText& t : texts) {
             names.insert(t.name);
-            EXPECT_FALSE(t.text.isEmpty()) << code << " " << t.name.toStdString() << " " << t.count;
-            EXPECT_FALSE(t.text.contains(QStringLiteral("{1}"))) << code << " " << t.name.toStdString();
+            EXPECT_FALSE(t.text.isEmpty()) << code.constData() << " " << t.name.toStdString() << " " << t.count;
+            EXPECT_FALSE(t.text.contains(QStringLiteral("{1}"))) << code.constData() << " " << t.name.toStdString();
         }
-        EXPECT_EQ(names.size(), 965u + 15u) << code;
+        EXPECT_EQ(names.size(), 965u + 15u) << code.constData();
         EXPECT_EQ(AppLocalizations::kMemberCount, 965);
     }
 }
@@ -46,6 +54,15 @@ TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
 TEST(Tables, LanguageNamesAndTitleAreTheSameInEveryTable) {
     const auto en = allMemberTexts(*table("en"));
     const auto ru = allMemberTexts(*table("ru"));
+    for (const QByteArray& code : ownTables()) {
+        const auto texts = allMemberTexts(*table(code));
+        for (const char* name : {"appTitle", "russianLanguage", "polishLanguage", "moldavianLanguage", "chineseLanguage"}) {
+            EXPECT_EQ(textOf(texts, name), textOf(en, name)) << code.constData() << " " << name;
+        }
+        if (code != "en") {
+            EXPECT_NE(textOf(texts, "systemLanguage"), textOf(en, "systemLanguage")) << code.constData();
+        }
+    }
     const char* shared[] = {"appTitle", "russianLanguage", "englishLanguage", "kazakhLanguage", "belarusianLanguage",
                             "uzbekLanguage", "armenianLanguage", "moldavianLanguage", "spanishLanguage",
                             "portugueseLanguage", "germanLanguage", "turkishLanguage", "chineseLanguage",
@@ -58,18 +75,34 @@ TEST(Tables, LanguageNamesAndTitleAreTheSameInEveryTable) {
     EXPECT_NE(textOf(en, "systemLanguage"), textOf(ru, "systemLanguage"));
 }
 
-TEST(Tables, RussianTranslatesWhatOtherTablesKeepInEnglish) {
+TEST(Tables, ElevenMembersKeepTheEnglishTextOutsideRussian) {
     const auto en = allMemberTexts(*table("en"));
-    const auto ru = allMemberTexts(*table("ru"));
-    for (const char* name : {"buttonRingTitle", "buttonRingGear", "buttonRingVinyl", "buttonRingNone", "shuffleModeTitle",
-                             "shuffleModeDeck", "shuffleModeDeckHint", "shuffleModeToss", "shuffleModeTossHint",
-                             "skinDescBench", "playlistEmpty"}) {
-        EXPECT_NE(textOf(en, name), textOf(ru, name)) << name;
+    for (const QByteArray& code : ownTables()) {
+        if (code == "en") continue;
+        const auto texts = allMemberTexts(*table(code));
+        for (const char* name : {"buttonRingTitle", "buttonRingGear", "buttonRingVinyl", "buttonRingNone", "shuffleModeTitle",
+                                 "shuffleModeDeck", "shuffleModeDeckHint", "shuffleModeToss", "shuffleModeTossHint",
+                                 "skinDescBench", "playlistEmpty"}) {
+            const bool translated = code == "ru" || (code == "be" && QByteArray(name) == "playlistEmpty");
+            if (translated) {
+                EXPECT_NE(textOf(texts, name), textOf(en, name)) << code.constData() << " " << name;
+            } else {
+                EXPECT_EQ(textOf(texts, name), textOf(en, name)) << code.constData() << " " << name;
+            }
+        }
+    }
+}
+
+TEST(Tables, OutsideEnglishTimerMinutesIsTheShortMinutesText) {
+    for (const QByteArray& code : ownTables()) {
+        if (code == "en") continue;
+        const auto t = table(code);
+        for (qint64 count : {1, 2, 5, 21}) EXPECT_EQ(t->timerMinutes(count), t->minutesShort(count)) << code.constData();
     }
 }
 
 TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
-    for (const char* code : kBothTables) {
+    for (const QByteArray& code : ownTables()) {
         const auto texts = allMemberTexts(*table(code));
         for (const MemberText& t : texts) {
             const bool allowed = t.name == QLatin1String("backupRestoreConfirmBody") ||
@@ -77,46 +110,53 @@ TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
                                  t.name == QLatin1String("errStationNotResponding") ||
                                  t.name == QLatin1String("wLibraryEmptyHint") || t.name == QLatin1String("wNoStations");
             if (!allowed) {
-                EXPECT_FALSE(t.text.contains(QLatin1Char('\n'))) << code << " " << t.name.toStdString();
+                EXPECT_FALSE(t.text.contains(QLatin1Char('\n'))) << code.constData() << " " << t.name.toStdString();
             }
         }
         const auto body = textOf(texts, "backupRestoreConfirmBody").split(QLatin1Char('\n'));
-        ASSERT_EQ(body.size(), 4) << code;
-        EXPECT_TRUE(body[2].isEmpty()) << code;
-        EXPECT_TRUE(textOf(texts, "errNoOutputDevice").endsWith(QLatin1Char('\n'))) << code;
-        EXPECT_EQ(textOf(texts, "errNoOutputDevice").count(QLatin1Char('\n')), 2) << code;
-        EXPECT_TRUE(textOf(texts, "errStationNotResponding").endsWith(QString::fromUtf8("\n‹1›"))) << code;
-        EXPECT_EQ(textOf(texts, "wLibraryEmptyHint").split(QLatin1Char('\n')).size(), 2) << code;
-        EXPECT_EQ(textOf(texts, "wNoStations").split(QLatin1Char('\n')).size(), 2) << code;
+        ASSERT_EQ(body.size(), 4) << code.constData();
+        EXPECT_TRUE(body[2].isEmpty()) << code.constData();
+        EXPECT_TRUE(textOf(texts, "errNoOutputDevice").endsWith(QLatin1Char('\n'))) << code.constData();
+        EXPECT_EQ(textOf(texts, "errNoOutputDevice").count(QLatin1Char('\n')), 2) << code.constData();
+        EXPECT_TRUE(textOf(texts, "errStationNotResponding").endsWith(QString::fromUtf8("\n‹1›"))) << code.constData();
+        EXPECT_EQ(textOf(texts, "wLibraryEmptyHint").split(QLatin1Char('\n')).size(), 2) << code.constData();
+        EXPECT_EQ(textOf(texts, "wNoStations").split(QLatin1Char('\n')).size(), 2) << code.constData();
     }
 }
 
 TEST(Tables, SharedSeparatorsAndJoiningSpaces) {
     const QString bullet = QString::fromUtf8(" • ");
     const QString dot = QString::fromUtf8(" · ");
-    for (const char* code : kBothTables) {
+    for (const QByteArray& code : ownTables()) {
         const auto texts = allMemberTexts(*table(code));
         for (const char* name : {"artistTracksCount", "stableStreamReducedQuality", "stableStreamSaving", "tracksAndAlbums",
                                  "wActiveExclusive", "wRatesAnd", "wRatesRange", "wSharedMode"}) {
-            EXPECT_TRUE(textOf(texts, name).contains(bullet)) << code << " " << name;
+            EXPECT_TRUE(textOf(texts, name).contains(bullet)) << code.constData() << " " << name;
         }
         for (const char* name : {"artistDotTracks", "artistRadioSubtitleCount", "radarDeepCheckSubtitle",
                                  "radarQuickScanSubtitle", "scanSnapshot", "scanStatusBetweenPasses", "scanStatusFirstByte",
                                  "scanStatusIdle", "scanStatusQuality", "scanStoppedPrefix"}) {
-            EXPECT_TRUE(textOf(texts, name).contains(dot)) << code << " " << name;
+            EXPECT_TRUE(textOf(texts, name).contains(dot)) << code.constData() << " " << name;
         }
-        for (const char* name : {"badgeBurstNote", "badgeNoBurstNote", "newTracksSuffix"}) {
+        for (const char* name : {"badgeBurstNote", "badgeNoBurstNote"}) {
             const QString text = textOf(texts, name);
-            EXPECT_TRUE(text.startsWith(QLatin1Char(' ')) && !text.startsWith(QStringLiteral("  "))) << code << " " << name;
+            EXPECT_TRUE(text.startsWith(QLatin1Char(' ')) && !text.startsWith(QStringLiteral("  "))) << code.constData() << " " << name;
         }
+        const QString newSuffix = textOf(texts, "newTracksSuffix");
         const QString defaultSuffix = textOf(texts, "wDefaultSuffix");
-        EXPECT_TRUE(defaultSuffix.startsWith(QStringLiteral("  ")) && defaultSuffix[2] != QLatin1Char(' ')) << code;
-        EXPECT_TRUE(textOf(texts, "scanStoppedPrefix").endsWith(dot)) << code;
+        if (writesFullWidthParenthesis(code)) {
+            EXPECT_TRUE(newSuffix.startsWith(QChar(0xFF08))) << code.constData();
+            EXPECT_TRUE(defaultSuffix.startsWith(QChar(0xFF08))) << code.constData();
+        } else {
+            EXPECT_TRUE(newSuffix.startsWith(QLatin1Char(' ')) && newSuffix[1] != QLatin1Char(' ')) << code.constData();
+            EXPECT_TRUE(defaultSuffix.startsWith(QStringLiteral("  ")) && defaultSuffix[2] != QLatin1Char(' ')) << code.constData();
+        }
+        EXPECT_TRUE(textOf(texts, "scanStoppedPrefix").endsWith(dot)) << code.constData();
     }
 }
 
 TEST(Tables, AliasesRepeatTheirMembersText) {
-    for (const char* code : kBothTables) {
+    for (const QByteArray& code : ownTables()) {
         const auto t = table(code);
         EXPECT_EQ(t->wBitPerfectBadgeTitle(), t->wBitPerfectSection());
         EXPECT_EQ(t->liveReserve(QStringLiteral("2,5 с")), t->reserveSeconds(QStringLiteral("2,5 с")));
@@ -176,5 +216,7 @@ TEST(Tables, ArgumentsAreInsertedAsTyped) {
 }
 
 TEST(Tables, ZeroCrossfadeShowsNoDigit) {
-    for (const char* code : kBothTables) EXPECT_FALSE(table(code)->crossfadeSeconds(0).contains(QLatin1Char('0'))) << code;
+    for (const QByteArray& code : ownTables()) {
+        EXPECT_FALSE(table(code)->crossfadeSeconds(0).contains(QLatin1Char('0'))) << code.constData();
+    }
 }
