@@ -18,6 +18,7 @@ const char* const kKeys =
 struct GeneratorRun {
     int exitCode;
     QString errors;
+    QString englishSource;  // the generated table, when generation succeeded
 };
 
 GeneratorRun generate(const QByteArray& englishJson) {
@@ -36,11 +37,13 @@ GeneratorRun generate(const QByteArray& englishJson) {
                   {QStringLiteral(TORVELINA_SOURCE_DIR "/app/l10n/generate_tables.py"), keys.fileName(),
                    dir.filePath("out"), table.fileName()});
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    QFile source(dir.filePath("out/app_localizations_en.cpp"));
+    const QString generated = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()), generated};
 }
 
 const char* const kGood =
-    R"({"title": "Title", "pair": "{1} · {2}", "downloading": "Downloading…",)"
+    R"({"title": "Title", "pair": "{2} of {1}", "downloading": "Downloading…",)"
     R"( "songs": {"one": "{1} song", "other": "{1} songs"}})";
 
 }  // namespace
@@ -48,6 +51,12 @@ const char* const kGood =
 TEST(TableGenerator, AcceptsATableThatFitsTheKeys) {
     const GeneratorRun run = generate(kGood);
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // A language may put the second argument first; the member still takes them in its order.
+    EXPECT_TRUE(run.englishSource.contains(
+        QStringLiteral("joinPieces({argumentText(a2), QStringView(u\" of \"), QStringView(a1)})")))
+        << run.englishSource.toStdString();
+    // The argument a table may leave out is left unnamed, so nothing warns about it.
+    EXPECT_TRUE(run.englishSource.contains(QStringLiteral("downloading(const QString&) const")));
 }
 
 TEST(TableGenerator, RefusesWhatDoesNotFit) {
