@@ -92,3 +92,12 @@ TEST_F(Formatters, ValuesThatAreNotNumbersStayReadable) {
     EXPECT_EQ(fmtKbps(std::nan("")), QStringLiteral("0 kbps"));
     EXPECT_EQ(fmtKhz(INFINITY), QStringLiteral("Infinity kHz"));
 }
+
+TEST_F(Formatters, ATableReadBeforeAChangeOfLanguageStaysUsable) {
+    const AppLocalizations& russian = L10n::current();
+    useLanguage("en");
+    useLanguage("de");
+    EXPECT_EQ(russian.unitDb(), QString::fromUtf8("дБ"));
+    useLanguage("ru");
+    EXPECT_EQ(&L10n::current(), &russian);
+}

@@ -12,12 +12,15 @@ class L10n {
 public:
     L10n() = delete;
 
-    // The table in force; the Russian table until the root view first synchronises.
+    // The table in force; the Russian table until the root view first synchronises. The
+    // reference stays valid after a change of language (the holder keeps one table per
+    // language it has held).
     static const AppLocalizations& current();
     static torvelina::l10n::AppLocalizationsPtr currentTable();
 
-    // Makes `table` the table in force and, when its language changed, installs Qt's own
-    // translations for it. A null table is ignored.
+    // Makes the table of `table`'s language the table in force (the first one handed over for
+    // a language is kept) and, when the language changed, installs Qt's own translations
+    // for it. A null table is ignored.
     static void sync(torvelina::l10n::AppLocalizationsPtr table);
 
     // The current table's locale name up to its first "_".
