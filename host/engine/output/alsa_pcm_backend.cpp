@@ -274,10 +274,19 @@ std::optional<PcmMixFormat> AlsaPcmBackend::sharedMixFormat(const std::string& e
         snd_pcm_hw_params_get_rate_max(params.get(), &rateMax, &dir) == 0 && rateMin == rateMax) {
         mix.rateHz = rateMin;
     }
+    unsigned int channelsMin = 0;
+    unsigned int channelsMax = 0;
+    if (snd_pcm_hw_params_get_channels_min(params.get(), &channelsMin) == 0 &&
+        snd_pcm_hw_params_get_channels_max(params.get(), &channelsMax) == 0 && channelsMin == channelsMax) {
+        mix.channels = static_cast<std::uint16_t>(channelsMin);
+    }
     snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
     if (snd_pcm_hw_params_set_format_first(pcm.get(), params.get(), &format) == 0) {
-        const int width = snd_pcm_format_physical_width(format);
-        if (width > 0) mix.bits = static_cast<std::uint16_t>(width);
+        const int container = snd_pcm_format_physical_width(format);
+        const int significant = snd_pcm_format_width(format);
+        if (container > 0) mix.bits = static_cast<std::uint16_t>(container);
+        if (significant > 0) mix.validBits = static_cast<std::uint16_t>(significant);
+        mix.isFloat = snd_pcm_format_float(format) == 1;
     }
     return mix;
 }

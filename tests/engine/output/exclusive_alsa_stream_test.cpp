@@ -49,7 +49,18 @@ TEST_P(ExclusiveAlsaStreamTest, WhatReachesTheDeviceIsTheRenderedSoundBitForBit)
     const std::uint32_t bytesPerFrame = output.bytesPerFrame();
     output.close();
 
-    const std::vector<std::uint8_t> captured = config.captured();
+    const std::vector<std::uint8_t> file = config.captured();
+    ASSERT_GE(file.size(), 44u);
+    const auto le16 = [&](std::size_t at) { return file[at] | (file[at + 1] << 8); };
+    const auto le32 = [&](std::size_t at) { return static_cast<std::uint32_t>(le16(at) | (le16(at + 2) << 16)); };
+    EXPECT_EQ(le16(22), 2);
+    EXPECT_EQ(le32(24), 96000u);
+    EXPECT_EQ(le16(32), static_cast<int>(bytesPerFrame));
+    // Both 24-in-32 and 32-bit integer travel as S32_LE; S24_LE would show 24 bits in 4 bytes.
+    const int containerBits[] = {16, 24, 32, 32, 32};
+    EXPECT_EQ(le16(34), containerBits[static_cast<int>(kind)]);
+
+    const std::vector<std::uint8_t> captured(file.begin() + 44, file.end());
     ASSERT_GE(captured.size(), 8u * 960 * bytesPerFrame);
     ASSERT_EQ(captured.size() % bytesPerFrame, 0u);
     std::vector<std::uint8_t> expected(captured.size());
