@@ -119,6 +119,8 @@ bool ExclusiveModeOutput::start(std::string* errorText) {
         return false;
     }
     if (running_.load(std::memory_order_acquire)) return true;
+    // A filler thread that ended on a device failure has left its loop; collect it first.
+    if (thread_.joinable()) thread_.join();
 
     // Fill the whole device buffer first so that the device starts on sound, not on an underrun.
     // A device that cannot say how much room it has simply starts empty.
@@ -172,11 +174,6 @@ bool ExclusiveModeOutput::stop(std::string* errorText) {
 
 void ExclusiveModeOutput::close() {
     if (opened_) stop(nullptr);
-    if (thread_.joinable()) {  // a failed open never starts one; kept for safety
-        running_.store(false, std::memory_order_release);
-        signalStop();
-        thread_.join();
-    }
     device_.reset();
     if (stopEventFd_ >= 0) ::close(stopEventFd_);
     stopEventFd_ = -1;
@@ -277,6 +274,8 @@ void ExclusiveModeOutput::fillerLoop() noexcept {
             if (const int error = device_->start(); error < 0 && !recoverOrFail(error)) break;
         }
     }
+    // Leaving on a failure: the output no longer plays, and says so.
+    running_.store(false, std::memory_order_release);
     if (realtime) returnToNormalPriority();
 }
 

@@ -58,7 +58,7 @@ public:
     const std::string& deviceName() const { return deviceName_; }
 
     // Set by the filler thread when the device went away under a running stream; the thread has
-    // then left its loop and the engine should stop and report it.
+    // then left its loop, the output is no longer running, and the engine should report it.
     bool deviceLost() const noexcept { return deviceLost_.load(std::memory_order_acquire); }
     // The result code (see WasapiErrorText) that ended the filler thread, 0 while it has not failed.
     std::uint32_t failureCode() const noexcept { return failureCode_.load(std::memory_order_acquire); }

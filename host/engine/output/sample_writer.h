@@ -25,7 +25,7 @@ inline std::uint8_t* writeSample(std::uint8_t* destination, ExclusiveSampleKind 
     const auto bits = static_cast<std::uint32_t>(v);
     switch (kind) {
     case ExclusiveSampleKind::Int16: {
-        // Arithmetic shift: truncates toward minus infinity, as the converters of the source do.
+        // Arithmetic shift: truncates toward minus infinity, no rounding and no dither.
         const auto narrow = static_cast<std::uint16_t>(static_cast<std::int16_t>(v >> 16));
         destination[0] = static_cast<std::uint8_t>(narrow & 0xFF);
         destination[1] = static_cast<std::uint8_t>(narrow >> 8);

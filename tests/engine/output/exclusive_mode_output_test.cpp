@@ -203,8 +203,12 @@ TEST_F(ExclusiveModeOutputTest, ADeviceThatDisappearsMidPlayIsReported) {
     for (int spins = 0; !output.deviceLost() && spins < 20'000'000; ++spins) std::this_thread::yield();
     EXPECT_TRUE(output.deviceLost());
     EXPECT_EQ(output.failureCode(), 0x88890004u);
+    for (int spins = 0; output.isRunning() && spins < 20'000'000; ++spins) std::this_thread::yield();
+    EXPECT_FALSE(output.isRunning());
 
     std::string error;
+    EXPECT_FALSE(output.start(&error));
+    EXPECT_EQ(error, "запуск не удался: устройство исчезло");
     EXPECT_FALSE(output.stop(&error));
     EXPECT_EQ(error, "остановка не удалась: устройство исчезло");
     output.close();
