@@ -5,6 +5,14 @@
 // engine plays through the shared output and shows the note.
 //
 // Runs on the engine's control (UI) thread; the pause is injected so tests do not sleep.
+//
+// The engine's part, in order:
+//   ExclusiveFiller filler(renderInto);           // lives as long as any output using it
+//   ExclusiveChoice choice = chooser.choose(deviceId, rateHz, filler.asFiller());
+//   if (choice.output) filler.prepare(choice.output->format().kind, choice.output->bufferFrames());
+//   else { note = choice.bitPerfectNote; open the shared output; }
+// A card takes one exclusive stream at a time: destroy the previous output before choosing again.
+// While playing, poll `deviceLost()` / `failureCode()` of the output to notice a card that went away.
 
 #include <chrono>
 #include <cstdint>

@@ -19,7 +19,7 @@
 
 namespace torvelina::engine::testing {
 
-struct FakeDeviceSpec {
+struct FakeDeviceSetup {
     std::string name{};
     std::vector<ExclusiveFormat> accepted{};
     std::optional<PcmMixFormat> mix{};
@@ -169,15 +169,15 @@ private:
 
 class FakePcmDevice final : public PcmPlaybackDevice {
 public:
-    FakePcmDevice(FakeDeviceSpec spec, std::shared_ptr<FakeStream> stream)
-        : spec_(std::move(spec)), stream_(std::move(stream)) {}
+    FakePcmDevice(FakeDeviceSetup setup, std::shared_ptr<FakeStream> stream)
+        : setup_(std::move(setup)), stream_(std::move(stream)) {}
 
-    std::string name() const override { return spec_.name; }
+    std::string name() const override { return setup_.name; }
     int testFormat(const ExclusiveFormat& format) override {
-        return std::find(spec_.accepted.begin(), spec_.accepted.end(), format) != spec_.accepted.end() ? 0 : -EINVAL;
+        return std::find(setup_.accepted.begin(), setup_.accepted.end(), format) != setup_.accepted.end() ? 0 : -EINVAL;
     }
     int configure(const ExclusiveFormat& format, std::uint32_t periodUs, PcmStreamLayout& layout) override {
-        if (spec_.configureError < 0) return spec_.configureError;
+        if (setup_.configureError < 0) return setup_.configureError;
         if (testFormat(format) != 0) return -EINVAL;
         layout.periodFrames = static_cast<std::uint32_t>(std::uint64_t{format.sampleRateHz} * periodUs / 1000000);
         layout.periodsPerBuffer = 2;
@@ -186,7 +186,7 @@ public:
     }
     int pollDescriptorCount() override { return 1; }
     int stop() override { return stream_->stop(); }
-    int start() noexcept override { return stream_->start(spec_.startError); }
+    int start() noexcept override { return stream_->start(setup_.startError); }
     int fillPollDescriptors(pollfd* fds, int count) noexcept override {
         if (count < 1) return 0;
         fds[0] = pollfd{stream_->fd(), POLLIN, 0};
@@ -203,18 +203,18 @@ public:
     int recover(int error) noexcept override { return stream_->recover(error); }
 
 private:
-    FakeDeviceSpec spec_;
+    FakeDeviceSetup setup_;
     std::shared_ptr<FakeStream> stream_;
 };
 
 class FakePcmBackend final : public PcmBackend {
 public:
-    void addDevice(const std::string& id, FakeDeviceSpec spec) {
-        endpoints_.push_back({id, spec.name});
-        specs_[id] = std::move(spec);
+    void addDevice(const std::string& id, FakeDeviceSetup setup) {
+        endpoints_.push_back({id, setup.name});
+        setups_[id] = std::move(setup);
     }
     void setDefault(std::string id) { defaultId_ = std::move(id); }
-    FakeDeviceSpec& spec(const std::string& id) { return specs_.at(id); }
+    FakeDeviceSetup& setup(const std::string& id) { return setups_.at(id); }
     // The stream of the device opened last (for playback checks).
     std::shared_ptr<FakeStream> lastStream() const { return lastStream_; }
     int opens() const { return opens_; }
@@ -222,26 +222,26 @@ public:
     std::vector<PcmEndpoint> playbackEndpoints() override { return endpoints_; }
     std::string defaultEndpointId() override { return defaultId_; }
     std::optional<PcmMixFormat> sharedMixFormat(const std::string& id) override {
-        const auto found = specs_.find(id);
-        return found == specs_.end() ? std::nullopt : found->second.mix;
+        const auto found = setups_.find(id);
+        return found == setups_.end() ? std::nullopt : found->second.mix;
     }
     PcmOpenResult openPlayback(const std::string& id) override {
         ++opens_;
-        const auto found = specs_.find(id);
-        if (found == specs_.end()) return {nullptr, -ENODEV};
-        FakeDeviceSpec& spec = found->second;
-        if (spec.busyOpens > 0) {
-            --spec.busyOpens;
+        const auto found = setups_.find(id);
+        if (found == setups_.end()) return {nullptr, -ENODEV};
+        FakeDeviceSetup& setup = found->second;
+        if (setup.busyOpens > 0) {
+            --setup.busyOpens;
             return {nullptr, -EBUSY};
         }
-        if (spec.openError < 0) return {nullptr, spec.openError};
+        if (setup.openError < 0) return {nullptr, setup.openError};
         lastStream_ = std::make_shared<FakeStream>();
-        return {std::make_unique<FakePcmDevice>(spec, lastStream_), 0};
+        return {std::make_unique<FakePcmDevice>(setup, lastStream_), 0};
     }
 
 private:
     std::vector<PcmEndpoint> endpoints_;
-    std::map<std::string, FakeDeviceSpec> specs_;
+    std::map<std::string, FakeDeviceSetup> setups_;
     std::string defaultId_;
     std::shared_ptr<FakeStream> lastStream_;
     int opens_ = 0;

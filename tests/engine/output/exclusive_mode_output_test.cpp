@@ -11,7 +11,7 @@ namespace torvelina::engine {
 namespace {
 
 using Kind = ExclusiveSampleKind;
-using testing::FakeDeviceSpec;
+using testing::FakeDeviceSetup;
 using testing::FakePcmBackend;
 using testing::formatsAt;
 
@@ -49,7 +49,7 @@ std::vector<std::int16_t> samples16(const std::vector<std::uint8_t>& bytes) {
 class ExclusiveModeOutputTest : public ::testing::Test {
 protected:
     ExclusiveModeOutputTest() {
-        FakeDeviceSpec dac{.name = "USB DAC, USB Audio"};
+        FakeDeviceSetup dac{.name = "USB DAC, USB Audio"};
         dac.accepted = formatsAt({44100, 48000}, {Kind::Int16, Kind::Int24Packed, Kind::Int24In32, Kind::Int32});
         backend.addDevice(kDac, dac);
         backend.setDefault(kDac);

@@ -10,7 +10,7 @@ namespace torvelina::engine {
 namespace {
 
 using Kind = ExclusiveSampleKind;
-using testing::FakeDeviceSpec;
+using testing::FakeDeviceSetup;
 using testing::FakePcmBackend;
 using testing::formatsAt;
 
@@ -19,7 +19,7 @@ const std::string kDac = "hw:CARD=DAC,DEV=0";
 class ExclusiveOutputChoiceTest : public ::testing::Test {
 protected:
     ExclusiveOutputChoiceTest() {
-        FakeDeviceSpec dac{.name = "USB DAC, USB Audio"};
+        FakeDeviceSetup dac{.name = "USB DAC, USB Audio"};
         dac.accepted = formatsAt({44100, 48000}, {Kind::Int16, Kind::Int24In32});
         dac.accepted.push_back({96000, Kind::Int24Packed, 2});
         backend.addDevice(kDac, dac);
@@ -66,7 +66,7 @@ TEST_F(ExclusiveOutputChoiceTest, ARefusedRateFallsBackToSharedWithTheNoteAfterF
 }
 
 TEST_F(ExclusiveOutputChoiceTest, AFailedOpenFallsBackWithTheOutputsTextInTheNote) {
-    backend.spec(kDac).configureError = -EBUSY;
+    backend.setup(kDac).configureError = -EBUSY;
     ExclusiveChoice chosen = choose(kDac, 44100);
     EXPECT_EQ(chosen.output, nullptr);
     EXPECT_EQ(chosen.attempts, 4);
@@ -78,7 +78,7 @@ TEST_F(ExclusiveOutputChoiceTest, AFailedOpenFallsBackWithTheOutputsTextInTheNot
 
 TEST_F(ExclusiveOutputChoiceTest, ADeviceThatIsBusyForAMomentIsTakenOnALaterTry) {
     // The probe of the first try finds the device held by another program.
-    backend.spec(kDac).busyOpens = 1;
+    backend.setup(kDac).busyOpens = 1;
     ExclusiveChoice chosen = choose(kDac, 44100);
     ASSERT_NE(chosen.output, nullptr);
     EXPECT_EQ(chosen.attempts, 2);

@@ -8,7 +8,7 @@ namespace torvelina::engine {
 namespace {
 
 using Kind = ExclusiveSampleKind;
-using testing::FakeDeviceSpec;
+using testing::FakeDeviceSetup;
 using testing::FakePcmBackend;
 using testing::formatsAt;
 
@@ -46,7 +46,7 @@ TEST(OutputEndpointCatalog, NoEntryIsDefaultWithoutADefaultOrWithAnEmptyId) {
 TEST(OutputEndpointCatalog, ProbeListsAcceptedFormatsInRateThenPreferenceOrder) {
     FakePcmBackend backend;
     // Accepted formats given out of order on purpose: the probe's own order must win.
-    FakeDeviceSpec dac{.name = "DAC"};
+    FakeDeviceSetup dac{.name = "DAC"};
     dac.accepted = formatsAt({96000, 44100}, {Kind::Int16, Kind::Int32});
     dac.accepted.push_back({48000, Kind::Float32, 2});
     dac.accepted.push_back({48000, Kind::Int24Packed, 1});  // mono is never asked
