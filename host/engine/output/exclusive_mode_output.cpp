@@ -135,6 +135,7 @@ bool ExclusiveModeOutput::start(std::string* errorText) {
         thread_ = std::thread([this] { fillerLoop(); });
     } catch (const std::system_error& error) {
         running_.store(false, std::memory_order_release);
+        device_->stop();
         if (errorText) {
             *errorText = "запуск не удался: " + WasapiErrorText(device_code::kErrorNumberPrefix |
                                                                 (static_cast<std::uint32_t>(error.code().value()) & 0xFFFFu));

@@ -27,7 +27,9 @@ using ExclusiveFillerFn = std::function<std::uint32_t(std::uint8_t* buffer, std:
 class ExclusiveModeOutput {
 public:
     struct Options {
-        // Ask for SCHED_FIFO on the filler thread (a refusal is not an error).
+        // Ask for SCHED_FIFO on the filler thread (a refusal is not an error). Turn it off for
+        // devices that never make the filler wait, such as ALSA's null device in tests: a
+        // real-time thread that never sleeps would starve the machine.
         bool realtimePriority = true;
         // The period asked of the device; it settles on the nearest it supports.
         std::uint32_t periodUs = 10000;
