@@ -56,7 +56,8 @@ protected:
     }
 
     FakePcmBackend backend;
-    ExclusiveModeOutput output{backend, {.realtimePriority = false, .periodUs = 10000}};
+    // The fake makes the filler wait like a card does, so the real-time request is safe here.
+    ExclusiveModeOutput output{backend, {.realtimePriority = true, .periodUs = 10000}};
     CountingFiller filler;
 };
 
