@@ -136,3 +136,25 @@ TEST(BiquadCascade, PeakingSectionLeavesFrequenciesFarAwayAlone) {
 
 }  // namespace
 }  // namespace torvelina::dsp
+
+namespace torvelina::dsp {
+namespace {
+
+TEST(BiquadCascade, NonFiniteSampleDoesNotSpoilLaterBlocks) {
+    const BiquadSection c = testing::peakingSection(1000.0, 6.0, 1.0, 48000.0);
+    BiquadCascade cascade({c, c});
+    auto spoiled = testing::stereoSine(1000.0, 48000.0, 64, 0.5);
+    spoiled[20] = std::numeric_limits<float>::quiet_NaN();
+    spoiled[41] = std::numeric_limits<float>::infinity();
+    cascade.process(spoiled.data(), 64);
+    EXPECT_TRUE(std::isnan(spoiled[20]));  // passed on, not repaired
+
+    auto next = testing::stereoSine(1000.0, 48000.0, 64, 0.5);
+    auto fresh = next;
+    cascade.process(next.data(), 64);
+    BiquadCascade({c, c}).process(fresh.data(), 64);
+    EXPECT_EQ(next, fresh);
+}
+
+}  // namespace
+}  // namespace torvelina::dsp

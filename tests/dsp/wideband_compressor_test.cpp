@@ -172,3 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace torvelina::dsp
+
+namespace torvelina::dsp {
+namespace {
+
+TEST(WidebandCompressor, NonFiniteSamplePassesButDoesNotSpoilTheDetector) {
+    WidebandCompressor compressor = build(settings(-20.0, 4.0, 0.0, 6.0));
+    auto block = stereoSine(1000.0, rateHz, 9600, 1.0, true);
+    block[200] = std::numeric_limits<float>::quiet_NaN();
+    block[401] = std::numeric_limits<float>::infinity();
+    compressor.process(block.data(), 9600);
+    EXPECT_TRUE(std::isnan(block[200]));
+    EXPECT_TRUE(std::isinf(block[401]));
+    const auto levels = compressor.telemetry();
+    EXPECT_NEAR(levels.detectorLevelDb, -3.0103, 1e-3);
+    EXPECT_TRUE(std::isfinite(levels.appliedGainDb));
+    EXPECT_TRUE(std::isfinite(block.back()));
+}
+
+}  // namespace
+}  // namespace torvelina::dsp

@@ -66,8 +66,10 @@ void WidebandCompressor::process(float* block, std::size_t frames) noexcept {
     WidebandCompressorTelemetry levels = levels_;
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-        const double left = sample[0];
-        const double right = sample[1];
+        // A non-finite sample is passed on unchanged but read as 0 by the detector, so it cannot
+        // leave the envelope (and with it every later gain) non-finite.
+        const double left = finiteOrZero(sample[0]);
+        const double right = finiteOrZero(sample[1]);
         const double power = (left * left + right * right) / 2.0;
 
         const double k = envelope < power ? attackCoefficient_ : releaseCoefficient_;

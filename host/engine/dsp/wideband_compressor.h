@@ -32,6 +32,7 @@ public:
     static Result<WidebandCompressor> create(const WidebandCompressorSettings& settings, double sampleRateHz);
 
     // Render thread. An inactive compressor (disabled, ratio 1 or no reduction allowed) leaves blocks untouched.
+    // Non-finite samples pass through and count as silence for the detector.
     void process(float* block, std::size_t frames) noexcept;
 
     // Render thread.
