@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace torvelina::dsp::bench {
 namespace {
@@ -57,6 +59,24 @@ void BM_WholeChain(benchmark::State& state) {
     runFrames(state, musicLikeBlock(rateHz), [&](float* block, std::size_t frames) { chain.process(block, frames); });
 }
 BENCHMARK(BM_WholeChain)->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
+
+// Silence after music, long enough for every filter state to have decayed as far as it ever will:
+// the cost must not climb when states approach the subnormal range.
+void BM_WholeChainAfterLongSilence(benchmark::State& state) {
+    const double rateHz = static_cast<double>(state.range(0));
+    Chain chain(rateHz);
+    auto music = musicLikeBlock(rateHz);
+    chain.process(music.data(), blockFrames);
+    std::vector<float> silence(2 * blockFrames, 0.0f);
+    const auto minuteBlocks = static_cast<std::size_t>(60.0 * rateHz) / blockFrames;
+    for (std::size_t i = 0; i < minuteBlocks; ++i) {
+        std::fill(silence.begin(), silence.end(), 0.0f);
+        chain.process(silence.data(), blockFrames);
+    }
+    std::fill(silence.begin(), silence.end(), 0.0f);
+    runFrames(state, silence, [&](float* block, std::size_t frames) { chain.process(block, frames); });
+}
+BENCHMARK(BM_WholeChainAfterLongSilence)->Arg(48000);
 
 }  // namespace
 }  // namespace torvelina::dsp::bench

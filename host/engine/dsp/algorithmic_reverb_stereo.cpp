@@ -33,12 +33,11 @@ constexpr double outputAllpassGain = 0.5;
 constexpr double sixtyDbLogFactor = 6.9078;  // ln 1000: a 60 dB fall over the decay time
 constexpr double maximumModulationDepth = 2.5;
 
-// Values this small are stored as 0 so decaying tails never reach denormal range.
-inline float flushTiny(double value) noexcept {
-    return std::abs(value) < 1e-20 ? 0.0f : static_cast<float>(value);
-}
+// Every value the reverb stores below this magnitude is stored as 0, so decaying tails never reach the
+// subnormal range.
+constexpr double flushMagnitude = 1e-20;
 
-inline double flushTinyState(double value) noexcept { return std::abs(value) < 1e-20 ? 0.0 : value; }
+inline float flushTiny(double value) noexcept { return static_cast<float>(zeroBelow(value, flushMagnitude)); }
 
 std::size_t scaledLength(int length, double sampleRateHz, double baseRateHz) noexcept {
     return static_cast<std::size_t>(std::max<std::int64_t>(0, nearestInteger(length * sampleRateHz / baseRateHz)));
@@ -217,7 +216,7 @@ double AlgorithmicReverbStereo::processChannelLate(Channel& channel, double diff
         const double current = samples[index];
         const double read = current + (static_cast<double>(samples[next]) - current) * fraction;
 
-        comb.lowpassState = flushTinyState((1.0 - a) * read + a * comb.lowpassState);
+        comb.lowpassState = zeroBelow((1.0 - a) * read + a * comb.lowpassState, flushMagnitude);
         const double low = comb.lowpassState;
         samples[comb.line.position] = flushTiny((read - low) * highGains_[j] + low * lowGains_[j] + diffused);
         if (++comb.line.position == length) {

@@ -1,19 +1,9 @@
 #include "host/engine/dsp/biquad_cascade.h"
 
-#include <cmath>
 #include <utility>
 
 namespace torvelina::dsp {
 
-namespace {
-
-// A non-finite sample is passed on as it is, but must not stay in the state: that would turn
-// every later sample into NaN until the next seek. The state starts afresh with the next block.
-BiquadState recovered(BiquadState state) noexcept {
-    return std::isfinite(state.s1) && std::isfinite(state.s2) ? state : BiquadState{};
-}
-
-}  // namespace
 
 BiquadCascade::BiquadCascade(std::vector<BiquadSection> sections)
     : sections_(std::move(sections)), states_(sections_.size()) {}
@@ -32,8 +22,8 @@ void BiquadCascade::process(float* block, std::size_t frames) noexcept {
             sample[0] = static_cast<float>(runBiquad(c, left, sample[0]));
             sample[1] = static_cast<float>(runBiquad(c, right, sample[1]));
         }
-        states_[i].left = recovered(left);
-        states_[i].right = recovered(right);
+        states_[i].left = settledState(left);
+        states_[i].right = settledState(right);
     }
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Render thread. Section-major: each section filters the whole block before the next starts,
     // so every section after the first reads single-precision samples. A non-finite sample passes
-    // through; a section whose state it spoiled starts afresh with the next block.
+    // through; a section whose state it spoiled starts afresh with the next block, and states that
+    // have decayed to nothing are cleared at the end of each block.
     void process(float* block, std::size_t frames) noexcept;
 
     // Render thread. Back to the just-built state (every section state zero).

@@ -20,6 +20,12 @@ inline bool isFiniteWithin(double value, double low, double high) noexcept {
     return std::isfinite(value) && value >= low && value <= high;
 }
 
+// The value, or 0 when its magnitude is below `threshold`: keeps state that decays in silence out
+// of the subnormal range, where arithmetic is many times slower.
+inline double zeroBelow(double value, double threshold) noexcept {
+    return std::abs(value) < threshold ? 0.0 : value;
+}
+
 // A sample as the detectors and filters read it: widened to 64 bits, non-finite read as 0.
 inline double finiteOrZero(float sample) noexcept {
     return std::isfinite(sample) ? static_cast<double>(sample) : 0.0;

@@ -17,6 +17,7 @@ namespace {
 constexpr double powerFloor = 1e-12;
 // Above the floor by a hair: an envelope resting on the floor is digital silence.
 constexpr double silentEnvelope = 1.000001e-12;
+constexpr double tinyValue = 1e-30;
 // The bell is redesigned once per this many frames.
 constexpr std::uint64_t bellUpdateFrames = 8;
 
@@ -197,6 +198,14 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
         sample[1] = static_cast<float>(runBiquad(bell_, bellRight_, right));
         ++frameCounter_;
     }
+    // In silence the envelope sinks under its floor and the applied gain creeps toward 0 dB; far
+    // below anything the band acts on they are 0.
+    envelope_ = zeroBelow(envelope_, tinyValue);
+    appliedGainDb_ = zeroBelow(appliedGainDb_, tinyValue);
+    detectorLeft_ = settledState(detectorLeft_);
+    detectorRight_ = settledState(detectorRight_);
+    bellLeft_ = settledState(bellLeft_);
+    bellRight_ = settledState(bellRight_);
 }
 
 }  // namespace torvelina::dsp

@@ -10,7 +10,8 @@ namespace torvelina::dsp {
 
 namespace {
 constexpr double powerFloor = 1e-12;
-}
+constexpr double tinyGainDb = 1e-30;
+}  // namespace
 
 Result<WidebandCompressor> WidebandCompressor::create(const WidebandCompressorSettings& s, double sampleRateHz) {
     struct Check {
@@ -88,6 +89,8 @@ void WidebandCompressor::process(float* block, std::size_t frames) noexcept {
     }
     envelope_ = envelope;
     levels_ = levels;
+    // The applied gain creeps toward 0 dB in silence; far below audibility it is 0.
+    levels_.appliedGainDb = zeroBelow(levels_.appliedGainDb, tinyGainDb);
 }
 
 }  // namespace torvelina::dsp

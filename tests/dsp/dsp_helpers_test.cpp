@@ -1,5 +1,6 @@
 #include "host/engine/dsp/knee_gain.h"
 
+#include "host/engine/dsp/biquad_section.h"
 #include "host/engine/dsp/decibels.h"
 #include "host/engine/dsp/dsp_math.h"
 
@@ -51,6 +52,36 @@ TEST(DspMath, ConversionsAndCoefficients) {
     EXPECT_FALSE(isFiniteWithin(std::numeric_limits<double>::infinity(), 0.0, INFINITY));
     EXPECT_EQ(finiteOrZero(std::numeric_limits<float>::quiet_NaN()), 0.0);
     EXPECT_EQ(finiteOrZero(-0.25f), -0.25);
+}
+
+}  // namespace
+}  // namespace torvelina::dsp
+
+namespace torvelina::dsp {
+namespace {
+
+struct SettleCase {
+    BiquadState in;
+    BiquadState out;
+};
+
+TEST(BiquadState, SettlesTinyAndNonFiniteValuesAtTheEndOfABlock) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const SettleCase cases[] = {
+        {{0.25, -1e-3}, {0.25, -1e-3}},      // audible state is kept as it is
+        {{1e-31, -2e-300}, {0.0, 0.0}},       // decayed to nothing
+        {{5e-320, 0.5}, {0.0, 0.5}},          // subnormal
+        {{nan, 0.5}, {0.0, 0.0}},             // a NaN went through: start afresh
+        {{0.5, -inf}, {0.0, 0.0}},
+    };
+    for (const SettleCase& c : cases) {
+        const BiquadState got = settledState(c.in);
+        EXPECT_EQ(got.s1, c.out.s1);
+        EXPECT_EQ(got.s2, c.out.s2);
+    }
+    EXPECT_EQ(zeroBelow(1e-31, 1e-30), 0.0);
+    EXPECT_EQ(zeroBelow(-2e-30, 1e-30), -2e-30);
 }
 
 }  // namespace
