@@ -191,7 +191,9 @@ void IcyTestServer::serve(int socket, size_t connectionIndex)
         return;
     }
     const bool metadata = reply.metaIntervalBytes > 0 && containsNoCase(head, "icy-metadata: 1");
-    std::string text = "ICY 200 OK\r\nContent-Type: audio/mpeg\r\n";
+    // Shoutcast-style servers answer with an ICY status line; FFmpeg takes both.
+    std::string text = std::string(reply.metaIntervalBytes > 0 ? "ICY 200 OK" : "HTTP/1.1 200 OK") +
+                       "\r\nContent-Type: " + reply.contentType + "\r\n";
     for (const auto& [name, value] : reply.headers) {
         text += name + ": " + value + "\r\n";
     }
@@ -205,7 +207,7 @@ void IcyTestServer::serve(int socket, size_t connectionIndex)
     if (!sendAll(socket, text.data(), text.size())) {
         return;
     }
-    const size_t audioBytes = std::min(reply.stallAfterBytes, reply.body.size());
+    const size_t audioBytes = std::min({reply.stallAfterBytes, reply.cutAfterBytes, reply.body.size()});
     const size_t step = metadata ? static_cast<size_t>(reply.metaIntervalBytes) : 16'384;
     size_t block = 0;
     for (size_t offset = 0; offset < audioBytes && running_; offset += step, ++block) {

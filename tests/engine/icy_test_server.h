@@ -24,7 +24,9 @@ struct IcyReply {
     std::vector<std::string> titles;  // title of each block in turn; the last one repeats
     int delayBeforeReplyMs = 0;       // a slow start
     size_t stallAfterBytes = SIZE_MAX;  // sends this much of the body, then holds the line silent
+    size_t cutAfterBytes = SIZE_MAX;    // sends this much of the body, then hangs up
     bool sendContentLength = false;
+    std::string contentType = "audio/mpeg";
 };
 
 class IcyTestServer {
