@@ -115,17 +115,25 @@ void DecoderWorker::run()
     running_.store(false, std::memory_order_release);
 }
 
+int64_t DecoderWorker::nextChunkFrames()
+{
+    const uint64_t capacity = ring_.capacityFrames();
+    const uint64_t fill = ring_.fillFrames();
+    if (fill >= capacity) {
+        clock_.sleepMs(kFullRingSleepMs);
+        return 0;
+    }
+    return static_cast<int64_t>(std::min<uint64_t>(capacity - fill, kChunkFrames));
+}
+
 void DecoderWorker::runFile()
 {
     alignas(32) std::array<float, kChunkFrames * 2> scratch{};
     while (running_.load(std::memory_order_acquire)) {
-        const uint64_t capacity = ring_.capacityFrames();
-        const uint64_t fill = ring_.fillFrames();
-        if (fill >= capacity) {
-            clock_.sleepMs(kFullRingSleepMs);
+        const int64_t chunk = nextChunkFrames();
+        if (chunk == 0) {
             continue;
         }
-        const int64_t chunk = static_cast<int64_t>(std::min<uint64_t>(capacity - fill, kChunkFrames));
         const FrameRead read = source_->readStereo(scratch.data(), chunk);
         if (read.frames > 0) {
             ring_.write(scratch.data(), static_cast<uint64_t>(read.frames));
@@ -180,13 +188,10 @@ void DecoderWorker::runLive()
     double netSpeedKbps = 0.0;
 
     while (running_.load(std::memory_order_acquire)) {
-        const uint64_t capacity = ring_.capacityFrames();
-        const uint64_t fill = ring_.fillFrames();
-        if (fill >= capacity) {
-            clock_.sleepMs(kFullRingSleepMs);
+        const int64_t chunk = nextChunkFrames();
+        if (chunk == 0) {
             continue;
         }
-        const int64_t chunk = static_cast<int64_t>(std::min<uint64_t>(capacity - fill, kChunkFrames));
         const int frameBytes = FfmpegAudioPipeline::kBytesPerSample * channels;
         const int result = input->read(scratch.data(), static_cast<int>(chunk) * frameBytes);
         int64_t frames = 0;

@@ -72,6 +72,9 @@ private:
 
     void launch(ItemKind kind);
     void run();
+    // Frames to read next: up to a chunk, as much as the ring has room for; 0 (after a short
+    // sleep) while it is full.
+    int64_t nextChunkFrames();
     void runFile();
     void runLive();
     std::unique_ptr<LiveStreamInput> openLive();

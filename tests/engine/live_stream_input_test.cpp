@@ -57,6 +57,19 @@ LiveStreamOptions quickOptions()
     return options;
 }
 
+// The whole file but its last byte, then the line stays open and silent.
+IcyReply heldOpenReply()
+{
+    IcyReply reply = audioReply();
+    reply.stallAfterBytes = reply.body.size() - 1;
+    return reply;
+}
+
+LiveStreamInput::Opened openOnTheSteadyClock(const std::string& url, const std::atomic<bool>& abort)
+{
+    return LiveStreamInput::open(url, quickOptions(), abort, SteadyEngineClock::instance());
+}
+
 // Reads until the input reports the station silent (or `limitReads`); returns the frames read.
 int64_t readUntilSilent(LiveStreamInput& input, int* lastResult, int limitReads = 100'000)
 {
@@ -190,8 +203,7 @@ TEST_P(LiveOpen, OpensOrFailsWithFfmpegsCode)
     const OpenCase c = openCases()[static_cast<size_t>(GetParam())];
     IcyTestServer server(c.script);
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened =
-        LiveStreamInput::open(server.url(c.path), quickOptions(), abort, SteadyEngineClock::instance());
+    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(c.path), abort);
     EXPECT_EQ(static_cast<bool>(opened.input), c.opens) << c.name;
     if (opened.input) {
         EXPECT_EQ(opened.input->format().channels, c.channels) << c.name;
@@ -205,15 +217,13 @@ INSTANTIATE_TEST_SUITE_P(Servers, LiveOpen, ::testing::Range(0, 5));
 
 TEST(LiveStreamInput, TitlesFromIcyMetadataArriveRawWithTheChangedFlag)
 {
-    IcyReply reply = audioReply();
+    IcyReply reply = heldOpenReply();
     reply.metaIntervalBytes = 4096;
     reply.titles = {"First", "Second", "\xCF\xF0\xE8\xE2\xE5\xF2"};  // the last in Windows-1251
     reply.headers = {{"icy-name", "Station \xC0"}, {"icy-br", "128"}};
-    reply.stallAfterBytes = reply.body.size() - 1;
     IcyTestServer server({reply});
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened =
-        LiveStreamInput::open(server.url(), quickOptions(), abort, SteadyEngineClock::instance());
+    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(), abort);
     ASSERT_TRUE(opened.input);
     EXPECT_EQ(opened.input->metadataValue("icy-name"), "Station \xC0");
     EXPECT_EQ(opened.input->metadataValue("ICY-BR"), "128");
@@ -237,12 +247,9 @@ TEST(LiveStreamInput, TitlesFromIcyMetadataArriveRawWithTheChangedFlag)
 
 TEST(LiveStreamInput, AbortEndsAReadAtOnce)
 {
-    IcyReply reply = audioReply();
-    reply.stallAfterBytes = reply.body.size() - 1;
-    IcyTestServer server({reply});
+    IcyTestServer server({heldOpenReply()});
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened =
-        LiveStreamInput::open(server.url(), quickOptions(), abort, SteadyEngineClock::instance());
+    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(), abort);
     ASSERT_TRUE(opened.input);
     abort = true;
     std::vector<int32_t> buffer(2 * 100'000);
@@ -265,8 +272,7 @@ TEST(InputProtocols, RemotePlaylistCannotOpenALocalFile)
     playlist.body = playlistWith("file://" + test::fixturePath("tone_44100.mp3"));
     IcyTestServer server({playlist});
     std::atomic<bool> abort{false};
-    EXPECT_FALSE(LiveStreamInput::open(server.url("/list.m3u8"), quickOptions(), abort, SteadyEngineClock::instance())
-                     .input);
+    EXPECT_FALSE(openOnTheSteadyClock(server.url("/list.m3u8"), abort).input);
     EXPECT_FALSE(FfmpegDecoder::open(server.url("/list.m3u8")).decoder);
 }
 
@@ -279,8 +285,7 @@ TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays)
     playlist.body = playlistWith(segmentServer.url("/segment.mp3"));
     IcyTestServer server({playlist});
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened =
-        LiveStreamInput::open(server.url("/list.m3u8"), quickOptions(), abort, SteadyEngineClock::instance());
+    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url("/list.m3u8"), abort);
     ASSERT_TRUE(opened.input) << ffmpegErrorText(opened.errorCode);
     EXPECT_EQ(opened.input->format().sampleRateHz, 44100);
 }

@@ -203,6 +203,17 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame)
     return result;
 }
 
+int FfmpegAudioPipeline::receiveAndConvert()
+{
+    const int received = avcodec_receive_frame(codec_, frame_);
+    if (received < 0) {
+        return received;
+    }
+    const int converted = convertFrame(*frame_);
+    av_frame_unref(frame_);
+    return converted < 0 ? converted : 0;
+}
+
 int FfmpegAudioPipeline::flushResampler()
 {
     if (resampler_ == nullptr) {

@@ -43,6 +43,9 @@ public:
     int resetResampler();
     // Appends a decoded frame, converted, to the buffer. Returns samples per channel added.
     int convertFrame(const AVFrame& frame);
+    // Takes one frame from the decoder and appends it, converted. Returns 0 when a frame was
+    // added, else the decoder's code (try again, end of file) or an error of either step.
+    int receiveAndConvert();
     // Appends what the resampler holds back. Returns samples per channel added.
     int flushResampler();
     int64_t resamplerDelayInputSamples() const;

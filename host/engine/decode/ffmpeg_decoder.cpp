@@ -129,16 +129,11 @@ int FfmpegDecoder::read(void* destination, int byteCount)
             }
             continue;
         }
-        AVFrame* frame = pipeline_.frame();
-        const int received = avcodec_receive_frame(pipeline_.codec(), frame);
+        const int received = pipeline_.receiveAndConvert();
         if (received == 0) {
-            const int converted = pipeline_.convertFrame(*frame);
-            av_frame_unref(frame);
-            if (converted < 0) {
-                error = converted;
-                break;
-            }
-        } else if (received == AVERROR_EOF) {
+            continue;
+        }
+        if (received == AVERROR_EOF) {
             decoderDrained_ = true;
         } else if (received == AVERROR(EAGAIN)) {
             const int fed = feedDecoder();

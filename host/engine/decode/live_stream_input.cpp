@@ -137,32 +137,24 @@ int LiveStreamInput::decodeFirstFrame()
         if (packets++ >= kFirstFramePacketLimit) {
             return AVERROR(EAGAIN);
         }
-        AVPacket* packet = pipeline_.packet();
-        setDeadlineAfterMs(options_.readTimeoutMs);
-        const int result = av_read_frame(pipeline_.format(), packet);
-        clearDeadline();
-        if (result < 0) {
-            return result;
+        const PacketStep step = readAndSendPacket();
+        if (step.readResult < 0) {
+            return step.readResult;
         }
-        if (packet->stream_index == pipeline_.streamIndex()) {
-            const int sent = avcodec_send_packet(pipeline_.codec(), packet);
-            if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                av_packet_unref(packet);
-                return sent;
-            }
+        if (step.sendResult < 0) {
+            return step.sendResult;
         }
-        av_packet_unref(packet);
     }
 }
 
-int LiveStreamInput::readPacket()
+LiveStreamInput::PacketStep LiveStreamInput::readAndSendPacket()
 {
     AVPacket* packet = pipeline_.packet();
     setDeadlineAfterMs(options_.readTimeoutMs);
     const int result = av_read_frame(pipeline_.format(), packet);
     clearDeadline();
     if (result < 0) {
-        return result;
+        return PacketStep{result, 0};
     }
     bytesReceived_.fetch_add(static_cast<uint64_t>(std::max(packet->size, 0)), std::memory_order_relaxed);
     checkTitle(false);
@@ -171,7 +163,7 @@ int LiveStreamInput::readPacket()
         sent = avcodec_send_packet(pipeline_.codec(), packet);
     }
     av_packet_unref(packet);
-    return sent < 0 && sent != AVERROR(EAGAIN) ? kLiveTryAgain : 0;
+    return PacketStep{0, sent == AVERROR(EAGAIN) ? 0 : sent};
 }
 
 int LiveStreamInput::read(void* destination, int byteCount)
@@ -204,15 +196,8 @@ int LiveStreamInput::read(void* destination, int byteCount)
             result = reconnect();
             break;
         }
-        AVFrame* frame = pipeline_.frame();
-        const int received = avcodec_receive_frame(pipeline_.codec(), frame);
+        const int received = pipeline_.receiveAndConvert();
         if (received == 0) {
-            const int converted = pipeline_.convertFrame(*frame);
-            av_frame_unref(frame);
-            if (converted < 0) {
-                result = kLiveTryAgain;
-                break;
-            }
             hasData_ = true;
             lastDataUs_ = clock_.nowUs();
             attemptsLeft_ = options_.reconnectAttempts;
@@ -222,13 +207,13 @@ int LiveStreamInput::read(void* destination, int byteCount)
             result = kLiveTryAgain;
             break;
         }
-        const int packetResult = readPacket();
-        if (packetResult == kLiveTryAgain) {
-            result = kLiveTryAgain;
+        const PacketStep step = readAndSendPacket();
+        if (step.readResult < 0) {
+            result = onPacketReadFailure(step.readResult);
             break;
         }
-        if (packetResult < 0) {
-            result = onPacketReadFailure(packetResult);
+        if (step.sendResult < 0) {
+            result = kLiveTryAgain;
             break;
         }
     }

@@ -76,7 +76,13 @@ private:
     void clearDeadline() noexcept { deadlineUs_.store(0, std::memory_order_relaxed); }
     int openStream();
     int decodeFirstFrame();
-    int readPacket();
+    struct PacketStep {
+        int readResult = 0;  // the demuxer's code
+        int sendResult = 0;  // the decoder's code for a packet of the audio stream
+    };
+    // Reads one packet within the read deadline, counts its bytes, looks for a new title and
+    // sends it to the decoder when it belongs to the audio stream.
+    PacketStep readAndSendPacket();
     int reconnect();
     int onPacketReadFailure(int error);
     void checkTitle(bool force);
