@@ -1,10 +1,15 @@
 // Decode plus conversion speed of the file decoder, as a multiple of real time, beside
 // FFmpeg's own command-line tool decoding the same files to the null muxer in the same run.
+// For the tool two figures: by its own decoding time (its -benchmark "rtime", which leaves out
+// the start of the process) and by the wall time of the whole process.
 // The files (30 s of independent pink noise per channel) are generated on first use next to
 // the benchmark executable.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -59,40 +64,73 @@ std::string benchFile(const BenchFile& file)
     return path;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void decodeWithOurDecoder(benchmark::State& state, const BenchFile* file)
 {
     const std::string path = benchFile(*file);
     std::vector<int32_t> buffer(2 * 4096);
-    int64_t frames = 0;
+    double audioSeconds = 0.0;
+    double wallSeconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         FfmpegDecoder::Opened opened = FfmpegDecoder::open(path);
         if (!opened.decoder) {
             state.SkipWithError(opened.errorText().c_str());
             return;
         }
-        frames = 0;
+        int64_t frames = 0;
         int bytes = 0;
         while ((bytes = opened.decoder->read(buffer.data(), static_cast<int>(buffer.size() * 4))) > 0) {
             frames += bytes / 8;
         }
         benchmark::DoNotOptimize(buffer.data());
+        wallSeconds += secondsSince(start);
+        audioSeconds += static_cast<double>(frames) / file->rateHz;
     }
-    const double audioSeconds = static_cast<double>(frames) / file->rateHz;
-    state.counters["x_realtime"] =
-        benchmark::Counter(audioSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = audioSeconds / wallSeconds;
+}
+
+// Runs the tool once; returns its own "rtime" in seconds, or a negative value.
+double runFfmpegTool(const std::string& path)
+{
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -benchmark -i \"" + path + "\" -f null - 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1.0;
+    }
+    double rtime = -1.0;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (const char* at = std::strstr(line, "rtime=")) {
+            rtime = std::atof(at + 6);
+        }
+    }
+    return pclose(pipe) == 0 ? rtime : -1.0;
 }
 
 void decodeWithFfmpegTool(benchmark::State& state, const BenchFile* file)
 {
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i \"" + benchFile(*file) + "\" -f null -";
+    const std::string path = benchFile(*file);
+    double toolSeconds = 0.0;
+    double wallSeconds = 0.0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        const auto start = std::chrono::steady_clock::now();
+        const double rtime = runFfmpegTool(path);
+        if (rtime <= 0.0) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
+        wallSeconds += secondsSince(start);
+        toolSeconds += rtime;
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(double{kSeconds} * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double audioSeconds = double{kSeconds} * static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = audioSeconds / toolSeconds;
+    state.counters["x_realtime_process"] = audioSeconds / wallSeconds;
 }
 
 const bool registered = [] {
