@@ -15,7 +15,12 @@ LiveStreamInput::LiveStreamInput(std::string url, const LiveStreamOptions& optio
 {
 }
 
-LiveStreamInput::~LiveStreamInput() = default;
+LiveStreamInput::~LiveStreamInput()
+{
+    // Closing the demuxer may still consult the interrupt check, which reads members that
+    // are destroyed before the pipeline would be.
+    pipeline_.releaseCodecChain();
+}
 
 LiveStreamInput::Opened LiveStreamInput::open(const std::string& url, const LiveStreamOptions& options,
                                               const std::atomic<bool>& externalAbort, EngineClock& clock)
