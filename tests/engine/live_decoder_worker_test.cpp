@@ -2,6 +2,7 @@
 // learns from the stream, and how the end of a stream that has sounded is reported.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -18,9 +19,9 @@ using test::IcyReply;
 using test::IcyTestServer;
 using test::waitUntil;
 
-std::string mp3Bytes()
+std::string mp3Bytes(const char* name = "tone_44100.mp3")
 {
-    std::ifstream file(test::fixturePath("tone_44100.mp3"), std::ios::binary);
+    std::ifstream file(test::fixturePath(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -75,6 +76,24 @@ TEST(LiveDecoderWorker, StationNameBitrateAndChangingTitlesReachTheState)
     worker.stop();
     EXPECT_EQ(rig.status.state(), LiveState::Buffering) << "stopping is not a failure";
     EXPECT_FALSE(rig.ring.endOfStream());
+}
+
+TEST(LiveDecoderWorker, MeasuresNetworkSpeedAndTheStreamsBitrate)
+{
+    IcyReply reply;
+    reply.body = mp3Bytes("ramp_20s.mp3");  // 192 kbit/s
+    reply.stallAfterBytes = reply.body.size() - 1;
+    IcyTestServer server({reply});
+    LiveRig rig;
+    DecoderWorker worker(rig.ring);
+    LiveStreamRequest request = requestFor(server.url());
+    request.options.readTimeoutMs = 500;
+    worker.startLive(request, rig.status, rig.gate);
+    ASSERT_TRUE(waitUntil([&] { return rig.status.measuredBitrateKbps() > 0 && rig.status.netSpeedKbps() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return rig.ring.writeCount() > 19u * 44100u; }));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(rig.status.measuredBitrateKbps() - 192) <= 8; }));
+    worker.stop();
+    EXPECT_NEAR(rig.status.measuredBitrateKbps(), 192, 8);
 }
 
 struct BitrateCase {
