@@ -1,5 +1,6 @@
 #include "engine/support/alsa_capture.h"
 
+#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,16 +37,26 @@ const bool kConfigured = [] {
 
 AlsaCapture& AlsaCapture::instance() {
     static AlsaCapture* capture = new AlsaCapture();  // lives until the process ends
+    capture->activate();
     return *capture;
 }
 
+void AlsaCapture::activate() {
+    // Other tests in this process may have pointed ALSA elsewhere; ALSA keeps the configuration
+    // it read, so drop it when ours is not the one in force.
+    const char* current = std::getenv("ALSA_CONFIG_PATH");
+    if (current != nullptr && config_ == current) return;
+    ::setenv("ALSA_CONFIG_PATH", config_.c_str(), 1);
+    snd_config_update_free_global();
+}
+
 AlsaCapture::AlsaCapture()
-    : fifo_(fixtureDirectory() + "/capture.fifo"), keepFrames_(kDefaultKeepFrames) {
+    : fifo_(fixtureDirectory() + "/capture.fifo"),
+      config_(fixtureDirectory() + "/asound.conf"),
+      keepFrames_(kDefaultKeepFrames) {
     (void)kConfigured;
     std::signal(SIGPIPE, SIG_IGN);
-    const std::string config = fixtureDirectory() + "/asound.conf";
-    writeConfiguration(config, fifo_);
-    ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    writeConfiguration(config_, fifo_);
     ::mkfifo(fifo_.c_str(), 0600);
     std::thread([this] { readLoop(); }).detach();
 }

@@ -38,9 +38,11 @@ public:
 
 private:
     AlsaCapture();
+    void activate();
     void readLoop();
 
     const std::string fifo_;
+    const std::string config_;
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<float> samples_;
