@@ -1,0 +1,94 @@
+#pragma once
+// The crossfade between queue items: over the last seconds of a track that has a next item the
+// volume falls in 50 ms steps, the engine moves to that item, and the volume rises again over
+// one second. The two tracks never overlap. Every way out gives the volume back. The player
+// notifier runs it; all time on the injected clock. UI thread only.
+
+#include "app/features/player/presentation/providers/clock_timer.h"
+#include "platform/state/clock.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace torvelina::player {
+
+// The engine as the crossfade drives it.
+class CrossfadeEngine {
+public:
+    virtual ~CrossfadeEngine() = default;
+    virtual double volume() const = 0;
+    virtual std::optional<int> currentIndex() const = 0;
+    virtual std::optional<int> nextIndex() const = 0;
+    virtual bool hasNext() const = 0;
+    virtual QCoro::Task<> setVolume(double volume) = 0;
+    virtual QCoro::Task<> seekToIndex(int index) = 0;
+    virtual QCoro::Task<> seekToNext() = 0;
+    virtual QCoro::Task<> play() = 0;
+    virtual QCoro::Task<> pause() = 0;
+};
+
+// What the crossfade reads and publishes through the player.
+class CrossfadeHost {
+public:
+    virtual ~CrossfadeHost() = default;
+    virtual std::int64_t crossfadeSeconds() const = 0;
+    virtual bool stopAfterCurrent() const = 0;
+    virtual void setStopAfterCurrent(bool on) = 0;
+    virtual bool isPlaying() const = 0;
+    virtual void publishCurrentIndex(int index) = 0;
+    virtual void publishError(const QString& message) = 0;
+};
+
+class CrossfadeController {
+public:
+    static constexpr std::chrono::milliseconds kStep{50};
+    static constexpr int kStepsPerSecond = 20;
+    static constexpr int kFadeInSteps = 20;
+
+    CrossfadeController(CrossfadeEngine& engine, CrossfadeHost& host, Clock& clock);
+    ~CrossfadeController() { dispose(); }
+    CrossfadeController(const CrossfadeController&) = delete;
+    CrossfadeController& operator=(const CrossfadeController&) = delete;
+
+    // Every position event of a track that is not a station.
+    void checkCrossfade(std::chrono::microseconds position, std::chrono::microseconds duration);
+    void startCrossfade(std::int64_t seconds);
+    // Stops a running crossfade and gives the volume back; nothing when none runs.
+    QCoro::Task<> cancelCrossfade();
+
+    bool crossfading() const { return crossfading_; }
+    double volumeBeforeCrossfade() const { return volumeBeforeCrossfade_; }
+    // Stops the timers without giving the volume back; the object may go afterwards.
+    void dispose();
+
+private:
+    struct Alive {
+        bool alive = true;
+    };
+    void fadeOutTick(int token, int steps, double delta);
+    QCoro::Task<> crossfadeToNext(std::shared_ptr<Alive> alive, int token);
+    QCoro::Task<> stopAfterFadedTrack(std::shared_ptr<Alive> alive, int token);
+    void startFadeIn(int token);
+    void endRestoringVolume();
+    bool ours(int token) const { return crossfading_ && crossfadeToken_ == token; }
+
+    CrossfadeEngine& engine_;
+    CrossfadeHost& host_;
+    Clock& clock_;
+    std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+
+    bool crossfading_ = false;
+    std::unique_ptr<ClockTimer> crossfadeTimer_;
+    double volumeBeforeCrossfade_ = 1.0;
+    int crossfadeToken_ = 0;
+    std::optional<int> crossfadeFromIndex_;
+    std::optional<int> crossfadeToIndex_;
+    int count_ = 0;
+};
+
+}  // namespace torvelina::player

@@ -1,0 +1,58 @@
+#pragma once
+// The hearing contour switch: when on, the two preference curves of the stored hearing profile
+// become one set of band gains handed to the equalizer service; when off (or without a profile)
+// the bands are cleared. The engine keeps the bands without applying them. Part of the player
+// notifier's work, kept apart. UI thread only.
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace torvelina::player {
+
+struct HearingPreferenceCurves {
+    std::map<int, double> leftDb;
+    std::map<int, double> rightDb;
+};
+
+struct HearingContourDependencies {
+    std::function<std::optional<bool>()> readEnabled;  // the stored switch
+    std::function<void(bool)> storeEnabled;
+    std::function<void(bool)> publishEnabled;          // the switch's provider
+    std::function<bool()> hasCurrentTrack;
+    std::function<QCoro::Task<>()> restored;           // the restore of the saved playback state
+    std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readProfile;
+    std::function<QCoro::Task<>(std::map<int, double>)> applyBands;
+    std::function<QCoro::Task<>()> clearBands;
+};
+
+class HearingContourSwitch {
+public:
+    static inline const QString kPreferenceKey = QStringLiteral("audio_dna_contour_enabled_v1");
+
+    explicit HearingContourSwitch(HearingContourDependencies dependencies);
+    ~HearingContourSwitch() { alive_->alive = false; }
+    HearingContourSwitch(const HearingContourSwitch&) = delete;
+    HearingContourSwitch& operator=(const HearingContourSwitch&) = delete;
+
+    QCoro::Task<> setDirizEraContourEnabled(bool enabled);
+    // Applies the switch as stored, without waiting (after a queue starts or is restored).
+    void applySavedDirizEraContourWhenReady();
+    // Whether bands were applied.
+    QCoro::Task<bool> applyDirizEraContour(bool enabled);
+
+private:
+    struct Alive {
+        bool alive = true;
+    };
+    static QCoro::Task<bool> applySteps(HearingContourDependencies deps, bool enabled);
+
+    HearingContourDependencies deps_;
+    std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+};
+
+}  // namespace torvelina::player

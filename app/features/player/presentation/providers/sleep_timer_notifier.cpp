@@ -1,0 +1,62 @@
+#include "app/features/player/presentation/providers/sleep_timer_notifier.h"
+
+#include "platform/state/async_tasks.h"
+
+namespace torvelina::player {
+
+SleepTimerNotifier::SleepTimerNotifier(Clock& clock, PausePlayback pausePlayback,
+                                       std::chrono::milliseconds tickInterval)
+    : Notifier(SleepTimerState{}), clock_(clock), pausePlayback_(std::move(pausePlayback)),
+      tickInterval_(tickInterval) {}
+
+void SleepTimerNotifier::setTimer(int minutes) { setTimerDuration(std::chrono::minutes(minutes)); }
+
+void SleepTimerNotifier::setTimerDuration(std::chrono::milliseconds duration) {
+    cancelTimer();
+    if (duration > std::chrono::milliseconds(0)) {
+        setState(SleepTimerState{duration});
+        startCountdown();
+    } else {
+        startDetached(expire(keepAlive()), "sleep timer expiry");
+    }
+}
+
+void SleepTimerNotifier::cancelTimer() {
+    timer_.reset();
+    setState(SleepTimerState{});
+}
+
+void SleepTimerNotifier::startCountdown() {
+    timer_ = std::make_unique<ClockTimer>(clock_, tickInterval_, ClockTimer::Repeat::periodic, [this] { tick(); });
+}
+
+void SleepTimerNotifier::tick() {
+    if (!state().remaining) {
+        timer_.reset();
+        return;
+    }
+    const auto remaining = *state().remaining - tickInterval_;
+    if (remaining > std::chrono::milliseconds(0))
+        setState(SleepTimerState{remaining});
+    else
+        startDetached(expire(keepAlive()), "sleep timer expiry");
+}
+
+QCoro::Task<> SleepTimerNotifier::expire(std::shared_ptr<void> alive) {
+    if (expiring_ || disposed()) co_return;
+    expiring_ = true;
+    timer_.reset();
+    setState(SleepTimerState{});
+    try {
+        if (pausePlayback_) {
+            auto pause = pausePlayback_();
+            co_await pause;
+        }
+    } catch (...) {
+        // A pause that fails leaves the timer idle; nobody is there to be told.
+    }
+    expiring_ = false;
+    (void)alive;
+}
+
+}  // namespace torvelina::player

@@ -1,0 +1,56 @@
+#pragma once
+// Starts a task and keeps what it ends with, for tests that drive time by hand: the task runs
+// as far as it can at once and goes on whenever the clock is advanced.
+
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace playback_testing {
+
+template <class T>
+struct Probe {
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <class T>
+QCoro::Task<> feedProbe(QCoro::Task<T> task, std::shared_ptr<Probe<T>> probe) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            probe->value = true;
+        } else {
+            probe->value = co_await task;
+        }
+    } catch (...) {
+        probe->error = std::current_exception();
+    }
+    probe->done = true;
+}
+
+template <class T>
+std::shared_ptr<Probe<T>> probe(QCoro::Task<T> task) {
+    auto result = std::make_shared<Probe<T>>();
+    feedProbe(std::move(task), result);
+    return result;
+}
+
+// The text of the probe's error; empty without one.
+template <class T>
+std::string errorText(const Probe<T>& probe) {
+    if (!probe.error) return {};
+    try {
+        std::rethrow_exception(probe.error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown";
+    }
+}
+
+}  // namespace playback_testing
