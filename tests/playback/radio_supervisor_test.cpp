@@ -57,6 +57,9 @@ TEST(RadioSupervisor, ASilentStationIsRetriedAfter25sThenAt2468And8sAndTheSignal
     rig.supervisor.armRadioColdStartWatchdog(rig.host.track->id, rig.host.transportGeneration);
     rig.clock.advance(24'999ms);
     EXPECT_TRUE(rig.engine.loadTimes.empty());
+    rig.clock.advance(1ms);
+    EXPECT_EQ(rig.engine.loadTimes.size(), 1u);
+    rig.state(false, EngineTransportStage::idle);  // the failed attempt left the engine stopped
     rig.clock.advance(60s);
     EXPECT_EQ(rig.engine.loadTimes, times({25, 27, 31, 37, 45}));
     EXPECT_EQ(rig.host.publishedAttempts, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));

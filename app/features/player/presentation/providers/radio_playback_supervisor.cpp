@@ -123,7 +123,10 @@ void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTranspor
     const auto track = host_.currentTrack();
     if (!track || !track->isStation() || host_.isLoading() || !state.playing ||
         state.stage == Stage::loading || state.stage == Stage::completed) {
-        reconnectTimer_.reset();
+        // Only a stall reaction gives way here. Between two attempts the engine reports itself
+        // stopped (the failed attempt left the native path); dropping the next attempt then
+        // would leave the station "reconnecting" for good, without sound or a message.
+        if (!reconnectTimerIsRetry_) reconnectTimer_.reset();
         return;
     }
     if (state.stage == Stage::buffering || state.stage == Stage::idle) {
@@ -135,6 +138,7 @@ void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTranspor
         const QString trackId = track->id;
         const std::int64_t r = radioGeneration_.current();
         const auto wait = state.stage == Stage::idle ? 0ms : kStallWait;
+        reconnectTimerIsRetry_ = false;
         reconnectTimer_ = std::make_unique<ClockTimer>(clock_, wait, ClockTimer::Repeat::once, [this, trackId, r] {
             reconnectTimer_.reset();
             if (!radioGeneration_.isCurrent(r)) return;
@@ -212,6 +216,7 @@ QCoro::Task<> RadioPlaybackSupervisor::reconnectSteps(std::shared_ptr<Alive> ali
     }
     if (!alive->alive) co_return;
     if (failed && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
+        reconnectTimerIsRetry_ = true;
         reconnectTimer_ = std::make_unique<ClockTimer>(
             clock_, radio::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), ClockTimer::Repeat::once,
             [this, trackId, r] {

@@ -88,6 +88,7 @@ private:
 
     GenerationCounter radioGeneration_;
     std::unique_ptr<ClockTimer> reconnectTimer_;
+    bool reconnectTimerIsRetry_ = false;  // the pending timer is the next attempt, not a stall reaction
     std::unique_ptr<ClockTimer> steadyTimer_;
     std::unique_ptr<ClockTimer> coldStartTimer_;
     std::unique_ptr<ClockTimer> bufferingTimer_;

@@ -27,12 +27,12 @@ struct SupervisedTrack {
 
 // Fields of the published state to change; an absent field is kept.
 struct RadioStateChange {
-    std::optional<bool> isRadioBuffering;
-    std::optional<bool> isReconnecting;
-    std::optional<bool> isRadioFallback;
-    std::optional<std::int64_t> radioReconnectAttempt;
-    bool clearError = false;
-    std::optional<QString> errorMessage;
+    std::optional<bool> isRadioBuffering{};
+    std::optional<bool> isReconnecting{};
+    std::optional<bool> isRadioFallback{};
+    std::optional<std::int64_t> radioReconnectAttempt{};
+    bool clearError{false};
+    std::optional<QString> errorMessage{};
 };
 
 class RadioSupervisionHost {
