@@ -1,6 +1,7 @@
 #include "host/engine/analysis/loudness_scan.h"
 
 #include "host/engine/analysis/k_weighting_meter.h"
+#include "host/engine/analysis/loudness_meter_thread.h"
 
 #include <cmath>
 #include <vector>
@@ -36,14 +37,9 @@ LoudnessScanResult scanLoudness(const LoudnessSourceOpener& open, const Loudness
     const int rateHz = source.sampleRateHz();
     const int channels = source.channels();
 
-    KWeightingMeter meter(rateHz, channels);
-    // Over-aligned for vector loads of whole cache lines.
-    struct alignas(32) Chunk {
-        std::int32_t samples[8];
-    };
-    std::vector<Chunk> buffer(kReadBufferBytes / sizeof(Chunk));
-    auto* samples = reinterpret_cast<std::int32_t*>(buffer.data());
     const std::size_t capacity = kReadBufferBytes / sizeof(std::int32_t);
+    // Filtering runs beside decoding; the samples reach the meter in read order.
+    LoudnessMeterThread metering(rateHz, channels, capacity);
 
     const LoudnessExcerptPlan plan = planLoudnessExcerpts(source.durationMs(), request.sampleSeconds, rateHz);
     const int passes = plan.sampling ? static_cast<int>(plan.seekMs.size()) : 1;
@@ -57,16 +53,18 @@ LoudnessScanResult scanLoudness(const LoudnessSourceOpener& open, const Loudness
                 cancelled = true;
                 break;
             }
+            std::int32_t* samples = metering.acquire();
             const std::int64_t count = source.read(samples, capacity);
             if (count <= 0) break;
             const std::int64_t frames = count / channels;
-            meter.feed(samples, static_cast<std::size_t>(frames), channels);
+            metering.submit(static_cast<std::size_t>(frames));
             framesFed += frames;
             passFrames += frames;
             if (plan.sampling && passFrames >= plan.excerptFrames) break;
         }
     }
     opened.value().reset();
+    const KWeightingMeter& meter = metering.finish();
 
     LoudnessScanResult result;
     result.peakDbfs = meter.peak() > 0.0 ? 20.0 * std::log10(meter.peak()) : kSilentPeakDbfs;
