@@ -1,4 +1,5 @@
 #include "host/engine/analysis/k_weighting_meter.h"
+#include "host/engine/analysis/loudness_meter_thread.h"
 
 #include "loudness_test_signals.h"
 
@@ -152,6 +153,24 @@ TEST(LoudnessMeterTest, PeakIsTheLargestSampleOfTheMeteredChannels) {
     const std::int32_t mono[] = {1 << 28, -(1 << 29)};
     other.feed(mono, 2, 1);
     EXPECT_DOUBLE_EQ(other.peak(), 0.25);
+}
+
+TEST(LoudnessMeterTest, MeterThreadMeasuresExactlyAsInlineFeeding) {
+    SignalBuilder signal(44100, 2);
+    signal.pinkNoise(-20, 3, 9).sine(1000, -30, 2);
+    KWeightingMeter inline_(44100, 2);
+    LoudnessMeterThread threaded(44100, 2, 2 * 999 + 2);
+    const auto& samples = signal.samples();
+    for (std::size_t frame = 0; frame < samples.size() / 2; frame += 1000) {
+        const std::size_t count = std::min<std::size_t>(1000, samples.size() / 2 - frame);
+        inline_.feed(samples.data() + 2 * frame, count, 2);
+        std::int32_t* buffer = threaded.acquire();
+        std::copy_n(samples.data() + 2 * frame, 2 * count, buffer);
+        threaded.submit(count);
+    }
+    const KWeightingMeter& meter = threaded.finish();
+    EXPECT_EQ(meter.blockPowers(), inline_.blockPowers());
+    EXPECT_EQ(meter.peak(), inline_.peak());
 }
 
 TEST(LoudnessMeterTest, SilenceGivesMinusInfinity) {
