@@ -1,6 +1,7 @@
 // Cost of one spectrum analysis (window, 4096-point FFT of both channels, 192 bands) and of
 // the render thread's share (channel mix and ring store per block).
 
+#include "host/engine/analysis/radix2_fft.h"
 #include "host/engine/analysis/spectrum_bands.h"
 #include "host/engine/analysis/spectrum_pipeline.h"
 
@@ -69,5 +70,21 @@ void BM_SpectrumPushBlock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpectrumPushBlock)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The 4096-point transform alone.
+void BM_Radix2Fft4096(benchmark::State& state) {
+    torvelina::engine::Radix2Fft fft(4096);
+    auto re = noise(4096, 4);
+    auto im = noise(4096, 5);
+    for (auto _ : state) {
+        fft.forward(re.data(), im.data());
+        benchmark::DoNotOptimize(re.data());
+    }
+}
+BENCHMARK(BM_Radix2Fft4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

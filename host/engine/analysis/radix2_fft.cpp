@@ -7,6 +7,54 @@
 
 namespace torvelina::engine {
 
+namespace {
+
+// One group of a pass: the halves a and b never overlap, which lets the loop vectorise.
+void butterflies(double* __restrict ar, double* __restrict ai, double* __restrict br, double* __restrict bi,
+                 const double* __restrict wr, const double* __restrict wi, std::size_t half) noexcept {
+    for (std::size_t j = 0; j < half; ++j) {
+        const double tr = br[j] * wr[j] - bi[j] * wi[j];
+        const double ti = br[j] * wi[j] + bi[j] * wr[j];
+        br[j] = ar[j] - tr;
+        bi[j] = ai[j] - ti;
+        ar[j] += tr;
+        ai[j] += ti;
+    }
+}
+
+// Two passes in one sweep over a group of 4h values: the pass of half-length h on both
+// halves, then the pass of half-length 2h, with each value loaded and stored once.
+void fusedButterflies(double* __restrict ar, double* __restrict ai, double* __restrict br, double* __restrict bi,
+                      double* __restrict cr, double* __restrict ci, double* __restrict dr, double* __restrict di,
+                      const double* __restrict w1r, const double* __restrict w1i, const double* __restrict w2r,
+                      const double* __restrict w2i, const double* __restrict w3r, const double* __restrict w3i,
+                      std::size_t h) noexcept {
+    for (std::size_t j = 0; j < h; ++j) {
+        const double tr = br[j] * w1r[j] - bi[j] * w1i[j];
+        const double ti = br[j] * w1i[j] + bi[j] * w1r[j];
+        const double a1r = ar[j] + tr, a1i = ai[j] + ti;
+        const double b1r = ar[j] - tr, b1i = ai[j] - ti;
+        const double ur = dr[j] * w1r[j] - di[j] * w1i[j];
+        const double ui = dr[j] * w1i[j] + di[j] * w1r[j];
+        const double c1r = cr[j] + ur, c1i = ci[j] + ui;
+        const double d1r = cr[j] - ur, d1i = ci[j] - ui;
+        const double vr = c1r * w2r[j] - c1i * w2i[j];
+        const double vi = c1r * w2i[j] + c1i * w2r[j];
+        const double qr = d1r * w3r[j] - d1i * w3i[j];
+        const double qi = d1r * w3i[j] + d1i * w3r[j];
+        ar[j] = a1r + vr;
+        ai[j] = a1i + vi;
+        cr[j] = a1r - vr;
+        ci[j] = a1i - vi;
+        br[j] = b1r + qr;
+        bi[j] = b1i + qi;
+        dr[j] = b1r - qr;
+        di[j] = b1i - qi;
+    }
+}
+
+}  // namespace
+
 Radix2Fft::Radix2Fft(std::size_t sizePoints) : size_(sizePoints) {
     assert(sizePoints >= 4 && (sizePoints & (sizePoints - 1)) == 0);
     unsigned bits = 0;
@@ -52,22 +100,22 @@ void Radix2Fft::forward(double* re, double* im) const noexcept {
         re[s + 3] = r1 - i3;
         im[s + 3] = i1 + r3;
     }
-    for (std::size_t half = 4; half < size_; half *= 2) {
-        const double* __restrict wr = twiddleRe_.data() + (half - 4);
-        const double* __restrict wi = twiddleIm_.data() + (half - 4);
+    std::size_t half = 4;
+    for (; 2 * half < size_; half *= 4) {
+        const double* w1r = twiddleRe_.data() + (half - 4);
+        const double* w1i = twiddleIm_.data() + (half - 4);
+        const double* w2r = twiddleRe_.data() + (2 * half - 4);
+        const double* w2i = twiddleIm_.data() + (2 * half - 4);
+        for (std::size_t s = 0; s < size_; s += 4 * half) {
+            fusedButterflies(re + s, im + s, re + s + half, im + s + half, re + s + 2 * half, im + s + 2 * half,
+                             re + s + 3 * half, im + s + 3 * half, w1r, w1i, w2r, w2i, w2r + half, w2i + half, half);
+        }
+    }
+    if (half < size_) {
+        const double* wr = twiddleRe_.data() + (half - 4);
+        const double* wi = twiddleIm_.data() + (half - 4);
         for (std::size_t s = 0; s < size_; s += 2 * half) {
-            double* __restrict ar = re + s;
-            double* __restrict ai = im + s;
-            double* __restrict br = re + s + half;
-            double* __restrict bi = im + s + half;
-            for (std::size_t j = 0; j < half; ++j) {
-                const double tr = br[j] * wr[j] - bi[j] * wi[j];
-                const double ti = br[j] * wi[j] + bi[j] * wr[j];
-                br[j] = ar[j] - tr;
-                bi[j] = ai[j] - ti;
-                ar[j] += tr;
-                ai[j] += ti;
-            }
+            butterflies(re + s, im + s, re + s + half, im + s + half, wr, wi, half);
         }
     }
 }
