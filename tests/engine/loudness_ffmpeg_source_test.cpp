@@ -84,6 +84,26 @@ TEST(LoudnessFfmpegSourceTest, UnreadableFilesGiveCodeOne) {
     EXPECT_EQ(scanFile(folder.file("missing.flac"), 0, 0), unreadable);
 }
 
+TEST(LoudnessFfmpegSourceTest, PathsAreFilesNotFfmpegProtocols) {
+    ScratchFolder folder;
+    SignalBuilder signal(48000, 2);
+    signal.sine(1000, -20, 1.0);
+    const auto path = folder.file("plain.wav");
+    ASSERT_TRUE(testing::writeAudioFile(path, signal, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    EXPECT_EQ(scanFile(path, 0, 0).code, LoudnessScanCode::measured);
+
+    const LoudnessScanResult unreadable{LoudnessScanCode::unreadable, 0.0, -120.0, 0.0};
+    for (const std::string& spelled : {"concat:" + path.string() + "|" + path.string(),
+                                       "subfile,,start,0,end,0,,:" + path.string(), std::string("pipe:0")}) {
+        EXPECT_EQ(scanFile(spelled, 0, 0), unreadable) << spelled;
+    }
+
+    // A file whose name merely contains a colon is still a file.
+    const auto colon = folder.file("a:b.wav");
+    std::filesystem::copy_file(path, colon);
+    EXPECT_EQ(scanFile(colon, 0, 0).code, LoudnessScanCode::measured);
+}
+
 TEST(LoudnessFfmpegSourceTest, SilentAndShortFilesGiveCodeThree) {
     ScratchFolder folder;
     SignalBuilder silence(44100, 2);

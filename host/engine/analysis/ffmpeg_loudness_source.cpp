@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libswresample/swresample.h>
 }
 
@@ -74,10 +75,22 @@ private:
 };
 
 Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) {
-    AVFormatContext* format = nullptr;
-    if (const int code = avformat_open_input(&format, path.c_str(), nullptr, nullptr); code < 0) {
-        return Error{ffmpegError("open", code)};
+    // Only files and http(s) addresses: a path must not reach FFmpeg's other protocols
+    // ("concat:", "pipe:", "subfile:" ...) by its spelling.
+    const bool remote = path.starts_with("http://") || path.starts_with("https://");
+    AVDictionary* options = nullptr;
+    if (remote) {
+        av_dict_set(&options, "protocol_whitelist", "http,https,tcp,tls,crypto,httpproxy", 0);
+        av_dict_set(&options, "rw_timeout", "15000000", 0);
+        av_dict_set(&options, "user_agent", "TORVELINA AUDIO", 0);
+    } else {
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
     }
+    const std::string url = remote ? path : "file:" + path;
+    AVFormatContext* format = nullptr;
+    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return Error{ffmpegError("open", opened)};
     format_.reset(format);
     if (const int code = avformat_find_stream_info(format, nullptr); code < 0) {
         return Error{ffmpegError("stream information", code)};
