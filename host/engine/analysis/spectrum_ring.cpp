@@ -67,9 +67,10 @@ std::size_t SpectrumRing::pop(double* left, double* right, std::size_t maxFrames
 }
 
 void SpectrumRing::clear() noexcept {
+    // Only the counters: entries are written before they are read again, and a push still in
+    // flight on the render thread may be writing some of them right now.
     readCount_.store(0, std::memory_order_relaxed);
     writeCount_.store(0, std::memory_order_release);
-    std::fill(entries_.begin(), entries_.end(), Entry{0.0f, 0.0f});
 }
 
 }  // namespace torvelina::engine
