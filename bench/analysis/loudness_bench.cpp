@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -30,10 +31,15 @@ constexpr int kRateHz = 44100;
 constexpr int kSeconds = 300;
 
 // Music-like: pink noise under a slow chord progression, with a quieter bridge.
+const std::filesystem::path& benchFilePath() {
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("torvelina-bench-loudness-" + std::to_string(::getpid()) + ".flac");
+    return path;
+}
+
 std::filesystem::path makeFile() {
     static const std::filesystem::path path = [] {
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("torvelina-bench-loudness-" + std::to_string(::getpid()) + ".flac");
+        const auto& file = benchFilePath();
         SF_INFO info{};
         info.samplerate = kRateHz;
         info.channels = 2;
@@ -69,8 +75,10 @@ std::filesystem::path makeFile() {
             sf_writef_short(out, block.data(), static_cast<sf_count_t>(block.size() / 2));
         }
         sf_close(out);
-        std::atexit([] { std::filesystem::remove(std::filesystem::temp_directory_path() /
-                                                ("torvelina-bench-loudness-" + std::to_string(::getpid()) + ".flac")); });
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove(benchFilePath(), ignored);
+        });
         return file;
     }();
     return path;

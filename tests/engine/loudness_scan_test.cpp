@@ -1,7 +1,7 @@
 #include "host/engine/analysis/loudness_scan.h"
 
 #include "loudness_test_signals.h"
-#include "memory_frame_source.h"
+#include "loudness_memory_frame_source.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "loudness_test_files.h"
 #include "loudness_test_signals.h"
-#include "memory_frame_source.h"
+#include "loudness_memory_frame_source.h"
 
 #include <gtest/gtest.h>
 
