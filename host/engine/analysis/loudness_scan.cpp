@@ -4,7 +4,6 @@
 #include "host/engine/analysis/loudness_meter_thread.h"
 
 #include <cmath>
-#include <vector>
 
 namespace torvelina::engine {
 
