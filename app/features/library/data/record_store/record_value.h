@@ -21,6 +21,8 @@ namespace torvelina::store {
 class StoredRecord {
 public:
     virtual ~StoredRecord() = default;
+    // Lets records compare by their own fields with a defaulted `operator==`.
+    bool operator==(const StoredRecord&) const = default;
 };
 using RecordPtr = std::shared_ptr<const StoredRecord>;
 
