@@ -22,25 +22,25 @@ public:
     // Every field of the state; `copyWith` takes the ones given. For the three optional fields an
     // explicitly given absent value (`std::optional` holding `std::nullopt`) clears the field.
     struct Changes {
-        std::optional<std::optional<Track>> currentTrack;
-        std::optional<bool> isPlaying;
-        std::optional<Duration> position;
-        std::optional<std::optional<Duration>> duration;
-        std::optional<double> volume;
-        std::optional<double> stereoBalanceDb;
-        std::optional<double> playbackSpeed;
-        std::optional<bool> isLoopEnabled;
-        std::optional<PlayerLoopMode> loopMode;
-        std::optional<bool> isShuffleEnabled;
-        std::optional<QList<Track>> playlist;
-        std::optional<std::int64_t> currentIndex;
-        std::optional<Duration> bufferedPosition;
-        std::optional<bool> isLoading;
-        std::optional<bool> isReconnecting;
-        std::optional<bool> isRadioBuffering;
-        std::optional<bool> isRadioFallback;
-        std::optional<std::int64_t> radioReconnectAttempt;
-        std::optional<std::optional<QString>> errorMessage;
+        std::optional<std::optional<Track>> currentTrack{};
+        std::optional<bool> isPlaying{};
+        std::optional<Duration> position{};
+        std::optional<std::optional<Duration>> duration{};
+        std::optional<double> volume{};
+        std::optional<double> stereoBalanceDb{};
+        std::optional<double> playbackSpeed{};
+        std::optional<bool> isLoopEnabled{};
+        std::optional<PlayerLoopMode> loopMode{};
+        std::optional<bool> isShuffleEnabled{};
+        std::optional<QList<Track>> playlist{};
+        std::optional<std::int64_t> currentIndex{};
+        std::optional<Duration> bufferedPosition{};
+        std::optional<bool> isLoading{};
+        std::optional<bool> isReconnecting{};
+        std::optional<bool> isRadioBuffering{};
+        std::optional<bool> isRadioFallback{};
+        std::optional<std::int64_t> radioReconnectAttempt{};
+        std::optional<std::optional<QString>> errorMessage{};
     };
 
     PlayerState() = default;

@@ -33,14 +33,14 @@ struct Track {
 
     // The fields `copyWith` may replace; a field left empty keeps the old value.
     struct Changes {
-        std::optional<QStringList> adaptiveFallbackPaths;
-        std::optional<QString> album;
-        std::optional<QString> albumArtPath;
-        std::optional<QString> artist;
-        std::optional<std::int64_t> durationInSeconds;
-        std::optional<QString> genre;
-        std::optional<QString> title;
-        std::optional<std::int64_t> year;
+        std::optional<QStringList> adaptiveFallbackPaths{};
+        std::optional<QString> album{};
+        std::optional<QString> albumArtPath{};
+        std::optional<QString> artist{};
+        std::optional<std::int64_t> durationInSeconds{};
+        std::optional<QString> genre{};
+        std::optional<QString> title{};
+        std::optional<std::int64_t> year{};
     };
 
     Track copyWith(const Changes& changes) const;
