@@ -5,6 +5,7 @@
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
+#include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/main/media_backend_startup.h"
@@ -129,7 +130,7 @@ std::shared_ptr<const ProviderScope> startGuarded(const StartupEnvironment& env)
 
     auto preferences = PreferencesStore::load(dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName),
                                               env.nowMs);
-    library::setFolderArtFirst(preferences->getBool(QStringLiteral("library_folder_art_first")).value_or(false));
+    library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
 
     ProviderOverrides overrides;
     overrides.trackBox = *tracks;
