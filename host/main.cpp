@@ -1,36 +1,65 @@
-// torvelina_audio: starts the application library inside the main window.
+// torvelina_audio: one instance per user and program name. A second start hands its files to the
+// running instance and exits; the first starts the application inside its main window.
 
-#include "platform/toolkit/toolkit_engine.h"
+#include "host/hand_over_receiver.h"
+#include "host/hand_over_sender.h"
+#include "host/main_window.h"
+#include "host/process_identity.h"
+#include "host/single_instance_lock.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string modulePath(const char* argv0) {
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return self.isEmpty() ? std::string(argv0) : self.toStdString();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const host::ProcessIdentity identity = host::deriveProcessIdentity(modulePath(argv[0]));
+    const std::vector<std::string> files = host::commandLineFileList(arguments);
+
+    host::SingleInstanceLock instanceLock(identity.mutexName);
+    if (instanceLock.alreadyExisted()) {
+        host::handOverFiles(identity, files);
+        return 0;
+    }
+
     QApplication application(argc, argv);
+    host::HandOverReceiver receiver(identity.readyEventName, QString::fromStdString(identity.windowTitle));
 
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    toolkit::ToolkitProject project{toolkit::ToolkitEngine::defaultApplicationLibraryPath(),
+                                    host::entrypointArguments(arguments)};
+    auto window = std::make_unique<host::MainWindow>(project);
+    QStringList pending;
+    for (const auto& file : files) pending.append(QString::fromStdString(file));
+    window->setPendingPaths(pending);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Torvelina Audio"));
-    window.resize(960, 640);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    toolkit::ToolkitEngine engine({toolkit::ToolkitEngine::defaultApplicationLibraryPath(), arguments});
-    if (auto started = engine.run(&window); !started) {
-        std::fprintf(stderr, "%s\n", started.errorMessage().c_str());
+    if (!window->create(QString::fromStdString(identity.windowTitle), QPoint(10, 10), QSize(960, 640))) {
+        std::fprintf(stderr, "torvelina_audio: %s\n", qPrintable(window->startError()));
         return 1;
     }
-    layout->addWidget(engine.view());
+    window->setQuitOnClose(true);
+    if (qEnvironmentVariableIsSet("TORVELINA_EXIT_AFTER_FIRST_FRAME"))
+        window->setShownCallback([] { QCoreApplication::quit(); });
 
-    const bool exitAfterFirstFrame = qEnvironmentVariableIsSet("TORVELINA_EXIT_AFTER_FIRST_FRAME");
-    engine.setNextFrameCallback([&] {
-        if (exitAfterFirstFrame) QCoreApplication::quit();
+    receiver.setMessageHandler([w = window.get()](std::uint32_t tag, const QByteArray& data) {
+        return w->handleCopyData(tag, data);
     });
-    window.show();
-    return application.exec();
+    receiver.signalReady();
+
+    const int code = application.exec();
+    window->destroyWindow();
+    window.reset();
+    instanceLock.release();
+    return code;
 }

@@ -1,0 +1,40 @@
+#include "host/current_user_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace host {
+
+CurrentUserRegistry::CurrentUserRegistry(QString root) : root_(std::move(root)) {
+    if (root_.isEmpty()) {
+        root_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                QStringLiteral("/torvelina-audio/registry");
+    }
+}
+
+QString CurrentUserRegistry::filePath(const QString& keyPath, const QString& valueName) const {
+    QString key = keyPath;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir(root_).filePath(key + QLatin1Char('/') + valueName);
+}
+
+std::optional<QByteArray> CurrentUserRegistry::readBinary(const QString& keyPath, const QString& valueName) const {
+    QFile file(filePath(keyPath, valueName));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+bool CurrentUserRegistry::writeBinary(const QString& keyPath, const QString& valueName, const QByteArray& value) const {
+    const QString path = filePath(keyPath, valueName);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(value);
+    return file.commit();
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+// The running instance's end of the hand-over: announces itself when created (the ready event
+// exists), listens once its window exists (the event is signalled), and passes each tagged message
+// to a handler, like a copy-data window message. Only peers of the same user are heard.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace host {
+
+class HandOverReceiver : public QObject {
+    Q_OBJECT
+public:
+    // Answer byte for one message: 1 for a hand-over that was taken, 0 otherwise.
+    using MessageHandler = std::function<std::uint8_t(std::uint32_t tag, const QByteArray& data)>;
+
+    HandOverReceiver(std::string readyEventName, QString windowTitle, QObject* parent = nullptr);
+    ~HandOverReceiver() override;
+
+    void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
+    // Starts listening: a waiting second start may now deliver. False when the socket cannot be made.
+    bool signalReady();
+    int rejectedPeers() const { return rejectedPeers_; }
+
+private:
+    void acceptPending();
+    void readFrom(QLocalSocket* socket);
+
+    std::string readyEventName_;
+    QString windowTitle_;
+    std::string runtimeDir_;
+    MessageHandler handler_;
+    QLocalServer* server_ = nullptr;
+    int rejectedPeers_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+// A second start hands its file paths to the running instance, one message per path, in order.
+
+#include "host/process_identity.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HandOverTimeouts {
+    std::chrono::milliseconds readyWait{15000};
+    std::chrono::milliseconds sendTimeout{5000};
+};
+
+// Returns how many paths the running instance accepted; the process exits 0 whatever it is.
+int handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
+                  HandOverTimeouts timeouts = {});
+
+}  // namespace host

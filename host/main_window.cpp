@@ -1,0 +1,65 @@
+#include "host/main_window.h"
+
+#include "host/process_identity.h"
+
+#include <QLayout>
+#include <QMetaObject>
+
+namespace host {
+
+MainWindow::MainWindow(toolkit::ToolkitProject project, WindowPlacementStore placementStore)
+    : TopLevelWindow(std::move(placementStore)), project_(std::move(project)) {}
+
+MainWindow::~MainWindow() { releaseChannels(); }
+
+bool MainWindow::onCreate() {
+    setProperty(kWindowPropertyName.data(), true);
+    engine_ = std::make_unique<toolkit::ToolkitEngine>(project_);
+    if (auto started = engine_->run(this); !started) {
+        startError_ = QString::fromStdString(started.errorMessage());
+        engine_.reset();
+        return false;
+    }
+    setChildContent(engine_->view());
+    engine_->setNextFrameCallback([this] {
+        showWindow();
+        if (shown_) shown_();
+    });
+    // The window stays hidden until the view has drawn its first frame: draw that frame off
+    // screen once the event loop runs (a hidden widget is never painted otherwise).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!engine_ || !engine_->view()) return;
+            if (layout()) layout()->activate();
+            (void)engine_->view()->grab();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+std::uint8_t MainWindow::handleCopyData(std::uint32_t tag, const QByteArray& data) {
+    if (tag != kHandOverTag || data.size() <= 1) return 0;
+    const auto units = static_cast<qsizetype>(data.size() / 2);
+    QString path(reinterpret_cast<const QChar*>(data.constData()), units);
+    if (const auto zero = path.indexOf(QChar(u'\0')); zero >= 0) path.truncate(zero);
+    if (!path.isEmpty()) deliverPath(path);
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    return 1;
+}
+
+void MainWindow::deliverPath(const QString& path) { pendingPaths_.append(path); }
+
+void MainWindow::onDestroy() {
+    setProperty(kWindowPropertyName.data(), QVariant());
+    releaseChannels();
+}
+
+void MainWindow::releaseChannels() { engine_.reset(); }
+
+}  // namespace host

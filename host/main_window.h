@@ -1,0 +1,50 @@
+#pragma once
+// The host's one window: hosts the toolkit's view, creates the host's channels when the window is
+// created (and releases them in reverse order), and takes the single-instance hand-over messages.
+
+#include "host/top_level_window.h"
+#include "platform/toolkit/toolkit_engine.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace host {
+
+class MainWindow : public TopLevelWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(toolkit::ToolkitProject project, WindowPlacementStore placementStore = WindowPlacementStore());
+    ~MainWindow() override;
+
+    // Start-up files (and hand-overs that arrive before the incoming-files channel exists).
+    void setPendingPaths(QStringList paths) { pendingPaths_ = std::move(paths); }
+    const QStringList& pendingPaths() const { return pendingPaths_; }
+
+    // A tagged copy-data message from a second start; returns the answer (1 for a hand-over).
+    std::uint8_t handleCopyData(std::uint32_t tag, const QByteArray& data);
+
+    // Called once the window is shown after the first frame (used by start-up checks).
+    void setShownCallback(std::function<void()> callback) { shown_ = std::move(callback); }
+
+    toolkit::ToolkitEngine* toolkitEngine() const { return engine_.get(); }
+    const QString& startError() const { return startError_; }
+
+protected:
+    bool onCreate() override;
+    void onDestroy() override;
+
+private:
+    void deliverPath(const QString& path);
+    void releaseChannels();
+
+    toolkit::ToolkitProject project_;
+    std::unique_ptr<toolkit::ToolkitEngine> engine_;
+    QStringList pendingPaths_;
+    std::function<void()> shown_;
+    QString startError_;
+};
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#include "host/window_placement_store.h"
+
+#include <QtEndian>
+
+namespace host {
+namespace {
+constexpr int kValueSize = 24;
+constexpr quint32 kVersion = 1;
+}  // namespace
+
+WindowPlacementStore::WindowPlacementStore(CurrentUserRegistry registry) : registry_(std::move(registry)) {}
+
+QByteArray WindowPlacementStore::encode(const WindowPlacement& placement) {
+    QByteArray value(kValueSize, '\0');
+    auto* bytes = reinterpret_cast<uchar*>(value.data());
+    qToLittleEndian<quint32>(kVersion, bytes);
+    qToLittleEndian<qint32>(placement.normalRect.left(), bytes + 4);
+    qToLittleEndian<qint32>(placement.normalRect.top(), bytes + 8);
+    qToLittleEndian<qint32>(placement.normalRect.width(), bytes + 12);
+    qToLittleEndian<qint32>(placement.normalRect.height(), bytes + 16);
+    bytes[20] = placement.maximized ? 1 : 0;
+    return value;
+}
+
+std::optional<WindowPlacement> WindowPlacementStore::decode(const QByteArray& value,
+                                                            const std::function<bool(QPoint)>& isOnMonitor) {
+    if (value.size() != kValueSize) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const uchar*>(value.constData());
+    if (qFromLittleEndian<quint32>(bytes) != kVersion) return std::nullopt;
+    const qint32 left = qFromLittleEndian<qint32>(bytes + 4);
+    const qint32 top = qFromLittleEndian<qint32>(bytes + 8);
+    const qint32 width = qFromLittleEndian<qint32>(bytes + 12);
+    const qint32 height = qFromLittleEndian<qint32>(bytes + 16);
+    if (width < kMinimumWindowWidth || height < kMinimumWindowHeight) return std::nullopt;
+    if (!isOnMonitor(QPoint(left + 40, top + 20))) return std::nullopt;
+    WindowPlacement placement;
+    placement.normalRect = QRect(left, top, width, height);
+    placement.maximized = bytes[20] != 0 || bytes[21] != 0 || bytes[22] != 0 || bytes[23] != 0;
+    return placement;
+}
+
+std::optional<WindowPlacement> WindowPlacementStore::load(const std::function<bool(QPoint)>& isOnMonitor) const {
+    const auto value = registry_.readBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName));
+    if (!value) return std::nullopt;
+    return decode(*value, isOnMonitor);
+}
+
+void WindowPlacementStore::save(const WindowPlacement& placement) const {
+    if (placement.normalRect.width() < kMinimumWindowWidth || placement.normalRect.height() < kMinimumWindowHeight) return;
+    (void)registry_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName), encode(placement));
+}
+
+}  // namespace host

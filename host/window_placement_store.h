@@ -1,0 +1,45 @@
+#pragma once
+// The main window's saved placement: a 24-byte little-endian value
+// (version 1, left, top, width, height, maximized byte, three zero bytes).
+
+#include "host/current_user_registry.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
+namespace host {
+
+inline constexpr int kMinimumWindowWidth = 960;
+inline constexpr int kMinimumWindowHeight = 640;
+
+struct WindowPlacement {
+    QRect normalRect;  // the restored rectangle, also while maximized
+    bool maximized = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+class WindowPlacementStore {
+public:
+    static constexpr const char* kKeyPath = "Software\\TORVELINA\\Audio";
+    static constexpr const char* kValueName = "WindowPlacement";
+
+    explicit WindowPlacementStore(CurrentUserRegistry registry = CurrentUserRegistry());
+
+    // The saved placement when it is valid: 24 bytes, version 1, at least 960 x 640, and the point
+    // 40 right of and 20 below its corner on some monitor.
+    std::optional<WindowPlacement> load(const std::function<bool(QPoint)>& isOnMonitor) const;
+    // Saves unless the window is smaller than the minimum; failures are silent.
+    void save(const WindowPlacement& placement) const;
+
+    static QByteArray encode(const WindowPlacement& placement);
+    static std::optional<WindowPlacement> decode(const QByteArray& value, const std::function<bool(QPoint)>& isOnMonitor);
+
+private:
+    CurrentUserRegistry registry_;
+};
+
+}  // namespace host

@@ -1,0 +1,67 @@
+#include "host/window_placement_store.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using host::WindowPlacement;
+using host::WindowPlacementStore;
+
+namespace {
+
+bool anywhere(QPoint) { return true; }
+
+QByteArray value(quint32 version, qint32 left, qint32 top, qint32 width, qint32 height, int size = 24,
+                 uchar maximized = 0) {
+    QByteArray bytes(size, '\0');
+    auto* b = reinterpret_cast<uchar*>(bytes.data());
+    if (size >= 20) {
+        qToLittleEndian<quint32>(version, b);
+        qToLittleEndian<qint32>(left, b + 4);
+        qToLittleEndian<qint32>(top, b + 8);
+        qToLittleEndian<qint32>(width, b + 12);
+        qToLittleEndian<qint32>(height, b + 16);
+    }
+    if (size > 20) b[20] = maximized;
+    return bytes;
+}
+
+}  // namespace
+
+TEST(WindowPlacementStore, EncodesTheTwentyFourByteValue) {
+    const QByteArray bytes = WindowPlacementStore::encode({QRect(-5, 7, 1200, 800), true});
+    EXPECT_EQ(bytes.toHex(), QByteArray("01000000fbffffff07000000b004000020030000" "01000000"));
+}
+
+TEST(WindowPlacementStore, InvalidValuesAreIgnored) {
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0, 0, 1000, 700, 23), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0, 0, 1000, 700, 25), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(2, 0, 0, 1000, 700), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0, 0, 959, 700), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0, 0, 1000, 639), anywhere));
+    // The point 40 right of and 20 below the corner must lie on a monitor.
+    QPoint asked;
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 100, 50, 1000, 700), [&](QPoint p) {
+        asked = p;
+        return false;
+    }));
+    EXPECT_EQ(asked, QPoint(140, 70));
+}
+
+TEST(WindowPlacementStore, ValidValueRestoresAndAnyTrailingByteMeansMaximized) {
+    auto placement = WindowPlacementStore::decode(value(1, 10, 20, 960, 640), anywhere);
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(*placement, (WindowPlacement{QRect(10, 20, 960, 640), false}));
+    QByteArray maximized = value(1, 10, 20, 960, 640);
+    maximized[23] = 1;
+    EXPECT_TRUE(WindowPlacementStore::decode(maximized, anywhere)->maximized);
+}
+
+TEST(WindowPlacementStore, SavesOnlyWindowsOfAtLeastTheMinimumSize) {
+    QTemporaryDir dir;
+    WindowPlacementStore store{host::CurrentUserRegistry(dir.path())};
+    store.save({QRect(0, 0, 900, 700), false});
+    EXPECT_FALSE(store.load(anywhere));
+    store.save({QRect(3, 4, 1000, 700), true});
+    EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(3, 4, 1000, 700), true}));
+}

@@ -1,0 +1,80 @@
+// The count members of the English and Russian tables at the counts where languages differ.
+
+#include "app/l10n/lookup_app_localizations.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Member = QString (AppLocalizations::*)(qint64) const;
+
+struct Forms {
+    const char* zero;  // null: the count's own form
+    const char* one;
+    const char* few;  // null: other
+    const char* other;
+};
+
+// The form the table must show, with {1} standing for the count.
+QString expectedText(const char* language, const Forms& forms, qint64 count) {
+    const char* pattern = forms.other;
+    if (count == 0 && forms.zero) {
+        pattern = forms.zero;
+    } else if (QByteArray(language) == "en") {
+        if (count == 1) pattern = forms.one;
+    } else {
+        const qint64 mod10 = count % 10, mod100 = count % 100;
+        if (mod10 == 1 && mod100 != 11) pattern = forms.one;
+        else if (mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14) && forms.few) pattern = forms.few;
+    }
+    return QString::fromUtf8(pattern).replace(QStringLiteral("{1}"), QString::number(count));
+}
+
+struct CountMember {
+    const char* name;
+    Member member;
+    Forms en;
+    Forms ru;
+};
+
+}  // namespace
+
+TEST(CountMembers, EnglishAndRussianFormsAtTheTellingCounts) {
+    const CountMember members[] = {
+        {"crossfadeSeconds", &AppLocalizations::crossfadeSeconds, {"Off", "{1} second", nullptr, "{1} seconds"},
+         {"Выключен", "{1} секунда", "{1} секунды", "{1} секунд"}},
+        {"filesPlural", &AppLocalizations::filesPlural, {nullptr, "{1} file", nullptr, "{1} files"},
+         {nullptr, "{1} файл", "{1} файла", "{1} файлов"}},
+        {"foldersPlural", &AppLocalizations::foldersPlural, {nullptr, "{1} folder", nullptr, "{1} folders"},
+         {nullptr, "{1} папка", "{1} папки", "{1} папок"}},
+        {"minutesCount", &AppLocalizations::minutesCount, {nullptr, "{1} minute", nullptr, "{1} minutes"},
+         {nullptr, "{1} минута", "{1} минуты", "{1} минут"}},
+        {"timerHours", &AppLocalizations::timerHours, {nullptr, "{1} hour", nullptr, "{1} hours"},
+         {nullptr, "{1} ч", "{1} ч", "{1} ч"}},
+        {"timerMinutes", &AppLocalizations::timerMinutes, {nullptr, "{1} minute", nullptr, "{1} minutes"},
+         {nullptr, "{1} мин", "{1} мин", "{1} мин"}},
+        {"tracksCount", &AppLocalizations::tracksCount, {nullptr, "{1} track", nullptr, "{1} tracks"},
+         {nullptr, "{1} трек", "{1} трека", "{1} треков"}},
+    };
+    const auto en = lookupAppLocalizations(u"en").value();
+    const auto ru = lookupAppLocalizations(u"ru").value();
+    for (const CountMember& m : members) {
+        for (qint64 count : {0, 1, 2, 5, 11, 12, 21, 22, 25, 101, 111, 1000000}) {
+            EXPECT_EQ(((*en).*m.member)(count), expectedText("en", m.en, count)) << m.name << " en " << count;
+            EXPECT_EQ(((*ru).*m.member)(count), expectedText("ru", m.ru, count)) << m.name << " ru " << count;
+        }
+    }
+}
+
+TEST(CountMembers, ATableStillWaitingForItsTextsUsesItsOwnLanguagesRules) {
+    // Polish has no table of its own yet: the English forms answer, chosen by Polish rules
+    // (22 is few, which English lacks, so the other form shows).
+    const auto pl = lookupAppLocalizations(u"pl").value();
+    EXPECT_EQ(pl->tracksCount(1), QStringLiteral("1 track"));
+    EXPECT_EQ(pl->tracksCount(22), QStringLiteral("22 tracks"));
+    EXPECT_EQ(pl->crossfadeSeconds(0), QStringLiteral("Off"));
+    // French puts 0 with one.
+    EXPECT_EQ(lookupAppLocalizations(u"fr").value()->filesPlural(0), QStringLiteral("0 file"));
+}
