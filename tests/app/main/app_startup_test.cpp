@@ -220,3 +220,26 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
 
 }  // namespace
 }  // namespace torvelina
+
+namespace torvelina {
+namespace {
+
+TEST(AppDirectories, FollowTheXdgDataAndDocumentsFolders) {
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    const AppDirectories dirs = AppDirectories::standard();
+    qputenv("HOME", previousHome);
+    qputenv("XDG_DATA_HOME", previousData);
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+    EXPECT_EQ(dirs.supportDirectory, home.path() + "/data/torvelina-audio");
+    EXPECT_EQ(dirs.storageFolder(), home.path() + "/data/torvelina-audio/TorvelinaAudio");
+    EXPECT_EQ(dirs.legacyStorageFolder(), home.path() + "/Documents/TorvelinaAudio");
+}
+
+}  // namespace
+}  // namespace torvelina
