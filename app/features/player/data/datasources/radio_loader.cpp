@@ -1,6 +1,7 @@
 #include "app/features/player/data/datasources/radio_loader.h"
 
 #include "app/audio_player/superseded_load_error.h"
+#include "app/core/services/radio_journal.h"
 
 #include <stdexcept>
 
@@ -23,7 +24,8 @@ WindowsLiveOutcome windowsLiveOutcome(const NativeLiveReading& reading) {
 }
 
 RadioLoader::RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime, Journal journal)
-    : path_(path), clock_(clock), airtime_(airtime), journal_(std::move(journal)) {}
+    : path_(path), clock_(clock), airtime_(airtime),
+      journal_(journal ? std::move(journal) : Journal(&RadioJournal::write)) {}
 
 QList<int> RadioLoader::rotatedOrder(int count, int preferred) {
     QList<int> order;
@@ -70,7 +72,7 @@ QCoro::Task<RadioLoadResult> RadioLoader::loadSteps(StationAddresses item, int p
             auto connected = awaitWindowsLiveConnection();
             co_await connected;
             ensureCurrent(generation);
-            if (journal_) journal_(QStringLiteral("дорога: наш движок Windows — ") + url);
+            journal_(QStringLiteral("дорога: наш движок Windows — ") + url);
             co_return RadioLoadResult{index, item.adaptiveFallbackPaths.contains(url)};
         } catch (const audio::SupersededLoadError&) {
             throw;

@@ -36,6 +36,7 @@ public:
     static constexpr std::chrono::milliseconds kConnectWait{12'000};
     static constexpr std::chrono::milliseconds kConnectPoll{50};
 
+    // Without a journal the lines go to the radio journal.
     RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime, Journal journal = {});
 
     // Fails with RadioUnplayableException, std::logic_error (no address) or SupersededLoadError.

@@ -4,6 +4,8 @@
 // the bands are cleared. The engine keeps the bands without applying them. Part of the player
 // notifier's work, kept apart. UI thread only.
 
+#include "app/core/storage/preference_keys.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -32,7 +34,7 @@ struct HearingContourDependencies {
 
 class HearingContourSwitch {
 public:
-    static inline const QString kPreferenceKey = QStringLiteral("audio_dna_contour_enabled_v1");
+    static inline const QString kPreferenceKey = prefs::audioDnaContourEnabledV1.key();
 
     explicit HearingContourSwitch(HearingContourDependencies dependencies);
     ~HearingContourSwitch() { alive_->alive = false; }

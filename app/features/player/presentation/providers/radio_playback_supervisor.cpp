@@ -1,6 +1,7 @@
 #include "app/features/player/presentation/providers/radio_playback_supervisor.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/services/radio_journal.h"
 #include "app/features/radio/domain/radio_recovery_policy.h"
 #include "platform/state/async_tasks.h"
 
@@ -23,7 +24,8 @@ QString wholeSeconds(std::chrono::milliseconds duration) {
 
 RadioPlaybackSupervisor::RadioPlaybackSupervisor(RadioSupervisionHost& host, RadioSupervisionEngine& engine,
                                                  Clock& clock, radio::RadioPlayDossier& dossier, Journal journal)
-    : host_(host), engine_(engine), clock_(clock), dossier_(dossier), journal_(std::move(journal)) {}
+    : host_(host), engine_(engine), clock_(clock), dossier_(dossier),
+      journal_(journal ? std::move(journal) : Journal(&RadioJournal::write)) {}
 
 RadioPlaybackSupervisor::~RadioPlaybackSupervisor() { dispose(); }
 
@@ -36,9 +38,7 @@ void RadioPlaybackSupervisor::dispose() {
     bufferingTimer_.reset();
 }
 
-void RadioPlaybackSupervisor::journal(const QString& line) const {
-    if (journal_) journal_(line);
-}
+void RadioPlaybackSupervisor::journal(const QString& line) const { journal_(line); }
 
 bool RadioPlaybackSupervisor::currentTrackHas(const QString& trackId) const {
     const auto track = host_.currentTrack();

@@ -35,6 +35,7 @@ public:
     static constexpr std::chrono::milliseconds kPrebufferTarget{60'000};
     static constexpr std::chrono::milliseconds kPrebufferPoll{250};
 
+    // Without a journal the lines go to the radio journal.
     RadioPlaybackSupervisor(RadioSupervisionHost& host, RadioSupervisionEngine& engine, Clock& clock,
                             radio::RadioPlayDossier& dossier, Journal journal = {});
     ~RadioPlaybackSupervisor();

@@ -4,6 +4,7 @@
 // every 30 s. A volume set by hand stays until the active slot changes. The slots and the switch
 // are stored as one JSON text. UI thread only.
 
+#include "app/core/storage/preference_keys.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/volume_slot.h"
 #include "platform/state/clock.h"
@@ -48,7 +49,7 @@ struct VolumeScheduleDependencies {
 
 class VolumeScheduleNotifier : public Notifier<VolumeScheduleState> {
 public:
-    static inline const QString kPreferenceKey = QStringLiteral("volume_schedule");
+    static inline const QString kPreferenceKey = prefs::volumeSchedule.key();
     static constexpr std::chrono::milliseconds kCheckInterval{30'000};
 
     VolumeScheduleNotifier(Clock& clock, VolumeScheduleDependencies dependencies);
