@@ -2,34 +2,33 @@
 
 #include "platform/state/async_tasks.h"
 
-#include <QCoroTask>
-
 namespace torvelina::player {
 
 namespace {
 
-// The frame owns its own copy of the callback, so the timer object may go while it runs.
-template <class Run>
-QCoro::Task<> tick(Clock* clock, std::chrono::milliseconds interval, ClockTimer::Repeat repeat,
-                   std::shared_ptr<Run> run, std::function<void()> onFire) {
-    for (;;) {
-        auto wait = clock->delay(interval);
-        co_await wait;
-        if (run->cancelled) co_return;
-        if (repeat == ClockTimer::Repeat::once) {
-            run->fired = true;
-            onFire();
-            co_return;
-        }
-        onFire();
-        if (run->cancelled) co_return;
-    }
+QCoro::Task<> runTimer(Clock* clock, std::chrono::milliseconds interval, TimerRepeat repeat,
+                       std::shared_ptr<ClockTimer::State> state) {
+    do {
+        co_await clock->delay(interval);
+        if (state->cancelled) co_return;
+        const auto fire = state->onFire;  // the callback may cancel its own timer
+        fire();
+    } while (repeat == TimerRepeat::periodic && !state->cancelled);
 }
 
 }  // namespace
 
-ClockTimer::ClockTimer(Clock& clock, std::chrono::milliseconds interval, Repeat repeat, std::function<void()> onFire) {
-    startDetached(tick(&clock, interval, repeat, run_, std::move(onFire)), "timer");
+std::unique_ptr<ClockTimer> ClockTimer::start(Clock& clock, std::chrono::milliseconds interval, TimerRepeat repeat,
+                                              std::function<void()> onFire) {
+    auto state = std::make_shared<State>();
+    state->onFire = std::move(onFire);
+    startDetached(runTimer(&clock, interval, repeat, state), "player timer");
+    return std::unique_ptr<ClockTimer>(new ClockTimer(std::move(state)));
+}
+
+ClockTimer::~ClockTimer() {
+    state_->cancelled = true;
+    state_->onFire = nullptr;  // releases what the callback holds at once
 }
 
 }  // namespace torvelina::player

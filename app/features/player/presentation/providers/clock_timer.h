@@ -1,8 +1,7 @@
 #pragma once
-// A one-shot or periodic timer on an injectable clock. Destroying or cancelling it stops it;
-// it may be destroyed from inside its own callback. The clock must outlive it.
-//
-//   reconnectTimer_ = std::make_unique<ClockTimer>(clock_, 6s, ClockTimer::Repeat::once, [this] { ... });
+// A one-shot or periodic timer over the injectable clock, so the notifier's fades, debounces and
+// retries run on whatever clock it was given. Destroying the handle cancels the timer, also from
+// inside its own callback.
 
 #include "platform/state/clock.h"
 
@@ -12,25 +11,24 @@
 
 namespace torvelina::player {
 
+enum class TimerRepeat { once, periodic };
+
 class ClockTimer {
 public:
-    enum class Repeat { once, periodic };
-
-    ClockTimer(Clock& clock, std::chrono::milliseconds interval, Repeat repeat, std::function<void()> onFire);
-    ~ClockTimer() { cancel(); }
+    static std::unique_ptr<ClockTimer> start(Clock& clock, std::chrono::milliseconds interval, TimerRepeat repeat,
+                                             std::function<void()> onFire);
+    ~ClockTimer();
     ClockTimer(const ClockTimer&) = delete;
     ClockTimer& operator=(const ClockTimer&) = delete;
 
-    void cancel() { run_->cancelled = true; }
-    // Not cancelled and, for a one-shot timer, not yet fired.
-    bool pending() const { return !run_->cancelled && !run_->fired; }
+    struct State {
+        bool cancelled = false;
+        std::function<void()> onFire;
+    };
 
 private:
-    struct Run {
-        bool cancelled = false;
-        bool fired = false;
-    };
-    std::shared_ptr<Run> run_ = std::make_shared<Run>();
+    explicit ClockTimer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace torvelina::player

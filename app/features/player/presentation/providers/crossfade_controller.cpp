@@ -48,7 +48,7 @@ void CrossfadeController::startCrossfade(std::int64_t seconds) {
     const int steps = int(seconds * 1000 / kStep.count());
     const double delta = volumeBeforeCrossfade_ / steps;
     count_ = 0;
-    crossfadeTimer_ = std::make_unique<ClockTimer>(clock_, kStep, ClockTimer::Repeat::periodic,
+    crossfadeTimer_ = ClockTimer::start(clock_, kStep, TimerRepeat::periodic,
                                                    [this, token, steps, delta] { fadeOutTick(token, steps, delta); });
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<> CrossfadeController::stopAfterFadedTrack(std::shared_ptr<Alive> al
 void CrossfadeController::startFadeIn(int token) {
     count_ = 0;
     const double delta = volumeBeforeCrossfade_ / kFadeInSteps;
-    crossfadeTimer_ = std::make_unique<ClockTimer>(clock_, kStep, ClockTimer::Repeat::periodic, [this, token, delta] {
+    crossfadeTimer_ = ClockTimer::start(clock_, kStep, TimerRepeat::periodic, [this, token, delta] {
         if (!ours(token)) {
             crossfadeTimer_.reset();
             return;

@@ -32,13 +32,36 @@ RadioPlaybackSupervisor::~RadioPlaybackSupervisor() { dispose(); }
 void RadioPlaybackSupervisor::dispose() {
     alive_->alive = false;
     radioGeneration_.invalidate();
-    reconnectTimer_.reset();
+    cancelReconnectTimer();
     steadyTimer_.reset();
     coldStartTimer_.reset();
     bufferingTimer_.reset();
 }
 
 void RadioPlaybackSupervisor::journal(const QString& line) const { journal_(line); }
+
+// The handle is stored only after start() returns, and a zero wait may already have fired by
+// then; so the timer is taken as pending only while its callback has not run.
+void RadioPlaybackSupervisor::armReconnectTimer(std::chrono::milliseconds wait, bool isRetry,
+                                                std::function<void()> onFire) {
+    cancelReconnectTimer();
+    reconnectTimerIsRetry_ = isRetry;
+    const auto armed = std::make_shared<bool>(true);
+    reconnectArmed_ = armed;
+    auto timer = ClockTimer::start(clock_, wait, TimerRepeat::once, [this, armed, onFire = std::move(onFire)] {
+        if (!*armed) return;
+        *armed = false;
+        reconnectTimer_.reset();
+        onFire();
+    });
+    if (*armed) reconnectTimer_ = std::move(timer);
+}
+
+void RadioPlaybackSupervisor::cancelReconnectTimer() {
+    if (reconnectArmed_) *reconnectArmed_ = false;
+    reconnectArmed_.reset();
+    reconnectTimer_.reset();
+}
 
 bool RadioPlaybackSupervisor::currentTrackHas(const QString& trackId) const {
     const auto track = host_.currentTrack();
@@ -47,7 +70,7 @@ bool RadioPlaybackSupervisor::currentTrackHas(const QString& trackId) const {
 
 void RadioPlaybackSupervisor::resetRadioReconnectTracking() {
     radioGeneration_.invalidate();
-    reconnectTimer_.reset();
+    cancelReconnectTimer();
     steadyTimer_.reset();
     coldStartTimer_.reset();
     bufferingTimer_.reset();
@@ -110,7 +133,7 @@ QCoro::Task<> RadioPlaybackSupervisor::awaitSteadyPrebuffer(std::int64_t transpo
 void RadioPlaybackSupervisor::armRadioColdStartWatchdog(const QString& trackId, std::int64_t transportGeneration) {
     coldStartTimer_.reset();
     const std::int64_t r = radioGeneration_.current();
-    coldStartTimer_ = std::make_unique<ClockTimer>(clock_, kColdStartWait, ClockTimer::Repeat::once,
+    coldStartTimer_ = ClockTimer::start(clock_, kColdStartWait, TimerRepeat::once,
                                                    [this, trackId, transportGeneration, r] {
         coldStartTimer_.reset();
         if (host_.isTransportCurrent(transportGeneration) && radioGeneration_.isCurrent(r) &&
@@ -126,21 +149,19 @@ void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTranspor
         // Only a stall reaction gives way here. Between two attempts the engine reports itself
         // stopped (the failed attempt left the native path); dropping the next attempt then
         // would leave the station "reconnecting" for good, without sound or a message.
-        if (!reconnectTimerIsRetry_) reconnectTimer_.reset();
+        if (!reconnectTimerIsRetry_) cancelReconnectTimer();
         return;
     }
     if (state.stage == Stage::buffering || state.stage == Stage::idle) {
         steadyTimer_.reset();
         bufferingTimer_.reset();
-        if (!radioHasSounded_ || (reconnectTimer_ && reconnectTimer_->pending()) ||
+        if (!radioHasSounded_ || reconnectTimer_ ||
             reconnectInFlight_ == radioGeneration_.current())
             return;
         const QString trackId = track->id;
         const std::int64_t r = radioGeneration_.current();
         const auto wait = state.stage == Stage::idle ? 0ms : kStallWait;
-        reconnectTimerIsRetry_ = false;
-        reconnectTimer_ = std::make_unique<ClockTimer>(clock_, wait, ClockTimer::Repeat::once, [this, trackId, r] {
-            reconnectTimer_.reset();
+        armReconnectTimer(wait, false, [this, trackId, r] {
             if (!radioGeneration_.isCurrent(r)) return;
             noteRadioStall(QStringLiteral("пауза дольше отпущенного"));
             startDetached(reconnectRadioStream(trackId, r), "station reconnect after a stall");
@@ -156,16 +177,16 @@ void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTranspor
                         .arg(QString::number(*records.last().firstSoundMs), track->filePath));
     }
     radioHasSounded_ = true;
-    reconnectTimer_.reset();
-    steadyTimer_ = std::make_unique<ClockTimer>(clock_, kSteadyPlay, ClockTimer::Repeat::once, [this] {
+    cancelReconnectTimer();
+    steadyTimer_ = ClockTimer::start(clock_, kSteadyPlay, TimerRepeat::once, [this] {
         reconnectAttempts_ = 0;
         const auto now = host_.currentTrack();
         if (now && now->isStation()) host_.publishRadio({.radioReconnectAttempt = 0});
     });
     if (host_.isReconnecting()) host_.publishRadio({.isReconnecting = false, .clearError = true});
-    if (host_.isRadioBuffering() && !(bufferingTimer_ && bufferingTimer_->pending())) {
+    if (host_.isRadioBuffering() && !bufferingTimer_) {
         const QString trackId = track->id;
-        bufferingTimer_ = std::make_unique<ClockTimer>(clock_, kBufferingFlagHold, ClockTimer::Repeat::once,
+        bufferingTimer_ = ClockTimer::start(clock_, kBufferingFlagHold, TimerRepeat::once,
                                                        [this, trackId] {
             bufferingTimer_.reset();
             if (currentTrackHas(trackId) && host_.isRadioBuffering())
@@ -216,14 +237,10 @@ QCoro::Task<> RadioPlaybackSupervisor::reconnectSteps(std::shared_ptr<Alive> ali
     }
     if (!alive->alive) co_return;
     if (failed && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
-        reconnectTimerIsRetry_ = true;
-        reconnectTimer_ = std::make_unique<ClockTimer>(
-            clock_, radio::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), ClockTimer::Repeat::once,
-            [this, trackId, r] {
-                reconnectTimer_.reset();
-                if (radioGeneration_.isCurrent(r))
-                    startDetached(reconnectRadioStream(trackId, r), "station reconnect after a failed attempt");
-            });
+        armReconnectTimer(radio::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), true, [this, trackId, r] {
+            if (radioGeneration_.isCurrent(r))
+                startDetached(reconnectRadioStream(trackId, r), "station reconnect after a failed attempt");
+        });
     }
     if (reconnectInFlight_ == r) reconnectInFlight_.reset();
 }

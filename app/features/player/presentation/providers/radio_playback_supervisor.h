@@ -79,6 +79,8 @@ private:
     void journal(const QString& line) const;
     QCoro::Task<> reconnectSteps(std::shared_ptr<Alive> alive, QString trackId, std::int64_t radioGeneration);
     std::chrono::milliseconds reserve() const;
+    void armReconnectTimer(std::chrono::milliseconds wait, bool isRetry, std::function<void()> onFire);
+    void cancelReconnectTimer();
 
     RadioSupervisionHost& host_;
     RadioSupervisionEngine& engine_;
@@ -90,6 +92,7 @@ private:
     GenerationCounter radioGeneration_;
     std::unique_ptr<ClockTimer> reconnectTimer_;
     bool reconnectTimerIsRetry_ = false;  // the pending timer is the next attempt, not a stall reaction
+    std::shared_ptr<bool> reconnectArmed_;
     std::unique_ptr<ClockTimer> steadyTimer_;
     std::unique_ptr<ClockTimer> coldStartTimer_;
     std::unique_ptr<ClockTimer> bufferingTimer_;

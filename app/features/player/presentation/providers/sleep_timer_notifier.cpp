@@ -27,7 +27,7 @@ void SleepTimerNotifier::cancelTimer() {
 }
 
 void SleepTimerNotifier::startCountdown() {
-    timer_ = std::make_unique<ClockTimer>(clock_, tickInterval_, ClockTimer::Repeat::periodic, [this] { tick(); });
+    timer_ = ClockTimer::start(clock_, tickInterval_, TimerRepeat::periodic, [this] { tick(); });
 }
 
 void SleepTimerNotifier::tick() {

@@ -100,7 +100,7 @@ void VolumeScheduleNotifier::applyCurrentSlot() {
 
 void VolumeScheduleNotifier::startChecking() {
     stopChecking();
-    checkTimer_ = std::make_unique<ClockTimer>(clock_, kCheckInterval, ClockTimer::Repeat::periodic,
+    checkTimer_ = ClockTimer::start(clock_, kCheckInterval, TimerRepeat::periodic,
                                                [this] { applyCurrentSlot(); });
 }
 
