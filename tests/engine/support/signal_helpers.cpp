@@ -6,7 +6,7 @@
 
 namespace torvelina::engine::testing {
 
-NativeBiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
+dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
                                    double sampleRateHz) {
     const double a = std::pow(10.0, gainDb / 40.0);
     const double w0 = 2.0 * std::numbers::pi * frequencyHz / sampleRateHz;

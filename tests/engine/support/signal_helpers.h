@@ -9,7 +9,7 @@
 namespace torvelina::engine::testing {
 
 // RBJ peaking section normalised to a0 = 1.
-NativeBiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
+dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
                                    double sampleRateHz);
 // Interleaved stereo sine, the same on both channels.
 std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz,
