@@ -27,17 +27,8 @@ using testing::toDb;
 constexpr std::uint32_t kRate = 48000;
 constexpr double kAmplitude = 0.25;
 
-NativeDspConfig flat() {
-    NativeDspConfig config;
-    config.dynamic.enabled = false;
-    return config;
-}
-
-NativeDspConfig peaking(double gainDb) {
-    NativeDspConfig config = flat();
-    config.staticSections = {testing::peakingSection(1000.0, 1.0, gainDb, kRate)};
-    return config;
-}
+NativeDspConfig flat() { return testing::flatDspConfig(); }
+NativeDspConfig peaking(double gainDb) { return testing::peakingDspConfig(gainDb, kRate); }
 
 EngineSnapshot stateOf(NativeAudioEngine& engine) {
     EngineSnapshot s;

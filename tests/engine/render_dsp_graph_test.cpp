@@ -13,11 +13,7 @@
 namespace torvelina::engine {
 namespace {
 
-NativeDspConfig flat() {
-    NativeDspConfig config;
-    config.dynamic.enabled = false;
-    return config;
-}
+NativeDspConfig flat() { return testing::flatDspConfig(); }
 
 TEST(RenderDspGraph, RefusedConfigurationsNameTheirProblem) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -28,17 +28,8 @@ std::unique_ptr<NativeDspGraph> graphOf(const NativeDspConfig& config, std::uint
     return built.ok() ? std::move(built).value() : nullptr;
 }
 
-NativeDspConfig flatConfig() {
-    NativeDspConfig config;
-    config.dynamic.enabled = false;
-    return config;
-}
-
-NativeDspConfig peakingConfig(double gainDb) {
-    NativeDspConfig config = flatConfig();
-    config.staticSections.push_back(peakingSection(1000.0, 1.0, gainDb, kRate));
-    return config;
-}
+NativeDspConfig flatConfig() { return testing::flatDspConfig(); }
+NativeDspConfig peakingConfig(double gainDb) { return testing::peakingDspConfig(gainDb, kRate); }
 
 class RenderPathTest : public ::testing::Test {
 protected:

@@ -6,12 +6,6 @@
 
 namespace torvelina::engine::testing {
 
-NativeDspConfig flatDspConfig() {
-    NativeDspConfig config;
-    config.dynamic.enabled = false;
-    return config;
-}
-
 EngineHarness::EngineHarness(TestSinkOutput::Mode mode) {
     auto sink = std::make_unique<TestSinkOutput>(mode);
     sink_ = sink.get();

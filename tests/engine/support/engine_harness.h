@@ -8,12 +8,11 @@
 #include <string>
 
 #include "engine/output/exclusive_fake_pcm_backend.h"
+#include "engine/support/signal_helpers.h"
 #include "engine/support/test_sink_output.h"
 #include "host/engine/native_audio_engine.h"
 
 namespace torvelina::engine::testing {
-
-NativeDspConfig flatDspConfig();
 
 class EngineHarness {
 public:

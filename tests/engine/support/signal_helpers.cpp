@@ -16,6 +16,18 @@ dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gai
             -2.0 * std::cos(w0) / a0, (1.0 - alpha / a) / a0};
 }
 
+NativeDspConfig flatDspConfig() {
+    NativeDspConfig config;
+    config.dynamic.enabled = false;
+    return config;
+}
+
+NativeDspConfig peakingDspConfig(double gainDb, double sampleRateHz) {
+    NativeDspConfig config = flatDspConfig();
+    config.staticSections = {peakingSection(1000.0, 1.0, gainDb, sampleRateHz)};
+    return config;
+}
+
 std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz,
                               std::size_t frames, std::size_t firstFrame) {
     std::vector<float> out(frames * 2);
