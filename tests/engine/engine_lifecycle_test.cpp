@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -147,6 +148,10 @@ TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
     EXPECT_TRUE(s.loaded);
     EXPECT_EQ(s.positionMs, 500);
     EXPECT_EQ(s.underrunCount, 0);
+    // The spectrum saw the rendered tone.
+    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.spectrumWindowCount > 0; }));
+    s = h.state();
+    EXPECT_GT(*std::max_element(s.spectrum.begin(), s.spectrum.end()), 0.5);
 
     ASSERT_TRUE(h.engine().pause(error));
     ASSERT_TRUE(h.engine().play(error));  // restarts from the beginning
