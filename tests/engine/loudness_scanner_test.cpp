@@ -17,6 +17,8 @@ using testing::MemoryFrameSource;
 using testing::MemorySourceLog;
 using testing::SignalBuilder;
 
+EngineValue resultMap(const LoudnessScanStatus& status) { return buildLoudnessResultMap(toLoudnessScanReply(status)); }
+
 // Opens the same in-memory signal for every scan, recording into one log.
 LoudnessSourceOpener memoryOpener(const SignalBuilder& signal, std::shared_ptr<MemorySourceLog> log) {
     return [&signal, log](const std::string&, int) -> Result<std::unique_ptr<LoudnessFrameSource>> {
@@ -39,8 +41,8 @@ TEST(LoudnessScannerTest, NoResultBeforeTheFirstScan) {
     SignalBuilder signal(48000, 2);
     LoudnessScanner scanner(memoryOpener(signal, std::make_shared<MemorySourceLog>()));
     EXPECT_EQ(scanner.result(), (LoudnessScanStatus{false, std::nullopt}));
-    EXPECT_EQ(loudnessResultReply(scanner.result()),
-              (LoudnessReplyMap{{"pending", false}, {"code", std::int32_t{1}}}));
+    EXPECT_EQ(resultMap(scanner.result()),
+              (EngineMap{{"pending", false}, {"code", std::int32_t{1}}}));
 }
 
 TEST(LoudnessScannerTest, SecondStartWhileOneRunsAnswersFalseAndLeavesItAlone) {
@@ -58,9 +60,9 @@ TEST(LoudnessScannerTest, SecondStartWhileOneRunsAnswersFalseAndLeavesItAlone) {
     const auto second = scanner.start("second", 0, 0);
     ASSERT_TRUE(second.ok());
     EXPECT_FALSE(second.value());
-    EXPECT_EQ(loudnessStartReply(second.value()), (LoudnessReplyMap{{"started", false}}));
+    EXPECT_EQ(buildLoudnessStartMap(second.value()), (EngineMap{{"started", false}}));
     EXPECT_EQ(scanner.result(), (LoudnessScanStatus{true, std::nullopt}));
-    EXPECT_EQ(loudnessResultReply(scanner.result()), (LoudnessReplyMap{{"pending", true}}));
+    EXPECT_EQ(resultMap(scanner.result()), (EngineMap{{"pending", true}}));
 
     log->release();
     const LoudnessScanStatus status = waitForResult(scanner);
@@ -73,13 +75,13 @@ TEST(LoudnessScannerTest, SecondStartWhileOneRunsAnswersFalseAndLeavesItAlone) {
     EXPECT_EQ(log->reads, 3 * 48000 / 8192 + 2);
 
     // Reading does not clear: the same reply until the next start.
-    const LoudnessReplyMap reply = loudnessResultReply(scanner.result());
-    EXPECT_EQ(reply, (LoudnessReplyMap{{"pending", false},
+    const EngineValue reply = resultMap(scanner.result());
+    EXPECT_EQ(reply, (EngineMap{{"pending", false},
                                        {"code", std::int32_t{0}},
                                        {"lufs", status.result->lufs},
                                        {"peakDbfs", status.result->peakDbfs},
                                        {"seconds", 3.0}}));
-    EXPECT_EQ(loudnessResultReply(scanner.result()), reply);
+    EXPECT_EQ(resultMap(scanner.result()), reply);
 }
 
 TEST(LoudnessScannerTest, CancelWhileReadingKeepsPeakAndSecondsOfThePartRead) {
@@ -101,7 +103,7 @@ TEST(LoudnessScannerTest, CancelWhileReadingKeepsPeakAndSecondsOfThePartRead) {
     EXPECT_NEAR(status.result->seconds, 4 * 8192 / 48000.0, 1e-9);
     EXPECT_NEAR(status.result->peakDbfs, -12.0, 0.01);
     EXPECT_EQ(log->reads, 4);
-    EXPECT_EQ(loudnessResultReply(status).at("code"), LoudnessReplyValue{std::int32_t{2}});
+    EXPECT_EQ(*resultMap(status).asMap().find("code"), EngineValue(std::int32_t{2}));
 
     // A new start clears the cancel request.
     log->holdAtRead = -1;

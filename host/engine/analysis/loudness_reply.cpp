@@ -2,22 +2,17 @@
 
 namespace torvelina::engine {
 
-LoudnessReplyMap loudnessStartReply(bool started) {
-    return LoudnessReplyMap{{"started", started}};
-}
-
-LoudnessReplyMap loudnessResultReply(const LoudnessScanStatus& status) {
-    if (status.pending) return LoudnessReplyMap{{"pending", true}};
-    if (!status.result) {
-        return LoudnessReplyMap{{"pending", false},
-                                {"code", static_cast<std::int32_t>(LoudnessScanCode::unreadable)}};
+LoudnessScanReply toLoudnessScanReply(const LoudnessScanStatus& status) {
+    LoudnessScanReply reply;
+    reply.pending = status.pending;
+    reply.hasResult = status.result.has_value();
+    if (status.result) {
+        reply.code = static_cast<std::int32_t>(status.result->code);
+        reply.lufs = status.result->lufs;
+        reply.peakDbfs = status.result->peakDbfs;
+        reply.seconds = status.result->seconds;
     }
-    const LoudnessScanResult& result = *status.result;
-    return LoudnessReplyMap{{"pending", false},
-                            {"code", static_cast<std::int32_t>(result.code)},
-                            {"lufs", result.lufs},
-                            {"peakDbfs", result.peakDbfs},
-                            {"seconds", result.seconds}};
+    return reply;
 }
 
 }  // namespace torvelina::engine

@@ -1,24 +1,12 @@
 #pragma once
-// The loudness scan's channel replies as plain maps, which the channel layer encodes.
-// Keys are looked up by name on the other side; std::map keeps them sorted as on the wire.
+// The scanner's state as the engine's loudness reply sees it (the reply map itself is built with
+// the other reply maps).
 
 #include "host/engine/analysis/loudness_scanner.h"
-
-#include <cstdint>
-#include <map>
-#include <string>
-#include <variant>
+#include "host/engine/engine_reply_maps.h"
 
 namespace torvelina::engine {
 
-using LoudnessReplyValue = std::variant<bool, std::int32_t, double>;
-using LoudnessReplyMap = std::map<std::string, LoudnessReplyValue>;
-
-// {"started": bool}
-LoudnessReplyMap loudnessStartReply(bool started);
-
-// {"pending": true} while a scan runs; {"pending": false, "code", "lufs", "peakDbfs",
-// "seconds"} once a scan has left results; {"pending": false, "code": 1} before that.
-LoudnessReplyMap loudnessResultReply(const LoudnessScanStatus& status);
+LoudnessScanReply toLoudnessScanReply(const LoudnessScanStatus& status);
 
 }  // namespace torvelina::engine
