@@ -95,7 +95,6 @@ public:
     float peakRight() const { return peakRight_; }
     bool completed() const { return ring_.completed(); }
     bool transitionInProgress() const { return transition_.load(std::memory_order_acquire); }
-    bool hasCurrentGraph() const { return current_ != nullptr; }
 
     struct NodeFlags {
         bool dynamicEnabled = false;
@@ -107,7 +106,6 @@ public:
     NodeFlags nodeFlags() const;
     const DspTelemetry& telemetry() const { return telemetry_; }
     DspTelemetry& telemetry() { return telemetry_; }
-    float volumeRampFrames() const { return volumeRampFrames_; }
 
 private:
     static void renderInto(void* self, float* stereoFrames, std::uint32_t frames) noexcept;
