@@ -60,6 +60,7 @@ public:
 
     void setHandlers(MpvClientHandlers handlers) { handlers_ = std::move(handlers); }
     void clearHandlers() { handlers_ = {}; }
+    const MpvClientHandlers& handlers() const { return handlers_; }
 
     bool isDisposed() const { return handle_ == nullptr; }
     // Terminates the handle; later requests raise MpvError.

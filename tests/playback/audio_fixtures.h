@@ -9,6 +9,11 @@
 
 #include <functional>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace playback_test {
 
 // A sine of `seconds` at 8 kHz mono; the suffix picks the container (".wav", ".flac").
