@@ -1,0 +1,40 @@
+#include "host/engine/output/exclusive_output_choice.h"
+
+#include <thread>
+
+namespace torvelina::engine {
+
+namespace {
+const char* const kFallbackSuffix = " — играем обычным трактом";
+}
+
+ExclusiveOutputChoice::ExclusiveOutputChoice(PcmBackend& backend, Pause pause, ExclusiveModeOutput::Options options)
+    : backend_(backend), catalog_(backend), pause_(std::move(pause)), options_(options) {
+    if (!pause_) pause_ = [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); };
+}
+
+ExclusiveChoice ExclusiveOutputChoice::choose(const std::string& deviceId, std::uint32_t sampleRateHz,
+                                              const ExclusiveFillerFn& filler) {
+    ExclusiveChoice choice;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        choice.attempts = attempt;
+        choice.bitPerfectNote.clear();
+        const ExclusiveFormatList formats = catalog_.probeExclusiveFormats(deviceId);
+        if (const auto kind = bestKind(formats, sampleRateHz, 2)) {
+            auto output = std::make_unique<ExclusiveModeOutput>(backend_, options_);
+            std::string error;
+            if (output->open(deviceId, ExclusiveFormat{sampleRateHz, *kind, 2}, filler, &error)) {
+                choice.output = std::move(output);
+                return choice;
+            }
+            choice.bitPerfectNote = error + kFallbackSuffix;
+        } else {
+            choice.bitPerfectNote = "ЦАП не принимает " + std::to_string(sampleRateHz) +
+                                    " Гц в эксклюзивном режиме" + kFallbackSuffix;
+        }
+        if (attempt < kAttempts) pause_(kPauseBetweenAttempts);
+    }
+    return choice;
+}
+
+}  // namespace torvelina::engine
