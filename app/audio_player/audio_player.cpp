@@ -8,8 +8,8 @@
 
 namespace torvelina::audio {
 
-AudioPlayer::AudioPlayer(QString id, QObject* parent)
-    : QObject(parent), id_(id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : std::move(id)) {}
+AudioPlayer::AudioPlayer(QString id)
+    : id_(id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : std::move(id)) {}
 
 AudioPlayer::~AudioPlayer() {
     if (platform_) platform_->setSinks({}, {}, {});
@@ -34,7 +34,7 @@ QCoro::Task<PlatformPlayer*> AudioPlayer::platform() {
     creating.complete(created);
     created->setSinks([this](const PlaybackEvent& event) { onEvent(event); },
                       [this](const PlayerDataEvent& event) { onData(event); },
-                      [this](const std::exception_ptr& error) { emit playbackError(error); });
+                      [this](const std::exception_ptr& error) { errors_.add(error); });
     platform_ = created;
     co_await platform_->setVolume(volume_);
     if (speed_ != 1.0) co_await platform_->setSpeed(speed_);
@@ -50,28 +50,24 @@ void AudioPlayer::onEvent(const PlaybackEvent& event) {
     hasSource_ = true;
     if (stopped_ && event.stage != EngineTransportStage::loading) event_.stage = EngineTransportStage::idle;
     publishState();
-    if (event_.position != before.position) emit positionChanged(event_.position);
-    if (event_.bufferedPosition != before.bufferedPosition) emit bufferedPositionChanged(event_.bufferedPosition);
-    if (event_.duration != before.duration) emit durationChanged(event_.duration);
-    if (!hadSource || event_.currentIndex != before.currentIndex) emit currentIndexChanged(event_.currentIndex);
+    if (event_.position != before.position) position_.add(event_.position);
+    if (event_.bufferedPosition != before.bufferedPosition) bufferedPosition_.add(event_.bufferedPosition);
+    if (event_.duration != before.duration) duration_.add(event_.duration);
+    if (!hadSource || event_.currentIndex != before.currentIndex) currentIndex_.add(event_.currentIndex);
 }
 
 void AudioPlayer::onData(const PlayerDataEvent& event) {
-    if (event.volume && *event.volume != volume_) emit volumeChanged(volume_ = *event.volume);
-    if (event.speed && *event.speed != speed_) emit speedChanged(speed_ = *event.speed);
+    if (event.volume && *event.volume != volume_) volumeSubject_.add(volume_ = *event.volume);
+    if (event.speed && *event.speed != speed_) speedSubject_.add(speed_ = *event.speed);
     if (event.pitch) pitch_ = *event.pitch;
-    if (event.loopMode && *event.loopMode != loopMode_) emit loopModeChanged(loopMode_ = *event.loopMode);
-    if (event.shuffleMode) {
-        const bool on = *event.shuffleMode != ShuffleMode::none;
-        if (on != shuffle_) emit shuffleModeChanged(shuffle_ = on);
-    }
+    if (event.loopMode) loopMode_ = *event.loopMode;
+    if (event.shuffleMode) shuffle_ = *event.shuffleMode != ShuffleMode::none;
 }
 
 void AudioPlayer::publishState() {
     const EngineTransportState state = playerState();
-    if (state == lastState_) return;
-    lastState_ = state;
-    emit playerStateChanged(state);
+    if (state == *playerState_.value()) return;
+    playerState_.add(state);
 }
 
 QCoro::Task<std::optional<Micros>> AudioPlayer::setAudioSource(AudioSource source,
@@ -87,7 +83,7 @@ QCoro::Task<std::optional<Micros>> AudioPlayer::setAudioSource(AudioSource sourc
         throw;
     } catch (...) {
         if (generation != loadGeneration_) throw SupersededLoadError("Loading interrupted");
-        emit playbackError(std::current_exception());
+        errors_.add(std::current_exception());
         throw;
     }
     if (generation != loadGeneration_) throw SupersededLoadError("Loading interrupted");
@@ -120,12 +116,12 @@ QCoro::Task<> AudioPlayer::seek(Micros position, std::optional<int> index) {
 }
 
 QCoro::Task<> AudioPlayer::setVolume(double volume) {
-    if (volume != volume_) emit volumeChanged(volume_ = volume);
+    if (volume != volume_) volumeSubject_.add(volume_ = volume);
     if (platform_) co_await platform_->setVolume(volume);
 }
 
 QCoro::Task<> AudioPlayer::setSpeed(double speed) {
-    if (speed != speed_) emit speedChanged(speed_ = speed);
+    if (speed != speed_) speedSubject_.add(speed_ = speed);
     if (platform_) co_await platform_->setSpeed(speed);
 }
 
@@ -135,13 +131,13 @@ QCoro::Task<> AudioPlayer::setPitch(double pitch) {
 }
 
 QCoro::Task<> AudioPlayer::setLoopMode(LoopMode mode) {
-    if (mode != loopMode_) emit loopModeChanged(loopMode_ = mode);
+    loopMode_ = mode;
     if (platform_) co_await platform_->setLoopMode(mode);
 }
 
 QCoro::Task<> AudioPlayer::setShuffleModeEnabled(bool enabled) {
     if (platform_) co_await platform_->setShuffleMode(enabled ? ShuffleMode::all : ShuffleMode::none);
-    if (enabled != shuffle_) emit shuffleModeChanged(shuffle_ = enabled);
+    shuffle_ = enabled;
 }
 
 QCoro::Task<> AudioPlayer::insertEntries(int index, std::vector<QueueAudioSource> children) {

@@ -8,18 +8,21 @@
 #include "app/audio_player/engine_transport_state.h"
 #include "app/audio_player/platform_player.h"
 
-#include <QObject>
+#include "platform/state/stream.h"
+
+#include <QString>
 
 #include <exception>
 #include <optional>
 
 namespace torvelina::audio {
 
-class AudioPlayer : public QObject {
-    Q_OBJECT
+class AudioPlayer {
 public:
-    explicit AudioPlayer(QString id = {}, QObject* parent = nullptr);
-    ~AudioPlayer() override;
+    explicit AudioPlayer(QString id = {});
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     const QString& id() const { return id_; }
 
@@ -52,18 +55,16 @@ public:
     bool shuffleModeEnabled() const { return shuffle_; }
     PlatformPlayer* platformPlayer() const { return platform_; }
 
-signals:
-    void playerStateChanged(torvelina::audio::EngineTransportState state);
-    void positionChanged(torvelina::audio::Micros position);
-    void bufferedPositionChanged(torvelina::audio::Micros position);
-    void durationChanged(std::optional<torvelina::audio::Micros> duration);
-    void currentIndexChanged(std::optional<int> index);
-    void volumeChanged(double volume);
-    void speedChanged(double speed);
-    void loopModeChanged(torvelina::audio::LoopMode mode);
-    void shuffleModeChanged(bool enabled);
-    // A playback error: a failed load, or a failure of the item after it played.
-    void playbackError(std::exception_ptr error);
+    // Behaviour streams: a new listener hears the current value first.
+    Stream<EngineTransportState> playerStateStream() const { return playerState_.stream(); }
+    Stream<Micros> positionStream() const { return position_.stream(); }
+    Stream<Micros> bufferedPositionStream() const { return bufferedPosition_.stream(); }
+    Stream<std::optional<Micros>> durationStream() const { return duration_.stream(); }
+    Stream<std::optional<int>> currentIndexStream() const { return currentIndex_.stream(); }
+    Stream<double> volumeStream() const { return volumeSubject_.stream(); }
+    Stream<double> speedStream() const { return speedSubject_.stream(); }
+    // Playback errors: a failed load, or a failure of the item after it played.
+    Stream<std::exception_ptr> errorStream() const { return errors_.stream(); }
 
 private:
     QCoro::Task<PlatformPlayer*> platform();
@@ -82,7 +83,14 @@ private:
     LoopMode loopMode_ = LoopMode::off;
     bool shuffle_ = false;
     quint64 loadGeneration_ = 0;
-    EngineTransportState lastState_;
+    BehaviorSubject<EngineTransportState> playerState_{EngineTransportState{}};
+    BehaviorSubject<Micros> position_{Micros{0}};
+    BehaviorSubject<Micros> bufferedPosition_{Micros{0}};
+    BehaviorSubject<std::optional<Micros>> duration_{std::nullopt};
+    BehaviorSubject<std::optional<int>> currentIndex_{std::nullopt};
+    BehaviorSubject<double> volumeSubject_{1.0};
+    BehaviorSubject<double> speedSubject_{1.0};
+    StreamController<std::exception_ptr> errors_;
 };
 
 }  // namespace torvelina::audio

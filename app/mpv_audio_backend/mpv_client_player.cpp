@@ -141,6 +141,13 @@ std::optional<QString> MpvClientPlayer::property(const QString& name) const {
     return result;
 }
 
+std::optional<Micros> MpvClientPlayer::duration() const {
+    if (duration_ || !handle_ || !restarted_) return duration_;
+    bool ok = false;
+    const double seconds = property(QStringLiteral("duration")).value_or(QString()).toDouble(&ok);
+    return ok ? std::optional(fromSeconds(seconds)) : std::nullopt;
+}
+
 QCoro::Task<> MpvClientPlayer::command(QStringList arguments) {
     requireHandle();
     std::vector<QByteArray> storage;

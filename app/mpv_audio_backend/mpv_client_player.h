@@ -89,7 +89,8 @@ public:
     int index() const { return index_; }
     bool isBuffering() const { return pausedForCache_ || !restarted_; }
     bool isCurrentOpened() const { return restarted_; }
-    std::optional<Micros> duration() const { return duration_; }
+    // The current item's length; asks libmpv when its change has not been drained yet.
+    std::optional<Micros> duration() const;
     bool shuffle() const { return shuffle_; }
     PlaylistMode playlistMode() const { return playlistMode_; }
 

@@ -131,7 +131,7 @@ TEST_F(MpvAudioBackendTest, AFailureAfterPlayingIsReportedNotJustIdle) {
     const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
     AudioPlayer player;
     std::vector<std::string> errors;
-    QObject::connect(&player, &AudioPlayer::playbackError, [&](std::exception_ptr error) {
+    const auto subscription = player.errorStream().listen([&](const std::exception_ptr& error) {
         try {
             std::rethrow_exception(error);
         } catch (const PlaybackFailure& failure) {

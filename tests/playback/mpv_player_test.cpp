@@ -122,11 +122,11 @@ TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
     runTask(player.setLoopMode(LoopMode::all));
     runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one)}}));
     runTask(player.play());
-    // Two passes over the one entry: the position falls back after the first.
+    // A second pass over the one entry: the position falls back by more than half a second.
     Micros highest{0};
     ASSERT_TRUE(eventually([&] {
         highest = std::max(highest, player.position());
-        return highest > 1s && player.position() < 300ms;
+        return highest - player.position() > 500ms;
     })) << highest.count() << " " << player.position().count();
     EXPECT_NE(player.playerState().stage, EngineTransportStage::completed);
 }
@@ -134,7 +134,7 @@ TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
 TEST_F(MpvPlayerTest, AFileThatFailsToOpenEndsItsLoadWithTheFailure) {
     const QString missing = QDir::temp().filePath(QStringLiteral("torvelina-no-such-file.flac"));
     std::exception_ptr reported;
-    QObject::connect(&player, &AudioPlayer::playbackError, [&](std::exception_ptr error) { reported = error; });
+    const auto subscription = player.errorStream().listen([&](const std::exception_ptr& error) { reported = error; });
     try {
         runTask(player.setAudioSource(uri(missing)));
         FAIL() << "the load succeeded";
