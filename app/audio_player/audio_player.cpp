@@ -8,8 +8,32 @@
 
 namespace torvelina::audio {
 
-AudioPlayer::AudioPlayer(QString id)
-    : id_(id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : std::move(id)) {}
+AudioPlayer::AudioPlayer(QString id, AudioPlayerPlatform* platform)
+    : id_(id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : std::move(id)), backend_(platform) {}
+
+std::optional<int> AudioPlayer::nextIndex() const {
+    const std::optional<int> current = currentIndex();
+    if (!current || queueLength_ < 1) return std::nullopt;
+    if (loopMode_ == LoopMode::one) return current;
+    if (*current + 1 < queueLength_) return *current + 1;
+    return loopMode_ == LoopMode::all ? std::optional(0) : std::nullopt;
+}
+
+std::optional<int> AudioPlayer::previousIndex() const {
+    const std::optional<int> current = currentIndex();
+    if (!current || queueLength_ < 1) return std::nullopt;
+    if (loopMode_ == LoopMode::one) return current;
+    if (*current > 0) return *current - 1;
+    return loopMode_ == LoopMode::all ? std::optional(queueLength_ - 1) : std::nullopt;
+}
+
+QCoro::Task<> AudioPlayer::seekToNext() {
+    if (const std::optional<int> next = nextIndex()) co_await seek(Micros{0}, next);
+}
+
+QCoro::Task<> AudioPlayer::seekToPrevious() {
+    if (const std::optional<int> previous = previousIndex()) co_await seek(Micros{0}, previous);
+}
 
 AudioPlayer::~AudioPlayer() {
     if (platform_) platform_->setSinks({}, {}, {});
@@ -18,7 +42,7 @@ AudioPlayer::~AudioPlayer() {
 QCoro::Task<PlatformPlayer*> AudioPlayer::platform() {
     if (platform_) co_return platform_;
     if (creating_) co_return co_await Completer<PlatformPlayer*>(*creating_);
-    AudioPlayerPlatform* backend = registeredAudioPlayerPlatform();
+    AudioPlayerPlatform* backend = backend_ ? backend_ : registeredAudioPlayerPlatform();
     if (!backend) throw std::logic_error("AudioPlayer: no audio player platform is registered");
     Completer<PlatformPlayer*> creating;
     creating_ = creating;
@@ -75,6 +99,10 @@ QCoro::Task<std::optional<Micros>> AudioPlayer::setAudioSource(AudioSource sourc
                                                                std::optional<int> initialIndex) {
     const quint64 generation = ++loadGeneration_;
     stopped_ = false;
+    if (const auto* queue = std::get_if<ConcatenatingAudioSource>(&source))
+        queueLength_ = static_cast<int>(queue->children.size());
+    else
+        queueLength_ = 1;
     PlatformPlayer* player = co_await platform();
     std::optional<Micros> duration;
     try {
@@ -141,6 +169,7 @@ QCoro::Task<> AudioPlayer::setShuffleModeEnabled(bool enabled) {
 }
 
 QCoro::Task<> AudioPlayer::insertEntries(int index, std::vector<QueueAudioSource> children) {
+    queueLength_ += static_cast<int>(children.size());
     if (platform_) co_await platform_->insertEntries(index, std::move(children));
 }
 
@@ -154,7 +183,9 @@ QCoro::Task<> AudioPlayer::dispose() {
     platform_->setSinks({}, {}, {});
     platform_ = nullptr;
     hasSource_ = false;
-    if (AudioPlayerPlatform* backend = registeredAudioPlayerPlatform()) co_await backend->disposePlayer(id_);
+    queueLength_ = 0;
+    AudioPlayerPlatform* backend = backend_ ? backend_ : registeredAudioPlayerPlatform();
+    if (backend) co_await backend->disposePlayer(id_);
 }
 
 }  // namespace torvelina::audio

@@ -19,7 +19,8 @@ namespace torvelina::audio {
 
 class AudioPlayer {
 public:
-    explicit AudioPlayer(QString id = {});
+    // Uses `platform`, or the registered back-end when none is given.
+    explicit AudioPlayer(QString id = {}, AudioPlayerPlatform* platform = nullptr);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -42,6 +43,15 @@ public:
     QCoro::Task<> moveEntry(int currentIndex, int newIndex);
     // Disposes the back-end player; the object may be reused by a later load.
     QCoro::Task<> dispose();
+
+    // Play order over the loaded queue (no shuffle of its own; loop all wraps around).
+    int queueLength() const { return queueLength_; }
+    std::optional<int> nextIndex() const;
+    std::optional<int> previousIndex() const;
+    bool hasNext() const { return nextIndex().has_value(); }
+    bool hasPrevious() const { return previousIndex().has_value(); }
+    QCoro::Task<> seekToNext();
+    QCoro::Task<> seekToPrevious();
 
     EngineTransportState playerState() const { return {playing_, event_.stage}; }
     bool playing() const { return playing_; }
@@ -73,7 +83,9 @@ private:
     void publishState();
 
     QString id_;
+    AudioPlayerPlatform* backend_ = nullptr;
     PlatformPlayer* platform_ = nullptr;
+    int queueLength_ = 0;
     std::optional<Completer<PlatformPlayer*>> creating_;  // set while the back-end creates it
     PlaybackEvent event_;
     bool playing_ = false;
