@@ -457,9 +457,8 @@ QCoro::Task<> AudioEngine::stop() {
 QCoro::Task<> AudioEngine::nativeTransport(int request) {
     if (!isWindowsDynamicEqActive()) co_return;
     const auto bridge = bridge_;
-    WindowsDynamicAudioState state = request == 0   ? co_await bridge->playDynamic()
-                                     : request == 1 ? co_await bridge->pauseDynamic()
-                                                    : co_await bridge->stopDynamic();
+    auto call = request == 0 ? bridge->playDynamic() : request == 1 ? bridge->pauseDynamic() : bridge->stopDynamic();
+    WindowsDynamicAudioState state = co_await std::move(call);
     publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
 }
 

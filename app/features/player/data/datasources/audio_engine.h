@@ -163,7 +163,7 @@ private:
     bool pollInFlight_ = false;
     int pollFailures_ = 0;
     std::optional<std::chrono::steady_clock::time_point> pollBackoffUntil_, lastPollAt_;
-    std::optional<toolkit::EncodableMap> lastStateMap_;
+    std::optional<toolkit::EncodableValue> lastStateMap_;
     NativeState lastState_;
 };
 

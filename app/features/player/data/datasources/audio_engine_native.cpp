@@ -110,9 +110,10 @@ QCoro::Task<> AudioEngine::enableWindowsNativePathUnlocked(NativeDspInputs input
     }
     std::exception_ptr failure;
     try {
-        WindowsDynamicAudioState reply =
-            file ? co_await bridge->loadDynamicLocal(*file, notedPosition, volume_, stereoBalanceDb_, sent)
-                 : co_await bridge->loadDynamicLive(*station, volume_, stereoBalanceDb_, sent);
+        // (No co_await inside a conditional expression: g++ 12 destroys its result twice.)
+        auto load = file ? bridge->loadDynamicLocal(*file, notedPosition, volume_, stereoBalanceDb_, sent)
+                         : bridge->loadDynamicLive(*station, volume_, stereoBalanceDb_, sent);
+        WindowsDynamicAudioState reply = co_await std::move(load);
         ensureCurrentSourceLoad(generation);
         if (wasPlaying) {
             const Micros now = player_->position();
@@ -340,14 +341,12 @@ QCoro::Task<NativeState> AudioEngine::readWindowsNativeState() {
     const auto bridge = bridge_;
     auto map = co_await withTimeout(bridge->getDynamicStateMap(), windows_audio::kWindowsStateReadTimeout);
     if (!map) throw windows_audio::NativeStateError("Windows native audio state read timed out.");
-    if (lastState_ && lastStateMap_ &&
-        windows_audio::WindowsAudioEngineBridge::sameAnswer(toolkit::EncodableValue(*map),
-                                                            toolkit::EncodableValue(*lastStateMap_)))
-        co_return lastState_;
-    NativeState parsed = shared(WindowsDynamicAudioState::fromMap(*map));
-    lastStateMap_ = std::move(*map);
-    lastState_ = parsed;
-    co_return parsed;
+    const toolkit::EncodableValue fresh(*map);
+    if (lastState_ && lastStateMap_ && windows_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
+        co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
+    lastState_ = shared(WindowsDynamicAudioState::fromMap(*map));
+    lastStateMap_ = fresh;
+    co_return NativeState(lastState_);
 }
 
 void AudioEngine::publishWindowsNativeState(NativeState state) {
