@@ -3,6 +3,9 @@
 
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
+
+#include "platform/state/provider_container.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +195,30 @@ TEST(WindowsSameAnswer, ComparesStructure) {
     EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(a, EncodableList{1, 2}));
     EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(a, EncodableMap{{"x", 1}, {"y", EncodableList{1.5}}}));
     EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(EncodableValue(1), EncodableValue(std::int64_t{1})));
+}
+
+TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
+    EncodableMap capabilities{{"schemaVersion", 2},
+                              {"sharedMixFormatAvailable", false},
+                              {"sharedMixSampleRateHz", 0},
+                              {"sharedMixChannels", 0},
+                              {"sharedMixBitsPerSample", 0},
+                              {"sharedMixValidBitsPerSample", 0},
+                              {"nativeBridgeAvailable", true},
+                              {"activeBackend", "alsa"},
+                              {"activeOutputMode", "shared"},
+                              {"defaultOutputEndpointAvailable", false},
+                              {"sharedMixIsFloat", false},
+                              {"nativeOutputConnected", true},
+                              {"dspConnected", true},
+                              {"wasapiSharedImplemented", true},
+                              {"wasapiExclusiveImplemented", false},
+                              {"bitPerfectVerified", false}};
+    host.answer("probeCapabilities", capabilities);
+    torvelina::ProviderContainer container(
+        {windowsAudioEngineBridgeProvider.overrideWithValue(std::make_shared<const WindowsAudioEngineBridge>(messenger))});
+    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).isLoading());
+    ASSERT_TRUE(playback_test::eventually([&] { return container.read(windowsAudioEngineCapabilitiesProvider).hasValue(); }));
+    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).value().nativeBridgeAvailable);
+    EXPECT_EQ(host.methods(), std::vector<std::string>{"probeCapabilities"});
 }
