@@ -5,6 +5,7 @@
 #include "app/audio_player/superseded_load_error.h"
 #include "app/features/player/data/datasources/audio_engine.h"
 #include "app/features/windows/audio/native_audio_errors.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/manual_clock.h"
 
@@ -289,4 +290,14 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
     drainEvents();
     // Back on the media player, which resumes because the native engine was playing.
     EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
+}
+
+TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
+    host.answer("setOutputDevice", validStateMap(0, false));
+    const NativeState reply = runTask(engine->setWindowsOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 ")));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(torvelina::mpv::MpvAudioBackend::audioDevice, QStringLiteral("hw:CARD=DAC,DEV=0"));
+    EXPECT_EQ(*host.calls.at(0).arguments.map()->find("deviceId"), EncodableValue(" hw:CARD=DAC,DEV=0 "));
+    EXPECT_EQ(engine->windowsDynamicAudioStateOrNull(), reply);  // published on either path
+    runTask(torvelina::mpv::MpvAudioBackend::setAudioDevice(QString()));
 }

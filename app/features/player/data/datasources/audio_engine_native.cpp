@@ -5,6 +5,7 @@
 
 #include "app/audio_player/superseded_load_error.h"
 #include "app/features/windows/audio/native_audio_errors.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "app/features/windows/audio/windows_poll_policy.h"
 
 #include "platform/state/async_tasks.h"
@@ -267,6 +268,7 @@ QCoro::Task<NativeState> AudioEngine::setWindowsBitPerfect(bool enabled) {
 }
 
 QCoro::Task<NativeState> AudioEngine::setWindowsOutputDevice(QString deviceId) {
+    co_await mpv::MpvAudioBackend::setAudioDevice(deviceId);
     const auto bridge = bridge_;
     NativeState reply = shared(co_await bridge->setOutputDevice(deviceId));
     publishWindowsNativeState(reply);
