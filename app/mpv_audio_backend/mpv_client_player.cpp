@@ -195,9 +195,11 @@ QCoro::Task<> MpvClientPlayer::open(std::vector<MpvMediaItem> items, int index, 
     restarted_ = false;
     updateBuffering();
     (void)setProperty(QStringLiteral("pause"), play ? QStringLiteral("no") : QStringLiteral("yes"));
+    const int start = std::clamp(index, 0, std::max(0, static_cast<int>(items.size()) - 1));
+    // From idle libmpv starts at "playlist-start"; "playlist-pos" alone may start at the first entry.
+    (void)setProperty(QStringLiteral("playlist-start"), QString::number(start));
     for (MpvMediaItem& item : items) co_await appendUnchecked(std::move(item));
     if (items_.empty()) co_return;
-    const int start = std::clamp(index, 0, static_cast<int>(items_.size()) - 1);
     index_ = start;
     if (Result<void> set = setProperty(QStringLiteral("playlist-pos"), QString::number(start)); !set.ok())
         throw MpvError("MpvClientPlayer: playlist-pos: " + set.errorMessage());
