@@ -68,7 +68,7 @@ TEST_F(AudioEngineOverMpvTest, AQueuePlaysAndPublishesItsPositionAndIndex) {
 TEST_F(AudioEngineOverMpvTest, ACueTrackPlaysItsOwnStretch) {
     const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
     runTask(engine->loadPlaylistWithMetadata({item(flac, 300000ms, 400000ms)}, 0, 90s));
-    ASSERT_TRUE(eventually([&] { return latest.duration == 100s && latest.position >= 90s; }))
+    ASSERT_TRUE(eventually([&] { return latest.duration == 100s && std::chrono::abs(latest.position - 90s) < 50ms; }))
         << latest.duration.count() << " " << latest.position.count();
     auto* mpv = torvelina::mpv::MpvAudioBackend::instance()->player(engine->mediaPlayer().id());
     ASSERT_NE(mpv, nullptr);
