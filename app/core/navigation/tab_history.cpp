@@ -4,7 +4,7 @@ namespace torvelina {
 
 TabHistory::TabHistory(NavigationIndex& index, QObject* parent) : QObject(parent), index_(index) {}
 
-void TabHistory::setHistory(QList<int> history) {
+void TabHistory::setHistory(std::vector<int> history) {
     if (history == history_) return;
     history_ = std::move(history);
     emit stateChanged(history_);
@@ -13,22 +13,23 @@ void TabHistory::setHistory(QList<int> history) {
 void TabHistory::goTo(int index) {
     const int current = index_.state();
     if (index == current) return;
-    QList<int> next = history_;
-    next.append(current);
-    if (next.size() > kMaxEntries) next = next.mid(next.size() - kMaxEntries);
+    std::vector<int> next = history_;
+    next.push_back(current);
+    if (next.size() > std::size_t(kMaxEntries)) next.erase(next.begin(), next.end() - kMaxEntries);
     setHistory(std::move(next));
     index_.set(index);
 }
 
 void TabHistory::jumpTo(int index) {
-    setHistory(index == 0 ? QList<int>{} : QList<int>{0});
+    setHistory(index == 0 ? std::vector<int>{} : std::vector<int>{0});
     index_.set(index);
 }
 
 bool TabHistory::back() {
-    if (history_.isEmpty()) return false;
-    QList<int> next = history_;
-    const int previous = next.takeLast();
+    if (history_.empty()) return false;
+    std::vector<int> next = history_;
+    const int previous = next.back();
+    next.pop_back();
     setHistory(std::move(next));
     index_.set(previous);
     return true;

@@ -4,8 +4,9 @@
 
 #include "app/core/navigation/navigation_index.h"
 
-#include <QList>
 #include <QObject>
+
+#include <vector>
 
 namespace torvelina {
 
@@ -17,7 +18,7 @@ public:
     explicit TabHistory(NavigationIndex& index, QObject* parent = nullptr);
 
     // Previously selected indexes, most recent last.
-    const QList<int>& state() const { return history_; }
+    const std::vector<int>& state() const { return history_; }
 
     // Moves to `index`, remembering the current one; nothing when it is the current one.
     void goTo(int index);
@@ -27,13 +28,13 @@ public:
     bool back();
 
 signals:
-    void stateChanged(const QList<int>& history);
+    void stateChanged(const std::vector<int>& history);
 
 private:
-    void setHistory(QList<int> history);
+    void setHistory(std::vector<int> history);
 
     NavigationIndex& index_;
-    QList<int> history_;
+    std::vector<int> history_;
 };
 
 }  // namespace torvelina

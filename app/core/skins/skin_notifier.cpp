@@ -35,7 +35,9 @@ PlayerSkin SkinNotifier::baseFor(const QString& id) const {
 
 PlayerSkin SkinNotifier::dressed(const PlayerSkin& skin) const {
     PlayerSkin out = skin;
-    if (const auto stored = preferences_->getInt(accentKey(skin.id))) {
+    const auto stored = preferences_->getInt(accentKey(skin.id));
+    // A 32-bit colour, written signed or unsigned; anything wider is not a colour.
+    if (stored && *stored >= -(std::int64_t(1) << 31) && *stored < (std::int64_t(1) << 32)) {
         const QRgb argb = QRgb(quint32(*stored & 0xFFFFFFFF));
         out = out.withAccent(QColor::fromRgba(argb));
     }

@@ -52,7 +52,6 @@ ThemeData TorvelinaTheme::darkTheme() {
     p.setColor(QPalette::ButtonText, QColor::fromRgba(C::onAccent));
     p.setColor(QPalette::Highlight, QColor::fromRgba(C::gold));
     p.setColor(QPalette::HighlightedText, QColor::fromRgba(C::onAccent));
-    p.setColor(QPalette::Accent, QColor::fromRgba(C::gold));
     p.setColor(QPalette::Link, QColor::fromRgba(C::gold));
     p.setColor(QPalette::PlaceholderText, QColor::fromRgba(C::hint));
     p.setColor(QPalette::ToolTipBase, QColor::fromRgba(C::background));

@@ -31,6 +31,8 @@ QColor withOpacity(QColor c, double opacity) {
 
 }  // namespace
 
+TorvelinaSlider::TorvelinaSlider(QWidget* parent) : TorvelinaSlider(Params(), parent) {}
+
 TorvelinaSlider::TorvelinaSlider(Params params, QWidget* parent)
     : QWidget(parent), params_(std::move(params)), theme_(SliderThemeData::application()),
       clock_([] { return std::chrono::steady_clock::now(); }) {

@@ -52,7 +52,8 @@ public:
 
     static constexpr std::chrono::milliseconds kDoubleTapWindow{400};
 
-    explicit TorvelinaSlider(Params params = {}, QWidget* parent = nullptr);
+    explicit TorvelinaSlider(QWidget* parent = nullptr);
+    explicit TorvelinaSlider(Params params, QWidget* parent = nullptr);
 
     void setParams(Params params);
     const Params& params() const { return params_; }

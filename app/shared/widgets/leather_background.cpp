@@ -46,9 +46,9 @@ QImage paintBackdrop(QSize size, double intensity, double dpr) {
     base.setColorAt(0, QColor::fromRgba(0xFF0A0A0A));
     base.setColorAt(0.5, withOpacity(0xFF0A0A0A, 0.95));
     base.setColorAt(1, withOpacity(0xFF5A2D0C, 0.2));
-    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // The page colour shows through the translucent part of the gradient.
+    p.fillRect(rect, QColor::fromRgba(0xFF0A0A0A));
     p.fillRect(rect, base);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     paintLeatherTexture(p, area, intensity);
     const double shortSide = std::min(area.width(), area.height());
     if (shortSide > 0) {
