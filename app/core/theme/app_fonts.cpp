@@ -1,7 +1,10 @@
 #include "app/core/theme/app_fonts.h"
 
+#include "app/core/theme/woff_font.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -59,29 +62,47 @@ QString AppFonts::findFontsourceDir(const QString& startDir) {
 }
 
 QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
-    // The packages split each family by script; every subset is its own file of the same family.
+    // The packages split each family by script. The first subset keeps the family's name;
+    // the others get names of their own and stand in for the glyphs it lacks.
     const FontFiles wanted[] = {
         {"cinzel", {QStringLiteral("latin"), QStringLiteral("latin-ext")},
          {QStringLiteral("400"), QStringLiteral("700")}},
         {"montserrat",
-         {QStringLiteral("latin"), QStringLiteral("latin-ext"), QStringLiteral("cyrillic"),
+         {QStringLiteral("latin"), QStringLiteral("cyrillic"), QStringLiteral("latin-ext"),
           QStringLiteral("cyrillic-ext")},
          {QStringLiteral("400"), QStringLiteral("600"), QStringLiteral("700")}},
     };
     QStringList loaded;
     for (const FontFiles& files : wanted) {
         const QDir dir(QDir(fontsourceDir).filePath(QString::fromLatin1(files.package) + QStringLiteral("/files")));
+        QString family;
+        QStringList standIns;
         for (const QString& subset : files.subsets) {
+            const bool primary = subset == files.subsets.first();
             for (const QString& weight : files.weights) {
-                const QString path = dir.filePath(QStringLiteral("%1-%2-%3-normal.woff")
-                                                      .arg(QString::fromLatin1(files.package), subset, weight));
-                if (!QFileInfo::exists(path)) continue;
-                const int id = QFontDatabase::addApplicationFont(path);
+                QFile file(dir.filePath(QStringLiteral("%1-%2-%3-normal.woff")
+                                            .arg(QString::fromLatin1(files.package), subset, weight)));
+                if (!file.open(QIODevice::ReadOnly)) continue;
+                QByteArray font = sfntFromWoff(file.readAll());
+                if (font.isEmpty()) continue;
+                QString name;
+                if (!primary) {
+                    if (family.isEmpty()) break;  // nothing to stand in for
+                    name = family + QLatin1Char(' ') + subset;
+                    font = withFamilyName(font, family, name);
+                    if (font.isEmpty()) continue;
+                }
+                const int id = QFontDatabase::addApplicationFontFromData(font);
                 if (id < 0) continue;
-                for (const QString& family : QFontDatabase::applicationFontFamilies(id))
-                    if (!loaded.contains(family)) loaded << family;
+                const QStringList families = QFontDatabase::applicationFontFamilies(id);
+                if (families.isEmpty()) continue;
+                if (primary && family.isEmpty()) family = families.first();
+                if (!primary && !standIns.contains(families.first())) standIns << families.first();
             }
         }
+        if (family.isEmpty()) continue;
+        loaded << family;
+        if (!standIns.isEmpty()) QFont::insertSubstitutions(family, standIns);
     }
     return loaded;
 }

@@ -90,7 +90,7 @@ QString ThemeData::styleSheet(double s) const {
     css += QStringLiteral("QLabel[textStyle=\"labelSmall\"] { %1 }\n").arg(fontRule(labelSmall, s));
     // Filled, text and outlined buttons.
     css += QStringLiteral(
-               "QPushButton { %1 background: %2; color: %3; border: none; border-radius: 20px; padding: 8px 20px; }\n"
+               "QPushButton { %1 background: %2; color: %3; border: none; border-radius: 20px; padding: 8px 20px; min-height: 24px; }\n"
                "QPushButton:pressed { background: %4; }\n"
                "QPushButton:disabled { background: %5; color: %6; }\n"
                "QPushButton[buttonStyle=\"text\"] { background: transparent; color: %2; padding: 8px 12px; }\n"
