@@ -63,16 +63,16 @@ QColor atOpacity(const QColor& c, double opacity) {
 }
 
 // The cover scaled to cover the area (centred, cropped), blurred in the area's units.
-void paintBlurredCover(QPainter& p, const QImage& cover, const QSizeF& area, double sigma, double dpr) {
+void paintBlurredCover(QPainter& p, const QImage& cover, const QSizeF& area, double sigma) {
     const double scale = std::max(area.width() / cover.width(), area.height() / cover.height());
     const QSizeF shown(cover.width() * scale, cover.height() * scale);
     // Blur the small image: the sigma in its own pixels is the area's sigma over the scale.
     const QImage blurred = gaussianBlur(cover, sigma / scale, BlurEdges::transparent);
     const QRectF target((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2, shown.width(),
                         shown.height());
-    // Scaling up a blurred image loses nothing; do it once at device pixels.
-    const QImage scaled = blurred.scaled((shown * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawImage(target, scaled);
+    // Scaling up a blurred image loses nothing; the painter's bilinear scaling touches only
+    // the pixels inside the area.
+    p.drawImage(target, blurred);
 }
 
 QImage paintBackdrop(const QImage& decoded, const BlurredAlbumBackground::Look& look, QSize size, double dpr) {
@@ -83,7 +83,7 @@ QImage paintBackdrop(const QImage& decoded, const BlurredAlbumBackground::Look& 
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF rect(QPointF(0, 0), area);
-    if (!decoded.isNull() && !area.isEmpty()) paintBlurredCover(p, decoded, area, look.blurSigma, dpr);
+    if (!decoded.isNull() && !area.isEmpty()) paintBlurredCover(p, decoded, area, look.blurSigma);
     QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
     tint.setColorAt(0, atOpacity(look.tint, 0.7 * look.opacity));
     tint.setColorAt(0.5, atOpacity(look.tint, look.opacity));
