@@ -97,3 +97,31 @@ TEST_F(PreferencesStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
 
 }  // namespace
 }  // namespace torvelina
+
+#include "app/core/storage/preference_keys.h"
+
+#include <set>
+
+namespace torvelina {
+namespace {
+
+TEST(PreferenceKeys, TheWholeListHas103KeysAndThreeFamiliesEachWithOneType) {
+    std::set<std::string> names;
+    int families = 0;
+    for (const PreferenceKey& k : kAllPreferenceKeys) {
+        EXPECT_TRUE(names.insert(k.name).second) << k.name;
+        families += k.isFamily ? 1 : 0;
+    }
+    EXPECT_EQ(kAllPreferenceKeys.size() - std::size_t(families), 103U);
+    EXPECT_EQ(families, 3);
+    EXPECT_EQ(preferenceKeyFor("player_skin_accent_studio")->type, PreferenceType::integer);
+    EXPECT_EQ(preferenceKeyFor(prefs::radioScanSnapshotV1Prefix.key("wifi:home"))->type, PreferenceType::text);
+    EXPECT_EQ(preferenceKeyFor("library_section_order")->type, PreferenceType::textList);
+    EXPECT_EQ(preferenceKeyFor("ostir_dsd_gain_db")->type, PreferenceType::real);
+    EXPECT_FALSE(preferenceKeyFor("player_skin_accent_").has_value());
+    EXPECT_FALSE(preferenceKeyFor("unknown_key").has_value());
+    EXPECT_STREQ(prefs::torvelinaCloudShelfV1.name, "torvelina.cloud_shelf.v1");
+}
+
+}  // namespace
+}  // namespace torvelina

@@ -32,17 +32,34 @@ FieldTable FieldTable::read(RecordReader& reader, const char* recordName) {
     FieldTable table;
     table.recordName_ = recordName;
     const int count = reader.readByte();
+    table.fields_.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         const int index = reader.readByte();
-        table.fields_[index] = reader.read();  // a later pair with the same index wins
+        RecordValue value = reader.read();
+        bool replaced = false;
+        for (auto& field : table.fields_) {
+            if (field.first == index) {  // a later pair with the same index wins
+                field.second = std::move(value);
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) table.fields_.emplace_back(index, std::move(value));
     }
     return table;
 }
 
+const RecordValue* FieldTable::find(int index) const {
+    for (const auto& field : fields_) {
+        if (field.first == index) return &field.second;
+    }
+    return nullptr;
+}
+
 const RecordValue& FieldTable::at(int index) const {
     static const RecordValue kNullValue;
-    auto it = fields_.find(index);
-    return it == fields_.end() ? kNullValue : it->second;
+    const RecordValue* v = find(index);
+    return v ? *v : kNullValue;
 }
 
 void FieldTable::typeError(int index, const char* expected) const {

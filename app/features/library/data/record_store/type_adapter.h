@@ -102,7 +102,7 @@ public:
     static FieldTable read(RecordReader& reader, const char* recordName);
 
     const RecordValue& at(int index) const;
-    bool has(int index) const { return fields_.count(index) != 0; }
+    bool has(int index) const { return find(index) != nullptr; }
 
     QString requireText(int index) const;
     std::int64_t requireInt(int index) const;
@@ -117,7 +117,10 @@ public:
     [[noreturn]] void typeError(int index, const char* expected) const;
 
 private:
-    std::map<int, RecordValue> fields_;
+    const RecordValue* find(int index) const;
+
+    // Records hold a dozen fields at most: a flat list beats a tree when 50,000 of them load.
+    std::vector<std::pair<int, RecordValue>> fields_;
     const char* recordName_ = "";
 };
 

@@ -1,0 +1,219 @@
+#include "host/engine/decode/ffmpeg_decoder.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "host/engine/decode/dts_sniff.h"
+#include "host/engine/decode/ffmpeg_error.h"
+#include "host/engine/decode/input_options.h"
+#include "host/engine/decode/media_duration.h"
+#include "host/engine/pcm_conversion.h"
+
+namespace torvelina::engine {
+
+std::string FfmpegDecoder::Opened::errorText() const
+{
+    return errorCode == 0 ? std::string("FFmpeg open failed.") : "FFmpeg open failed: " + ffmpegErrorText(errorCode);
+}
+
+FfmpegDecoder::Opened FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz)
+{
+    std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder());
+    const int result = decoder->openInput(pathUtf8, maxRateHz);
+    if (result < 0) {
+        return Opened{nullptr, result};  // The decoder's destructor releases what was opened.
+    }
+    return Opened{std::move(decoder), 0};
+}
+
+int FfmpegDecoder::openInput(const std::string& path, int maxRateHz)
+{
+    if (path.empty()) {
+        return AVERROR(ENOENT);
+    }
+    network_ = isNetworkPath(path);
+    AVDictionary* options = network_ ? networkFileOptions() : localFileOptions();
+    const AVInputFormat* forced = nullptr;
+    if (!network_ && isDtsInWavFile(path)) {
+        forced = av_find_input_format("dts");
+    }
+    // A local path is handed over with an explicit scheme so that a colon in a file name is
+    // never read as a protocol.
+    const std::string url = network_ ? path : "file:" + path;
+    int result = pipeline_.openInput(url, forced, &options, AVIOInterruptCB{nullptr, nullptr});
+    av_dict_free(&options);
+    if (result < 0) {
+        return result;
+    }
+    if ((result = pipeline_.findStreamInfo()) < 0 || (result = pipeline_.openBestAudioDecoder()) < 0) {
+        return result;
+    }
+    AVCodecContext* codec = pipeline_.codec();
+    const int inputRateHz = codec->sample_rate;
+    if (inputRateHz <= 0) {
+        return AVERROR_INVALIDDATA;
+    }
+    int outputRateHz = inputRateHz;
+    while (maxRateHz > 0 && outputRateHz > maxRateHz && outputRateHz % 2 == 0) {
+        outputRateHz /= 2;
+    }
+    AVChannelLayout outputLayout{};
+    FfmpegAudioPipeline::outputLayoutFor(codec->ch_layout, codec->ch_layout.nb_channels, &outputLayout);
+    result = pipeline_.configureResampler(codec->ch_layout, codec->sample_fmt, inputRateHz, outputLayout, outputRateHz);
+    av_channel_layout_uninit(&outputLayout);
+    if (result < 0 || (result = pipeline_.allocatePacketAndFrame()) < 0) {
+        return result;
+    }
+    info_.sampleRateHz = outputRateHz;
+    info_.channels = pipeline_.outputChannels();
+    info_.durationMs = mediaDurationMs(pipeline_.format(), pipeline_.streamIndex(), pipeline_.packet(),
+                                       network_ ? std::string() : path);
+    info_.codecName = pipeline_.codecName();
+    return 0;
+}
+
+int FfmpegDecoder::feedDecoder()
+{
+    AVCodecContext* codec = pipeline_.codec();
+    if (inputExhausted_) {
+        const int result = avcodec_send_packet(codec, nullptr);
+        return result == AVERROR_EOF ? 0 : result;
+    }
+    AVPacket* packet = pipeline_.packet();
+    const int result = av_read_frame(pipeline_.format(), packet);
+    if (result == AVERROR_EOF) {
+        // The demuxer reports a broken connection or a failed disk read as the end of the
+        // input; the I/O context still knows it was an error.
+        AVIOContext* io = pipeline_.format()->pb;
+        if (io != nullptr && io->error < 0) {
+            return io->error;
+        }
+        inputExhausted_ = true;
+        const int flushed = avcodec_send_packet(codec, nullptr);
+        return flushed == AVERROR_EOF ? 0 : flushed;
+    }
+    if (result < 0) {
+        return result;
+    }
+    int sent = 0;
+    if (packet->stream_index == pipeline_.streamIndex()) {
+        sent = avcodec_send_packet(codec, packet);
+    }
+    av_packet_unref(packet);
+    return sent == AVERROR(EAGAIN) ? 0 : sent;
+}
+
+int FfmpegDecoder::read(void* destination, int byteCount)
+{
+    auto* out = static_cast<uint8_t*>(destination);
+    const size_t wanted = byteCount > 0 ? static_cast<size_t>(byteCount) : 0;
+    size_t delivered = 0;
+    int error = 0;
+    while (delivered < wanted) {
+        if (pipeline_.bufferedBytes() > 0) {
+            delivered += pipeline_.takeBuffered(out + delivered, wanted - delivered);
+            continue;
+        }
+        if (decoderDrained_) {
+            if (resamplerFlushed_ || pipeline_.inputRateHz() == pipeline_.outputRateHz()) {
+                break;
+            }
+            resamplerFlushed_ = true;
+            const int flushed = pipeline_.flushResampler();
+            if (flushed < 0) {
+                error = flushed;
+                break;
+            }
+            if (flushed == 0) {
+                break;
+            }
+            continue;
+        }
+        const int received = pipeline_.receiveAndConvert();
+        if (received == 0) {
+            continue;
+        }
+        if (received == AVERROR_EOF) {
+            decoderDrained_ = true;
+        } else if (received == AVERROR(EAGAIN)) {
+            const int fed = feedDecoder();
+            if (fed < 0) {
+                error = fed;
+                break;
+            }
+        } else {
+            error = received;
+            break;
+        }
+    }
+    if (delivered > 0) {
+        return static_cast<int>(delivered);
+    }
+    return error;
+}
+
+int64_t FfmpegDecoder::readFrames(float* interleaved, int64_t frames)
+{
+    const int64_t frameBytes = int64_t{info_.bytesPerSample} * info_.channels;
+    const int64_t limit = INT32_MAX / frameBytes;
+    const int result = read(interleaved, static_cast<int>(std::min(frames, limit) * frameBytes));
+    if (result <= 0) {
+        return result;
+    }
+    const int64_t framesRead = result / frameBytes;
+    s32ToFloatInPlace(interleaved, framesRead, info_.channels);
+    return framesRead;
+}
+
+int64_t FfmpegDecoder::seek(int64_t positionMs)
+{
+    AVStream* stream = pipeline_.stream();
+    if (stream == nullptr) {
+        return AVERROR(EINVAL);
+    }
+    const int64_t target = av_rescale_q(positionMs, AVRational{1, 1000}, stream->time_base);
+    int result = av_seek_frame(pipeline_.format(), pipeline_.streamIndex(), target, AVSEEK_FLAG_BACKWARD);
+    if (result < 0) {
+        return result;
+    }
+    avcodec_flush_buffers(pipeline_.codec());
+    result = pipeline_.resetResampler();
+    if (result < 0) {
+        return result;
+    }
+    pipeline_.clearBuffer();
+    inputExhausted_ = decoderDrained_ = resamplerFlushed_ = false;
+
+    const int64_t requestedFrame = av_rescale(positionMs, pipeline_.outputRateHz(), 1000);
+    AVFrame* frame = pipeline_.frame();
+    while (true) {
+        const int received = avcodec_receive_frame(pipeline_.codec(), frame);
+        if (received == 0) {
+            break;
+        }
+        if (received == AVERROR_EOF) {
+            decoderDrained_ = true;
+            return requestedFrame;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            return received;
+        }
+        const int fed = feedDecoder();
+        if (fed < 0) {
+            return fed;
+        }
+    }
+    int64_t resumeFrame = requestedFrame;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        resumeFrame = av_rescale_q(frame->best_effort_timestamp, stream->time_base,
+                                   AVRational{1, pipeline_.outputRateHz()});
+    }
+    const int converted = pipeline_.convertFrame(*frame);
+    av_frame_unref(frame);
+    if (converted < 0) {
+        return converted;
+    }
+    return std::max<int64_t>(resumeFrame, 0);
+}
+
+}  // namespace torvelina::engine

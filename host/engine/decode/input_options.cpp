@@ -1,0 +1,50 @@
+#include "host/engine/decode/input_options.h"
+
+#include <string>
+
+namespace torvelina::engine {
+
+bool isNetworkPath(const std::string& path)
+{
+    return path.starts_with("http://") || path.starts_with("https://");
+}
+
+AVDictionary* networkFileOptions()
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "probesize", "524288", 0);
+    av_dict_set(&options, "analyzeduration", "2000000", 0);
+    av_dict_set(&options, "rw_timeout", "15000000", 0);
+    av_dict_set(&options, "reconnect", "1", 0);
+    av_dict_set(&options, "reconnect_on_network_error", "1", 0);
+    av_dict_set(&options, "reconnect_delay_max", "4", 0);
+    av_dict_set(&options, "multiple_requests", "1", 0);
+    av_dict_set(&options, "user_agent", kUserAgent, 0);
+    av_dict_set(&options, "protocol_whitelist", kNetworkFileProtocolWhitelist, 0);
+    return options;
+}
+
+AVDictionary* localFileOptions()
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", kLocalProtocolWhitelist, 0);
+    return options;
+}
+
+AVDictionary* liveStreamOptions(int64_t readTimeoutMs)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rw_timeout", std::to_string(readTimeoutMs * 1000).c_str(), 0);
+    av_dict_set(&options, "reconnect", "1", 0);
+    av_dict_set(&options, "reconnect_streamed", "1", 0);
+    av_dict_set(&options, "reconnect_on_network_error", "1", 0);
+    av_dict_set(&options, "reconnect_delay_max", "4", 0);
+    av_dict_set(&options, "icy", "1", 0);
+    av_dict_set(&options, "user_agent", kUserAgent, 0);
+    av_dict_set(&options, "analyzeduration", "1500000", 0);
+    av_dict_set(&options, "probesize", "262144", 0);
+    av_dict_set(&options, "protocol_whitelist", kLiveProtocolWhitelist, 0);
+    return options;
+}
+
+}  // namespace torvelina::engine

@@ -1,0 +1,93 @@
+#pragma once
+// The chain's reverb: cross-fed pre-delay with five early-reflection taps, four input diffusion
+// all-passes, eight modulated two-band-damped combs and four output all-passes per channel, a soft
+// saturation of the wet signal and a width mix over the untouched dry signal.
+
+#include "host/engine/dsp/reverb_room.h"
+#include "platform/base/result.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace torvelina::dsp {
+
+struct ReverbSettings {
+    bool enabled = false;
+    double wet = 0.0;
+    double roomSize = 0.48;
+    double damping = 0.38;
+    double width = 0.9;
+    double decayScale = 1.0;
+};
+
+class AlgorithmicReverbStereo {
+public:
+    static constexpr std::size_t combCount = 8;
+    static constexpr std::size_t allpassCount = 4;
+    static constexpr std::size_t tapCount = 5;
+
+    // Configuring thread. Validates, derives and allocates every delay line.
+    static Result<AlgorithmicReverbStereo> create(const ReverbSettings& settings, double sampleRateHz);
+
+    // 44100, 48000, 88200 and 96000 Hz, each within 0.001 Hz.
+    static bool isSupportedRate(double sampleRateHz) noexcept;
+
+    // Render thread. out = dry + wet terms; a non-finite input sample counts as 0, dry part included.
+    void process(float* block, std::size_t frames) noexcept;
+
+    // Render thread. Clears every line and low-pass; the modulation phasors keep their angles.
+    void reset() noexcept;
+
+    const ReverbRoomParameters& parameters() const noexcept { return parameters_; }
+    // Scaled comb delays in samples, [0] left and [1] right.
+    std::array<std::array<std::size_t, combCount>, 2> combDelaySamples() const noexcept;
+    std::size_t preDelaySamples() const noexcept { return preDelaySamples_; }
+    const std::array<std::size_t, tapCount>& tapDelaySamples() const noexcept { return tapDelays_; }
+
+private:
+    struct DelayLine {
+        std::vector<float> samples;
+        std::size_t position = 0;
+    };
+    struct Comb {
+        DelayLine line;
+        double lowpassState = 0.0;
+        double baseDelay = 0.0;
+        double phasorCos = 1.0;
+        double phasorSin = 0.0;
+        double rotationCos = 1.0;
+        double rotationSin = 0.0;
+    };
+    struct Channel {
+        std::vector<float> preDelay;
+        std::array<DelayLine, allpassCount> inputAllpasses;
+        std::array<Comb, combCount> combs;
+        std::array<DelayLine, allpassCount> outputAllpasses;
+    };
+
+    AlgorithmicReverbStereo(const ReverbSettings& settings, double sampleRateHz);
+
+    double processChannelLate(Channel& channel, double diffusionInput) noexcept;
+    void renormalisePhasors() noexcept;
+
+    bool enabled_;
+    float wetGain_;
+    float widthGain_;
+    ReverbRoomParameters parameters_;
+
+    std::size_t preDelaySamples_ = 1;
+    std::size_t preDelayPosition_ = 0;
+    std::array<std::size_t, tapCount> tapDelays_{};
+    std::array<double, tapCount> tapGains_{};
+    std::array<double, combCount> lowGains_{};
+    std::array<double, combCount> highGains_{};
+    double dampingCoefficient_ = 0.0;
+    double modulationDepthSamples_ = 0.0;
+    std::size_t renormalisationPeriodFrames_ = 1;
+    std::size_t framesSinceRenormalisation_ = 0;
+
+    std::array<Channel, 2> channels_;
+};
+
+}  // namespace torvelina::dsp

@@ -1,0 +1,96 @@
+#include "host/engine/dsp/wideband_compressor.h"
+
+#include "host/engine/dsp/decibels.h"
+#include "host/engine/dsp/dsp_math.h"
+#include "host/engine/dsp/knee_gain.h"
+
+#include <algorithm>
+
+namespace torvelina::dsp {
+
+namespace {
+constexpr double powerFloor = 1e-12;
+constexpr double tinyGainDb = 1e-30;
+}  // namespace
+
+Result<WidebandCompressor> WidebandCompressor::create(const WidebandCompressorSettings& s, double sampleRateHz) {
+    struct Check {
+        double value;
+        double low;
+        double high;
+        const char* text;
+    };
+    const Check checks[] = {
+        {sampleRateHz, 8000.0, 768000.0, "Compressor sample rate is invalid."},
+        {s.thresholdDbfs, -60.0, 0.0, "Compressor threshold is outside [-60, 0] dBFS."},
+        {s.ratio, 1.0, 20.0, "Compressor ratio is outside [1, 20]."},
+        {s.kneeDb, 0.0, 24.0, "Compressor knee is outside [0, 24] dB."},
+        {s.attackMs, 0.1, 2000.0, "Compressor attack is outside [0.1, 2000] ms."},
+        {s.releaseMs, 5.0, 10000.0, "Compressor release is outside [5, 10000] ms."},
+        {s.maximumReductionDb, 0.0, 12.0, "Compressor maximum reduction is outside [0, 12] dB."},
+    };
+    for (const Check& check : checks) {
+        if (!isFiniteWithin(check.value, check.low, check.high)) {
+            return Result<WidebandCompressor>::failure(check.text);
+        }
+    }
+    return WidebandCompressor(s, sampleRateHz);
+}
+
+WidebandCompressor::WidebandCompressor(const WidebandCompressorSettings& settings, double sampleRateHz)
+    : settings_(settings),
+      attackCoefficient_(smoothingCoefficient(settings.attackMs, sampleRateHz)),
+      releaseCoefficient_(smoothingCoefficient(settings.releaseMs, sampleRateHz)) {}
+
+bool WidebandCompressor::isActive() const noexcept {
+    return settings_.enabled && settings_.maximumReductionDb > 0.0 && settings_.ratio > 1.0;
+}
+
+void WidebandCompressor::reset() noexcept {
+    envelope_ = powerFloor;
+    levels_ = WidebandCompressorTelemetry{};
+}
+
+WidebandCompressorTelemetry WidebandCompressor::telemetry() const noexcept {
+    return isActive() ? levels_ : WidebandCompressorTelemetry{};
+}
+
+void WidebandCompressor::process(float* block, std::size_t frames) noexcept {
+    if (!isActive() || block == nullptr || frames == 0) {
+        return;
+    }
+    const double thresholdDbfs = settings_.thresholdDbfs;
+    const double ratio = settings_.ratio;
+    const double kneeDb = settings_.kneeDb;
+    const double maximumReductionDb = settings_.maximumReductionDb;
+    double envelope = envelope_;
+    WidebandCompressorTelemetry levels = levels_;
+    float* sample = block;
+    for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
+        // A non-finite sample is passed on unchanged but read as 0 by the detector, so it cannot
+        // leave the envelope (and with it every later gain) non-finite.
+        const double left = finiteOrZero(sample[0]);
+        const double right = finiteOrZero(sample[1]);
+        const double power = (left * left + right * right) / 2.0;
+
+        const double k = envelope < power ? attackCoefficient_ : releaseCoefficient_;
+        envelope = std::max((envelope - power) * k + power, powerFloor);
+        levels.detectorLevelDb = std::max(powerToDb(envelope), -120.0);
+
+        levels.requestedGainDb =
+            std::clamp(kneeGainDb(levels.detectorLevelDb - thresholdDbfs, ratio, kneeDb), -maximumReductionDb, 0.0);
+        const double g = levels.appliedGainDb > levels.requestedGainDb ? attackCoefficient_ : releaseCoefficient_;
+        levels.appliedGainDb = std::clamp((levels.appliedGainDb - levels.requestedGainDb) * g + levels.requestedGainDb,
+                                          -maximumReductionDb, 0.0);
+
+        const float gain = static_cast<float>(dbToLinear(levels.appliedGainDb));
+        sample[0] *= gain;
+        sample[1] *= gain;
+    }
+    envelope_ = envelope;
+    levels_ = levels;
+    // The applied gain creeps toward 0 dB in silence; far below audibility it is 0.
+    levels_.appliedGainDb = zeroBelow(levels_.appliedGainDb, tinyGainDb);
+}
+
+}  // namespace torvelina::dsp

@@ -1,0 +1,58 @@
+#pragma once
+// The chain's full-band downward compressor: mean-square detector on the stereo pair, soft-knee gain
+// computer in dB, one smoothing stage on the gain and a limit on the deepest reduction. No make-up gain.
+
+#include "platform/base/result.h"
+
+#include <cstddef>
+
+namespace torvelina::dsp {
+
+struct WidebandCompressorSettings {
+    bool enabled = false;
+    double thresholdDbfs = -12.0;
+    double ratio = 1.35;
+    double kneeDb = 8.0;
+    double attackMs = 60.0;
+    double releaseMs = 300.0;
+    double maximumReductionDb = 3.0;
+};
+
+struct WidebandCompressorTelemetry {
+    double detectorLevelDb = -120.0;
+    double requestedGainDb = 0.0;
+    double appliedGainDb = 0.0;
+
+    bool operator==(const WidebandCompressorTelemetry&) const = default;
+};
+
+class WidebandCompressor {
+public:
+    // Configuring thread. Fails with a fixed English text on the first value out of range.
+    static Result<WidebandCompressor> create(const WidebandCompressorSettings& settings, double sampleRateHz);
+
+    // Render thread. An inactive compressor (disabled, ratio 1 or no reduction allowed) leaves blocks untouched.
+    // Non-finite samples pass through and count as silence for the detector.
+    void process(float* block, std::size_t frames) noexcept;
+
+    // Render thread.
+    void reset() noexcept;
+
+    // Render thread, after a block. The idle values when inactive.
+    WidebandCompressorTelemetry telemetry() const noexcept;
+
+    bool isActive() const noexcept;
+    double attackCoefficient() const noexcept { return attackCoefficient_; }
+    double releaseCoefficient() const noexcept { return releaseCoefficient_; }
+
+private:
+    WidebandCompressor(const WidebandCompressorSettings& settings, double sampleRateHz);
+
+    WidebandCompressorSettings settings_;
+    double attackCoefficient_;
+    double releaseCoefficient_;
+    double envelope_ = 1e-12;
+    WidebandCompressorTelemetry levels_;
+};
+
+}  // namespace torvelina::dsp

@@ -1,0 +1,24 @@
+#include "platform/toolkit/method_call_outcome.h"
+
+namespace toolkit {
+
+namespace {
+
+std::string describe(const MethodError& error) {
+    return "PlatformException(" + error.code + ", " + error.message.value_or("null") + ", " +
+           toDebugString(error.details) + ")";
+}
+
+}  // namespace
+
+PlatformException::PlatformException(MethodError error) : std::runtime_error(describe(error)), error_(std::move(error)) {}
+
+EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::string_view channel) && {
+    if (isError()) throw PlatformException(std::get<1>(std::move(state_)));
+    if (isNotImplemented())
+        throw MissingPluginException("MissingPluginException(No implementation found for method " + std::string(method) +
+                                     " on channel " + std::string(channel) + ")");
+    return std::get<0>(std::move(state_));
+}
+
+}  // namespace toolkit
