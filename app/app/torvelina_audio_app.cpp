@@ -1,10 +1,12 @@
 #include "app/app/torvelina_audio_app.h"
 
 #include "app/app/text_scale.h"
+#include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/localization/resolve_supported_app_locale.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
+#include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
@@ -24,19 +26,19 @@ namespace torvelina {
 
 namespace {
 
-std::shared_ptr<PreferencesStore> preferencesOf(const std::shared_ptr<const ProviderScope>& scope) {
-    if (!scope) throw std::logic_error("TorvelinaAudioApp: no provider scope");
-    // Fails with the provider's own text when start-up handed over no store.
-    (void)sharedPreferencesProvider(*scope);
-    return scope->overrides().sharedPreferences;
+std::shared_ptr<ProviderContainer> checked(std::shared_ptr<ProviderContainer> container) {
+    if (!container) throw std::logic_error("TorvelinaAudioApp: no provider container");
+    // Fails with the provider's own text when start-up handed over no preferences.
+    (void)container->read(sharedPreferencesProvider);
+    return container;
 }
 
 }  // namespace
 
-TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<const ProviderScope> scope, RootViewOptions options,
+TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> container, RootViewOptions options,
                                      QWidget* parent)
-    : LocalizationScope(parent), scope_(std::move(scope)), options_(std::move(options)),
-      providers_(std::make_unique<ShellProviders>(preferencesOf(scope_))), theme_(TorvelinaTheme::darkTheme()) {
+    : LocalizationScope(parent), container_(checked(std::move(container))), options_(std::move(options)),
+      theme_(TorvelinaTheme::darkTheme()) {
     setObjectName(QStringLiteral("torvelinaAudioApp"));
     AppFonts::ensureLoaded();
     textScale_ = clampTextScale(options_.systemTextScale.value_or(systemTextScale(QGuiApplication::primaryScreen())));
@@ -46,15 +48,13 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<const ProviderScope> scope,
     setFont(theme_.bodyMedium.font(textScale_));
     setFocusPolicy(Qt::StrongFocus);
 
-    applyLocale();
-    connect(&providers_->appLocale(), &AppLocaleController::stateChanged, this, [this] { applyLocale(); });
+    locale_ = container_->watch(appLocaleProvider, [this](AppLocalePreference choice) { applyLocale(choice); });
 
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    skinScope_ = new SkinScope(providers_->skin().state(), this);
+    skinScope_ = new SkinScope(container_->read(skinProvider), this);
     outer->addWidget(skinScope_, 0, 0);
-    connect(&providers_->skin(), &SkinNotifier::stateChanged, this,
-            [this](const PlayerSkin& skin) { skinScope_->setSkin(skin); });
+    skin_ = container_->listen(skinProvider, [this](const PlayerSkin& skin) { skinScope_->setSkin(skin); });
 
     // Pages, then sheets and dialogs, then the alarm layer on top of all of them.
     auto* layers = new QGridLayout(skinScope_);
@@ -68,9 +68,8 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<const ProviderScope> scope,
     alarmOverlay_->raise();
 
     navigator_->setRoutes({{kHomeRoute, [this] {
-                                return static_cast<QWidget*>(new MainPage(
-                                    providers_->navigationIndex(), providers_->tabHistory(),
-                                    providers_->backHandlers(), options_.mainPage));
+                                return static_cast<QWidget*>(
+                                    new MainPage(*container_, BackHandlers::shared(), options_.mainPage));
                             }}});
     navigator_->setHome(options_.buildHome ? options_.buildHome() : new WindowsShellPage);
 
@@ -85,8 +84,8 @@ TorvelinaAudioApp::~TorvelinaAudioApp() = default;
 
 QString TorvelinaAudioApp::languageCode() const { return table() ? table()->localeName() : QString(); }
 
-void TorvelinaAudioApp::applyLocale() {
-    const std::optional<QString> chosen = appLocaleOf(providers_->appLocale().state());
+void TorvelinaAudioApp::applyLocale(AppLocalePreference choice) {
+    const std::optional<QString> chosen = appLocaleOf(choice);
     const QString code = chosen ? *chosen
                                 : resolveSupportedAppLocale(options_.systemLocales.value_or(QLocale::system().uiLanguages()),
                                                             AppLocalizations::supportedLocales());

@@ -5,11 +5,13 @@
 // the back press.
 
 #include "app/app/playback_follow_ups.h"
-#include "app/app/shell_providers.h"
-#include "app/app/startup_providers.h"
+#include "app/core/localization/app_locale_preference.h"
 #include "app/core/localization/localization_scope.h"
+#include "app/core/navigation/back_handlers.h"
 #include "app/core/theme/torvelina_theme.h"
 #include "app/features/main/presentation/main_page_services.h"
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
 
 #include <QStringList>
 
@@ -40,12 +42,12 @@ class TorvelinaAudioApp : public LocalizationScope {
 public:
     static inline const QString kHomeRoute = QStringLiteral("/home");
 
-    // Fails (std::logic_error) when the scope carries no preferences.
-    explicit TorvelinaAudioApp(std::shared_ptr<const ProviderScope> scope, RootViewOptions options = {},
+    // Start-up's container, holding the preferences; fails (std::logic_error) without them.
+    explicit TorvelinaAudioApp(std::shared_ptr<ProviderContainer> container, RootViewOptions options = {},
                                QWidget* parent = nullptr);
     ~TorvelinaAudioApp() override;
 
-    ShellProviders& providers() { return *providers_; }
+    ProviderContainer& container() const { return *container_; }
     NavigationStack& navigator() const { return *navigator_; }
     OverlayLayer& overlays() const { return *overlays_; }
     QWidget* alarmOverlay() const { return alarmOverlay_; }
@@ -65,11 +67,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyLocale();
+    void applyLocale(AppLocalePreference choice);
 
-    std::shared_ptr<const ProviderScope> scope_;
+    std::shared_ptr<ProviderContainer> container_;
     RootViewOptions options_;
-    std::unique_ptr<ShellProviders> providers_;
     ThemeData theme_;
     double textScale_ = 1.0;
     SkinScope* skinScope_ = nullptr;
@@ -77,6 +78,8 @@ private:
     OverlayLayer* overlays_ = nullptr;
     QWidget* alarmOverlay_ = nullptr;
     PlaybackFollowUps* followUps_ = nullptr;
+    Subscription skin_;
+    Subscription locale_;
 };
 
 }  // namespace torvelina

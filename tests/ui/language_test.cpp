@@ -4,7 +4,6 @@
 #include "app/core/localization/localization_scope.h"
 #include "ui_test_support.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,7 +55,7 @@ TEST(AppLocaleController, PublishesBeforeWriting) {
     AppLocaleController controller(prefs.store);
     EXPECT_EQ(controller.state(), AppLocalePreference::system);
     std::optional<QString> storedWhenPublished = QStringLiteral("(not published)");
-    QObject::connect(&controller, &AppLocaleController::stateChanged, [&](AppLocalePreference) {
+    Subscription published = controller.listen([&](AppLocalePreference) {
         storedWhenPublished = prefs.store->getString(kKey);
     });
     EXPECT_TRUE(controller.setPreference(AppLocalePreference::english));
@@ -75,20 +74,21 @@ TEST(AppLocaleController, ChoosingTheCurrentChoiceWritesNothing) {
     prefs.store->setString(kKey, QStringLiteral("de"));
     AppLocaleController controller(prefs.store);
     EXPECT_EQ(controller.state(), AppLocalePreference::german);
-    QSignalSpy spy(&controller, &AppLocaleController::stateChanged);
+    int published = 0;
+    Subscription counting = controller.listen([&](AppLocalePreference) { ++published; });
     prefs.store->remove(kKey);
     EXPECT_FALSE(controller.setPreference(AppLocalePreference::german));
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(published, 0);
     EXPECT_FALSE(prefs.store->containsKey(kKey));
 }
 
 TEST(LanguageSelectionPage, MarksTheChoiceAndFollowsTheLanguageAtOnce) {
     TempPreferences prefs;
-    AppLocaleController controller(prefs.store);
+    auto container = prefs.container();
     LocalizationScope scope;
     scope.setTable(lookupAppLocalizations(u"ru").value());
-    auto* page = new LanguageSelectionPage(controller, &scope);
-    QObject::connect(&controller, &AppLocaleController::stateChanged, &scope, [&](AppLocalePreference choice) {
+    auto* page = new LanguageSelectionPage(*container, &scope);
+    Subscription following = container->listen(appLocaleProvider, [&](AppLocalePreference choice) {
         scope.setTable(lookupAppLocalizations(appLocaleOf(choice).value_or(QStringLiteral("ru"))).value());
     });
     scope.resize(420, 1200);
@@ -100,7 +100,7 @@ TEST(LanguageSelectionPage, MarksTheChoiceAndFollowsTheLanguageAtOnce) {
 
     LanguageRow* english = page->rows()[2];
     QTest::mouseClick(english, Qt::LeftButton, {}, english->rect().center());
-    EXPECT_EQ(controller.state(), AppLocalePreference::english);
+    EXPECT_EQ(container->read(appLocaleProvider), AppLocalePreference::english);
     EXPECT_TRUE(english->isSelected());
     EXPECT_FALSE(page->rows()[0]->isSelected());
     EXPECT_EQ(page->descriptionText(),

@@ -3,7 +3,8 @@
 #include "app/core/navigation/tab_history.h"
 #include "app/features/main/presentation/start_tab.h"
 
-#include <QSignalSpy>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,23 @@ namespace torvelina {
 namespace {
 
 struct TabHistoryFixture : ::testing::Test {
-    NavigationIndex index;
-    TabHistory history{index};
+    ProviderContainer container;
+    TabHistory& history = container.notifier(tabHistoryProvider);
+    struct Index {
+        ProviderContainer& container;
+        int state() const { return container.read(navigationIndexProvider); }
+    } index{container};
 };
 
 TEST_F(TabHistoryFixture, GoToTheCurrentTabChangesNothing) {
-    QSignalSpy indexSpy(&index, &NavigationIndex::stateChanged);
-    QSignalSpy historySpy(&history, &TabHistory::stateChanged);
+    int indexChanges = 0;
+    int historyChanges = 0;
+    Subscription a = container.listen(navigationIndexProvider, [&](int) { ++indexChanges; });
+    Subscription b = container.listen(tabHistoryProvider, [&](const std::vector<int>&) { ++historyChanges; });
     history.goTo(0);
     EXPECT_TRUE(history.state().empty());
-    EXPECT_EQ(indexSpy.count(), 0);
-    EXPECT_EQ(historySpy.count(), 0);
+    EXPECT_EQ(indexChanges, 0);
+    EXPECT_EQ(historyChanges, 0);
 }
 
 TEST_F(TabHistoryFixture, HistoryKeepsTheLastTenEntries) {

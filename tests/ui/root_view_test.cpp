@@ -1,6 +1,8 @@
 #include "app/app/text_scale.h"
 #include "app/app/torvelina_audio_app.h"
+#include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/l10n.h"
+#include "app/core/skins/skin_notifier.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_scope.h"
@@ -26,7 +28,7 @@ struct RootFixture : ::testing::Test {
 
     std::unique_ptr<TorvelinaAudioApp> makeRoot(RootViewOptions options = {}) {
         if (!options.systemLocales) options.systemLocales = QStringList{QStringLiteral("ru-RU")};
-        auto root = std::make_unique<TorvelinaAudioApp>(prefs.scope(), std::move(options));
+        auto root = std::make_unique<TorvelinaAudioApp>(prefs.container(), std::move(options));
         root->resize(800, 600);
         return root;
     }
@@ -53,7 +55,8 @@ TEST_F(RootFixture, SystemTextScaleIsClampedOnTheScreen) {
 }
 
 TEST_F(RootFixture, NeedsThePreferences) {
-    EXPECT_THROW(TorvelinaAudioApp(std::make_shared<const ProviderScope>()), std::logic_error);
+    EXPECT_THROW(TorvelinaAudioApp(std::make_shared<ProviderContainer>()), std::logic_error);
+    EXPECT_THROW(TorvelinaAudioApp(nullptr), std::logic_error);
 }
 
 TEST_F(RootFixture, LanguageFollowsThePreferenceAndTheSystem) {
@@ -75,7 +78,7 @@ TEST_F(RootFixture, LanguageFollowsThePreferenceAndTheSystem) {
         if (c.stored) local.store->setString(QStringLiteral("app_locale_preference_v1"), QString::fromLatin1(c.stored));
         RootViewOptions options;
         options.systemLocales = c.system;
-        TorvelinaAudioApp root(local.scope(), std::move(options));
+        TorvelinaAudioApp root(local.container(), std::move(options));
         EXPECT_EQ(root.languageCode(), QString::fromLatin1(c.expected)) << c.system.join(',').toStdString();
         EXPECT_EQ(L10n::languageCode(), QString::fromLatin1(c.expected));
         EXPECT_EQ(root.windowTitle(), QStringLiteral("Torvelina Audio"));
@@ -90,7 +93,7 @@ TEST_F(RootFixture, LanguageSwitchReachesEveryVisibleText) {
     auto* main = qobject_cast<MainPage*>(root->navigator().top());
     ASSERT_NE(main, nullptr);
     const QString russian = main->bar()->labelOf(0);
-    root->providers().appLocale().setPreference(AppLocalePreference::english);
+    root->container().notifier(appLocaleProvider).setPreference(AppLocalePreference::english);
     EXPECT_EQ(root->languageCode(), QStringLiteral("en"));
     EXPECT_EQ(main->bar()->labelOf(0), QStringLiteral("Music"));
     EXPECT_NE(russian, QStringLiteral("Music"));
@@ -100,7 +103,7 @@ TEST_F(RootFixture, LanguageSwitchReachesEveryVisibleText) {
 TEST_F(RootFixture, SkinChangesReachTheScope) {
     auto root = makeRoot();
     EXPECT_EQ(root->skinScope().skin().id, QStringLiteral("torvelina"));
-    root->providers().skin().setSkin(PlayerSkin::byId(QStringLiteral("cyber")));
+    root->container().notifier(skinProvider).setSkin(PlayerSkin::byId(QStringLiteral("cyber")));
     EXPECT_EQ(SkinScope::of(root->navigator().top()).id, QStringLiteral("cyber"));
 }
 
@@ -156,8 +159,11 @@ TEST_F(RootFixture, MainPageConsumesBackThroughHandlersThenHistory) {
     ASSERT_TRUE(root->navigator().pushNamed(TorvelinaAudioApp::kHomeRoute));
     auto* main = qobject_cast<MainPage*>(root->navigator().top());
     ASSERT_NE(main, nullptr);
-    auto& history = root->providers().tabHistory();
-    auto& index = root->providers().navigationIndex();
+    auto& history = root->container().notifier(tabHistoryProvider);
+    struct {
+        ProviderContainer& c;
+        int state() const { return c.read(navigationIndexProvider); }
+    } index{root->container()};
 
     QTest::mouseClick(main->bar(), Qt::LeftButton, {}, main->bar()->itemRect(2).center());  // radio
     EXPECT_EQ(index.state(), 5);
@@ -166,7 +172,7 @@ TEST_F(RootFixture, MainPageConsumesBackThroughHandlersThenHistory) {
     ASSERT_NE(main->tabPage(5), nullptr);
     EXPECT_EQ(main->tabPage(1), nullptr);  // never visited: empty slot
     {
-        BackHandlerRegistration libraryView(root->providers().backHandlers(), [] { return true; });
+        BackHandlerRegistration libraryView(BackHandlers::shared(), [] { return true; });
         root->handleBack();
         EXPECT_EQ(index.state(), 5);  // consumed by the inner view
     }
@@ -179,8 +185,12 @@ TEST_F(RootFixture, MainPageConsumesBackThroughHandlersThenHistory) {
 }
 
 TEST(MainPage, StartTabRememberVisitedMiniPlayerAndLifecycle) {
-    NavigationIndex index;
-    TabHistory history(index);
+    ProviderContainer container;
+    TabHistory& history = container.notifier(tabHistoryProvider);
+    struct {
+        ProviderContainer& c;
+        int state() const { return c.read(navigationIndexProvider); }
+    } index{container};
     BackHandlers handlers;
     std::vector<int> remembered;
     int persisted = 0;
@@ -200,7 +210,7 @@ TEST(MainPage, StartTabRememberVisitedMiniPlayerAndLifecycle) {
     services.playOnLaunch = [] { return true; };
     services.resume = [&] { ++resumed; };
     services.buildMiniPlayer = [] { return new QLabel(QStringLiteral("mini")); };
-    MainPage page(index, history, handlers, services);
+    MainPage page(container, handlers, services);
     page.resize(400, 700);
     page.show();
     page.chooseStartTab();

@@ -88,7 +88,7 @@ TEST(Screenshots, ShellScreensInEnglishAndRussian) {
     for (const char* code : {"en", "ru"}) {
         testing::TempPreferences prefs;
         prefs.store->setString(QStringLiteral("app_locale_preference_v1"), QString::fromLatin1(code));
-        TorvelinaAudioApp root(prefs.scope());
+        TorvelinaAudioApp root(prefs.container());
         root.resize(1024, 720);
         root.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
@@ -99,7 +99,7 @@ TEST(Screenshots, ShellScreensInEnglishAndRussian) {
         settle(&root);
         EXPECT_TRUE(saveShot(&root, QStringLiteral("main_") + lang));
 
-        root.navigator().push(SlideRoute{new LanguageSelectionPage(root.providers().appLocale())});
+        root.navigator().push(SlideRoute{new LanguageSelectionPage(root.container())});
         root.navigator().finishTransition();
         EXPECT_TRUE(saveShot(&root, QStringLiteral("language_") + lang));
         root.navigator().pop();

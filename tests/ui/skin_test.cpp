@@ -3,7 +3,6 @@
 #include "app/core/skins/skin_scope.h"
 #include "ui_test_support.h"
 
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -130,7 +129,8 @@ TEST(SkinNotifier, UnknownStoredIdStaysStored) {
 TEST(SkinNotifier, MonochromeBeatsOwnAccentAndGivesItBack) {
     TempPreferences prefs;
     SkinNotifier notifier(prefs.store);
-    QSignalSpy published(&notifier, &SkinNotifier::stateChanged);
+    int published = 0;
+    Subscription counting = notifier.listen([&](const PlayerSkin&) { ++published; });
     notifier.setAccent(argb(0xFFFF0000));
     EXPECT_TRUE(notifier.hasOwnAccent());
     EXPECT_EQ(notifier.state().accent, argb(0xFFFF0000));
@@ -139,9 +139,9 @@ TEST(SkinNotifier, MonochromeBeatsOwnAccentAndGivesItBack) {
     EXPECT_EQ(notifier.state().accent.red(), notifier.state().accent.green());
     notifier.setMonochrome(false);
     EXPECT_EQ(notifier.state().accent, argb(0xFFFF0000));
-    EXPECT_EQ(published.count(), 3);
+    EXPECT_EQ(published, 3);
     notifier.setMonochrome(false);  // no change, nothing published
-    EXPECT_EQ(published.count(), 3);
+    EXPECT_EQ(published, 3);
     notifier.setAccent(std::nullopt);
     EXPECT_FALSE(notifier.hasOwnAccent());
     EXPECT_EQ(notifier.state().accent, argb(0xFFDAA520));

@@ -2,8 +2,9 @@
 // Helpers shared by the screen tests: a preferences store in a temporary folder and a root
 // view over it.
 
-#include "app/app/startup_providers.h"
 #include "app/core/storage/preferences_store.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "platform/state/provider_container.h"
 
 #include <QTemporaryDir>
 
@@ -21,10 +22,10 @@ struct TempPreferences {
         return PreferencesStore::load(dir.filePath(QString::fromLatin1(PreferencesStore::kFileName)));
     }
 
-    std::shared_ptr<const ProviderScope> scope() const {
-        ProviderOverrides overrides;
-        overrides.sharedPreferences = store;
-        return std::make_shared<const ProviderScope>(std::move(overrides));
+    // A container as start-up hands it over, with this store as the preferences.
+    std::shared_ptr<ProviderContainer> container() const {
+        return std::make_shared<ProviderContainer>(
+            std::vector<Override>{sharedPreferencesProvider.overrideWithValue(store)});
     }
 };
 

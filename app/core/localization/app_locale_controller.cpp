@@ -2,14 +2,13 @@
 
 namespace torvelina {
 
-AppLocaleController::AppLocaleController(std::shared_ptr<PreferencesStore> preferences, QObject* parent)
-    : QObject(parent), preferences_(std::move(preferences)),
-      state_(appLocalePreferenceFromStorage(preferences_->getString(QString::fromLatin1(kPreferenceKey)))) {}
+AppLocaleController::AppLocaleController(std::shared_ptr<PreferencesStore> preferences)
+    : Notifier<AppLocalePreference>(
+          appLocalePreferenceFromStorage(preferences->getString(QString::fromLatin1(kPreferenceKey)))),
+      preferences_(std::move(preferences)) {}
 
 bool AppLocaleController::setPreference(AppLocalePreference choice) {
-    if (choice == state_) return false;
-    state_ = choice;
-    emit stateChanged(choice);
+    if (!setState(choice)) return false;
     return preferences_->setString(QString::fromLatin1(kPreferenceKey), appLocaleStoredCode(choice));
 }
 

@@ -5,30 +5,30 @@
 
 #include "app/core/localization/app_locale_preference.h"
 #include "app/core/storage/preferences_store.h"
-
-#include <QObject>
+#include "app/core/storage/shared_preferences_provider.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
 
 #include <memory>
 
 namespace torvelina {
 
-class AppLocaleController : public QObject {
-    Q_OBJECT
+class AppLocaleController : public Notifier<AppLocalePreference> {
 public:
     static constexpr const char* kPreferenceKey = "app_locale_preference_v1";
 
-    explicit AppLocaleController(std::shared_ptr<PreferencesStore> preferences, QObject* parent = nullptr);
+    explicit AppLocaleController(std::shared_ptr<PreferencesStore> preferences);
 
-    AppLocalePreference state() const { return state_; }
     // Nothing when the choice is the current one; returns whether the stored value was written.
     bool setPreference(AppLocalePreference choice);
 
-signals:
-    void stateChanged(torvelina::AppLocalePreference choice);
-
 private:
     std::shared_ptr<PreferencesStore> preferences_;
-    AppLocalePreference state_;
 };
+
+// The language choice the root view follows; made anew when the preferences store is replaced.
+inline const NotifierProvider<AppLocaleController> appLocaleProvider{"appLocaleProvider", [](Ref& ref) {
+    return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider));
+}};
 
 }  // namespace torvelina

@@ -34,8 +34,8 @@ QIcon backArrowIcon(const QColor& color) {
 
 }  // namespace
 
-LanguageSelectionPage::LanguageSelectionPage(AppLocaleController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+LanguageSelectionPage::LanguageSelectionPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("languageSelectionPage"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -63,11 +63,13 @@ LanguageSelectionPage::LanguageSelectionPage(AppLocaleController& controller, QW
     listLayout->setContentsMargins(16, 8, 16, 24);
     listLayout->setSpacing(8);
     const PlayerSkin& skin = SkinScope::of(this);
+    const AppLocalePreference current = container_.read(appLocaleProvider);
     for (AppLocalePreference choice : allAppLocalePreferences()) {
         auto* row = new LanguageRow(QString(), choice == AppLocalePreference::system ? LanguageRow::Icon::phone
                                                                                      : LanguageRow::Icon::translate,
-                                    choice == controller_.state(), skin,
-                                    [this, choice] { controller_.setPreference(choice); }, list_);
+                                    choice == current, skin,
+                                    [this, choice] { container_.notifier(appLocaleProvider).setPreference(choice); },
+                                    list_);
         row->setProperty("choice", int(choice));
         rows_.append(row);
         listLayout->addWidget(row);
@@ -87,7 +89,7 @@ LanguageSelectionPage::LanguageSelectionPage(AppLocaleController& controller, QW
     scroll_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
 
-    connect(&controller_, &AppLocaleController::stateChanged, this, [this] { markSelection(); });
+    choice_ = container_.listen(appLocaleProvider, [this](AppLocalePreference choice) { markSelection(choice); });
     applySkin();
     retranslate();
 }
@@ -110,8 +112,8 @@ void LanguageSelectionPage::retranslate() {
     back_->setToolTip(t.navSettings());
 }
 
-void LanguageSelectionPage::markSelection() {
-    for (LanguageRow* row : rows_) row->setSelected(row->property("choice").toInt() == int(controller_.state()));
+void LanguageSelectionPage::markSelection(AppLocalePreference choice) {
+    for (LanguageRow* row : rows_) row->setSelected(row->property("choice").toInt() == int(choice));
 }
 
 void LanguageSelectionPage::applySkin() {

@@ -4,6 +4,8 @@
 
 #include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/language_row.h"
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,7 +23,8 @@ public:
     // The same in every language.
     static inline const QString kTitle = QStringLiteral("ЯЗЫК · LANGUAGE");
 
-    explicit LanguageSelectionPage(AppLocaleController& controller, QWidget* parent = nullptr);
+    // Watches appLocaleProvider of `container`, which outlives the page.
+    explicit LanguageSelectionPage(ProviderContainer& container, QWidget* parent = nullptr);
 
     const QList<LanguageRow*>& rows() const { return rows_; }
     QString titleText() const;
@@ -39,10 +42,11 @@ protected:
 private:
     void retranslate();
     void applySkin();
-    void markSelection();
+    void markSelection(AppLocalePreference choice);
     void close();
 
-    AppLocaleController& controller_;
+    ProviderContainer& container_;
+    Subscription choice_;
     QToolButton* back_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* description_ = nullptr;

@@ -2,36 +2,34 @@
 
 namespace torvelina {
 
-TabHistory::TabHistory(NavigationIndex& index, QObject* parent) : QObject(parent), index_(index) {}
+TabHistory::TabHistory(ProviderContainer& container) : Notifier<std::vector<int>>({}), container_(container) {}
 
-void TabHistory::setHistory(std::vector<int> history) {
-    if (history == history_) return;
-    history_ = std::move(history);
-    emit stateChanged(history_);
-}
+int TabHistory::current() const { return container_.read(navigationIndexProvider); }
+
+void TabHistory::select(int index) { container_.notifier(navigationIndexProvider).set(index); }
 
 void TabHistory::goTo(int index) {
-    const int current = index_.state();
-    if (index == current) return;
-    std::vector<int> next = history_;
-    next.push_back(current);
+    const int now = current();
+    if (index == now) return;
+    std::vector<int> next = state();
+    next.push_back(now);
     if (next.size() > std::size_t(kMaxEntries)) next.erase(next.begin(), next.end() - kMaxEntries);
-    setHistory(std::move(next));
-    index_.set(index);
+    setState(std::move(next));
+    select(index);
 }
 
 void TabHistory::jumpTo(int index) {
-    setHistory(index == 0 ? std::vector<int>{} : std::vector<int>{0});
-    index_.set(index);
+    setState(index == 0 ? std::vector<int>{} : std::vector<int>{0});
+    select(index);
 }
 
 bool TabHistory::back() {
-    if (history_.empty()) return false;
-    std::vector<int> next = history_;
+    if (state().empty()) return false;
+    std::vector<int> next = state();
     const int previous = next.back();
     next.pop_back();
-    setHistory(std::move(next));
-    index_.set(previous);
+    setState(std::move(next));
+    select(previous);
     return true;
 }
 

@@ -3,22 +3,21 @@
 // button retraces the last few steps.
 
 #include "app/core/navigation/navigation_index.h"
-
-#include <QObject>
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
+#include "platform/state/provider_container.h"
 
 #include <vector>
 
 namespace torvelina {
 
-class TabHistory : public QObject {
-    Q_OBJECT
+// Its state: previously selected indexes, most recent last.
+class TabHistory : public Notifier<std::vector<int>> {
 public:
     static constexpr int kMaxEntries = 10;
 
-    explicit TabHistory(NavigationIndex& index, QObject* parent = nullptr);
-
-    // Previously selected indexes, most recent last.
-    const std::vector<int>& state() const { return history_; }
+    // Reads and sets navigationIndexProvider of `container`, which outlives it.
+    explicit TabHistory(ProviderContainer& container);
 
     // Moves to `index`, remembering the current one; nothing when it is the current one.
     void goTo(int index);
@@ -27,14 +26,15 @@ public:
     // Back to the last remembered index; false when there is none.
     bool back();
 
-signals:
-    void stateChanged(const std::vector<int>& history);
-
 private:
-    void setHistory(std::vector<int> history);
+    int current() const;
+    void select(int index);
 
-    NavigationIndex& index_;
-    std::vector<int> history_;
+    ProviderContainer& container_;
 };
+
+inline const NotifierProvider<TabHistory> tabHistoryProvider{"tabHistoryProvider", [](Ref& ref) {
+    return std::make_shared<TabHistory>(ref.container());
+}};
 
 }  // namespace torvelina

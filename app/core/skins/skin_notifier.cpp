@@ -9,9 +9,18 @@ QString accentKey(const QString& skinId) { return key(SkinNotifier::kAccentKeyPr
 
 }  // namespace
 
-SkinNotifier::SkinNotifier(std::shared_ptr<PreferencesStore> preferences, QObject* parent)
-    : QObject(parent), preferences_(std::move(preferences)) {
-    state_ = dressed(baseFor(preferences_->getString(key(kSkinIdKey)).value_or(QStringLiteral("torvelina"))));
+namespace {
+
+// The stored skin id, or the default skin's.
+QString storedId(const PreferencesStore& preferences) {
+    return preferences.getString(key(SkinNotifier::kSkinIdKey)).value_or(QStringLiteral("torvelina"));
+}
+
+}  // namespace
+
+SkinNotifier::SkinNotifier(std::shared_ptr<PreferencesStore> preferences)
+    : Notifier<PlayerSkin>(PlayerSkin()), preferences_(std::move(preferences)) {
+    setState(dressed(baseFor(storedId(*preferences_))));
 }
 
 SkinRichness SkinNotifier::loadRichness(const PreferencesStore& preferences) {
@@ -24,7 +33,7 @@ StudioPreset SkinNotifier::loadPreset(const PreferencesStore& preferences) {
 
 bool SkinNotifier::monochrome() const { return preferences_->getBool(key(kMonochromeKey)).value_or(false); }
 
-bool SkinNotifier::hasOwnAccent() const { return preferences_->getInt(accentKey(state_.id)).has_value(); }
+bool SkinNotifier::hasOwnAccent() const { return preferences_->getInt(accentKey(state().id)).has_value(); }
 
 PlayerSkin SkinNotifier::baseFor(const QString& id) const {
     if (id == QLatin1String("bench")) return PlayerSkin::studioFor(StudioPreset::bench);
@@ -46,38 +55,32 @@ PlayerSkin SkinNotifier::dressed(const PlayerSkin& skin) const {
     return out;
 }
 
-void SkinNotifier::publish(PlayerSkin skin) {
-    if (skin == state_) return;
-    state_ = std::move(skin);
-    emit stateChanged(state_);
-}
-
 void SkinNotifier::setSkin(const PlayerSkin& skin) {
-    publish(dressed(baseFor(skin.id)));
+    setState(dressed(baseFor(skin.id)));
     preferences_->setString(key(kSkinIdKey), skin.id);
 }
 
 void SkinNotifier::setStudioPreset(StudioPreset preset) {
     preferences_->setString(key(kStudioPresetKey), studioPresetName(preset));
     preferences_->setString(key(kSkinIdKey), QStringLiteral("studio"));
-    publish(dressed(PlayerSkin::studioFor(preset)));
+    setState(dressed(PlayerSkin::studioFor(preset)));
 }
 
 void SkinNotifier::setAccent(const std::optional<QColor>& color) {
-    const QString k = accentKey(state_.id);
+    const QString k = accentKey(state().id);
     if (color) preferences_->setInt(k, std::int64_t(quint32(color->rgba())));
     else preferences_->remove(k);
-    publish(dressed(baseFor(state_.id)));
+    setState(dressed(baseFor(state().id)));
 }
 
 void SkinNotifier::setRichness(SkinRichness richness) {
     preferences_->setString(key(kRichnessKey), skinRichnessName(richness));
-    publish(dressed(baseFor(state_.id)));
+    setState(dressed(baseFor(state().id)));
 }
 
 void SkinNotifier::setMonochrome(bool on) {
     preferences_->setBool(key(kMonochromeKey), on);
-    publish(dressed(baseFor(state_.id)));
+    setState(dressed(baseFor(state().id)));
 }
 
 }  // namespace torvelina

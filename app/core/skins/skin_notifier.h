@@ -4,16 +4,16 @@
 
 #include "app/core/skins/player_skin.h"
 #include "app/core/storage/preferences_store.h"
-
-#include <QObject>
+#include "app/core/storage/shared_preferences_provider.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
 
 #include <memory>
 #include <optional>
 
 namespace torvelina {
 
-class SkinNotifier : public QObject {
-    Q_OBJECT
+class SkinNotifier : public Notifier<PlayerSkin> {
 public:
     static constexpr const char* kSkinIdKey = "player_skin_id";
     static constexpr const char* kAccentKeyPrefix = "player_skin_accent_";
@@ -21,9 +21,7 @@ public:
     static constexpr const char* kRichnessKey = "player_skin_richness";
     static constexpr const char* kStudioPresetKey = "player_studio_preset";
 
-    explicit SkinNotifier(std::shared_ptr<PreferencesStore> preferences, QObject* parent = nullptr);
-
-    const PlayerSkin& state() const { return state_; }
+    explicit SkinNotifier(std::shared_ptr<PreferencesStore> preferences);
 
     void setSkin(const PlayerSkin& skin);
     void setStudioPreset(StudioPreset preset);
@@ -39,16 +37,15 @@ public:
     static SkinRichness loadRichness(const PreferencesStore& preferences);
     static StudioPreset loadPreset(const PreferencesStore& preferences);
 
-signals:
-    void stateChanged(const torvelina::PlayerSkin& skin);
-
 private:
     PlayerSkin baseFor(const QString& id) const;
     PlayerSkin dressed(const PlayerSkin& skin) const;
-    void publish(PlayerSkin skin);
-
     std::shared_ptr<PreferencesStore> preferences_;
-    PlayerSkin state_;
 };
+
+// The current skin; made anew when the preferences store is replaced.
+inline const NotifierProvider<SkinNotifier> skinProvider{"skinProvider", [](Ref& ref) {
+    return std::make_shared<SkinNotifier>(ref.watch(sharedPreferencesProvider));
+}};
 
 }  // namespace torvelina

@@ -29,9 +29,9 @@ PlaceholderPage::Title placeholderTitle(int index) {
 
 }  // namespace
 
-MainPage::MainPage(NavigationIndex& index, TabHistory& history, BackHandlers& backHandlers,
-                   MainPageServices services, QWidget* parent)
-    : QWidget(parent), index_(index), history_(history), backHandlers_(backHandlers), services_(std::move(services)) {
+MainPage::MainPage(ProviderContainer& container, BackHandlers& backHandlers, MainPageServices services,
+                   QWidget* parent)
+    : QWidget(parent), container_(container), backHandlers_(backHandlers), services_(std::move(services)) {
     setObjectName(QStringLiteral("mainPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -68,14 +68,16 @@ MainPage::MainPage(NavigationIndex& index, TabHistory& history, BackHandlers& ba
     if (services_.buildMiniPlayer) miniPlayer_ = services_.buildMiniPlayer();
     if (miniPlayer_) column->addWidget(miniPlayer_);
 
-    bar_ = new CustomBottomNavBar(index_.state(), [this](int tapped) { history_.jumpTo(tapped); }, this);
+    const int selected = container_.read(navigationIndexProvider);
+    bar_ = new CustomBottomNavBar(
+        selected, [this](int tapped) { container_.notifier(tabHistoryProvider).jumpTo(tapped); }, this);
     column->addWidget(bar_);
 
-    connect(&index_, &NavigationIndex::stateChanged, this, [this](int next) {
+    indexChanges_ = container_.listen(navigationIndexProvider, [this](int next) {
         showTab(next, true);
         if (services_.rememberVisited) services_.rememberVisited(next);
     });
-    showTab(index_.state(), false);
+    showTab(selected, false);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         switch (state) {
@@ -133,11 +135,11 @@ void MainPage::chooseStartTab() {
     const player::PlayerState player = services_.playerState ? services_.playerState() : player::PlayerState();
     const int last = services_.lastVisitedIndex ? services_.lastVisitedIndex() : 0;
     const int tab = startTabFor(section, player, last);
-    if (tab != index_.state()) history_.goTo(tab);
+    if (tab != container_.read(navigationIndexProvider)) container_.notifier(tabHistoryProvider).goTo(tab);
 }
 
 bool MainPage::handleBackPress() {
-    if (!backHandlers_.handle()) history_.back();
+    if (!backHandlers_.handle()) container_.notifier(tabHistoryProvider).back();
     return true;
 }
 

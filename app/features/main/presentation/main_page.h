@@ -8,6 +8,7 @@
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/tab_history.h"
 #include "app/features/main/presentation/main_page_services.h"
+#include "platform/state/subscription.h"
 
 #include <QSet>
 #include <QVariantAnimation>
@@ -28,7 +29,9 @@ public:
     static constexpr int kTabCount = 6;
     static constexpr int kFadeMs = 200;
 
-    MainPage(NavigationIndex& index, TabHistory& history, BackHandlers& backHandlers, MainPageServices services,
+    // Watches navigationIndexProvider and changes it through tabHistoryProvider of `container`,
+    // which outlives the page.
+    MainPage(ProviderContainer& container, BackHandlers& backHandlers, MainPageServices services,
              QWidget* parent = nullptr);
     ~MainPage() override;
 
@@ -52,8 +55,7 @@ private:
     void showTab(int index, bool fade);
     QWidget* buildTab(int index);
 
-    NavigationIndex& index_;
-    TabHistory& history_;
+    ProviderContainer& container_;
     BackHandlers& backHandlers_;
     MainPageServices services_;
     QStackedLayout* stack_ = nullptr;
@@ -67,6 +69,7 @@ private:
     int shownIndex_ = -1;
     bool pauseSeen_ = false;
     bool startChosen_ = false;
+    Subscription indexChanges_;
 };
 
 }  // namespace torvelina
