@@ -2,10 +2,10 @@
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
+#include "app/core/utils/station_text.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/native_reply_reader.h"
 
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -20,16 +20,12 @@ const std::string kBandText = "Invalid native Dynamic EQ band: ";
 const std::string kBandFieldText = "Invalid native Dynamic EQ band field: ";
 const std::string kBandRangeText = "Invalid native Dynamic EQ band range: ";
 
-// Station texts arrive as bytes: strict UTF-8, else Windows-1251.
+// Station texts arrive as raw bytes in the station's own encoding.
 QString decodeLiveText(const toolkit::EncodableValue* value) {
     const toolkit::ByteList* bytes = value ? value->getIf<toolkit::ByteList>() : nullptr;
     if (!bytes) return {};
-    const QByteArray raw(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(raw);
-    if (!utf8.hasError()) return text;
-    QStringDecoder cyrillic("windows-1251");
-    return cyrillic.isValid() ? QString(cyrillic.decode(raw)) : QString::fromLatin1(raw);
+    return decodeStationText(
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
 }
 
 QList<WindowsDynamicEqBandState> readBands(const toolkit::EncodableValue* value) {
