@@ -246,8 +246,11 @@ bool WindowsAudioEngineBridge::sameAnswer(const EncodableValue& a, const Encodab
     const EncodableMap* mapB = b.map();
     if (mapA && mapB) {
         if (mapA->size() != mapB->size()) return false;
+        // The host writes its keys in one order: look up by position first, by key otherwise.
+        auto inOrder = mapB->begin();
         for (const auto& [key, value] : *mapA) {
-            const EncodableValue* other = mapB->find(key);
+            const EncodableValue* other = inOrder->first == key ? &inOrder->second : mapB->find(key);
+            ++inOrder;
             if (!other || !sameAnswer(value, *other)) return false;
         }
         return true;
