@@ -301,3 +301,35 @@ TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
     EXPECT_EQ(engine->windowsDynamicAudioStateOrNull(), reply);  // published on either path
     runTask(torvelina::mpv::MpvAudioBackend::setAudioDevice(QString()));
 }
+
+TEST_F(AudioEngineTest, QueueEditsFollowTheMediaPlayer) {
+    const QString a = generatedTone(QStringLiteral("e1.flac"), 1.0), b = generatedTone(QStringLiteral("e2.flac"), 1.0),
+                  c = generatedTone(QStringLiteral("e3.flac"), 1.0);
+    runTask(engine->loadPlaylistWithMetadata({item(a), item(b), item(c)}, 0, 0us));
+    std::size_t mark = media().requests.size();
+
+    // The same queue with a changed title only repositions.
+    PlaylistAudioItem renamed = item(b);
+    renamed.title = QStringLiteral("other");
+    runTask(engine->loadPlaylistWithMetadata({item(a), renamed, item(c)}, 2, 5s));
+    EXPECT_EQ(after(mark), (std::vector<std::string>{"pause", "seek 5000 @2"}));
+
+    mark = media().requests.size();
+    runTask(engine->reorderPlaylist({2, 0, 1}));
+    EXPECT_EQ(after(mark), std::vector<std::string>{"move 2 0"});
+    try {
+        runTask(engine->reorderPlaylist({0, 0, 1}));
+        FAIL();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "originalIndicesInNewOrder: Expected a complete playlist permutation");
+    }
+    try {
+        runTask(engine->reorderPlaylist({0, 1, 2, 3}));
+        FAIL();
+    } catch (const NativeStateError& error) {
+        EXPECT_STREQ(error.what(), "The loaded playlist does not match the new order");
+    }
+    mark = media().requests.size();
+    runTask(engine->insertPlaylistItem(99, item(a)));
+    EXPECT_EQ(after(mark), std::vector<std::string>{"insert 3"});
+}
