@@ -1,6 +1,6 @@
 #include "app/main/app_startup.h"
 
-#include "app/app/root_view_placeholder.h"
+#include "app/app/torvelina_audio_app.h"
 #include "app/app/startup_error_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
@@ -166,7 +166,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     StartupOutcome outcome;
     try {
         outcome.container = startGuarded(env);
-        outcome.root = new RootViewPlaceholder(outcome.container);
+        outcome.root = new TorvelinaAudioApp(outcome.container);
     } catch (const std::exception& e) {
         outcome.container.reset();
         outcome.errorText = QString::fromUtf8(e.what());
