@@ -109,6 +109,7 @@ AudioEngine::AudioEngine(std::shared_ptr<const windows_audio::WindowsAudioEngine
     : bridge_(std::move(bridge)), player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
       clock_(clock) {
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
+    initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.
     errorSubscription_ = player_->errorStream().listen([this](const std::exception_ptr& error) {
         try {
@@ -308,24 +309,6 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     ensureCurrentSourceLoad(generation);
     co_await restoreWindowsNativeRequest(generation);
     ensureCurrentSourceLoad(generation);
-}
-
-QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item) {
-    const std::int64_t generation = beginSourceLoad();
-    co_await deactivateWindowsDynamicEq(false, false);
-    ensureCurrentSourceLoad(generation);
-    loadedItems_.reset();
-    windowsLiveUrl_ = item.id;
-    audio::QueueAudioSource source = buildAudioSource(item);
-    try {
-        co_await player_->setAudioSource(std::get<audio::UriAudioSource>(std::move(source)));
-    } catch (const audio::SupersededLoadError&) {
-        throw;
-    } catch (...) {
-    }
-    ensureCurrentSourceLoad(generation);
-    co_await restoreWindowsNativeRequest(generation);
-    co_return RadioLoadResult{0, false};
 }
 
 QCoro::Task<> AudioEngine::addPlaylistItem(PlaylistAudioItem item) {

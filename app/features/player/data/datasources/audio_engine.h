@@ -7,6 +7,7 @@
 
 #include "app/audio_player/audio_player.h"
 #include "app/features/player/data/datasources/playlist_audio_item.h"
+#include "app/features/player/data/datasources/radio_loader.h"
 #include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
@@ -44,7 +45,8 @@ public:
     // Queue loading and navigation (PlayerEngine).
     QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
                                            std::chrono::microseconds initialPosition) override;
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item) override;
+    // A station always plays on the native path (audio_engine_radio.cpp).
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) override;
     QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override;
     QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) override;
     QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) override;
@@ -80,6 +82,11 @@ public:
     double volume() const override;
     bool isWindowsDynamicEqActive() const { return *nativeActive_.value(); }
     bool isWindowsLiveActive() const { return isWindowsDynamicEqActive() && windowsLiveUrl_.has_value(); }
+    // Audio the native engine holds ahead of what a station plays, from its own buffer figures;
+    // none before a live state arrives.
+    std::optional<std::chrono::milliseconds> liveReserve() const;
+    // The output device the native engine's last state named.
+    std::optional<QString> nativeDeviceName() const;
     NativeState windowsDynamicAudioStateOrNull() const { return *nativeState_.value(); }
     bool isOstirActive() const { return false; }
     PlayerLoopMode loopMode() const override;
@@ -96,6 +103,8 @@ public:
 private:
     using Generation = std::optional<std::int64_t>;
     struct NativeWishes;
+    class RadioPath;  // the station loader's view of the native path
+    void initRadioLoading();
 
     // Path choice.
     std::optional<QString> currentSupportedWindowsLocalPath() const;
@@ -137,6 +146,8 @@ private:
     std::unique_ptr<audio::AudioPlayer> player_;
     Clock& clock_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<RadioPath> radioPath_;
+    std::unique_ptr<RadioLoader> radioLoader_;
 
     std::optional<QList<PlaylistAudioItem>> loadedItems_;
     GenerationCounter sourceGeneration_;
@@ -166,6 +177,11 @@ private:
     std::optional<toolkit::EncodableValue> lastStateMap_;
     NativeState lastState_;
 };
+
+// The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
+windows_audio::WindowsEqPlan windowsRadioFallbackPlan();
+// The dynamic-EQ settings a station gets before the equalizer has supplied any.
+windows_audio::DynamicEqBandSettings stationDynamicEqSettings();
 
 // Maps a native state onto the transport state the screens read.
 EngineTransportState windowsTransportPlayerState(const windows_audio::WindowsDynamicAudioState& state);

@@ -3,6 +3,7 @@
 // notifier sees only this narrow face, so it can run over the real engine or a test double.
 
 #include "app/features/player/data/datasources/playlist_audio_item.h"
+#include "app/features/player/data/datasources/radio_load_result.h"
 #include "app/features/player/domain/entities/player_loop_mode.h"
 #include "platform/state/stream.h"
 
@@ -30,11 +31,6 @@ struct EngineTransportState {
     bool operator==(const EngineTransportState&) const = default;
 };
 
-// Where a station load ended up: which candidate address sounds and whether it is a fallback.
-struct RadioLoadResult {
-    int candidateIndex = 0;
-    bool usedFallbackPath = false;
-};
 
 class PlayerEngine {
 public:
@@ -50,7 +46,9 @@ public:
 
     virtual QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
                                                    std::chrono::microseconds initialPosition) = 0;
-    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item) = 0;
+    // Starts from the candidate address at `preferredCandidateIndex`; fails with
+    // RadioUnplayableException when no address opens.
+    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) = 0;
     virtual QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) = 0;
     virtual QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) = 0;
     virtual QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) = 0;

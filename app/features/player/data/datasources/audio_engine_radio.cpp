@@ -1,0 +1,102 @@
+// Stations on the native path: the station loader tries the candidate addresses through the
+// engine front's own source loads and native transitions.
+#include "app/features/player/data/datasources/audio_engine.h"
+
+#include "app/features/radio/data/radio_airtime_priority.h"
+
+namespace torvelina::player {
+
+namespace {
+
+using windows_audio::WindowsLiveState;
+
+NativeLivePhase livePhase(WindowsLiveState state) {
+    switch (state) {
+    case WindowsLiveState::off: return NativeLivePhase::off;
+    case WindowsLiveState::connecting: return NativeLivePhase::connecting;
+    case WindowsLiveState::buffering: return NativeLivePhase::buffering;
+    case WindowsLiveState::playing: return NativeLivePhase::playing;
+    case WindowsLiveState::stalled: return NativeLivePhase::stalled;
+    case WindowsLiveState::failed: return NativeLivePhase::failed;
+    }
+    return NativeLivePhase::off;
+}
+
+// A station's reserve from the engine's own figures: the live buffer it reports, else the
+// ring's fill at the stream's rate.
+std::chrono::milliseconds reserveOf(const windows_audio::WindowsDynamicAudioState& state) {
+    if (state.liveBuffered > std::chrono::milliseconds(0) || state.sampleRateHz <= 0) return state.liveBuffered;
+    return std::chrono::milliseconds(state.bufferFillFrames * 1000 / state.sampleRateHz);
+}
+
+}  // namespace
+
+// A flat plan at 48 kHz: a flat document compiles to no sections, unit preamp and no boost.
+windows_audio::WindowsEqPlan windowsRadioFallbackPlan() {
+    windows_audio::WindowsEqPlan plan;
+    plan.sampleRateHz = 48000.0;
+    return plan;
+}
+
+windows_audio::DynamicEqBandSettings stationDynamicEqSettings() {
+    windows_audio::DynamicEqBandSettings settings;
+    settings.maximumCutDb = 2.0;
+    return settings;
+}
+
+class AudioEngine::RadioPath final : public RadioNativePath {
+public:
+    explicit RadioPath(AudioEngine& engine) : engine_(engine) {}
+
+    std::int64_t beginSourceLoad() override { return engine_.beginSourceLoad(); }
+    bool isCurrentSourceLoad(std::int64_t generation) const override {
+        return engine_.sourceGeneration_.isCurrent(generation);
+    }
+    QCoro::Task<> stopMediaPlayer() override { return engine_.player_->stop(); }
+    void dropLoadedQueue() override { engine_.loadedItems_.reset(); }
+    void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
+    QCoro::Task<> leaveNativePath() override { return engine_.deactivateWindowsDynamicEq(false, false); }
+    QCoro::Task<> enterNativeLive(std::int64_t generation) override {
+        windows_audio::NativeDspInputs inputs;
+        inputs.bass = engine_.windowsBass_;
+        inputs.compressor = engine_.windowsCompressor_;
+        inputs.crystal = engine_.windowsCrystal_;
+        inputs.reverb = engine_.windowsReverb_;
+        inputs.plan = engine_.windowsPlan_.value_or(windowsRadioFallbackPlan());
+        inputs.dynamic = engine_.windowsDynamicSettings_.value_or(stationDynamicEqSettings());
+        return engine_.enableWindowsNativePath(std::move(inputs), engine_.windowsDynamicEqWanted_, generation);
+    }
+    bool nativeActive() const override { return engine_.isWindowsDynamicEqActive(); }
+    std::optional<NativeLiveReading> nativeLiveReading() const override {
+        const NativeState state = *engine_.nativeState_.value();
+        if (!state) return std::nullopt;
+        return NativeLiveReading{state->live, livePhase(state->liveState), state->liveError, reserveOf(*state)};
+    }
+
+private:
+    AudioEngine& engine_;
+};
+
+void AudioEngine::initRadioLoading() {
+    radioPath_ = std::make_shared<RadioPath>(*this);
+    radioLoader_ = std::make_unique<RadioLoader>(*radioPath_, clock_, radio::RadioAirtimePriority::instance());
+}
+
+QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) {
+    StationAddresses addresses{item.id, item.alternateStreamUrls, item.adaptiveFallbackPaths};
+    auto load = radioLoader_->loadRadioWithMetadata(std::move(addresses), preferredCandidateIndex);
+    co_return co_await load;
+}
+
+std::optional<std::chrono::milliseconds> AudioEngine::liveReserve() const {
+    const NativeState state = *nativeState_.value();
+    if (!state || !state->live) return std::nullopt;
+    return reserveOf(*state);
+}
+
+std::optional<QString> AudioEngine::nativeDeviceName() const {
+    const NativeState state = *nativeState_.value();
+    return state ? state->deviceName : std::nullopt;
+}
+
+}  // namespace torvelina::player
