@@ -84,9 +84,9 @@ public:
     bool isWindowsLiveActive() const { return isWindowsDynamicEqActive() && windowsLiveUrl_.has_value(); }
     // Audio the native engine holds ahead of what a station plays, from its own buffer figures;
     // none before a live state arrives.
-    std::optional<std::chrono::milliseconds> liveReserve() const;
+    std::optional<std::chrono::milliseconds> liveReserve() const override;
     // The output device the native engine's last state named.
-    std::optional<QString> nativeDeviceName() const;
+    std::optional<QString> nativeDeviceName() const override;
     NativeState windowsDynamicAudioStateOrNull() const { return *nativeState_.value(); }
     bool isOstirActive() const { return false; }
     PlayerLoopMode loopMode() const override;

@@ -79,6 +79,10 @@ public:
     // A queue is loaded in the media player and the native path is not active.
     virtual bool isPlaylistLoaded() const = 0;
     virtual std::optional<std::chrono::microseconds> duration() const = 0;
+    // Audio the native engine holds ahead of what a station plays; none before it reports it.
+    virtual std::optional<std::chrono::milliseconds> liveReserve() const = 0;
+    // The output device of the native engine's last state, when it named one.
+    virtual std::optional<QString> nativeDeviceName() const = 0;
 };
 
 }  // namespace torvelina::player
