@@ -1,0 +1,97 @@
+#pragma once
+// Helpers for coroutines (QCoro tasks) on the UI thread.
+//
+// A coroutine lambda must not capture: its captures live in the lambda object, which is usually
+// gone after the first suspension, so they dangle. Pass what it needs as parameters (they are
+// copied into the coroutine's frame), by value:
+//
+//   auto load = [](std::shared_ptr<Store> store, QString id) -> QCoro::Task<> { co_await store->load(id); };
+//   startDetached(load(store, id), "loading the playlist");
+//
+// The same holds for member coroutines: `this` is a plain pointer, so the object must outlive
+// every suspension (notifiers: `auto alive = keepAlive();`). And name your awaiters:
+// g++ 12 mishandles temporaries with non-trivial members inside a co_await expression.
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QTimer>
+
+#include <chrono>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace torvelina {
+
+namespace detail {
+
+void logDetachedFailure(const std::string& what, const std::exception_ptr& failure);
+
+template <class T>
+QCoro::Task<> watchDetached(QCoro::Task<T> task, std::string what) {
+    try {
+        co_await task;
+    } catch (...) {
+        logDetachedFailure(what, std::current_exception());
+    }
+}
+
+}  // namespace detail
+
+// Starts a task nobody awaits, on purpose: it runs to its end by itself, and an exception
+// escaping it is logged with `what` instead of vanishing.
+template <class T>
+void startDetached(QCoro::Task<T> task, std::string what) {
+    detail::watchDetached(std::move(task), std::move(what));
+}
+
+// Resumes after `duration` on the calling thread's event loop.
+QCoro::Task<> delay(std::chrono::milliseconds duration);
+
+// The task's value, or nothing when `limit` passes first; the task itself runs on and its late
+// result is dropped. Its exception reaches the caller when it comes before the limit.
+template <class T>
+QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit) {
+    struct Race {
+        std::optional<T> value;
+        std::exception_ptr failure;
+        bool settled = false;
+        std::coroutine_handle<> waiter;
+        void settle() {
+            if (settled) return;
+            settled = true;
+            if (auto waiting = std::exchange(waiter, {})) waiting.resume();
+        }
+    };
+    struct Feed {
+        static QCoro::Task<> run(std::shared_ptr<Race> race, QCoro::Task<T> task) {
+            try {
+                auto value = co_await task;
+                if (!race->settled) race->value = std::move(value);
+            } catch (...) {
+                if (!race->settled) race->failure = std::current_exception();
+            }
+            race->settle();
+        }
+    };
+    struct Wait {
+        std::shared_ptr<Race> race;
+        bool await_ready() const noexcept { return race->settled; }
+        void await_suspend(std::coroutine_handle<> caller) { race->waiter = caller; }
+        void await_resume() const noexcept {}
+    };
+
+    auto race = std::make_shared<Race>();
+    Feed::run(race, std::move(task));
+    QTimer::singleShot(limit, Qt::PreciseTimer, [weak = std::weak_ptr<Race>(race)] {
+        if (const auto live = weak.lock()) live->settle();
+    });
+    Wait wait{race};
+    co_await wait;
+    if (race->failure) std::rethrow_exception(race->failure);
+    co_return std::move(race->value);
+}
+
+}  // namespace torvelina

@@ -1,0 +1,45 @@
+#pragma once
+// What every kind of provider shares: a name for diagnostics, a factory, overrides. A provider
+// is a constant (usually a namespace-scope `inline const`); its address is its identity, so it
+// can be neither copied nor moved.
+
+#include "platform/state/provider_container.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace torvelina {
+
+template <class Derived, class ElementT>
+class ProviderDefinition {
+public:
+    using Element = ElementT;
+    using Factory = typename ElementT::Factory;
+    using UserFactory = Factory;  // what families and overrides are given
+
+    ProviderDefinition(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+    ProviderDefinition(const ProviderDefinition&) = delete;
+    ProviderDefinition& operator=(const ProviderDefinition&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    std::unique_ptr<Element> createElement(ProviderContainer& container) const {
+        return std::make_unique<Element>(container, name_, factory_);
+    }
+
+protected:
+    Override overrideWithFactory(Factory factory) const {
+        return Override{static_cast<const Derived*>(this),
+                        [name = name_, factory = std::move(factory)](ProviderContainer& container) {
+                            return std::unique_ptr<detail::ProviderElementBase>(
+                                std::make_unique<Element>(container, name, factory));
+                        }};
+    }
+
+private:
+    std::string name_;
+    Factory factory_;
+};
+
+}  // namespace torvelina
