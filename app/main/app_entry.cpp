@@ -1,12 +1,10 @@
 // The application's entry point, called by the toolkit engine on the UI thread.
 
+#include "app/main/app_startup.h"
 #include "platform/toolkit/app_entry_point.h"
 
-#include <QLabel>
-
 extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(const toolkit::AppEntryContext* context) {
+    // Files the program was started with arrive later over the incoming-files channel.
     (void)context;
-    auto* root = new QLabel(QStringLiteral("Torvelina Audio"));
-    root->setAlignment(Qt::AlignCenter);
-    return root;
+    return torvelina::runApplicationStartup(torvelina::StartupEnvironment::standard()).root;
 }

@@ -1,0 +1,17 @@
+#include "app/app/root_view_placeholder.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace torvelina {
+
+RootViewPlaceholder::RootViewPlaceholder(std::shared_ptr<const ProviderScope> scope, QWidget* parent)
+    : QWidget(parent), scope_(std::move(scope)) {
+    setObjectName(QStringLiteral("rootViewPlaceholder"));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Torvelina Audio"), this);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+}
+
+}  // namespace torvelina

@@ -1,0 +1,47 @@
+#include "app/app/startup_error_app.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace torvelina {
+
+QString StartupErrorApp::title() { return QStringLiteral("Ошибка запуска"); }
+
+StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent) : QWidget(parent), message_(message) {
+    setObjectName(QStringLiteral("startupErrorApp"));
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, Qt::black);
+    page.setColor(QPalette::WindowText, Qt::white);
+    setPalette(page);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+
+    auto* heading = new QLabel(title(), this);
+    heading->setObjectName(QStringLiteral("startupErrorTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    QPalette errorText = heading->palette();
+    errorText.setColor(QPalette::WindowText, QColor(0xCF, 0x66, 0x79));
+    heading->setPalette(errorText);
+    QFont headingFont = heading->font();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    layout->addWidget(heading);
+
+    auto* text = new QLabel(message, this);
+    text->setObjectName(QStringLiteral("startupErrorMessage"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    layout->addStretch();
+}
+
+}  // namespace torvelina

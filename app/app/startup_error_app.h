@@ -1,0 +1,24 @@
+#pragma once
+// Shown in place of the root view when start-up fails: on a black page an error icon, the
+// start-up error title in the error colour and, below it, the text of the failure.
+
+#include <QString>
+#include <QWidget>
+
+namespace torvelina {
+
+class StartupErrorApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit StartupErrorApp(const QString& message, QWidget* parent = nullptr);
+    const QString& message() const { return message_; }
+
+    // The title as the Russian table, which the localization holder has before the first frame,
+    // words it.
+    static QString title();
+
+private:
+    QString message_;
+};
+
+}  // namespace torvelina

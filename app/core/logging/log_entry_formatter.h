@@ -1,0 +1,21 @@
+#pragma once
+// The framed block every log entry becomes: borders, the attached error, up to a few stack
+// frames, the message lines with the level's symbol; each line wrapped in the level's colour.
+
+#include "app/core/logging/log_level.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace torvelina {
+
+struct LogEntry {
+    LogLevel level = LogLevel::info;
+    QString message;
+    QString error;              // empty: none attached
+    QStringList stackFrames;    // innermost first; empty: none
+};
+
+QStringList formatLogEntry(const LogEntry& entry);
+
+}  // namespace torvelina

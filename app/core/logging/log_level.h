@@ -1,0 +1,7 @@
+#pragma once
+
+namespace torvelina {
+
+enum class LogLevel { trace = 0, debug = 1, info = 2, warning = 3, error = 4, fatal = 5 };
+
+}  // namespace torvelina

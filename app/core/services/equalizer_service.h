@@ -1,0 +1,30 @@
+#pragma once
+// Hands the hearing-profile EQ to the audio engine and logs the outcome; failures are logged,
+// never passed on.
+
+#include <QCoroTask>
+
+#include <map>
+
+namespace torvelina {
+
+// What the service needs of the audio engine.
+class DirizEraEqTarget {
+public:
+    virtual ~DirizEraEqTarget() = default;
+    virtual QCoro::Task<void> setDirizEraEqBands(std::map<int, double> bandsDb) = 0;
+    virtual QCoro::Task<void> clearDirizEraEq() = 0;
+};
+
+class EqualizerService {
+public:
+    explicit EqualizerService(DirizEraEqTarget& engine) : engine_(engine) {}
+
+    QCoro::Task<void> applyDirizEraEq(std::map<int, double> bandsDb);
+    QCoro::Task<void> clearDirizEraEq();
+
+private:
+    DirizEraEqTarget& engine_;
+};
+
+}  // namespace torvelina

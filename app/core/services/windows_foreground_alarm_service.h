@@ -1,0 +1,37 @@
+#pragma once
+// The one alarm service of the process. For now it keeps the stored alarms and the callback that
+// start-up gives it; arming timers and ringing arrive with the alarm scheduler.
+
+#include "app/features/alarm/data/models/alarm_model.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace torvelina::alarm {
+
+class WindowsForegroundAlarmService {
+public:
+    using AlarmList = QList<std::shared_ptr<const AlarmModel>>;
+    using OneShotRang = std::function<void(const AlarmModel&)>;
+
+    static WindowsForegroundAlarmService& instance();
+
+    // Keeps the alarms and the callback; logs how many alarms are armed.
+    void initialize(const AlarmList& alarms, OneShotRang onOneShotRang);
+
+    // Called once an alarm has rung: a one-time alarm (no repeat days) goes to the callback.
+    void alarmRang(const AlarmModel& alarm);
+
+    int scheduledCount() const { return scheduledCount_; }
+
+private:
+    WindowsForegroundAlarmService() = default;
+
+    AlarmList alarms_;
+    OneShotRang onOneShotRang_;
+    int scheduledCount_ = 0;
+};
+
+}  // namespace torvelina::alarm

@@ -1,0 +1,41 @@
+#pragma once
+// The stored form of a `Playlist` in the "playlists" box (record type id 3), keyed by its id.
+
+#include "app/features/library/data/record_store/record_value.h"
+#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/features/player/domain/entities/playlist.h"
+#include "platform/base/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace torvelina::library {
+
+struct PlaylistModel : store::StoredRecord {
+    static constexpr int kTypeId = 3;
+
+    QString id;
+    QString name;
+    std::optional<QString> description;
+    // The list as stored; items that are not texts only fail when the playlist is used.
+    store::RecordValue trackIds = QStringList();
+    store::StoredDateTime createdAt;
+    store::StoredDateTime updatedAt;
+    std::optional<QString> coverPath;
+
+    static PlaylistModel fromEntity(const player::Playlist& playlist);
+    Result<player::Playlist> toEntity() const;
+};
+
+class PlaylistModelAdapter : public store::RecordTypeAdapter<PlaylistModel> {
+public:
+    int typeId() const override { return PlaylistModel::kTypeId; }
+
+protected:
+    void writeRecord(store::RecordWriter& writer, const PlaylistModel& record) const override;
+    std::shared_ptr<const PlaylistModel> readRecord(store::RecordReader& reader) const override;
+};
+
+}  // namespace torvelina::library

@@ -1,0 +1,21 @@
+#include "app/features/player/domain/utils/shuffle_orders.h"
+
+namespace torvelina::player {
+
+QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount, const std::function<int(int)>& randomBelow) {
+    QList<int> order;
+    if (itemCount < 1) return order;
+    const int c = std::clamp(currentIndex, 0, itemCount - 1);
+    order.reserve(itemCount);
+    for (int i = 0; i <= c; ++i) order.push_back(i);
+    QList<int> rest;
+    for (int i = c + 1; i < itemCount; ++i) rest.push_back(i);
+    for (qsizetype n = rest.size(); n >= 2; --n) {
+        const int p = randomBelow(int(n));
+        std::swap(rest[n - 1], rest[p]);
+    }
+    order.append(rest);
+    return order;
+}
+
+}  // namespace torvelina::player

@@ -1,0 +1,222 @@
+#include "app/main/app_startup.h"
+
+#include "app/app/root_view_placeholder.h"
+#include "app/app/startup_error_app.h"
+#include "app/core/logging/log.h"
+#include "app/core/services/windows_foreground_alarm_service.h"
+#include "app/features/library/data/folder_art_first.h"
+#include "app/main/media_backend_startup.h"
+#include "app/features/library/data/record_store/crc32.h"
+#include "tests/app/support/box_test_support.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace torvelina {
+namespace {
+
+using store::BoxFiles;
+using store::BoxKey;
+
+constexpr std::int64_t kNow = 1765700000123;
+
+class RecordingOutput : public LogOutput {
+public:
+    void output(const QStringList& lines) override { entries << lines.join('\n'); }
+    QStringList entries;
+};
+
+class AppStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousOutput_ = Log::output();
+        Log::setOutput(log_);
+        env_.directories.supportDirectory = dir_.path() + "/support";
+        env_.directories.documentsDirectory = dir_.path() + "/documents";
+        env_.nowMs = [] { return kNow; };
+    }
+    void TearDown() override { Log::setOutput(previousOutput_); }
+
+    QString storage() const { return env_.directories.storageFolder(); }
+    QString legacy() const { return env_.directories.legacyStorageFolder(); }
+    QString boxFile(const QString& folder, const QString& name) const { return folder + "/" + name + BoxFiles::kDataExtension; }
+
+    // Writes records into a box file of `folder` the way a previous run would have.
+    void seedBox(const QString& folder, const QString& name, const std::vector<store::RecordBox::KeyedValue>& records) {
+        store::RecordStore seed(folder);
+        testing::registerApplicationAdapters(seed);
+        auto box = seed.openBox(name);
+        ASSERT_TRUE(box.ok()) << box.errorMessage();
+        ASSERT_TRUE(box.value()->putAll(records).ok());
+        ASSERT_TRUE(seed.closeBox(name).ok());
+    }
+
+    StartupOutcome start() {
+        StartupOutcome outcome = runApplicationStartup(env_);
+        root_.reset(outcome.root);
+        return outcome;
+    }
+
+    QTemporaryDir dir_;
+    StartupEnvironment env_;
+    std::shared_ptr<RecordingOutput> log_ = std::make_shared<RecordingOutput>();
+    std::shared_ptr<LogOutput> previousOutput_;
+    std::unique_ptr<QWidget> root_;
+};
+
+QByteArray corruptFrame() {
+    // A frame with a correct checksum but an unknown tag: the box cannot be read.
+    QByteArray frame = QByteArray::fromHex("0C00000001016B13");
+    const std::uint32_t crc = store::crc32(reinterpret_cast<const unsigned char*>(frame.constData()), 8);
+    for (int i = 0; i < 4; ++i) frame.append(char((crc >> (8 * i)) & 0xFF));
+    return frame;
+}
+
+TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
+    ASSERT_NE(dynamic_cast<RootViewPlaceholder*>(outcome.root), nullptr);
+    for (const char* name : {"tracks", "hearing_profiles", "playlists", "alarms", "track_loudness"}) {
+        EXPECT_TRUE(QFile::exists(boxFile(storage(), name))) << name;
+    }
+    const ProviderScope& scope = *outcome.scope;
+    EXPECT_TRUE(trackBoxProvider(scope).isEmpty());
+    EXPECT_TRUE(hearingProfileBoxProvider(scope).isEmpty());
+    EXPECT_TRUE(playlistBoxProvider(scope).isEmpty());
+    EXPECT_TRUE(alarmBoxProvider(scope).isEmpty());
+    EXPECT_TRUE(sharedPreferencesProvider(scope).keys().isEmpty());
+    EXPECT_NE(scope.overrides().recordStore->box("track_loudness"), nullptr);
+    EXPECT_FALSE(library::folderArtFirst());
+    EXPECT_EQ(configuredMediaBackendSettings().bufferSizeBytes, 33554432);
+}
+
+TEST_F(AppStartupTest, ProvidersWithoutStartUpValuesFailWithTheirTexts) {
+    const ProviderScope empty;
+    try {
+        trackBoxProvider(empty);
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "trackBoxProvider должен быть переопределен");
+    }
+    EXPECT_THROW(playlistBoxProvider(empty), std::logic_error);
+    EXPECT_THROW(sharedPreferencesProvider(empty), std::logic_error);
+}
+
+TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
+    ASSERT_TRUE(QDir().mkpath(legacy() + "/sub"));
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    seedBox(legacy(), "tracks", {{BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))}});
+    seedBox(legacy(), "playlists", {});
+    ASSERT_TRUE(testing::writeFileBytes(legacy() + "/notes.txt", "x"));
+    ASSERT_TRUE(testing::writeFileBytes(legacy() + "/sub/alarms" + BoxFiles::kDataExtension, "x"));
+    // The storage folder already has its own playlists.
+    player::Playlist p;
+    p.id = "p";
+    p.name = "Kept";
+    seedBox(storage(), "playlists",
+            {{BoxKey("p"), store::RecordPtr(std::make_shared<library::PlaylistModel>(library::PlaylistModel::fromEntity(p)))}});
+    const QByteArray storagePlaylists = testing::readFileBytes(boxFile(storage(), "playlists"));
+
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
+    EXPECT_TRUE(trackBoxProvider(*outcome.scope).containsKey(BoxKey("/m/a.flac")));
+    EXPECT_TRUE(playlistBoxProvider(*outcome.scope).containsKey(BoxKey("p")));
+    EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), storagePlaylists);
+    EXPECT_TRUE(QFile::exists(boxFile(legacy(), "tracks")));
+    EXPECT_FALSE(QFile::exists(storage() + "/notes.txt"));
+    EXPECT_TRUE(alarmBoxProvider(*outcome.scope).isEmpty());
+}
+
+TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRecords) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    seedBox(storage(), "tracks", {{BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))}});
+    seedBox(storage(), "track_loudness", {{BoxKey("/m/a.flac"), -7.5}});
+    auto alarm = std::make_shared<alarm::AlarmModel>();
+    alarm->id = "a1";
+    alarm->label = "Wake";
+    seedBox(storage(), "alarms", {{BoxKey("a1"), store::RecordPtr(alarm)}});
+    ASSERT_TRUE(testing::writeFileBytes(boxFile(storage(), "playlists"), corruptFrame()));
+
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
+    EXPECT_TRUE(playlistBoxProvider(*outcome.scope).isEmpty());
+    const QString setAside = boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow);
+    EXPECT_EQ(testing::readFileBytes(setAside), corruptFrame());
+    EXPECT_EQ(trackBoxProvider(*outcome.scope).length(), 1U);
+    EXPECT_EQ(alarmBoxProvider(*outcome.scope).length(), 1U);
+    EXPECT_EQ(store::Box<double>(outcome.scope->overrides().recordStore->box("track_loudness")).get(BoxKey("/m/a.flac")), -7.5);
+    EXPECT_TRUE(log_->entries.join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
+}
+
+TEST_F(AppStartupTest, ABoxThatCannotBeRenamedIsCopiedAsideAndNeverDeleted) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    ASSERT_TRUE(testing::writeFileBytes(boxFile(storage(), "playlists"), corruptFrame()));
+    env_.fileOps.rename = [](const QString&, const QString&) { return false; };
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
+    EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow)), corruptFrame());
+    EXPECT_TRUE(playlistBoxProvider(*outcome.scope).isEmpty());
+}
+
+TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    ASSERT_TRUE(testing::writeFileBytes(boxFile(storage(), "playlists"), corruptFrame()));
+    env_.fileOps.rename = [](const QString&, const QString&) { return false; };
+    env_.fileOps.copy = [](const QString&, const QString&) { return false; };
+    const StartupOutcome outcome = start();
+    auto* error = dynamic_cast<StartupErrorApp*>(outcome.root);
+    ASSERT_NE(error, nullptr);
+    const QString expected = "Cannot read, unknown typeId: 19. Did you forget to register an adapter?";
+    EXPECT_EQ(error->message(), expected);
+    EXPECT_EQ(error->findChild<QLabel*>("startupErrorMessage")->text(), expected);
+    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(), StartupErrorApp::title());
+    EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), corruptFrame());
+    EXPECT_TRUE(log_->entries.join('\n').contains("Критическая ошибка инициализации: " + expected));
+    EXPECT_TRUE(log_->entries.join('\n').contains("Не удалось отложить битую коробку playlists"));
+}
+
+TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {
+    ASSERT_TRUE(QDir().mkpath(env_.directories.supportDirectory));
+    const QString prefs = env_.directories.supportDirectory + "/" + PreferencesStore::kFileName;
+    ASSERT_TRUE(testing::writeFileBytes(prefs, "{not json"));
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
+    EXPECT_TRUE(sharedPreferencesProvider(*outcome.scope).keys().isEmpty());
+    EXPECT_EQ(testing::readFileBytes(prefs + ".broken-" + QString::number(kNow)), QByteArray("{not json"));
+}
+
+TEST_F(AppStartupTest, TheFolderArtPreferenceSetsTheProcessWideFlag) {
+    ASSERT_TRUE(QDir().mkpath(env_.directories.supportDirectory));
+    ASSERT_TRUE(testing::writeFileBytes(env_.directories.supportDirectory + "/" + PreferencesStore::kFileName,
+                                        R"({"torvapp.library_folder_art_first":true})"));
+    start();
+    EXPECT_TRUE(library::folderArtFirst());
+    library::setFolderArtFirst(false);
+}
+
+TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStaysOn) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    auto once = std::make_shared<alarm::AlarmModel>();
+    once->id = "once";
+    once->label = "Once";
+    auto daily = std::make_shared<alarm::AlarmModel>(*once);
+    daily->id = "daily";
+    daily->repeatDays = {0, 1, 2, 3, 4, 5, 6};
+    seedBox(storage(), "alarms", {{BoxKey("once"), store::RecordPtr(once)}, {BoxKey("daily"), store::RecordPtr(daily)}});
+
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty());
+    auto& service = alarm::WindowsForegroundAlarmService::instance();
+    EXPECT_EQ(service.scheduledCount(), 2);
+    EXPECT_TRUE(log_->entries.join('\n').contains("Windows foreground alarms initialized: 2"));
+    service.alarmRang(*once);
+    service.alarmRang(*daily);
+    auto& alarms = alarmBoxProvider(*outcome.scope);
+    EXPECT_FALSE((*alarms.get(BoxKey("once")))->isEnabled);
+    EXPECT_TRUE((*alarms.get(BoxKey("daily")))->isEnabled);
+}
+
+}  // namespace
+}  // namespace torvelina
