@@ -9,6 +9,7 @@ class PlayerNotifierTransportTest : public PlayerNotifierFixture {};
 
 TEST_F(PlayerNotifierTransportTest, SetPlaylistLoadsTheQueueAndPublishesThePlayingTrack) {
     make();
+    engine->calls.clear();
     const auto& s = play(makeTracks(3), 1);
     EXPECT_EQ(engine->calls.mid(0, 2), (QStringList{"load 3 @1 0ms", "play"}));
     ASSERT_TRUE(s.currentTrack());

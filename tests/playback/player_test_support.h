@@ -22,9 +22,13 @@ using namespace torvelina::player;
 // An awaitable that holds whoever awaits it until open() is called.
 class Gate {
 public:
-    bool await_ready() const noexcept { return open_; }
-    void await_suspend(std::coroutine_handle<> caller) { waiters_.push_back(caller); }
-    void await_resume() const noexcept {}
+    struct Wait {
+        Gate* gate;
+        bool await_ready() const noexcept { return gate->open_; }
+        void await_suspend(std::coroutine_handle<> caller) { gate->waiters_.push_back(caller); }
+        void await_resume() const noexcept {}
+    };
+    Wait wait() { return Wait{this}; }
     void open() {
         open_ = true;
         for (auto waiter : std::exchange(waiters_, {})) waiter.resume();
@@ -66,7 +70,7 @@ public:
         struct Wait {
             ManualTimers* timers;
             std::chrono::milliseconds duration;
-            std::unique_ptr<PlayerTimer> handle;
+            std::shared_ptr<PlayerTimer> handle;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<> caller) {
                 handle = timers->start(duration, TimerRepeat::once, [caller] { caller.resume(); });
@@ -145,7 +149,10 @@ public:
                      .arg(initialIndex)
                      .arg(std::chrono::duration_cast<std::chrono::milliseconds>(initialPosition).count());
         const auto failure = std::exchange(loadFailure, std::nullopt);
-        if (auto gate = loadGate) co_await *gate;
+        if (auto gate = loadGate) {
+            auto held = gate->wait();
+            co_await held;
+        }
         if (failure) throw std::runtime_error(failure->toStdString());
         items = list;
         playing = false;
