@@ -1,6 +1,9 @@
 #include "host/main_window.h"
 
 #include "host/process_identity.h"
+#include "host/window_mode_channel.h"
+
+#include <utility>
 
 #include <QLayout>
 #include <QMetaObject>
@@ -20,6 +23,18 @@ bool MainWindow::onCreate() {
         engine_.reset();
         return false;
     }
+    // Plug-ins with native halves of their own are not part of this program; nothing to register.
+    auto& messenger = engine_->messenger();
+    windowModeHost_ = std::make_unique<QtWindowModeHost>(this, engine_.get());
+    windowModeBridge_ = std::make_unique<WindowsWindowModeBridge>(*windowModeHost_);
+    windowModeChannel_ = std::make_unique<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowModeChannelName));
+    windowModeChannel_->setMethodCallHandler(
+        [bridge = windowModeBridge_.get()](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
+            handleWindowModeCall(*bridge, call, std::move(result));
+        });
+    incomingChannel_ = std::make_unique<IncomingAudioChannel>(messenger);
+    for (const QString& path : std::exchange(pendingPaths_, {})) incomingChannel_->addFile(path);
+
     setChildContent(engine_->view());
     engine_->setNextFrameCallback([this] {
         showWindow();
@@ -53,13 +68,24 @@ std::uint8_t MainWindow::handleCopyData(std::uint32_t tag, const QByteArray& dat
     return 1;
 }
 
-void MainWindow::deliverPath(const QString& path) { pendingPaths_.append(path); }
+void MainWindow::deliverPath(const QString& path) {
+    if (incomingChannel_)
+        incomingChannel_->addFile(path);
+    else
+        pendingPaths_.append(path);
+}
 
 void MainWindow::onDestroy() {
     setProperty(kWindowPropertyName.data(), QVariant());
     releaseChannels();
 }
 
-void MainWindow::releaseChannels() { engine_.reset(); }
+void MainWindow::releaseChannels() {
+    incomingChannel_.reset();
+    windowModeChannel_.reset();
+    windowModeBridge_.reset();
+    windowModeHost_.reset();
+    engine_.reset();
+}
 
 }  // namespace host

@@ -2,7 +2,10 @@
 // The host's one window: hosts the toolkit's view, creates the host's channels when the window is
 // created (and releases them in reverse order), and takes the single-instance hand-over messages.
 
+#include "host/incoming_audio_channel.h"
+#include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
+#include "host/windows_window_mode_bridge.h"
 #include "platform/toolkit/toolkit_engine.h"
 
 #include <QStringList>
@@ -30,6 +33,7 @@ public:
     void setShownCallback(std::function<void()> callback) { shown_ = std::move(callback); }
 
     toolkit::ToolkitEngine* toolkitEngine() const { return engine_.get(); }
+    IncomingAudioChannel* incomingChannel() const { return incomingChannel_.get(); }
     const QString& startError() const { return startError_; }
 
 protected:
@@ -42,6 +46,11 @@ private:
 
     toolkit::ToolkitProject project_;
     std::unique_ptr<toolkit::ToolkitEngine> engine_;
+    // Created in this order when the window is created, released in reverse order.
+    std::unique_ptr<QtWindowModeHost> windowModeHost_;
+    std::unique_ptr<WindowsWindowModeBridge> windowModeBridge_;
+    std::unique_ptr<toolkit::MethodChannel> windowModeChannel_;
+    std::unique_ptr<IncomingAudioChannel> incomingChannel_;
     QStringList pendingPaths_;
     std::function<void()> shown_;
     QString startError_;

@@ -30,7 +30,7 @@ public:
 private:
     static QCoro::Task<> complete(std::shared_ptr<FutureNotifier> self, QCoro::Task<T> task) {
         try {
-            T value = co_await std::move(task);
+            T value = co_await task;
             self->setState(AsyncValue<T>::data(std::move(value)));
         } catch (...) {
             self->setState(AsyncValue<T>::currentError());

@@ -27,18 +27,33 @@ void BinaryReply::operator()(const QByteArray& reply) const {
 }
 
 BinaryMessenger::BinaryMessenger(QObject* parent) : QObject(parent) {}
-BinaryMessenger::~BinaryMessenger() = default;
+BinaryMessenger::~BinaryMessenger() {
+    if (peer_) peer_->peer_ = nullptr;
+}
+
+void BinaryMessenger::connect(BinaryMessenger& a, BinaryMessenger& b) {
+    a.peer_ = &b;
+    b.peer_ = &a;
+}
 
 void BinaryMessenger::send(const QString& channel, const QByteArray& message, BinaryReplyCallback onReply) {
+    // The reply comes back to this side; the message is handled on the other.
+    QPointer<BinaryMessenger> receiver = peer_ ? peer_ : this;
+    QPointer<BinaryMessenger> sender = this;
     QMetaObject::invokeMethod(
-        this, [this, channel, message, onReply = std::move(onReply)]() mutable { deliver(channel, message, std::move(onReply)); },
+        this,
+        [receiver, sender, channel, message, onReply = std::move(onReply)]() mutable {
+            if (!receiver || !sender) return;
+            receiver->deliver(channel, message, sender, std::move(onReply));
+        },
         Qt::QueuedConnection);
 }
 
-void BinaryMessenger::deliver(const QString& channel, const QByteArray& message, BinaryReplyCallback onReply) {
+void BinaryMessenger::deliver(const QString& channel, const QByteArray& message, BinaryMessenger* replyHome,
+                              BinaryReplyCallback onReply) {
     BinaryReply reply;
     reply.state_ = std::make_shared<BinaryReply::State>();
-    reply.state_->home = this;
+    reply.state_->home = replyHome;
     reply.state_->onReply = std::move(onReply);
 
     const auto it = handlers_.constFind(channel);

@@ -1,6 +1,10 @@
 #pragma once
 // Named channels between the host and the application, both living in this process.
-// Messages are delivered on the messenger's (UI) thread, never inline with the send; a handler
+// Each side has its own messenger and the two are connected: what one side sends reaches the
+// handlers the other side installed, so both may use the same channel name for their own
+// handlers (the host answers the application's calls, the application answers the host's).
+// A messenger that is not connected talks to itself, which single-sided tests use.
+// Messages are delivered on the messengers' (UI) thread, never inline with the send; a handler
 // may answer later and from any thread: the reply is posted back to the UI thread.
 
 #include <QByteArray>
@@ -42,14 +46,20 @@ public:
     // Callable from the messenger's thread only, like the toolkit's own messenger.
     void send(const QString& channel, const QByteArray& message, BinaryReplyCallback onReply = {});
 
+    // Connects two messengers as the two ends of the same channels. They must outlive each other's
+    // use or be disconnected first (destruction disconnects).
+    static void connect(BinaryMessenger& a, BinaryMessenger& b);
+
     // Installs or, with an empty handler, removes the handler of a channel.
     void setMessageHandler(const QString& channel, BinaryMessageHandler handler);
     bool hasMessageHandler(const QString& channel) const;
 
 private:
-    void deliver(const QString& channel, const QByteArray& message, BinaryReplyCallback onReply);
+    void deliver(const QString& channel, const QByteArray& message, BinaryMessenger* replyHome,
+                 BinaryReplyCallback onReply);
 
     QHash<QString, BinaryMessageHandler> handlers_;
+    BinaryMessenger* peer_ = nullptr;
 };
 
 }  // namespace toolkit

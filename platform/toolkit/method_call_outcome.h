@@ -1,7 +1,8 @@
 #pragma once
 // How a method call ended, as its caller sees it: a success value, an error the handler
 // answered (code, optional message, details), or no implementation (nobody handles the
-// channel, the handler declined the method, or the call could not be decoded).
+// channel, the handler declined the method, or the call could not be decoded). A reply that
+// cannot be decoded arrives as the error "malformed_reply" with the decoder's text.
 // The throwing form turns the last two into exceptions; they stay inside application code.
 
 #include "platform/toolkit/encodable_value.h"

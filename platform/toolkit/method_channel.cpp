@@ -43,7 +43,7 @@ QCoro::Task<MethodCallOutcome> call(QPointer<BinaryMessenger> messenger, QString
 }
 
 QCoro::Task<EncodableValue> callOrThrow(QCoro::Task<MethodCallOutcome> pending, std::string method, QString channel) {
-    MethodCallOutcome outcome = co_await std::move(pending);
+    MethodCallOutcome outcome = co_await pending;
     co_return std::move(outcome).valueOrThrow(method, channel.toStdString());
 }
 

@@ -11,7 +11,9 @@
 namespace toolkit {
 
 ToolkitEngine::ToolkitEngine(ToolkitProject project, QObject* parent)
-    : QObject(parent), project_(std::move(project)) {}
+    : QObject(parent), project_(std::move(project)) {
+    BinaryMessenger::connect(hostMessenger_, appMessenger_);
+}
 
 ToolkitEngine::~ToolkitEngine() {
     // The view's code lives in the library, which is never unloaded (RTLD_NODELETE):
@@ -37,7 +39,7 @@ torvelina::Result<void> ToolkitEngine::run(QWidget* viewParent) {
                                                 kAppEntryPointSymbol);
     }
     context_.arguments = project_.entrypointArguments;
-    context_.messenger = &messenger_;
+    context_.messenger = &appMessenger_;
     QWidget* root = entry(&context_);
     if (!root) return torvelina::Result<void>::failure("Toolkit: the application returned no root view");
     view_ = root;

@@ -39,8 +39,10 @@ public:
     torvelina::Result<void> run(QWidget* viewParent);
 
     QWidget* view() const { return view_; }
-    BinaryMessenger& messenger() { return messenger_; }
-    PluginRegistrar registrar() { return PluginRegistrar{&messenger_, view_}; }
+    // The host's end of the channels; the application holds the other end.
+    BinaryMessenger& messenger() { return hostMessenger_; }
+    BinaryMessenger& applicationMessenger() { return appMessenger_; }
+    PluginRegistrar registrar() { return PluginRegistrar{&hostMessenger_, view_}; }
 
     // Fires once, on the UI thread, after the view's next paint.
     void setNextFrameCallback(std::function<void()> callback);
@@ -52,7 +54,8 @@ protected:
 
 private:
     ToolkitProject project_;
-    BinaryMessenger messenger_;
+    BinaryMessenger hostMessenger_;
+    BinaryMessenger appMessenger_;
     AppEntryContext context_;
     QPointer<QWidget> view_;
     std::function<void()> nextFrame_;

@@ -139,3 +139,16 @@ TEST(MethodChannel, DestroyingTheHostChannelRemovesItsHandler) {
     EXPECT_FALSE(messenger.hasMessageHandler(kChannel));
     EXPECT_TRUE(runTask(app.invokeMethod("echo", 1)).isNotImplemented());
 }
+
+TEST(MethodChannel, ConnectedMessengersKeepEachSidesHandlersApart) {
+    BinaryMessenger hostSide;
+    BinaryMessenger appSide;
+    BinaryMessenger::connect(hostSide, appSide);
+    MethodChannel host(hostSide, kChannel);
+    MethodChannel app(appSide, kChannel);
+    host.setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("host"); });
+    app.setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("app"); });
+
+    EXPECT_EQ(runTask(app.invokeMethod("who")), MethodCallOutcome(EncodableValue("host")));
+    EXPECT_EQ(runTask(host.invokeMethod("who")), MethodCallOutcome(EncodableValue("app")));
+}

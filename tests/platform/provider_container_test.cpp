@@ -7,6 +7,7 @@
 #include "platform/state/stream.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -217,4 +218,29 @@ TEST(ProviderContainer, ProviderThatDependsOnItselfIsAnError) {
     ProviderContainer container;
     EXPECT_THROW((void)container.read(loop), std::logic_error);
     EXPECT_FALSE(container.exists(loop));
+}
+
+namespace {
+
+// A screen element the way the application writes them: it owns its subscriptions.
+class PageLabel : public QLabel {
+public:
+    PageLabel(ProviderContainer& container, const StateProvider<int>& page)
+        : subscription_(container.watch(page, [this](int index) { setText(QString::number(index)); })) {}
+
+private:
+    Subscription subscription_;
+};
+
+}  // namespace
+
+TEST(ProviderContainer, WidgetHoldsItsSubscriptionAsAMember) {
+    const StateProvider<int> page{"page", 1};
+    ProviderContainer container;
+    auto* label = new PageLabel(container, page);
+    EXPECT_EQ(label->text(), "1");
+    container.notifier(page).set(2);
+    EXPECT_EQ(label->text(), "2");
+    delete label;
+    container.notifier(page).set(3);  // the deleted widget hears nothing (the sanitizer would tell)
 }

@@ -22,9 +22,9 @@ T runTask(QCoro::Task<T> task) {
     auto drive = [](QCoro::Task<T> running, Outcome& out) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>)
-                co_await std::move(running);
+                co_await running;
             else
-                out.value = co_await std::move(running);
+                out.value = co_await running;
         } catch (...) {
             out.failure = std::current_exception();
         }
