@@ -19,25 +19,27 @@ protected:
 
 TEST_F(PlayerNotifierCrossfadeTest, FadesOutSwitchesAndFadesBackIn) {
     startNearTheEnd();
-    timers->advance(4950ms);
+    clock.advance(4950ms);
     ASSERT_EQ(engine->volumeSteps.size(), 99u);
     EXPECT_NEAR(engine->volumeSteps[0], 0.99, 1e-9);
     EXPECT_NEAR(engine->volumeSteps[98], 0.01, 1e-9);
     EXPECT_EQ(notifier->state().volume(), 1.0);  // the state keeps the user's volume
-    timers->advance(50ms);
+    clock.advance(50ms);
     EXPECT_EQ(notifier->state().currentIndex(), 1);
     EXPECT_EQ(notifier->state().currentTrack()->id, "t1");
     EXPECT_TRUE(engine->calls.contains("index 1"));
-    timers->advance(1000ms);
+    clock.advance(1000ms);
     EXPECT_FALSE(notifier->crossfading());
     EXPECT_EQ(engine->currentVolume, 1.0);
     EXPECT_NEAR(engine->volumeSteps[101], 0.05, 1e-9);  // after the last fade-out step and the switch's 0
-    EXPECT_EQ(timers->pending(), 0u);                   // the track change cancelled the position save
+    const auto steps = engine->volumeSteps.size();
+    clock.advance(std::chrono::seconds(10));
+    EXPECT_EQ(engine->volumeSteps.size(), steps);  // nothing runs on after the fade
 }
 
 TEST_F(PlayerNotifierCrossfadeTest, APauseOrTheSettingTurnedOffEndsTheFadeWithTheVolumeBack) {
     startNearTheEnd();
-    timers->advance(1000ms);
+    clock.advance(1000ms);
     run(notifier->pause());
     EXPECT_FALSE(notifier->crossfading());
     EXPECT_EQ(engine->currentVolume, 1.0);
@@ -45,9 +47,9 @@ TEST_F(PlayerNotifierCrossfadeTest, APauseOrTheSettingTurnedOffEndsTheFadeWithTh
     run(notifier->resume());
     engine->positions.add({176s, 176s, 180s});
     ASSERT_TRUE(notifier->crossfading());
-    timers->advance(500ms);
+    clock.advance(500ms);
     crossfadeSeconds = 0;
-    timers->advance(50ms);
+    clock.advance(50ms);
     EXPECT_FALSE(notifier->crossfading());
     EXPECT_EQ(engine->currentVolume, 1.0);
 }
@@ -75,9 +77,9 @@ TEST_F(PlayerNotifierCrossfadeTest, StopAfterTrackEndsTheFadeAndLeavesTheNextPla
         crossfadeSeconds = 0;
         startNearTheEnd();
         stopAfter = true;
-        timers->advance(4900ms);
+        clock.advance(4900ms);
         if (!mediaPlayerHoldsQueue) engine->finishItem();  // completion while fading is left to the fade
-        timers->advance(100ms);
+        clock.advance(100ms);
         const auto& s = notifier->state();
         EXPECT_FALSE(notifier->crossfading());
         EXPECT_FALSE(stopAfter);

@@ -5,6 +5,7 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
+#include "platform/state/manual_clock.h"
 #include "player_test_support.h"
 #include "support/run_task.h"
 
@@ -51,7 +52,7 @@ protected:
         PlayerNotifierDependencies deps;
         deps.engine = engine;
         deps.preferences = preferences;
-        deps.timers = timers;
+        deps.clock = &clock;
         deps.trackById = [this](const QString& id) -> std::optional<Track> {
             const auto found = library.constFind(id);
             if (found == library.constEnd()) return std::nullopt;
@@ -79,7 +80,7 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
-    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    ManualClock clock;
     std::shared_ptr<PreferencesStore> preferences;
     QMap<QString, Track> library;
     std::int64_t crossfadeSeconds = 0;

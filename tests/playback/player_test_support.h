@@ -3,7 +3,6 @@
 // advanced by hand.
 
 #include "app/features/player/presentation/providers/player_engine.h"
-#include "app/features/player/presentation/providers/player_timers.h"
 
 #include <QSet>
 #include <QStringList>
@@ -38,75 +37,6 @@ public:
 private:
     bool open_ = false;
     std::vector<std::coroutine_handle<>> waiters_;
-};
-
-class ManualTimers final : public PlayerTimers {
-public:
-    struct Entry {
-        std::chrono::milliseconds due;
-        std::chrono::milliseconds interval;
-        bool periodic;
-        std::function<void()> onFire;
-        bool cancelled = false;
-    };
-    class Handle final : public PlayerTimer {
-    public:
-        explicit Handle(std::shared_ptr<Entry> entry) : entry_(std::move(entry)) {}
-        ~Handle() override { entry_->cancelled = true; }
-
-    private:
-        std::shared_ptr<Entry> entry_;
-    };
-
-    std::unique_ptr<PlayerTimer> start(std::chrono::milliseconds interval, TimerRepeat repeat,
-                                       std::function<void()> onFire) override {
-        auto entry = std::make_shared<Entry>(Entry{now_ + interval, interval, repeat == TimerRepeat::periodic,
-                                                   std::move(onFire)});
-        entries_.push_back(entry);
-        return std::make_unique<Handle>(entry);
-    }
-
-    QCoro::Task<> delay(std::chrono::milliseconds duration) override {
-        struct Wait {
-            ManualTimers* timers;
-            std::chrono::milliseconds duration;
-            std::shared_ptr<PlayerTimer> handle;
-            bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<> caller) {
-                handle = timers->start(duration, TimerRepeat::once, [caller] { caller.resume(); });
-            }
-            void await_resume() const noexcept {}
-        };
-        Wait wait{this, duration, nullptr};
-        co_await wait;
-    }
-
-    // Moves the clock on, firing every timer that falls due, in time order.
-    void advance(std::chrono::milliseconds by) {
-        const auto end = now_ + by;
-        for (;;) {
-            std::erase_if(entries_, [](const auto& e) { return e->cancelled; });
-            auto next = std::min_element(entries_.begin(), entries_.end(),
-                                         [](const auto& a, const auto& b) { return a->due < b->due; });
-            if (next == entries_.end() || (*next)->due > end) break;
-            auto entry = *next;
-            now_ = entry->due;
-            if (entry->periodic)
-                entry->due += entry->interval;
-            else
-                entry->cancelled = true;
-            auto fire = entry->onFire;  // the callback may cancel its own timer
-            fire();
-        }
-        now_ = end;
-    }
-    std::size_t pending() const {
-        return std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->cancelled; });
-    }
-
-private:
-    std::chrono::milliseconds now_{0};
-    std::vector<std::shared_ptr<Entry>> entries_;
 };
 
 // The engine as the notifier sees it, over an in-memory queue. With `mediaPlayerHoldsQueue` the

@@ -117,7 +117,7 @@ TEST_F(SavedPlaybackStateTest, AStationResumesOnlyWithPlayOnLaunch) {
         PlayerNotifierDependencies deps;
         deps.engine = engine;
         deps.preferences = preferences;
-        deps.timers = timers;
+        deps.clock = &clock;
         deps.radio = radio;
         notifier = PlayerNotifier::create(std::move(deps));
         EXPECT_TRUE(notifier->state().playlist().isEmpty());
@@ -138,13 +138,13 @@ TEST_F(SavedPlaybackStateTest, ADifferentStoredStationIsLookedUpInTheCatalogEver
     PlayerNotifierDependencies deps;
     deps.engine = engine;
     deps.preferences = preferences;
-    deps.timers = timers;
+    deps.clock = &clock;
     deps.radio = radio;
     notifier = PlayerNotifier::create(std::move(deps));
     EXPECT_TRUE(radio->played.isEmpty());
-    timers->advance(499ms);
+    clock.advance(499ms);
     EXPECT_TRUE(radio->played.isEmpty());
-    timers->advance(501ms);
+    clock.advance(501ms);
     EXPECT_EQ(radio->played, (QStringList{"catalog radio_42"}));
 }
 
@@ -158,11 +158,11 @@ TEST_F(SavedPlaybackStateTest, ATrackChangeSavesAtOnceAndThePositionFiveSecondsA
     EXPECT_EQ(preferences->getInt("player_last_position"), 0);
 
     engine->positions.add({7s, 7s, 180s});
-    timers->advance(4s);
+    clock.advance(4s);
     engine->positions.add({8s, 8s, 180s});  // re-arms the save
-    timers->advance(4999ms);
+    clock.advance(4999ms);
     EXPECT_EQ(preferences->getInt("player_last_position"), 0);
-    timers->advance(1ms);
+    clock.advance(1ms);
     EXPECT_EQ(preferences->getInt("player_last_position"), 8000);
 }
 

@@ -31,7 +31,7 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
       deps_(std::move(dependencies)),
       engine_(*deps_.engine),
       preferences_(*deps_.preferences) {
-    if (!deps_.timers) deps_.timers = std::make_shared<QtPlayerTimers>();
+    if (!deps_.clock) deps_.clock = &Clock::system();
     if (!deps_.crossfadeSeconds) deps_.crossfadeSeconds = [] { return std::int64_t(0); };
     if (!deps_.stopAfterCurrent) deps_.stopAfterCurrent = [] { return false; };
     if (!deps_.setStopAfterCurrent) deps_.setStopAfterCurrent = [](bool) {};

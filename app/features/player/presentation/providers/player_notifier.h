@@ -10,8 +10,9 @@
 #include "app/features/player/domain/entities/player_state.h"
 #include "app/features/player/domain/entities/transport_operation_generation.h"
 #include "app/features/player/presentation/providers/player_engine.h"
-#include "app/features/player/presentation/providers/player_timers.h"
+#include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
+#include "platform/state/clock.h"
 #include "platform/state/notifier.h"
 #include "platform/state/serial_chain.h"
 #include "platform/state/stream.h"
@@ -61,7 +62,7 @@ QString playerLoopModeName(PlayerLoopMode mode);
 struct PlayerNotifierDependencies {
     std::shared_ptr<PlayerEngine> engine;
     std::shared_ptr<PreferencesStore> preferences;
-    std::shared_ptr<PlayerTimers> timers;
+    Clock* clock = nullptr;  // the system clock when none is given
     // One record of the track box by id, or none.
     std::function<std::optional<Track>(const QString& id)> trackById;
     // The playback side settings.
@@ -199,10 +200,10 @@ private:
     Duration lastPosition_{0};
     std::optional<QString> engineDurationTrackId_;
     std::int64_t positionTicks_ = 0;
-    std::unique_ptr<PlayerTimer> positionSaveTimer_;
+    std::unique_ptr<ClockTimer> positionSaveTimer_;
 
     bool crossfading_ = false;
-    std::unique_ptr<PlayerTimer> crossfadeTimer_;
+    std::unique_ptr<ClockTimer> crossfadeTimer_;
     double volumeBeforeCrossfade_ = 1.0;
     int crossfadeToken_ = 0;
     std::optional<int> crossfadeFromIndex_;

@@ -40,7 +40,7 @@ void PlayerNotifier::startCrossfade(std::int64_t seconds) {
     const int steps = int(seconds * kStepsPerSecond);
     const double delta = volumeBeforeCrossfade_ / steps;
     crossfadeCount_ = 0;
-    crossfadeTimer_ = deps_.timers->start(kStep, TimerRepeat::periodic,
+    crossfadeTimer_ = ClockTimer::start(*deps_.clock, kStep, TimerRepeat::periodic,
                                           [this, token, steps, delta] { crossfadeOutTick(token, steps, delta); });
 }
 
@@ -122,7 +122,7 @@ QCoro::Task<> PlayerNotifier::stopAfterCrossfade(int token) {
 void PlayerNotifier::startCrossfadeIn(int token) {
     crossfadeCount_ = 0;
     const double delta = volumeBeforeCrossfade_ / kFadeInSteps;
-    crossfadeTimer_ = deps_.timers->start(kStep, TimerRepeat::periodic, [this, token, delta] {
+    crossfadeTimer_ = ClockTimer::start(*deps_.clock, kStep, TimerRepeat::periodic, [this, token, delta] {
         if (!crossfading_ || crossfadeToken_ != token) {
             crossfadeTimer_.reset();
             return;

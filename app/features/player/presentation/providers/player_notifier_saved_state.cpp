@@ -81,7 +81,7 @@ void PlayerNotifier::persistTrackSwitch(int index) {
 }
 
 void PlayerNotifier::savePositionDebounced() {
-    positionSaveTimer_ = deps_.timers->start(kPositionSaveDelay, TimerRepeat::once, [this] {
+    positionSaveTimer_ = ClockTimer::start(*deps_.clock, kPositionSaveDelay, TimerRepeat::once, [this] {
         preferences_.setInt(prefs::playerLastPosition.key(), wholeMs(state().position()));
     });
 }
@@ -198,7 +198,7 @@ QCoro::Task<> PlayerNotifier::resumeLastRadioStation([[maybe_unused]] std::share
         if (disposed()) co_return;
         auto play = deps_.radio->playStationForTrackId(trackId);
         if (co_await play) co_return;
-        co_await deps_.timers->delay(kStationLookupPause);
+        co_await deps_.clock->delay(kStationLookupPause);
     }
 }
 

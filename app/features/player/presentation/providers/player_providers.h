@@ -24,8 +24,8 @@ inline const Provider<TrackLookup> playerTrackLookupProvider{"playerTrackLookup"
     throw std::logic_error("playerTrackLookupProvider must be overridden at start-up");
 }};
 
-inline const Provider<std::shared_ptr<PlayerTimers>> playerTimersProvider{
-    "playerTimers", [](Ref&) -> std::shared_ptr<PlayerTimers> { return std::make_shared<QtPlayerTimers>(); }};
+// The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
+inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};
 
 // Optional collaborators; absent until their subsystems provide them.
 inline const Provider<std::shared_ptr<PlayerMediaSession>> playerMediaSessionProvider{
@@ -38,7 +38,7 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& r
     PlayerNotifierDependencies deps;
     deps.engine = ref.watch(playerEngineProvider);
     deps.preferences = ref.watch(playerPreferencesProvider);
-    deps.timers = ref.watch(playerTimersProvider);
+    deps.clock = ref.watch(playerClockProvider);
     deps.trackById = ref.watch(playerTrackLookupProvider);
     deps.mediaSession = ref.watch(playerMediaSessionProvider);
     deps.radio = ref.watch(playerRadioAccessProvider);

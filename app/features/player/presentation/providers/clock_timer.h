@@ -1,0 +1,34 @@
+#pragma once
+// A one-shot or periodic timer over the injectable clock, so the notifier's fades, debounces and
+// retries run on whatever clock it was given. Destroying the handle cancels the timer, also from
+// inside its own callback.
+
+#include "platform/state/clock.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace torvelina::player {
+
+enum class TimerRepeat { once, periodic };
+
+class ClockTimer {
+public:
+    static std::unique_ptr<ClockTimer> start(Clock& clock, std::chrono::milliseconds interval, TimerRepeat repeat,
+                                             std::function<void()> onFire);
+    ~ClockTimer();
+    ClockTimer(const ClockTimer&) = delete;
+    ClockTimer& operator=(const ClockTimer&) = delete;
+
+    struct State {
+        bool cancelled = false;
+        std::function<void()> onFire;
+    };
+
+private:
+    explicit ClockTimer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace torvelina::player
