@@ -3,8 +3,8 @@
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
 #include "platform/state/async_tasks.h"
-#include "platform/state/async_value.h"
 
 #include <algorithm>
 
@@ -13,16 +13,6 @@ namespace torvelina::player {
 namespace {
 
 using namespace std::chrono_literals;
-
-const auto kClearError = std::make_optional(std::optional<QString>());
-
-QString errorText() {
-    return QString::fromStdString(describeException(std::current_exception()));
-}
-
-QString withDetails(const QString& what, const QString& details) {
-    return L10n::current().errWithDetails(what, details);
-}
 
 }  // namespace
 
@@ -175,7 +165,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
         try {
             co_await engine_.stop();
         } catch (...) {
-            Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), errorText());
+            Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), currentErrorText());
         }
         if (!current(g)) co_return;
         publish({.currentTrack = std::optional<Track>(),
@@ -241,7 +231,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
         if (current(g)) co_await engine_.play();
         if (current(g)) startDetached(publishPlayingTrack(tracks[d]), "track publication");
     } catch (...) {
-        failure = errorText();
+        failure = currentErrorText();
     }
     if (!failure || !current(g)) co_return;
 
@@ -255,7 +245,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
                  .bufferedPosition = Duration(0),
                  .isLoading = false,
                  .isRadioBuffering = false,
-                 .errorMessage = std::make_optional(std::make_optional(*failure))});
+                 .errorMessage = errorMessageOf(*failure)});
         co_return;
     }
     if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
@@ -270,8 +260,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
     setState(old.copyWith({.isPlaying = false,
                            .isLoading = false,
                            .isRadioBuffering = false,
-                           .errorMessage = std::make_optional(std::make_optional(
-                               withDetails(L10n::current().errQueueLoad(), *failure)))}));
+                           .errorMessage = errorWithDetails(L10n::current().errQueueLoad(), *failure)}));
 }
 
 QCoro::Task<> PlayerNotifier::resume() {
@@ -284,7 +273,7 @@ QCoro::Task<> PlayerNotifier::resume() {
     co_await restored();
     if (disposed()) co_return;
     if (!state().currentTrack()) {
-        publish({.errorMessage = std::make_optional(std::make_optional(L10n::current().errChooseTrackFirst()))});
+        publish({.errorMessage = errorMessageOf(L10n::current().errChooseTrackFirst())});
         co_return;
     }
     try {
@@ -298,10 +287,9 @@ QCoro::Task<> PlayerNotifier::resume() {
         if (disposed()) co_return;
         sendPlaybackState(true, state().position(), duration, state().playbackSpeed());
     } catch (...) {
-        const QString text = errorText();
+        const QString text = currentErrorText();
         if (!disposed())
-            publish({.errorMessage = std::make_optional(std::make_optional(
-                         withDetails(L10n::current().errResume(), text)))});
+            publish({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
     }
 }
 
@@ -322,10 +310,9 @@ QCoro::Task<> PlayerNotifier::pause(bool forAlarm) {
         publish({.isPlaying = false, .isReconnecting = false, .radioReconnectAttempt = 0, .errorMessage = kClearError});
         sendPlaybackState(false, state().position(), state().duration().value_or(Duration(0)), state().playbackSpeed());
     } catch (...) {
-        const QString text = errorText();
+        const QString text = currentErrorText();
         if (!disposed())
-            publish({.errorMessage = std::make_optional(std::make_optional(
-                         withDetails(L10n::current().errPause(), text)))});
+            publish({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
     }
 }
 
@@ -352,11 +339,24 @@ QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void>
             if (resumeNow) co_await resume();
         }
     } catch (...) {
-        const QString text = errorText();
+        const QString text = currentErrorText();
         if (!disposed())
-            publish({.errorMessage = std::make_optional(std::make_optional(
-                         withDetails(L10n::current().errAlarmSound(), text)))});
+            publish({.errorMessage = errorWithDetails(L10n::current().errAlarmSound(), text)});
     }
+}
+
+std::int64_t PlayerNotifier::beginSkip() {
+    manualSkip_ = true;
+    const auto g = transportGeneration_.invalidate();
+    cancelPlaylistReplacement();
+    return g;
+}
+
+QCoro::Task<bool> PlayerNotifier::skipReady(std::int64_t g) {
+    co_await restored();
+    if (!current(g)) co_return false;
+    co_await cancelCrossfade();
+    co_return current(g);
 }
 
 bool PlayerNotifier::tossShuffleActive() const {
@@ -373,13 +373,9 @@ std::optional<int> PlayerNotifier::randomTrackIndex() {
 
 QCoro::Task<> PlayerNotifier::next() {
     auto alive = keepAlive();
-    manualSkip_ = true;
-    const auto g = transportGeneration_.invalidate();
-    cancelPlaylistReplacement();
-    co_await restored();
-    if (!current(g)) co_return;
-    co_await cancelCrossfade();
-    if (!current(g)) co_return;
+    const auto g = beginSkip();
+    auto ready = skipReady(g);
+    if (!co_await ready) co_return;
     try {
         const std::optional<int> random = tossShuffleActive() ? randomTrackIndex() : std::nullopt;
         if (random) {
@@ -392,21 +388,16 @@ QCoro::Task<> PlayerNotifier::next() {
             co_await engine_.play();
         }
     } catch (...) {
-        const QString text = errorText();
-        publish({.errorMessage = std::make_optional(std::make_optional(
-                     withDetails(L10n::current().errNextTrack(), text)))});
+        const QString text = currentErrorText();
+        publish({.errorMessage = errorWithDetails(L10n::current().errNextTrack(), text)});
     }
 }
 
 QCoro::Task<> PlayerNotifier::previous() {
     auto alive = keepAlive();
-    manualSkip_ = true;
-    const auto g = transportGeneration_.invalidate();
-    cancelPlaylistReplacement();
-    co_await restored();
-    if (!current(g)) co_return;
-    co_await cancelCrossfade();
-    if (!current(g)) co_return;
+    const auto g = beginSkip();
+    auto ready = skipReady(g);
+    if (!co_await ready) co_return;
     if (state().position() <= 3s) {
         try {
             if (engine_.hasPrevious()) {
@@ -415,9 +406,8 @@ QCoro::Task<> PlayerNotifier::previous() {
                 co_await engine_.play();
             }
         } catch (...) {
-            const QString text = errorText();
-            publish({.errorMessage = std::make_optional(std::make_optional(
-                         withDetails(L10n::current().errPrevTrack(), text)))});
+            const QString text = currentErrorText();
+            publish({.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), text)});
         }
         co_return;
     }

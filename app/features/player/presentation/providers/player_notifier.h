@@ -135,6 +135,9 @@ private:
     int beginPlaylistReplacement();
     void finishPlaylistReplacement(int token);
     void cancelPlaylistReplacement() { activeReplacement_.reset(); }
+    // The first step of next and previous: the skip's generation, then whether it may go on.
+    std::int64_t beginSkip();
+    QCoro::Task<bool> skipReady(std::int64_t g);
     bool tossShuffleActive() const;
     std::optional<int> randomTrackIndex();
     QCoro::Task<> handleAlarm(std::shared_ptr<void> alive, bool ringing);

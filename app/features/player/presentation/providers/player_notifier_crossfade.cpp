@@ -4,9 +4,9 @@
 // can never leave the next play silent.
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
-#include "platform/state/async_value.h"
 
 #include <algorithm>
 
@@ -87,12 +87,11 @@ QCoro::Task<> PlayerNotifier::crossfadeToNext([[maybe_unused]] std::shared_ptr<v
             }
         }
     } catch (...) {
-        failure = QString::fromStdString(describeException(std::current_exception()));
+        failure = currentErrorText();
     }
     if (failure) {
         co_await cancelCrossfade();
-        publish({.errorMessage = std::make_optional(std::make_optional(
-                     L10n::current().errWithDetails(L10n::current().errCrossfade(), *failure)))});
+        publish({.errorMessage = errorWithDetails(L10n::current().errCrossfade(), *failure)});
     }
     // A newer crossfade owns the volume now; an outdated one only gives it back when none runs.
     if (crossfadeToken_ == token || !crossfading_) endCrossfadeRestoringVolume();
@@ -113,7 +112,7 @@ QCoro::Task<> PlayerNotifier::stopAfterCrossfade(int token) {
         }
     } catch (...) {
         Log::warning(QStringLiteral("Player: stopping after the faded track failed"),
-                     QString::fromStdString(describeException(std::current_exception())));
+                     currentErrorText());
     }
     co_await cancelCrossfade();
     publish({.isPlaying = false});

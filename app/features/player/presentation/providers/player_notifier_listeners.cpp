@@ -1,5 +1,6 @@
 // The engine's streams folded into the state, and what happens at the end of a track.
 #include "app/core/localization/l10n.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
 
@@ -68,7 +69,7 @@ void PlayerNotifier::onPlaybackError(const QString&) {
     if (!track || isStation(*track)) return;
     ++consecutiveErrors_;
     const bool skip = engine_.hasNext() && consecutiveErrors_ < state().playlist().size();
-    publish({.errorMessage = std::make_optional(std::make_optional(L10n::current().trackOpenFailed()))});
+    publish({.errorMessage = errorMessageOf(L10n::current().trackOpenFailed())});
     if (!skip) consecutiveErrors_ = 0;
     startDetached(skipAfterError(keepAlive(), skip), "skipping an unplayable track");
 }

@@ -2,26 +2,12 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/player/domain/utils/shuffle_orders.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
-#include "platform/state/async_value.h"
 
 #include <algorithm>
 
 namespace torvelina::player {
-
-namespace {
-
-QString errorText() {
-    return QString::fromStdString(describeException(std::current_exception()));
-}
-
-std::optional<std::optional<QString>> errorWithDetails(const QString& what, const QString& details) {
-    return std::make_optional(std::make_optional(L10n::current().errWithDetails(what, details)));
-}
-
-const auto kClearError = std::make_optional(std::optional<QString>());
-
-}  // namespace
 
 QCoro::Task<> PlayerNotifier::toggleLoop() {
     auto alive = keepAlive();
@@ -46,7 +32,7 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
         publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
         co_await savePlaybackState();
     } catch (...) {
-        publish({.isLoading = false, .errorMessage = errorWithDetails(L10n::current().errShuffle(), errorText())});
+        publish({.isLoading = false, .errorMessage = errorWithDetails(L10n::current().errShuffle(), currentErrorText())});
     }
 }
 
@@ -97,7 +83,7 @@ QCoro::Task<> PlayerNotifier::addToQueue(Track track) {
         if (unshuffledOrder_) unshuffledOrder_->push_back(track);
         co_await savePlaybackState();
     } catch (...) {
-        publish({.errorMessage = errorWithDetails(L10n::current().errAddToQueue(), errorText())});
+        publish({.errorMessage = errorWithDetails(L10n::current().errAddToQueue(), currentErrorText())});
     }
 }
 
@@ -122,7 +108,7 @@ QCoro::Task<> PlayerNotifier::insertNext(Track track) {
         }
         co_await savePlaybackState();
     } catch (...) {
-        publish({.errorMessage = errorWithDetails(L10n::current().errPlayNext(), errorText())});
+        publish({.errorMessage = errorWithDetails(L10n::current().errPlayNext(), currentErrorText())});
     }
 }
 
@@ -174,7 +160,7 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
         co_await savePlaybackState();
     } catch (...) {
         publish({.isLoading = false,
-                 .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), errorText())});
+                 .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), currentErrorText())});
     }
     finishPlaylistReplacement(t);
 }
