@@ -31,7 +31,17 @@ public:
     }
 };
 
-class SavedPlaybackStateTest : public PlayerNotifierFixture {};
+class SavedPlaybackStateTest : public PlayerNotifierFixture {
+protected:
+    void makeWithRadio(std::shared_ptr<PlayerRadioAccess> radio) {
+        PlayerNotifierDependencies deps;
+        deps.engine = engine;
+        deps.preferences = preferences;
+        deps.clock = &clock;
+        deps.radio = std::move(radio);
+        notifier = PlayerNotifier::create(std::move(deps));
+    }
+};
 
 TEST_F(SavedPlaybackStateTest, VolumeMigrationMovesOnlyTheEarlierDefault) {
     struct Case {
@@ -114,12 +124,7 @@ TEST_F(SavedPlaybackStateTest, AStationResumesOnlyWithPlayOnLaunch) {
         engine = std::make_shared<FakeEngine>();
         if (notifier) notifier->dispose();
         auto radio = std::make_shared<FakeRadio>();
-        PlayerNotifierDependencies deps;
-        deps.engine = engine;
-        deps.preferences = preferences;
-        deps.clock = &clock;
-        deps.radio = radio;
-        notifier = PlayerNotifier::create(std::move(deps));
+        makeWithRadio(radio);
         EXPECT_TRUE(notifier->state().playlist().isEmpty());
         EXPECT_EQ(radio->played.size(), playOnLaunch ? 1 : 0);
         if (playOnLaunch) {
@@ -135,12 +140,7 @@ TEST_F(SavedPlaybackStateTest, ADifferentStoredStationIsLookedUpInTheCatalogEver
     preferences->setBool("play_on_launch", true);
     auto radio = std::make_shared<FakeRadio>();
     radio->catalogMisses = 2;
-    PlayerNotifierDependencies deps;
-    deps.engine = engine;
-    deps.preferences = preferences;
-    deps.clock = &clock;
-    deps.radio = radio;
-    notifier = PlayerNotifier::create(std::move(deps));
+    makeWithRadio(radio);
     EXPECT_TRUE(radio->played.isEmpty());
     clock.advance(499ms);
     EXPECT_TRUE(radio->played.isEmpty());
