@@ -164,6 +164,7 @@ private:
     QCoro::Task<> savePlaybackState();
     void persistTrackSwitch(int index);
     void savePositionDebounced();
+    void armPositionSave(std::chrono::milliseconds wait);
 
     // Crossfade.
     void checkCrossfade(const PositionData& data);
@@ -204,6 +205,7 @@ private:
     std::optional<QString> engineDurationTrackId_;
     std::int64_t positionTicks_ = 0;
     std::unique_ptr<ClockTimer> positionSaveTimer_;
+    std::chrono::steady_clock::time_point positionSaveDue_;
 
     bool crossfading_ = false;
     std::unique_ptr<ClockTimer> crossfadeTimer_;

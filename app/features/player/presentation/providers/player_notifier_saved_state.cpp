@@ -80,8 +80,21 @@ void PlayerNotifier::persistTrackSwitch(int index) {
     preferences_.setInt(prefs::playerLastPosition.key(), 0);
 }
 
+// Position events come many times a second: each one only moves the due time, and one wait
+// follows it instead of a timer per event.
 void PlayerNotifier::savePositionDebounced() {
-    positionSaveTimer_ = ClockTimer::start(*deps_.clock, kPositionSaveDelay, TimerRepeat::once, [this] {
+    positionSaveDue_ = deps_.clock->now() + kPositionSaveDelay;
+    if (!positionSaveTimer_) armPositionSave(kPositionSaveDelay);
+}
+
+void PlayerNotifier::armPositionSave(std::chrono::milliseconds wait) {
+    positionSaveTimer_ = ClockTimer::start(*deps_.clock, wait, TimerRepeat::once, [this] {
+        const auto now = deps_.clock->now();
+        if (now < positionSaveDue_) {
+            armPositionSave(std::chrono::ceil<std::chrono::milliseconds>(positionSaveDue_ - now));
+            return;
+        }
+        positionSaveTimer_.reset();
         preferences_.setInt(prefs::playerLastPosition.key(), wholeMs(state().position()));
     });
 }
