@@ -5,8 +5,8 @@
 
 namespace torvelina {
 
-RootViewPlaceholder::RootViewPlaceholder(std::shared_ptr<const ProviderScope> scope, QWidget* parent)
-    : QWidget(parent), scope_(std::move(scope)) {
+RootViewPlaceholder::RootViewPlaceholder(std::shared_ptr<ProviderContainer> container, QWidget* parent)
+    : QWidget(parent), container_(std::move(container)) {
     setObjectName(QStringLiteral("rootViewPlaceholder"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Torvelina Audio"), this);

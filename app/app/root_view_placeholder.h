@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the root view until the real one lands: shows the application's name and keeps
-// the provider scope that start-up built alive for as long as the view lives.
+// the provider container that start-up built alive for as long as the view lives.
 
-#include "app/app/startup_providers.h"
+#include "platform/state/provider_container.h"
 
 #include <QWidget>
 
@@ -13,11 +13,11 @@ namespace torvelina {
 class RootViewPlaceholder : public QWidget {
     Q_OBJECT
 public:
-    explicit RootViewPlaceholder(std::shared_ptr<const ProviderScope> scope, QWidget* parent = nullptr);
-    const std::shared_ptr<const ProviderScope>& scope() const { return scope_; }
+    explicit RootViewPlaceholder(std::shared_ptr<ProviderContainer> container, QWidget* parent = nullptr);
+    const std::shared_ptr<ProviderContainer>& container() const { return container_; }
 
 private:
-    std::shared_ptr<const ProviderScope> scope_;
+    std::shared_ptr<ProviderContainer> container_;
 };
 
 }  // namespace torvelina

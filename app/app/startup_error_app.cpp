@@ -1,12 +1,14 @@
 #include "app/app/startup_error_app.h"
 
+#include "app/core/localization/l10n.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace torvelina {
 
-QString StartupErrorApp::title() { return QStringLiteral("Ошибка запуска"); }
+QString StartupErrorApp::title() { return L10n::current().startupError(); }
 
 StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent) : QWidget(parent), message_(message) {
     setObjectName(QStringLiteral("startupErrorApp"));

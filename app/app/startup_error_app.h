@@ -13,8 +13,7 @@ public:
     explicit StartupErrorApp(const QString& message, QWidget* parent = nullptr);
     const QString& message() const { return message_; }
 
-    // The title as the Russian table, which the localization holder has before the first frame,
-    // words it.
+    // From the localization holder, which still holds its start-up (Russian) table here.
     static QString title();
 
 private:

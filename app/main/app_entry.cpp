@@ -1,10 +1,11 @@
 // The application's entry point, called by the toolkit engine on the UI thread.
 
+#include "app/core/services/media_session_service.h"
 #include "app/main/app_startup.h"
 #include "platform/toolkit/app_entry_point.h"
 
 extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(const toolkit::AppEntryContext* context) {
     // Files the program was started with arrive later over the incoming-files channel.
-    (void)context;
+    torvelina::MediaSessionService::setMessenger(context ? context->messenger : nullptr);
     return torvelina::runApplicationStartup(torvelina::StartupEnvironment::standard()).root;
 }

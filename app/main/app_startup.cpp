@@ -6,6 +6,10 @@
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/alarm/presentation/providers/alarm_box_provider.h"
+#include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/main/media_backend_startup.h"
@@ -84,7 +88,7 @@ std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, con
     return std::make_shared<Box<T>>(reopened.value());
 }
 
-std::shared_ptr<const ProviderScope> startGuarded(const StartupEnvironment& env) {
+std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     const AppDirectories& dirs = env.directories;
     if (dirs.supportDirectory.isEmpty()) throw StartupError("Папка данных приложения недоступна");
     const QString storage = dirs.storageFolder();
@@ -132,14 +136,14 @@ std::shared_ptr<const ProviderScope> startGuarded(const StartupEnvironment& env)
                                               env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
 
-    ProviderOverrides overrides;
-    overrides.trackBox = *tracks;
-    overrides.hearingProfileBox = *hearing;
-    overrides.playlistBox = *playlists;
-    overrides.alarmBox = alarmBox;
-    overrides.sharedPreferences = preferences;
-    overrides.recordStore = store;
-    return std::make_shared<const ProviderScope>(std::move(overrides));
+    return std::make_shared<ProviderContainer>(std::vector<Override>{
+        library::trackBoxProvider.overrideWithValue(*tracks),
+        audio_dna::hearingProfileBoxProvider.overrideWithValue(*hearing),
+        library::playlistBoxProvider.overrideWithValue(*playlists),
+        alarm::alarmBoxProvider.overrideWithValue(alarmBox),
+        sharedPreferencesProvider.overrideWithValue(preferences),
+        library::recordStoreProvider.overrideWithValue(store),
+    });
 }
 
 }  // namespace
@@ -161,10 +165,10 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
 
     StartupOutcome outcome;
     try {
-        outcome.scope = startGuarded(env);
-        outcome.root = new RootViewPlaceholder(outcome.scope);
+        outcome.container = startGuarded(env);
+        outcome.root = new RootViewPlaceholder(outcome.container);
     } catch (const std::exception& e) {
-        outcome.scope.reset();
+        outcome.container.reset();
         outcome.errorText = QString::fromUtf8(e.what());
         Log::error(QStringLiteral("Критическая ошибка инициализации: ") + outcome.errorText + QLatin1Char('\n'));
         outcome.root = new StartupErrorApp(outcome.errorText);

@@ -4,9 +4,9 @@
 // the alarm service, the preferences, and finally the root view with the providers' values.
 // Any failure of the guarded steps is logged and shows the start-up error screen instead.
 
-#include "app/app/startup_providers.h"
 #include "app/core/storage/app_directories.h"
 #include "app/core/storage/file_set_aside.h"
+#include "platform/state/provider_container.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,9 +27,9 @@ struct StartupEnvironment {
 };
 
 struct StartupOutcome {
-    QWidget* root = nullptr;                    // owned by the caller
-    std::shared_ptr<const ProviderScope> scope;  // null when start-up failed
-    QString errorText;                           // the failure's text, empty on success
+    QWidget* root = nullptr;                        // owned by the caller
+    std::shared_ptr<ProviderContainer> container;   // the root scope; null when start-up failed
+    QString errorText;                              // the failure's text, empty on success
 };
 
 StartupOutcome runApplicationStartup(const StartupEnvironment& environment);

@@ -3,8 +3,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(ProgramSmoke, StartsLoadsAppAndExitsAfterFirstFrame) {
@@ -27,4 +30,36 @@ TEST(ProgramSmoke, StartsLoadsAppAndExitsAfterFirstFrame) {
     // The application's start-up ran inside the window: its boxes and its log exist.
     EXPECT_TRUE(QFile::exists(home.path() + "/data/torvelina-audio/TorvelinaAudio/tracks.tvbox"));
     EXPECT_TRUE(QFile::exists(home.path() + "/data/torvelina-audio/torvelina-zhurnal.txt"));
+}
+
+TEST(ProgramSmoke, ASecondStartHandsItsFilesOverAndExitsAtOnce) {
+    QTemporaryDir runtime;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_DATA_HOME", runtime.path() + "/data");
+    env.insert("XDG_CONFIG_HOME", runtime.path() + "/config");
+    env.insert("HOME", runtime.path());
+    const QString program = QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first instance listens once its window exists.
+    const QString socket = runtime.path() + "/torvelina-audio/TorvelinaAudioWindowReady.sock";
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(socket) && timer.elapsed() < 30000) QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(socket));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {"/music/other.flac"});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first instance keeps running";
+
+    first.terminate();
+    first.waitForFinished(10000);
 }

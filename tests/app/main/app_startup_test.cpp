@@ -4,6 +4,10 @@
 #include "app/app/startup_error_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/alarm/presentation/providers/alarm_box_provider.h"
+#include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/main/media_backend_startup.h"
 #include "app/features/library/data/record_store/crc32.h"
@@ -21,6 +25,12 @@ using store::BoxFiles;
 using store::BoxKey;
 
 constexpr std::int64_t kNow = 1765700000123;
+
+auto& tracksOf(const StartupOutcome& o) { return *o.container->read(library::trackBoxProvider); }
+auto& playlistsOf(const StartupOutcome& o) { return *o.container->read(library::playlistBoxProvider); }
+auto& hearingOf(const StartupOutcome& o) { return *o.container->read(audio_dna::hearingProfileBoxProvider); }
+auto& alarmsOf(const StartupOutcome& o) { return *o.container->read(alarm::alarmBoxProvider); }
+auto& preferencesOf(const StartupOutcome& o) { return *o.container->read(sharedPreferencesProvider); }
 
 class RecordingOutput : public LogOutput {
 public:
@@ -81,27 +91,28 @@ TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
     for (const char* name : {"tracks", "hearing_profiles", "playlists", "alarms", "track_loudness"}) {
         EXPECT_TRUE(QFile::exists(boxFile(storage(), name))) << name;
     }
-    const ProviderScope& scope = *outcome.scope;
-    EXPECT_TRUE(trackBoxProvider(scope).isEmpty());
-    EXPECT_TRUE(hearingProfileBoxProvider(scope).isEmpty());
-    EXPECT_TRUE(playlistBoxProvider(scope).isEmpty());
-    EXPECT_TRUE(alarmBoxProvider(scope).isEmpty());
-    EXPECT_TRUE(sharedPreferencesProvider(scope).keys().isEmpty());
-    EXPECT_NE(scope.overrides().recordStore->box("track_loudness"), nullptr);
+    EXPECT_TRUE(tracksOf(outcome).isEmpty());
+    EXPECT_TRUE(hearingOf(outcome).isEmpty());
+    EXPECT_TRUE(playlistsOf(outcome).isEmpty());
+    EXPECT_TRUE(alarmsOf(outcome).isEmpty());
+    EXPECT_TRUE(preferencesOf(outcome).keys().isEmpty());
+    EXPECT_NE(outcome.container->read(library::recordStoreProvider)->box("track_loudness"), nullptr);
     EXPECT_FALSE(library::folderArtFirst());
     EXPECT_EQ(configuredMediaBackendSettings().bufferSizeBytes, 33554432);
 }
 
 TEST_F(AppStartupTest, ProvidersWithoutStartUpValuesFailWithTheirTexts) {
-    const ProviderScope empty;
+    ProviderContainer empty;
     try {
-        trackBoxProvider(empty);
+        empty.read(library::trackBoxProvider);
         FAIL();
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "trackBoxProvider должен быть переопределен");
     }
-    EXPECT_THROW(playlistBoxProvider(empty), std::logic_error);
-    EXPECT_THROW(sharedPreferencesProvider(empty), std::logic_error);
+    EXPECT_THROW(empty.read(library::playlistBoxProvider), std::logic_error);
+    EXPECT_THROW(empty.read(audio_dna::hearingProfileBoxProvider), std::logic_error);
+    EXPECT_THROW(empty.read(alarm::alarmBoxProvider), std::logic_error);
+    EXPECT_THROW(empty.read(sharedPreferencesProvider), std::logic_error);
 }
 
 TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
@@ -121,12 +132,12 @@ TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
 
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_TRUE(trackBoxProvider(*outcome.scope).containsKey(BoxKey("/m/a.flac")));
-    EXPECT_TRUE(playlistBoxProvider(*outcome.scope).containsKey(BoxKey("p")));
+    EXPECT_TRUE(tracksOf(outcome).containsKey(BoxKey("/m/a.flac")));
+    EXPECT_TRUE(playlistsOf(outcome).containsKey(BoxKey("p")));
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), storagePlaylists);
     EXPECT_TRUE(QFile::exists(boxFile(legacy(), "tracks")));
     EXPECT_FALSE(QFile::exists(storage() + "/notes.txt"));
-    EXPECT_TRUE(alarmBoxProvider(*outcome.scope).isEmpty());
+    EXPECT_TRUE(alarmsOf(outcome).isEmpty());
 }
 
 TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRecords) {
@@ -141,12 +152,12 @@ TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRe
 
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_TRUE(playlistBoxProvider(*outcome.scope).isEmpty());
+    EXPECT_TRUE(playlistsOf(outcome).isEmpty());
     const QString setAside = boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow);
     EXPECT_EQ(testing::readFileBytes(setAside), corruptFrame());
-    EXPECT_EQ(trackBoxProvider(*outcome.scope).length(), 1U);
-    EXPECT_EQ(alarmBoxProvider(*outcome.scope).length(), 1U);
-    EXPECT_EQ(store::Box<double>(outcome.scope->overrides().recordStore->box("track_loudness")).get(BoxKey("/m/a.flac")), -7.5);
+    EXPECT_EQ(tracksOf(outcome).length(), 1U);
+    EXPECT_EQ(alarmsOf(outcome).length(), 1U);
+    EXPECT_EQ(store::Box<double>(outcome.container->read(library::recordStoreProvider)->box("track_loudness")).get(BoxKey("/m/a.flac")), -7.5);
     EXPECT_TRUE(log_->entries.join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
 }
 
@@ -157,7 +168,7 @@ TEST_F(AppStartupTest, ABoxThatCannotBeRenamedIsCopiedAsideAndNeverDeleted) {
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow)), corruptFrame());
-    EXPECT_TRUE(playlistBoxProvider(*outcome.scope).isEmpty());
+    EXPECT_TRUE(playlistsOf(outcome).isEmpty());
 }
 
 TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
@@ -171,7 +182,7 @@ TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
     const QString expected = "Cannot read, unknown typeId: 19. Did you forget to register an adapter?";
     EXPECT_EQ(error->message(), expected);
     EXPECT_EQ(error->findChild<QLabel*>("startupErrorMessage")->text(), expected);
-    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(), StartupErrorApp::title());
+    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(), QStringLiteral("Плеер не смог запуститься"));
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), corruptFrame());
     EXPECT_TRUE(log_->entries.join('\n').contains("Критическая ошибка инициализации: " + expected));
     EXPECT_TRUE(log_->entries.join('\n').contains("Не удалось отложить битую коробку playlists"));
@@ -183,7 +194,7 @@ TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {
     ASSERT_TRUE(testing::writeFileBytes(prefs, "{not json"));
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_TRUE(sharedPreferencesProvider(*outcome.scope).keys().isEmpty());
+    EXPECT_TRUE(preferencesOf(outcome).keys().isEmpty());
     EXPECT_EQ(testing::readFileBytes(prefs + ".broken-" + QString::number(kNow)), QByteArray("{not json"));
 }
 
@@ -213,9 +224,32 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
     EXPECT_TRUE(log_->entries.join('\n').contains("Windows foreground alarms initialized: 2"));
     service.alarmRang(*once);
     service.alarmRang(*daily);
-    auto& alarms = alarmBoxProvider(*outcome.scope);
+    auto& alarms = alarmsOf(outcome);
     EXPECT_FALSE((*alarms.get(BoxKey("once")))->isEnabled);
     EXPECT_TRUE((*alarms.get(BoxKey("daily")))->isEnabled);
+}
+
+}  // namespace
+}  // namespace torvelina
+
+namespace torvelina {
+namespace {
+
+TEST(AppDirectories, FollowTheXdgDataAndDocumentsFolders) {
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    const AppDirectories dirs = AppDirectories::standard();
+    qputenv("HOME", previousHome);
+    qputenv("XDG_DATA_HOME", previousData);
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+    EXPECT_EQ(dirs.supportDirectory, home.path() + "/data/torvelina-audio");
+    EXPECT_EQ(dirs.storageFolder(), home.path() + "/data/torvelina-audio/TorvelinaAudio");
+    EXPECT_EQ(dirs.legacyStorageFolder(), home.path() + "/Documents/TorvelinaAudio");
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The open "alarms" box, handed over by start-up.
+
+#include "app/features/alarm/data/models/alarm_model.h"
+#include "app/features/library/data/record_store/typed_box.h"
+#include "platform/state/provider.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace torvelina::alarm {
+
+using AlarmBox = std::shared_ptr<store::Box<AlarmModel>>;
+
+inline const Provider<AlarmBox> alarmBoxProvider{"alarmBoxProvider", [](Ref&) -> AlarmBox {
+    throw std::logic_error("Должен быть переопределён в main (app/main/app_startup.cpp)");
+}};
+
+}  // namespace torvelina::alarm
