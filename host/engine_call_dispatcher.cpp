@@ -90,6 +90,14 @@ private:
     std::string error_;
 };
 
+// A call with a single engine step; its arguments were read before this is reached.
+EngineCallReply oneStep(EngineOperations& engine, bool& engineTouched, const std::function<bool(std::string&)>& step) {
+    engineTouched = true;
+    EngineSteps steps(engine);
+    steps.run(step);
+    return steps.reply();
+}
+
 EngineCallReply stateReply(EngineOperations& engine) {
     return EngineCallReply::success(torvelina::engine::buildStateMap(engine.snapshot()));
 }
@@ -150,39 +158,20 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             steps.run([&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
             return steps.reply();
         }
-        if (method == "playDynamic" || method == "pauseDynamic" || method == "stopDynamic") {
-            engineTouched = true;
-            EngineSteps steps(engine);
-            steps.run([&](std::string& e) {
-                if (method == "playDynamic") return engine.play(e);
-                if (method == "pauseDynamic") return engine.pause(e);
-                return engine.stop(e);
-            });
-            return steps.reply();
-        }
+        if (method == "playDynamic") return oneStep(engine, engineTouched, [&](std::string& e) { return engine.play(e); });
+        if (method == "pauseDynamic") return oneStep(engine, engineTouched, [&](std::string& e) { return engine.pause(e); });
+        if (method == "stopDynamic") return oneStep(engine, engineTouched, [&](std::string& e) { return engine.stop(e); });
         if (method == "seekDynamic") {
-            Arguments args(value);
-            const std::int64_t positionMs = args.integer("positionMs");
-            engineTouched = true;
-            EngineSteps steps(engine);
-            steps.run([&](std::string& e) { return engine.seek(positionMs, e); });
-            return steps.reply();
+            const std::int64_t positionMs = Arguments(value).integer("positionMs");
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.seek(positionMs, e); });
         }
         if (method == "setDynamicVolume") {
-            Arguments args(value);
-            const double volume = args.number("volume");
-            engineTouched = true;
-            EngineSteps steps(engine);
-            steps.run([&](std::string& e) { return engine.setVolume(volume, e); });
-            return steps.reply();
+            const double volume = Arguments(value).number("volume");
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.setVolume(volume, e); });
         }
         if (method == "setDynamicStereoBalance") {
-            Arguments args(value);
-            const double balanceDb = args.number("stereoBalanceDb");
-            engineTouched = true;
-            EngineSteps steps(engine);
-            steps.run([&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
-            return steps.reply();
+            const double balanceDb = Arguments(value).number("stereoBalanceDb");
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
         }
         if (method == "setDynamicPhaseInvert") {
             Arguments args(value);
@@ -193,12 +182,8 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             return stateReply(engine);
         }
         if (method == "configureDynamicDsp") {
-            Arguments args(value);
-            const NativeDspConfig dsp = args.dsp();
-            engineTouched = true;
-            EngineSteps steps(engine);
-            steps.run([&](std::string& e) { return engine.configureDsp(dsp, e); });
-            return steps.reply();
+            const NativeDspConfig dsp = Arguments(value).dsp();
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.configureDsp(dsp, e); });
         }
         if (method == "setTrackGain") {
             Arguments args(value);

@@ -1,5 +1,6 @@
 #include "host/main_window.h"
 
+#include "host/native_engine_operations.h"
 #include "host/process_identity.h"
 #include "host/window_mode_channel.h"
 
@@ -25,6 +26,7 @@ bool MainWindow::onCreate() {
     }
     // Plug-ins with native halves of their own are not part of this program; nothing to register.
     auto& messenger = engine_->messenger();
+    engineChannel_ = std::make_unique<WindowsAudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
     windowModeHost_ = std::make_unique<QtWindowModeHost>(this, engine_.get());
     windowModeBridge_ = std::make_unique<WindowsWindowModeBridge>(*windowModeHost_);
     windowModeChannel_ = std::make_unique<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowModeChannelName));
@@ -85,6 +87,7 @@ void MainWindow::releaseChannels() {
     windowModeChannel_.reset();
     windowModeBridge_.reset();
     windowModeHost_.reset();
+    engineChannel_.reset();
     engine_.reset();
 }
 

@@ -3,6 +3,7 @@
 // created (and releases them in reverse order), and takes the single-instance hand-over messages.
 
 #include "host/incoming_audio_channel.h"
+#include "host/windows_audio_engine_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
 #include "host/windows_window_mode_bridge.h"
@@ -47,6 +48,7 @@ private:
     toolkit::ToolkitProject project_;
     std::unique_ptr<toolkit::ToolkitEngine> engine_;
     // Created in this order when the window is created, released in reverse order.
+    std::unique_ptr<WindowsAudioEngineChannel> engineChannel_;
     std::unique_ptr<QtWindowModeHost> windowModeHost_;
     std::unique_ptr<WindowsWindowModeBridge> windowModeBridge_;
     std::unique_ptr<toolkit::MethodChannel> windowModeChannel_;

@@ -1,6 +1,6 @@
 #include "app/main/app_startup.h"
 
-#include "app/app/root_view_placeholder.h"
+#include "app/app/torvelina_audio_app.h"
 #include "app/app/startup_error_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
@@ -12,6 +12,7 @@
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/data/folder_art_first.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
 #include "app/main/media_backend_startup.h"
 
 #include <QDateTime>
@@ -136,14 +137,20 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
                                               env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
 
-    return std::make_shared<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> overrides{
         library::trackBoxProvider.overrideWithValue(*tracks),
         audio_dna::hearingProfileBoxProvider.overrideWithValue(*hearing),
         library::playlistBoxProvider.overrideWithValue(*playlists),
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
-    });
+    };
+    // The native engine is reached over the host's engine channel.
+    if (env.messenger) {
+        overrides.push_back(windows_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+            std::make_shared<const windows_audio::WindowsAudioEngineBridge>(*env.messenger)));
+    }
+    return std::make_shared<ProviderContainer>(std::move(overrides));
 }
 
 }  // namespace
@@ -166,7 +173,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     StartupOutcome outcome;
     try {
         outcome.container = startGuarded(env);
-        outcome.root = new RootViewPlaceholder(outcome.container);
+        outcome.root = new TorvelinaAudioApp(outcome.container);
     } catch (const std::exception& e) {
         outcome.container.reset();
         outcome.errorText = QString::fromUtf8(e.what());

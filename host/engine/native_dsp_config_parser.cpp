@@ -13,14 +13,14 @@ constexpr double kMaximumDecayScale = 4.0;
 
 void readSections(EngineArgumentReader& reader, const EngineMap& from, std::string_view key,
                   std::string_view listName, std::string_view elementName,
-                  std::vector<NativeBiquadSection>& out) {
+                  std::vector<dsp::BiquadSection>& out) {
     const EngineList* list = reader.list(from, key, listName);
     if (list == nullptr) return;
     out.reserve(list->size());
     for (const EngineValue& element : *list) {
         const EngineMap* section = reader.mapElement(element, elementName);
         if (section == nullptr) return;
-        NativeBiquadSection parsed;
+        dsp::BiquadSection parsed;
         parsed.b0 = reader.number(*section, "b0");
         parsed.b1 = reader.number(*section, "b1");
         parsed.b2 = reader.number(*section, "b2");
@@ -31,7 +31,7 @@ void readSections(EngineArgumentReader& reader, const EngineMap& from, std::stri
     }
 }
 
-void readLimiter(EngineArgumentReader& reader, const EngineMap& dsp, NativeLimiterConfig& out) {
+void readLimiter(EngineArgumentReader& reader, const EngineMap& dsp, dsp::PeakLimiterSettings& out) {
     const EngineMap* group = reader.map(dsp, "limiter");
     if (group == nullptr) return;
     out.enabled = reader.boolean(*group, "enabled");
@@ -39,7 +39,7 @@ void readLimiter(EngineArgumentReader& reader, const EngineMap& dsp, NativeLimit
     out.releaseMs = reader.number(*group, "releaseMs");
 }
 
-void readDynamic(EngineArgumentReader& reader, const EngineMap& dsp, NativeDynamicEqConfig& out) {
+void readDynamic(EngineArgumentReader& reader, const EngineMap& dsp, dsp::DynamicEqBandSettings& out) {
     const EngineMap* group = reader.map(dsp, "dynamic");
     if (group == nullptr) return;
     out.enabled = reader.boolean(*group, "enabled");
@@ -50,9 +50,9 @@ void readDynamic(EngineArgumentReader& reader, const EngineMap& dsp, NativeDynam
     const std::string mode = reader.string(*group, "thresholdMode");
     if (reader.failed()) return;
     if (mode == "fixed") {
-        out.thresholdMode = NativeThresholdMode::Fixed;
+        out.thresholdMode = dsp::DynamicEqThresholdMode::fixed;
     } else if (mode == "adaptive") {
-        out.thresholdMode = NativeThresholdMode::Adaptive;
+        out.thresholdMode = dsp::DynamicEqThresholdMode::adaptive;
     } else {
         reader.fail("Invalid Dynamic EQ thresholdMode.");
         return;
@@ -70,7 +70,7 @@ void readDynamic(EngineArgumentReader& reader, const EngineMap& dsp, NativeDynam
 }
 
 void readCompressor(EngineArgumentReader& reader, const EngineMap& dsp,
-                    NativeCompressorConfig& out) {
+                    dsp::WidebandCompressorSettings& out) {
     const EngineMap* group = reader.map(dsp, "compressor");
     if (group == nullptr) return;
     out.enabled = reader.boolean(*group, "enabled");
@@ -91,7 +91,7 @@ void readSectionGroup(EngineArgumentReader& reader, const EngineMap& dsp, std::s
     readSections(reader, *group, "sections", listName, elementName, out.sections);
 }
 
-void readReverb(EngineArgumentReader& reader, const EngineMap& dsp, NativeReverbConfig& out) {
+void readReverb(EngineArgumentReader& reader, const EngineMap& dsp, dsp::ReverbSettings& out) {
     const EngineMap* group = reader.map(dsp, "reverb");
     if (group == nullptr) return;
     out.enabled = reader.boolean(*group, "enabled");

@@ -12,44 +12,14 @@ constexpr double kMinimumReverbWet = 1e-9;
 constexpr float kPreampTolerance = 1e-7f;
 constexpr const char* kNodeFailedPrefix = "Native Dynamic EQ configuration failed: ";
 
-bool allFinite(const std::vector<NativeBiquadSection>& sections) {
-    for (const NativeBiquadSection& s : sections) {
+bool allFinite(const std::vector<dsp::BiquadSection>& sections) {
+    for (const dsp::BiquadSection& s : sections) {
         if (!std::isfinite(s.b0) || !std::isfinite(s.b1) || !std::isfinite(s.b2) ||
             !std::isfinite(s.a1) || !std::isfinite(s.a2)) {
             return false;
         }
     }
     return true;
-}
-
-std::vector<dsp::BiquadSection> toCascadeSections(const std::vector<NativeBiquadSection>& sections) {
-    std::vector<dsp::BiquadSection> out;
-    out.reserve(sections.size());
-    for (const NativeBiquadSection& s : sections) out.push_back({s.b0, s.b1, s.b2, s.a1, s.a2});
-    return out;
-}
-
-dsp::DynamicEqBandSettings toBandSettings(const NativeDynamicEqConfig& c) {
-    dsp::DynamicEqBandSettings s;
-    s.enabled = c.enabled;
-    s.frequencyHz = c.frequencyHz;
-    s.quality = c.quality;
-    s.detectorQuality = c.detectorQuality;
-    s.maximumCutDb = c.maximumCutDb;
-    s.thresholdMode = c.thresholdMode == NativeThresholdMode::Fixed
-                          ? dsp::DynamicEqThresholdMode::fixed
-                          : dsp::DynamicEqThresholdMode::adaptive;
-    s.fixedThresholdDb = c.fixedThresholdDb;
-    s.adaptiveOffsetDb = c.adaptiveOffsetDb;
-    s.ratio = c.ratio;
-    s.kneeDb = c.kneeDb;
-    s.detectorAttackMs = c.detectorAttackMs;
-    s.detectorReleaseMs = c.detectorReleaseMs;
-    s.gainAttackMs = c.gainAttackMs;
-    s.gainReleaseMs = c.gainReleaseMs;
-    s.learningMs = c.learningMs;
-    s.baselineTrackingMs = c.baselineTrackingMs;
-    return s;
 }
 
 template <class Node>
@@ -90,14 +60,13 @@ Result<std::unique_ptr<NativeDspGraph>> NativeDspGraph::build(const NativeDspCon
     const double rate = static_cast<double>(sampleRateHz);
     std::unique_ptr<NativeDspGraph> graph(new NativeDspGraph());
     graph->preamp_ = static_cast<float>(config.preampLinear);
-    graph->staticCascade_ = dsp::BiquadCascade(toCascadeSections(config.staticSections));
+    graph->staticCascade_ = dsp::BiquadCascade(config.staticSections);
     if (config.dynamic.enabled) {
-        auto done = emplaceNode(graph->dynamicEq_,
-                                dsp::DynamicEqBank::create(toBandSettings(config.dynamic), rate));
+        auto done = emplaceNode(graph->dynamicEq_, dsp::DynamicEqBank::create(config.dynamic, rate));
         if (!done) return R::failure(done.errorMessage());
     }
     if (config.compressor.enabled) {
-        const NativeCompressorConfig& c = config.compressor;
+        const dsp::WidebandCompressorSettings& c = config.compressor;
         const dsp::WidebandCompressorSettings settings{c.enabled, c.thresholdDbfs, c.ratio, c.kneeDb,
                                                        c.attackMs,  c.releaseMs,     c.maximumReductionDb};
         auto done = emplaceNode(graph->compressor_, dsp::WidebandCompressor::create(settings, rate));
@@ -106,21 +75,19 @@ Result<std::unique_ptr<NativeDspGraph>> NativeDspGraph::build(const NativeDspCon
     graph->bassEnabled_ = config.bass.enabled;
     graph->crystalEnabled_ = config.crystal.enabled;
     if (config.bass.enabled && !config.bass.sections.empty()) {
-        graph->bassCascade_.emplace(toCascadeSections(config.bass.sections));
+        graph->bassCascade_.emplace(config.bass.sections);
     }
     if (config.crystal.enabled && !config.crystal.sections.empty()) {
-        graph->crystalCascade_.emplace(toCascadeSections(config.crystal.sections));
+        graph->crystalCascade_.emplace(config.crystal.sections);
     }
-    const NativeReverbConfig& r = config.reverb;
-    if (r.enabled && r.wet > kMinimumReverbWet && dsp::AlgorithmicReverbStereo::isSupportedRate(rate)) {
-        const dsp::ReverbSettings settings{r.enabled, r.wet, r.roomSize, r.damping, r.width, r.decayScale};
-        auto done = emplaceNode(graph->reverb_, dsp::AlgorithmicReverbStereo::create(settings, rate));
+    const dsp::ReverbSettings& reverb = config.reverb;
+    if (reverb.enabled && reverb.wet > kMinimumReverbWet &&
+        dsp::AlgorithmicReverbStereo::isSupportedRate(rate)) {
+        auto done = emplaceNode(graph->reverb_, dsp::AlgorithmicReverbStereo::create(reverb, rate));
         if (!done) return R::failure(done.errorMessage());
     }
     if (config.limiter.enabled) {
-        const dsp::PeakLimiterSettings settings{true, config.limiter.ceilingDbfs,
-                                                config.limiter.releaseMs};
-        auto done = emplaceNode(graph->limiter_, dsp::PeakLimiter::create(settings, rate));
+        auto done = emplaceNode(graph->limiter_, dsp::PeakLimiter::create(config.limiter, rate));
         if (!done) return R::failure(done.errorMessage());
     }
     return graph;

@@ -37,8 +37,6 @@ public:
     bool bassEnabled() const noexcept { return bassEnabled_; }
     bool crystalEnabled() const noexcept { return crystalEnabled_; }
     bool reverbActive() const noexcept { return reverb_.has_value(); }
-    float preamp() const noexcept { return preamp_; }
-    std::size_t staticSectionCount() const noexcept { return staticCascade_.sections().size(); }
 
 private:
     NativeDspGraph() = default;

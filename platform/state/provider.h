@@ -41,8 +41,9 @@ public:
     }
 
     void rebuild() override {
-        std::optional<T> previous = std::move(value_);
-        value_.reset();
+        // Held by pointer, not std::optional: g++ 12 reports a moved optional<shared_ptr<...>> as
+        // possibly uninitialized in every user of a provider.
+        std::shared_ptr<const T> previous = std::move(value_);
         this->disposeBuild();
         try {
             build();
@@ -61,11 +62,11 @@ public:
 private:
     void build() {
         Ref ref(*this);
-        value_.emplace(factory_(ref));
+        value_ = std::make_shared<const T>(factory_(ref));
     }
 
     Factory factory_;
-    std::optional<T> value_;
+    std::shared_ptr<const T> value_;
     std::exception_ptr failure_;
 };
 

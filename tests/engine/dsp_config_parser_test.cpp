@@ -25,7 +25,7 @@ TEST(DspConfigParser, ValidFlatMapGivesTheValuesSent) {
     EXPECT_EQ(config.preampLinear, 1.0);
     EXPECT_TRUE(config.staticSections.empty());
     EXPECT_FALSE(config.dynamic.enabled);
-    EXPECT_EQ(config.dynamic.thresholdMode, NativeThresholdMode::Adaptive);
+    EXPECT_EQ(config.dynamic.thresholdMode, dsp::DynamicEqThresholdMode::adaptive);
     EXPECT_EQ(config.limiter.releaseMs, 100.0);
     EXPECT_EQ(config.compressor.ratio, 1.35);
     EXPECT_EQ(config.reverb.roomSize, 0.48);
@@ -42,11 +42,11 @@ TEST(DspConfigParser, SectionsKeepOrderAndAcceptIntegers) {
     auto parsed = parseNativeDspConfig(arguments);
     ASSERT_TRUE(parsed.ok()) << parsed.errorMessage();
     ASSERT_EQ(parsed.value().staticSections.size(), 2u);
-    EXPECT_EQ(parsed.value().staticSections[0], (NativeBiquadSection{1.0, 0.0, 0.0, 0.0, 0.0}));
-    EXPECT_EQ(parsed.value().staticSections[1], (NativeBiquadSection{0.5, 0.1, 0.2, -0.3, 0.4}));
+    EXPECT_EQ(parsed.value().staticSections[0], (dsp::BiquadSection{1.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ(parsed.value().staticSections[1], (dsp::BiquadSection{0.5, 0.1, 0.2, -0.3, 0.4}));
     ASSERT_EQ(parsed.value().bass.sections.size(), 1u);
     EXPECT_EQ(parsed.value().bass.sections[0].b0, 2.0);
-    EXPECT_EQ(parsed.value().dynamic.thresholdMode, NativeThresholdMode::Fixed);
+    EXPECT_EQ(parsed.value().dynamic.thresholdMode, dsp::DynamicEqThresholdMode::fixed);
 }
 
 TEST(DspConfigParser, ThirtyThreeSectionsStillParse) {

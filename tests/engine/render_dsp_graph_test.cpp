@@ -13,16 +13,12 @@
 namespace torvelina::engine {
 namespace {
 
-NativeDspConfig flat() {
-    NativeDspConfig config;
-    config.dynamic.enabled = false;
-    return config;
-}
+NativeDspConfig flat() { return testing::flatDspConfig(); }
 
 TEST(RenderDspGraph, RefusedConfigurationsNameTheirProblem) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const NativeBiquadSection identity{};
-    const NativeBiquadSection broken{1.0, nan, 0.0, 0.0, 0.0};
+    const dsp::BiquadSection identity{};
+    const dsp::BiquadSection broken{1.0, nan, 0.0, 0.0, 0.0};
     struct Case {
         const char* expected;
         std::function<void(NativeDspConfig&)> change;
@@ -61,7 +57,7 @@ TEST(RenderDspGraph, RefusedConfigurationsNameTheirProblem) {
 
 TEST(RenderDspGraph, NodeRefusalsCarryTheCommonPrefix) {
     const std::function<void(NativeDspConfig&)> changes[] = {
-        [](NativeDspConfig& c) { c.dynamic = NativeDynamicEqConfig{}, c.dynamic.ratio = 0.5; },
+        [](NativeDspConfig& c) { c.dynamic = dsp::DynamicEqBandSettings{}, c.dynamic.ratio = 0.5; },
         [](NativeDspConfig& c) { c.compressor.enabled = true, c.compressor.attackMs = -1.0; },
         [](NativeDspConfig& c) { c.limiter = {true, 3.0, 100.0}; },
         [](NativeDspConfig& c) { c.reverb = {true, 2.0, 0.5, 0.5, 1.0, 1.0}; },

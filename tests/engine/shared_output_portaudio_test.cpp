@@ -35,7 +35,7 @@ struct CountingSource {
 
 TEST(SharedOutputPortAudio, PlaysFloatStereoAtTheTrackRateAndClips) {
     AlsaCapture& capture = AlsaCapture::instance();
-    capture.clear();
+    capture.clearForNextStream();
     CountingSource source;
     PortAudioSharedModeOutput output;
     ASSERT_TRUE(output.open(44100, "", {&CountingSource::render, &source}).ok());

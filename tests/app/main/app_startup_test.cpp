@@ -1,6 +1,6 @@
 #include "app/main/app_startup.h"
 
-#include "app/app/root_view_placeholder.h"
+#include "app/app/torvelina_audio_app.h"
 #include "app/app/startup_error_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
@@ -87,7 +87,7 @@ QByteArray corruptFrame() {
 TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    ASSERT_NE(dynamic_cast<RootViewPlaceholder*>(outcome.root), nullptr);
+    ASSERT_NE(dynamic_cast<TorvelinaAudioApp*>(outcome.root), nullptr);
     for (const char* name : {"tracks", "hearing_profiles", "playlists", "alarms", "track_loudness"}) {
         EXPECT_TRUE(QFile::exists(boxFile(storage(), name))) << name;
     }

@@ -62,50 +62,100 @@ AlsaCapture::AlsaCapture()
 }
 
 void AlsaCapture::readLoop() {
-    std::vector<float> chunk(16384);
-    std::size_t carry = 0;  // bytes of a partial float left from the previous read
+    std::vector<unsigned char> pending;
+    std::vector<unsigned char> chunk(65536);
+    std::vector<float> decoded;
     for (;;) {
         const int fd = ::open(fifo_.c_str(), O_RDONLY);
         if (fd < 0) return;
-        // Each opened stream starts with a canonical 44-byte WAV header: keep its rate.
-        unsigned char header[44];
-        std::size_t headerBytes = 0;
-        while (headerBytes < sizeof header) {
-            const ssize_t got = ::read(fd, header + headerBytes, sizeof header - headerBytes);
-            if (got <= 0) break;
-            headerBytes += static_cast<std::size_t>(got);
-        }
-        if (headerBytes == sizeof header) {
-            std::lock_guard lock(mutex_);
-            format_.sampleRateHz = header[24] | header[25] << 8 | header[26] << 16 | header[27] << 24;
-            format_.channels = header[22] | header[23] << 8;
-            format_.bitsPerSample = header[34] | header[35] << 8;
-        }
+        pending.clear();
         for (;;) {
-            auto* bytes = reinterpret_cast<char*>(chunk.data());
-            const ssize_t got = ::read(fd, bytes + carry, chunk.size() * sizeof(float) - carry);
+            const ssize_t got = ::read(fd, chunk.data(), chunk.size());
             if (got <= 0) break;
-            const std::size_t total = carry + static_cast<std::size_t>(got);
-            const std::size_t whole = total / sizeof(float);
+            pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
+            decoded.clear();
+            std::size_t at = 0;
+            Format format;
+            // A stream that opens while the previous one is still being drained follows it in
+            // the FIFO without an end of file between them; its WAV header marks where it
+            // starts. No clamped sample has the bit pattern of "RIFF".
+            while (pending.size() - at >= 4) {
+                if (std::memcmp(pending.data() + at, "RIFF", 4) == 0) {
+                    if (pending.size() - at < 44) break;
+                    const unsigned char* h = pending.data() + at;
+                    format.sampleRateHz = h[24] | h[25] << 8 | h[26] << 16 | h[27] << 24;
+                    format.channels = h[22] | h[23] << 8;
+                    format.bitsPerSample = h[34] | h[35] << 8;
+                    at += 44;
+                    // Samples decoded so far belong to the previous stream.
+                    appendSamples(decoded);
+                    decoded.clear();
+                    {
+                        std::lock_guard lock(mutex_);
+                        format_ = format;
+                        ++streams_;
+                        if (dropUntilNextStream_) {
+                            dropUntilNextStream_ = false;
+                            samples_.clear();
+                        }
+                    }
+                    continue;
+                }
+                float sample;
+                std::memcpy(&sample, pending.data() + at, sizeof sample);
+                decoded.push_back(sample);
+                at += 4;
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+            appendSamples(decoded);
+            arrived_.notify_all();
+            std::size_t paceFramesPerSecond = 0;
             {
                 std::lock_guard lock(mutex_);
-                const std::size_t room = keepFrames_ * 2 > samples_.size() ? keepFrames_ * 2 - samples_.size() : 0;
-                samples_.insert(samples_.end(), chunk.begin(),
-                                chunk.begin() + static_cast<std::ptrdiff_t>(std::min(whole, room)));
+                paceFramesPerSecond = paceFramesPerSecond_;
             }
-            arrived_.notify_all();
-            carry = total - whole * sizeof(float);
-            std::memmove(bytes, bytes + whole * sizeof(float), carry);
+            if (paceFramesPerSecond != 0) {
+                // Drain no faster than the pace, so the device plays at a known multiple of
+                // real time.
+                std::unique_lock lock(mutex_);
+                const auto due = paceStart_ + std::chrono::microseconds(
+                                                  paced_ * 1000000 / paceFramesPerSecond);
+                arrived_.wait_until(lock, due, [] { return false; });
+            }
         }
         ::close(fd);
-        carry = 0;
     }
+}
+
+void AlsaCapture::appendSamples(const std::vector<float>& decoded) {
+    if (decoded.empty()) return;
+    std::lock_guard lock(mutex_);
+    paced_ += decoded.size() / 2;
+    if (dropUntilNextStream_) return;
+    const std::size_t room =
+        keepFrames_ * 2 > samples_.size() ? keepFrames_ * 2 - samples_.size() : 0;
+    samples_.insert(samples_.end(), decoded.begin(),
+                    decoded.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.size(), room)));
 }
 
 void AlsaCapture::clear() {
     std::lock_guard lock(mutex_);
     samples_.clear();
     keepFrames_ = kDefaultKeepFrames;
+}
+
+void AlsaCapture::clearForNextStream() {
+    std::lock_guard lock(mutex_);
+    samples_.clear();
+    keepFrames_ = kDefaultKeepFrames;
+    dropUntilNextStream_ = true;
+}
+
+void AlsaCapture::pace(std::size_t framesPerSecond) {
+    std::lock_guard lock(mutex_);
+    paceFramesPerSecond_ = framesPerSecond;
+    paceStart_ = std::chrono::steady_clock::now();
+    paced_ = 0;
 }
 
 std::vector<float> AlsaCapture::samples() {

@@ -20,6 +20,8 @@ public:
 
     // Drops everything captured so far.
     void clear();
+    // Drops everything until a device stream opened after this call starts.
+    void clearForNextStream();
     // Interleaved stereo float samples captured since the last clear.
     std::vector<float> samples();
     std::size_t frames();
@@ -27,6 +29,9 @@ public:
     bool waitForFrames(std::size_t frames, std::chrono::milliseconds limit);
     // Stops keeping samples beyond `frames` frames (the reader keeps draining the FIFO).
     void keepAtMost(std::size_t frames);
+    // Drains the device at most this many frames per second from now on (0: as fast as it
+    // comes).
+    void pace(std::size_t framesPerSecond);
 
     struct Format {
         int sampleRateHz = 0;
@@ -40,6 +45,7 @@ private:
     AlsaCapture();
     void activate();
     void readLoop();
+    void appendSamples(const std::vector<float>& decoded);
 
     const std::string fifo_;
     const std::string config_;
@@ -47,7 +53,12 @@ private:
     std::condition_variable arrived_;
     std::vector<float> samples_;
     std::size_t keepFrames_ = 0;
+    std::size_t paceFramesPerSecond_ = 0;
+    std::size_t paced_ = 0;
+    std::chrono::steady_clock::time_point paceStart_;
     Format format_;
+    std::size_t streams_ = 0;
+    bool dropUntilNextStream_ = false;
 };
 
 }  // namespace torvelina::engine::testing

@@ -9,14 +9,28 @@
 
 namespace torvelina::engine::testing {
 
-const std::string& fixtureDirectory() {
-    static const std::string directory = [] {
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("torvelina-engine-fixtures-" + std::to_string(::getpid()));
+namespace {
+
+// The folder lives as long as the test process and goes with it.
+struct FixtureFolder {
+    FixtureFolder()
+        : path((std::filesystem::temp_directory_path() /
+                ("torvelina-engine-fixtures-" + std::to_string(::getpid())))
+                   .string()) {
         std::filesystem::create_directories(path);
-        return path.string();
-    }();
-    return directory;
+    }
+    ~FixtureFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    const std::string path;
+};
+
+}  // namespace
+
+const std::string& fixtureDirectory() {
+    static const FixtureFolder folder;
+    return folder.path;
 }
 
 std::string generateFixture(const std::string& fileName, const std::string& command) {

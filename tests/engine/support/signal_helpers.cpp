@@ -6,7 +6,7 @@
 
 namespace torvelina::engine::testing {
 
-NativeBiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
+dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
                                    double sampleRateHz) {
     const double a = std::pow(10.0, gainDb / 40.0);
     const double w0 = 2.0 * std::numbers::pi * frequencyHz / sampleRateHz;
@@ -14,6 +14,18 @@ NativeBiquadSection peakingSection(double frequencyHz, double quality, double ga
     const double a0 = 1.0 + alpha / a;
     return {(1.0 + alpha * a) / a0, -2.0 * std::cos(w0) / a0, (1.0 - alpha * a) / a0,
             -2.0 * std::cos(w0) / a0, (1.0 - alpha / a) / a0};
+}
+
+NativeDspConfig flatDspConfig() {
+    NativeDspConfig config;
+    config.dynamic.enabled = false;
+    return config;
+}
+
+NativeDspConfig peakingDspConfig(double gainDb, double sampleRateHz) {
+    NativeDspConfig config = flatDspConfig();
+    config.staticSections = {peakingSection(1000.0, 1.0, gainDb, sampleRateHz)};
+    return config;
 }
 
 std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz,

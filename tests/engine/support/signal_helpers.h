@@ -9,8 +9,12 @@
 namespace torvelina::engine::testing {
 
 // RBJ peaking section normalised to a0 = 1.
-NativeBiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
+dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
                                    double sampleRateHz);
+// Unity preamp, no sections, every effect off (the dynamic EQ too).
+NativeDspConfig flatDspConfig();
+// flatDspConfig with one +gainDb peaking section at 1 kHz, Q 1.
+NativeDspConfig peakingDspConfig(double gainDb, double sampleRateHz);
 // Interleaved stereo sine, the same on both channels.
 std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz,
                               std::size_t frames, std::size_t firstFrame = 0);

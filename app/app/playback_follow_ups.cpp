@@ -1,0 +1,49 @@
+#include "app/app/playback_follow_ups.h"
+
+#include <QPointer>
+
+namespace torvelina {
+
+namespace {
+
+std::optional<QString> filePathOf(const player::PlayerState& state) {
+    if (const auto& track = state.currentTrack()) return track->filePath;
+    return std::nullopt;
+}
+
+std::optional<QString> idOf(const player::PlayerState& state) {
+    if (const auto& track = state.currentTrack()) return track->id;
+    return std::nullopt;
+}
+
+}  // namespace
+
+PlaybackFollowUps::PlaybackFollowUps(Services services, const player::PlayerState& initial, QObject* parent)
+    : QObject(parent), services_(std::move(services)), filePath_(filePathOf(initial)), trackId_(idOf(initial)) {}
+
+void PlaybackFollowUps::onPlayerState(const player::PlayerState& state) {
+    const std::optional<QString> path = filePathOf(state);
+    if (path != filePath_) {
+        filePath_ = path;
+        if (services_.applyLoudnessForPath) services_.applyLoudnessForPath(path);
+    }
+    const std::optional<QString> id = idOf(state);
+    if (id != trackId_) {
+        trackId_ = id;
+        if (id && id->startsWith(QLatin1String("cloud:"))) followCloudArtwork(*id);
+    }
+}
+
+void PlaybackFollowUps::followCloudArtwork(const QString& id) {
+    if (!services_.currentTrack || !services_.resolveCloudArtwork) return;
+    const std::optional<player::Track> track = services_.currentTrack();
+    if (!track || track->id != id) return;
+    // The artwork belongs to this track's queue entries even when the user has moved on.
+    QPointer<PlaybackFollowUps> self(this);
+    services_.resolveCloudArtwork(*track, [self, id](std::optional<QString> path) {
+        if (!self || !path || !self->services_.updateAlbumArtwork) return;
+        self->services_.updateAlbumArtwork(*path, QSet<QString>{id});
+    });
+}
+
+}  // namespace torvelina

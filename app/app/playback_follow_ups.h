@@ -1,0 +1,45 @@
+#pragma once
+// Two pieces of playback the root view keeps in step with the current track: the loudness
+// gain of its file, and the embedded artwork of a cloud track. Both react to changes only,
+// never to the track found when the root view is built.
+
+#include "app/features/player/domain/entities/player_state.h"
+#include "app/features/player/domain/entities/track.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace torvelina {
+
+class PlaybackFollowUps : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        // Sends the gain for a path (0 dB for none) to the engine; not awaited.
+        std::function<void(const std::optional<QString>& filePath)> applyLoudnessForPath;
+        // The player's current track, read at the moment of the call.
+        std::function<std::optional<player::Track>()> currentTrack;
+        // Finds the embedded artwork of a cloud track; calls back with its path or none.
+        std::function<void(const player::Track& track, std::function<void(std::optional<QString>)> done)>
+            resolveCloudArtwork;
+        std::function<void(const QString& artworkPath, const QSet<QString>& trackIds)> updateAlbumArtwork;
+    };
+
+    PlaybackFollowUps(Services services, const player::PlayerState& initial, QObject* parent = nullptr);
+
+    // Every published player state goes through here.
+    void onPlayerState(const player::PlayerState& state);
+
+private:
+    void followCloudArtwork(const QString& id);
+
+    Services services_;
+    std::optional<QString> filePath_;
+    std::optional<QString> trackId_;
+};
+
+}  // namespace torvelina

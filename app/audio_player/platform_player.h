@@ -1,0 +1,79 @@
+#pragma once
+// The back-end side of one player: the requests a player object sends it, and the two event
+// sinks it answers through. Requests a back-end does not handle fail with
+// UnimplementedRequestError.
+
+#include "app/audio_player/audio_source.h"
+#include "app/audio_player/playback_event.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace torvelina::audio {
+
+class PlatformPlayer {
+public:
+    using EventSink = std::function<void(const PlaybackEvent&)>;
+    using DataSink = std::function<void(const PlayerDataEvent&)>;
+    // A failure of the current item after its load finished (a stream that broke off).
+    using ErrorSink = std::function<void(const std::exception_ptr&)>;
+
+    virtual ~PlatformPlayer() = default;
+    virtual QString id() const = 0;
+
+    void setSinks(EventSink events, DataSink data, ErrorSink errors) {
+        eventSink_ = std::move(events);
+        dataSink_ = std::move(data);
+        errorSink_ = std::move(errors);
+    }
+
+    // Answers the current item's duration (none when unknown).
+    virtual QCoro::Task<std::optional<Micros>> load(AudioSource source, std::optional<Micros> initialPosition,
+                                                    std::optional<int> initialIndex);
+    virtual QCoro::Task<> play();
+    virtual QCoro::Task<> pause();
+    virtual QCoro::Task<> seek(Micros position, std::optional<int> index);
+    virtual QCoro::Task<> setVolume(double volume);
+    virtual QCoro::Task<> setSpeed(double speed);
+    virtual QCoro::Task<> setPitch(double pitch);
+    virtual QCoro::Task<> setLoopMode(LoopMode mode);
+    virtual QCoro::Task<> setShuffleMode(ShuffleMode mode);
+    virtual QCoro::Task<> insertEntries(int index, std::vector<QueueAudioSource> children);
+    virtual QCoro::Task<> moveEntry(int currentIndex, int newIndex);
+    virtual QCoro::Task<> setSkipSilence(bool enabled);
+
+protected:
+    void sendEvent(const PlaybackEvent& event) const {
+        if (eventSink_) eventSink_(event);
+    }
+    void sendData(const PlayerDataEvent& event) const {
+        if (dataSink_) dataSink_(event);
+    }
+    void sendError(const std::exception_ptr& error) const {
+        if (errorSink_) errorSink_(error);
+    }
+
+private:
+    EventSink eventSink_;
+    DataSink dataSink_;
+    ErrorSink errorSink_;
+};
+
+// The registered back-end: creates one player per player id and disposes them.
+class AudioPlayerPlatform {
+public:
+    virtual ~AudioPlayerPlatform() = default;
+    virtual QCoro::Task<PlatformPlayer*> createPlayer(QString id) = 0;
+    virtual QCoro::Task<> disposePlayer(QString id) = 0;
+    virtual QCoro::Task<> disposeAllPlayers() = 0;
+};
+
+// The platform player objects talk to; none until a back-end registers itself.
+AudioPlayerPlatform* registeredAudioPlayerPlatform();
+void registerAudioPlayerPlatform(AudioPlayerPlatform* platform);
+
+}  // namespace torvelina::audio

@@ -1,0 +1,34 @@
+#pragma once
+// The chosen interface language, read from the preferences once and stored on every change.
+// A change is published before it is written, so the interface switches at once even when
+// the write is slow or fails (the old value then stays stored for the next start).
+
+#include "app/core/localization/app_locale_preference.h"
+#include "app/core/storage/preferences_store.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
+
+#include <memory>
+
+namespace torvelina {
+
+class AppLocaleController : public Notifier<AppLocalePreference> {
+public:
+    static constexpr const char* kPreferenceKey = "app_locale_preference_v1";
+
+    explicit AppLocaleController(std::shared_ptr<PreferencesStore> preferences);
+
+    // Nothing when the choice is the current one; returns whether the stored value was written.
+    bool setPreference(AppLocalePreference choice);
+
+private:
+    std::shared_ptr<PreferencesStore> preferences_;
+};
+
+// The language choice the root view follows; made anew when the preferences store is replaced.
+inline const NotifierProvider<AppLocaleController> appLocaleProvider{"appLocaleProvider", [](Ref& ref) {
+    return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider));
+}};
+
+}  // namespace torvelina

@@ -1,0 +1,175 @@
+#pragma once
+// The one front through which the application makes sound. It drives two paths: the media
+// player (the audio player layer over libmpv), which always holds the whole queue, and the
+// host's native engine over the engine bridge, which plays the current item with the native DSP
+// chain, bit-perfect output and the spectrum. One path sounds at a time (apart from the moment
+// of hand-over); the published streams switch with the path. UI thread only.
+
+#include "app/audio_player/audio_player.h"
+#include "app/features/player/data/datasources/playlist_audio_item.h"
+#include "app/features/player/presentation/providers/player_engine.h"
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+
+#include "platform/state/clock.h"
+#include "platform/state/generation_counter.h"
+#include "platform/state/serial_chain.h"
+#include "platform/state/stream.h"
+
+#include <memory>
+#include <optional>
+
+namespace torvelina::player {
+
+using NativeState = std::shared_ptr<const windows_audio::WindowsDynamicAudioState>;
+
+class AudioEngine final : public PlayerEngine {
+public:
+    // `player` defaults to a player of the registered back-end; `clock` times the state polls.
+    AudioEngine(std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge,
+                std::unique_ptr<audio::AudioPlayer> player = nullptr, Clock& clock = Clock::system());
+    ~AudioEngine() override;
+
+    // Streams (PlayerEngine).
+    Stream<PositionData> positionDataStream() const override;
+    Stream<EngineTransportState> playerStateStream() const override;
+    Stream<QString> playbackErrorStream() const override { return playbackErrors_.stream(); }
+    Stream<std::optional<int>> currentIndexStream() const override { return player_->currentIndexStream(); }
+    Stream<double> volumeStream() const override;
+    Stream<double> speedStream() const override { return player_->speedStream(); }
+    Stream<NativeState> windowsDynamicAudioStateStream() const { return nativeState_.stream(); }
+    Stream<bool> windowsDynamicEqActiveStream() const;
+    Stream<bool> dspPlanActiveStream() const { return dspPlanActive_.stream().distinct(); }
+    Stream<bool> ostirActiveStream() const { return ostirActive_.stream().distinct(); }
+
+    // Queue loading and navigation (PlayerEngine).
+    QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
+                                           std::chrono::microseconds initialPosition) override;
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item) override;
+    QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override;
+    QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) override;
+    QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) override;
+    QCoro::Task<> seekToNext() override;
+    QCoro::Task<> seekToPrevious() override;
+    QCoro::Task<> seekToIndex(int index) override;
+    QCoro::Task<> setLoopMode(PlayerLoopMode mode) override;
+    QCoro::Task<> setShuffleMode() override;
+
+    // Transport on the path in use.
+    QCoro::Task<> play() override;
+    QCoro::Task<> pause() override;
+    QCoro::Task<> stop() override;
+    QCoro::Task<> seek(std::chrono::microseconds position) override;
+    QCoro::Task<> setVolume(double volume) override;
+    QCoro::Task<> setSpeed(double speed) override;
+    QCoro::Task<> setStereoBalanceDb(double balanceDb) override;
+    QCoro::Task<> setPhaseInvert(bool left, bool right) override;
+
+    // Native path control (called by the equalizer controller and the output settings).
+    QCoro::Task<> configureWindowsDynamicEq(windows_audio::NativeDspInputs inputs);
+    QCoro::Task<> enableWindowsSpectrumAnalyzer(windows_audio::NativeDspInputs inputs);
+    QCoro::Task<> enableWindowsDynamicEq(windows_audio::NativeDspInputs inputs);
+    QCoro::Task<> disableWindowsDynamicEq();
+    bool canActivateWindowsNativeDspForCurrentSource() const;
+    QCoro::Task<NativeState> setWindowsBitPerfect(bool enabled);
+    QCoro::Task<NativeState> setWindowsOutputDevice(QString deviceId);
+
+    // Getters.
+    std::chrono::microseconds position() const;
+    bool isPlaying() const override;
+    std::optional<std::chrono::microseconds> duration() const override;
+    double volume() const override;
+    bool isWindowsDynamicEqActive() const { return *nativeActive_.value(); }
+    bool isWindowsLiveActive() const { return isWindowsDynamicEqActive() && windowsLiveUrl_.has_value(); }
+    NativeState windowsDynamicAudioStateOrNull() const { return *nativeState_.value(); }
+    bool isOstirActive() const { return false; }
+    PlayerLoopMode loopMode() const override;
+    std::optional<int> currentIndex() const override { return player_->currentIndex(); }
+    std::optional<int> nextIndex() const override { return player_->nextIndex(); }
+    bool hasNext() const override { return player_->hasNext(); }
+    bool hasPrevious() const override { return player_->hasPrevious(); }
+    bool isPlaylistLoaded() const override { return loadedItems_.has_value() && !isWindowsDynamicEqActive(); }
+
+    QCoro::Task<> dispose();
+
+    audio::AudioPlayer& mediaPlayer() { return *player_; }
+
+private:
+    using Generation = std::optional<std::int64_t>;
+    struct NativeWishes;
+
+    // Path choice.
+    std::optional<QString> currentSupportedWindowsLocalPath() const;
+    std::optional<QString> currentWindowsLiveUrl() const;
+    bool nativeTransportCompatible() const;
+    bool anyNativeProcessingWanted(bool countBitPerfect) const;
+    QCoro::Task<> restoreWindowsNativeRequest(Generation generation);
+    void ensureCurrentSourceLoad(Generation generation) const;
+    std::int64_t beginSourceLoad();
+    audio::QueueAudioSource buildAudioSource(const PlaylistAudioItem& item) const;
+    int engineIndexFor(int queueIndex) const;
+    bool isSameQueue(const QList<PlaylistAudioItem>& items) const;
+
+    // Native path transitions (run through the chain).
+    windows_audio::NativeDspInputs dspInputs(bool dynamicEnabled) const;
+    QCoro::Task<> enableWindowsNativePath(windows_audio::NativeDspInputs inputs, bool dynamicEnabled, Generation generation);
+    QCoro::Task<> enableWindowsNativePathUnlocked(windows_audio::NativeDspInputs inputs, bool dynamicEnabled,
+                                                  Generation generation);
+    QCoro::Task<> deactivateWindowsDynamicEq(bool forget, bool resume);
+    QCoro::Task<> deactivateWindowsDynamicEqUnlocked(bool forget, bool resume);
+    QCoro::Task<> restoreWindowsNativeAfterStep(windows_audio::WindowsEqPlan plan,
+                                                windows_audio::DynamicEqBandSettings settings);
+    QCoro::Task<> nativeTransport(int request);
+    void rememberInputs(const windows_audio::NativeDspInputs& inputs);
+
+    // Polling.
+    void startWindowsNativePolling();
+    void stopWindowsNativePolling();
+    static QCoro::Task<> pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token);
+public:
+    // One poll tick (the poll timer runs it every 33 ms); public for tests that drive time.
+    QCoro::Task<> pollWindowsNativeState();
+private:
+    QCoro::Task<NativeState> readWindowsNativeState();
+    QCoro::Task<NativeState> completionPause();
+    void publishWindowsNativeState(NativeState state);
+
+    std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge_;
+    std::unique_ptr<audio::AudioPlayer> player_;
+    Clock& clock_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    std::optional<QList<PlaylistAudioItem>> loadedItems_;
+    GenerationCounter sourceGeneration_;
+    std::optional<QString> windowsLiveUrl_;
+    BehaviorSubject<bool> nativeActive_{false};
+    BehaviorSubject<NativeState> nativeState_{NativeState{}};
+    BehaviorSubject<bool> dspPlanActive_{false};
+    BehaviorSubject<bool> ostirActive_{false};
+    StreamController<QString> playbackErrors_;
+    Subscription errorSubscription_;
+
+    std::optional<windows_audio::WindowsEqPlan> windowsPlan_;
+    std::optional<windows_audio::DynamicEqBandSettings> windowsDynamicSettings_;
+    windows_audio::WidebandCompressorSettings windowsCompressor_;
+    windows_audio::WindowsBassSettings windowsBass_;
+    windows_audio::WindowsCrystalSettings windowsCrystal_;
+    windows_audio::WindowsReverbSettings windowsReverb_;
+    bool windowsSpectrumWanted_ = false, windowsDynamicEqWanted_ = false, windowsBitPerfectWanted_ = false;
+    double volume_ = 1.0, speed_ = 1.0, stereoBalanceDb_ = 0.0;
+    SerialChain windowsTransition_;
+
+    std::int64_t pollToken_ = 0;
+    bool polling_ = false;
+    bool pollInFlight_ = false;
+    int pollFailures_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> pollBackoffUntil_, lastPollAt_;
+    std::optional<toolkit::EncodableValue> lastStateMap_;
+    NativeState lastState_;
+};
+
+// Maps a native state onto the transport state the screens read.
+EngineTransportState windowsTransportPlayerState(const windows_audio::WindowsDynamicAudioState& state);
+// Position, buffered position (position plus the ring's fill, capped at the duration), duration.
+PositionData windowsPositionData(const windows_audio::WindowsDynamicAudioState& state);
+
+}  // namespace torvelina::player

@@ -1,0 +1,39 @@
+#pragma once
+// Typed reads of one key of an engine reply. The required reads throw NativeFormatError with
+// the caller's prefix followed by the key; the lenient reads return none.
+
+#include "platform/toolkit/encodable_value.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace torvelina::windows_audio {
+
+class NativeReplyReader {
+public:
+    NativeReplyReader(const toolkit::EncodableMap& map, std::string prefix) : map_(map), prefix_(std::move(prefix)) {}
+
+    const toolkit::EncodableValue* find(const char* key) const { return map_.find(key); }
+
+    qint64 integer(const char* key) const;  // an integer on the wire; a double is refused
+    bool boolean(const char* key) const;
+    double finiteNumber(const char* key) const;  // an integer or a finite double
+    [[noreturn]] void fail(const char* key) const;
+
+    // Lenient forms.
+    std::optional<qint64> optionalInteger(const char* key) const;
+    std::optional<double> optionalFiniteNumber(const char* key) const;
+    bool isTrue(const char* key) const;
+    std::optional<QString> trimmedText(const char* key) const;  // none when absent, not text or blank
+
+private:
+    const toolkit::EncodableMap& map_;
+    std::string prefix_;
+};
+
+// Numeric value of an integer or double, when it is one.
+std::optional<double> numberOf(const toolkit::EncodableValue& value);
+
+}  // namespace torvelina::windows_audio

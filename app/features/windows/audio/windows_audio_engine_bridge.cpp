@@ -1,0 +1,269 @@
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+
+#include "app/features/windows/audio/native_audio_errors.h"
+
+#include <QCoroTimer>
+
+#include <cmath>
+
+namespace torvelina::windows_audio {
+
+using toolkit::EncodableList;
+using toolkit::EncodableMap;
+using toolkit::EncodableValue;
+
+namespace {
+
+std::int64_t wholeMillis(std::chrono::microseconds time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
+}
+
+EncodableList sectionsOf(const QList<WindowsEqPlanSection>& sections) {
+    EncodableList list;
+    for (const WindowsEqPlanSection& section : sections) {
+        const BiquadCoefficients& c = section.coefficients;
+        list.emplace_back(EncodableMap{{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}});
+    }
+    return list;
+}
+
+EncodableMap effectOf(const WindowsSectionEffectSettings& effect) {
+    return {{"enabled", effect.enabled}, {"amount", effect.amount}, {"sections", sectionsOf(effect.sections)}};
+}
+
+// The finished scan's four values, copied unchanged.
+EncodableMap loudnessResultOf(const EncodableMap& reply) {
+    EncodableMap result;
+    for (const char* key : {"code", "lufs", "peakDbfs", "seconds"}) {
+        const EncodableValue* value = reply.find(key);
+        result.set(key, value ? *value : EncodableValue());
+    }
+    return result;
+}
+
+}  // namespace
+
+WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger)
+    : channel_(std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
+
+EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
+    dsp.dynamic.validate(dsp.plan.sampleRateHz);
+    const double totalBoostDb = dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb +
+                                dsp.reverb.headroomDb;
+    const bool limiterEnabled = dsp.plan.limiterPolicy == WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
+    const DynamicEqBandSettings& d = dsp.dynamic;
+    return EncodableMap{
+        {"preampLinear", dsp.plan.preampLinear},
+        {"staticSections", sectionsOf(dsp.plan.sections)},
+        {"limiter", EncodableMap{{"enabled", limiterEnabled},
+                                 {"ceilingDbfs", dsp.plan.limiterCeilingDbfs},
+                                 {"releaseMs", 100.0}}},
+        {"dynamic", EncodableMap{{"enabled", d.enabled},
+                                 {"frequencyHz", d.frequencyHz},
+                                 {"quality", d.quality},
+                                 {"detectorQuality", d.detectorQuality},
+                                 {"maximumCutDb", d.maximumCutDb},
+                                 {"thresholdMode", "adaptive"},
+                                 {"fixedThresholdDb", d.fixedThresholdDb},
+                                 {"adaptiveOffsetDb", d.adaptiveOffsetDb},
+                                 {"ratio", d.ratio},
+                                 {"kneeDb", d.kneeDb},
+                                 {"detectorAttackMs", d.detectorAttackMs},
+                                 {"detectorReleaseMs", d.detectorReleaseMs},
+                                 {"gainAttackMs", d.gainAttackMs},
+                                 {"gainReleaseMs", d.gainReleaseMs},
+                                 {"learningMs", d.learningMs},
+                                 {"baselineTrackingMs", d.baselineTrackingMs}}},
+        {"compressor", dsp.compressor.toMap()},
+        {"bass", effectOf(dsp.bass)},
+        {"crystal", effectOf(dsp.crystal)},
+        {"reverb", dsp.reverb.toMap()},
+    };
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std::string method,
+                                                                             EncodableValue arguments) const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    EncodableValue reply = co_await channel->invokeMethodOrThrow(method, std::move(arguments));
+    if (reply.isNull()) throw NativeStateError("Windows native audio returned no state for " + method + ".");
+    const EncodableMap* map = reply.map();
+    if (!map) throw NativeFormatError("Invalid native audio state: " + method);
+    co_return WindowsDynamicAudioState::fromMap(*map);
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QString path, std::chrono::microseconds start,
+                                                                           double volume, double stereoBalanceDb,
+                                                                           NativeDspInputs dsp) const {
+    EncodableMap arguments{{"path", path.toStdString()},
+                           {"positionMs", wholeMillis(start)},
+                           {"volume", volume},
+                           {"stereoBalanceDb", stereoBalanceDb},
+                           {"dsp", dspMap(dsp)}};
+    return invokeDynamicState("loadDynamicLocal", std::move(arguments));
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLive(QString url, double volume,
+                                                                          double stereoBalanceDb,
+                                                                          NativeDspInputs dsp) const {
+    EncodableMap arguments{{"url", url.toStdString()},
+                           {"volume", volume},
+                           {"stereoBalanceDb", stereoBalanceDb},
+                           {"dsp", dspMap(dsp)}};
+    return invokeDynamicState("loadDynamicLive", std::move(arguments));
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::configureDynamicDsp(NativeDspInputs dsp) const {
+    return invokeDynamicState("configureDynamicDsp", EncodableMap{{"dsp", dspMap(dsp)}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::playDynamic() const { return invokeDynamicState("playDynamic"); }
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::pauseDynamic() const { return invokeDynamicState("pauseDynamic"); }
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::stopDynamic() const { return invokeDynamicState("stopDynamic"); }
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::unloadDynamic() const {
+    return invokeDynamicState("unloadDynamic");
+}
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::getDynamicState() const {
+    return invokeDynamicState("getDynamicState");
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::seekDynamic(std::chrono::microseconds position) const {
+    return invokeDynamicState("seekDynamic", EncodableMap{{"positionMs", wholeMillis(position)}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicVolume(double volume) const {
+    return invokeDynamicState("setDynamicVolume", EncodableMap{{"volume", volume}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicStereoBalance(double stereoBalanceDb) const {
+    return invokeDynamicState("setDynamicStereoBalance", EncodableMap{{"stereoBalanceDb", stereoBalanceDb}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicPhaseInvert(bool left, bool right) const {
+    return invokeDynamicState("setDynamicPhaseInvert", EncodableMap{{"left", left}, {"right", right}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setOutputDevice(QString deviceId) const {
+    return invokeDynamicState("setOutputDevice", EncodableMap{{"deviceId", deviceId.toStdString()}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setBitPerfect(bool enabled) const {
+    return invokeDynamicState("setBitPerfect", EncodableMap{{"enabled", enabled}});
+}
+
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setTrackGain(double gainDb) const {
+    return invokeDynamicState("setTrackGain", EncodableMap{{"gainDb", gainDb}});
+}
+
+QCoro::Task<EncodableMap> WindowsAudioEngineBridge::getDynamicStateMap() const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    EncodableValue reply = co_await channel->invokeMethodOrThrow("getDynamicState");
+    if (reply.isNull()) throw NativeStateError("Windows native audio returned no state.");
+    const EncodableMap* map = reply.map();
+    if (!map) throw NativeFormatError("Invalid native audio state: getDynamicState");
+    co_return *map;
+}
+
+QCoro::Task<WindowsAudioEngineCapabilities> WindowsAudioEngineBridge::probeCapabilities() const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    EncodableValue reply;
+    try {
+        reply = co_await channel->invokeMethodOrThrow("probeCapabilities");
+    } catch (const toolkit::PlatformException&) {
+        co_return WindowsAudioEngineCapabilities::unavailable();
+    } catch (const toolkit::MissingPluginException&) {
+        co_return WindowsAudioEngineCapabilities::unavailable();
+    }
+    if (reply.isNull()) co_return WindowsAudioEngineCapabilities::unavailable();
+    const EncodableMap* map = reply.map();
+    if (!map) throw NativeFormatError("Unsupported Windows audio bridge schema: " + toolkit::toDebugString(reply));
+    co_return WindowsAudioEngineCapabilities::fromMap(*map);
+}
+
+QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::probeTrackFormat(QString path) const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    try {
+        EncodableMap arguments;
+        arguments.set("path", path.toStdString());
+        EncodableValue reply = co_await channel->invokeMethodOrThrow("probeTrackFormat", std::move(arguments));
+        if (const EncodableMap* map = reply.map()) co_return *map;
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<WindowsOutputDevice>> WindowsAudioEngineBridge::listOutputDevices() const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    EncodableValue reply = co_await channel->invokeMethodOrThrow("listOutputDevices");
+    QList<WindowsOutputDevice> devices;
+    if (const EncodableList* rows = reply.list())
+        for (const EncodableValue& row : *rows)
+            if (const EncodableMap* map = row.map())
+                if (auto device = WindowsOutputDevice::tryFromMap(*map)) devices.append(std::move(*device));
+    co_return devices;
+}
+
+QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::scanLoudness(QString path) const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    constexpr int kMaximumPolls = 600;
+    const auto isTrue = [](const EncodableMap* map, const char* key) {
+        const EncodableValue* value = map ? map->find(key) : nullptr;
+        return value && value->is<bool>() && value->get<bool>();
+    };
+    try {
+        EncodableMap startArguments;
+        startArguments.set("path", path.toStdString());
+        startArguments.set("maxRateHz", 48000);
+        startArguments.set("sampleSeconds", 30);
+        const EncodableValue started = co_await channel->invokeMethodOrThrow("scanLoudnessStart", startArguments);
+        if (!isTrue(started.map(), "started")) co_return std::nullopt;
+        for (int poll = 0; poll < kMaximumPolls; ++poll) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            const EncodableValue reply = co_await channel->invokeMethodOrThrow("scanLoudnessResult");
+            if (reply.isNull()) co_return std::nullopt;
+            const EncodableMap* map = reply.map();
+            if (isTrue(map, "pending")) continue;
+            if (!map) co_return std::nullopt;
+            co_return loudnessResultOf(*map);
+        }
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> WindowsAudioEngineBridge::cancelLoudnessScan(bool cancel) const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    try {
+        EncodableMap arguments;
+        arguments.set("cancel", cancel ? 1 : 0);
+        co_await channel->invokeMethod("cancelLoudnessScan", std::move(arguments));
+    } catch (const std::exception&) {
+    }
+}
+
+bool WindowsAudioEngineBridge::sameAnswer(const EncodableValue& a, const EncodableValue& b) {
+    if (&a == &b) return true;
+    const EncodableMap* mapA = a.map();
+    const EncodableMap* mapB = b.map();
+    if (mapA && mapB) {
+        if (mapA->size() != mapB->size()) return false;
+        // The host writes its keys in one order: look up by position first, by key otherwise.
+        auto inOrder = mapB->begin();
+        for (const auto& [key, value] : *mapA) {
+            const EncodableValue* other = inOrder->first == key ? &inOrder->second : mapB->find(key);
+            ++inOrder;
+            if (!other || !sameAnswer(value, *other)) return false;
+        }
+        return true;
+    }
+    const EncodableList* listA = a.list();
+    const EncodableList* listB = b.list();
+    if (listA && listB) {
+        if (listA->size() != listB->size()) return false;
+        for (std::size_t i = 0; i < listA->size(); ++i)
+            if (!sameAnswer((*listA)[i], (*listB)[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+}  // namespace torvelina::windows_audio

@@ -1,0 +1,75 @@
+#pragma once
+// The application's only client of the engine channel: one channel call per request, with the
+// arguments written exactly as the host reads them, and every reply parsed strictly. Keeps no
+// state and sets no time-outs; callers that need one wrap the task themselves.
+
+#include "app/features/windows/audio/dynamic_eq_band_settings.h"
+#include "app/features/windows/audio/windows_audio_engine_capabilities.h"
+#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/windows/audio/windows_effect_settings.h"
+#include "app/features/windows/audio/windows_eq_plan.h"
+#include "app/features/windows/audio/windows_output_device.h"
+
+#include "platform/toolkit/method_channel.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+namespace torvelina::windows_audio {
+
+inline constexpr const char* kWindowsEngineChannel = "torvelina.audio/windows_engine";
+
+// The six values every load and configuration request carries.
+struct NativeDspInputs {
+    WindowsBassSettings bass;
+    WidebandCompressorSettings compressor;
+    WindowsCrystalSettings crystal;
+    DynamicEqBandSettings dynamic;
+    WindowsEqPlan plan;
+    WindowsReverbSettings reverb;
+};
+
+class WindowsAudioEngineBridge {
+public:
+    explicit WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger);
+
+    using State = QCoro::Task<WindowsDynamicAudioState>;
+    State loadDynamicLocal(QString path, std::chrono::microseconds start, double volume, double stereoBalanceDb,
+                           NativeDspInputs dsp) const;
+    State loadDynamicLive(QString url, double volume, double stereoBalanceDb, NativeDspInputs dsp) const;
+    State configureDynamicDsp(NativeDspInputs dsp) const;
+    State playDynamic() const;
+    State pauseDynamic() const;
+    State stopDynamic() const;
+    State unloadDynamic() const;
+    State seekDynamic(std::chrono::microseconds position) const;
+    State setDynamicVolume(double volume) const;
+    State setDynamicStereoBalance(double stereoBalanceDb) const;
+    State setDynamicPhaseInvert(bool left, bool right) const;
+    State setOutputDevice(QString deviceId) const;
+    State setBitPerfect(bool enabled) const;
+    State setTrackGain(double gainDb) const;
+    State getDynamicState() const;
+    // The raw reply, unparsed; a null reply raises NativeStateError.
+    QCoro::Task<toolkit::EncodableMap> getDynamicStateMap() const;
+
+    QCoro::Task<WindowsAudioEngineCapabilities> probeCapabilities() const;
+    QCoro::Task<std::optional<toolkit::EncodableMap>> probeTrackFormat(QString path) const;
+    QCoro::Task<QList<WindowsOutputDevice>> listOutputDevices() const;
+    QCoro::Task<std::optional<toolkit::EncodableMap>> scanLoudness(QString path) const;
+    QCoro::Task<> cancelLoudnessScan(bool cancel) const;
+
+    // Structural equality of two decoded replies (map order ignored).
+    static bool sameAnswer(const toolkit::EncodableValue& a, const toolkit::EncodableValue& b);
+    // The DSP map; throws std::invalid_argument for dynamic-EQ settings out of range.
+    static toolkit::EncodableMap dspMap(const NativeDspInputs& dsp);
+
+private:
+    State invokeDynamicState(std::string method, toolkit::EncodableValue arguments = {}) const;
+
+    std::shared_ptr<toolkit::MethodChannel> channel_;
+};
+
+}  // namespace torvelina::windows_audio

@@ -1,0 +1,72 @@
+#include "app/features/windows/audio/windows_audio_engine_capabilities.h"
+
+#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/windows/audio/native_reply_reader.h"
+
+namespace torvelina::windows_audio {
+
+namespace {
+const std::string kCapabilityText = "Invalid Windows audio capability: ";
+}
+
+WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const toolkit::EncodableMap& map) {
+    const NativeReplyReader read(map, kCapabilityText);
+    const toolkit::EncodableValue* schemaValue = read.find("schemaVersion");
+    const auto schema = schemaValue ? schemaValue->integer() : std::nullopt;
+    if (!schema || (*schema != 2 && *schema != 3))
+        throw NativeFormatError("Unsupported Windows audio bridge schema: " +
+                                (schemaValue ? (schemaValue->text() ? *schemaValue->text() : toolkit::toDebugString(*schemaValue))
+                                             : std::string("null")));
+    WindowsAudioEngineCapabilities c;
+    c.sharedMixFormatAvailable = read.boolean("sharedMixFormatAvailable");
+    c.sharedMixSampleRateHz = static_cast<int>(read.integer("sharedMixSampleRateHz"));
+    c.sharedMixChannels = static_cast<int>(read.integer("sharedMixChannels"));
+    c.sharedMixBitsPerSample = static_cast<int>(read.integer("sharedMixBitsPerSample"));
+    c.sharedMixValidBitsPerSample = static_cast<int>(read.integer("sharedMixValidBitsPerSample"));
+    if (c.sharedMixFormatAvailable && (c.sharedMixSampleRateHz < 1 || c.sharedMixChannels < 1 ||
+                                       c.sharedMixBitsPerSample < 1 || c.sharedMixValidBitsPerSample < 1))
+        throw NativeFormatError("Invalid Windows shared mix format");
+    c.nativeBridgeAvailable = read.boolean("nativeBridgeAvailable");
+    for (const char* key : {"activeBackend", "activeOutputMode"})
+        if (!read.trimmedText(key)) read.fail(key);
+    (void)read.boolean("defaultOutputEndpointAvailable");
+    c.defaultOutputDeviceId = read.trimmedText("defaultOutputDeviceId");
+    c.defaultOutputDevice = read.trimmedText("defaultOutputDevice");
+    c.sharedMixIsFloat = read.boolean("sharedMixIsFloat");
+    for (const char* key : {"nativeOutputConnected", "dspConnected", "wasapiSharedImplemented",
+                            "wasapiExclusiveImplemented", "bitPerfectVerified"})
+        (void)read.boolean(key);
+    if (*schema == 3) {
+        c.nativeDynamicLocalImplemented = read.boolean("nativeDynamicLocalImplemented");
+        if (const toolkit::EncodableValue* formats = read.find("nativeDynamicLocalFormats");
+            formats && !formats->isNull()) {
+            const toolkit::EncodableList* list = formats->list();
+            if (!list) read.fail("nativeDynamicLocalFormats");
+            for (const toolkit::EncodableValue& format : *list)
+                if (!format.text() || QString::fromStdString(*format.text()).trimmed().isEmpty())
+                    read.fail("nativeDynamicLocalFormats");
+        }
+        if (const toolkit::EncodableValue* bands = read.find("nativeDynamicBandCount"); bands && !bands->isNull()) {
+            const auto count = bands->integer();
+            if (!count || *count < 1) read.fail("nativeDynamicBandCount");
+        }
+    }
+    return c;
+}
+
+std::optional<QString> WindowsAudioEngineCapabilities::sharedMixFormatLabel() const {
+    if (!sharedMixFormatAvailable) return std::nullopt;
+    const QString rate = sharedMixSampleRateHz % 1000 == 0 ? QString::number(sharedMixSampleRateHz / 1000)
+                                                           : QString::number(sharedMixSampleRateHz / 1000.0, 'f', 1);
+    QString format;
+    if (sharedMixIsFloat)
+        format = QStringLiteral("%1-bit float").arg(sharedMixBitsPerSample);
+    else if (sharedMixValidBitsPerSample == sharedMixBitsPerSample)
+        format = QStringLiteral("%1-bit").arg(sharedMixBitsPerSample);
+    else
+        format = QStringLiteral("%1-bit in %2-bit").arg(sharedMixValidBitsPerSample).arg(sharedMixBitsPerSample);
+    return rate + QStringLiteral(" kHz | ") + format + QStringLiteral(" | ") + QString::number(sharedMixChannels) +
+           QStringLiteral(" ch");
+}
+
+}  // namespace torvelina::windows_audio

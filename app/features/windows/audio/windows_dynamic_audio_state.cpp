@@ -1,0 +1,161 @@
+#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+
+#include "app/core/localization/formatters.h"
+#include "app/core/localization/l10n.h"
+#include "app/core/utils/station_text.h"
+#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/windows/audio/native_reply_reader.h"
+
+
+#include <cmath>
+
+namespace torvelina::windows_audio {
+
+namespace {
+
+const std::string kStateText = "Invalid native audio state: ";
+const std::string kSpectrumText = "Invalid native audio spectrum: ";
+const std::string kBandsText = "Invalid native Dynamic EQ bands: ";
+const std::string kBandText = "Invalid native Dynamic EQ band: ";
+const std::string kBandFieldText = "Invalid native Dynamic EQ band field: ";
+const std::string kBandRangeText = "Invalid native Dynamic EQ band range: ";
+
+// Station texts arrive as raw bytes in the station's own encoding.
+QString decodeLiveText(const toolkit::EncodableValue* value) {
+    const toolkit::ByteList* bytes = value ? value->getIf<toolkit::ByteList>() : nullptr;
+    if (!bytes) return {};
+    return decodeStationText(
+        QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+}
+
+QList<WindowsDynamicEqBandState> readBands(const toolkit::EncodableValue* value) {
+    if (!value || value->isNull()) return {};
+    const toolkit::EncodableList* list = value->list();
+    if (!list || list->size() > static_cast<std::size_t>(WindowsDynamicAudioState::kMaximumDynamicBands))
+        throw NativeFormatError(kBandsText + "dynamicBands");
+    QList<WindowsDynamicEqBandState> bands;
+    for (const toolkit::EncodableValue& entry : *list) {
+        const toolkit::EncodableMap* map = entry.map();
+        if (!map) throw NativeFormatError(kBandText + "dynamicBands");
+        const NativeReplyReader band(*map, kBandFieldText);
+        const double frequencyHz = band.finiteNumber("frequencyHz");
+        const double quality = band.finiteNumber("quality");
+        const double maximumCutDb = band.finiteNumber("maximumCutDb");
+        const double detectorLevelDb = band.finiteNumber("detectorLevelDb");
+        const double thresholdDb = band.finiteNumber("thresholdDb");
+        const double requestedGainDb = band.finiteNumber("requestedGainDb");
+        const double appliedGainDb = band.finiteNumber("appliedGainDb");
+        const toolkit::EncodableValue* learning = band.find("isLearning");
+        const double lowestGain = -maximumCutDb - 1e-6;
+        const bool inRange = frequencyHz >= 10.0 && frequencyHz <= 20000.0 && quality >= 0.1 && quality <= 18.0 &&
+                             maximumCutDb >= 0.0 && maximumCutDb <= 6.0 && requestedGainDb <= 1e-9 &&
+                             requestedGainDb >= lowestGain && appliedGainDb <= 1e-9 && appliedGainDb >= lowestGain &&
+                             learning && learning->is<bool>();
+        if (!inRange) throw NativeFormatError(kBandRangeText + "dynamicBands");
+        bands.append({frequencyHz, quality, maximumCutDb,
+                      DynamicEqTelemetry{detectorLevelDb, thresholdDb, appliedGainDb, learning->get<bool>()}});
+    }
+    return bands;
+}
+
+template <class T>
+T within(std::optional<T> value, T low, T high) {
+    return value && *value >= low && *value <= high ? *value : T{};
+}
+
+}  // namespace
+
+WindowsDynamicAudioState WindowsDynamicAudioState::fromMap(const toolkit::EncodableMap& map) {
+    const NativeReplyReader read(map, kStateText);
+    WindowsDynamicAudioState s;
+
+    s.sampleRateHz = read.integer("sampleRateHz");
+    const qint64 channels = read.integer("channels");
+    const qint64 positionMs = read.integer("positionMs");
+    const qint64 durationMs = read.integer("durationMs");
+    s.bufferFillFrames = read.integer("bufferFillFrames");
+    s.bufferCapacityFrames = read.integer("bufferCapacityFrames");
+    s.spectrumWindowCount = read.integer("spectrumWindowCount");
+    const qint64 droppedSamples = read.integer("spectrumDroppedSampleCount");
+    if (s.sampleRateHz < 0 || channels < 0 || positionMs < 0 || durationMs < 0 || s.bufferFillFrames < 0 ||
+        s.bufferCapacityFrames < 0 || s.spectrumWindowCount < 0 || droppedSamples < 0 ||
+        s.bufferCapacityFrames < s.bufferFillFrames)
+        throw NativeFormatError("Invalid native audio state range");
+    s.position = Millis(positionMs);
+    s.duration = Millis(durationMs);
+
+    (void)read.boolean("available");
+    s.loaded = read.boolean("loaded");
+    s.playing = read.boolean("playing");
+    s.completed = read.boolean("completed");
+    s.dynamicEnabled = read.boolean("dynamicEnabled");
+    s.compressorEnabled = read.boolean("compressorEnabled");
+    s.bassEnabled = read.boolean("bassEnabled");
+    s.crystalEnabled = read.boolean("crystalEnabled");
+    s.reverbEnabled = read.boolean("reverbEnabled");
+    s.volume = read.finiteNumber("volume");
+    s.underrunCount = read.integer("underrunCount");
+    (void)read.integer("callbackCount");
+    s.maxCallbackMicros = read.integer("maxCallbackMicros");
+
+    const toolkit::EncodableValue* spectrum = read.find("spectrum");
+    const toolkit::EncodableList* bins = spectrum ? spectrum->list() : nullptr;
+    if (!bins || bins->size() != static_cast<std::size_t>(kSpectrumBins))
+        throw NativeFormatError(kSpectrumText + "spectrum");
+    s.spectrum.reserve(kSpectrumBins);
+    for (const toolkit::EncodableValue& bin : *bins) {
+        const auto level = numberOf(bin);
+        if (!level || !std::isfinite(*level) || *level < 0.0 || *level > 1.0)
+            throw NativeFormatError(kSpectrumText + "spectrum");
+        s.spectrum.append(*level);
+    }
+
+    s.dynamicTelemetry.detectorLevelDb = read.finiteNumber("detectorLevelDb");
+    s.dynamicTelemetry.thresholdDb = read.finiteNumber("thresholdDb");
+    (void)read.finiteNumber("requestedGainDb");
+    s.dynamicTelemetry.appliedGainDb = read.finiteNumber("appliedGainDb");
+    s.dynamicTelemetry.isLearning = read.boolean("isLearning");
+    s.dynamicBands = readBands(read.find("dynamicBands"));
+    s.compressorDetectorLevelDb = read.finiteNumber("compressorDetectorLevelDb");
+    s.compressorRequestedGainDb = read.finiteNumber("compressorRequestedGainDb");
+    s.compressorAppliedGainDb = read.finiteNumber("compressorAppliedGainDb");
+    s.limiterGainDb = read.finiteNumber("limiterGainDb");
+
+    // Display keys: never raise.
+    s.deviceName = read.trimmedText("deviceName");
+    s.exclusiveActive = read.isTrue("exclusiveActive");
+    s.outputBits = static_cast<int>(within<qint64>(read.optionalInteger("outputBits"), 0, 64));
+    s.bitPerfectNote = read.trimmedText("bitPerfectNote");
+    const auto trackGain = read.optionalFiniteNumber("trackGainDb");
+    s.trackGainDb = trackGain && std::abs(*trackGain) <= 12.0 ? *trackGain : 0.0;
+    const auto clipped = read.optionalFiniteNumber("clippedFrames");
+    s.clippedFrames = clipped && *clipped >= 0.0 ? static_cast<qint64>(*clipped) : 0;
+    const auto peakLeft = read.optionalFiniteNumber("channelPeakLeft");
+    s.channelPeakLeft = peakLeft && *peakLeft >= 0.0 ? std::min(*peakLeft, 1.0) : 0.0;
+    const auto peakRight = read.optionalFiniteNumber("channelPeakRight");
+    s.channelPeakRight = peakRight && *peakRight >= 0.0 ? std::min(*peakRight, 1.0) : 0.0;
+    s.live = read.isTrue("live");
+    s.liveState = windowsLiveStateFromCode(read.find("liveState"));
+    s.liveError = read.trimmedText("liveError");
+    s.liveBuffered = Millis(within<qint64>(read.optionalInteger("liveBufferedMs"), 0, 599999));
+    s.liveTitle = decodeLiveText(read.find("liveTitle"));
+    s.liveStation = decodeLiveText(read.find("liveStation"));
+    s.liveStallCount = within<qint64>(read.optionalInteger("liveStallCount"), 0, std::numeric_limits<qint64>::max());
+    const auto intake = read.optionalFiniteNumber("liveIntakeRatio");
+    s.liveIntakeRatio = intake && *intake >= 0.0 && *intake < 100.0 ? *intake : 0.0;
+    s.liveNetSpeedKbps = within<qint64>(read.optionalInteger("liveNetSpeedKbps"), 1, 1000000);
+    s.liveMeasuredBitrateKbps = within<qint64>(read.optionalInteger("liveMeasuredBitrateKbps"), 1, 100000);
+    s.liveStartGoal = Millis(within<qint64>(read.optionalInteger("liveStartGoalMs"), 1, 59999));
+    s.decoderName = read.trimmedText("decoderName");
+    return s;
+}
+
+QString WindowsDynamicAudioState::outputSummary() const {
+    const AppLocalizations& l10n = L10n::current();
+    const QString rate = fmtKhz(static_cast<double>(sampleRateHz) / 1000.0);
+    if (exclusiveActive) return l10n.wActiveExclusive(rate, outputBits);
+    if (sampleRateHz < 1) return l10n.wNothingPlaying();
+    return l10n.wSharedMode(rate);
+}
+
+}  // namespace torvelina::windows_audio

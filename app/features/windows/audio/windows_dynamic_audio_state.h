@@ -1,0 +1,76 @@
+#pragma once
+// The native engine's state as one reply carries it, parsed strictly: a missing or mistyped
+// required key raises NativeFormatError naming it; display keys fall back to zero, empty or none.
+
+#include "app/features/windows/audio/windows_live_state.h"
+
+#include "platform/toolkit/encodable_value.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace torvelina::windows_audio {
+
+using Millis = std::chrono::milliseconds;
+
+struct DynamicEqTelemetry {
+    double detectorLevelDb = 0.0, thresholdDb = 0.0, appliedGainDb = 0.0;
+    bool isLearning = false;
+    bool operator==(const DynamicEqTelemetry&) const = default;
+};
+
+struct WindowsDynamicEqBandState {
+    double frequencyHz = 0.0, quality = 0.0, maximumCutDb = 0.0;
+    DynamicEqTelemetry telemetry;
+    bool operator==(const WindowsDynamicEqBandState&) const = default;
+};
+
+class WindowsDynamicAudioState {
+public:
+    static constexpr int kSpectrumBins = 192;
+    static constexpr int kMaximumDynamicBands = 16;
+
+    // Throws NativeFormatError with the text of the first fault found.
+    static WindowsDynamicAudioState fromMap(const toolkit::EncodableMap& map);
+
+    bool loaded = false, playing = false, completed = false, dynamicEnabled = false, compressorEnabled = false,
+         bassEnabled = false, crystalEnabled = false, reverbEnabled = false;
+    qint64 sampleRateHz = 0;
+    Millis position{0};
+    Millis duration{0};
+    double volume = 0.0;
+    qint64 underrunCount = 0, maxCallbackMicros = 0, bufferFillFrames = 0, bufferCapacityFrames = 0;
+    QList<double> spectrum;
+    qint64 spectrumWindowCount = 0;
+    DynamicEqTelemetry dynamicTelemetry;
+    QList<WindowsDynamicEqBandState> dynamicBands;
+    double compressorDetectorLevelDb = 0.0, compressorRequestedGainDb = 0.0, compressorAppliedGainDb = 0.0,
+           limiterGainDb = 0.0;
+    std::optional<QString> deviceName;
+    bool exclusiveActive = false;
+    int outputBits = 0;
+    std::optional<QString> bitPerfectNote;
+    double trackGainDb = 0.0;
+    qint64 clippedFrames = 0;
+    double channelPeakLeft = 0.0, channelPeakRight = 0.0;
+    bool live = false;
+    WindowsLiveState liveState = WindowsLiveState::off;
+    std::optional<QString> liveError;
+    Millis liveBuffered{0};
+    QString liveTitle, liveStation;
+    qint64 liveStallCount = 0;
+    double liveIntakeRatio = 0.0;
+    qint64 liveNetSpeedKbps = 0, liveMeasuredBitrateKbps = 0;
+    Millis liveStartGoal{0};
+    std::optional<QString> decoderName;
+
+    bool operator==(const WindowsDynamicAudioState&) const = default;
+
+    // "Active • 96 kHz • 24 bit exclusive", "Nothing is playing" or "Windows shared mode • 48 kHz".
+    QString outputSummary() const;
+};
+
+}  // namespace torvelina::windows_audio

@@ -1,0 +1,123 @@
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
+
+#include "platform/toolkit/method_call_outcome.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace torvelina::mpv {
+
+Q_LOGGING_CATEGORY(mpvAudioBackendLog, "MpvAudioBackend")
+
+namespace {
+
+MpvAudioBackend* theBackend = nullptr;
+
+toolkit::PlatformException platformError(const QString& message) {
+    return toolkit::PlatformException(toolkit::MethodError{"error", message.toStdString(), {}});
+}
+
+// Runs the tasks side by side and waits for all; the first failure is raised afterwards.
+QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks) {
+    std::exception_ptr first;
+    for (auto& task : tasks) {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+}  // namespace
+
+MpvAudioBackend& MpvAudioBackend::ensureInitialized() {
+    if (!theBackend) {
+        theBackend = new MpvAudioBackend();  // lives for the process
+        audio::registerAudioPlayerPlatform(theBackend);
+    }
+    Result<const MpvLibrary*> lib = MpvLibrary::instance();
+    if (!lib.ok()) throw std::runtime_error(lib.errorMessage());
+    return *theBackend;
+}
+
+MpvAudioBackend* MpvAudioBackend::instance() { return theBackend; }
+
+QCoro::Task<> MpvAudioBackend::setAudioFilter(QString filter, double gainDb) {
+    if (!std::isfinite(gainDb) || gainDb > 0.0 || gainDb < -150.0)
+        throw std::invalid_argument("Invalid argument (gainDb): " + std::to_string(gainDb));
+    audioFilter = filter.trimmed();
+    audioFilterGainDb = gainDb;
+    if (!theBackend || audio::registeredAudioPlayerPlatform() != theBackend) co_return;
+    std::vector<QCoro::Task<>> tasks;
+    for (auto& [id, player] : theBackend->players_)
+        if (!theBackend->unfilteredPlayerIds_.contains(id))
+            tasks.push_back(player->setAudioFilter(audioFilter, audioFilterGainDb));
+    co_await whenAll(std::move(tasks));
+}
+
+QCoro::Task<> MpvAudioBackend::setAudioDevice(QString deviceId) {
+    audioDevice = deviceId.trimmed();
+    if (!theBackend || audio::registeredAudioPlayerPlatform() != theBackend) co_return;
+    std::vector<QCoro::Task<>> tasks;
+    for (auto& [id, player] : theBackend->players_) tasks.push_back(player->setAudioDevice(audioDevice));
+    co_await whenAll(std::move(tasks));
+}
+
+MpvPlayer* MpvAudioBackend::player(const QString& id) const {
+    const auto found = players_.find(id);
+    return found == players_.end() ? nullptr : found->second.get();
+}
+
+QCoro::Task<audio::PlatformPlayer*> MpvAudioBackend::createPlayer(QString id) {
+    if (players_.count(id)) throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" already exists!"));
+    qCDebug(mpvAudioBackendLog).noquote() << "instantiating new player " + id;
+    if (unfilteredPlayerSlots > 0) {
+        --unfilteredPlayerSlots;
+        unfilteredPlayerIds_.insert(id);
+    }
+    Result<std::unique_ptr<MpvPlayer>> created = MpvPlayer::create(id);
+    if (!created.ok()) {
+        unfilteredPlayerIds_.remove(id);
+        throw platformError(QString::fromStdString(created.errorMessage()));
+    }
+    MpvPlayer* player = created.value().get();
+    players_.emplace(id, std::move(created).value());
+    co_await player->ready();
+    if (!audioDevice.isEmpty()) co_await player->setAudioDevice(audioDevice);
+    qCDebug(mpvAudioBackendLog).noquote() << "player ready! (players: " + QString::number(players_.size()) + ")";
+    co_return player;
+}
+
+QCoro::Task<> MpvAudioBackend::disposePlayer(QString id) {
+    qCDebug(mpvAudioBackendLog).noquote() << "disposing player " + id;
+    if (disposals_.contains(id)) {
+        qCDebug(mpvAudioBackendLog) << "disposePlayer() called more than once!";
+        co_await disposals_.value(id);
+        co_return;
+    }
+    const auto found = players_.find(id);
+    if (found == players_.end()) throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" doesn't exist."));
+    std::unique_ptr<MpvPlayer> player = std::move(found->second);
+    players_.erase(found);
+    unfilteredPlayerIds_.remove(id);
+    audio::Completer<> release;
+    disposals_.insert(id, release);
+    player->release();  // terminating the handle is synchronous
+    release.complete();
+    co_await release;
+    disposals_.remove(id);
+    qCDebug(mpvAudioBackendLog).noquote() << "player " + id + " disposed!";
+}
+
+QCoro::Task<> MpvAudioBackend::disposeAllPlayers() {
+    if (players_.empty()) co_return;
+    auto players = std::move(players_);
+    players_.clear();
+    unfilteredPlayerIds_.clear();
+    for (auto& [id, player] : players) player->release();
+    co_return;
+}
+
+}  // namespace torvelina::mpv

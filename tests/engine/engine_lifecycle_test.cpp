@@ -1,0 +1,295 @@
+// The engine's operations against the in-process sink: load, transport, settings, refusals and
+// the state each leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "engine/support/audio_fixtures.h"
+#include "engine/support/engine_harness.h"
+#include "engine/support/signal_helpers.h"
+
+namespace torvelina::engine {
+namespace {
+
+using testing::EngineHarness;
+using testing::flatDspConfig;
+using testing::sineWav;
+
+TEST(EngineLifecycle, StateBeforeAnyLoad) {
+    EngineHarness h;
+    const EngineSnapshot s = h.state();
+    EXPECT_FALSE(s.loaded);
+    EXPECT_FALSE(s.playing);
+    EXPECT_FALSE(s.available);
+    EXPECT_EQ(s.volume, 1.0);
+    EXPECT_EQ(s.liveState, 0);
+    EXPECT_EQ(s.sampleRateHz, 0);
+    EXPECT_EQ(s.bufferCapacityFrames, 262144);
+    for (double v : s.spectrum) EXPECT_EQ(v, 0.0);
+}
+
+TEST(EngineLifecycle, LoadLocalLeavesAPausedItemReady) {
+    EngineHarness h;
+    ASSERT_TRUE(h.load(sineWav(44100, 2.0))) << h.error;
+    const EngineSnapshot s = h.state();
+    EXPECT_TRUE(s.available);
+    EXPECT_TRUE(s.loaded);
+    EXPECT_FALSE(s.playing);
+    EXPECT_FALSE(s.completed);
+    EXPECT_EQ(s.sampleRateHz, 44100);
+    EXPECT_EQ(s.channels, 2);
+    EXPECT_EQ(s.outputBits, 32);
+    EXPECT_EQ(s.durationMs, 2000);
+    EXPECT_EQ(s.positionMs, 0);
+    EXPECT_EQ(s.decoderName, "pcm_f32le");
+    EXPECT_EQ(s.deviceName, "Test sink");
+    EXPECT_EQ(s.error, "");
+    EXPECT_FALSE(s.exclusiveActive);
+}
+
+TEST(EngineLifecycle, FailedLoadsLeaveNothingHalfOpen) {
+    EngineHarness h;
+    ASSERT_TRUE(h.load(sineWav(48000, 1.0)));
+    EXPECT_FALSE(h.load(""));
+    EXPECT_EQ(h.error, "The local audio path is empty.");
+    EngineSnapshot s = h.state();
+    EXPECT_FALSE(s.loaded);
+    EXPECT_EQ(s.error, "The local audio path is empty.");
+
+    EXPECT_FALSE(h.load(testing::fixtureDirectory() + "/missing.wav"));
+    EXPECT_EQ(h.error.rfind("Local decoder failed: ", 0), 0u) << h.error;
+
+    h.sink().failNextOpen("device gone");
+    EXPECT_FALSE(h.load(sineWav(48000, 1.0)));
+    EXPECT_EQ(h.error, "WASAPI shared device failed: device gone");
+    s = h.state();
+    EXPECT_FALSE(s.loaded);
+    EXPECT_EQ(s.durationMs, 0);
+    EXPECT_EQ(s.decoderName, "");
+    EXPECT_EQ(s.sampleRateHz, 0);
+    EXPECT_FALSE(h.sink().isOpen());
+
+    NativeDspConfig tooMany = flatDspConfig();
+    tooMany.staticSections.assign(33, dsp::BiquadSection{});
+    EXPECT_FALSE(h.load(sineWav(48000, 1.0), 0, tooMany));
+    EXPECT_EQ(h.error, "Native static EQ section budget exceeded.");
+    EXPECT_FALSE(h.state().loaded);
+}
+
+TEST(EngineLifecycle, RingSizeFollowsTheExactSchemePrefix) {
+    EngineHarness h;
+    struct Case {
+        const char* path;
+        std::int64_t capacity;
+    };
+    const Case cases[] = {{"https://127.0.0.1:9/a.wav", 2880000},
+                          {"http://127.0.0.1:9/a.wav", 2880000},
+                          {"HTTPS://127.0.0.1:9/a.wav", 262144}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(h.load(c.path));
+        EXPECT_EQ(h.state().bufferCapacityFrames, c.capacity) << c.path;
+    }
+}
+
+TEST(EngineLifecycle, TransportMovesThroughItsStates) {
+    EngineHarness h;
+    std::string error;
+    EXPECT_TRUE(h.engine().pause(error));
+    EXPECT_FALSE(h.engine().stop(error));
+    EXPECT_EQ(error, "Cannot seek before a native local file is loaded.");
+    EXPECT_FALSE(h.engine().play(error));
+    EXPECT_EQ(error, "No native local file is loaded.");
+
+    ASSERT_TRUE(h.load(sineWav(48000, 3.0)));
+    ASSERT_TRUE(h.engine().play(error)) << error;
+    EXPECT_TRUE(h.state().playing);
+    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.positionMs > 0; }));
+    ASSERT_TRUE(h.engine().pause(error));
+    EXPECT_FALSE(h.state().playing);
+
+    ASSERT_TRUE(h.engine().seek(1000, error)) << error;
+    EngineSnapshot s = h.state();
+    EXPECT_FALSE(s.playing);
+    EXPECT_GE(s.positionMs, 950);
+    EXPECT_LE(s.positionMs, 1000);
+    EXPECT_FALSE(s.completed);
+
+    ASSERT_TRUE(h.engine().play(error));
+    ASSERT_TRUE(h.engine().seek(2000, error));
+    EXPECT_TRUE(h.state().playing);  // a seek while playing plays on
+
+    ASSERT_TRUE(h.engine().stop(error));
+    s = h.state();
+    EXPECT_FALSE(s.playing);
+    EXPECT_TRUE(s.loaded);
+    EXPECT_EQ(s.positionMs, 0);
+
+    h.engine().unload();
+    s = h.state();
+    EXPECT_FALSE(s.loaded);
+    EXPECT_EQ(s.positionMs, 0);
+    EXPECT_EQ(s.durationMs, 0);
+    EXPECT_FALSE(s.dynamicEnabled);
+}
+
+TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
+    EngineHarness h;
+    std::string error;
+    ASSERT_TRUE(h.load(sineWav(48000, 0.5)));
+    ASSERT_TRUE(h.waitUntilBuffered());
+    ASSERT_TRUE(h.engine().play(error));
+    ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.completed; }));
+    EngineSnapshot s = h.state();
+    EXPECT_TRUE(s.loaded);
+    EXPECT_EQ(s.positionMs, 500);
+    EXPECT_EQ(s.underrunCount, 0);
+    // The spectrum saw the rendered tone.
+    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.spectrumWindowCount > 0; }));
+    s = h.state();
+    EXPECT_GT(*std::max_element(s.spectrum.begin(), s.spectrum.end()), 0.5);
+
+    ASSERT_TRUE(h.engine().pause(error));
+    ASSERT_TRUE(h.engine().play(error));  // restarts from the beginning
+    s = h.state();
+    EXPECT_FALSE(s.completed);
+    EXPECT_LT(s.positionMs, 500);
+    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.completed; }));
+}
+
+TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
+    EngineHarness h;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::string error;
+    struct VolumeCase {
+        double volume;
+        bool accepted;
+    };
+    for (const VolumeCase& c : {VolumeCase{nan, false}, {-0.1, false}, {1.1, false}, {inf, false},
+                                {0.0, true}, {1.0, true}, {0.3, true}}) {
+        EXPECT_EQ(h.engine().setVolume(c.volume, error), c.accepted) << c.volume;
+        EXPECT_EQ(h.state().error, c.accepted ? "" : "Volume must be finite and inside [0, 1].");
+    }
+    EXPECT_DOUBLE_EQ(h.state().volume, 0.3f);
+    for (const VolumeCase& c : {VolumeCase{nan, false}, {6.01, false}, {-6.01, false},
+                                {6.0, true}, {-6.0, true}, {0.0, true}}) {
+        EXPECT_EQ(h.engine().setStereoBalance(c.volume, error), c.accepted) << c.volume;
+        if (!c.accepted) {
+            EXPECT_EQ(error, "Stereo balance must be finite and inside [-6, 6] dB.");
+        }
+    }
+    struct GainCase {
+        double requested;
+        double stored;
+    };
+    for (const GainCase& c : {GainCase{nan, 0.0}, {20.0, 12.0}, {-inf, -12.0}, {-3.5, -3.5}}) {
+        error = "stale";
+        h.engine().setTrackGain(c.requested, error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(h.state().trackGainDb, c.stored);
+    }
+    h.engine().setBitPerfect(true);
+    EXPECT_TRUE(h.state().bitPerfectRequested);
+}
+
+TEST(EngineLifecycle, ConfigureInstallsWhilePausedAndSwapsWhilePlaying) {
+    EngineHarness h;
+    std::string error;
+    NativeDspConfig compressed = flatDspConfig();
+    compressed.compressor.enabled = true;
+    EXPECT_FALSE(h.engine().configureDsp(compressed, error));
+    EXPECT_EQ(error, "Cannot configure DSP before a native local file is loaded.");
+
+    ASSERT_TRUE(h.load(sineWav(48000, 4.0)));
+    EXPECT_FALSE(h.state().compressorEnabled);
+    ASSERT_TRUE(h.engine().configureDsp(compressed, error)) << error;
+    EXPECT_TRUE(h.state().compressorEnabled);
+
+    ASSERT_TRUE(h.engine().play(error));
+    NativeDspConfig bass = flatDspConfig();
+    bass.bass = {true, {testing::peakingSection(100, 1, 4, 48000)}};
+    ASSERT_TRUE(h.engine().configureDsp(bass, error)) << error;
+    EngineSnapshot s = h.state();
+    EXPECT_FALSE(s.compressorEnabled);
+    EXPECT_TRUE(s.bassEnabled);
+
+    NativeDspConfig broken = flatDspConfig();
+    broken.crystal.sections = {{1.0, std::nan(""), 0, 0, 0}};
+    EXPECT_FALSE(h.engine().configureDsp(broken, error));
+    EXPECT_EQ(error, "Native Crystal contains non-finite coefficients.");
+    EXPECT_TRUE(h.state().bassEnabled);  // the running graph stays
+}
+
+TEST(EngineLifecycle, ALostOutputDeviceStopsTheItemAndSaysSo) {
+    EngineHarness h;
+    std::string error;
+    ASSERT_TRUE(h.load(sineWav(48000, 2.0)));
+    ASSERT_TRUE(h.engine().play(error));
+    h.sink().loseDevice();
+    const EngineSnapshot s = h.state();
+    EXPECT_FALSE(s.playing);
+    EXPECT_TRUE(s.loaded);
+    EXPECT_EQ(s.error, "Вывод звука прервался: устройство исчезло");
+}
+
+TEST(EngineLifecycle, BitPerfectFallsBackToSharedWithANoteOrPlaysExclusive) {
+    EngineHarness h;
+    testing::FakeDeviceSetup dac{.name = "USB DAC"};
+    dac.accepted = testing::formatsAt({44100}, {ExclusiveSampleKind::Int32});
+    h.devices().addDevice("hw:CARD=DAC,DEV=0", dac);
+    h.devices().setDefault("hw:CARD=DAC,DEV=0");
+    h.engine().setBitPerfect(true);
+
+    ASSERT_TRUE(h.load(sineWav(48000, 1.0))) << h.error;
+    EngineSnapshot s = h.state();
+    EXPECT_FALSE(s.exclusiveActive);
+    EXPECT_EQ(s.bitPerfectNote, "ЦАП не принимает 48000 Гц в эксклюзивном режиме — играем обычным трактом");
+    EXPECT_EQ(s.sampleRateHz, 48000);
+    EXPECT_EQ(s.deviceName, "Test sink");
+
+    ASSERT_TRUE(h.load(sineWav(44100, 1.0))) << h.error;
+    s = h.state();
+    EXPECT_TRUE(s.exclusiveActive);
+    EXPECT_EQ(s.bitPerfectNote, "");
+    EXPECT_EQ(s.sampleRateHz, 44100);
+    EXPECT_EQ(s.outputBits, 32);
+    EXPECT_EQ(s.deviceName, "USB DAC");
+    EXPECT_GT(s.exclusiveLatencyMs, 0.0);
+    EXPECT_FALSE(h.sink().isOpen());
+}
+
+TEST(EngineLifecycle, LiveItemsRefuseWhatAStreamCannotDo) {
+    EngineHarness h;
+    std::string error;
+    const NativeDspConfig config = flatDspConfig();
+    EXPECT_FALSE(h.engine().loadLive("", config, error));
+    EXPECT_EQ(error, "Адрес станции пуст.");
+    EXPECT_FALSE(h.engine().loadLive("http://127.0.0.1:9/\xff\xfe", config, error));
+    EXPECT_EQ(error, "Адрес станции не переводится в UTF-8.");
+
+    ASSERT_TRUE(h.engine().loadLive("http://127.0.0.1:9/stream", config, error)) << error;
+    EngineSnapshot s = h.state();
+    EXPECT_TRUE(s.live);
+    EXPECT_FALSE(s.loaded);
+    EXPECT_EQ(s.bufferCapacityFrames, 2880000);
+    EXPECT_FALSE(h.engine().seek(0, error));
+    EXPECT_EQ(error, "Эфир не перематывается: у прямого потока нет начала.");
+    EXPECT_TRUE(h.engine().configureDsp(config, error));  // kept for when the output opens
+    EXPECT_FALSE(h.engine().play(error));
+    EXPECT_EQ(error, "Эфир ещё подключается.");
+
+    ASSERT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.liveState == 5; }));
+    EXPECT_EQ(h.state().liveError.rfind("Станция не открылась (код ", 0), 0u) << h.state().liveError;
+    h.engine().unload();
+    s = h.state();
+    EXPECT_FALSE(s.live);
+    EXPECT_EQ(s.liveState, 5);
+}
+
+}  // namespace
+}  // namespace torvelina::engine

@@ -1,0 +1,335 @@
+// The engine front over a fake media-player back-end and a fake engine channel: the native-path
+// rule, entry and its failure, the clip rule, superseded loads, the poll and its back-off,
+// completion and leaving the native path.
+
+#include "app/audio_player/superseded_load_error.h"
+#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
+
+#include "platform/state/manual_clock.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "playback/audio_fixtures.h"
+#include "playback/fake_audio_platform.h"
+#include "playback/fake_engine_channel.h"
+#include "playback/native_state_maps.h"
+#include "support/run_task.h"
+
+using namespace std::chrono_literals;
+using namespace torvelina::player;
+using namespace torvelina::windows_audio;
+using playback_test::FakeAudioPlatform;
+using playback_test::FakeEngineChannel;
+using playback_test::FakePlatformPlayer;
+using playback_test::generatedTone;
+using playback_test::validStateMap;
+using testing_support::runTask;
+using toolkit::EncodableMap;
+using toolkit::EncodableValue;
+
+namespace {
+
+void drainEvents() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<AudioEngine>(std::make_shared<WindowsAudioEngineBridge>(messenger),
+                                               std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
+        errorSubscription = engine->playbackErrorStream().listen([this](const QString& text) { errors << text; });
+        for (const char* method : {"loadDynamicLocal", "playDynamic", "pauseDynamic", "unloadDynamic", "seekDynamic",
+                                   "configureDynamicDsp", "setBitPerfect"})
+            host.answer(method, validStateMap(42000, std::string(method) != "pauseDynamic"));
+        host.answer("getDynamicState", validStateMap(43000));
+    }
+    void TearDown() override {
+        errorSubscription.cancel();
+        engine.reset();
+        drainEvents();
+    }
+
+    FakePlatformPlayer& media() { return *platform.last; }
+    static NativeDspInputs inputs(double sampleRateHz = 48000.0) {
+        NativeDspInputs dsp;
+        dsp.plan.sampleRateHz = sampleRateHz;
+        return dsp;
+    }
+    static PlaylistAudioItem item(const QString& id, std::optional<std::chrono::milliseconds> clipStart = {}) {
+        PlaylistAudioItem entry;
+        entry.id = id;
+        entry.title = QStringLiteral("t");
+        entry.clipStart = clipStart;
+        return entry;
+    }
+    void loadFile(std::optional<std::chrono::milliseconds> clipStart = {}) {
+        const QString flac = generatedTone(QStringLiteral("engine.flac"), 1.0);
+        runTask(engine->loadPlaylistWithMetadata({item(flac, clipStart)}, 0, 0us));
+    }
+    void startPlayingAt(std::chrono::microseconds position) {
+        runTask(engine->play());
+        media().reportPosition(position);
+    }
+    std::vector<std::string> after(std::size_t from) {
+        return {media().requests.begin() + static_cast<std::ptrdiff_t>(from), media().requests.end()};
+    }
+
+    toolkit::BinaryMessenger messenger;
+    FakeEngineChannel host{messenger};
+    FakeAudioPlatform platform;
+    torvelina::ManualClock clock;
+    std::unique_ptr<AudioEngine> engine;
+    QStringList errors;
+    torvelina::Subscription errorSubscription;
+};
+
+}  // namespace
+
+TEST_F(AudioEngineTest, ANewQueueEntersTheNativePathOnlyWhenProcessingIsWanted) {
+    runTask(engine->configureWindowsDynamicEq(inputs()));  // remembers a plan, wants nothing
+    loadFile();
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+
+    NativeDspInputs withCompressor = inputs();
+    withCompressor.compressor.enabled = true;
+    runTask(engine->configureWindowsDynamicEq(withCompressor));
+    loadFile();
+    EXPECT_EQ(host.methods(), std::vector<std::string>{"loadDynamicLocal"});
+    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isPlaylistLoaded());
+}
+
+TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterwards) {
+    loadFile();
+    startPlayingAt(42010ms);
+    const std::size_t mark = media().requests.size();
+    EncodableMap drifted = validStateMap(42000);
+    host.answer("loadDynamicLocal", drifted);  // 10 ms away from the media player: re-sought
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+
+    EXPECT_EQ(host.methods(), (std::vector<std::string>{"loadDynamicLocal", "seekDynamic", "playDynamic"}));
+    const EncodableMap& load = *host.calls[0].arguments.map();
+    EXPECT_EQ(*load.find("positionMs"), EncodableValue(std::int64_t{42010}));
+    EXPECT_EQ(*load.find("dsp")->map()->find("dynamic")->map()->find("enabled"), EncodableValue(true));
+    EXPECT_EQ(*host.calls[1].arguments.map()->find("positionMs"), EncodableValue(std::int64_t{42010}));
+    EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});  // only once the native engine plays
+    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(engine->isPlaying());
+    EXPECT_EQ(engine->position(), 42000ms);
+}
+
+TEST_F(AudioEngineTest, WithBitPerfectTheMediaPlayerPausesBeforeTheLoad) {
+    runTask(engine->setWindowsBitPerfect(true));
+    loadFile();
+    startPlayingAt(42000ms);
+    const std::size_t mark = media().requests.size();
+    host.answers["loadDynamicLocal"] = [this, mark](const EncodableValue&) {
+        EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});
+        return toolkit::MethodCallOutcome(validStateMap(42000));
+    };
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});
+}
+
+TEST_F(AudioEngineTest, AFailedEntryPutsTheMediaPlayerBackWhereItWas) {
+    loadFile();
+    startPlayingAt(42000ms);
+    const std::size_t mark = media().requests.size();
+    host.fail("loadDynamicLocal", "native_audio_error", "Output device busy");
+    EXPECT_THROW(runTask(engine->enableWindowsDynamicEq(inputs())), toolkit::PlatformException);
+    drainEvents();
+    EXPECT_EQ(host.methods(), (std::vector<std::string>{"loadDynamicLocal", "unloadDynamic"}));
+    EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_EQ(engine->windowsDynamicAudioStateOrNull(), nullptr);
+}
+
+TEST_F(AudioEngineTest, EntryRefusesAnUnknownRateAndAnIncompatibleSpeedLeavesThePath) {
+    loadFile();
+    try {
+        runTask(engine->enableWindowsDynamicEq(inputs(0.0)));
+        FAIL();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Частота потока ещё не известна — обработка включится, как только начнётся песня.");
+    }
+    EXPECT_TRUE(host.calls.empty());
+
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    ASSERT_TRUE(engine->isWindowsDynamicEqActive());
+    runTask(engine->setSpeed(5.0));  // applied as 3.0: no longer compatible
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_EQ(engine->mediaPlayer().speed(), 3.0);
+    EXPECT_FALSE(engine->canActivateWindowsNativeDspForCurrentSource());
+    runTask(engine->setVolume(1.7));
+    EXPECT_EQ(engine->volume(), 1.0);
+}
+
+TEST_F(AudioEngineTest, ACueTrackStaysOnTheMediaPlayer) {
+    loadFile(300000ms);
+    EXPECT_FALSE(engine->canActivateWindowsNativeDspForCurrentSource());
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    ASSERT_TRUE(media().lastSource.has_value());
+    const auto& queue = std::get<torvelina::audio::ConcatenatingAudioSource>(*media().lastSource);
+    const auto& clip = std::get<torvelina::audio::ClippingAudioSource>(queue.children.at(0));
+    EXPECT_EQ(clip.start, std::optional<torvelina::audio::Micros>(300s));
+}
+
+TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
+    loadFile();
+    media().holdLoads = true;
+    const QString other = generatedTone(QStringLiteral("engine2.flac"), 1.0);
+    auto load = engine->loadPlaylistWithMetadata({item(other)}, 0, 0us);
+    ASSERT_TRUE(media().pendingLoad.has_value());
+    runTask(engine->pause());
+    media().pendingLoad->complete();
+    EXPECT_THROW(runTask(std::move(load)), torvelina::audio::SupersededLoadError);
+    drainEvents();
+    EXPECT_TRUE(errors.isEmpty());
+
+    media().fail("Failed to open x.");
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Failed to open x.")});
+}
+
+TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
+    loadFile();
+    runTask(engine->enableWindowsDynamicEq(inputs()));  // the reply says playing: 33 ms polls
+    std::vector<long> pollTimes;
+    bool failing = true;
+    const auto start = clock.now();
+    host.answers["getDynamicState"] = [&](const EncodableValue&) {
+        pollTimes.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start).count());
+        if (failing) return toolkit::MethodCallOutcome(toolkit::MethodError{"native_audio_error", "down", {}});
+        return toolkit::MethodCallOutcome(validStateMap(42000));
+    };
+    for (int tick = 0; tick < 270; ++tick) {
+        clock.advance(33ms);
+        drainEvents();
+    }
+    EXPECT_EQ(pollTimes, (std::vector<long>{33, 297, 825, 1848, 3861, 8877}));
+    failing = false;
+    pollTimes.clear();
+    for (int tick = 0; tick < 153; ++tick) {
+        clock.advance(33ms);
+        drainEvents();
+    }
+    EXPECT_EQ(pollTimes, (std::vector<long>{13893, 13926, 13959}));  // every 33 ms again
+}
+
+TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
+    loadFile();
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EncodableMap ended = validStateMap(60000);
+    ended.set("completed", true);
+    host.answer("getDynamicState", ended);
+    EncodableMap paused = ended;
+    paused.set("playing", false);
+    host.answer("pauseDynamic", paused);
+    host.calls.clear();
+    clock.advance(33ms);
+    drainEvents();
+    EXPECT_EQ(host.methods(), (std::vector<std::string>{"getDynamicState", "getDynamicState", "pauseDynamic"}));
+    ASSERT_NE(engine->windowsDynamicAudioStateOrNull(), nullptr);
+    EXPECT_FALSE(engine->windowsDynamicAudioStateOrNull()->playing);
+    EXPECT_FALSE(engine->isPlaying());
+
+    ended.set("live", true);
+    host.answer("getDynamicState", ended);
+    host.calls.clear();
+    clock.advance(300ms);
+    drainEvents();
+    for (const std::string& method : host.methods()) EXPECT_NE(method, "pauseDynamic");
+}
+
+TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {
+    loadFile();
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    int published = 0;
+    const auto subscription = engine->windowsDynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
+    published = 0;
+    for (int tick = 0; tick < 5; ++tick) {
+        clock.advance(33ms);
+        drainEvents();
+    }
+    EXPECT_EQ(published, 1);  // the first poll's answer differs from the load reply; the rest repeat it
+}
+
+TEST_F(AudioEngineTest, DisablingTheDynamicEqLeavesAndResumesTheMediaPlayer) {
+    runTask(engine->setWindowsBitPerfect(true));
+    loadFile();
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    const std::size_t mark = media().requests.size();
+    host.calls.clear();
+    host.answer("getDynamicState", validStateMap(43000, true));
+    runTask(engine->disableWindowsDynamicEq());
+    drainEvents();
+    EXPECT_EQ(host.methods(), (std::vector<std::string>{"getDynamicState", "pauseDynamic", "unloadDynamic"}));
+    EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));  // the pause reply's position
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+}
+
+TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
+    loadFile();
+    std::vector<EngineTransportState> states;
+    std::vector<PositionData> positions;
+    const auto s1 = engine->playerStateStream().listen([&](const EngineTransportState& s) { states.push_back(s); });
+    const auto s2 = engine->positionDataStream().listen([&](const PositionData& p) { positions.push_back(p); });
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), (EngineTransportState{false, EngineTransportStage::ready}));
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
+    EXPECT_EQ(positions.back().position, 42s);
+    EXPECT_EQ(positions.back().duration, 60s);
+    runTask(engine->disableWindowsDynamicEq());
+    drainEvents();
+    // Back on the media player, which resumes because the native engine was playing.
+    EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
+}
+
+TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
+    host.answer("setOutputDevice", validStateMap(0, false));
+    const NativeState reply = runTask(engine->setWindowsOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 ")));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(torvelina::mpv::MpvAudioBackend::audioDevice, QStringLiteral("hw:CARD=DAC,DEV=0"));
+    EXPECT_EQ(*host.calls.at(0).arguments.map()->find("deviceId"), EncodableValue(" hw:CARD=DAC,DEV=0 "));
+    EXPECT_EQ(engine->windowsDynamicAudioStateOrNull(), reply);  // published on either path
+    runTask(torvelina::mpv::MpvAudioBackend::setAudioDevice(QString()));
+}
+
+TEST_F(AudioEngineTest, QueueEditsFollowTheMediaPlayer) {
+    const QString a = generatedTone(QStringLiteral("e1.flac"), 1.0), b = generatedTone(QStringLiteral("e2.flac"), 1.0),
+                  c = generatedTone(QStringLiteral("e3.flac"), 1.0);
+    runTask(engine->loadPlaylistWithMetadata({item(a), item(b), item(c)}, 0, 0us));
+    std::size_t mark = media().requests.size();
+
+    // The same queue with a changed title only repositions.
+    PlaylistAudioItem renamed = item(b);
+    renamed.title = QStringLiteral("other");
+    runTask(engine->loadPlaylistWithMetadata({item(a), renamed, item(c)}, 2, 5s));
+    EXPECT_EQ(after(mark), (std::vector<std::string>{"pause", "seek 5000 @2"}));
+
+    mark = media().requests.size();
+    runTask(engine->reorderPlaylist({2, 0, 1}));
+    EXPECT_EQ(after(mark), std::vector<std::string>{"move 2 0"});
+    try {
+        runTask(engine->reorderPlaylist({0, 0, 1}));
+        FAIL();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "originalIndicesInNewOrder: Expected a complete playlist permutation");
+    }
+    try {
+        runTask(engine->reorderPlaylist({0, 1, 2, 3}));
+        FAIL();
+    } catch (const NativeStateError& error) {
+        EXPECT_STREQ(error.what(), "The loaded playlist does not match the new order");
+    }
+    mark = media().requests.size();
+    runTask(engine->insertPlaylistItem(99, item(a)));
+    EXPECT_EQ(after(mark), std::vector<std::string>{"insert 3"});
+}

@@ -1,0 +1,106 @@
+#pragma once
+// A media-player back-end for engine tests: records requests, answers loads at once (or when
+// the test releases them) and reports positions the test chooses.
+
+#include "app/audio_player/completer.h"
+#include "app/audio_player/platform_player.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace playback_test {
+
+using torvelina::audio::Micros;
+
+class FakePlatformPlayer final : public torvelina::audio::PlatformPlayer {
+public:
+    explicit FakePlatformPlayer(QString id) : id_(std::move(id)) {}
+    QString id() const override { return id_; }
+
+    QCoro::Task<std::optional<Micros>> load(torvelina::audio::AudioSource source, std::optional<Micros> initialPosition,
+                                            std::optional<int> initialIndex) override {
+        requests.push_back("load");
+        lastSource = source;
+        event.stage = torvelina::audio::EngineTransportStage::loading;
+        event.currentIndex = initialIndex.value_or(0);
+        event.position = initialPosition.value_or(Micros{0});
+        sendEvent(event);
+        if (holdLoads) {
+            torvelina::audio::Completer<> release;
+            pendingLoad = release;
+            co_await release;
+        }
+        event.stage = torvelina::audio::EngineTransportStage::ready;
+        event.duration = Micros(std::chrono::seconds(200));
+        sendEvent(event);
+        co_return event.duration;
+    }
+    QCoro::Task<> play() override {
+        requests.push_back("play");
+        co_return;
+    }
+    QCoro::Task<> pause() override {
+        requests.push_back("pause");
+        co_return;
+    }
+    QCoro::Task<> seek(Micros position, std::optional<int> index) override {
+        requests.push_back("seek " + std::to_string(position.count() / 1000) + (index ? " @" + std::to_string(*index) : ""));
+        event.position = position;
+        if (index) event.currentIndex = *index;
+        sendEvent(event);
+        co_return;
+    }
+    QCoro::Task<> setVolume(double) override { co_return; }
+    QCoro::Task<> setSpeed(double) override { co_return; }
+    QCoro::Task<> setLoopMode(torvelina::audio::LoopMode) override { co_return; }
+    QCoro::Task<> setShuffleMode(torvelina::audio::ShuffleMode) override { co_return; }
+    QCoro::Task<> insertEntries(int index, std::vector<torvelina::audio::QueueAudioSource>) override {
+        requests.push_back("insert " + std::to_string(index));
+        co_return;
+    }
+    QCoro::Task<> moveEntry(int from, int to) override {
+        requests.push_back("move " + std::to_string(from) + " " + std::to_string(to));
+        co_return;
+    }
+
+    // The media player moved on by itself (playing).
+    void reportPosition(Micros position) {
+        event.position = position;
+        sendEvent(event);
+    }
+    void fail(const std::string& text) { sendError(std::make_exception_ptr(std::runtime_error(text))); }
+
+    std::vector<std::string> requests;
+    torvelina::audio::PlaybackEvent event;
+    std::optional<torvelina::audio::AudioSource> lastSource;
+    bool holdLoads = false;
+    std::optional<torvelina::audio::Completer<>> pendingLoad;
+
+private:
+    QString id_;
+};
+
+class FakeAudioPlatform final : public torvelina::audio::AudioPlayerPlatform {
+public:
+    QCoro::Task<torvelina::audio::PlatformPlayer*> createPlayer(QString id) override {
+        auto player = std::make_unique<FakePlatformPlayer>(id);
+        last = player.get();
+        players[id] = std::move(player);
+        co_return last;
+    }
+    QCoro::Task<> disposePlayer(QString id) override {
+        players.erase(id);
+        co_return;
+    }
+    QCoro::Task<> disposeAllPlayers() override {
+        players.clear();
+        co_return;
+    }
+
+    std::map<QString, std::unique_ptr<FakePlatformPlayer>> players;
+    FakePlatformPlayer* last = nullptr;
+};
+
+}  // namespace playback_test

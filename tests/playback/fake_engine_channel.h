@@ -1,0 +1,61 @@
+#pragma once
+// A stand-in for the host's engine channel: records every call and answers from a table
+// (success value, error, or no implementation) keyed by method name.
+
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+
+#include "platform/toolkit/method_channel.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace playback_test {
+
+struct RecordedCall {
+    std::string method;
+    toolkit::EncodableValue arguments;
+};
+
+class FakeEngineChannel {
+public:
+    using Answer = std::function<toolkit::MethodCallOutcome(const toolkit::EncodableValue& arguments)>;
+
+    explicit FakeEngineChannel(toolkit::BinaryMessenger& messenger)
+        : host_(messenger, QString::fromLatin1(torvelina::windows_audio::kWindowsEngineChannel)) {
+        host_.setMethodCallHandler([this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
+            calls.push_back({call.method, call.arguments});
+            const auto found = answers.find(call.method);
+            if (found == answers.end()) return result->notImplemented();
+            const toolkit::MethodCallOutcome outcome = found->second(call.arguments);
+            if (outcome.isSuccess())
+                result->success(outcome.value());
+            else if (outcome.isError())
+                result->error(outcome.error().code, outcome.error().message.value_or(""), outcome.error().details);
+            else
+                result->notImplemented();
+        });
+    }
+
+    void answer(const std::string& method, toolkit::EncodableValue value) {
+        answers[method] = [value](const toolkit::EncodableValue&) { return toolkit::MethodCallOutcome(value); };
+    }
+    void fail(const std::string& method, const std::string& code, const std::string& message) {
+        answers[method] = [code, message](const toolkit::EncodableValue&) {
+            return toolkit::MethodCallOutcome(toolkit::MethodError{code, message, {}});
+        };
+    }
+    std::vector<std::string> methods() const {
+        std::vector<std::string> names;
+        for (const auto& call : calls) names.push_back(call.method);
+        return names;
+    }
+
+    std::map<std::string, Answer> answers;
+    std::vector<RecordedCall> calls;
+
+private:
+    toolkit::MethodChannel host_;
+};
+
+}  // namespace playback_test

@@ -1,0 +1,154 @@
+// The back-end's own additions: player registry errors, the process-wide filter and device, the
+// players kept out of filter updates, per-item protocol whitelists and failures after playing.
+
+#include "app/audio_player/audio_player.h"
+#include "app/audio_player/audio_player_errors.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
+#include "platform/toolkit/method_call_outcome.h"
+
+#include <gtest/gtest.h>
+
+#include "playback/audio_fixtures.h"
+#include "support/run_task.h"
+
+using namespace std::chrono_literals;
+using namespace torvelina::audio;
+using namespace torvelina::mpv;
+using playback_test::eventually;
+using playback_test::generatedTone;
+using testing_support::runTask;
+
+namespace {
+
+class MpvAudioBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
+        backend = &MpvAudioBackend::ensureInitialized();
+    }
+    void TearDown() override {
+        runTask(backend->disposeAllPlayers());
+        MpvAudioBackend::unfilteredPlayerSlots = 0;
+        runTask(MpvAudioBackend::setAudioFilter(QString(), 0.0));
+        runTask(MpvAudioBackend::setAudioDevice(QString()));
+    }
+    QString property(const QString& id, const char* name) {
+        return backend->player(id)->client().property(QString::fromLatin1(name)).value_or(QStringLiteral("<none>"));
+    }
+    std::string platformMessage(QCoro::Task<> task) {
+        try {
+            runTask(std::move(task));
+        } catch (const toolkit::PlatformException& error) {
+            return error.code() + ": " + error.message().value_or("");
+        }
+        return "no error";
+    }
+
+    MpvAudioBackend* backend = nullptr;
+};
+
+QCoro::Task<> createOnly(MpvAudioBackend* backend, QString id) { co_await backend->createPlayer(id); }
+
+}  // namespace
+
+TEST_F(MpvAudioBackendTest, RegistryRefusesDuplicatesAndUnknownIds) {
+    runTask(createOnly(backend, QStringLiteral("p1")));
+    EXPECT_EQ(platformMessage(createOnly(backend, QStringLiteral("p1"))), "error: Player p1 already exists!");
+    EXPECT_EQ(platformMessage(backend->disposePlayer(QStringLiteral("p2"))), "error: Player p2 doesn't exist.");
+    runTask(backend->disposePlayer(QStringLiteral("p1")));
+    EXPECT_EQ(backend->player(QStringLiteral("p1")), nullptr);
+}
+
+TEST_F(MpvAudioBackendTest, FilterGainMustLieWithinItsRange) {
+    struct Case {
+        double gainDb;
+        bool accepted;
+    };
+    for (const Case& c : {Case{-150.0, true}, Case{0.0, true}, Case{-150.01, false}, Case{0.001, false},
+                          Case{std::nan(""), false}, Case{-INFINITY, false}}) {
+        bool accepted = true;
+        try {
+            runTask(MpvAudioBackend::setAudioFilter(QStringLiteral(" equalizer "), c.gainDb));
+        } catch (const std::invalid_argument& error) {
+            accepted = false;
+            EXPECT_NE(std::string(error.what()).find("gainDb"), std::string::npos);
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.gainDb;
+    }
+    EXPECT_EQ(MpvAudioBackend::audioFilter, QStringLiteral("equalizer"));
+    EXPECT_EQ(MpvAudioBackend::audioFilterGainDb, 0.0);
+}
+
+TEST_F(MpvAudioBackendTest, FilterReachesPlayersButNotTheExemptOne) {
+    MpvAudioBackend::unfilteredPlayerSlots = 1;
+    runTask(createOnly(backend, QStringLiteral("alarm")));
+    runTask(createOnly(backend, QStringLiteral("main")));
+    EXPECT_TRUE(backend->isUnfiltered(QStringLiteral("alarm")));
+    EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("main")));
+
+    runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -6.5));
+    EXPECT_EQ(property(QStringLiteral("main"), "af"), QStringLiteral("lavfi-volume=volume=%3%0.5"));
+    EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
+
+    // Created again while no slot is left, the same id is no longer exempt.
+    runTask(backend->disposePlayer(QStringLiteral("alarm")));
+    runTask(createOnly(backend, QStringLiteral("alarm")));
+    EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("alarm")));
+    EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral("lavfi-volume=volume=%3%0.5"));
+}
+
+TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {
+    runTask(createOnly(backend, QStringLiteral("p")));
+    runTask(MpvAudioBackend::setAudioDevice(QStringLiteral("   ")));
+    EXPECT_EQ(property(QStringLiteral("p"), "audio-device"), QStringLiteral("auto"));
+    runTask(MpvAudioBackend::setAudioDevice(QStringLiteral(" hw:CARD=PCH,DEV=0 ")));
+    EXPECT_EQ(MpvAudioBackend::audioDevice, QStringLiteral("hw:CARD=PCH,DEV=0"));
+    EXPECT_EQ(property(QStringLiteral("p"), "audio-device"), QStringLiteral("alsa/hw:CARD=PCH,DEV=0"));
+}
+
+TEST(MpvProtocolWhitelist, ANonLocalItemNeverReachesLocalFiles) {
+    const QStringList all = {"udp", "rtp", "tcp", "tls", "data", "file", "http", "https", "crypto"};
+    struct Case {
+        const char* uri;
+        QStringList expected;
+    };
+    for (const Case& c : {Case{"/music/a.flac", {"file"}},
+                          Case{"file:///music/a.flac", {"file"}},
+                          Case{"C:\\music\\a.flac", {"file"}},
+                          Case{"data:audio/wav;base64,AAAA", {"data"}},
+                          Case{"https://radio.example/live.m3u8", {"tcp", "tls", "http", "https", "crypto"}},
+                          Case{"http://radio.example/a.mp3", {"tcp", "tls", "http", "https", "crypto"}},
+                          Case{"rtp://239.0.0.1:5004", {"tcp", "tls", "http", "https", "crypto"}}})
+        EXPECT_EQ(protocolWhitelistFor(QString::fromLatin1(c.uri), all), c.expected) << c.uri;
+
+    const QString options = loadfileOptionsFor(MpvMediaItem{"https://radio.example/a.mp3", {}, 300s, 390s}, all);
+    EXPECT_EQ(options, QStringLiteral("start=300.000000,end=390.000000,"
+                                      "demuxer-lavf-o=%46%protocol_whitelist=[tcp,tls,http,https,crypto],"
+                                      "stream-lavf-o=%46%protocol_whitelist=[tcp,tls,http,https,crypto]"));
+}
+
+TEST_F(MpvAudioBackendTest, AFailureAfterPlayingIsReportedNotJustIdle) {
+    const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
+    AudioPlayer player;
+    std::vector<std::string> errors;
+    const auto subscription = player.errorStream().listen([&](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const PlaybackFailure& failure) {
+            errors.emplace_back(failure.what());
+        }
+    });
+    runTask(player.setAudioSource(UriAudioSource{wav, {}, UriSourceKind::progressive, {}}));
+    runTask(player.play());
+    ASSERT_TRUE(eventually([&] { return player.position() > 100ms; }));
+    const MpvClientHandlers& handlers = backend->player(player.id())->client().handlers();
+
+    handlers.error(QStringLiteral("Failed to open /elsewhere/other.flac."));  // another item's failure
+    EXPECT_EQ(player.playerState().stage, EngineTransportStage::ready);
+    EXPECT_TRUE(errors.empty());
+
+    handlers.error(QStringLiteral("Failed to open ") + wav + QStringLiteral("."));
+    EXPECT_EQ(player.playerState().stage, EngineTransportStage::idle);
+    EXPECT_EQ(errors, std::vector<std::string>{("Failed to open " + wav + ".").toStdString()});
+    runTask(player.dispose());
+}

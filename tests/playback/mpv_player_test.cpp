@@ -1,0 +1,163 @@
+// The media-player back-end over a real libmpv handle (audio output "null") on generated files:
+// loading, playing, clips, queue edits, the end of the playlist and files that fail to open.
+
+#include "app/audio_player/audio_player.h"
+#include "app/audio_player/audio_player_errors.h"
+#include "app/audio_player/superseded_load_error.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
+
+#include <gtest/gtest.h>
+
+#include "playback/audio_fixtures.h"
+#include "support/run_task.h"
+
+using namespace std::chrono_literals;
+using namespace torvelina::audio;
+using torvelina::mpv::MpvAudioBackend;
+using torvelina::mpv::MpvPlayer;
+using playback_test::eventually;
+using playback_test::generatedTone;
+using testing_support::runTask;
+
+namespace {
+
+class MpvPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
+        backend = &MpvAudioBackend::ensureInitialized();
+    }
+    void TearDown() override { runTask(player.dispose()); }
+
+    MpvPlayer& mpv() { return *backend->player(player.id()); }
+    QStringList playlistUris() {
+        QStringList uris;
+        for (const auto& item : mpv().client().playlist()) uris << item.uri;
+        return uris;
+    }
+    // The order libmpv itself holds.
+    QStringList mpvPlaylist() {
+        QStringList names;
+        const int count = mpv().client().property(QStringLiteral("playlist-count")).value_or("0").toInt();
+        for (int i = 0; i < count; ++i)
+            names << mpv().client().property(QStringLiteral("playlist/%1/filename").arg(i)).value_or(QString());
+        return names;
+    }
+    double mpvTimePos() { return mpv().client().property(QStringLiteral("time-pos")).value_or("-1").toDouble(); }
+
+    MpvAudioBackend* backend = nullptr;
+    AudioPlayer player;
+};
+
+UriAudioSource uri(const QString& path) { return UriAudioSource{path, {}, UriSourceKind::progressive, {}}; }
+
+}  // namespace
+
+TEST_F(MpvPlayerTest, LoadsAWavAndPlaysIt) {
+    const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
+    const std::optional<Micros> duration = runTask(player.setAudioSource(uri(wav)));
+    ASSERT_TRUE(duration.has_value());
+    EXPECT_NEAR(duration->count(), 3'000'000, 20'000);
+    EXPECT_EQ(player.playerState(), (EngineTransportState{false, EngineTransportStage::ready}));
+
+    runTask(player.play());
+    ASSERT_TRUE(eventually([&] { return player.position() > 300ms; }));
+    EXPECT_TRUE(player.playerState().playing);
+    EXPECT_EQ(mpv().client().property(QStringLiteral("pause")), QStringLiteral("no"));
+}
+
+TEST_F(MpvPlayerTest, ClipPositionsAreRelativeToTheClipStart) {
+    const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
+    ClippingAudioSource clip{uri(flac), 300s, 400s, {}};
+    const std::optional<Micros> duration = runTask(player.setAudioSource(clip));
+    ASSERT_TRUE(duration.has_value());
+    EXPECT_EQ(*duration, 100s);  // clip end minus clip start
+
+    runTask(player.seek(90s));
+    ASSERT_TRUE(eventually([&] { return std::abs(mpvTimePos() - 390.0) < 0.05; })) << mpvTimePos();
+    EXPECT_TRUE(eventually([&] { return std::chrono::abs(player.position() - 90s) < 50ms; }))
+        << player.position().count();
+}
+
+TEST_F(MpvPlayerTest, InitialPositionOfAClipIsSoughtOnceTheLengthIsKnown) {
+    const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
+    runTask(player.setAudioSource(ClippingAudioSource{uri(flac), 300s, std::nullopt, {}}, 10s));
+    ASSERT_TRUE(eventually([&] { return std::abs(mpvTimePos() - 310.0) < 0.05; })) << mpvTimePos();
+    EXPECT_EQ(player.duration(), 120s);  // no clip end: the file's length minus the start
+}
+
+TEST_F(MpvPlayerTest, InsertingTwoAtOneKeepsTheirOrder) {
+    const QString a = generatedTone(QStringLiteral("a.wav"), 2.0), b = generatedTone(QStringLiteral("b.wav"), 2.0),
+                  c = generatedTone(QStringLiteral("c.wav"), 2.0), x = generatedTone(QStringLiteral("x.wav"), 2.0),
+                  y = generatedTone(QStringLiteral("y.wav"), 2.0);
+    runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(a), uri(b), uri(c)}}));
+    runTask(player.insertEntries(1, {uri(x), uri(y)}));
+    EXPECT_EQ(playlistUris(), (QStringList{a, x, y, b, c}));
+    EXPECT_EQ(mpvPlaylist(), (QStringList{a, x, y, b, c}));
+}
+
+TEST_F(MpvPlayerTest, MovesLandWhereTheQueueExpects) {
+    QStringList files;
+    for (const char* name : {"m0.wav", "m1.wav", "m2.wav", "m3.wav"})
+        files << generatedTone(QString::fromLatin1(name), 2.0);
+    runTask(player.setAudioSource(
+        ConcatenatingAudioSource{{uri(files[0]), uri(files[1]), uri(files[2]), uri(files[3])}}));
+    runTask(player.moveEntry(0, 2));  // libmpv: from 0 to 3
+    EXPECT_EQ(mpvPlaylist(), (QStringList{files[1], files[2], files[0], files[3]}));
+    runTask(player.moveEntry(3, 1));  // libmpv: from 3 to 1
+    EXPECT_EQ(mpvPlaylist(), (QStringList{files[1], files[3], files[2], files[0]}));
+    EXPECT_EQ(playlistUris(), mpvPlaylist());
+}
+
+TEST_F(MpvPlayerTest, EndOfTheLastEntryCompletes) {
+    const QString one = generatedTone(QStringLiteral("short1.wav"), 0.6), two = generatedTone(QStringLiteral("short2.wav"), 0.6);
+    runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one), uri(two)}}));
+    runTask(player.play());
+    ASSERT_TRUE(eventually([&] { return player.playerState().stage == EngineTransportStage::completed; }));
+    EXPECT_EQ(player.currentIndex(), 1);
+}
+
+TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
+    const QString one = generatedTone(QStringLiteral("loop.wav"), 1.5);
+    runTask(player.setLoopMode(LoopMode::all));
+    runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one)}}));
+    runTask(player.play());
+    // A second pass over the one entry: the position falls back by more than half a second.
+    Micros highest{0};
+    ASSERT_TRUE(eventually([&] {
+        highest = std::max(highest, player.position());
+        return highest - player.position() > 500ms;
+    })) << highest.count() << " " << player.position().count();
+    EXPECT_NE(player.playerState().stage, EngineTransportStage::completed);
+}
+
+TEST_F(MpvPlayerTest, AFileThatFailsToOpenEndsItsLoadWithTheFailure) {
+    const QString missing = QDir::temp().filePath(QStringLiteral("torvelina-no-such-file.flac"));
+    std::exception_ptr reported;
+    const auto subscription = player.errorStream().listen([&](const std::exception_ptr& error) { reported = error; });
+    try {
+        runTask(player.setAudioSource(uri(missing)));
+        FAIL() << "the load succeeded";
+    } catch (const PlaybackFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()), ("Failed to open " + missing + ".").toStdString());
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(player.playerState().stage, EngineTransportStage::idle);
+}
+
+TEST_F(MpvPlayerTest, ANewerLoadSupersedesTheRunningOne) {
+    const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
+    auto first = player.setAudioSource(uri(wav));
+    const auto second = runTask(player.setAudioSource(uri(wav)));
+    EXPECT_TRUE(second.has_value());
+    EXPECT_THROW(runTask(std::move(first)), SupersededLoadError);
+}
+
+TEST_F(MpvPlayerTest, UnsupportedSourceKindsAreRefused) {
+    try {
+        runTask(player.setAudioSource(SilenceAudioSource{1s}));
+        FAIL();
+    } catch (const UnsupportedOperationError& error) {
+        EXPECT_STREQ(error.what(), "SilenceAudioSource is currently not supported");
+    }
+}

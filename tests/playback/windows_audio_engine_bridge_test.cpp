@@ -1,0 +1,224 @@
+// The bridge against a fake engine channel: arguments as sent, null and error replies, lenient
+// calls, the DSP map and structural reply comparison.
+
+#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
+
+#include "platform/state/provider_container.h"
+
+#include <gtest/gtest.h>
+
+#include "playback/audio_fixtures.h"
+#include "playback/fake_engine_channel.h"
+#include "playback/native_state_maps.h"
+#include "support/run_task.h"
+
+using namespace std::chrono_literals;
+using namespace torvelina::windows_audio;
+using toolkit::EncodableList;
+using toolkit::EncodableMap;
+using toolkit::EncodableValue;
+using playback_test::FakeEngineChannel;
+using playback_test::validStateMap;
+using testing_support::runTask;
+
+namespace {
+
+NativeDspInputs dspInputs() {
+    NativeDspInputs dsp;
+    dsp.plan.sampleRateHz = 48000.0;
+    dsp.plan.preampLinear = 0.5;
+    dsp.plan.sections = {WindowsEqPlanSection{{1.0, 0.1, 0.2, 0.3, 0.4}}};
+    return dsp;
+}
+
+class BridgeTest : public ::testing::Test {
+protected:
+    toolkit::BinaryMessenger messenger;
+    FakeEngineChannel host{messenger};
+    WindowsAudioEngineBridge bridge{messenger};
+};
+
+}  // namespace
+
+TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
+    host.answer("loadDynamicLocal", validStateMap(90000));
+    const WindowsDynamicAudioState state =
+        runTask(bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()));
+    EXPECT_EQ(state.position, 90s);
+    ASSERT_EQ(host.calls.size(), 1u);
+    const EncodableMap& arguments = *host.calls[0].arguments.map();
+    EXPECT_EQ(*arguments.find("path"), EncodableValue("/music/a.flac"));
+    EXPECT_EQ(*arguments.find("positionMs"), EncodableValue(std::int64_t{90000}));
+    EXPECT_EQ(*arguments.find("volume"), EncodableValue(0.8));
+    EXPECT_EQ(*arguments.find("stereoBalanceDb"), EncodableValue(-1.5));
+    EXPECT_EQ(*arguments.find("dsp"), EncodableValue(WindowsAudioEngineBridge::dspMap(dspInputs())));
+}
+
+TEST_F(BridgeTest, NullErrorAndMissingRepliesReachTheCaller) {
+    host.answer("playDynamic", nullptr);
+    try {
+        runTask(bridge.playDynamic());
+        FAIL();
+    } catch (const NativeStateError& error) {
+        EXPECT_STREQ(error.what(), "Windows native audio returned no state for playDynamic.");
+    }
+    host.answer("getDynamicState", nullptr);
+    try {
+        runTask(bridge.getDynamicStateMap());
+        FAIL();
+    } catch (const NativeStateError& error) {
+        EXPECT_STREQ(error.what(), "Windows native audio returned no state.");
+    }
+    host.fail("seekDynamic", "native_audio_error", "Nothing is loaded.");
+    try {
+        runTask(bridge.seekDynamic(5s));
+        FAIL();
+    } catch (const toolkit::PlatformException& error) {
+        EXPECT_EQ(error.code(), "native_audio_error");
+    }
+    EXPECT_THROW(runTask(bridge.stopDynamic()), toolkit::MissingPluginException);
+
+    EncodableMap malformed = validStateMap();
+    malformed.set("positionMs", 1.0);
+    host.answer("pauseDynamic", malformed);
+    EXPECT_THROW(runTask(bridge.pauseDynamic()), NativeFormatError);
+}
+
+TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
+    NativeDspInputs dsp = dspInputs();
+    dsp.dynamic.ratio = 25.0;
+    host.answer("configureDynamicDsp", validStateMap());
+    try {
+        runTask(bridge.configureDynamicDsp(dsp));
+        FAIL();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "ratio: must be finite and inside 1..20: 25");
+    }
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
+    struct Case {
+        WindowsEqLimiterPolicy policy;
+        double planBoostDb, bassHeadroomDb;
+        bool enabled;
+    };
+    for (const Case& c : {Case{WindowsEqLimiterPolicy::protect, 0.0, 0.0, false},
+                          Case{WindowsEqLimiterPolicy::protect, 0.0, 2.5, true},
+                          Case{WindowsEqLimiterPolicy::protect, 3.0, 0.0, true},
+                          Case{WindowsEqLimiterPolicy::protect, std::nan(""), 0.0, false},
+                          Case{WindowsEqLimiterPolicy::off, 6.0, 2.5, false}}) {
+        NativeDspInputs dsp = dspInputs();
+        dsp.plan.limiterPolicy = c.policy;
+        dsp.plan.maximumBoostDb = c.planBoostDb;
+        dsp.bass.headroomDb = c.bassHeadroomDb;
+        const EncodableMap map = WindowsAudioEngineBridge::dspMap(dsp);
+        const EncodableMap& limiter = *map.find("limiter")->map();
+        EXPECT_EQ(*limiter.find("enabled"), EncodableValue(c.enabled)) << c.planBoostDb << " " << c.bassHeadroomDb;
+        EXPECT_EQ(*limiter.find("ceilingDbfs"), EncodableValue(-1.0));
+    }
+    const EncodableMap map = WindowsAudioEngineBridge::dspMap(dspInputs());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map) keys.push_back(*key.text());
+    EXPECT_EQ(keys, (std::vector<std::string>{"preampLinear", "staticSections", "limiter", "dynamic", "compressor",
+                                              "bass", "crystal", "reverb"}));
+    EXPECT_EQ(*map.find("staticSections"),
+              EncodableValue(EncodableList{EncodableMap{{"b0", 1.0}, {"b1", 0.1}, {"b2", 0.2}, {"a1", 0.3}, {"a2", 0.4}}}));
+    EXPECT_EQ(*map.find("dynamic")->map()->find("thresholdMode"), EncodableValue("adaptive"));
+    EXPECT_EQ(*map.find("reverb")->map()->find("preset"), EncodableValue("hall"));
+}
+
+TEST_F(BridgeTest, CapabilitiesFallBackToUnavailable) {
+    EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());  // no handler
+    host.fail("probeCapabilities", "native_audio_error", "down");
+    EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());
+    host.answer("probeCapabilities", nullptr);
+    EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());
+    host.answer("probeCapabilities", EncodableMap{{"schemaVersion", 9}});
+    EXPECT_THROW(runTask(bridge.probeCapabilities()), NativeFormatError);
+}
+
+TEST_F(BridgeTest, DeviceListSkipsBadRows) {
+    host.answer("listOutputDevices", nullptr);
+    EXPECT_TRUE(runTask(bridge.listOutputDevices()).isEmpty());
+    host.answer("listOutputDevices",
+                EncodableList{EncodableMap{{"id", "a"}, {"name", "A"}}, 7, EncodableMap{{"id", "b"}},
+                              EncodableMap{{"id", "c"}, {"name", "C"}}});
+    const QList<WindowsOutputDevice> devices = runTask(bridge.listOutputDevices());
+    ASSERT_EQ(devices.size(), 2);
+    EXPECT_EQ(devices[0].id, QStringLiteral("a"));
+    EXPECT_EQ(devices[1].id, QStringLiteral("c"));
+}
+
+TEST_F(BridgeTest, LoudnessScanStartsPollsAndGivesUp) {
+    host.answer("scanLoudnessStart", EncodableMap{{"accepted", true}});
+    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))), std::nullopt);
+    EXPECT_EQ(host.methods(), std::vector<std::string>{"scanLoudnessStart"});
+    EXPECT_EQ(*host.calls[0].arguments.map(),
+              (EncodableMap{{"path", "/a.flac"}, {"maxRateHz", 48000}, {"sampleSeconds", 30}}));
+
+    host.calls.clear();
+    host.answer("scanLoudnessStart", EncodableMap{{"started", true}});
+    int polls = 0;
+    host.answers["scanLoudnessResult"] = [&polls](const EncodableValue&) {
+        ++polls;
+        if (polls < 3) return toolkit::MethodCallOutcome(EncodableMap{{"pending", true}});
+        return toolkit::MethodCallOutcome(
+            EncodableMap{{"pending", false}, {"code", 0}, {"lufs", -14.2}, {"peakDbfs", -0.3}, {"seconds", 30.0}, {"x", 1}});
+    };
+    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))),
+              (EncodableMap{{"code", 0}, {"lufs", -14.2}, {"peakDbfs", -0.3}, {"seconds", 30.0}}));
+    EXPECT_EQ(polls, 3);
+
+    host.fail("scanLoudnessResult", "native_audio_error", "gone");
+    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))), std::nullopt);
+
+    host.calls.clear();
+    runTask(bridge.cancelLoudnessScan(true));  // no handler for it: swallowed
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].arguments, EncodableValue(EncodableMap{{"cancel", 1}}));
+}
+
+TEST_F(BridgeTest, TrackFormatProbeIsLenient) {
+    EXPECT_EQ(runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac"))), std::nullopt);
+    host.answer("probeTrackFormat", EncodableMap{{"sampleRateHz", 96000}, {"channels", 2}});
+    EXPECT_EQ(runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac"))),
+              (EncodableMap{{"sampleRateHz", 96000}, {"channels", 2}}));
+}
+
+TEST(WindowsSameAnswer, ComparesStructure) {
+    const EncodableValue a = EncodableMap{{"x", 1}, {"y", EncodableList{1.5, "t"}}};
+    const EncodableValue b = EncodableMap{{"y", EncodableList{1.5, "t"}}, {"x", 1}};
+    EXPECT_TRUE(WindowsAudioEngineBridge::sameAnswer(a, b));
+    EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(a, EncodableList{1, 2}));
+    EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(a, EncodableMap{{"x", 1}, {"y", EncodableList{1.5}}}));
+    EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(EncodableValue(1), EncodableValue(std::int64_t{1})));
+}
+
+TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
+    EncodableMap capabilities{{"schemaVersion", 2},
+                              {"sharedMixFormatAvailable", false},
+                              {"sharedMixSampleRateHz", 0},
+                              {"sharedMixChannels", 0},
+                              {"sharedMixBitsPerSample", 0},
+                              {"sharedMixValidBitsPerSample", 0},
+                              {"nativeBridgeAvailable", true},
+                              {"activeBackend", "alsa"},
+                              {"activeOutputMode", "shared"},
+                              {"defaultOutputEndpointAvailable", false},
+                              {"sharedMixIsFloat", false},
+                              {"nativeOutputConnected", true},
+                              {"dspConnected", true},
+                              {"wasapiSharedImplemented", true},
+                              {"wasapiExclusiveImplemented", false},
+                              {"bitPerfectVerified", false}};
+    host.answer("probeCapabilities", capabilities);
+    torvelina::ProviderContainer container(
+        {windowsAudioEngineBridgeProvider.overrideWithValue(std::make_shared<const WindowsAudioEngineBridge>(messenger))});
+    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).isLoading());
+    ASSERT_TRUE(playback_test::eventually([&] { return container.read(windowsAudioEngineCapabilitiesProvider).hasValue(); }));
+    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).value().nativeBridgeAvailable);
+    EXPECT_EQ(host.methods(), std::vector<std::string>{"probeCapabilities"});
+}
