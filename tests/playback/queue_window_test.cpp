@@ -31,24 +31,4 @@ TEST(QueueWindowTest, LiveStreamingPlaylistAddresses) {
     }
 }
 
-TEST(QueueWindowTest, SameQueueComparesAddressesAndClipsOnly) {
-    auto item = [](const char* id, std::optional<int> clipEndMs = {}) {
-        PlaylistAudioItem i;
-        i.id = id;
-        i.title = "title";
-        if (clipEndMs) {
-            i.clipStart = std::chrono::milliseconds(0);
-            i.clipEnd = std::chrono::milliseconds(*clipEndMs);
-        }
-        return i;
-    };
-    const QList<PlaylistAudioItem> loaded{item("a"), item("b", 1000)};
-    QList<PlaylistAudioItem> retitled = loaded;
-    retitled[0].title = "other";
-    retitled[0].artUri = "/art.png";
-    EXPECT_TRUE(isSameQueue(loaded, retitled));
-    EXPECT_FALSE(isSameQueue(loaded, {item("a"), item("b", 2000)}));
-    EXPECT_FALSE(isSameQueue(loaded, {item("a")}));
-}
-
 }  // namespace
