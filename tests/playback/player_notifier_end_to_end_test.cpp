@@ -70,6 +70,26 @@ protected:
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
     }
 
+    // Plays `track` through the notifier with the captured device paced to real time, so the
+    // track is still playing when the states are read; returns the peak of the sound in dBFS.
+    double playAndMeasure(const Track& track) {
+        auto& capture = fixtures::AlsaCapture::instance();
+        capture.clearForNextStream();
+        capture.pace(48000);
+        runTask(notifier->setPlaylist({track}));
+        EXPECT_TRUE(capture.waitForFrames(48000, 10s));
+        return peakDbOfSecondHalf(capture.samples());
+    }
+    void expectPlaying(const QString& id) {
+        EXPECT_TRUE(playback_test::eventually([&] { return notifier->state().position() > 0us; }));
+        const PlayerState& s = notifier->state();
+        ASSERT_TRUE(s.currentTrack());
+        EXPECT_EQ(s.currentTrack()->id, id);
+        EXPECT_TRUE(s.isPlaying());
+        EXPECT_FALSE(s.isLoading());
+        EXPECT_FALSE(s.errorMessage());
+    }
+
     QTemporaryDir dir;
     toolkit::BinaryMessenger hostSide;
     toolkit::BinaryMessenger appSide;
@@ -86,23 +106,11 @@ TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
     dsp.plan.preampLinear = 0.5;  // -6 dB: the plan must be what sounds
     runTask(engine->enableWindowsSpectrumAnalyzer(dsp));
 
-    auto& capture = fixtures::AlsaCapture::instance();
-    capture.clearForNextStream();
-    capture.pace(48000);  // real time, so the track is still playing when the states are read
-    runTask(notifier->setPlaylist({fileTrack(QStringLiteral("native"), flac)}));
+    const double peakDb = playAndMeasure(fileTrack(QStringLiteral("native"), flac));
     EXPECT_TRUE(engine->isWindowsDynamicEqActive());
     EXPECT_FALSE(engine->isPlaylistLoaded());
-    ASSERT_TRUE(capture.waitForFrames(48000, 10s));
-
-    // The file's -6 dBFS sine through the -6 dB preamp.
-    EXPECT_NEAR(peakDbOfSecondHalf(capture.samples()), -12.04, 0.2);
-    EXPECT_TRUE(playback_test::eventually([&] { return notifier->state().position() > 0us; }));
-    const PlayerState& s = notifier->state();
-    ASSERT_TRUE(s.currentTrack());
-    EXPECT_EQ(s.currentTrack()->id, QStringLiteral("native"));
-    EXPECT_TRUE(s.isPlaying());
-    EXPECT_FALSE(s.isLoading());
-    EXPECT_FALSE(s.errorMessage());
+    EXPECT_NEAR(peakDb, -12.04, 0.2);  // the file's -6 dBFS sine through the -6 dB preamp
+    expectPlaying(QStringLiteral("native"));
 
     runTask(notifier->pause());
     EXPECT_FALSE(notifier->state().isPlaying());
@@ -111,21 +119,11 @@ TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
 TEST_F(PlayerNotifierEndToEndTest, AnOggPlaysOnTheMediaPlayerPath) {
     const std::string ogg = fixtures::generateFixture(
         "e2e_tone.ogg", "sox -n -r 48000 -c 2 {out} synth 3 sine 1000 vol 0.5");
-    auto& capture = fixtures::AlsaCapture::instance();
-    capture.clearForNextStream();
-    capture.pace(48000);  // real time, so the track is still playing when the states are read
-    runTask(notifier->setPlaylist({fileTrack(QStringLiteral("media"), ogg)}));
+    const double peakDb = playAndMeasure(fileTrack(QStringLiteral("media"), ogg));
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
     EXPECT_TRUE(engine->isPlaylistLoaded());
-    ASSERT_TRUE(capture.waitForFrames(48000, 10s));
-
-    EXPECT_NEAR(peakDbOfSecondHalf(capture.samples()), -6.02, 0.5);  // lossy: a little room
-    EXPECT_TRUE(playback_test::eventually([&] { return notifier->state().position() > 0us; }));
-    const PlayerState& s = notifier->state();
-    ASSERT_TRUE(s.currentTrack());
-    EXPECT_EQ(s.currentTrack()->id, QStringLiteral("media"));
-    EXPECT_TRUE(s.isPlaying());
-    EXPECT_FALSE(s.errorMessage());
+    EXPECT_NEAR(peakDb, -6.02, 0.5);  // lossy: a little room
+    expectPlaying(QStringLiteral("media"));
 }
 
 }  // namespace
