@@ -55,7 +55,7 @@ TEST_F(PlaybackSettingsTest, ChangesArePublishedAndStoredAtOnce) {
 
 TEST_F(PlaybackSettingsTest, ProvidersReadTheStoreHandedOverAndStopAfterStartsOff) {
     preferences->setString("shuffle_mode", "toss");
-    ProviderContainer container({playerPreferencesProvider.overrideWithValue(preferences)});
+    ProviderContainer container({sharedPreferencesProvider.overrideWithValue(preferences)});
     EXPECT_EQ(container.read(shuffleModeProvider), ShuffleMode::toss);
     EXPECT_EQ(container.read(crossfadeProvider).seconds, 0);
     EXPECT_FALSE(container.read(stopAfterCurrentProvider));

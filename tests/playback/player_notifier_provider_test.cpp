@@ -1,4 +1,5 @@
 #include "app/features/player/presentation/providers/player_providers.h"
+#include "app/support/box_test_support.h"
 #include "player_notifier_fixture.h"
 
 namespace player_testing {
@@ -6,18 +7,27 @@ namespace {
 
 class PlayerNotifierProviderTest : public PlayerNotifierFixture {};
 
-TEST_F(PlayerNotifierProviderTest, ThePlayerReadsTheSideSettingsOfItsContainer) {
-    library["a"] = makeTrack("a");
+TEST_F(PlayerNotifierProviderTest, ThePlayerRestoresFromTheTrackBoxAndReadsTheSideSettings) {
+    store::RecordStore records(dir.filePath("boxes"));
+    torvelina::testing::registerApplicationAdapters(records);
+    auto opened = records.openBox("tracks");
+    ASSERT_TRUE(opened.ok());
+    auto tracks = std::make_shared<store::Box<library::TrackModel>>(opened.value());
+    ASSERT_TRUE(tracks->put("/music/a.flac", torvelina::testing::sampleTrackModel("/music/a.flac")).ok());
+    preferences->setString("player_track_ids", R"(["/music/gone.flac","/music/a.flac"])");
+    preferences->setInt("player_current_index", 1);
+
     ProviderContainer container({
-        playerPreferencesProvider.overrideWithValue(preferences),
+        sharedPreferencesProvider.overrideWithValue(preferences),
+        library::trackBoxProvider.overrideWithValue(tracks),
         playerEngineProvider.overrideWithValue(engine),
-        playerTrackLookupProvider.overrideWithValue([this](const QString& id) -> std::optional<Track> {
-            if (!library.contains(id)) return std::nullopt;
-            return library.value(id);
-        }),
         playerClockProvider.overrideWithValue(&clock),
     });
     auto& player = container.notifier(playerProvider);
+    run(player.restored());
+    EXPECT_EQ(idsOf(container.read(playerProvider).playlist()), QStringList{"/music/a.flac"});
+    EXPECT_EQ(container.read(playerProvider).currentTrack()->title, "Song");
+
     run(player.setPlaylist(makeTracks(3)));
     EXPECT_TRUE(container.read(playerProvider).isPlaying());
 

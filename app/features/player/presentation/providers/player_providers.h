@@ -1,27 +1,46 @@
 #pragma once
-// `playerProvider`: the player notifier every screen reads and calls. The audio engine and the
-// track look-up are handed over at start-up (overrides); the side settings are read live.
+// `playerProvider`: the player notifier every screen reads and calls, over the audio engine, the
+// preferences and the track box of their providers; the side settings are read live.
 
+#include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/player/data/datasources/audio_engine.h"
 #include "app/features/player/presentation/providers/playback_settings_providers.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "platform/state/async_tasks.h"
 #include "platform/state/providers.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace torvelina::player {
 
 using TrackLookup = std::function<std::optional<Track>(const QString& id)>;
 
-inline const Provider<std::shared_ptr<PlayerEngine>> playerEngineProvider{
-    "playerEngine", [](Ref&) -> std::shared_ptr<PlayerEngine> {
-        throw std::logic_error("playerEngineProvider must be overridden at start-up");
-    }};
+// Disposing takes the engine's own asynchronous dispose; the task keeps the engine alive.
+inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) {
+    co_await engine->dispose();
+}
 
-inline const Provider<TrackLookup> playerTrackLookupProvider{"playerTrackLookup", [](Ref&) -> TrackLookup {
-    throw std::logic_error("playerTrackLookupProvider must be overridden at start-up");
+// The one engine front over both output paths, over the engine bridge start-up hands over.
+inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{"audioEngine", [](Ref& ref) {
+    auto engine = std::make_shared<AudioEngine>(ref.watch(windows_audio::windowsAudioEngineBridgeProvider));
+    ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
+    return engine;
+}};
+
+// The engine as the player drives it; tests put a double in its place.
+inline const Provider<std::shared_ptr<PlayerEngine>> playerEngineProvider{
+    "playerEngine", [](Ref& ref) -> std::shared_ptr<PlayerEngine> { return ref.watch(audioEngineProvider); }};
+
+// One record of the track box by id, as a track; the restore reads the saved queue through it.
+inline const Provider<TrackLookup> playerTrackLookupProvider{"playerTrackLookup", [](Ref& ref) -> TrackLookup {
+    return [box = ref.watch(library::trackBoxProvider)](const QString& id) -> std::optional<Track> {
+        const auto record = box->get(id);
+        if (!record || !*record) return std::nullopt;
+        return (*record)->toEntity();
+    };
 }};
 
 // The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
@@ -37,7 +56,7 @@ inline const Provider<Stream<bool>> alarmRingingProvider{"alarmRinging", [](Ref&
 inline const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& ref) {
     PlayerNotifierDependencies deps;
     deps.engine = ref.watch(playerEngineProvider);
-    deps.preferences = ref.watch(playerPreferencesProvider);
+    deps.preferences = ref.watch(sharedPreferencesProvider);
     deps.clock = ref.watch(playerClockProvider);
     deps.trackById = ref.watch(playerTrackLookupProvider);
     deps.mediaSession = ref.watch(playerMediaSessionProvider);
