@@ -7,5 +7,7 @@
 extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(const toolkit::AppEntryContext* context) {
     // Files the program was started with arrive later over the incoming-files channel.
     torvelina::MediaSessionService::setMessenger(context ? context->messenger : nullptr);
-    return torvelina::runApplicationStartup(torvelina::StartupEnvironment::standard()).root;
+    auto environment = torvelina::StartupEnvironment::standard();
+    environment.messenger = context ? context->messenger : nullptr;
+    return torvelina::runApplicationStartup(environment).root;
 }

@@ -12,6 +12,7 @@
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/data/folder_art_first.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
 #include "app/main/media_backend_startup.h"
 
 #include <QDateTime>
@@ -136,14 +137,20 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
                                               env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
 
-    return std::make_shared<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> overrides{
         library::trackBoxProvider.overrideWithValue(*tracks),
         audio_dna::hearingProfileBoxProvider.overrideWithValue(*hearing),
         library::playlistBoxProvider.overrideWithValue(*playlists),
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
-    });
+    };
+    // The native engine is reached over the host's engine channel.
+    if (env.messenger) {
+        overrides.push_back(windows_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+            std::make_shared<const windows_audio::WindowsAudioEngineBridge>(*env.messenger)));
+    }
+    return std::make_shared<ProviderContainer>(std::move(overrides));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the alarm service, the preferences, and finally the root view with the providers' values.
 // Any failure of the guarded steps is logged and shows the start-up error screen instead.
 
+#include "platform/toolkit/binary_messenger.h"
 #include "app/core/storage/app_directories.h"
 #include "app/core/storage/file_set_aside.h"
 #include "platform/state/provider_container.h"
@@ -22,6 +23,7 @@ struct StartupEnvironment {
     std::function<std::int64_t()> nowMs;             // wall clock, epoch milliseconds
     FileSetAsideOps fileOps = FileSetAsideOps::system();
     std::function<void(const QString& supportDirectory)> setUpLog;  // the disk log by default
+    toolkit::BinaryMessenger* messenger = nullptr;  // the application's end of the host's channels
 
     static StartupEnvironment standard();
 };

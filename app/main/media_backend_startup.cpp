@@ -1,5 +1,10 @@
 #include "app/main/media_backend_startup.h"
 
+#include "app/core/logging/log.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
+
+#include <exception>
+
 namespace torvelina {
 namespace {
 MediaBackendStartupSettings& current() {
@@ -8,7 +13,22 @@ MediaBackendStartupSettings& current() {
 }
 }  // namespace
 
-void configureMediaPlayerBackend(const MediaBackendStartupSettings& settings) { current() = settings; }
+void configureMediaPlayerBackend(const MediaBackendStartupSettings& settings) {
+    current() = settings;
+    using mpv::MpvAudioBackend;
+    MpvAudioBackend::playerTitle = settings.playerTitle;
+    MpvAudioBackend::bufferSize = settings.bufferSizeBytes;
+    MpvAudioBackend::networkCacheEnabled = settings.networkCacheEnabled;
+    MpvAudioBackend::networkCacheSeconds = settings.networkCacheSeconds;
+    MpvAudioBackend::cachePauseWaitSeconds = settings.cachePauseWaitSeconds;
+    MpvAudioBackend::cachePauseWaitLoadedSeconds = settings.cachePauseWaitLoadedSeconds;
+    try {
+        MpvAudioBackend::ensureInitialized();
+    } catch (const std::exception& failure) {
+        // Without libmpv only the native path plays; start-up goes on.
+        Log::warning(QStringLiteral("Медиаплеер недоступен"), QString::fromUtf8(failure.what()));
+    }
+}
 
 const MediaBackendStartupSettings& configuredMediaBackendSettings() { return current(); }
 

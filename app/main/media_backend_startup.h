@@ -1,7 +1,5 @@
 #pragma once
-// The media-player back-end's static settings that start-up sets before anything plays. The
-// back-end over libmpv hooks in at `configureMediaPlayerBackend`; until it exists the call only
-// hands the settings over.
+// The media-player back-end's static settings that start-up sets before anything plays.
 
 #include <QString>
 
@@ -22,7 +20,7 @@ struct MediaBackendStartupSettings {
 // here is not turned into the start-up error screen.
 void configureMediaPlayerBackend(const MediaBackendStartupSettings& settings);
 
-// What the last call handed over (for the back-end once it arrives, and for tests).
+// What the last call handed over.
 const MediaBackendStartupSettings& configuredMediaBackendSettings();
 
 }  // namespace torvelina

@@ -23,7 +23,7 @@ Subscription listenCombined(std::index_sequence<I...>, const std::tuple<Stream<T
         std::tuple<std::optional<Ts>...> latest;
         F combine;
         typename Stream<R>::Listener listener;
-        void emit() const {
+        void publishLatest() const {
             if ((std::get<I>(latest).has_value() && ...)) listener(combine(*std::get<I>(latest)...));
         }
     };
@@ -31,7 +31,7 @@ Subscription listenCombined(std::index_sequence<I...>, const std::tuple<Stream<T
     auto subscriptions = std::make_shared<std::vector<Subscription>>();
     (subscriptions->push_back(std::get<I>(sources).listen([state](const Ts& value) {
         std::get<I>(state->latest) = value;
-        state->emit();
+        state->publishLatest();
     })),
      ...);
     return Subscription([subscriptions] { subscriptions->clear(); });

@@ -36,14 +36,4 @@ bool isHlsAudioStreamUri(const QUrl& uri) {
     return false;
 }
 
-bool isSameQueue(const QList<PlaylistAudioItem>& loaded, const QList<PlaylistAudioItem>& items) {
-    if (loaded.size() != items.size()) return false;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const PlaylistAudioItem& a = loaded[i];
-        const PlaylistAudioItem& b = items[i];
-        if (a.id != b.id || a.clipStart != b.clipStart || a.clipEnd != b.clipEnd) return false;
-    }
-    return true;
-}
-
 }  // namespace torvelina::player

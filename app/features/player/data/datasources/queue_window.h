@@ -1,10 +1,7 @@
 #pragma once
 // Queue bookkeeping of the media player's concatenated source: which part of a long queue is
-// handed over, which addresses are live-streaming playlists, and when a load only repositions.
+// handed over, and which addresses are live-streaming playlists.
 
-#include "app/features/player/data/datasources/playlist_audio_item.h"
-
-#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -25,9 +22,5 @@ QueueWindow queueWindowFor(int index, int length, int limit);
 
 // A live-streaming playlist: the path ends in ".m3u8" or holds "/hls/", or the query names one.
 bool isHlsAudioStreamUri(const QUrl& uri);
-
-// Whether loading `items` over the loaded ones only needs a seek: same count, and position by
-// position the same address and clip bounds (titles, artwork and spare addresses do not count).
-bool isSameQueue(const QList<PlaylistAudioItem>& loaded, const QList<PlaylistAudioItem>& items);
 
 }  // namespace torvelina::player

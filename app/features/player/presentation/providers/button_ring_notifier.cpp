@@ -1,0 +1,31 @@
+#include "app/features/player/presentation/providers/button_ring_notifier.h"
+
+#include "app/core/storage/preference_keys.h"
+
+namespace torvelina::player {
+
+QString playerButtonRingName(PlayerButtonRing ring) {
+    switch (ring) {
+    case PlayerButtonRing::vinyl: return QStringLiteral("vinyl");
+    case PlayerButtonRing::none: return QStringLiteral("none");
+    case PlayerButtonRing::gear: break;
+    }
+    return QStringLiteral("gear");
+}
+
+ButtonRingNotifier::ButtonRingNotifier(std::shared_ptr<PreferencesStore> preferences)
+    : Notifier(load(*preferences)), preferences_(std::move(preferences)) {}
+
+PlayerButtonRing ButtonRingNotifier::load(const PreferencesStore& preferences) {
+    const auto stored = preferences.getString(prefs::playerButtonRing.key());
+    if (stored == QStringLiteral("vinyl")) return PlayerButtonRing::vinyl;
+    if (stored == QStringLiteral("none")) return PlayerButtonRing::none;
+    return PlayerButtonRing::gear;
+}
+
+bool ButtonRingNotifier::setRing(PlayerButtonRing ring) {
+    setState(ring);
+    return preferences_->setString(prefs::playerButtonRing.key(), playerButtonRingName(ring));
+}
+
+}  // namespace torvelina::player

@@ -1,0 +1,31 @@
+#pragma once
+// How the player's operations turn a caught failure into the error text they publish.
+
+#include "app/core/localization/l10n.h"
+#include "platform/state/async_value.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace torvelina::player {
+
+// The text of the exception being handled; call only inside a catch block.
+inline QString currentErrorText() {
+    return QString::fromStdString(describeException(std::current_exception()));
+}
+
+// An `errorMessage` change: "<what>: <details>" in the language in force.
+inline std::optional<std::optional<QString>> errorWithDetails(const QString& what, const QString& details) {
+    return std::make_optional(std::make_optional(L10n::current().errWithDetails(what, details)));
+}
+
+inline std::optional<std::optional<QString>> errorMessageOf(const QString& text) {
+    return std::make_optional(std::make_optional(text));
+}
+
+// An `errorMessage` change that clears the message.
+inline const std::optional<std::optional<QString>> kClearError = std::make_optional(std::optional<QString>());
+
+}  // namespace torvelina::player

@@ -1,0 +1,454 @@
+// Construction, the latest-request-wins helpers and the transport operations.
+#include "app/features/player/presentation/providers/player_notifier.h"
+
+#include "app/core/localization/l10n.h"
+#include "app/core/logging/log.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
+#include "platform/state/async_tasks.h"
+
+#include <algorithm>
+
+namespace torvelina::player {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+}  // namespace
+
+PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
+    : Notifier(PlayerState()),
+      deps_(std::move(dependencies)),
+      engine_(*deps_.engine),
+      preferences_(*deps_.preferences) {
+    if (!deps_.clock) deps_.clock = &Clock::system();
+    if (!deps_.crossfadeSeconds) deps_.crossfadeSeconds = [] { return std::int64_t(0); };
+    if (!deps_.stopAfterCurrent) deps_.stopAfterCurrent = [] { return false; };
+    if (!deps_.setStopAfterCurrent) deps_.setStopAfterCurrent = [](bool) {};
+    if (!deps_.shuffleMode) deps_.shuffleMode = [] { return ShuffleMode::deck; };
+    if (!deps_.trackById) deps_.trackById = [](const QString&) { return std::optional<Track>(); };
+}
+
+std::shared_ptr<PlayerNotifier> PlayerNotifier::create(PlayerNotifierDependencies dependencies) {
+    auto notifier = std::make_shared<PlayerNotifier>(std::move(dependencies));
+    notifier->initListeners();
+    startDetached(notifier->restorePlaybackState(notifier->keepAlive()), "restoring the playback state");
+    notifier->alarmSubscription_ = notifier->deps_.alarmRinging.listen(
+        [weak = std::weak_ptr<PlayerNotifier>(notifier)](const bool& ringing) {
+            const auto self = weak.lock();
+            if (!self || self->disposed()) return;
+            startDetached(self->alarmChain_.run(&PlayerNotifier::handleAlarm, self.get(), self->keepAlive(), ringing),
+                          "alarm interruption");
+        });
+    return notifier;
+}
+
+QCoro::Task<> PlayerNotifier::restored() {
+    struct Wait {
+        PlayerNotifier* self;
+        bool await_ready() const noexcept { return *self->restoreDone_; }
+        void await_suspend(std::coroutine_handle<> caller) { self->restoreWaiters_.push_back(caller); }
+        void await_resume() const noexcept {}
+    };
+    Wait wait{this};
+    co_await wait;
+}
+
+bool PlayerNotifier::isStation(const Track& track) {
+    return track.id.startsWith(QStringLiteral("radio_"));
+}
+
+PlaylistAudioItem PlayerNotifier::toAudioItem(const Track& track) {
+    PlaylistAudioItem item;
+    item.id = track.filePath;
+    item.alternateStreamUrls = track.alternateStreamUrls;
+    item.adaptiveFallbackPaths = track.adaptiveFallbackPaths;
+    item.isHls = track.isHls;
+    item.title = track.title;
+    item.artist = track.artist;
+    item.album = track.album;
+    item.artUri = track.albumArtPath;
+    if (track.cueStartMs) item.clipStart = std::chrono::milliseconds(*track.cueStartMs);
+    if (track.cueEndMs) item.clipEnd = std::chrono::milliseconds(*track.cueEndMs);
+    return item;
+}
+
+QList<PlaylistAudioItem> PlayerNotifier::audioItems(const QList<Track>& tracks) const {
+    QList<PlaylistAudioItem> items;
+    items.reserve(tracks.size());
+    for (const Track& track : tracks) items.push_back(toAudioItem(track));
+    return items;
+}
+
+void PlayerNotifier::sendMetadata(const Track& track, Duration duration) {
+    if (deps_.mediaSession) deps_.mediaSession->setMetadata(track, duration);
+}
+
+void PlayerNotifier::sendPlaybackState(bool playing, Duration position, Duration duration, double speed) {
+    if (deps_.mediaSession) deps_.mediaSession->setPlaybackState(playing, position, duration, speed);
+}
+
+int PlayerNotifier::beginPlaylistReplacement() {
+    activeReplacement_ = ++replacementCounter_;
+    return *activeReplacement_;
+}
+
+void PlayerNotifier::finishPlaylistReplacement(int token) {
+    if (activeReplacement_ == token) activeReplacement_.reset();
+}
+
+QCoro::Task<> PlayerNotifier::publishPlayingTrack(Track track) {
+    Log::info(QStringLiteral("песня: «") + track.title + QStringLiteral("» — ") + track.artist +
+              QStringLiteral("; файл: ") + track.filePath);
+    const std::int64_t token = ++trackPublication_;
+    publish({.currentTrack = track, .isPlaying = true, .position = Duration(0), .isLoading = false});
+    auto followUp = publicationChain_.run(&PlayerNotifier::publicationFollowUp, this, keepAlive(), token, track);
+    co_await followUp;
+}
+
+QCoro::Task<> PlayerNotifier::publicationFollowUp([[maybe_unused]] std::shared_ptr<void> alive, std::int64_t token, Track track) {
+    const Duration duration = std::chrono::seconds(track.durationInSeconds);
+    if (token == trackPublication_) sendMetadata(track, duration);
+    if (!disposed() && token == trackPublication_)
+        sendPlaybackState(true, state().position(), duration, state().playbackSpeed());
+    if (token == trackPublication_) co_await savePlaybackState();
+}
+
+QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex, std::optional<Duration> prebuffer) {
+    auto alive = keepAlive();
+    const auto g = transportGeneration_.invalidate();
+    co_await restored();
+    if (!current(g)) co_return;
+    co_await cancelCrossfade();
+    if (!current(g)) co_return;
+
+    const PlayerState old = state();
+    // Every way out of the load ends the replacement, so index events count again.
+    struct ReplacementEnd {
+        PlayerNotifier* self;
+        int token;
+        ~ReplacementEnd() { self->finishPlaylistReplacement(token); }
+    };
+    const ReplacementEnd replacement{this, beginPlaylistReplacement()};
+    unshuffledOrder_ = tracks;
+
+    if (state().isShuffleEnabled() && tracks.size() >= 2) {
+        const int chosen = std::clamp(initialIndex, 0, int(tracks.size()) - 1);
+        QList<Track> rest = tracks;
+        const Track first = rest.takeAt(chosen);
+        std::shuffle(rest.begin(), rest.end(), shuffleRandom_);
+        rest.prepend(first);
+        tracks = rest;
+        initialIndex = 0;
+    }
+    const int d = tracks.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(tracks.size()) - 1);
+
+    // Where a local track was left for a station, so that choosing it again continues there.
+    Duration startPosition{0};
+    if (!tracks.isEmpty() && isStation(tracks[d]) && old.currentTrack() && !isStation(*old.currentTrack())) {
+        const Duration left = lastPositionTrackId_ == old.currentTrack()->id ? lastPosition_ : old.position();
+        if (left < 5s) {
+            radioDepartureTrackId_.reset();
+            radioDeparturePosition_ = Duration(0);
+        } else {
+            radioDepartureTrackId_ = old.currentTrack()->id;
+            radioDeparturePosition_ = left;
+        }
+    } else if (!tracks.isEmpty() && !isStation(tracks[d]) && radioDepartureTrackId_ == tracks[d].id) {
+        startPosition = radioDeparturePosition_;
+        radioDepartureTrackId_.reset();
+        radioDeparturePosition_ = Duration(0);
+    }
+
+    if (tracks.isEmpty()) {
+        invalidateTrackPublication();
+        try {
+            co_await engine_.stop();
+        } catch (...) {
+            Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), currentErrorText());
+        }
+        if (!current(g)) co_return;
+        publish({.currentTrack = std::optional<Track>(),
+                 .isPlaying = false,
+                 .position = Duration(0),
+                 .duration = std::optional<Duration>(Duration(0)),
+                 .playlist = QList<Track>(),
+                 .currentIndex = 0,
+                 .bufferedPosition = Duration(0),
+                 .isLoading = false,
+                 .isReconnecting = false,
+                 .isRadioFallback = false,
+                 .radioReconnectAttempt = 0});
+        if (current(g)) co_await savePlaybackState();
+        co_return;
+    }
+
+    const Track track = tracks[d];
+    const bool radio = tracks.size() == 1 && isStation(track);
+    publish({.currentTrack = track,
+             .isPlaying = false,
+             .position = startPosition,
+             .duration = std::optional<Duration>(Duration(0)),
+             .playlist = tracks,
+             .currentIndex = d,
+             .bufferedPosition = Duration(0),
+             .isLoading = true,
+             .isReconnecting = false,
+             .isRadioBuffering = radio,
+             .isRadioFallback = false,
+             .radioReconnectAttempt = 0,
+             .errorMessage = kClearError});
+    sendMetadata(track, Duration(0));
+
+    std::optional<QString> failure;
+    try {
+        if (radio) {
+            auto load = engine_.loadRadioWithMetadata(toAudioItem(track));
+            const RadioLoadResult result = co_await load;
+            if (!current(g)) co_return;
+            publish({.isRadioFallback = result.usedFallbackPath});
+        } else {
+            auto load = engine_.loadPlaylistWithMetadata(audioItems(tracks), d, startPosition);
+            co_await load;
+            if (!current(g)) co_return;
+        }
+        co_await engine_.setShuffleMode();
+        if (!current(g)) co_return;
+        if (!radio && tracks[d].durationInSeconds <= 0) {
+            const auto engineDuration = engine_.duration();
+            if (engineDuration && *engineDuration >= 1us)
+                tracks[d] = tracks[d].copyWith(
+                    {.durationInSeconds = std::chrono::duration_cast<std::chrono::seconds>(*engineDuration).count()});
+        }
+        publish({.currentTrack = tracks[d],
+                 .duration = radio ? std::optional<Duration>(Duration(0)) : state().duration(),
+                 .playlist = tracks,
+                 .currentIndex = d,
+                 .isLoading = false});
+        // A warmed station's prebuffer wait belongs to the station supervision; without it the
+        // station starts at once like any queue.
+        (void)prebuffer;
+        if (current(g)) co_await engine_.play();
+        if (current(g)) startDetached(publishPlayingTrack(tracks[d]), "track publication");
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    if (!failure || !current(g)) co_return;
+
+    if (radio) {
+        publish({.currentTrack = track,
+                 .isPlaying = false,
+                 .position = Duration(0),
+                 .duration = std::optional<Duration>(Duration(0)),
+                 .playlist = tracks,
+                 .currentIndex = d,
+                 .bufferedPosition = Duration(0),
+                 .isLoading = false,
+                 .isRadioBuffering = false,
+                 .errorMessage = errorMessageOf(*failure)});
+        co_return;
+    }
+    if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
+        try {
+            auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()), int(old.currentIndex()),
+                                                           old.position());
+            co_await reload;
+        } catch (...) {
+        }
+        if (!current(g)) co_return;
+    }
+    setState(old.copyWith({.isPlaying = false,
+                           .isLoading = false,
+                           .isRadioBuffering = false,
+                           .errorMessage = errorWithDetails(L10n::current().errQueueLoad(), *failure)}));
+}
+
+QCoro::Task<> PlayerNotifier::resume() {
+    auto alive = keepAlive();
+    if (disposed()) co_return;
+    if (alarmInterrupted_) {
+        resumeAfterAlarm_ = state().currentTrack().has_value();
+        co_return;
+    }
+    co_await restored();
+    if (disposed()) co_return;
+    if (!state().currentTrack()) {
+        publish({.errorMessage = errorMessageOf(L10n::current().errChooseTrackFirst())});
+        co_return;
+    }
+    try {
+        // A fade that ended without a switch must not leave the next play silent.
+        if (crossfading_ && !crossfadeTimer_) co_await cancelCrossfade();
+        co_await engine_.play();
+        if (disposed()) co_return;
+        publish({.isPlaying = true, .errorMessage = kClearError});
+        const Duration duration = state().duration().value_or(Duration(0));
+        if (state().currentTrack()) sendMetadata(*state().currentTrack(), duration);
+        if (disposed()) co_return;
+        sendPlaybackState(true, state().position(), duration, state().playbackSpeed());
+    } catch (...) {
+        const QString text = currentErrorText();
+        if (!disposed())
+            publish({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
+    }
+}
+
+QCoro::Task<> PlayerNotifier::pause(bool forAlarm) {
+    auto alive = keepAlive();
+    if (disposed()) co_return;
+    const auto g = transportGeneration_.invalidate();
+    cancelPlaylistReplacement();
+    if (alarmInterrupted_ && !forAlarm) resumeAfterAlarm_ = false;
+    co_await restored();
+    if (disposed() || !current(g) || !state().currentTrack()) co_return;
+    try {
+        co_await cancelCrossfade();
+        if (disposed() || !current(g)) co_return;
+        invalidateTrackPublication();
+        co_await engine_.pause();
+        if (disposed()) co_return;
+        publish({.isPlaying = false, .isReconnecting = false, .radioReconnectAttempt = 0, .errorMessage = kClearError});
+        sendPlaybackState(false, state().position(), state().duration().value_or(Duration(0)), state().playbackSpeed());
+    } catch (...) {
+        const QString text = currentErrorText();
+        if (!disposed())
+            publish({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
+    }
+}
+
+QCoro::Task<> PlayerNotifier::togglePlayPause() {
+    auto alive = keepAlive();
+    if (state().isPlaying())
+        co_await pause();
+    else
+        co_await resume();
+}
+
+QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void> alive, bool ringing) {
+    co_await restored();
+    if (disposed()) co_return;
+    try {
+        if (ringing && !alarmInterrupted_) {
+            alarmInterrupted_ = true;
+            resumeAfterAlarm_ = engine_.isPlaying();
+            if (resumeAfterAlarm_) co_await pause(true);
+        } else if (!ringing && alarmInterrupted_) {
+            const bool resumeNow = resumeAfterAlarm_;
+            alarmInterrupted_ = false;
+            resumeAfterAlarm_ = false;
+            if (resumeNow) co_await resume();
+        }
+    } catch (...) {
+        const QString text = currentErrorText();
+        if (!disposed())
+            publish({.errorMessage = errorWithDetails(L10n::current().errAlarmSound(), text)});
+    }
+}
+
+std::int64_t PlayerNotifier::beginSkip() {
+    manualSkip_ = true;
+    const auto g = transportGeneration_.invalidate();
+    cancelPlaylistReplacement();
+    return g;
+}
+
+QCoro::Task<bool> PlayerNotifier::skipReady(std::int64_t g) {
+    co_await restored();
+    if (!current(g)) co_return false;
+    co_await cancelCrossfade();
+    co_return current(g);
+}
+
+bool PlayerNotifier::tossShuffleActive() const {
+    return state().isShuffleEnabled() && deps_.shuffleMode() == ShuffleMode::toss && state().playlist().size() >= 2;
+}
+
+std::optional<int> PlayerNotifier::randomTrackIndex() {
+    const int length = int(state().playlist().size());
+    if (length < 2) return std::nullopt;
+    std::uniform_int_distribution<int> pick(0, length - 2);
+    const int r = pick(tossRandom_);
+    return r >= state().currentIndex() ? r + 1 : r;
+}
+
+QCoro::Task<> PlayerNotifier::next() {
+    auto alive = keepAlive();
+    const auto g = beginSkip();
+    auto ready = skipReady(g);
+    if (!co_await ready) co_return;
+    try {
+        const std::optional<int> random = tossShuffleActive() ? randomTrackIndex() : std::nullopt;
+        if (random) {
+            co_await engine_.seekToIndex(*random);
+            if (!current(g)) co_return;
+            co_await engine_.play();
+        } else if (engine_.hasNext()) {
+            co_await engine_.seekToNext();
+            if (!current(g)) co_return;
+            co_await engine_.play();
+        }
+    } catch (...) {
+        const QString text = currentErrorText();
+        publish({.errorMessage = errorWithDetails(L10n::current().errNextTrack(), text)});
+    }
+}
+
+QCoro::Task<> PlayerNotifier::previous() {
+    auto alive = keepAlive();
+    const auto g = beginSkip();
+    auto ready = skipReady(g);
+    if (!co_await ready) co_return;
+    if (state().position() <= 3s) {
+        try {
+            if (engine_.hasPrevious()) {
+                co_await engine_.seekToPrevious();
+                if (!current(g)) co_return;
+                co_await engine_.play();
+            }
+        } catch (...) {
+            const QString text = currentErrorText();
+            publish({.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), text)});
+        }
+        co_return;
+    }
+    co_await engine_.seek(Duration(0));
+}
+
+QCoro::Task<> PlayerNotifier::seekTo(Duration position) {
+    auto alive = keepAlive();
+    co_await restored();
+    if (!state().currentTrack()) co_return;
+    co_await cancelCrossfade();
+    if (state().duration() && position > *state().duration()) position = *state().duration();
+    if (position < Duration(0)) position = Duration(0);
+    co_await engine_.seek(position);
+}
+
+void PlayerNotifier::clearError() {
+    publish({.errorMessage = kClearError});
+}
+
+QCoro::Task<> PlayerNotifier::exitApplication() {
+    auto alive = keepAlive();
+    try {
+        co_await savePlaybackState();
+    } catch (...) {
+    }
+    try {
+        co_await engine_.stop();
+    } catch (...) {
+    }
+    if (deps_.mediaSession) deps_.mediaSession->hide();
+    if (deps_.closeApplication) deps_.closeApplication();
+}
+
+void PlayerNotifier::onDispose() {
+    transportGeneration_.invalidate();
+    cancelPlaylistReplacement();
+    alarmSubscription_.cancel();
+    subscriptions_.clear();
+    positionSaveTimer_.reset();
+    crossfadeTimer_.reset();
+}
+
+}  // namespace torvelina::player

@@ -1,0 +1,219 @@
+#pragma once
+// The player controller: the one place every screen asks to play, and the `PlayerState` every
+// screen shows. It owns the queue, drives the audio engine, folds the engine's streams back into
+// its state, and saves and restores the playback state. Operations never throw to screens (the
+// four setters and the restart seeks excepted): they publish their error text in the state.
+// UI thread only.
+
+#include "app/core/storage/preferences_store.h"
+#include "app/features/player/data/datasources/playlist_audio_item.h"
+#include "app/features/player/domain/entities/player_state.h"
+#include "app/features/player/domain/entities/transport_operation_generation.h"
+#include "app/features/player/presentation/providers/player_engine.h"
+#include "app/features/player/presentation/providers/clock_timer.h"
+#include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
+#include "platform/state/clock.h"
+#include "platform/state/notifier.h"
+#include "platform/state/serial_chain.h"
+#include "platform/state/stream.h"
+#include "platform/state/subscription.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace torvelina::player {
+
+// The system's media session (taskbar and notification controls); calls never fail.
+class PlayerMediaSession {
+public:
+    virtual ~PlayerMediaSession() = default;
+    virtual void setMetadata(const Track& track, std::chrono::microseconds duration) = 0;
+    virtual void setPlaybackState(bool playing, std::chrono::microseconds position,
+                                  std::chrono::microseconds duration, double speed) = 0;
+    virtual void hide() = 0;
+};
+
+// What the restore needs of the radio to replay a saved station.
+class PlayerRadioAccess {
+public:
+    virtual ~PlayerRadioAccess() = default;
+    // The station id of a stored station's JSON; none when it does not decode.
+    virtual std::optional<QString> stationIdOfJson(const QString& stationJson) = 0;
+    // Plays the stored station; whether it became the current track.
+    virtual QCoro::Task<bool> playStationJson(QString stationJson) = 0;
+    // Plays the catalog's station of a "radio_" track id; false while the catalog has none.
+    virtual QCoro::Task<bool> playStationForTrackId(QString trackId) = 0;
+};
+
+// "off", "one" or "all": how the loop mode is stored.
+QString playerLoopModeName(PlayerLoopMode mode);
+
+struct PlayerNotifierDependencies {
+    std::shared_ptr<PlayerEngine> engine;
+    std::shared_ptr<PreferencesStore> preferences;
+    Clock* clock = nullptr;  // the system clock when none is given
+    // One record of the track box by id, or none.
+    std::function<std::optional<Track>(const QString& id)> trackById;
+    // The playback side settings.
+    std::function<std::int64_t()> crossfadeSeconds;
+    std::function<bool()> stopAfterCurrent;
+    std::function<void(bool)> setStopAfterCurrent;
+    std::function<ShuffleMode()> shuffleMode;
+    // Optional collaborators.
+    std::shared_ptr<PlayerMediaSession> mediaSession;
+    std::shared_ptr<PlayerRadioAccess> radio;
+    Stream<bool> alarmRinging;  // true while an alarm rings; its present value is handled at once
+    std::function<void()> closeApplication;
+};
+
+class PlayerNotifier : public Notifier<PlayerState> {
+public:
+    using Duration = std::chrono::microseconds;
+
+    explicit PlayerNotifier(PlayerNotifierDependencies dependencies);
+    // Listeners and the restore start here, once the notifier is owned by its shared_ptr.
+    static std::shared_ptr<PlayerNotifier> create(PlayerNotifierDependencies dependencies);
+
+    QCoro::Task<> setPlaylist(QList<Track> tracks, int initialIndex = 0, std::optional<Duration> prebuffer = {});
+    QCoro::Task<> resume();
+    QCoro::Task<> pause(bool forAlarm = false);
+    QCoro::Task<> togglePlayPause();
+    QCoro::Task<> next();
+    QCoro::Task<> previous();
+    QCoro::Task<> seekTo(Duration position);
+
+    QCoro::Task<> setVolume(double volume);
+    QCoro::Task<> setStereoBalanceDb(double balanceDb);
+    QCoro::Task<> setPhaseInvert(bool left, bool right);
+    QCoro::Task<> setPlaybackSpeed(double speed);
+    QCoro::Task<> toggleLoop();
+    QCoro::Task<> toggleShuffle();
+    QCoro::Task<> addToQueue(Track track);
+    QCoro::Task<> insertNext(Track track);
+    QCoro::Task<> removeTrackFromQueue(QString trackId);
+    void updateAlbumArtwork(const QString& artworkPath, const QSet<QString>& trackIds);
+    void refreshArtwork(const QMap<QString, QString>& artworkByTrackId);
+
+    void clearError();
+    QCoro::Task<> persistPlaybackNow();
+    QCoro::Task<> exitApplication();
+
+    // Completes when the saved state has been restored (at once after that).
+    QCoro::Task<> restored();
+
+    // The queue before shuffling, when shuffle reordered it.
+    const std::optional<QList<Track>>& unshuffledOrder() const { return unshuffledOrder_; }
+    bool crossfading() const { return crossfading_; }
+
+    static PlaylistAudioItem toAudioItem(const Track& track);
+    static bool isStation(const Track& track);
+
+protected:
+    void onDispose() override;
+
+private:
+    using Changes = PlayerState::Changes;
+    void publish(const Changes& changes) { setState(state().copyWith(changes)); }
+    bool current(std::int64_t generation) const { return transportGeneration_.current() == generation; }
+    QList<PlaylistAudioItem> audioItems(const QList<Track>& tracks) const;
+
+    // Transport.
+    QCoro::Task<> publishPlayingTrack(Track track);
+    QCoro::Task<> publicationFollowUp(std::shared_ptr<void> alive, std::int64_t token, Track track);
+    void invalidateTrackPublication() { ++trackPublication_; }
+    int beginPlaylistReplacement();
+    void finishPlaylistReplacement(int token);
+    void cancelPlaylistReplacement() { activeReplacement_.reset(); }
+    // The first step of next and previous: the skip's generation, then whether it may go on.
+    std::int64_t beginSkip();
+    QCoro::Task<bool> skipReady(std::int64_t g);
+    bool tossShuffleActive() const;
+    std::optional<int> randomTrackIndex();
+    QCoro::Task<> handleAlarm(std::shared_ptr<void> alive, bool ringing);
+    void sendMetadata(const Track& track, Duration duration);
+    void sendPlaybackState(bool playing, Duration position, Duration duration, double speed);
+
+    // Engine listeners and end of track.
+    void initListeners();
+    void onPosition(const PositionData& data);
+    void onTransportState(const EngineTransportState& event);
+    void onPlaybackError(const QString& error);
+    void onIndex(const std::optional<int>& index);
+    QCoro::Task<> acceptIndex(std::shared_ptr<void> alive, int index, Track track, bool stopAfter);
+    QCoro::Task<> skipAfterError(std::shared_ptr<void> alive, bool skip);
+    QCoro::Task<> onTrackCompleted();
+
+    // Queue edits.
+    QCoro::Task<> setWindowsShuffleMode(bool on);
+
+    // Saved playback state.
+    QCoro::Task<> restorePlaybackState(std::shared_ptr<void> alive);
+    QCoro::Task<> restoreSteps();
+    QCoro::Task<> resumeLastRadioStation(std::shared_ptr<void> alive, QString trackId);
+    QCoro::Task<> savePlaybackState();
+    void persistTrackSwitch(int index);
+    void savePositionDebounced();
+    void armPositionSave(std::chrono::milliseconds wait);
+
+    // Crossfade.
+    void checkCrossfade(const PositionData& data);
+    void startCrossfade(std::int64_t seconds);
+    void crossfadeOutTick(int token, int steps, double delta);
+    QCoro::Task<> crossfadeToNext(std::shared_ptr<void> alive, int token);
+    QCoro::Task<> stopAfterCrossfade(int token);
+    void startCrossfadeIn(int token);
+    QCoro::Task<> cancelCrossfade();
+    void endCrossfadeRestoringVolume();
+
+    PlayerNotifierDependencies deps_;
+    PlayerEngine& engine_;
+    PreferencesStore& preferences_;
+
+    std::shared_ptr<bool> restoreDone_ = std::make_shared<bool>(false);
+    std::vector<std::coroutine_handle<>> restoreWaiters_;
+
+    TransportOperationGeneration transportGeneration_;
+    std::vector<Subscription> subscriptions_;
+    Subscription alarmSubscription_;
+    std::optional<QList<Track>> unshuffledOrder_;
+    int replacementCounter_ = 0;
+    std::optional<int> activeReplacement_;
+    std::int64_t trackPublication_ = 0;
+    SerialChain publicationChain_;
+    bool manualSkip_ = false;
+    int consecutiveErrors_ = 0;
+    bool alarmInterrupted_ = false;
+    bool resumeAfterAlarm_ = false;
+    SerialChain alarmChain_;
+    std::mt19937 tossRandom_{std::random_device{}()};
+    std::mt19937 shuffleRandom_{std::random_device{}()};
+    std::optional<QString> radioDepartureTrackId_;
+    Duration radioDeparturePosition_{0};
+    std::optional<QString> lastPositionTrackId_;
+    Duration lastPosition_{0};
+    std::optional<QString> engineDurationTrackId_;
+    std::int64_t positionTicks_ = 0;
+    std::unique_ptr<ClockTimer> positionSaveTimer_;
+    std::chrono::steady_clock::time_point positionSaveDue_;
+
+    bool crossfading_ = false;
+    std::unique_ptr<ClockTimer> crossfadeTimer_;
+    double volumeBeforeCrossfade_ = 1.0;
+    int crossfadeToken_ = 0;
+    std::optional<int> crossfadeFromIndex_;
+    std::optional<int> crossfadeToIndex_;
+    int crossfadeCount_ = 0;
+};
+
+}  // namespace torvelina::player

@@ -1,0 +1,133 @@
+// The engine's streams folded into the state, and what happens at the end of a track.
+#include "app/core/localization/l10n.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
+#include "app/features/player/presentation/providers/player_notifier.h"
+#include "platform/state/async_tasks.h"
+
+namespace torvelina::player {
+
+namespace {
+
+constexpr int kMediaSessionEveryPositions = 50;
+
+}  // namespace
+
+void PlayerNotifier::initListeners() {
+    const std::weak_ptr<PlayerNotifier> weak = std::static_pointer_cast<PlayerNotifier>(keepAlive());
+    auto bind = [weak](auto member) {
+        return [weak, member](const auto& value) {
+            if (const auto self = weak.lock(); self && !self->disposed()) (self.get()->*member)(value);
+        };
+    };
+    subscriptions_.push_back(engine_.positionDataStream().listen(bind(&PlayerNotifier::onPosition)));
+    subscriptions_.push_back(engine_.playerStateStream().listen(bind(&PlayerNotifier::onTransportState)));
+    subscriptions_.push_back(engine_.playbackErrorStream().listen(bind(&PlayerNotifier::onPlaybackError)));
+    subscriptions_.push_back(engine_.currentIndexStream().listen(bind(&PlayerNotifier::onIndex)));
+    subscriptions_.push_back(engine_.volumeStream().listen([weak](const double& volume) {
+        const auto self = weak.lock();
+        if (!self || self->disposed() || self->crossfading_) return;
+        self->publish({.volume = volume});
+    }));
+    subscriptions_.push_back(engine_.speedStream().listen([weak](const double& speed) {
+        if (const auto self = weak.lock(); self && !self->disposed()) self->publish({.playbackSpeed = speed});
+    }));
+}
+
+void PlayerNotifier::onPosition(const PositionData& data) {
+    const auto& track = state().currentTrack();
+    const bool station = track && isStation(*track);
+    const Duration position = station ? Duration(0) : data.position;
+    const Duration duration = station ? Duration(0) : data.duration;
+    const Duration buffered = station ? Duration(0) : data.bufferedPosition;
+    if (position != state().position() || state().duration() != std::optional<Duration>(duration) ||
+        buffered != state().bufferedPosition())
+        publish({.position = position, .duration = std::optional<Duration>(duration), .bufferedPosition = buffered});
+    if (track && !station) {
+        if (data.position > Duration(0)) {
+            lastPositionTrackId_ = track->id;
+            lastPosition_ = data.position;
+        }
+        if (track->durationInSeconds < 1 && data.duration > Duration(0) && engineDurationTrackId_ != track->id) {
+            engineDurationTrackId_ = track->id;
+            sendMetadata(*track, data.duration);
+        }
+        savePositionDebounced();
+    }
+    if (++positionTicks_ % kMediaSessionEveryPositions == 0)
+        sendPlaybackState(state().isPlaying(), data.position, data.duration, state().playbackSpeed());
+    if (track && !station) checkCrossfade(data);
+}
+
+void PlayerNotifier::onTransportState(const EngineTransportState& event) {
+    publish({.isPlaying = event.playing});
+    if (event.playing && event.stage == EngineTransportStage::ready) consecutiveErrors_ = 0;
+    if (event.stage == EngineTransportStage::completed) startDetached(onTrackCompleted(), "end of track");
+}
+
+void PlayerNotifier::onPlaybackError(const QString&) {
+    const auto& track = state().currentTrack();
+    if (!track || isStation(*track)) return;
+    ++consecutiveErrors_;
+    const bool skip = engine_.hasNext() && consecutiveErrors_ < state().playlist().size();
+    publish({.errorMessage = errorMessageOf(L10n::current().trackOpenFailed())});
+    if (!skip) consecutiveErrors_ = 0;
+    startDetached(skipAfterError(keepAlive(), skip), "skipping an unplayable track");
+}
+
+QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive, bool skip) {
+    if (skip) {
+        try {
+            co_await next();
+        } catch (...) {
+        }
+        co_return;
+    }
+    try {
+        co_await engine_.pause();
+    } catch (...) {
+    }
+    if (!disposed()) publish({.isPlaying = false});
+}
+
+void PlayerNotifier::onIndex(const std::optional<int>& index) {
+    if (activeReplacement_ || !index || *index < 0 || *index >= state().playlist().size()) return;
+    const Track track = state().playlist()[*index];
+    if (*index == state().currentIndex() && state().currentTrack() && state().currentTrack()->id == track.id) return;
+    const bool stopAfter = deps_.stopAfterCurrent() && !manualSkip_;
+    manualSkip_ = false;
+    publish({.currentIndex = *index});
+    persistTrackSwitch(*index);
+    startDetached(acceptIndex(keepAlive(), *index, track, stopAfter), "track change");
+}
+
+QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive, int, Track track, bool stopAfter) {
+    auto publication = publishPlayingTrack(track);
+    co_await publication;
+    if (!stopAfter || disposed()) co_return;
+    deps_.setStopAfterCurrent(false);
+    co_await pause();
+    co_await seekTo(Duration(0));
+}
+
+QCoro::Task<> PlayerNotifier::onTrackCompleted() {
+    auto alive = keepAlive();
+    if (crossfading_) co_return;
+    if (engine_.isPlaylistLoaded()) co_return;  // the media player's own queue handling moves on
+    const auto& track = state().currentTrack();
+    if (track && isStation(*track)) co_return;  // station reconnects belong to the station supervision
+    if (deps_.stopAfterCurrent()) {
+        deps_.setStopAfterCurrent(false);
+        co_await next();
+        co_await pause();
+        co_await seekTo(Duration(0));
+        co_return;
+    }
+    if (state().loopMode() == PlayerLoopMode::one) {
+        co_await seekTo(Duration(0));
+        co_await resume();
+        co_return;
+    }
+    co_await next();
+}
+
+}  // namespace torvelina::player

@@ -1,0 +1,47 @@
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/support/box_test_support.h"
+#include "player_notifier_fixture.h"
+
+namespace player_testing {
+namespace {
+
+class PlayerNotifierProviderTest : public PlayerNotifierFixture {};
+
+TEST_F(PlayerNotifierProviderTest, ThePlayerRestoresFromTheTrackBoxAndReadsTheSideSettings) {
+    store::RecordStore records(dir.filePath("boxes"));
+    torvelina::testing::registerApplicationAdapters(records);
+    auto opened = records.openBox("tracks");
+    ASSERT_TRUE(opened.ok());
+    auto tracks = std::make_shared<store::Box<library::TrackModel>>(opened.value());
+    ASSERT_TRUE(tracks->put("/music/a.flac", torvelina::testing::sampleTrackModel("/music/a.flac")).ok());
+    preferences->setString("player_track_ids", R"(["/music/gone.flac","/music/a.flac"])");
+    preferences->setInt("player_current_index", 1);
+
+    ProviderContainer container({
+        sharedPreferencesProvider.overrideWithValue(preferences),
+        library::trackBoxProvider.overrideWithValue(tracks),
+        playerEngineProvider.overrideWithValue(engine),
+        playerClockProvider.overrideWithValue(&clock),
+    });
+    auto& player = container.notifier(playerProvider);
+    run(player.restored());
+    EXPECT_EQ(idsOf(container.read(playerProvider).playlist()), QStringList{"/music/a.flac"});
+    EXPECT_EQ(container.read(playerProvider).currentTrack()->title, "Song");
+
+    run(player.setPlaylist(makeTracks(3)));
+    EXPECT_TRUE(container.read(playerProvider).isPlaying());
+
+    container.notifier(stopAfterCurrentProvider).set(true);
+    engine->finishItem();
+    EXPECT_EQ(container.read(playerProvider).currentIndex(), 1);
+    EXPECT_FALSE(container.read(playerProvider).isPlaying());
+    EXPECT_FALSE(container.read(stopAfterCurrentProvider));
+
+    container.notifier(shuffleModeProvider).setMode(ShuffleMode::toss);
+    run(player.toggleShuffle());
+    run(player.next());
+    EXPECT_NE(container.read(playerProvider).currentIndex(), 1);
+}
+
+}  // namespace
+}  // namespace player_testing
