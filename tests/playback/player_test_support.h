@@ -55,6 +55,9 @@ public:
     std::shared_ptr<Gate> loadGate;      // when set, loads wait for it
     std::optional<QString> loadFailure;  // the next load fails with this text
     std::optional<std::chrono::microseconds> reportedDuration;
+    std::optional<QString> radioFailure;                 // the next station load fails with this text
+    std::optional<std::chrono::milliseconds> liveBuffered;  // the native engine's reserve of a station
+    std::optional<QString> deviceName;
     QStringList calls;
     std::vector<double> volumeSteps;
 
@@ -88,9 +91,11 @@ public:
         playing = false;
         moveTo(items.isEmpty() ? std::optional<int>() : std::optional<int>(std::clamp(initialIndex, 0, int(items.size()) - 1)));
     }
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item) override {
-        calls << QStringLiteral("radio ") + item.id;
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) override {
+        calls << QStringLiteral("radio ") + item.id + (preferredCandidateIndex ? QStringLiteral(" from %1").arg(preferredCandidateIndex) : QString());
         items.clear();
+        const auto failure = std::exchange(radioFailure, std::nullopt);
+        if (failure) throw RadioUnplayableException(*failure);
         co_return RadioLoadResult{};
     }
     QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override {
@@ -193,6 +198,8 @@ public:
     bool hasPrevious() const override { return index && *index > 0; }
     bool isPlaylistLoaded() const override { return mediaPlayerHoldsQueue && !items.isEmpty(); }
     std::optional<std::chrono::microseconds> duration() const override { return reportedDuration; }
+    std::optional<std::chrono::milliseconds> liveReserve() const override { return liveBuffered; }
+    std::optional<QString> nativeDeviceName() const override { return deviceName; }
 
     // The current item has played to its end.
     void finishItem() {

@@ -4,6 +4,8 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
+#include "app/features/player/presentation/providers/player_notifier_links.h"
+#include "app/features/player/presentation/providers/windows_radio_failure_message.h"
 #include "platform/state/async_tasks.h"
 
 #include <algorithm>
@@ -27,6 +29,22 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     if (!deps_.setStopAfterCurrent) deps_.setStopAfterCurrent = [](bool) {};
     if (!deps_.shuffleMode) deps_.shuffleMode = [] { return ShuffleMode::deck; };
     if (!deps_.trackById) deps_.trackById = [](const QString&) { return std::optional<Track>(); };
+    if (!deps_.radioDossier) deps_.radioDossier = &radio::RadioPlayDossier::current();
+    crossfadeLink_ = std::make_unique<CrossfadeLink>(*this);
+    crossfade_ = std::make_unique<CrossfadeController>(*crossfadeLink_, *crossfadeLink_, *deps_.clock);
+    radioLink_ = std::make_unique<RadioLink>(*this);
+    radio_ = std::make_unique<RadioPlaybackSupervisor>(*radioLink_, *radioLink_, *deps_.clock, *deps_.radioDossier);
+}
+
+PlayerNotifier::~PlayerNotifier() = default;
+
+std::optional<SupervisedTrack> PlayerNotifier::supervisedTrack(const std::optional<Track>& track) {
+    if (!track) return std::nullopt;
+    return SupervisedTrack{track->id, track->filePath, track->alternateStreamUrls, track->adaptiveFallbackPaths};
+}
+
+void PlayerNotifier::addRadioFallbackCandidates(const QString& trackId, const QStringList& urls) {
+    radio_->addRadioFallbackCandidates(trackId, urls);
 }
 
 std::shared_ptr<PlayerNotifier> PlayerNotifier::create(PlayerNotifierDependencies dependencies) {
@@ -161,6 +179,8 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
     }
 
     if (tracks.isEmpty()) {
+        radio_->resetRadioReconnectTracking();
+        radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
         invalidateTrackPublication();
         try {
             co_await engine_.stop();
@@ -185,6 +205,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
 
     const Track track = tracks[d];
     const bool radio = tracks.size() == 1 && isStation(track);
+    radio_->resetRadioReconnectTracking();
     publish({.currentTrack = track,
              .isPlaying = false,
              .position = startPosition,
@@ -201,13 +222,16 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
     sendMetadata(track, Duration(0));
 
     std::optional<QString> failure;
+    std::exception_ptr failed;
     try {
         if (radio) {
-            auto load = engine_.loadRadioWithMetadata(toAudioItem(track));
+            auto load = engine_.loadRadioWithMetadata(toAudioItem(track), 0);
             const RadioLoadResult result = co_await load;
             if (!current(g)) co_return;
+            radio_->setCandidateIndex(result.candidateIndex);
             publish({.isRadioFallback = result.usedFallbackPath});
         } else {
+            radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
             auto load = engine_.loadPlaylistWithMetadata(audioItems(tracks), d, startPosition);
             co_await load;
             if (!current(g)) co_return;
@@ -225,17 +249,20 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
                  .playlist = tracks,
                  .currentIndex = d,
                  .isLoading = false});
-        // A warmed station's prebuffer wait belongs to the station supervision; without it the
-        // station starts at once like any queue.
-        (void)prebuffer;
+        if (prebuffer && *prebuffer > Duration(0) && current(g)) co_await radio_->awaitSteadyPrebuffer(g);
         if (current(g)) co_await engine_.play();
-        if (current(g)) startDetached(publishPlayingTrack(tracks[d]), "track publication");
+        if (current(g)) {
+            if (radio) radio_->armRadioColdStartWatchdog(track.id, g);
+            startDetached(publishPlayingTrack(tracks[d]), "track publication");
+        }
     } catch (...) {
         failure = currentErrorText();
+        failed = std::current_exception();
     }
     if (!failure || !current(g)) co_return;
 
     if (radio) {
+        radio_->noteRadioOpenFailure(*failure);
         publish({.currentTrack = track,
                  .isPlaying = false,
                  .position = Duration(0),
@@ -245,7 +272,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
                  .bufferedPosition = Duration(0),
                  .isLoading = false,
                  .isRadioBuffering = false,
-                 .errorMessage = errorMessageOf(*failure)});
+                 .errorMessage = errorMessageOf(windowsRadioFailureMessage(failed, engine_.nativeDeviceName()))});
         co_return;
     }
     if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
@@ -278,7 +305,6 @@ QCoro::Task<> PlayerNotifier::resume() {
     }
     try {
         // A fade that ended without a switch must not leave the next play silent.
-        if (crossfading_ && !crossfadeTimer_) co_await cancelCrossfade();
         co_await engine_.play();
         if (disposed()) co_return;
         publish({.isPlaying = true, .errorMessage = kClearError});
@@ -304,6 +330,7 @@ QCoro::Task<> PlayerNotifier::pause(bool forAlarm) {
     try {
         co_await cancelCrossfade();
         if (disposed() || !current(g)) co_return;
+        if (state().currentTrack() && isStation(*state().currentTrack())) radio_->resetRadioReconnectTracking();
         invalidateTrackPublication();
         co_await engine_.pause();
         if (disposed()) co_return;
@@ -448,7 +475,8 @@ void PlayerNotifier::onDispose() {
     alarmSubscription_.cancel();
     subscriptions_.clear();
     positionSaveTimer_.reset();
-    crossfadeTimer_.reset();
+    crossfade_->dispose();
+    radio_->dispose();
 }
 
 }  // namespace torvelina::player

@@ -11,6 +11,8 @@
 #include "app/features/player/domain/entities/transport_operation_generation.h"
 #include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
+#include "app/features/player/presentation/providers/crossfade_controller.h"
+#include "app/features/player/presentation/providers/radio_playback_supervisor.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/clock.h"
 #include "platform/state/notifier.h"
@@ -73,6 +75,7 @@ struct PlayerNotifierDependencies {
     // Optional collaborators.
     std::shared_ptr<PlayerMediaSession> mediaSession;
     std::shared_ptr<PlayerRadioAccess> radio;
+    radio::RadioPlayDossier* radioDossier = nullptr;  // the application's dossier when none is given
     Stream<bool> alarmRinging;  // true while an alarm rings; its present value is handled at once
     std::function<void()> closeApplication;
 };
@@ -82,6 +85,7 @@ public:
     using Duration = std::chrono::microseconds;
 
     explicit PlayerNotifier(PlayerNotifierDependencies dependencies);
+    ~PlayerNotifier() override;
     // Listeners and the restore start here, once the notifier is owned by its shared_ptr.
     static std::shared_ptr<PlayerNotifier> create(PlayerNotifierDependencies dependencies);
 
@@ -103,6 +107,8 @@ public:
     QCoro::Task<> insertNext(Track track);
     QCoro::Task<> removeTrackFromQueue(QString trackId);
     void updateAlbumArtwork(const QString& artworkPath, const QSet<QString>& trackIds);
+    // Further stream addresses the radio found for the station `trackId` while it plays.
+    void addRadioFallbackCandidates(const QString& trackId, const QStringList& urls);
     void refreshArtwork(const QMap<QString, QString>& artworkByTrackId);
 
     void clearError();
@@ -114,7 +120,7 @@ public:
 
     // The queue before shuffling, when shuffle reordered it.
     const std::optional<QList<Track>>& unshuffledOrder() const { return unshuffledOrder_; }
-    bool crossfading() const { return crossfading_; }
+    bool crossfading() const { return crossfade_->crossfading(); }
 
     static PlaylistAudioItem toAudioItem(const Track& track);
     static bool isStation(const Track& track);
@@ -168,13 +174,12 @@ private:
 
     // Crossfade.
     void checkCrossfade(const PositionData& data);
-    void startCrossfade(std::int64_t seconds);
-    void crossfadeOutTick(int token, int steps, double delta);
-    QCoro::Task<> crossfadeToNext(std::shared_ptr<void> alive, int token);
-    QCoro::Task<> stopAfterCrossfade(int token);
-    void startCrossfadeIn(int token);
     QCoro::Task<> cancelCrossfade();
-    void endCrossfadeRestoringVolume();
+
+    // What the station supervision and the crossfade see of the player.
+    class RadioLink;
+    class CrossfadeLink;
+    static std::optional<SupervisedTrack> supervisedTrack(const std::optional<Track>& track);
 
     PlayerNotifierDependencies deps_;
     PlayerEngine& engine_;
@@ -207,13 +212,10 @@ private:
     std::unique_ptr<ClockTimer> positionSaveTimer_;
     std::chrono::steady_clock::time_point positionSaveDue_;
 
-    bool crossfading_ = false;
-    std::unique_ptr<ClockTimer> crossfadeTimer_;
-    double volumeBeforeCrossfade_ = 1.0;
-    int crossfadeToken_ = 0;
-    std::optional<int> crossfadeFromIndex_;
-    std::optional<int> crossfadeToIndex_;
-    int crossfadeCount_ = 0;
+    std::unique_ptr<CrossfadeLink> crossfadeLink_;
+    std::unique_ptr<CrossfadeController> crossfade_;
+    std::unique_ptr<RadioLink> radioLink_;
+    std::unique_ptr<RadioPlaybackSupervisor> radio_;
 };
 
 }  // namespace torvelina::player

@@ -25,7 +25,7 @@ void PlayerNotifier::initListeners() {
     subscriptions_.push_back(engine_.currentIndexStream().listen(bind(&PlayerNotifier::onIndex)));
     subscriptions_.push_back(engine_.volumeStream().listen([weak](const double& volume) {
         const auto self = weak.lock();
-        if (!self || self->disposed() || self->crossfading_) return;
+        if (!self || self->disposed() || self->crossfade_->crossfading()) return;
         self->publish({.volume = volume});
     }));
     subscriptions_.push_back(engine_.speedStream().listen([weak](const double& speed) {
@@ -62,6 +62,7 @@ void PlayerNotifier::onTransportState(const EngineTransportState& event) {
     publish({.isPlaying = event.playing});
     if (event.playing && event.stage == EngineTransportStage::ready) consecutiveErrors_ = 0;
     if (event.stage == EngineTransportStage::completed) startDetached(onTrackCompleted(), "end of track");
+    radio_->watchRadioStreamHealth({event.playing, audio::EngineTransportStage(int(event.stage))});
 }
 
 void PlayerNotifier::onPlaybackError(const QString&) {
@@ -111,10 +112,13 @@ QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void>
 
 QCoro::Task<> PlayerNotifier::onTrackCompleted() {
     auto alive = keepAlive();
-    if (crossfading_) co_return;
+    if (crossfade_->crossfading()) co_return;
     if (engine_.isPlaylistLoaded()) co_return;  // the media player's own queue handling moves on
     const auto& track = state().currentTrack();
-    if (track && isStation(*track)) co_return;  // station reconnects belong to the station supervision
+    if (track && isStation(*track)) {
+        radio_->onStationCompleted();
+        co_return;
+    }
     if (deps_.stopAfterCurrent()) {
         deps_.setStopAfterCurrent(false);
         co_await next();
