@@ -34,6 +34,26 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     crossfade_ = std::make_unique<CrossfadeController>(*crossfadeLink_, *crossfadeLink_, *deps_.clock);
     radioLink_ = std::make_unique<RadioLink>(*this);
     radio_ = std::make_unique<RadioPlaybackSupervisor>(*radioLink_, *radioLink_, *deps_.clock, *deps_.radioDossier);
+    HearingContourDependencies contour;
+    contour.readEnabled = [this] { return preferences_.getBool(HearingContourSwitch::kPreferenceKey); };
+    contour.storeEnabled = [this](bool on) { preferences_.setBool(HearingContourSwitch::kPreferenceKey, on); };
+    contour.publishEnabled = deps_.publishContourEnabled;
+    contour.hasCurrentTrack = [this] { return state().currentTrack().has_value(); };
+    contour.restored = [this] { return restored(); };
+    contour.readProfile = deps_.readHearingProfile;
+    contour.applyBands = deps_.applyHearingBands;
+    contour.clearBands = deps_.clearHearingBands;
+    contour_ = std::make_unique<HearingContourSwitch>(std::move(contour));
+}
+
+QCoro::Task<> PlayerNotifier::setDirizEraContourEnabled(bool enabled) {
+    auto alive = keepAlive();
+    co_await contour_->setDirizEraContourEnabled(enabled);
+}
+
+QCoro::Task<> PlayerNotifier::reloadDirizEraProfile() {
+    if (deps_.reloadHearingProfile) deps_.reloadHearingProfile();
+    co_return;
 }
 
 PlayerNotifier::~PlayerNotifier() = default;
@@ -253,6 +273,7 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
         if (current(g)) co_await engine_.play();
         if (current(g)) {
             if (radio) radio_->armRadioColdStartWatchdog(track.id, g);
+            contour_->applySavedDirizEraContourWhenReady();
             startDetached(publishPlayingTrack(tracks[d]), "track publication");
         }
     } catch (...) {

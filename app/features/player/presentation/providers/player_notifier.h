@@ -12,6 +12,7 @@
 #include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
+#include "app/features/player/presentation/providers/hearing_contour_switch.h"
 #include "app/features/player/presentation/providers/radio_playback_supervisor.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/clock.h"
@@ -76,6 +77,13 @@ struct PlayerNotifierDependencies {
     std::shared_ptr<PlayerMediaSession> mediaSession;
     std::shared_ptr<PlayerRadioAccess> radio;
     radio::RadioPlayDossier* radioDossier = nullptr;  // the application's dossier when none is given
+    // The hearing contour: the stored profile's preference curves (none without a profile), a
+    // fresh read of the profile, the switch's provider, and the bands' way to the engine.
+    std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readHearingProfile;
+    std::function<void()> reloadHearingProfile;
+    std::function<void(bool)> publishContourEnabled;
+    std::function<QCoro::Task<>(std::map<int, double>)> applyHearingBands;
+    std::function<QCoro::Task<>()> clearHearingBands;
     Stream<bool> alarmRinging;  // true while an alarm rings; its present value is handled at once
     std::function<void()> closeApplication;
 };
@@ -107,6 +115,8 @@ public:
     QCoro::Task<> insertNext(Track track);
     QCoro::Task<> removeTrackFromQueue(QString trackId);
     void updateAlbumArtwork(const QString& artworkPath, const QSet<QString>& trackIds);
+    QCoro::Task<> setDirizEraContourEnabled(bool enabled);
+    QCoro::Task<> reloadDirizEraProfile();
     // Further stream addresses the radio found for the station `trackId` while it plays.
     void addRadioFallbackCandidates(const QString& trackId, const QStringList& urls);
     void refreshArtwork(const QMap<QString, QString>& artworkByTrackId);
@@ -216,6 +226,7 @@ private:
     std::unique_ptr<CrossfadeController> crossfade_;
     std::unique_ptr<RadioLink> radioLink_;
     std::unique_ptr<RadioPlaybackSupervisor> radio_;
+    std::unique_ptr<HearingContourSwitch> contour_;
 };
 
 }  // namespace torvelina::player

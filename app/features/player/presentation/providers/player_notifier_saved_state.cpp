@@ -186,6 +186,7 @@ QCoro::Task<> PlayerNotifier::restoreSteps() {
     co_await engine_.setShuffleMode();
     if (disposed()) co_return;
     publish({.isPlaying = false});
+    contour_->applySavedDirizEraContourWhenReady();
     if (playOnLaunch) startDetached(resume(), "resuming at launch");
     const Duration duration = std::chrono::seconds(restored[cur].durationInSeconds);
     sendMetadata(restored[cur], duration);

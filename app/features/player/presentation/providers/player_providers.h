@@ -53,6 +53,14 @@ inline const Provider<std::shared_ptr<PlayerRadioAccess>> playerRadioAccessProvi
     "playerRadioAccess", [](Ref&) { return std::shared_ptr<PlayerRadioAccess>(); }};
 inline const Provider<Stream<bool>> alarmRingingProvider{"alarmRinging", [](Ref&) { return Stream<bool>(); }};
 
+// The hearing contour switch as stored; the player sets it.
+inline const StateProvider<bool> dirizEraContourEnabledProvider{
+    "dirizEraContourEnabled",
+    std::function<std::shared_ptr<StateController<bool>>(Ref&)>([](Ref& ref) {
+        const auto stored = ref.watch(playerPreferencesProvider)->getBool(HearingContourSwitch::kPreferenceKey);
+        return std::make_shared<StateController<bool>>(stored.value_or(false));
+    })};
+
 inline const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& ref) {
     PlayerNotifierDependencies deps;
     deps.engine = ref.watch(playerEngineProvider);
@@ -67,6 +75,7 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& r
     deps.stopAfterCurrent = [container] { return container->read(stopAfterCurrentProvider); };
     deps.setStopAfterCurrent = [container](bool on) { container->notifier(stopAfterCurrentProvider).set(on); };
     deps.shuffleMode = [container] { return container->read(shuffleModeProvider); };
+    deps.publishContourEnabled = [container](bool on) { container->notifier(dirizEraContourEnabledProvider).set(on); };
     return PlayerNotifier::create(std::move(deps));
 }};
 

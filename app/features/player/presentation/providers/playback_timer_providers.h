@@ -1,0 +1,58 @@
+#pragma once
+// The sleep timer and the volume schedule as providers. Both reach the player through a
+// replaceable action, read when it runs.
+
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/player/presentation/providers/sleep_timer_notifier.h"
+#include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "platform/state/providers.h"
+
+#include <QTime>
+
+#include <chrono>
+#include <functional>
+
+namespace torvelina::player {
+
+inline const Provider<std::chrono::milliseconds> sleepTimerTickIntervalProvider{
+    "sleepTimerTickInterval", [](Ref&) { return SleepTimerNotifier::kDefaultTickInterval; }};
+
+inline const Provider<SleepTimerNotifier::PausePlayback> sleepTimerPausePlaybackProvider{
+    "sleepTimerPausePlayback", [](Ref& ref) -> SleepTimerNotifier::PausePlayback {
+        ProviderContainer* container = &ref.container();
+        return [container] { return container->notifier(playerProvider).pause(); };
+    }};
+
+inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{"sleepTimer", [](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return std::make_shared<SleepTimerNotifier>(
+        *ref.read(playerClockProvider), [container] { return container->read(sleepTimerPausePlaybackProvider)(); },
+        ref.read(sleepTimerTickIntervalProvider));
+}};
+
+using VolumeScheduleSetVolume = std::function<QCoro::Task<>(double)>;
+inline const Provider<VolumeScheduleSetVolume> volumeScheduleSetVolumeProvider{
+    "volumeScheduleSetVolume", [](Ref& ref) -> VolumeScheduleSetVolume {
+        ProviderContainer* container = &ref.container();
+        return [container](double volume) { return container->notifier(playerProvider).setVolume(volume); };
+    }};
+
+inline const Provider<std::function<QTime()>> volumeScheduleNowProvider{
+    "volumeScheduleNow", [](Ref&) { return std::function<QTime()>([] { return QTime::currentTime(); }); }};
+
+inline const NotifierProvider<VolumeScheduleNotifier> volumeScheduleProvider{"volumeSchedule", [](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    const std::shared_ptr<PreferencesStore> preferences = ref.watch(playerPreferencesProvider);
+    VolumeScheduleDependencies deps;
+    deps.readStored = [preferences] { return preferences->getString(VolumeScheduleNotifier::kPreferenceKey); };
+    deps.store = [preferences](const QString& text) {
+        preferences->setString(VolumeScheduleNotifier::kPreferenceKey, text);
+    };
+    deps.setVolume = [container](double volume) { return container->read(volumeScheduleSetVolumeProvider)(volume); };
+    deps.now = [container] { return container->read(volumeScheduleNowProvider)(); };
+    auto notifier = std::make_shared<VolumeScheduleNotifier>(*ref.read(playerClockProvider), std::move(deps));
+    notifier->load();
+    return notifier;
+}};
+
+}  // namespace torvelina::player
