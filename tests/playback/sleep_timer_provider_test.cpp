@@ -1,6 +1,7 @@
 // The sleep timer, the volume schedule and the hearing contour switch reach the player through
 // their providers.
 #include "app/features/player/presentation/providers/playback_timer_providers.h"
+#include "app/support/box_test_support.h"
 #include "player_notifier_fixture.h"
 
 namespace player_testing {
@@ -12,10 +13,17 @@ class PlaybackTimerProviderTest : public PlayerNotifierFixture {
 protected:
     void TearDown() override { clock.advance(10min); }
 
+    std::unique_ptr<store::RecordStore> records;
+
     std::vector<Override> overrides() {
-        return {playerPreferencesProvider.overrideWithValue(preferences),
+        records = std::make_unique<store::RecordStore>(dir.filePath("boxes"));
+        torvelina::testing::registerApplicationAdapters(*records);
+        auto opened = records->openBox("tracks");
+        EXPECT_TRUE(opened.ok());
+        auto tracks = std::make_shared<store::Box<library::TrackModel>>(opened.value());
+        return {sharedPreferencesProvider.overrideWithValue(preferences),
+                library::trackBoxProvider.overrideWithValue(tracks),
                 playerEngineProvider.overrideWithValue(engine),
-                playerTrackLookupProvider.overrideWithValue([](const QString&) { return std::optional<Track>(); }),
                 playerClockProvider.overrideWithValue(&clock),
                 volumeScheduleNowProvider.overrideWithValue(std::function<QTime()>([] { return QTime(12, 30); }))};
     }

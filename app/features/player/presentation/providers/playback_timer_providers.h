@@ -42,7 +42,7 @@ inline const Provider<std::function<QTime()>> volumeScheduleNowProvider{
 
 inline const NotifierProvider<VolumeScheduleNotifier> volumeScheduleProvider{"volumeSchedule", [](Ref& ref) {
     ProviderContainer* container = &ref.container();
-    const std::shared_ptr<PreferencesStore> preferences = ref.watch(playerPreferencesProvider);
+    const std::shared_ptr<PreferencesStore> preferences = ref.watch(sharedPreferencesProvider);
     VolumeScheduleDependencies deps;
     deps.readStored = [preferences] { return preferences->getString(VolumeScheduleNotifier::kPreferenceKey); };
     deps.store = [preferences](const QString& text) {

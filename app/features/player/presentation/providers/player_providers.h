@@ -57,7 +57,7 @@ inline const Provider<Stream<bool>> alarmRingingProvider{"alarmRinging", [](Ref&
 inline const StateProvider<bool> dirizEraContourEnabledProvider{
     "dirizEraContourEnabled",
     std::function<std::shared_ptr<StateController<bool>>(Ref&)>([](Ref& ref) {
-        const auto stored = ref.watch(playerPreferencesProvider)->getBool(HearingContourSwitch::kPreferenceKey);
+        const auto stored = ref.watch(sharedPreferencesProvider)->getBool(HearingContourSwitch::kPreferenceKey);
         return std::make_shared<StateController<bool>>(stored.value_or(false));
     })};
 
