@@ -21,13 +21,15 @@ QString CurrentUserRegistry::filePath(const QString& keyPath, const QString& val
     return QDir(root_).filePath(key + QLatin1Char('/') + valueName);
 }
 
-std::optional<QByteArray> CurrentUserRegistry::readBinary(const QString& keyPath, const QString& valueName) const {
+std::optional<QByteArray> CurrentUserRegistry::readBinary(const QString& keyPath,
+                                                          const QString& valueName) const {
     QFile file(filePath(keyPath, valueName));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
 }
 
-bool CurrentUserRegistry::writeBinary(const QString& keyPath, const QString& valueName, const QByteArray& value) const {
+bool CurrentUserRegistry::writeBinary(const QString& keyPath, const QString& valueName,
+                                      const QByteArray& value) const {
     const QString path = filePath(keyPath, valueName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QSaveFile file(path);

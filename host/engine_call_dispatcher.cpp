@@ -91,7 +91,8 @@ private:
 };
 
 // A call with a single engine step; its arguments were read before this is reached.
-EngineCallReply oneStep(EngineOperations& engine, bool& engineTouched, const std::function<bool(std::string&)>& step) {
+EngineCallReply oneStep(EngineOperations& engine, bool& engineTouched,
+                        const std::function<bool(std::string&)>& step) {
     engineTouched = true;
     EngineSteps steps(engine);
     steps.run(step);
@@ -104,7 +105,8 @@ EngineCallReply stateReply(EngineOperations& engine) {
 
 }  // namespace
 
-EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view method, const EngineValue& value) {
+EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view method,
+                                   const EngineValue& value) {
     bool engineTouched = false;
     try {
         if (method == "probeCapabilities") return EngineCallReply::success(engine.capabilityMap());
@@ -114,7 +116,8 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             Arguments args(value);
             const std::string path = args.utf8Path("path");
             engineTouched = true;
-            return EngineCallReply::success(torvelina::engine::buildTrackFormatMap(engine.probeTrackFormat(path)));
+            return EngineCallReply::success(
+                torvelina::engine::buildTrackFormatMap(engine.probeTrackFormat(path)));
         }
         if (method == "setBitPerfect") {
             Arguments args(value);
@@ -158,20 +161,25 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             steps.run([&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
             return steps.reply();
         }
-        if (method == "playDynamic") return oneStep(engine, engineTouched, [&](std::string& e) { return engine.play(e); });
-        if (method == "pauseDynamic") return oneStep(engine, engineTouched, [&](std::string& e) { return engine.pause(e); });
-        if (method == "stopDynamic") return oneStep(engine, engineTouched, [&](std::string& e) { return engine.stop(e); });
+        if (method == "playDynamic")
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.play(e); });
+        if (method == "pauseDynamic")
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.pause(e); });
+        if (method == "stopDynamic")
+            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.stop(e); });
         if (method == "seekDynamic") {
             const std::int64_t positionMs = Arguments(value).integer("positionMs");
             return oneStep(engine, engineTouched, [&](std::string& e) { return engine.seek(positionMs, e); });
         }
         if (method == "setDynamicVolume") {
             const double volume = Arguments(value).number("volume");
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.setVolume(volume, e); });
+            return oneStep(engine, engineTouched,
+                           [&](std::string& e) { return engine.setVolume(volume, e); });
         }
         if (method == "setDynamicStereoBalance") {
             const double balanceDb = Arguments(value).number("stereoBalanceDb");
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
+            return oneStep(engine, engineTouched,
+                           [&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
         }
         if (method == "setDynamicPhaseInvert") {
             Arguments args(value);
@@ -183,7 +191,8 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
         }
         if (method == "configureDynamicDsp") {
             const NativeDspConfig dsp = Arguments(value).dsp();
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.configureDsp(dsp, e); });
+            return oneStep(engine, engineTouched,
+                           [&](std::string& e) { return engine.configureDsp(dsp, e); });
         }
         if (method == "setTrackGain") {
             Arguments args(value);
@@ -194,15 +203,18 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
         }
         if (method == "scanLoudnessStart") {
             Arguments args(value);
-            const auto sampleSeconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(args.integer("sampleSeconds")));
-            const auto maxRateHz = static_cast<std::int32_t>(static_cast<std::uint32_t>(args.integer("maxRateHz")));
+            const auto sampleSeconds =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(args.integer("sampleSeconds")));
+            const auto maxRateHz =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(args.integer("maxRateHz")));
             const std::string path = args.string("path");
             engineTouched = true;
-            return EngineCallReply::success(
-                torvelina::engine::buildLoudnessStartMap(engine.startLoudnessScan(path, sampleSeconds, maxRateHz)));
+            return EngineCallReply::success(torvelina::engine::buildLoudnessStartMap(
+                engine.startLoudnessScan(path, sampleSeconds, maxRateHz)));
         }
         if (method == "scanLoudnessResult")
-            return EngineCallReply::success(torvelina::engine::buildLoudnessResultMap(engine.loudnessScanResult()));
+            return EngineCallReply::success(
+                torvelina::engine::buildLoudnessResultMap(engine.loudnessScanResult()));
         if (method == "cancelLoudnessScan") {
             Arguments args(value);
             const std::int64_t cancel = args.integer("cancel");

@@ -21,8 +21,12 @@ struct EngineCallReply {
     std::string code;
     std::string message;
 
-    static EngineCallReply success(torvelina::engine::EngineValue v) { return {Kind::Success, std::move(v), {}, {}}; }
-    static EngineCallReply error(std::string c, std::string m) { return {Kind::Error, {}, std::move(c), std::move(m)}; }
+    static EngineCallReply success(torvelina::engine::EngineValue v) {
+        return {Kind::Success, std::move(v), {}, {}};
+    }
+    static EngineCallReply error(std::string c, std::string m) {
+        return {Kind::Error, {}, std::move(c), std::move(m)};
+    }
     static EngineCallReply notImplemented() { return {}; }
 };
 

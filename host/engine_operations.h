@@ -27,7 +27,8 @@ public:
     virtual bool setOutputDevice(const std::string& deviceId, std::string& error) = 0;
     virtual bool loadLocal(const std::string& path, std::int64_t positionMs,
                            const torvelina::engine::NativeDspConfig& dsp, std::string& error) = 0;
-    virtual bool loadLive(const std::string& url, const torvelina::engine::NativeDspConfig& dsp, std::string& error) = 0;
+    virtual bool loadLive(const std::string& url, const torvelina::engine::NativeDspConfig& dsp,
+                          std::string& error) = 0;
     virtual bool play(std::string& error) = 0;
     virtual bool pause(std::string& error) = 0;
     virtual bool stop(std::string& error) = 0;
@@ -40,7 +41,8 @@ public:
     virtual void unload() = 0;
 
     // The process-wide loudness scanner.
-    virtual bool startLoudnessScan(const std::string& path, std::int32_t sampleSeconds, std::int32_t maxRateHz) = 0;
+    virtual bool startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
+                                   std::int32_t maxRateHz) = 0;
     virtual torvelina::engine::LoudnessScanReply loudnessScanResult() = 0;
     virtual void setLoudnessCancelRequested(bool cancel) = 0;
 };

@@ -58,13 +58,20 @@ EngineValue toEngineValue(const toolkit::EncodableValue& value) {
 toolkit::EncodableValue toEncodableValue(const EngineValue& value) {
     using Type = EngineValue::Type;
     switch (value.type()) {
-        case Type::Null: return {};
-        case Type::Bool: return value.asBool();
-        case Type::Int32: return value.asInt32();
-        case Type::Int64: return value.asInt64();
-        case Type::Double: return value.asDouble();
-        case Type::String: return value.asString();
-        case Type::Bytes: return toolkit::ByteList(value.asBytes());
+        case Type::Null:
+            return {};
+        case Type::Bool:
+            return value.asBool();
+        case Type::Int32:
+            return value.asInt32();
+        case Type::Int64:
+            return value.asInt64();
+        case Type::Double:
+            return value.asDouble();
+        case Type::String:
+            return value.asString();
+        case Type::Bytes:
+            return toolkit::ByteList(value.asBytes());
         case Type::List: {
             toolkit::EncodableList list;
             list.reserve(value.asList().size());

@@ -35,7 +35,8 @@ HandOverReceiver::HandOverReceiver(std::string readyEventName, QString windowTit
 
 HandOverReceiver::~HandOverReceiver() {
     if (server_) server_->close();
-    if (!runtimeDir_.empty()) QFile::remove(QString::fromStdString(handover::eventMarkerPath(runtimeDir_, readyEventName_)));
+    if (!runtimeDir_.empty())
+        QFile::remove(QString::fromStdString(handover::eventMarkerPath(runtimeDir_, readyEventName_)));
 }
 
 bool HandOverReceiver::signalReady() {

@@ -5,13 +5,13 @@
 
 #include <QString>
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace host {
 namespace {
@@ -42,7 +42,8 @@ bool connectTo(const Socket& socket, const std::string& path) {
 
 bool waitFor(int fd, short events, Clock::time_point deadline) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd, events, 0};
         const int r = ::poll(&p, 1, static_cast<int>(left));
@@ -76,7 +77,8 @@ bool writeAll(int fd, const std::string& bytes, Clock::time_point deadline) {
 
 // The stand-in for waiting on the named ready event: when the first instance has announced
 // itself, wait until its window listens (or the time runs out).
-void waitForReady(const std::string& runtimeDir, const ProcessIdentity& identity, std::chrono::milliseconds wait) {
+void waitForReady(const std::string& runtimeDir, const ProcessIdentity& identity,
+                  std::chrono::milliseconds wait) {
     if (::access(handover::eventMarkerPath(runtimeDir, identity.readyEventName).c_str(), F_OK) != 0) return;
     const auto deadline = Clock::now() + wait;
     const std::string path = handover::socketPath(runtimeDir, identity.readyEventName);
@@ -91,7 +93,8 @@ void waitForReady(const std::string& runtimeDir, const ProcessIdentity& identity
 bool sendPath(const std::string& runtimeDir, const ProcessIdentity& identity, const std::string& path,
               std::chrono::milliseconds timeout) {
     Socket socket;
-    if (socket.fd() < 0 || !connectTo(socket, handover::socketPath(runtimeDir, identity.readyEventName))) return false;
+    if (socket.fd() < 0 || !connectTo(socket, handover::socketPath(runtimeDir, identity.readyEventName)))
+        return false;
     const auto deadline = Clock::now() + timeout;
 
     unsigned char head[8];
@@ -119,7 +122,8 @@ bool sendPath(const std::string& runtimeDir, const ProcessIdentity& identity, co
 
 }  // namespace
 
-int handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files, HandOverTimeouts timeouts) {
+int handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
+                  HandOverTimeouts timeouts) {
     auto dir = runtimeDirectory();
     if (!dir) return 0;
     int delivered = 0;

@@ -33,7 +33,8 @@ void IncomingAudioChannel::addFile(const QString& path) {
         pending_.append(path);
 }
 
-void IncomingAudioChannel::handle(const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
+void IncomingAudioChannel::handle(const toolkit::MethodCall& call,
+                                  std::unique_ptr<toolkit::MethodResult> result) {
     if (call.method != "consumeIncomingAudio") return result->notImplemented();
     ready_ = true;
     if (pending_.isEmpty()) return result->success();
@@ -46,7 +47,8 @@ void IncomingAudioChannel::handle(const toolkit::MethodCall& call, std::unique_p
 void IncomingAudioChannel::sendOpened(const QString& path) {
     // No answer is expected: whatever the application replies is ignored.
     const auto bytes = toolkit::StandardMethodCodec::encodeMethodCall({"audioOpened", fileEntry(path)});
-    messenger_.send(channel_.name(), QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    messenger_.send(channel_.name(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace host

@@ -26,12 +26,15 @@ bool MainWindow::onCreate() {
     }
     // Plug-ins with native halves of their own are not part of this program; nothing to register.
     auto& messenger = engine_->messenger();
-    engineChannel_ = std::make_unique<WindowsAudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
+    engineChannel_ =
+        std::make_unique<WindowsAudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
     windowModeHost_ = std::make_unique<QtWindowModeHost>(this, engine_.get());
     windowModeBridge_ = std::make_unique<WindowsWindowModeBridge>(*windowModeHost_);
-    windowModeChannel_ = std::make_unique<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowModeChannelName));
+    windowModeChannel_ =
+        std::make_unique<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowModeChannelName));
     windowModeChannel_->setMethodCallHandler(
-        [bridge = windowModeBridge_.get()](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
+        [bridge = windowModeBridge_.get()](const toolkit::MethodCall& call,
+                                           std::unique_ptr<toolkit::MethodResult> result) {
             handleWindowModeCall(*bridge, call, std::move(result));
         });
     incomingChannel_ = std::make_unique<IncomingAudioChannel>(messenger);

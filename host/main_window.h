@@ -3,9 +3,9 @@
 // created (and releases them in reverse order), and takes the single-instance hand-over messages.
 
 #include "host/incoming_audio_channel.h"
-#include "host/windows_audio_engine_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
+#include "host/windows_audio_engine_channel.h"
 #include "host/windows_window_mode_bridge.h"
 #include "platform/toolkit/toolkit_engine.h"
 
@@ -20,7 +20,8 @@ namespace host {
 class MainWindow : public TopLevelWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(toolkit::ToolkitProject project, WindowPlacementStore placementStore = WindowPlacementStore());
+    explicit MainWindow(toolkit::ToolkitProject project,
+                        WindowPlacementStore placementStore = WindowPlacementStore());
     ~MainWindow() override;
 
     // Start-up files (and hand-overs that arrive before the incoming-files channel exists).

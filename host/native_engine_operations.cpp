@@ -10,8 +10,10 @@ namespace host {
 
 using namespace torvelina::engine;
 
-NativeEngineOperations::NativeEngineOperations(NativeAudioEngineParts parts, std::unique_ptr<PcmBackend> endpoints)
-    : endpoints_(endpoints ? std::move(endpoints) : std::make_unique<AlsaPcmBackend>()), engine_(std::move(parts)) {}
+NativeEngineOperations::NativeEngineOperations(NativeAudioEngineParts parts,
+                                               std::unique_ptr<PcmBackend> endpoints)
+    : endpoints_(endpoints ? std::move(endpoints) : std::make_unique<AlsaPcmBackend>()),
+      engine_(std::move(parts)) {}
 
 NativeEngineOperations::~NativeEngineOperations() = default;
 
@@ -27,7 +29,8 @@ EngineValue NativeEngineOperations::capabilityMap() {
 
 EngineValue NativeEngineOperations::outputDeviceList() {
     EngineList devices;
-    for (const OutputDeviceEntry& device : listOutputDevices(*endpoints_)) devices.push_back(buildDeviceMap(device));
+    for (const OutputDeviceEntry& device : listOutputDevices(*endpoints_))
+        devices.push_back(buildDeviceMap(device));
     return devices;
 }
 
@@ -42,20 +45,25 @@ bool NativeEngineOperations::setOutputDevice(const std::string& deviceId, std::s
     return true;
 }
 
-bool NativeEngineOperations::loadLocal(const std::string& path, std::int64_t positionMs, const NativeDspConfig& dsp,
-                                       std::string& error) {
+bool NativeEngineOperations::loadLocal(const std::string& path, std::int64_t positionMs,
+                                       const NativeDspConfig& dsp, std::string& error) {
     return engine_.loadLocal(path, positionMs, dsp, error);
 }
 
-bool NativeEngineOperations::loadLive(const std::string& url, const NativeDspConfig& dsp, std::string& error) {
+bool NativeEngineOperations::loadLive(const std::string& url, const NativeDspConfig& dsp,
+                                      std::string& error) {
     return engine_.loadLive(url, dsp, error);
 }
 
 bool NativeEngineOperations::play(std::string& error) { return engine_.play(error); }
 bool NativeEngineOperations::pause(std::string& error) { return engine_.pause(error); }
 bool NativeEngineOperations::stop(std::string& error) { return engine_.stop(error); }
-bool NativeEngineOperations::seek(std::int64_t positionMs, std::string& error) { return engine_.seek(positionMs, error); }
-bool NativeEngineOperations::setVolume(double volume, std::string& error) { return engine_.setVolume(volume, error); }
+bool NativeEngineOperations::seek(std::int64_t positionMs, std::string& error) {
+    return engine_.seek(positionMs, error);
+}
+bool NativeEngineOperations::setVolume(double volume, std::string& error) {
+    return engine_.setVolume(volume, error);
+}
 bool NativeEngineOperations::setStereoBalance(double balanceDb, std::string& error) {
     return engine_.setStereoBalance(balanceDb, error);
 }
@@ -69,7 +77,8 @@ void NativeEngineOperations::setTrackGain(double gainDb) {
 }
 void NativeEngineOperations::unload() { engine_.unload(); }
 
-bool NativeEngineOperations::startLoudnessScan(const std::string& path, std::int32_t sampleSeconds, std::int32_t maxRateHz) {
+bool NativeEngineOperations::startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
+                                               std::int32_t maxRateHz) {
     const auto started = LoudnessScanner::scanner().start(path, maxRateHz, sampleSeconds);
     return started.ok() && started.value();
 }

@@ -23,9 +23,10 @@ public:
     std::optional<torvelina::engine::TrackFormat> probeTrackFormat(const std::string& path) override;
     void setBitPerfect(bool enabled) override;
     bool setOutputDevice(const std::string& deviceId, std::string& error) override;
-    bool loadLocal(const std::string& path, std::int64_t positionMs, const torvelina::engine::NativeDspConfig& dsp,
-                   std::string& error) override;
-    bool loadLive(const std::string& url, const torvelina::engine::NativeDspConfig& dsp, std::string& error) override;
+    bool loadLocal(const std::string& path, std::int64_t positionMs,
+                   const torvelina::engine::NativeDspConfig& dsp, std::string& error) override;
+    bool loadLive(const std::string& url, const torvelina::engine::NativeDspConfig& dsp,
+                  std::string& error) override;
     bool play(std::string& error) override;
     bool pause(std::string& error) override;
     bool stop(std::string& error) override;
@@ -36,7 +37,8 @@ public:
     bool configureDsp(const torvelina::engine::NativeDspConfig& dsp, std::string& error) override;
     void setTrackGain(double gainDb) override;
     void unload() override;
-    bool startLoudnessScan(const std::string& path, std::int32_t sampleSeconds, std::int32_t maxRateHz) override;
+    bool startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
+                           std::int32_t maxRateHz) override;
     torvelina::engine::LoudnessScanReply loudnessScanResult() override;
     void setLoudnessCancelRequested(bool cancel) override;
 

@@ -8,7 +8,8 @@
 
 namespace host {
 
-QtWindowModeHost::QtWindowModeHost(QWidget* window, toolkit::ToolkitEngine* engine) : window_(window), engine_(engine) {
+QtWindowModeHost::QtWindowModeHost(QWidget* window, toolkit::ToolkitEngine* engine)
+    : window_(window), engine_(engine) {
     timer_.setSingleShot(true);
 }
 
@@ -60,7 +61,8 @@ bool QtWindowModeHost::showOverlay() {
     const QPixmap picture = screen->grabWindow(0, 0, 0, area.width(), area.height());
     if (picture.isNull()) return false;
     auto overlay = std::make_unique<QLabel>();
-    overlay->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    overlay->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                            Qt::WindowDoesNotAcceptFocus);
     overlay->setAttribute(Qt::WA_ShowWithoutActivating);
     overlay->setPixmap(picture);
     overlay->setGeometry(area);

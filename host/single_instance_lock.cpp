@@ -2,10 +2,10 @@
 
 #include "host/runtime_directory.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace host {
 

@@ -8,7 +8,8 @@
 
 namespace host {
 
-TopLevelWindow::TopLevelWindow(WindowPlacementStore placementStore) : placementStore_(std::move(placementStore)) {
+TopLevelWindow::TopLevelWindow(WindowPlacementStore placementStore)
+    : placementStore_(std::move(placementStore)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -21,7 +22,8 @@ bool TopLevelWindow::create(const QString& title, QPoint origin, QSize size) {
     setWindowTitle(title);
     // Qt's geometry is already in logical units; the scale is applied by the platform.
     setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
-    const auto saved = placementStore_.load([](QPoint point) { return QGuiApplication::screenAt(point) != nullptr; });
+    const auto saved =
+        placementStore_.load([](QPoint point) { return QGuiApplication::screenAt(point) != nullptr; });
     if (saved) {
         setGeometry(saved->normalRect);
         restoreMaximized_ = saved->maximized;

@@ -31,7 +31,7 @@ public:
     // Back to the saved windowed form.
     virtual bool leaveFullscreen(const WindowForm& windowed) = 0;
 
-    virtual bool showOverlay() = 0;   // succeeds at once when one is already up
+    virtual bool showOverlay() = 0;  // succeeds at once when one is already up
     virtual void removeOverlay() = 0;
     virtual bool hasOverlay() const = 0;
 

@@ -39,15 +39,19 @@ std::optional<WindowPlacement> WindowPlacementStore::decode(const QByteArray& va
     return placement;
 }
 
-std::optional<WindowPlacement> WindowPlacementStore::load(const std::function<bool(QPoint)>& isOnMonitor) const {
+std::optional<WindowPlacement> WindowPlacementStore::load(
+    const std::function<bool(QPoint)>& isOnMonitor) const {
     const auto value = registry_.readBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName));
     if (!value) return std::nullopt;
     return decode(*value, isOnMonitor);
 }
 
 void WindowPlacementStore::save(const WindowPlacement& placement) const {
-    if (placement.normalRect.width() < kMinimumWindowWidth || placement.normalRect.height() < kMinimumWindowHeight) return;
-    (void)registry_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName), encode(placement));
+    if (placement.normalRect.width() < kMinimumWindowWidth ||
+        placement.normalRect.height() < kMinimumWindowHeight)
+        return;
+    (void)registry_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
+                                encode(placement));
 }
 
 }  // namespace host

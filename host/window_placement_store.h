@@ -36,7 +36,8 @@ public:
     void save(const WindowPlacement& placement) const;
 
     static QByteArray encode(const WindowPlacement& placement);
-    static std::optional<WindowPlacement> decode(const QByteArray& value, const std::function<bool(QPoint)>& isOnMonitor);
+    static std::optional<WindowPlacement> decode(const QByteArray& value,
+                                                 const std::function<bool(QPoint)>& isOnMonitor);
 
 private:
     CurrentUserRegistry registry_;

@@ -18,9 +18,15 @@ WindowsAudioEngineChannel::WindowsAudioEngineChannel(toolkit::BinaryMessenger& m
             control->post([engine, answer, method = call.method, arguments = toEngineValue(call.arguments)] {
                 const EngineCallReply reply = dispatchEngineCall(*engine, method, arguments);
                 switch (reply.kind) {
-                    case EngineCallReply::Kind::Success: answer->success(toEncodableValue(reply.value)); break;
-                    case EngineCallReply::Kind::Error: answer->error(reply.code, reply.message); break;
-                    case EngineCallReply::Kind::NotImplemented: answer->notImplemented(); break;
+                    case EngineCallReply::Kind::Success:
+                        answer->success(toEncodableValue(reply.value));
+                        break;
+                    case EngineCallReply::Kind::Error:
+                        answer->error(reply.code, reply.message);
+                        break;
+                    case EngineCallReply::Kind::NotImplemented:
+                        answer->notImplemented();
+                        break;
                 }
             });
         });

@@ -26,12 +26,18 @@ WindowsWindowModeBridge::~WindowsWindowModeBridge() {
 
 bool WindowsWindowModeBridge::handle(std::string_view method, std::optional<bool> enterArgument,
                                      WindowModeAnswer answer) {
-    if (method == "commitFullscreenTransition") commit(std::move(answer));
-    else if (method == "rollbackFullscreenTransition") rollback(answer);
-    else if (method == "abortFullscreenTransition") abort(answer);
-    else if (method == "showAndFocus") showAndFocus(answer);
-    else if (method == "beginFullscreenTransition") begin(enterArgument, answer);
-    else return false;
+    if (method == "commitFullscreenTransition")
+        commit(std::move(answer));
+    else if (method == "rollbackFullscreenTransition")
+        rollback(answer);
+    else if (method == "abortFullscreenTransition")
+        abort(answer);
+    else if (method == "showAndFocus")
+        showAndFocus(answer);
+    else if (method == "beginFullscreenTransition")
+        begin(enterArgument, answer);
+    else
+        return false;
     return true;
 }
 
@@ -67,7 +73,8 @@ void WindowsWindowModeBridge::begin(std::optional<bool> enter, const WindowModeA
 }
 
 void WindowsWindowModeBridge::commit(WindowModeAnswer answer) {
-    if (!host_.hasWindow() || !active_ || commitPending_ || frameOutstanding_) return answer(errors::kCommitFailed);
+    if (!host_.hasWindow() || !active_ || commitPending_ || frameOutstanding_)
+        return answer(errors::kCommitFailed);
     commitPending_ = true;
     frameOutstanding_ = true;
     heldCommit_ = std::move(answer);

@@ -19,7 +19,10 @@ std::optional<QString> idOf(const player::PlayerState& state) {
 }  // namespace
 
 PlaybackFollowUps::PlaybackFollowUps(Services services, const player::PlayerState& initial, QObject* parent)
-    : QObject(parent), services_(std::move(services)), filePath_(filePathOf(initial)), trackId_(idOf(initial)) {}
+    : QObject(parent),
+      services_(std::move(services)),
+      filePath_(filePathOf(initial)),
+      trackId_(idOf(initial)) {}
 
 void PlaybackFollowUps::onPlayerState(const player::PlayerState& state) {
     const std::optional<QString> path = filePathOf(state);

@@ -10,7 +10,8 @@ namespace torvelina {
 
 QString StartupErrorApp::title() { return L10n::current().startupError(); }
 
-StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent) : QWidget(parent), message_(message) {
+StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent)
+    : QWidget(parent), message_(message) {
     setObjectName(QStringLiteral("startupErrorApp"));
     setAutoFillBackground(true);
     QPalette page = palette();

@@ -37,18 +37,22 @@ std::shared_ptr<ProviderContainer> checked(std::shared_ptr<ProviderContainer> co
 
 TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> container, RootViewOptions options,
                                      QWidget* parent)
-    : LocalizationScope(parent), container_(checked(std::move(container))), options_(std::move(options)),
+    : LocalizationScope(parent),
+      container_(checked(std::move(container))),
+      options_(std::move(options)),
       theme_(TorvelinaTheme::darkTheme()) {
     setObjectName(QStringLiteral("torvelinaAudioApp"));
     AppFonts::ensureLoaded();
-    textScale_ = clampTextScale(options_.systemTextScale.value_or(systemTextScale(QGuiApplication::primaryScreen())));
+    textScale_ =
+        clampTextScale(options_.systemTextScale.value_or(systemTextScale(QGuiApplication::primaryScreen())));
     setPalette(theme_.palette);
     setAutoFillBackground(true);
     setStyleSheet(theme_.styleSheet(textScale_));
     setFont(theme_.bodyMedium.font(textScale_));
     setFocusPolicy(Qt::StrongFocus);
 
-    locale_ = container_->watch(appLocaleProvider, [this](AppLocalePreference choice) { applyLocale(choice); });
+    locale_ =
+        container_->watch(appLocaleProvider, [this](AppLocalePreference choice) { applyLocale(choice); });
 
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -86,9 +90,10 @@ QString TorvelinaAudioApp::languageCode() const { return table() ? table()->loca
 
 void TorvelinaAudioApp::applyLocale(AppLocalePreference choice) {
     const std::optional<QString> chosen = appLocaleOf(choice);
-    const QString code = chosen ? *chosen
-                                : resolveSupportedAppLocale(options_.systemLocales.value_or(QLocale::system().uiLanguages()),
-                                                            AppLocalizations::supportedLocales());
+    const QString code =
+        chosen ? *chosen
+               : resolveSupportedAppLocale(options_.systemLocales.value_or(QLocale::system().uiLanguages()),
+                                           AppLocalizations::supportedLocales());
     auto table = lookupAppLocalizations(code);
     if (!table.ok()) table = lookupAppLocalizations(u"en");
     if (!table.ok()) return;

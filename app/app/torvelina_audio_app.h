@@ -26,9 +26,9 @@ class OverlayLayer;
 class SkinScope;
 
 struct RootViewOptions {
-    std::optional<double> systemTextScale;     // none: from the screen
-    std::optional<QStringList> systemLocales;  // none: the system's preferred languages
-    std::function<QWidget*()> buildHome;       // none: the desktop shell page
+    std::optional<double> systemTextScale;        // none: from the screen
+    std::optional<QStringList> systemLocales;     // none: the system's preferred languages
+    std::function<QWidget*()> buildHome;          // none: the desktop shell page
     std::function<QWidget*()> buildAlarmOverlay;  // none: the ringing-alarm overlay
     MainPageServices mainPage;
     PlaybackFollowUps::Services followUps;

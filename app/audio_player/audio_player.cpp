@@ -9,7 +9,8 @@
 namespace torvelina::audio {
 
 AudioPlayer::AudioPlayer(QString id, AudioPlayerPlatform* platform)
-    : id_(id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : std::move(id)), backend_(platform) {}
+    : id_(id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : std::move(id)),
+      backend_(platform) {}
 
 std::optional<int> AudioPlayer::nextIndex() const {
     const std::optional<int> current = currentIndex();

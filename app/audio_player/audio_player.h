@@ -27,7 +27,8 @@ public:
 
     const QString& id() const { return id_; }
 
-    QCoro::Task<std::optional<Micros>> setAudioSource(AudioSource source, std::optional<Micros> initialPosition = {},
+    QCoro::Task<std::optional<Micros>> setAudioSource(AudioSource source,
+                                                      std::optional<Micros> initialPosition = {},
                                                       std::optional<int> initialIndex = {});
     QCoro::Task<> play();
     QCoro::Task<> pause();
@@ -58,7 +59,9 @@ public:
     Micros position() const { return event_.position; }
     Micros bufferedPosition() const { return event_.bufferedPosition; }
     std::optional<Micros> duration() const { return event_.duration; }
-    std::optional<int> currentIndex() const { return hasSource_ ? std::optional(event_.currentIndex) : std::nullopt; }
+    std::optional<int> currentIndex() const {
+        return hasSource_ ? std::optional(event_.currentIndex) : std::nullopt;
+    }
     double volume() const { return volume_; }
     double speed() const { return speed_; }
     LoopMode loopMode() const { return loopMode_; }

@@ -49,7 +49,8 @@ struct SilenceAudioSource {
     bool operator==(const SilenceAudioSource&) const = default;
 };
 
-using AudioSource = std::variant<UriAudioSource, ClippingAudioSource, ConcatenatingAudioSource, SilenceAudioSource>;
+using AudioSource =
+    std::variant<UriAudioSource, ClippingAudioSource, ConcatenatingAudioSource, SilenceAudioSource>;
 
 // The source kind's type name, as refusals quote it ("SilenceAudioSource").
 QString audioSourceTypeName(const AudioSource& source);

@@ -31,15 +31,12 @@ public:
     bool isCompleted() const { return state_->done(); }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    void complete(U value) {
+    requires(!std::is_void_v<U>) void complete(U value) {
         if (state_->done()) return;
         state_->value.emplace(std::move(value));
         wake();
     }
-    void complete()
-        requires std::is_void_v<T>
-    {
+    void complete() requires std::is_void_v<T> {
         if (state_->done()) return;
         state_->value.emplace(true);
         wake();
@@ -67,8 +64,8 @@ private:
         auto waiters = std::move(state_->waiters);
         state_->waiters.clear();
         for (auto handle : waiters)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 
     std::shared_ptr<State> state_;

@@ -4,11 +4,16 @@ namespace torvelina::audio {
 
 const char* engineTransportStageName(EngineTransportStage stage) {
     switch (stage) {
-    case EngineTransportStage::idle: return "idle";
-    case EngineTransportStage::loading: return "loading";
-    case EngineTransportStage::buffering: return "buffering";
-    case EngineTransportStage::ready: return "ready";
-    case EngineTransportStage::completed: return "completed";
+        case EngineTransportStage::idle:
+            return "idle";
+        case EngineTransportStage::loading:
+            return "loading";
+        case EngineTransportStage::buffering:
+            return "buffering";
+        case EngineTransportStage::ready:
+            return "ready";
+        case EngineTransportStage::completed:
+            return "completed";
     }
     return "idle";
 }

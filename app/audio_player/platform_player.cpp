@@ -18,7 +18,8 @@ QCoro::Task<> unimplemented(const char* request) {
 AudioPlayerPlatform* registeredAudioPlayerPlatform() { return registeredPlatform; }
 void registerAudioPlayerPlatform(AudioPlayerPlatform* platform) { registeredPlatform = platform; }
 
-QCoro::Task<std::optional<Micros>> PlatformPlayer::load(AudioSource, std::optional<Micros>, std::optional<int>) {
+QCoro::Task<std::optional<Micros>> PlatformPlayer::load(AudioSource, std::optional<Micros>,
+                                                        std::optional<int>) {
     co_await unimplemented("load");
     co_return std::nullopt;
 }

@@ -8,7 +8,8 @@ namespace torvelina::audio {
 
 class SupersededLoadError : public std::runtime_error {
 public:
-    explicit SupersededLoadError(const std::string& text = "Audio source load was superseded by a newer selection")
+    explicit SupersededLoadError(
+        const std::string& text = "Audio source load was superseded by a newer selection")
         : std::runtime_error(text) {}
 };
 

@@ -6,10 +6,11 @@
 
 const QStringList& AppLocalizations::supportedLocales() {
     static const QStringList codes{
-        QStringLiteral("be"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr"),
-        QStringLiteral("hy"), QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("kk"), QStringLiteral("ko"),
-        QStringLiteral("pl"), QStringLiteral("pt"), QStringLiteral("ro"), QStringLiteral("ru"), QStringLiteral("tr"),
-        QStringLiteral("uk"), QStringLiteral("uz"), QStringLiteral("zh"),
+        QStringLiteral("be"), QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("es"),
+        QStringLiteral("fr"), QStringLiteral("hy"), QStringLiteral("it"), QStringLiteral("ja"),
+        QStringLiteral("kk"), QStringLiteral("ko"), QStringLiteral("pl"), QStringLiteral("pt"),
+        QStringLiteral("ro"), QStringLiteral("ru"), QStringLiteral("tr"), QStringLiteral("uk"),
+        QStringLiteral("uz"), QStringLiteral("zh"),
     };
     return codes;
 }
@@ -20,13 +21,15 @@ Result<AppLocalizationsPtr> lookupAppLocalizations(QStringView locale) {
     const QString code = canonicalLanguageCode(locale);
     for (const QString& supported : AppLocalizations::supportedLocales()) {
         if (supported != code) continue;
-        if (std::unique_ptr<AppLocalizations> own = makeOwnTable(supported)) return AppLocalizationsPtr(std::move(own));
+        if (std::unique_ptr<AppLocalizations> own = makeOwnTable(supported))
+            return AppLocalizationsPtr(std::move(own));
         // A language whose table is still to be written answers with the English base texts
         // under its own code, so plurals, separators and the language code already follow it.
         return AppLocalizationsPtr(std::make_shared<AppLocalizationsEn>(supported));
     }
     return Result<AppLocalizationsPtr>::failure(
-        "AppLocalizations.delegate failed to load unsupported locale \"" + localeDisplayName(locale).toStdString() +
+        "AppLocalizations.delegate failed to load unsupported locale \"" +
+        localeDisplayName(locale).toStdString() +
         "\". Pass a locale whose language is one of AppLocalizations::supportedLocales(): " +
         AppLocalizations::supportedLocales().join(QStringLiteral(", ")).toStdString() + ".");
 }

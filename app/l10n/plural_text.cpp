@@ -12,12 +12,23 @@ const PluralForm& chooseForm(QStringView localeName, qint64 count, const PluralF
     if (count == 2 && forms.two) return *forms.two;
     const std::optional<PluralForm>* chosen = &forms.other;
     switch (pluralCategory(localeName, count)) {
-    case PluralCategory::Zero: chosen = &forms.zero; break;
-    case PluralCategory::One: chosen = &forms.one; break;
-    case PluralCategory::Two: chosen = forms.two ? &forms.two : &forms.few; break;
-    case PluralCategory::Few: chosen = &forms.few; break;
-    case PluralCategory::Many: chosen = &forms.many; break;
-    case PluralCategory::Other: break;
+        case PluralCategory::Zero:
+            chosen = &forms.zero;
+            break;
+        case PluralCategory::One:
+            chosen = &forms.one;
+            break;
+        case PluralCategory::Two:
+            chosen = forms.two ? &forms.two : &forms.few;
+            break;
+        case PluralCategory::Few:
+            chosen = &forms.few;
+            break;
+        case PluralCategory::Many:
+            chosen = &forms.many;
+            break;
+        case PluralCategory::Other:
+            break;
     }
     return chosen->has_value() ? **chosen : *forms.other;
 }

@@ -4,7 +4,8 @@
 #include "app/main/app_startup.h"
 #include "platform/toolkit/app_entry_point.h"
 
-extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(const toolkit::AppEntryContext* context) {
+extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(
+    const toolkit::AppEntryContext* context) {
     // Files the program was started with arrive later over the incoming-files channel.
     torvelina::MediaSessionService::setMessenger(context ? context->messenger : nullptr);
     auto environment = torvelina::StartupEnvironment::standard();

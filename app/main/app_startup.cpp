@@ -1,17 +1,17 @@
 #include "app/main/app_startup.h"
 
-#include "app/app/torvelina_audio_app.h"
 #include "app/app/startup_error_app.h"
+#include "app/app/torvelina_audio_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
-#include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/core/storage/preferences_store.h"
 #include "app/features/library/data/folder_art_first.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/windows/audio/windows_audio_engine_providers.h"
 #include "app/main/media_backend_startup.h"
 
@@ -46,7 +46,8 @@ void migrateLegacyFolder(const AppDirectories& dirs) {
     const QFileInfoList entries = legacy.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString extension = QLatin1Char('.') + entry.suffix().toLower();
-        if (extension != QLatin1String(BoxFiles::kDataExtension) && extension != QLatin1String(BoxFiles::kCompactionExtension)) {
+        if (extension != QLatin1String(BoxFiles::kDataExtension) &&
+            extension != QLatin1String(BoxFiles::kCompactionExtension)) {
             continue;
         }
         const QString target = dirs.storageFolder() + QLatin1Char('/') + entry.fileName();
@@ -60,12 +61,13 @@ void migrateLegacyFolder(const AppDirectories& dirs) {
 
 template <class T>
 std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QString& name,
-                                                          const StartupEnvironment& env, std::string& error) {
+                                                         const StartupEnvironment& env, std::string& error) {
     auto opened = store.openBox(name);
     if (opened) return std::make_shared<Box<T>>(opened.value());
 
-    Log::error(QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
-               QString::fromStdString(opened.errorMessage()));
+    Log::error(
+        QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
+        QString::fromStdString(opened.errorMessage()));
     // A box held by another running process is not damaged; its file stays as it is.
     if (opened.errorMessage().rfind(store::kBoxLockedPrefix, 0) == 0) {
         error = opened.errorMessage();
@@ -77,7 +79,8 @@ std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, con
         // is, the second open fails again and start-up shows why.
         auto setAside = setFileAside(path, env.nowMs(), env.fileOps);
         if (!setAside) {
-            Log::warning(QStringLiteral("Не удалось отложить битую коробку ") + name + QStringLiteral(" — оставляю файл на месте"),
+            Log::warning(QStringLiteral("Не удалось отложить битую коробку ") + name +
+                             QStringLiteral(" — оставляю файл на месте"),
                          QString::fromStdString(setAside.errorMessage()));
         }
     }
@@ -93,7 +96,8 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     const AppDirectories& dirs = env.directories;
     if (dirs.supportDirectory.isEmpty()) throw StartupError("Папка данных приложения недоступна");
     const QString storage = dirs.storageFolder();
-    if (!QDir().mkpath(storage)) throw StartupError("Не удалось создать папку хранилища: " + storage.toStdString());
+    if (!QDir().mkpath(storage))
+        throw StartupError("Не удалось создать папку хранилища: " + storage.toStdString());
 
     migrateLegacyFolder(dirs);
 
@@ -108,11 +112,14 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     // All five boxes are tried; the first failure stops start-up once every open has finished.
     std::string tracksError, hearingError, playlistsError, alarmsError, loudnessError;
     auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env, tracksError);
-    auto hearing = openBoxOrRecreate<audio_dna::HearingProfileModel>(*store, QStringLiteral("hearing_profiles"), env, hearingError);
-    auto playlists = openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env, playlistsError);
+    auto hearing = openBoxOrRecreate<audio_dna::HearingProfileModel>(
+        *store, QStringLiteral("hearing_profiles"), env, hearingError);
+    auto playlists =
+        openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env, playlistsError);
     auto alarms = openBoxOrRecreate<alarm::AlarmModel>(*store, QStringLiteral("alarms"), env, alarmsError);
     auto loudness = openBoxOrRecreate<double>(*store, QStringLiteral("track_loudness"), env, loudnessError);
-    for (const std::string* e : {&tracksError, &hearingError, &playlistsError, &alarmsError, &loudnessError}) {
+    for (const std::string* e :
+         {&tracksError, &hearingError, &playlistsError, &alarmsError, &loudnessError}) {
         if (!e->empty()) throw StartupError(*e);
     }
 
@@ -121,20 +128,22 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     for (const auto& a : alarmBox->values()) storedAlarms.push_back(a);
     // A one-time alarm that rang is stored disabled.
     alarm::WindowsForegroundAlarmService::instance().initialize(
-        storedAlarms, [weakBox = std::weak_ptr<Box<alarm::AlarmModel>>(alarmBox)](const alarm::AlarmModel& rang) {
+        storedAlarms,
+        [weakBox = std::weak_ptr<Box<alarm::AlarmModel>>(alarmBox)](const alarm::AlarmModel& rang) {
             auto box = weakBox.lock();
             if (!box || !box->raw().isOpen()) return;
             auto stored = box->get(store::BoxKey(rang.id));
             if (!stored || !(*stored)->isEnabled) return;
             auto disabled = std::make_shared<const alarm::AlarmModel>((*stored)->copyWith(false));
             if (auto put = box->put(store::BoxKey(rang.id), disabled); !put) {
-                Log::warning(QStringLiteral("Windows alarm could not be disabled after ringing: ") + rang.label,
-                             QString::fromStdString(put.errorMessage()));
+                Log::warning(
+                    QStringLiteral("Windows alarm could not be disabled after ringing: ") + rang.label,
+                    QString::fromStdString(put.errorMessage()));
             }
         });
 
-    auto preferences = PreferencesStore::load(dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName),
-                                              env.nowMs);
+    auto preferences = PreferencesStore::load(
+        dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
 
     std::vector<Override> overrides{
@@ -177,7 +186,8 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     } catch (const std::exception& e) {
         outcome.container.reset();
         outcome.errorText = QString::fromUtf8(e.what());
-        Log::error(QStringLiteral("Критическая ошибка инициализации: ") + outcome.errorText + QLatin1Char('\n'));
+        Log::error(QStringLiteral("Критическая ошибка инициализации: ") + outcome.errorText +
+                   QLatin1Char('\n'));
         outcome.root = new StartupErrorApp(outcome.errorText);
     }
     return outcome;

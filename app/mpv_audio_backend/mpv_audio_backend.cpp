@@ -71,7 +71,8 @@ MpvPlayer* MpvAudioBackend::player(const QString& id) const {
 }
 
 QCoro::Task<audio::PlatformPlayer*> MpvAudioBackend::createPlayer(QString id) {
-    if (players_.count(id)) throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" already exists!"));
+    if (players_.count(id))
+        throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" already exists!"));
     qCDebug(mpvAudioBackendLog).noquote() << "instantiating new player " + id;
     if (unfilteredPlayerSlots > 0) {
         --unfilteredPlayerSlots;
@@ -86,7 +87,8 @@ QCoro::Task<audio::PlatformPlayer*> MpvAudioBackend::createPlayer(QString id) {
     players_.emplace(id, std::move(created).value());
     co_await player->ready();
     if (!audioDevice.isEmpty()) co_await player->setAudioDevice(audioDevice);
-    qCDebug(mpvAudioBackendLog).noquote() << "player ready! (players: " + QString::number(players_.size()) + ")";
+    qCDebug(mpvAudioBackendLog).noquote()
+        << "player ready! (players: " + QString::number(players_.size()) + ")";
     co_return player;
 }
 
@@ -98,7 +100,8 @@ QCoro::Task<> MpvAudioBackend::disposePlayer(QString id) {
         co_return;
     }
     const auto found = players_.find(id);
-    if (found == players_.end()) throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" doesn't exist."));
+    if (found == players_.end())
+        throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" doesn't exist."));
     std::unique_ptr<MpvPlayer> player = std::move(found->second);
     players_.erase(found);
     unfilteredPlayerIds_.remove(id);

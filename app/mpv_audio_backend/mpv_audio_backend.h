@@ -25,8 +25,9 @@ public:
     static inline qint64 bufferSize = 32 * 1024 * 1024;
     static inline QString mpvLogLevel = QStringLiteral("error");
     static inline QStringList protocolWhitelist = {
-        QStringLiteral("udp"),  QStringLiteral("rtp"),  QStringLiteral("tcp"),   QStringLiteral("tls"),    QStringLiteral("data"),
-        QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("crypto")};
+        QStringLiteral("udp"),  QStringLiteral("rtp"),   QStringLiteral("tcp"),
+        QStringLiteral("tls"),  QStringLiteral("data"),  QStringLiteral("file"),
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("crypto")};
     static inline bool networkCacheEnabled = false;
     static inline int networkCacheSeconds = 20;
     static inline int cachePauseWaitSeconds = 2;

@@ -41,9 +41,7 @@ constexpr Observed kObserved[] = {
     {"speed", MPV_FORMAT_DOUBLE, kSpeed},
 };
 
-Micros fromSeconds(double seconds) {
-    return Micros(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
-}
+Micros fromSeconds(double seconds) { return Micros(static_cast<std::int64_t>(std::llround(seconds * 1e6))); }
 
 void wakeUp(void* context) {
     // libmpv's thread: only hand the drain to the owner's thread.
@@ -60,11 +58,12 @@ Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClient
     if (!lib.ok()) return Result<std::unique_ptr<MpvClientPlayer>>::failure(lib.errorMessage());
     const MpvLibrary* mpv = lib.value();
     mpv_handle* handle = mpv->create();
-    if (!handle) return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: mpv_create failed");
+    if (!handle)
+        return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: mpv_create failed");
 
     const QString bufferBytes = QString::number(options.bufferSizeBytes);
-    const QString whitelist =
-        QStringLiteral("protocol_whitelist=[") + options.protocolWhitelist.join(QLatin1Char(',')) + QLatin1Char(']');
+    const QString whitelist = QStringLiteral("protocol_whitelist=[") +
+                              options.protocolWhitelist.join(QLatin1Char(',')) + QLatin1Char(']');
     std::vector<std::pair<QString, QString>> settings = {
         {QStringLiteral("vo"), QStringLiteral("null")},
         {QStringLiteral("video"), QStringLiteral("no")},
@@ -84,17 +83,20 @@ Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClient
     };
     if (!options.audioOutput.isEmpty()) settings.emplace_back(QStringLiteral("ao"), options.audioOutput);
     for (const auto& [name, value] : settings) {
-        const int status = mpv->setOptionString(handle, name.toUtf8().constData(), value.toUtf8().constData());
+        const int status =
+            mpv->setOptionString(handle, name.toUtf8().constData(), value.toUtf8().constData());
         if (status < 0) {
             const std::string why = name.toStdString() + ": " + mpv->errorString(status);
             mpv->terminateDestroy(handle);
-            return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: option refused: " + why);
+            return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: option refused: " +
+                                                                     why);
         }
     }
     if (const int status = mpv->initialize(handle); status < 0) {
         const std::string why = mpv->errorString(status);
         mpv->terminateDestroy(handle);
-        return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: mpv_initialize failed: " + why);
+        return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: mpv_initialize failed: " +
+                                                                 why);
     }
     mpv->requestLogMessages(handle, options.logLevel.toUtf8().constData());
     std::unique_ptr<MpvClientPlayer> player(new MpvClientPlayer(mpv, handle, options.protocolWhitelist));
@@ -103,7 +105,8 @@ Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClient
 
 MpvClientPlayer::MpvClientPlayer(const MpvLibrary* lib, mpv_handle* handle, QStringList whitelist)
     : lib_(lib), handle_(handle), whitelist_(std::move(whitelist)) {
-    for (const Observed& observed : kObserved) lib_->observeProperty(handle_, observed.id, observed.name, observed.format);
+    for (const Observed& observed : kObserved)
+        lib_->observeProperty(handle_, observed.id, observed.name, observed.format);
     lib_->setWakeupCallback(handle_, &wakeUp, this);
 }
 
@@ -127,7 +130,8 @@ void MpvClientPlayer::requireHandle() const {
 
 Result<void> MpvClientPlayer::setProperty(const QString& name, const QString& value) {
     requireHandle();
-    const int status = lib_->setPropertyString(handle_, name.toUtf8().constData(), value.toUtf8().constData());
+    const int status =
+        lib_->setPropertyString(handle_, name.toUtf8().constData(), value.toUtf8().constData());
     if (status < 0) return Result<void>::failure(lib_->errorString(status));
     return {};
 }
@@ -166,16 +170,19 @@ QCoro::Task<> MpvClientPlayer::command(QStringList arguments) {
     }
     const int status = co_await reply;
     if (status < 0)
-        throw MpvError("MpvClientPlayer: " + arguments.value(0).toStdString() + ": " + lib_->errorString(status));
+        throw MpvError("MpvClientPlayer: " + arguments.value(0).toStdString() + ": " +
+                       lib_->errorString(status));
 }
 
 std::int64_t MpvClientPlayer::entryIdAt(int position) const {
-    return property(QStringLiteral("playlist/%1/id").arg(position)).value_or(QStringLiteral("-1")).toLongLong();
+    return property(QStringLiteral("playlist/%1/id").arg(position))
+        .value_or(QStringLiteral("-1"))
+        .toLongLong();
 }
 
 QCoro::Task<> MpvClientPlayer::appendUnchecked(MpvMediaItem item) {
     const QStringList arguments{QStringLiteral("loadfile"), item.uri, QStringLiteral("append"),
-                      loadfileOptionsFor(item, whitelist_)};
+                                loadfileOptionsFor(item, whitelist_)};
     co_await command(arguments);
     const int count = property(QStringLiteral("playlist-count")).value_or(QStringLiteral("0")).toInt();
     items_.push_back(std::move(item));
@@ -262,7 +269,8 @@ void MpvClientPlayer::setPitch(double pitch) {
 
 void MpvClientPlayer::setPlaylistMode(PlaylistMode mode) {
     playlistMode_ = mode;
-    (void)setProperty(QStringLiteral("loop-file"), mode == PlaylistMode::single ? QStringLiteral("inf") : QStringLiteral("no"));
+    (void)setProperty(QStringLiteral("loop-file"),
+                      mode == PlaylistMode::single ? QStringLiteral("inf") : QStringLiteral("no"));
     (void)setProperty(QStringLiteral("loop-playlist"),
                       mode == PlaylistMode::loop ? QStringLiteral("inf") : QStringLiteral("no"));
     if (handlers_.playlistMode) handlers_.playlistMode(mode);
@@ -271,7 +279,8 @@ void MpvClientPlayer::setPlaylistMode(PlaylistMode mode) {
 QCoro::Task<> MpvClientPlayer::setShuffle(bool shuffle) {
     if (shuffle == shuffle_) co_return;
     shuffle_ = shuffle;
-    const QStringList arguments{shuffle ? QStringLiteral("playlist-shuffle") : QStringLiteral("playlist-unshuffle")};
+    const QStringList arguments{shuffle ? QStringLiteral("playlist-shuffle")
+                                        : QStringLiteral("playlist-unshuffle")};
     co_await command(arguments);
     reloadOrderFromMpv();
 }
@@ -308,38 +317,38 @@ void MpvClientPlayer::drain() {
         mpv_event* event = lib_->waitEvent(handle_, 0);
         if (!event || event->event_id == MPV_EVENT_NONE) break;
         switch (event->event_id) {
-        case MPV_EVENT_PROPERTY_CHANGE:
-            handlePropertyChange(event->reply_userdata, *static_cast<mpv_event_property*>(event->data));
-            break;
-        case MPV_EVENT_COMMAND_REPLY: {
-            auto found = pendingReplies_.find(event->reply_userdata);
-            if (found != pendingReplies_.end()) {
-                audio::Completer<int> reply = found->second;
-                pendingReplies_.erase(found);
-                reply.complete(event->error);
+            case MPV_EVENT_PROPERTY_CHANGE:
+                handlePropertyChange(event->reply_userdata, *static_cast<mpv_event_property*>(event->data));
+                break;
+            case MPV_EVENT_COMMAND_REPLY: {
+                auto found = pendingReplies_.find(event->reply_userdata);
+                if (found != pendingReplies_.end()) {
+                    audio::Completer<int> reply = found->second;
+                    pendingReplies_.erase(found);
+                    reply.complete(event->error);
+                }
+                break;
             }
-            break;
-        }
-        case MPV_EVENT_START_FILE:
-            restarted_ = false;
-            updateBuffering();
-            break;
-        case MPV_EVENT_PLAYBACK_RESTART:
-            restarted_ = true;
-            updateBuffering();
-            break;
-        case MPV_EVENT_END_FILE:
-            handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
-            break;
-        case MPV_EVENT_LOG_MESSAGE:
-            if (handlers_.log) {
-                const auto* message = static_cast<mpv_event_log_message*>(event->data);
-                handlers_.log(QString::fromUtf8(message->level), QString::fromUtf8(message->prefix),
-                              QString::fromUtf8(message->text).trimmed());
-            }
-            break;
-        default:
-            break;
+            case MPV_EVENT_START_FILE:
+                restarted_ = false;
+                updateBuffering();
+                break;
+            case MPV_EVENT_PLAYBACK_RESTART:
+                restarted_ = true;
+                updateBuffering();
+                break;
+            case MPV_EVENT_END_FILE:
+                handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
+                break;
+            case MPV_EVENT_LOG_MESSAGE:
+                if (handlers_.log) {
+                    const auto* message = static_cast<mpv_event_log_message*>(event->data);
+                    handlers_.log(QString::fromUtf8(message->level), QString::fromUtf8(message->prefix),
+                                  QString::fromUtf8(message->text).trimmed());
+                }
+                break;
+            default:
+                break;
         }
     }
 }
@@ -355,37 +364,37 @@ void MpvClientPlayer::handlePropertyChange(std::uint64_t id, const mpv_event_pro
     auto asDouble = [&] { return *static_cast<double*>(property.data); };
     auto asFlag = [&] { return *static_cast<int*>(property.data) != 0; };
     switch (static_cast<ObservedProperty>(id)) {
-    case kTimePos:
-        if (present && handlers_.position) handlers_.position(fromSeconds(asDouble()));
-        break;
-    case kDuration:
-        duration_ = present ? std::optional(fromSeconds(asDouble())) : std::nullopt;
-        if (duration_ && handlers_.duration) handlers_.duration(*duration_);
-        break;
-    case kPlaylistPos:
-        if (present) {
-            const auto position = static_cast<int>(*static_cast<std::int64_t*>(property.data));
-            if (position >= 0) index_ = position;
-            if (position >= 0 && handlers_.playlist) handlers_.playlist(index_);
-        }
-        break;
-    case kVolume:
-        if (present && handlers_.volume) handlers_.volume(asDouble());
-        break;
-    case kPausedForCache:
-        pausedForCache_ = present && asFlag();
-        updateBuffering();
-        break;
-    case kDemuxerCacheTime:
-        if (present && handlers_.buffer) handlers_.buffer(fromSeconds(asDouble()));
-        break;
-    case kEofReached:
-        if (present && handlers_.completed) handlers_.completed(asFlag());
-        break;
-    case kSpeed:
-    case kIdleActive:
-    case kCacheBufferingState:
-        break;
+        case kTimePos:
+            if (present && handlers_.position) handlers_.position(fromSeconds(asDouble()));
+            break;
+        case kDuration:
+            duration_ = present ? std::optional(fromSeconds(asDouble())) : std::nullopt;
+            if (duration_ && handlers_.duration) handlers_.duration(*duration_);
+            break;
+        case kPlaylistPos:
+            if (present) {
+                const auto position = static_cast<int>(*static_cast<std::int64_t*>(property.data));
+                if (position >= 0) index_ = position;
+                if (position >= 0 && handlers_.playlist) handlers_.playlist(index_);
+            }
+            break;
+        case kVolume:
+            if (present && handlers_.volume) handlers_.volume(asDouble());
+            break;
+        case kPausedForCache:
+            pausedForCache_ = present && asFlag();
+            updateBuffering();
+            break;
+        case kDemuxerCacheTime:
+            if (present && handlers_.buffer) handlers_.buffer(fromSeconds(asDouble()));
+            break;
+        case kEofReached:
+            if (present && handlers_.completed) handlers_.completed(asFlag());
+            break;
+        case kSpeed:
+        case kIdleActive:
+        case kCacheBufferingState:
+            break;
     }
 }
 

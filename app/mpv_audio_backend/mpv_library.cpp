@@ -24,18 +24,19 @@ Result<MpvLibrary> open(const std::string& path) {
     }
     MpvLibrary lib;
     lib.path = path;
-    const bool complete = bind(handle, "mpv_create", lib.create) && bind(handle, "mpv_initialize", lib.initialize) &&
-                          bind(handle, "mpv_terminate_destroy", lib.terminateDestroy) &&
-                          bind(handle, "mpv_set_option_string", lib.setOptionString) &&
-                          bind(handle, "mpv_set_property_string", lib.setPropertyString) &&
-                          bind(handle, "mpv_get_property", lib.getProperty) &&
-                          bind(handle, "mpv_get_property_string", lib.getPropertyString) &&
-                          bind(handle, "mpv_observe_property", lib.observeProperty) &&
-                          bind(handle, "mpv_command", lib.command) && bind(handle, "mpv_command_async", lib.commandAsync) &&
-                          bind(handle, "mpv_wait_event", lib.waitEvent) &&
-                          bind(handle, "mpv_set_wakeup_callback", lib.setWakeupCallback) &&
-                          bind(handle, "mpv_request_log_messages", lib.requestLogMessages) &&
-                          bind(handle, "mpv_free", lib.free) && bind(handle, "mpv_error_string", lib.errorString);
+    const bool complete =
+        bind(handle, "mpv_create", lib.create) && bind(handle, "mpv_initialize", lib.initialize) &&
+        bind(handle, "mpv_terminate_destroy", lib.terminateDestroy) &&
+        bind(handle, "mpv_set_option_string", lib.setOptionString) &&
+        bind(handle, "mpv_set_property_string", lib.setPropertyString) &&
+        bind(handle, "mpv_get_property", lib.getProperty) &&
+        bind(handle, "mpv_get_property_string", lib.getPropertyString) &&
+        bind(handle, "mpv_observe_property", lib.observeProperty) &&
+        bind(handle, "mpv_command", lib.command) && bind(handle, "mpv_command_async", lib.commandAsync) &&
+        bind(handle, "mpv_wait_event", lib.waitEvent) &&
+        bind(handle, "mpv_set_wakeup_callback", lib.setWakeupCallback) &&
+        bind(handle, "mpv_request_log_messages", lib.requestLogMessages) &&
+        bind(handle, "mpv_free", lib.free) && bind(handle, "mpv_error_string", lib.errorString);
     if (!complete) {
         dlclose(handle);
         return Result<MpvLibrary>::failure(path + " lacks libmpv's client functions");

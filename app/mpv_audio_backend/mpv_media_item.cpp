@@ -26,8 +26,8 @@ QStringList protocolWhitelistFor(const QString& uri, const QStringList& whitelis
     else if (scheme == QLatin1String("data"))
         allowed = {QStringLiteral("data")};
     else
-        allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("tcp"), QStringLiteral("tls"),
-                   QStringLiteral("crypto")};
+        allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("tcp"),
+                   QStringLiteral("tls"), QStringLiteral("crypto")};
     QStringList result;
     for (const QString& protocol : whitelist)
         if (allowed.contains(protocol) && !result.contains(protocol)) result << protocol;
@@ -41,9 +41,11 @@ QString loadfileOptionsFor(const MpvMediaItem& item, const QStringList& whitelis
     if (item.start) options << QStringLiteral("start=") + secondsText(*item.start);
     if (item.end) options << QStringLiteral("end=") + secondsText(*item.end);
     const QString protocols = QStringLiteral("protocol_whitelist=[") +
-                              protocolWhitelistFor(item.uri, whitelist).join(QLatin1Char(',')) + QLatin1Char(']');
+                              protocolWhitelistFor(item.uri, whitelist).join(QLatin1Char(',')) +
+                              QLatin1Char(']');
     options << QStringLiteral("demuxer-lavf-o=") + quoted(protocols);
-    if (schemeOf(item.uri) != QLatin1String("file")) options << QStringLiteral("stream-lavf-o=") + quoted(protocols);
+    if (schemeOf(item.uri) != QLatin1String("file"))
+        options << QStringLiteral("stream-lavf-o=") + quoted(protocols);
     if (!item.headers.isEmpty()) {
         QStringList fields;
         for (auto it = item.headers.begin(); it != item.headers.end(); ++it)

@@ -19,7 +19,9 @@ namespace {
 
 constexpr Micros kOneSecond{1'000'000};
 
-MpvMediaItem itemOf(const audio::UriAudioSource& source) { return MpvMediaItem{source.uri, source.headers, {}, {}}; }
+MpvMediaItem itemOf(const audio::UriAudioSource& source) {
+    return MpvMediaItem{source.uri, source.headers, {}, {}};
+}
 
 // A clip plays only its stretch of the file; the child's headers are not carried over.
 MpvMediaItem itemOf(const audio::ClippingAudioSource& clip) {
@@ -54,20 +56,25 @@ Result<std::unique_ptr<MpvPlayer>> MpvPlayer::create(QString id) {
     return player;
 }
 
-MpvPlayer::MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player) : id_(std::move(id)), player_(std::move(player)) {
+MpvPlayer::MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player)
+    : id_(std::move(id)), player_(std::move(player)) {
     ready_.complete();  // the handle is initialised by the time the wrapper exists
     if (MpvAudioBackend::networkCacheEnabled) {
         setNetworkProperty(QStringLiteral("cache"), QStringLiteral("yes"));
         setNetworkProperty(QStringLiteral("cache-on-disk"), QStringLiteral("no"));
         setNetworkProperty(QStringLiteral("cache-pause"), QStringLiteral("yes"));
         setNetworkProperty(QStringLiteral("cache-pause-initial"), QStringLiteral("yes"));
-        setNetworkProperty(QStringLiteral("cache-pause-wait"), QString::number(MpvAudioBackend::cachePauseWaitSeconds));
-        setNetworkProperty(QStringLiteral("cache-secs"), QString::number(MpvAudioBackend::networkCacheSeconds));
-        setNetworkProperty(QStringLiteral("demuxer-readahead-secs"), QString::number(MpvAudioBackend::networkCacheSeconds));
+        setNetworkProperty(QStringLiteral("cache-pause-wait"),
+                           QString::number(MpvAudioBackend::cachePauseWaitSeconds));
+        setNetworkProperty(QStringLiteral("cache-secs"),
+                           QString::number(MpvAudioBackend::networkCacheSeconds));
+        setNetworkProperty(QStringLiteral("demuxer-readahead-secs"),
+                           QString::number(MpvAudioBackend::networkCacheSeconds));
     }
     if (!MpvAudioBackend::audioFilter.isEmpty() || MpvAudioBackend::audioFilterGainDb != 0.0) {
         (void)player_->setProperty(QStringLiteral("af"), MpvAudioBackend::audioFilter);
-        (void)player_->setProperty(QStringLiteral("volume-gain"), gainText(MpvAudioBackend::audioFilterGainDb));
+        (void)player_->setProperty(QStringLiteral("volume-gain"),
+                                   gainText(MpvAudioBackend::audioFilterGainDb));
     }
     subscribe();
 }
@@ -120,9 +127,15 @@ void MpvPlayer::subscribe() {
         updateDuration(duration);
         updatePlaybackEvent();
     };
-    handlers.volume = [this](double volume) { sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::volume>(volume / 100.0)); };
-    handlers.rate = [this](double rate) { sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::speed>(rate)); };
-    handlers.pitch = [this](double pitch) { sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::pitch>(pitch)); };
+    handlers.volume = [this](double volume) {
+        sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::volume>(volume / 100.0));
+    };
+    handlers.rate = [this](double rate) {
+        sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::speed>(rate));
+    };
+    handlers.pitch = [this](double pitch) {
+        sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::pitch>(pitch));
+    };
     handlers.playlistMode = [this](PlaylistMode mode) {
         const audio::LoopMode loop = mode == PlaylistMode::single ? audio::LoopMode::one
                                      : mode == PlaylistMode::loop ? audio::LoopMode::all
@@ -188,8 +201,8 @@ void MpvPlayer::failPendingLoad(const QString& text) {
 
 void MpvPlayer::updatePlaybackEvent() {
     if (stage_ == EngineTransportStage::ready) hasPlayed_ = true;
-    sendEvent(audio::PlaybackEvent{stage_, QDateTime::currentDateTime(), position_, bufferedPosition_, duration_,
-                                   currentIndex_});
+    sendEvent(audio::PlaybackEvent{stage_, QDateTime::currentDateTime(), position_, bufferedPosition_,
+                                   duration_, currentIndex_});
 }
 
 void MpvPlayer::onBuffering(bool buffering) {
@@ -220,10 +233,12 @@ void MpvPlayer::onError(const QString& text) {
     // A load must end; a stream that broke off after playing must be heard of, not just go idle.
     if (wasLoading) failPendingLoad(text);
     updatePlaybackEvent();
-    if (!wasLoading && hadPlayed) sendError(std::make_exception_ptr(audio::PlaybackFailure(text.toStdString())));
+    if (!wasLoading && hadPlayed)
+        sendError(std::make_exception_ptr(audio::PlaybackFailure(text.toStdString())));
 }
 
-QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source, std::optional<Micros> initialPosition,
+QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source,
+                                                   std::optional<Micros> initialPosition,
                                                    std::optional<int> initialIndex) {
     std::vector<MpvMediaItem> items;
     int startIndex = initialIndex.value_or(0);
@@ -251,13 +266,15 @@ QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source, st
     stage_ = EngineTransportStage::loading;
     updatePlaybackEvent();
     if (MpvAudioBackend::networkCacheEnabled)
-        co_await setProperty(QStringLiteral("cache-pause-wait"), QString::number(MpvAudioBackend::cachePauseWaitSeconds));
+        co_await setProperty(QStringLiteral("cache-pause-wait"),
+                             QString::number(MpvAudioBackend::cachePauseWaitSeconds));
 
     co_await player_->open(std::move(items), startIndex, playing_);
     co_await setAudioFilter(MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb);
     loaded_ = true;
     // The item may have opened while the steps above were awaited; its buffering event is past.
-    if (!player_->isBuffering() && (player_->isCurrentOpened() || (MpvAudioBackend::networkCacheEnabled && isCurrentNetworkMedia())))
+    if (!player_->isBuffering() &&
+        (player_->isCurrentOpened() || (MpvAudioBackend::networkCacheEnabled && isCurrentNetworkMedia())))
         completePendingLoad();
     if (initialPosition) {
         position_ = *initialPosition;
@@ -330,7 +347,8 @@ QCoro::Task<> MpvPlayer::setLoopMode(audio::LoopMode mode) {
 QCoro::Task<> MpvPlayer::setShuffleMode(audio::ShuffleMode mode) {
     const bool on = mode != audio::ShuffleMode::none;
     co_await player_->setShuffle(on);
-    sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::shuffleMode>(on ? audio::ShuffleMode::all : audio::ShuffleMode::none));
+    sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::shuffleMode>(
+        on ? audio::ShuffleMode::all : audio::ShuffleMode::none));
 }
 
 QCoro::Task<> MpvPlayer::insertEntries(int index, std::vector<audio::QueueAudioSource> children) {
@@ -358,7 +376,8 @@ QCoro::Task<> MpvPlayer::setAudioDevice(QString deviceId) {
     try {
         co_await setProperty(QStringLiteral("audio-device"), value);
     } catch (const std::exception& error) {
-        qCWarning(mpvPlayerLog).noquote() << "Unable to set libmpv audio-device=" + value + ": " + error.what();
+        qCWarning(mpvPlayerLog).noquote()
+            << "Unable to set libmpv audio-device=" + value + ": " + error.what();
     }
 }
 

@@ -33,7 +33,8 @@ constexpr int kSeconds = 300;
 // Music-like: pink noise under a slow chord progression, with a quieter bridge.
 const std::filesystem::path& benchFilePath() {
     static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("torvelina-bench-loudness-" + std::to_string(::getpid()) + ".flac");
+        std::filesystem::temp_directory_path() /
+        ("torvelina-bench-loudness-" + std::to_string(::getpid()) + ".flac");
     return path;
 }
 
@@ -49,8 +50,10 @@ std::filesystem::path makeFile() {
         std::normal_distribution<double> white(0.0, 1.0);
         double b[2][7] = {};
         std::vector<short> block(2 * 4410);
-        const double chords[4][3] = {{220.0, 277.18, 329.63}, {196.0, 246.94, 293.66},
-                                     {174.61, 220.0, 261.63}, {164.81, 207.65, 246.94}};
+        const double chords[4][3] = {{220.0, 277.18, 329.63},
+                                     {196.0, 246.94, 293.66},
+                                     {174.61, 220.0, 261.63},
+                                     {164.81, 207.65, 246.94}};
         for (std::int64_t frame = 0; frame < static_cast<std::int64_t>(kRateHz) * kSeconds;) {
             for (std::size_t f = 0; f < block.size() / 2; ++f, ++frame) {
                 const double t = static_cast<double>(frame) / kRateHz;
@@ -66,7 +69,8 @@ std::filesystem::path makeFile() {
                     b[c][3] = 0.86650 * b[c][3] + w * 0.3104856;
                     b[c][4] = 0.55000 * b[c][4] + w * 0.5329522;
                     b[c][5] = -0.7616 * b[c][5] - w * 0.0168980;
-                    const double pink = b[c][0] + b[c][1] + b[c][2] + b[c][3] + b[c][4] + b[c][5] + b[c][6] + w * 0.5362;
+                    const double pink =
+                        b[c][0] + b[c][1] + b[c][2] + b[c][3] + b[c][4] + b[c][5] + b[c][6] + w * 0.5362;
                     b[c][6] = w * 0.115926;
                     const double x = std::clamp(level * (tone + 0.03 * pink), -1.0, 1.0);
                     block[2 * f + static_cast<std::size_t>(c)] = static_cast<short>(std::lround(x * 32767.0));
@@ -91,9 +95,8 @@ void runProgram(benchmark::State& state, const std::string& command) {
             break;
         }
     }
-    state.counters["audioSecondsPerSecond"] =
-        benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["audioSecondsPerSecond"] = benchmark::Counter(
+        static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_LoudnessScanFlac5Min(benchmark::State& state) {
@@ -105,9 +108,8 @@ void BM_LoudnessScanFlac5Min(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     state.counters["lufs"] = result.lufs;
-    state.counters["audioSecondsPerSecond"] =
-        benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["audioSecondsPerSecond"] = benchmark::Counter(
+        static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoudnessScanFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -124,7 +126,8 @@ BENCHMARK(BM_LoudgainFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 // For the breakdown: decoding alone, by ffmpeg and by the scan's source.
 void BM_FfmpegDecodeOnlyFlac5Min(benchmark::State& state) {
-    runProgram(state, "ffmpeg -nostdin -hide_banner -i '" + makeFile().string() + "' -f null - >/dev/null 2>&1");
+    runProgram(state,
+               "ffmpeg -nostdin -hide_banner -i '" + makeFile().string() + "' -f null - >/dev/null 2>&1");
 }
 BENCHMARK(BM_FfmpegDecodeOnlyFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -36,8 +36,7 @@ constexpr BenchFile kFiles[] = {
     {"wav_16_44100.wav", 44100, "-c:a pcm_s16le"},
 };
 
-std::string benchFolder()
-{
+std::string benchFolder() {
     static const std::string folder = [] {
         const auto exe = std::filesystem::read_symlink("/proc/self/exe");
         const auto dir = exe.parent_path().parent_path() / "decode_bench_files";
@@ -47,16 +46,16 @@ std::string benchFolder()
     return folder;
 }
 
-std::string benchFile(const BenchFile& file)
-{
+std::string benchFile(const BenchFile& file) {
     const std::string path = benchFolder() + "/" + file.name;
     if (!std::filesystem::exists(path)) {
         const std::string rate = std::to_string(file.rateHz);
         const std::string noise = "anoisesrc=color=pink:amplitude=0.3:sample_rate=" + rate +
                                   ":duration=" + std::to_string(kSeconds);
-        const std::string command =
-            "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex \"" + noise + ":seed=1[l];" + noise +
-            ":seed=2[r];[l][r]join=inputs=2:channel_layout=stereo\" " + file.encodeOptions + " \"" + path + "\"";
+        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex \"" +
+                                    noise + ":seed=1[l];" + noise +
+                                    ":seed=2[r];[l][r]join=inputs=2:channel_layout=stereo\" " +
+                                    file.encodeOptions + " \"" + path + "\"";
         if (std::system(command.c_str()) != 0) {
             throw std::runtime_error("cannot generate " + path);
         }
@@ -64,13 +63,11 @@ std::string benchFile(const BenchFile& file)
     return path;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
+double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void decodeWithOurDecoder(benchmark::State& state, const BenchFile* file)
-{
+void decodeWithOurDecoder(benchmark::State& state, const BenchFile* file) {
     const std::string path = benchFile(*file);
     std::vector<int32_t> buffer(2 * 4096);
     double audioSeconds = 0.0;
@@ -95,10 +92,8 @@ void decodeWithOurDecoder(benchmark::State& state, const BenchFile* file)
 }
 
 // Runs the tool once; returns its own "rtime" in seconds, or a negative value.
-double runFfmpegTool(const std::string& path)
-{
-    const std::string command =
-        "ffmpeg -nostdin -hide_banner -benchmark -i \"" + path + "\" -f null - 2>&1";
+double runFfmpegTool(const std::string& path) {
+    const std::string command = "ffmpeg -nostdin -hide_banner -benchmark -i \"" + path + "\" -f null - 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return -1.0;
@@ -113,8 +108,7 @@ double runFfmpegTool(const std::string& path)
     return pclose(pipe) == 0 ? rtime : -1.0;
 }
 
-void decodeWithFfmpegTool(benchmark::State& state, const BenchFile* file)
-{
+void decodeWithFfmpegTool(benchmark::State& state, const BenchFile* file) {
     const std::string path = benchFile(*file);
     double toolSeconds = 0.0;
     double wallSeconds = 0.0;
@@ -135,11 +129,13 @@ void decodeWithFfmpegTool(benchmark::State& state, const BenchFile* file)
 
 const bool registered = [] {
     for (const BenchFile& file : kFiles) {
-        benchmark::RegisterBenchmark((std::string("Decoder/") + file.name).c_str(), decodeWithOurDecoder, &file)
+        benchmark::RegisterBenchmark((std::string("Decoder/") + file.name).c_str(), decodeWithOurDecoder,
+                                     &file)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(5);
-        benchmark::RegisterBenchmark((std::string("FfmpegTool/") + file.name).c_str(), decodeWithFfmpegTool, &file)
+        benchmark::RegisterBenchmark((std::string("FfmpegTool/") + file.name).c_str(), decodeWithFfmpegTool,
+                                     &file)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(5);

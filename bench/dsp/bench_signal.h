@@ -45,9 +45,9 @@ void runFrames(benchmark::State& state, const std::vector<float>& source, Proces
         benchmark::ClobberMemory();
     }
     // An inverted rate prints as time per unit: "3.3ns" per stereo frame (or per section-frame).
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames) * unitsPerFrame,
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames) * unitsPerFrame,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace torvelina::dsp::bench

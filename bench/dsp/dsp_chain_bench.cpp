@@ -27,7 +27,8 @@ struct Chain {
           crystal(crystalSections(rateHz)),
           limiter(PeakLimiter::create({true, -1.0, 100.0}, rateHz).value()) {
         if (AlgorithmicReverbStereo::isSupportedRate(rateHz)) {
-            reverb.emplace(AlgorithmicReverbStereo::create({true, 0.25, 0.9, 0.38, 0.9, 1.0}, rateHz).value());
+            reverb.emplace(
+                AlgorithmicReverbStereo::create({true, 0.25, 0.9, 0.38, 0.9, 1.0}, rateHz).value());
         }
     }
 
@@ -56,7 +57,8 @@ void BM_WholeChain(benchmark::State& state) {
     const double rateHz = static_cast<double>(state.range(0));
     Chain chain(rateHz);
     state.SetLabel(chain.reverb ? "with reverb" : "reverb left out at this rate");
-    runFrames(state, musicLikeBlock(rateHz), [&](float* block, std::size_t frames) { chain.process(block, frames); });
+    runFrames(state, musicLikeBlock(rateHz),
+              [&](float* block, std::size_t frames) { chain.process(block, frames); });
 }
 BENCHMARK(BM_WholeChain)->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
 

@@ -18,14 +18,15 @@ void BM_StaticCascadePerSection(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     BiquadCascade cascade(staticSections(48000.0, count));
     runFrames(
-        state, musicLikeBlock(48000.0), [&](float* block, std::size_t frames) { cascade.process(block, frames); },
-        count);
+        state, musicLikeBlock(48000.0),
+        [&](float* block, std::size_t frames) { cascade.process(block, frames); }, count);
 }
 BENCHMARK(BM_StaticCascadePerSection)->Arg(1)->Arg(8)->Arg(32);
 
 void BM_PeakLimiter(benchmark::State& state) {
     PeakLimiter limiter = PeakLimiter::create({true, -12.0, 100.0}, 48000.0).value();
-    runFrames(state, musicLikeBlock(48000.0), [&](float* block, std::size_t frames) { limiter.process(block, frames); });
+    runFrames(state, musicLikeBlock(48000.0),
+              [&](float* block, std::size_t frames) { limiter.process(block, frames); });
 }
 BENCHMARK(BM_PeakLimiter);
 
@@ -34,7 +35,8 @@ void BM_DynamicEqBank(benchmark::State& state) {
     DynamicEqBandSettings settings;
     settings.maximumCutDb = 4.0;
     DynamicEqBank bank = DynamicEqBank::create(settings, rateHz).value();
-    runFrames(state, musicLikeBlock(rateHz), [&](float* block, std::size_t frames) { bank.process(block, frames); });
+    runFrames(state, musicLikeBlock(rateHz),
+              [&](float* block, std::size_t frames) { bank.process(block, frames); });
 }
 BENCHMARK(BM_DynamicEqBank)->Arg(48000)->Arg(192000);
 
@@ -50,7 +52,8 @@ void BM_AlgorithmicReverbStereo(benchmark::State& state) {
     const double rateHz = static_cast<double>(state.range(0));
     AlgorithmicReverbStereo reverb =
         AlgorithmicReverbStereo::create({true, 0.3, 0.9, 0.38, 0.9, 1.0}, rateHz).value();
-    runFrames(state, musicLikeBlock(rateHz), [&](float* block, std::size_t frames) { reverb.process(block, frames); });
+    runFrames(state, musicLikeBlock(rateHz),
+              [&](float* block, std::size_t frames) { reverb.process(block, frames); });
 }
 BENCHMARK(BM_AlgorithmicReverbStereo)->Arg(48000)->Arg(96000);
 

@@ -18,7 +18,8 @@ void BM_ExclusiveFillPeriod(benchmark::State& state) {
     const auto kind = static_cast<ExclusiveSampleKind>(state.range(0));
     const auto frames = static_cast<std::uint32_t>(state.range(1));
     std::vector<float> sine(2 * static_cast<std::size_t>(frames));
-    for (std::size_t i = 0; i < sine.size(); ++i) sine[i] = 0.9f * std::sin(0.01f * static_cast<float>(i / 2));
+    for (std::size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.9f * std::sin(0.01f * static_cast<float>(i / 2));
     ExclusiveFiller filler([&](float* stereo, std::uint32_t count) {
         std::memcpy(stereo, sine.data(), 2 * sizeof(float) * count);
     });
@@ -31,8 +32,6 @@ void BM_ExclusiveFillPeriod(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * frames);
 }
 
-BENCHMARK(BM_ExclusiveFillPeriod)
-    ->ArgNames({"kind", "frames"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {480, 4096}});
+BENCHMARK(BM_ExclusiveFillPeriod)->ArgNames({"kind", "frames"})->ArgsProduct({{0, 1, 2, 3, 4}, {480, 4096}});
 
 }  // namespace

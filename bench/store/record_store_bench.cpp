@@ -4,8 +4,8 @@
 #include "app/features/library/data/models/track_model.h"
 #include "app/features/library/data/record_store/record_store.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -26,13 +26,17 @@ std::vector<RecordBox::KeyedValue> makeTracks(int count) {
     tracks.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         auto m = std::make_shared<TrackModel>();
-        m->id = QStringLiteral("/home/user/Music/Artist %1/Album %2/%3 - Track title number %3.flac").arg(i % 300).arg(i % 1200).arg(i);
+        m->id = QStringLiteral("/home/user/Music/Artist %1/Album %2/%3 - Track title number %3.flac")
+                    .arg(i % 300)
+                    .arg(i % 1200)
+                    .arg(i);
         m->title = QStringLiteral("Track title number %1").arg(i);
         m->artist = QStringLiteral("Artist %1").arg(i % 300);
         m->album = QStringLiteral("Album %1").arg(i % 1200);
         m->filePath = m->id;
         m->durationInSeconds = 180 + i % 240;
-        m->albumArtPath = QStringLiteral("/home/user/.local/share/torvelina-audio/album_art/%1.jpg").arg(i % 1200);
+        m->albumArtPath =
+            QStringLiteral("/home/user/.local/share/torvelina-audio/album_art/%1.jpg").arg(i % 1200);
         m->genre = QStringLiteral("Rock");
         m->year = 1990 + i % 30;
         m->trackNumber = i % 14 + 1;
@@ -66,7 +70,8 @@ void BM_OpenTracksBox(benchmark::State& state) {
         store.reset();  // freeing 50,000 records is not part of the open
         state.ResumeTiming();
     }
-    state.counters["records_per_s"] = benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["file_bytes"] = double(fileBytes);
 }
 BENCHMARK(BM_OpenTracksBox)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -83,7 +88,8 @@ void BM_PutTracksInOneBatch(benchmark::State& state) {
         if (!box->putAll(tracks).ok()) state.SkipWithError("put failed");
         bytes = box->bytesWritten();
     }
-    state.counters["records_per_s"] = benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["bytes_written"] = double(bytes);
 }
 BENCHMARK(BM_PutTracksInOneBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -100,10 +106,12 @@ void BM_StoreAgainAndCompact(benchmark::State& state) {
         auto box = store->openBox("tracks").value();
         if (!box->putAll(tracks).ok()) state.SkipWithError("put failed");
         state.ResumeTiming();
-        if (!box->putAll(tracks).ok() || box->compactionCount() != 1) state.SkipWithError("compaction did not run");
+        if (!box->putAll(tracks).ok() || box->compactionCount() != 1)
+            state.SkipWithError("compaction did not run");
         compactedBytes = box->writeOffset();
     }
-    state.counters["records_per_s"] = benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["records_per_s"] =
+        benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["compacted_bytes"] = double(compactedBytes);
 }
 BENCHMARK(BM_StoreAgainAndCompact)->Unit(benchmark::kMillisecond)->UseRealTime();

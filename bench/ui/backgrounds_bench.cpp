@@ -68,7 +68,8 @@ struct Cover {
         QImage image(1000, 1000, QImage::Format_RGB32);
         QPainter p(&image);
         for (int y = 0; y < 1000; y += 50)
-            for (int x = 0; x < 1000; x += 50) p.fillRect(x, y, 50, 50, QColor::fromHsv((x + y) % 360, 200, 220));
+            for (int x = 0; x < 1000; x += 50)
+                p.fillRect(x, y, 50, 50, QColor::fromHsv((x + y) % 360, 200, 220));
         p.end();
         image.save(path);
     }

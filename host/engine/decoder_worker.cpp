@@ -13,8 +13,7 @@ namespace torvelina::engine {
 namespace {
 
 // The announced bitrate: the leading digits of "icy-br", 0 when there are none.
-int32_t leadingNumber(const std::optional<std::string>& text)
-{
+int32_t leadingNumber(const std::optional<std::string>& text) {
     if (!text) {
         return 0;
     }
@@ -30,20 +29,15 @@ int32_t leadingNumber(const std::optional<std::string>& text)
 
 }  // namespace
 
-std::string stationOpenFailedText(int errorCode)
-{
+std::string stationOpenFailedText(int errorCode) {
     return "Станция не открылась (код " + std::to_string(errorCode) + ").";
 }
 
 DecoderWorker::DecoderWorker(PcmRingBuffer& ring, EngineClock& clock) : ring_(ring), clock_(clock) {}
 
-DecoderWorker::~DecoderWorker()
-{
-    stop();
-}
+DecoderWorker::~DecoderWorker() { stop(); }
 
-void DecoderWorker::startFile(PcmFrameSource& source, SourceOrigin origin)
-{
+void DecoderWorker::startFile(PcmFrameSource& source, SourceOrigin origin) {
     if (running()) {
         return;
     }
@@ -52,8 +46,7 @@ void DecoderWorker::startFile(PcmFrameSource& source, SourceOrigin origin)
     launch(ItemKind::File);
 }
 
-void DecoderWorker::startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate)
-{
+void DecoderWorker::startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate) {
     if (running()) {
         return;
     }
@@ -63,8 +56,7 @@ void DecoderWorker::startLive(LiveStreamRequest request, LiveStreamStatus& statu
     launch(ItemKind::Live);
 }
 
-void DecoderWorker::launch(ItemKind kind)
-{
+void DecoderWorker::launch(ItemKind kind) {
     if (running_.exchange(true, std::memory_order_acq_rel)) {
         return;
     }
@@ -80,8 +72,7 @@ void DecoderWorker::launch(ItemKind kind)
     thread_ = std::thread([this] { run(); });
 }
 
-void DecoderWorker::stop()
-{
+void DecoderWorker::stop() {
     running_.store(false, std::memory_order_release);
     abort_.store(true, std::memory_order_relaxed);
     if (thread_.joinable()) {
@@ -90,14 +81,12 @@ void DecoderWorker::stop()
     }
 }
 
-std::string DecoderWorker::failureText() const
-{
+std::string DecoderWorker::failureText() const {
     std::lock_guard lock(failureMutex_);
     return failureText_;
 }
 
-void DecoderWorker::fail(std::string text)
-{
+void DecoderWorker::fail(std::string text) {
     {
         std::lock_guard lock(failureMutex_);
         failureText_ = std::move(text);
@@ -105,8 +94,7 @@ void DecoderWorker::fail(std::string text)
     ring_.setEnd(StreamEnd::Failed);
 }
 
-void DecoderWorker::run()
-{
+void DecoderWorker::run() {
     if (kind_ == ItemKind::Live) {
         runLive();
     } else {
@@ -115,8 +103,7 @@ void DecoderWorker::run()
     running_.store(false, std::memory_order_release);
 }
 
-int64_t DecoderWorker::nextChunkFrames()
-{
+int64_t DecoderWorker::nextChunkFrames() {
     const uint64_t capacity = ring_.capacityFrames();
     const uint64_t fill = ring_.fillFrames();
     if (fill >= capacity) {
@@ -126,8 +113,7 @@ int64_t DecoderWorker::nextChunkFrames()
     return static_cast<int64_t>(std::min<uint64_t>(capacity - fill, kChunkFrames));
 }
 
-void DecoderWorker::runFile()
-{
+void DecoderWorker::runFile() {
     alignas(32) std::array<float, kChunkFrames * 2> scratch{};
     while (running_.load(std::memory_order_acquire)) {
         const int64_t chunk = nextChunkFrames();
@@ -148,8 +134,7 @@ void DecoderWorker::runFile()
     }
 }
 
-std::unique_ptr<LiveStreamInput> DecoderWorker::openLive()
-{
+std::unique_ptr<LiveStreamInput> DecoderWorker::openLive() {
     LiveStreamInput::Opened opened =
         LiveStreamInput::open(liveRequest_.url, liveRequest_.options, abort_, clock_);
     if (!opened.input) {
@@ -172,8 +157,7 @@ std::unique_ptr<LiveStreamInput> DecoderWorker::openLive()
     return std::move(opened.input);
 }
 
-void DecoderWorker::runLive()
-{
+void DecoderWorker::runLive() {
     std::unique_ptr<LiveStreamInput> input = openLive();
     if (!input) {
         return;
@@ -211,7 +195,8 @@ void DecoderWorker::runLive()
             const auto bytes = static_cast<int64_t>(input->bytesReceived());
             if (nowUs > previousBytesUs && bytes >= previousBytes) {
                 const double seconds = static_cast<double>(nowUs - previousBytesUs) / 1e6;
-                const double instantKbps = static_cast<double>(bytes - previousBytes) * 8.0 / 1000.0 / seconds;
+                const double instantKbps =
+                    static_cast<double>(bytes - previousBytes) * 8.0 / 1000.0 / seconds;
                 netSpeedKbps += 0.3 * (instantKbps - netSpeedKbps);
                 liveStatus_->setNetSpeedKbps(static_cast<int32_t>(netSpeedKbps + 0.5));
             }

@@ -14,14 +14,12 @@ void DynamicBandCells::store(const DynamicBandTelemetry& band) noexcept {
 }
 
 DynamicBandTelemetry DynamicBandCells::load() const noexcept {
-    return {frequencyHz.load(),     quality.load(),         maximumCutDb.load(),
-            detectorLevelDb.load(), thresholdDb.load(),     requestedGainDb.load(),
-            appliedGainDb.load(),   isLearning.load()};
+    return {frequencyHz.load(), quality.load(),         maximumCutDb.load(),  detectorLevelDb.load(),
+            thresholdDb.load(), requestedGainDb.load(), appliedGainDb.load(), isLearning.load()};
 }
 
-void DspTelemetry::storeDynamic(
-    const DynamicBandTelemetry& summary,
-    const std::array<DynamicBandTelemetry, kDynamicBandCount>& bands) noexcept {
+void DspTelemetry::storeDynamic(const DynamicBandTelemetry& summary,
+                                const std::array<DynamicBandTelemetry, kDynamicBandCount>& bands) noexcept {
     summary_.store(summary);
     for (int i = 0; i < kDynamicBandCount; ++i) bands_[i].store(bands[i]);
 }

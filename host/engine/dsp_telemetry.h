@@ -28,8 +28,7 @@ public:
     void storeDynamic(const DynamicBandTelemetry& summary,
                       const std::array<DynamicBandTelemetry, kDynamicBandCount>& bands) noexcept;
     void resetDynamic() noexcept;
-    void storeCompressor(double detectorLevelDb, double requestedGainDb,
-                         double appliedGainDb) noexcept;
+    void storeCompressor(double detectorLevelDb, double requestedGainDb, double appliedGainDb) noexcept;
     void resetCompressor() noexcept { storeCompressor(kSilentLevelDb, 0.0, 0.0); }
     void storeLimiter(double gainDb) noexcept { limiterGainDb_.store(gainDb); }
     void reset() noexcept;

@@ -5,21 +5,18 @@
 
 namespace torvelina::engine {
 
-int64_t SteadyEngineClock::nowUs() const
-{
+int64_t SteadyEngineClock::nowUs() const {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void SteadyEngineClock::sleepMs(int64_t durationMs)
-{
+void SteadyEngineClock::sleepMs(int64_t durationMs) {
     if (durationMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
     }
 }
 
-SteadyEngineClock& SteadyEngineClock::instance()
-{
+SteadyEngineClock& SteadyEngineClock::instance() {
     static SteadyEngineClock clock;
     return clock;
 }

@@ -27,10 +27,9 @@ EngineValue dynamicBandMap(const DynamicBandTelemetry& band) {
 
 const std::vector<std::string>& nativeLocalFormats() {
     static const std::vector<std::string> formats = {
-        "wav", "w64", "aiff", "aif",  "aifc", "caf", "voc", "flac", "mp3", "mp2",
-        "mp1", "mpa", "aac",  "m4a",  "m4b",  "m4r", "3ga", "ape",  "wv",  "tta",
-        "mpc", "tak", "shn",  "dsf",  "ogg",  "oga", "opus", "spx", "wma", "asf",
-        "ac3", "eac3", "dts", "thd",  "mlp",  "oma", "aa3", "at3",  "amr", "awb"};
+        "wav", "w64", "aiff", "aif",  "aifc", "caf", "voc", "flac", "mp3", "mp2", "mp1", "mpa", "aac",  "m4a",
+        "m4b", "m4r", "3ga",  "ape",  "wv",   "tta", "mpc", "tak",  "shn", "dsf", "ogg", "oga", "opus", "spx",
+        "wma", "asf", "ac3",  "eac3", "dts",  "thd", "mlp", "oma",  "aa3", "at3", "amr", "awb"};
     return formats;
 }
 

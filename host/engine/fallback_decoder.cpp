@@ -45,8 +45,8 @@ FallbackRead FallbackDecoder::read(float* stereo, std::uint64_t frames) noexcept
     }
     const std::uint32_t channels = sourceChannels();
     while (result.frames < frames) {
-        const auto want = static_cast<sf_count_t>(
-            std::min<std::uint64_t>(frames - result.frames, kChunkFrames));
+        const auto want =
+            static_cast<sf_count_t>(std::min<std::uint64_t>(frames - result.frames, kChunkFrames));
         const sf_count_t got = sf_readf_float(opened_.file.get(), scratch_.data(), want);
         if (got < 0 || (got == 0 && sf_error(opened_.file.get()) != SF_ERR_NO_ERROR)) {
             result.status = FallbackReadStatus::Error;
@@ -70,8 +70,7 @@ FallbackRead FallbackDecoder::read(float* stereo, std::uint64_t frames) noexcept
 Result<void> FallbackDecoder::seek(std::uint64_t frame) {
     if (!isOpen()) return Result<void>::failure("Native seek failed: Invalid operation.");
     if (sf_seek(opened_.file.get(), static_cast<sf_count_t>(frame), SEEK_SET) < 0) {
-        return Result<void>::failure(std::string("Native seek failed: ") +
-                                     sf_strerror(opened_.file.get()));
+        return Result<void>::failure(std::string("Native seek failed: ") + sf_strerror(opened_.file.get()));
     }
     return {};
 }

@@ -2,8 +2,7 @@
 
 namespace torvelina::engine {
 
-void LiveGate::reset() noexcept
-{
+void LiveGate::reset() noexcept {
     buffering_.store(true, std::memory_order_release);
     startGoalFrames_.store(0, std::memory_order_relaxed);
     stallCount_.store(0, std::memory_order_relaxed);
@@ -15,8 +14,7 @@ void LiveGate::reset() noexcept
     hasPreviousTick_ = false;
 }
 
-void LiveGate::measureIntake(int64_t nowUs, uint64_t written, uint32_t rateHz) noexcept
-{
+void LiveGate::measureIntake(int64_t nowUs, uint64_t written, uint32_t rateHz) noexcept {
     if (hasPreviousTick_ && nowUs > previousTickUs_ && rateHz != 0) {
         const double dtSeconds = static_cast<double>(nowUs - previousTickUs_) / 1e6;
         if (dtSeconds > 0.005 && dtSeconds < 2.0) {
@@ -31,8 +29,7 @@ void LiveGate::measureIntake(int64_t nowUs, uint64_t written, uint32_t rateHz) n
     hasPreviousTick_ = true;
 }
 
-bool LiveGate::admit(int64_t nowUs, const PcmRingBuffer& ring, uint32_t rateHz) noexcept
-{
+bool LiveGate::admit(int64_t nowUs, const PcmRingBuffer& ring, uint32_t rateHz) noexcept {
     const uint64_t written = ring.writeCount();
     const uint64_t read = ring.readCount();
     const uint64_t fill = written > read ? written - read : 0;

@@ -20,7 +20,9 @@ public:
 
     // Start goal in frames (3 s at the stream's rate); written by the control thread or the
     // decoder thread once the stream's rate is known.
-    void setStartGoalFrames(uint64_t frames) noexcept { startGoalFrames_.store(frames, std::memory_order_relaxed); }
+    void setStartGoalFrames(uint64_t frames) noexcept {
+        startGoalFrames_.store(frames, std::memory_order_relaxed);
+    }
     uint64_t startGoalFrames() const noexcept { return startGoalFrames_.load(std::memory_order_relaxed); }
 
     // Render thread, once per callback of a live item, before taking frames. `rateHz` is the
@@ -34,7 +36,9 @@ public:
     float intakeRatio() const noexcept { return publishedIntakeRatio_.load(std::memory_order_relaxed); }
     uint64_t stallCount() const noexcept { return stallCount_.load(std::memory_order_relaxed); }
     // Decoder thread, when the stream has failed: the reported intake drops to zero.
-    void clearPublishedIntakeRatio() noexcept { publishedIntakeRatio_.store(0.0f, std::memory_order_relaxed); }
+    void clearPublishedIntakeRatio() noexcept {
+        publishedIntakeRatio_.store(0.0f, std::memory_order_relaxed);
+    }
 
 private:
     void measureIntake(int64_t nowUs, uint64_t written, uint32_t rateHz) noexcept;

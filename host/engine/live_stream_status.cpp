@@ -4,8 +4,7 @@
 
 namespace torvelina::engine {
 
-void LiveStreamStatus::resetForNewStream()
-{
+void LiveStreamStatus::resetForNewStream() {
     {
         std::lock_guard lock(mutex_);
         texts_ = LiveStreamTexts{};
@@ -16,28 +15,24 @@ void LiveStreamStatus::resetForNewStream()
     measuredBitrateKbps_.store(0, std::memory_order_relaxed);
 }
 
-LiveStreamTexts LiveStreamStatus::texts() const
-{
+LiveStreamTexts LiveStreamStatus::texts() const {
     std::lock_guard lock(mutex_);
     return texts_;
 }
 
-void LiveStreamStatus::setOpened(std::string codecName, std::string station, int32_t bitrateKbps)
-{
+void LiveStreamStatus::setOpened(std::string codecName, std::string station, int32_t bitrateKbps) {
     std::lock_guard lock(mutex_);
     texts_.codecName = std::move(codecName);
     texts_.station = std::move(station);
     texts_.bitrateKbps = bitrateKbps;
 }
 
-void LiveStreamStatus::setTitle(std::string title)
-{
+void LiveStreamStatus::setTitle(std::string title) {
     std::lock_guard lock(mutex_);
     texts_.title = std::move(title);
 }
 
-void LiveStreamStatus::setError(std::string error)
-{
+void LiveStreamStatus::setError(std::string error) {
     std::lock_guard lock(mutex_);
     texts_.error = std::move(error);
 }

@@ -12,7 +12,14 @@ namespace torvelina::engine {
 
 // Live state codes as stored by the engine; 3 (playing) and 4 (stalled) are derived
 // when the snapshot is taken.
-enum class LiveState : int32_t { Off = 0, Connecting = 1, Buffering = 2, Playing = 3, Stalled = 4, Failed = 5 };
+enum class LiveState : int32_t {
+    Off = 0,
+    Connecting = 1,
+    Buffering = 2,
+    Playing = 3,
+    Stalled = 4,
+    Failed = 5
+};
 
 struct LiveStreamTexts {
     std::string error;
@@ -43,8 +50,12 @@ public:
 
     int32_t netSpeedKbps() const noexcept { return netSpeedKbps_.load(std::memory_order_relaxed); }
     void setNetSpeedKbps(int32_t kbps) noexcept { netSpeedKbps_.store(kbps, std::memory_order_relaxed); }
-    int32_t measuredBitrateKbps() const noexcept { return measuredBitrateKbps_.load(std::memory_order_relaxed); }
-    void setMeasuredBitrateKbps(int32_t kbps) noexcept { measuredBitrateKbps_.store(kbps, std::memory_order_relaxed); }
+    int32_t measuredBitrateKbps() const noexcept {
+        return measuredBitrateKbps_.load(std::memory_order_relaxed);
+    }
+    void setMeasuredBitrateKbps(int32_t kbps) noexcept {
+        measuredBitrateKbps_.store(kbps, std::memory_order_relaxed);
+    }
 
 private:
     mutable std::mutex mutex_;

@@ -95,13 +95,9 @@ bool NativeAudioEngine::fail(std::string& error, std::string text) {
     return false;
 }
 
-bool NativeAudioEngine::outputOpen() const {
-    return shared_->isOpen() || exclusive_->isOpen();
-}
+bool NativeAudioEngine::outputOpen() const { return shared_->isOpen() || exclusive_->isOpen(); }
 
-bool NativeAudioEngine::exclusiveActive() const {
-    return exclusiveInUse_ && exclusive_->isOpen();
-}
+bool NativeAudioEngine::exclusiveActive() const { return exclusiveInUse_ && exclusive_->isOpen(); }
 
 PcmFrameSource* NativeAudioEngine::source() {
     if (ffmpegSource_) return ffmpegSource_.get();
@@ -145,20 +141,17 @@ bool NativeAudioEngine::openOutput(std::uint32_t rateHz, std::string& failure) {
 }
 
 bool NativeAudioEngine::openSource(const std::string& pathUtf8, std::string& failure) {
-    const bool dsd = endsWith(pathUtf8, ".dsf") || endsWith(pathUtf8, ".DSF") ||
-                     endsWith(pathUtf8, ".dff");
+    const bool dsd = endsWith(pathUtf8, ".dsf") || endsWith(pathUtf8, ".DSF") || endsWith(pathUtf8, ".dff");
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(pathUtf8, dsd ? kMaximumDsdRateHz : 0);
     if (opened.decoder) {
         const FfmpegDecoderInfo info = opened.decoder->info();
-        const std::uint32_t rate = info.sampleRateHz > 0 ? static_cast<std::uint32_t>(info.sampleRateHz)
-                                                         : kDefaultRateHz;
+        const std::uint32_t rate =
+            info.sampleRateHz > 0 ? static_cast<std::uint32_t>(info.sampleRateHz) : kDefaultRateHz;
         ffmpegSource_ = std::make_unique<FfmpegFrameSource>(std::move(opened.decoder));
         sourceChannels_ = info.channels;
         decoderName_ = info.codecName;
         setUpRate(rate);
-        totalFrames_ = info.durationMs > 0
-                           ? static_cast<std::uint64_t>(info.durationMs) * rateHz_ / 1000
-                           : 0;
+        totalFrames_ = info.durationMs > 0 ? static_cast<std::uint64_t>(info.durationMs) * rateHz_ / 1000 : 0;
         decoderOpen_ = true;
         return true;
     }
@@ -210,8 +203,7 @@ bool NativeAudioEngine::startThreads(std::string& failure) {
     }
     try {
         if (PcmFrameSource* from = source()) {
-            worker_.startFile(*from, itemIsNetwork_ ? SourceOrigin::NetworkFile
-                                                             : SourceOrigin::LocalFile);
+            worker_.startFile(*from, itemIsNetwork_ ? SourceOrigin::NetworkFile : SourceOrigin::LocalFile);
         }
     } catch (const std::system_error& e) {
         worker_.stop();
@@ -233,8 +225,8 @@ bool NativeAudioEngine::loadLocal(const std::string& pathUtf8, std::int64_t posi
     if (pathUtf8.empty()) return fail(error, texts::kLocalPathEmpty);
     itemIsNetwork_ = isNetworkPath(pathUtf8);
     std::string failure;
-    if (!openSource(pathUtf8, failure) || !openOutput(rateHz_, failure) ||
-        !installGraph(config, failure) || !decoderSeek(positionMs, failure)) {
+    if (!openSource(pathUtf8, failure) || !openOutput(rateHz_, failure) || !installGraph(config, failure) ||
+        !decoderSeek(positionMs, failure)) {
         unload();
         return fail(error, failure);
     }
@@ -363,8 +355,7 @@ bool NativeAudioEngine::seek(std::int64_t positionMs, std::string& error) {
         return fail(error, failure);
     }
     try {
-        worker_.startFile(*source(), itemIsNetwork_ ? SourceOrigin::NetworkFile
-                                                             : SourceOrigin::LocalFile);
+        worker_.startFile(*source(), itemIsNetwork_ ? SourceOrigin::NetworkFile : SourceOrigin::LocalFile);
     } catch (const std::system_error& e) {
         worker_.stop();
         ring_.setEnd(StreamEnd::Failed);

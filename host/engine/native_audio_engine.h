@@ -47,8 +47,8 @@ public:
     NativeAudioEngine(const NativeAudioEngine&) = delete;
     NativeAudioEngine& operator=(const NativeAudioEngine&) = delete;
 
-    bool loadLocal(const std::string& pathUtf8, std::int64_t positionMs,
-                   const NativeDspConfig& config, std::string& error);
+    bool loadLocal(const std::string& pathUtf8, std::int64_t positionMs, const NativeDspConfig& config,
+                   std::string& error);
     bool loadLive(const std::string& urlUtf8, const NativeDspConfig& config, std::string& error);
     bool play(std::string& error);
     bool pause(std::string& error);

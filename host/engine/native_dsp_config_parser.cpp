@@ -120,8 +120,7 @@ Result<NativeDspConfig> parseNativeDspConfig(const EngineMap& arguments) {
         readLimiter(reader, *dsp, config.limiter);
         readDynamic(reader, *dsp, config.dynamic);
         readCompressor(reader, *dsp, config.compressor);
-        readSectionGroup(reader, *dsp, "crystal", "crystal.sections", "crystalSection",
-                         config.crystal);
+        readSectionGroup(reader, *dsp, "crystal", "crystal.sections", "crystalSection", config.crystal);
         readSectionGroup(reader, *dsp, "bass", "bass.sections", "bassSection", config.bass);
         readReverb(reader, *dsp, config.reverb);
     }

@@ -14,8 +14,8 @@ constexpr const char* kNodeFailedPrefix = "Native Dynamic EQ configuration faile
 
 bool allFinite(const std::vector<dsp::BiquadSection>& sections) {
     for (const dsp::BiquadSection& s : sections) {
-        if (!std::isfinite(s.b0) || !std::isfinite(s.b1) || !std::isfinite(s.b2) ||
-            !std::isfinite(s.a1) || !std::isfinite(s.a2)) {
+        if (!std::isfinite(s.b0) || !std::isfinite(s.b1) || !std::isfinite(s.b2) || !std::isfinite(s.a1) ||
+            !std::isfinite(s.a2)) {
             return false;
         }
     }
@@ -67,8 +67,8 @@ Result<std::unique_ptr<NativeDspGraph>> NativeDspGraph::build(const NativeDspCon
     }
     if (config.compressor.enabled) {
         const dsp::WidebandCompressorSettings& c = config.compressor;
-        const dsp::WidebandCompressorSettings settings{c.enabled, c.thresholdDbfs, c.ratio, c.kneeDb,
-                                                       c.attackMs,  c.releaseMs,     c.maximumReductionDb};
+        const dsp::WidebandCompressorSettings settings{
+            c.enabled, c.thresholdDbfs, c.ratio, c.kneeDb, c.attackMs, c.releaseMs, c.maximumReductionDb};
         auto done = emplaceNode(graph->compressor_, dsp::WidebandCompressor::create(settings, rate));
         if (!done) return R::failure(done.errorMessage());
     }
@@ -125,10 +125,9 @@ void NativeDspGraph::reportTelemetry(DspTelemetry& telemetry) const noexcept {
         std::size_t lowest = 0;
         bool anyLearning = false;
         for (std::size_t i = 0; i < bands.size() && i < levels.size(); ++i) {
-            bands[i] = {settings[i].frequencyHz,      settings[i].quality,
-                        settings[i].maximumCutDb,     levels[i].detectorLevelDb,
-                        levels[i].thresholdDb,        levels[i].requestedGainDb,
-                        levels[i].appliedGainDb,      levels[i].isLearning};
+            bands[i] = {settings[i].frequencyHz,   settings[i].quality,   settings[i].maximumCutDb,
+                        levels[i].detectorLevelDb, levels[i].thresholdDb, levels[i].requestedGainDb,
+                        levels[i].appliedGainDb,   levels[i].isLearning};
             if (levels[i].appliedGainDb < levels[lowest].appliedGainDb) lowest = i;
             anyLearning = anyLearning || levels[i].isLearning;
         }
@@ -140,8 +139,7 @@ void NativeDspGraph::reportTelemetry(DspTelemetry& telemetry) const noexcept {
     }
     if (compressor_) {
         const auto levels = compressor_->telemetry();
-        telemetry.storeCompressor(levels.detectorLevelDb, levels.requestedGainDb,
-                                  levels.appliedGainDb);
+        telemetry.storeCompressor(levels.detectorLevelDb, levels.requestedGainDb, levels.appliedGainDb);
     } else {
         telemetry.resetCompressor();
     }

@@ -16,8 +16,7 @@ inline constexpr const char* kExclusiveFailed = "Битовый вывод: ";
 inline constexpr const char* kLiveNotSeekable = "Эфир не перематывается: у прямого потока нет начала.";
 inline constexpr const char* kSeekBeforeLoad = "Cannot seek before a native local file is loaded.";
 inline constexpr const char* kVolumeOutOfRange = "Volume must be finite and inside [0, 1].";
-inline constexpr const char* kBalanceOutOfRange =
-    "Stereo balance must be finite and inside [-6, 6] dB.";
+inline constexpr const char* kBalanceOutOfRange = "Stereo balance must be finite and inside [-6, 6] dB.";
 inline constexpr const char* kConfigureBeforeLoad =
     "Cannot configure DSP before a native local file is loaded.";
 inline constexpr const char* kThreadStartFailed = "Native engine thread failed to start: ";

@@ -7,8 +7,7 @@ namespace {
 
 constexpr float kS32Scale = 1.0f / 2147483648.0f;
 
-float sampleAt(const unsigned char* bytes, int64_t index) noexcept
-{
+float sampleAt(const unsigned char* bytes, int64_t index) noexcept {
     int32_t sample = 0;
     std::memcpy(&sample, bytes + index * 4, sizeof sample);
     return static_cast<float>(sample) * kS32Scale;
@@ -16,8 +15,7 @@ float sampleAt(const unsigned char* bytes, int64_t index) noexcept
 
 }  // namespace
 
-void s32ToFloatInPlace(void* buffer, int64_t frames, int channels) noexcept
-{
+void s32ToFloatInPlace(void* buffer, int64_t frames, int channels) noexcept {
     auto* bytes = static_cast<unsigned char*>(buffer);
     const int64_t samples = frames * channels;
     for (int64_t i = 0; i < samples; ++i) {
@@ -26,8 +24,7 @@ void s32ToFloatInPlace(void* buffer, int64_t frames, int channels) noexcept
     }
 }
 
-void s32ToStereoFloatInPlace(void* buffer, int64_t frames, int channels) noexcept
-{
+void s32ToStereoFloatInPlace(void* buffer, int64_t frames, int channels) noexcept {
     if (channels != 1) {
         s32ToFloatInPlace(buffer, frames, channels);
         return;

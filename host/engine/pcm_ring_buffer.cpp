@@ -10,8 +10,7 @@ namespace {
 
 constexpr size_t kAlignmentBytes = 32;
 
-float* allocateZeroedSamples(uint64_t capacityFrames)
-{
+float* allocateZeroedSamples(uint64_t capacityFrames) {
     size_t bytes = static_cast<size_t>(capacityFrames) * PcmRingBuffer::kChannels * sizeof(float);
     bytes = (bytes + kAlignmentBytes - 1) / kAlignmentBytes * kAlignmentBytes;
     void* block = std::aligned_alloc(kAlignmentBytes, std::max(bytes, kAlignmentBytes));
@@ -24,13 +23,9 @@ float* allocateZeroedSamples(uint64_t capacityFrames)
 
 }  // namespace
 
-PcmRingBuffer::PcmRingBuffer(uint64_t capacityFrames)
-{
-    setCapacityFrames(capacityFrames);
-}
+PcmRingBuffer::PcmRingBuffer(uint64_t capacityFrames) { setCapacityFrames(capacityFrames); }
 
-void PcmRingBuffer::setCapacityFrames(uint64_t capacityFrames)
-{
+void PcmRingBuffer::setCapacityFrames(uint64_t capacityFrames) {
     assert(capacityFrames > 0);
     if (capacityFrames != capacityFrames_ || !samples_) {
         samples_.reset();  // Release the old block before taking a new one.
@@ -40,29 +35,25 @@ void PcmRingBuffer::setCapacityFrames(uint64_t capacityFrames)
     flush();
 }
 
-void PcmRingBuffer::flush() noexcept
-{
+void PcmRingBuffer::flush() noexcept {
     writeCount_.store(0, std::memory_order_release);
     readCount_.store(0, std::memory_order_release);
     end_.store(StreamEnd::None, std::memory_order_release);
     completed_.store(false, std::memory_order_release);
 }
 
-uint64_t PcmRingBuffer::fillFrames() const noexcept
-{
+uint64_t PcmRingBuffer::fillFrames() const noexcept {
     const uint64_t read = readCount();
     const uint64_t written = writeCount();
     return written > read ? written - read : 0;
 }
 
-uint64_t PcmRingBuffer::freeFrames() const noexcept
-{
+uint64_t PcmRingBuffer::freeFrames() const noexcept {
     const uint64_t fill = fillFrames();
     return fill >= capacityFrames_ ? 0 : capacityFrames_ - fill;
 }
 
-uint64_t PcmRingBuffer::write(const float* stereoFrames, uint64_t frames) noexcept
-{
+uint64_t PcmRingBuffer::write(const float* stereoFrames, uint64_t frames) noexcept {
     const uint64_t written = writeCount_.load(std::memory_order_relaxed);  // Only we store it.
     const uint64_t read = readCount_.load(std::memory_order_acquire);
     const uint64_t fill = written > read ? written - read : 0;
@@ -76,8 +67,7 @@ uint64_t PcmRingBuffer::write(const float* stereoFrames, uint64_t frames) noexce
     return count;
 }
 
-uint64_t PcmRingBuffer::read(float* stereoFrames, uint64_t frames) noexcept
-{
+uint64_t PcmRingBuffer::read(float* stereoFrames, uint64_t frames) noexcept {
     const uint64_t read = readCount_.load(std::memory_order_relaxed);  // Only we store it.
     const uint64_t written = writeCount_.load(std::memory_order_acquire);
     const uint64_t available = written > read ? written - read : 0;
@@ -90,8 +80,7 @@ uint64_t PcmRingBuffer::read(float* stereoFrames, uint64_t frames) noexcept
     return count;
 }
 
-void PcmRingBuffer::copyIn(const float* source, uint64_t firstFrame, uint64_t frames) noexcept
-{
+void PcmRingBuffer::copyIn(const float* source, uint64_t firstFrame, uint64_t frames) noexcept {
     const uint64_t start = firstFrame % capacityFrames_;
     const uint64_t head = std::min(frames, capacityFrames_ - start);
     std::memcpy(samples_.get() + start * kChannels, source, head * kChannels * sizeof(float));
@@ -100,13 +89,13 @@ void PcmRingBuffer::copyIn(const float* source, uint64_t firstFrame, uint64_t fr
     }
 }
 
-void PcmRingBuffer::copyOut(float* destination, uint64_t firstFrame, uint64_t frames) const noexcept
-{
+void PcmRingBuffer::copyOut(float* destination, uint64_t firstFrame, uint64_t frames) const noexcept {
     const uint64_t start = firstFrame % capacityFrames_;
     const uint64_t head = std::min(frames, capacityFrames_ - start);
     std::memcpy(destination, samples_.get() + start * kChannels, head * kChannels * sizeof(float));
     if (head < frames) {
-        std::memcpy(destination + head * kChannels, samples_.get(), (frames - head) * kChannels * sizeof(float));
+        std::memcpy(destination + head * kChannels, samples_.get(),
+                    (frames - head) * kChannels * sizeof(float));
     }
 }
 

@@ -14,8 +14,7 @@ namespace {
 constexpr float kPeakDecayPerCallback = 0.88f;
 constexpr std::uint32_t kReportIncomingFromFrame = kCrossfadeFrames / 2;
 constexpr const char* kTransitionBusyText = "A native DSP transition is already in progress.";
-constexpr const char* kNotAcknowledgedText =
-    "Native DSP callback did not acknowledge the click-free swap.";
+constexpr const char* kNotAcknowledgedText = "Native DSP callback did not acknowledge the click-free swap.";
 
 }  // namespace
 
@@ -88,9 +87,7 @@ void RenderPath::resetCounters() {
     clippedSamples_.store(0, std::memory_order_relaxed);
 }
 
-void RenderPath::freeRetired() {
-    deleteGraph(retired_.exchange(nullptr, std::memory_order_acq_rel));
-}
+void RenderPath::freeRetired() { deleteGraph(retired_.exchange(nullptr, std::memory_order_acq_rel)); }
 
 std::unique_ptr<NativeDspGraph> RenderPath::takeRetired() {
     return std::unique_ptr<NativeDspGraph>(retired_.exchange(nullptr, std::memory_order_acq_rel));
@@ -300,8 +297,8 @@ void RenderPath::applyOutputStage(float* out, std::uint32_t frames) noexcept {
     const float rightSign = phaseInvertRight_ ? -1.0f : 1.0f;
     std::uint32_t i = 0;
     // Ramp frame by frame only while a gain is still on its way.
-    for (; i < frames && (volume_ != volumeTarget || balanceLeft_ != leftTarget ||
-                          balanceRight_ != rightTarget);
+    for (; i < frames &&
+           (volume_ != volumeTarget || balanceLeft_ != leftTarget || balanceRight_ != rightTarget);
          ++i) {
         volume_ = rampToward(volume_, volumeTarget, volumeRampFrames_);
         balanceLeft_ = rampToward(balanceLeft_, leftTarget, balanceRampFrames_);

@@ -5,14 +5,14 @@ namespace {
 
 bool isWavFlacOrMp3(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
-    case SF_FORMAT_WAV:
-    case SF_FORMAT_WAVEX:
-    case SF_FORMAT_RF64:
-    case SF_FORMAT_FLAC:
-    case SF_FORMAT_MPEG:
-        return true;
-    default:
-        return false;
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+        case SF_FORMAT_RF64:
+        case SF_FORMAT_FLAC:
+        case SF_FORMAT_MPEG:
+            return true;
+        default:
+            return false;
     }
 }
 

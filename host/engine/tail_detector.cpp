@@ -7,8 +7,7 @@ namespace torvelina::engine {
 
 TailDetector::TailDetector(std::uint32_t sampleRateHz)
     : quietSpanFrames_(static_cast<std::uint64_t>(std::ceil(sampleRateHz * kQuietSpanMs / 1000.0))),
-      maximumTailFrames_(
-          static_cast<std::uint64_t>(std::ceil(sampleRateHz * kMaximumTailMs / 1000.0))) {}
+      maximumTailFrames_(static_cast<std::uint64_t>(std::ceil(sampleRateHz * kMaximumTailMs / 1000.0))) {}
 
 bool TailDetector::addTail(const float* stereoFrames, std::uint32_t frames) noexcept {
     if (frames == 0) return false;

@@ -21,12 +21,18 @@ DecodedFormat decodedFormatOf(int format) {
                                                                           : DecodedFormat{16, false};
     }
     switch (subtype) {
-    case SF_FORMAT_PCM_U8: return {8, false};
-    case SF_FORMAT_PCM_16: return {16, false};
-    case SF_FORMAT_PCM_24: return {24, false};
-    case SF_FORMAT_PCM_32: return {32, false};
-    case SF_FORMAT_FLOAT: return {32, true};
-    default: return {};
+        case SF_FORMAT_PCM_U8:
+            return {8, false};
+        case SF_FORMAT_PCM_16:
+            return {16, false};
+        case SF_FORMAT_PCM_24:
+            return {24, false};
+        case SF_FORMAT_PCM_32:
+            return {32, false};
+        case SF_FORMAT_FLOAT:
+            return {32, true};
+        default:
+            return {};
     }
 }
 

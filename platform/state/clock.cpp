@@ -9,7 +9,9 @@ namespace {
 class SystemClock final : public Clock {
 public:
     std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
-    std::chrono::system_clock::time_point wallNow() const override { return std::chrono::system_clock::now(); }
+    std::chrono::system_clock::time_point wallNow() const override {
+        return std::chrono::system_clock::now();
+    }
     QCoro::Task<> delay(std::chrono::milliseconds duration) override { return torvelina::delay(duration); }
 };
 

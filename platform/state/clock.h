@@ -14,8 +14,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    virtual std::chrono::steady_clock::time_point now() const = 0;       // for intervals
-    virtual std::chrono::system_clock::time_point wallNow() const = 0;   // for dates and file names
+    virtual std::chrono::steady_clock::time_point now() const = 0;      // for intervals
+    virtual std::chrono::system_clock::time_point wallNow() const = 0;  // for dates and file names
     // Resumes after `duration` on the UI thread.
     virtual QCoro::Task<> delay(std::chrono::milliseconds duration) = 0;
 

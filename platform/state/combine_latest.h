@@ -17,8 +17,8 @@ namespace torvelina {
 namespace detail {
 
 template <class R, class F, class... Ts, std::size_t... I>
-Subscription listenCombined(std::index_sequence<I...>, const std::tuple<Stream<Ts>...>& sources, const F& combine,
-                            typename Stream<R>::Listener listener) {
+Subscription listenCombined(std::index_sequence<I...>, const std::tuple<Stream<Ts>...>& sources,
+                            const F& combine, typename Stream<R>::Listener listener) {
     struct State {
         std::tuple<std::optional<Ts>...> latest;
         F combine;
@@ -40,9 +40,10 @@ Subscription listenCombined(std::index_sequence<I...>, const std::tuple<Stream<T
 template <class F, class... Ts>
 auto combineLatestOf(F combine, Stream<Ts>... sources) {
     using R = std::decay_t<std::invoke_result_t<const F&, const Ts&...>>;
-    return Stream<R>([sources = std::make_tuple(std::move(sources)...), combine](typename Stream<R>::Listener listener) {
-        return listenCombined<R>(std::index_sequence_for<Ts...>{}, sources, combine, std::move(listener));
-    });
+    return Stream<R>(
+        [sources = std::make_tuple(std::move(sources)...), combine](typename Stream<R>::Listener listener) {
+            return listenCombined<R>(std::index_sequence_for<Ts...>{}, sources, combine, std::move(listener));
+        });
 }
 
 }  // namespace detail

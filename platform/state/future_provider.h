@@ -39,7 +39,8 @@ private:
 };
 
 template <class T>
-class FutureProvider : public ProviderDefinition<FutureProvider<T>, detail::NotifierElement<FutureNotifier<T>>> {
+class FutureProvider
+    : public ProviderDefinition<FutureProvider<T>, detail::NotifierElement<FutureNotifier<T>>> {
     using Base = ProviderDefinition<FutureProvider<T>, detail::NotifierElement<FutureNotifier<T>>>;
 
 public:
@@ -47,7 +48,9 @@ public:
 
     FutureProvider(std::string name, UserFactory load) : Base(std::move(name), adapt(std::move(load))) {}
 
-    Override overrideWith(UserFactory load) const { return this->overrideWithFactory(adapt(std::move(load))); }
+    Override overrideWith(UserFactory load) const {
+        return this->overrideWithFactory(adapt(std::move(load)));
+    }
     Override overrideWithValue(T value) const {
         return this->overrideWithFactory([value](Ref&) { return FutureNotifier<T>::start(ready(value)); });
     }

@@ -14,7 +14,8 @@ namespace torvelina {
 
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::time_point{})
+    explicit ManualClock(
+        std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::time_point{})
         : wallStart_(wallStart) {}
 
     std::chrono::steady_clock::time_point now() const override { return steadyStart_ + elapsed_; }

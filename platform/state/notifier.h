@@ -28,7 +28,9 @@ public:
     Notifier& operator=(const Notifier&) = delete;
 
     const S& state() const { return state_; }
-    Subscription listen(std::function<void(const S&)> onChange) { return listeners_.add(std::move(onChange)); }
+    Subscription listen(std::function<void(const S&)> onChange) {
+        return listeners_.add(std::move(onChange));
+    }
 
     void dispose() {
         if (disposed_) return;

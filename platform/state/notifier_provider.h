@@ -55,8 +55,8 @@ public:
             build();
         } catch (...) {
             failure_ = std::current_exception();
-            qWarning().noquote() << "Provider" << QString::fromStdString(this->name())
-                                 << "failed to rebuild:" << QString::fromStdString(describeException(failure_));
+            qWarning().noquote() << "Provider" << QString::fromStdString(this->name()) << "failed to rebuild:"
+                                 << QString::fromStdString(describeException(failure_));
             return;
         }
         if (previous && previous->state() == notifier_->state()) return;
@@ -86,12 +86,15 @@ class NotifierProvider : public ProviderDefinition<NotifierProvider<N>, detail::
 
 public:
     using Base::Base;
-    Override overrideWith(typename Base::Factory factory) const { return this->overrideWithFactory(std::move(factory)); }
+    Override overrideWith(typename Base::Factory factory) const {
+        return this->overrideWithFactory(std::move(factory));
+    }
 };
 
 // A provider of a StateController: a small piece of state anyone may set.
 template <class S>
-class StateProvider : public ProviderDefinition<StateProvider<S>, detail::NotifierElement<StateController<S>>> {
+class StateProvider
+    : public ProviderDefinition<StateProvider<S>, detail::NotifierElement<StateController<S>>> {
     using Base = ProviderDefinition<StateProvider<S>, detail::NotifierElement<StateController<S>>>;
 
 public:
@@ -99,7 +102,8 @@ public:
     StateProvider(std::string name, S initial)
         : Base(std::move(name), [initial](Ref&) { return std::make_shared<StateController<S>>(initial); }) {}
     Override overrideWithValue(S initial) const {
-        return this->overrideWithFactory([initial](Ref&) { return std::make_shared<StateController<S>>(initial); });
+        return this->overrideWithFactory(
+            [initial](Ref&) { return std::make_shared<StateController<S>>(initial); });
     }
 };
 

@@ -49,8 +49,8 @@ public:
             build();
         } catch (...) {
             failure_ = std::current_exception();
-            qWarning().noquote() << "Provider" << QString::fromStdString(this->name())
-                                 << "failed to rebuild:" << QString::fromStdString(describeException(failure_));
+            qWarning().noquote() << "Provider" << QString::fromStdString(this->name()) << "failed to rebuild:"
+                                 << QString::fromStdString(describeException(failure_));
             return;
         }
         if constexpr (std::equality_comparable<T>) {
@@ -79,7 +79,9 @@ class Provider : public ProviderDefinition<Provider<T>, detail::ProviderElement<
 public:
     using Base::Base;
 
-    Override overrideWith(typename Base::Factory factory) const { return this->overrideWithFactory(std::move(factory)); }
+    Override overrideWith(typename Base::Factory factory) const {
+        return this->overrideWithFactory(std::move(factory));
+    }
     Override overrideWithValue(T value) const {
         return this->overrideWithFactory([value = std::move(value)](Ref&) { return value; });
     }

@@ -46,7 +46,8 @@ detail::ProviderElementBase& ProviderContainer::create(
     const void* provider, const std::string& name,
     const std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>& createOwn) {
     if (disposed_) throw std::logic_error("ProviderContainer: " + name + " read after disposal");
-    if (!creating_.insert(provider).second) throw std::logic_error("ProviderContainer: " + name + " depends on itself");
+    if (!creating_.insert(provider).second)
+        throw std::logic_error("ProviderContainer: " + name + " depends on itself");
     std::unique_ptr<detail::ProviderElementBase> element;
     try {
         const auto overridden = overrides_.find(provider);

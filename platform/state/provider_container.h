@@ -33,7 +33,8 @@ namespace detail {
 // One provider's live state inside one container.
 class ProviderElementBase {
 public:
-    ProviderElementBase(ProviderContainer& container, std::string name) : container_(container), name_(std::move(name)) {}
+    ProviderElementBase(ProviderContainer& container, std::string name)
+        : container_(container), name_(std::move(name)) {}
     // Elements call disposeBuild() in their own destructors, while their value still exists;
     // this one catches a build that failed half-way in a constructor.
     virtual ~ProviderElementBase() { disposeBuild(); }
@@ -66,7 +67,9 @@ public:
     using ProviderElementBase::ProviderElementBase;
 
     virtual const V& value() const = 0;
-    Subscription listen(std::function<void(const V&)> onChange) { return listeners_.add(std::move(onChange)); }
+    Subscription listen(std::function<void(const V&)> onChange) {
+        return listeners_.add(std::move(onChange));
+    }
 
 protected:
     void publish() { listeners_.notify(value()); }
@@ -146,16 +149,18 @@ private:
     template <class P>
     typename P::Element& element(const P& provider) {
         if (auto* existing = find(&provider)) return static_cast<typename P::Element&>(*existing);
-        return static_cast<typename P::Element&>(create(&provider, provider.name(), [&provider](ProviderContainer& c) {
-            return std::unique_ptr<detail::ProviderElementBase>(provider.createElement(c));
-        }));
+        return static_cast<typename P::Element&>(
+            create(&provider, provider.name(), [&provider](ProviderContainer& c) {
+                return std::unique_ptr<detail::ProviderElementBase>(provider.createElement(c));
+            }));
     }
     detail::ProviderElementBase* find(const void* provider) const;
     detail::ProviderElementBase& create(
         const void* provider, const std::string& name,
         const std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>& createOwn);
 
-    std::unordered_map<const void*, std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>>
+    std::unordered_map<const void*,
+                       std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>>
         overrides_;
     std::unordered_map<const void*, std::unique_ptr<detail::ProviderElementBase>> elements_;
     std::vector<const void*> creationOrder_;
@@ -186,7 +191,8 @@ public:
         const auto& value = container().read(provider);
         if (element_.watched_.insert(&provider).second) {
             detail::ProviderElementBase* self = &element_;
-            element_.watches_.push_back(container().listen(provider, [self](const auto&) { self->rebuild(); }));
+            element_.watches_.push_back(
+                container().listen(provider, [self](const auto&) { self->rebuild(); }));
         }
         return value;
     }
@@ -206,12 +212,13 @@ Subscription ProviderContainer::listen(const Selection<P, S>& selection, F onCha
     auto& source = element(selection.provider);
     using Selected = std::decay_t<std::invoke_result_t<const S&, decltype(source.value())>>;
     auto last = std::make_shared<Selected>(std::invoke(selection.selector, source.value()));
-    return source.listen([last, selector = selection.selector, onChange = std::move(onChange)](const auto& value) {
-        Selected next = std::invoke(selector, value);
-        if (next == *last) return;
-        *last = std::move(next);
-        onChange(*last);
-    });
+    return source.listen(
+        [last, selector = selection.selector, onChange = std::move(onChange)](const auto& value) {
+            Selected next = std::invoke(selector, value);
+            if (next == *last) return;
+            *last = std::move(next);
+            onChange(*last);
+        });
 }
 
 template <class P, class S, class F>

@@ -18,7 +18,8 @@ public:
     using Factory = typename ElementT::Factory;
     using UserFactory = Factory;  // what families and overrides are given
 
-    ProviderDefinition(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+    ProviderDefinition(std::string name, Factory factory)
+        : name_(std::move(name)), factory_(std::move(factory)) {}
     ProviderDefinition(const ProviderDefinition&) = delete;
     ProviderDefinition& operator=(const ProviderDefinition&) = delete;
 

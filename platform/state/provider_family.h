@@ -22,7 +22,8 @@ public:
     using Product = std::invoke_result_t<typename P::UserFactory, Ref&>;
     using Factory = std::function<Product(Ref&, const Arg&)>;
 
-    ProviderFamily(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+    ProviderFamily(std::string name, Factory factory)
+        : name_(std::move(name)), factory_(std::move(factory)) {}
     ProviderFamily(const ProviderFamily&) = delete;
     ProviderFamily& operator=(const ProviderFamily&) = delete;
 
@@ -31,7 +32,8 @@ public:
         auto it = members_.find(arg);
         if (it == members_.end()) {
             auto member = std::make_unique<P>(
-                name_, typename P::UserFactory([factory = factory_, arg](Ref& ref) { return factory(ref, arg); }));
+                name_,
+                typename P::UserFactory([factory = factory_, arg](Ref& ref) { return factory(ref, arg); }));
             it = members_.emplace(arg, std::move(member)).first;
         }
         return *it->second;

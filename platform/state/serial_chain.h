@@ -50,8 +50,9 @@ private:
     };
 
     template <class Step, class... Args>
-    static std::invoke_result_t<Step&, Args&...> runAfter(std::shared_ptr<Link> previous, std::shared_ptr<Link> mine,
-                                                         Step step, Args... args) {
+    static std::invoke_result_t<Step&, Args&...> runAfter(std::shared_ptr<Link> previous,
+                                                          std::shared_ptr<Link> mine, Step step,
+                                                          Args... args) {
         using Value = typename std::invoke_result_t<Step&, Args&...>::value_type;
         AfterLink after{std::move(previous)};
         co_await after;

@@ -56,10 +56,11 @@ public:
         using U = typename Inner::Value;
         return Stream<U>([source = *this, pick](typename Stream<U>::Listener listener) {
             auto inner = std::make_shared<Subscription>();
-            auto outer = std::make_shared<Subscription>(source.listen([inner, pick, listener](const T& value) {
-                inner->cancel();
-                *inner = pick(value).listen(listener);
-            }));
+            auto outer =
+                std::make_shared<Subscription>(source.listen([inner, pick, listener](const T& value) {
+                    inner->cancel();
+                    *inner = pick(value).listen(listener);
+                }));
             return Subscription([inner, outer] {
                 outer->cancel();
                 inner->cancel();
@@ -79,10 +80,11 @@ public:
     bool hasListener() const { return !listeners_->empty(); }
 
     Stream<T> stream() const {
-        return Stream<T>([list = std::weak_ptr<ListenerList<const T&>>(listeners_)](typename Stream<T>::Listener l) {
-            const auto live = list.lock();
-            return live ? live->add(std::move(l)) : Subscription();
-        });
+        return Stream<T>(
+            [list = std::weak_ptr<ListenerList<const T&>>(listeners_)](typename Stream<T>::Listener l) {
+                const auto live = list.lock();
+                return live ? live->add(std::move(l)) : Subscription();
+            });
     }
 
 private:

@@ -29,14 +29,17 @@ private:
 };
 
 template <class T>
-class StreamProvider : public ProviderDefinition<StreamProvider<T>, detail::NotifierElement<StreamNotifier<T>>> {
+class StreamProvider
+    : public ProviderDefinition<StreamProvider<T>, detail::NotifierElement<StreamNotifier<T>>> {
     using Base = ProviderDefinition<StreamProvider<T>, detail::NotifierElement<StreamNotifier<T>>>;
 
 public:
     using UserFactory = std::function<Stream<T>(Ref&)>;
 
     StreamProvider(std::string name, UserFactory open) : Base(std::move(name), adapt(std::move(open))) {}
-    Override overrideWith(UserFactory open) const { return this->overrideWithFactory(adapt(std::move(open))); }
+    Override overrideWith(UserFactory open) const {
+        return this->overrideWithFactory(adapt(std::move(open)));
+    }
 
 private:
     static typename Base::Factory adapt(UserFactory open) {

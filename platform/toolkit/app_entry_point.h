@@ -13,7 +13,7 @@ namespace toolkit {
 class BinaryMessenger;
 
 struct AppEntryContext {
-    std::vector<std::string> arguments;  // the program's arguments, UTF-8, unfiltered
+    std::vector<std::string> arguments;    // the program's arguments, UTF-8, unfiltered
     BinaryMessenger* messenger = nullptr;  // lives as long as the engine
 };
 

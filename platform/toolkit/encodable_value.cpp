@@ -24,7 +24,8 @@ void EncodableMap::append(EncodableValue key, EncodableValue value) {
 }
 
 bool EncodableMap::erase(const EncodableValue& key) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
     if (it == entries_.end()) return false;
     entries_.erase(it);
     return true;

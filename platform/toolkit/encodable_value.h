@@ -60,8 +60,9 @@ private:
 class EncodableValue {
 public:
     // The alternatives in the order of their codec types (see StandardMessageCodec).
-    using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, ByteList,
-                                 Int32List, Int64List, Float64List, EncodableList, EncodableMap, Float32List>;
+    using Storage =
+        std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, ByteList,
+                     Int32List, Int64List, Float64List, EncodableList, EncodableMap, Float32List>;
 
     EncodableValue() = default;
     EncodableValue(std::nullptr_t) {}
@@ -70,19 +71,28 @@ public:
     // Exact types only: an `int` is an int32, an `int64_t` an int64, a `double` a double;
     // other integer types must be cast so the wire type is always a decision.
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, EncodableValue> && std::is_constructible_v<Storage, T &&>)
-    EncodableValue(T&& value) : storage_(std::forward<T>(value)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<T>, EncodableValue> && std::is_constructible_v<Storage, T&&>)
+        EncodableValue(T&& value)
+        : storage_(std::forward<T>(value)) {}
 
     bool isNull() const { return std::holds_alternative<std::monostate>(storage_); }
     template <class T>
-    bool is() const { return std::holds_alternative<T>(storage_); }
+    bool is() const {
+        return std::holds_alternative<T>(storage_);
+    }
     template <class T>
-    const T* getIf() const { return std::get_if<T>(&storage_); }
+    const T* getIf() const {
+        return std::get_if<T>(&storage_);
+    }
     template <class T>
-    T* getIf() { return std::get_if<T>(&storage_); }
+    T* getIf() {
+        return std::get_if<T>(&storage_);
+    }
     // Throws std::bad_variant_access when the value holds another type.
     template <class T>
-    const T& get() const { return std::get<T>(storage_); }
+    const T& get() const {
+        return std::get<T>(storage_);
+    }
 
     // An integer of either width (what a reader of "an integer" accepts).
     std::optional<std::int64_t> integer() const;
@@ -92,7 +102,9 @@ public:
 
     const Storage& storage() const { return storage_; }
 
-    friend bool operator==(const EncodableValue& a, const EncodableValue& b) { return a.storage_ == b.storage_; }
+    friend bool operator==(const EncodableValue& a, const EncodableValue& b) {
+        return a.storage_ == b.storage_;
+    }
 
 private:
     Storage storage_;

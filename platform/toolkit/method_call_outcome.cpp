@@ -11,13 +11,14 @@ std::string describe(const MethodError& error) {
 
 }  // namespace
 
-PlatformException::PlatformException(MethodError error) : std::runtime_error(describe(error)), error_(std::move(error)) {}
+PlatformException::PlatformException(MethodError error)
+    : std::runtime_error(describe(error)), error_(std::move(error)) {}
 
 EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::string_view channel) && {
     if (isError()) throw PlatformException(std::get<1>(std::move(state_)));
     if (isNotImplemented())
-        throw MissingPluginException("MissingPluginException(No implementation found for method " + std::string(method) +
-                                     " on channel " + std::string(channel) + ")");
+        throw MissingPluginException("MissingPluginException(No implementation found for method " +
+                                     std::string(method) + " on channel " + std::string(channel) + ")");
     return std::get<0>(std::move(state_));
 }
 

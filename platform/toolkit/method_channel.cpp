@@ -32,7 +32,8 @@ struct ReplyAwaiter {
     QByteArray await_resume() const { return *reply; }
 };
 
-QCoro::Task<MethodCallOutcome> call(QPointer<BinaryMessenger> messenger, QString channel, QByteArray message) {
+QCoro::Task<MethodCallOutcome> call(QPointer<BinaryMessenger> messenger, QString channel,
+                                    QByteArray message) {
     // A named awaiter: g++ 12 mishandles the lifetime of temporaries inside co_await expressions.
     ReplyAwaiter awaiter{messenger, channel, message};
     const QByteArray reply = co_await awaiter;
@@ -42,14 +43,16 @@ QCoro::Task<MethodCallOutcome> call(QPointer<BinaryMessenger> messenger, QString
     co_return std::move(outcome).value();
 }
 
-QCoro::Task<EncodableValue> callOrThrow(QCoro::Task<MethodCallOutcome> pending, std::string method, QString channel) {
+QCoro::Task<EncodableValue> callOrThrow(QCoro::Task<MethodCallOutcome> pending, std::string method,
+                                        QString channel) {
     MethodCallOutcome outcome = co_await pending;
     co_return std::move(outcome).valueOrThrow(method, channel.toStdString());
 }
 
 }  // namespace
 
-MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name) : messenger_(&messenger), name_(std::move(name)) {}
+MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name)
+    : messenger_(&messenger), name_(std::move(name)) {}
 
 MethodChannel::~MethodChannel() {
     if (handlerInstalled_ && messenger_) messenger_->setMessageHandler(name_, {});
@@ -62,28 +65,32 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
         messenger_->setMessageHandler(name_, {});
         return;
     }
-    messenger_->setMessageHandler(
-        name_, [handler = std::move(handler), name = name_](const QByteArray& message, const BinaryReply& reply) {
-            auto result = std::make_unique<MethodResult>(reply);
-            auto decoded = StandardMethodCodec::decodeMethodCall(bytesOf(message));
-            if (!decoded) return;  // the result, dropped unanswered, answers "not implemented"
-            try {
-                handler(decoded.value(), std::move(result));
-            } catch (const std::exception& error) {
-                qWarning().noquote() << "Channel" << name << "handler failed:" << error.what();
-            } catch (...) {
-                qWarning().noquote() << "Channel" << name << "handler failed";
-            }
-        });
+    messenger_->setMessageHandler(name_, [handler = std::move(handler), name = name_](
+                                             const QByteArray& message, const BinaryReply& reply) {
+        auto result = std::make_unique<MethodResult>(reply);
+        auto decoded = StandardMethodCodec::decodeMethodCall(bytesOf(message));
+        if (!decoded) return;  // the result, dropped unanswered, answers "not implemented"
+        try {
+            handler(decoded.value(), std::move(result));
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Channel" << name << "handler failed:" << error.what();
+        } catch (...) {
+            qWarning().noquote() << "Channel" << name << "handler failed";
+        }
+    });
 }
 
-QCoro::Task<MethodCallOutcome> MethodChannel::invokeMethod(std::string method, EncodableValue arguments) const {
-    const auto bytes = StandardMethodCodec::encodeMethodCall(MethodCall{std::move(method), std::move(arguments)});
-    return call(messenger_, name_,
-                QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+QCoro::Task<MethodCallOutcome> MethodChannel::invokeMethod(std::string method,
+                                                           EncodableValue arguments) const {
+    const auto bytes =
+        StandardMethodCodec::encodeMethodCall(MethodCall{std::move(method), std::move(arguments)});
+    return call(
+        messenger_, name_,
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
-QCoro::Task<EncodableValue> MethodChannel::invokeMethodOrThrow(std::string method, EncodableValue arguments) const {
+QCoro::Task<EncodableValue> MethodChannel::invokeMethodOrThrow(std::string method,
+                                                               EncodableValue arguments) const {
     auto pending = invokeMethod(method, std::move(arguments));
     return callOrThrow(std::move(pending), std::move(method), name_);
 }

@@ -16,9 +16,9 @@
 #include "platform/toolkit/method_call_outcome.h"
 #include "platform/toolkit/method_result.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
 
 #include <functional>
 #include <memory>

@@ -18,7 +18,8 @@ void MethodResult::success(const EncodableValue& value) {
     reply_(toByteArray(StandardMethodCodec::encodeSuccessEnvelope(value)));
 }
 
-void MethodResult::error(std::string_view code, std::optional<std::string> message, const EncodableValue& details) {
+void MethodResult::error(std::string_view code, std::optional<std::string> message,
+                         const EncodableValue& details) {
     reply_(toByteArray(StandardMethodCodec::encodeErrorEnvelope(code, message, details)));
 }
 

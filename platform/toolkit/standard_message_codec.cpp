@@ -6,7 +6,8 @@
 
 namespace toolkit {
 
-static_assert(std::endian::native == std::endian::little, "the wire format is little-endian; add byte swaps here");
+static_assert(std::endian::native == std::endian::little,
+              "the wire format is little-endian; add byte swaps here");
 
 namespace {
 

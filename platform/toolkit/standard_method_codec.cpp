@@ -47,7 +47,8 @@ std::vector<std::uint8_t> StandardMethodCodec::encodeErrorEnvelope(std::string_v
     return buffer;
 }
 
-torvelina::Result<MethodCallOutcome> StandardMethodCodec::decodeEnvelope(std::span<const std::uint8_t> bytes) {
+torvelina::Result<MethodCallOutcome> StandardMethodCodec::decodeEnvelope(
+    std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return invalid("envelope: no bytes");
     StandardMessageReader reader(bytes, 1);
     if (bytes[0] == kSuccessEnvelope) {
@@ -69,7 +70,8 @@ torvelina::Result<MethodCallOutcome> StandardMethodCodec::decodeEnvelope(std::sp
     if (!reader.atEnd()) return invalid("envelope: bytes left after the error details");
     std::optional<std::string> text;
     if (const std::string* m = message.value().text()) text = *m;
-    return MethodCallOutcome(MethodError{code.value().get<std::string>(), std::move(text), std::move(details).value()});
+    return MethodCallOutcome(
+        MethodError{code.value().get<std::string>(), std::move(text), std::move(details).value()});
 }
 
 }  // namespace toolkit

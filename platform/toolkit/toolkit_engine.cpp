@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QMetaObject>
 
 #include <dlfcn.h>
@@ -30,13 +30,13 @@ torvelina::Result<void> ToolkitEngine::run(QWidget* viewParent) {
     library_ = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library_) {
         const char* why = dlerror();
-        return torvelina::Result<void>::failure(std::string("Toolkit: cannot load the application library: ") +
-                                                (why ? why : path.constData()));
+        return torvelina::Result<void>::failure(
+            std::string("Toolkit: cannot load the application library: ") + (why ? why : path.constData()));
     }
     auto entry = reinterpret_cast<AppEntryPoint>(dlsym(library_, kAppEntryPointSymbol));
     if (!entry) {
-        return torvelina::Result<void>::failure(std::string("Toolkit: the application library has no entry point ") +
-                                                kAppEntryPointSymbol);
+        return torvelina::Result<void>::failure(
+            std::string("Toolkit: the application library has no entry point ") + kAppEntryPointSymbol);
     }
     context_.arguments = project_.entrypointArguments;
     context_.messenger = &appMessenger_;
@@ -55,7 +55,8 @@ bool ToolkitEngine::eventFilter(QObject* watched, QEvent* event) {
         // Fire after this paint has been handled, not before it.
         auto callback = std::move(nextFrame_);
         nextFrame_ = nullptr;
-        QMetaObject::invokeMethod(this, [callback] { callback(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [callback] { callback(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -19,7 +19,7 @@
 namespace toolkit {
 
 struct ToolkitProject {
-    QString applicationLibraryPath;             // e.g. "<dir of the program>/app.so"
+    QString applicationLibraryPath;                // e.g. "<dir of the program>/app.so"
     std::vector<std::string> entrypointArguments;  // UTF-8
 };
 

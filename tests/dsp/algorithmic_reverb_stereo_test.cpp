@@ -15,7 +15,8 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-ReverbSettings reverbSettings(double wet, double roomSize, double damping, double width, double decayScale = 1.0) {
+ReverbSettings reverbSettings(double wet, double roomSize, double damping, double width,
+                              double decayScale = 1.0) {
     return {true, wet, roomSize, damping, width, decayScale};
 }
 
@@ -81,9 +82,9 @@ TEST_P(RoomTable, InterpolatesTheRow) {
 // Damping 0.5 keeps the high-band decay at its table value (factor 1.25 − 0.25).
 INSTANTIATE_TEST_SUITE_P(
     Rows, RoomTable,
-    ::testing::Values(RoomCase{0.5, 0.5, 1.0, {0.22, 0.09, 600, 8, 0.7, 0.55, 0.4, 0.05}},      // first row
+    ::testing::Values(RoomCase{0.5, 0.5, 1.0, {0.22, 0.09, 600, 8, 0.7, 0.55, 0.4, 0.05}},        // first row
                       RoomCase{0.9, 0.5, 1.0, {0.465, 0.21, 515, 50, 0.765, 0.6375, 1.0, 0.09}},  // halfway
-                      RoomCase{1.0, 0.5, 1.0, {0.72, 0.38, 400, 100, 0.8, 0.68, 1.5, 0.12}},     // last row
+                      RoomCase{1.0, 0.5, 1.0, {0.72, 0.38, 400, 100, 0.8, 0.68, 1.5, 0.12}},      // last row
                       RoomCase{0.965, 1.0, 1.0, {0.72, 0.38 * 0.75, 400, 100, 0.8, 0.68, 1.5, 0.12}},
                       RoomCase{0.965, 0.0, 1.0, {0.72, 0.38 * 1.25, 400, 100, 0.8, 0.68, 1.5, 0.12}},
                       RoomCase{0.7, 0.5, 2.0, {0.44, 0.18, 600, 8, 0.7, 0.55, 0.4, 0.05}}));

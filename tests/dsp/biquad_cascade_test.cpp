@@ -18,7 +18,8 @@ using testing::stereoSine;
 
 // A short block with odd values, both signs and a denormal, to catch any rounding.
 std::vector<float> oddBlock() {
-    return {0.5f, -0.25f, 1.0f / 3.0f, 0.7f, -1.0f, 1.0f, 1e-39f, -3.5f, 0.125f, 0.0f, -0.0f, 2.0f, 0.9f, -0.1f};
+    return {0.5f,  -0.25f, 1.0f / 3.0f, 0.7f,  -1.0f, 1.0f, 1e-39f,
+            -3.5f, 0.125f, 0.0f,        -0.0f, 2.0f,  0.9f, -0.1f};
 }
 
 TEST(BiquadCascade, IdentitySectionLeavesTheBlockBitIdentical) {
@@ -122,7 +123,8 @@ TEST_P(PeakingAtCentre, GivesItsGainAtTheCentreFrequency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, PeakingAtCentre,
-                         ::testing::Values(PeakingCase{1000.0, 6.0, 1.0, 48000.0}, PeakingCase{100.0, -9.0, 2.0, 44100.0},
+                         ::testing::Values(PeakingCase{1000.0, 6.0, 1.0, 48000.0},
+                                           PeakingCase{100.0, -9.0, 2.0, 44100.0},
                                            PeakingCase{8000.0, 3.5, 0.7, 96000.0},
                                            PeakingCase{60.0, 12.0, 0.5, 192000.0}));
 

@@ -28,15 +28,15 @@ TEST_P(KneeGain, ComputesTheReduction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KneeGain,
-    ::testing::Values(KneeCase{6.0, 4.0, 0.0, -4.5},           // hard knee: −over · (1 − 1/R)
-                      KneeCase{0.0, 4.0, 0.0, 0.0},            // at the threshold nothing yet
-                      KneeCase{-3.0, 4.0, 0.0, 0.0},           // below it never
-                      KneeCase{16.99, 4.0, 0.0, -12.7425},     // full-scale sine over −20 dBFS
-                      KneeCase{-4.0, 2.0, 8.0, 0.0},           // soft knee: at −W/2 still 0
-                      KneeCase{0.0, 2.0, 8.0, -0.5},           // at the threshold: slope · 4² / 16 = slope
-                      KneeCase{4.0, 2.0, 8.0, -2.0},           // at +W/2 the straight line again
+    ::testing::Values(KneeCase{6.0, 4.0, 0.0, -4.5},        // hard knee: −over · (1 − 1/R)
+                      KneeCase{0.0, 4.0, 0.0, 0.0},         // at the threshold nothing yet
+                      KneeCase{-3.0, 4.0, 0.0, 0.0},        // below it never
+                      KneeCase{16.99, 4.0, 0.0, -12.7425},  // full-scale sine over −20 dBFS
+                      KneeCase{-4.0, 2.0, 8.0, 0.0},        // soft knee: at −W/2 still 0
+                      KneeCase{0.0, 2.0, 8.0, -0.5},        // at the threshold: slope · 4² / 16 = slope
+                      KneeCase{4.0, 2.0, 8.0, -2.0},        // at +W/2 the straight line again
                       KneeCase{2.0, 2.0, 8.0, -0.5 * 36.0 / 16.0},
-                      KneeCase{10.0, 1.0, 6.0, 0.0}));         // ratio 1 never cuts
+                      KneeCase{10.0, 1.0, 6.0, 0.0}));  // ratio 1 never cuts
 
 TEST(DspMath, ConversionsAndCoefficients) {
     EXPECT_NEAR(dbToLinear(-1.0), 0.891251, 1e-6);
@@ -69,10 +69,10 @@ TEST(BiquadState, SettlesTinyAndNonFiniteValuesAtTheEndOfABlock) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
     const SettleCase cases[] = {
-        {{0.25, -1e-3}, {0.25, -1e-3}},      // audible state is kept as it is
-        {{1e-31, -2e-300}, {0.0, 0.0}},       // decayed to nothing
-        {{5e-320, 0.5}, {0.0, 0.5}},          // subnormal
-        {{nan, 0.5}, {0.0, 0.0}},             // a NaN went through: start afresh
+        {{0.25, -1e-3}, {0.25, -1e-3}},  // audible state is kept as it is
+        {{1e-31, -2e-300}, {0.0, 0.0}},  // decayed to nothing
+        {{5e-320, 0.5}, {0.0, 0.5}},     // subnormal
+        {{nan, 0.5}, {0.0, 0.0}},        // a NaN went through: start afresh
         {{0.5, -inf}, {0.0, 0.0}},
     };
     for (const SettleCase& c : cases) {

@@ -27,7 +27,8 @@ TEST(DynamicEqBank, ReplacesFrequencyQualitiesAndTimesByItsTableAndScalesTheCut)
     const auto& bands = bank.bandSettings();
 
     struct Row {
-        double frequencyHz, quality, maximumCutDb, detectorAttackMs, detectorReleaseMs, gainAttackMs, gainReleaseMs;
+        double frequencyHz, quality, maximumCutDb, detectorAttackMs, detectorReleaseMs, gainAttackMs,
+            gainReleaseMs;
     };
     const std::array<Row, 7> expected{{{63, 0.85, 1.0, 25, 180, 40, 260},
                                        {160, 0.95, 1.2, 20, 140, 35, 230},
@@ -117,7 +118,7 @@ TEST(DynamicEqBank, LoudToneIsCutMostlyByItsOwnBand) {
 
     const auto telemetry = bank.telemetry();
     EXPECT_NEAR(telemetry[3].appliedGainDb, -6.0 * 0.40, 1e-3);  // the 1 kHz band at its limit
-    EXPECT_GT(telemetry[0].appliedGainDb, -6.0 * 0.25);  // 63 Hz hears only the skirt of it
+    EXPECT_GT(telemetry[0].appliedGainDb, -6.0 * 0.25);          // 63 Hz hears only the skirt of it
     const double changeDb = testing::rmsDb(output, 0, 43200) - testing::rmsDb(input, 0, 43200);
     EXPECT_LT(changeDb, -2.3);
     EXPECT_GT(changeDb, -6.0);

@@ -119,16 +119,18 @@ constexpr const char* releaseText = "Peak limiter release is outside [10, 2000] 
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PeakLimiterRangeChecks,
-    ::testing::Values(BadLimiter{7999.0, -1.0, 100.0, rateText}, BadLimiter{768001.0, -1.0, 100.0, rateText},
-                      BadLimiter{nan, -1.0, 100.0, rateText}, BadLimiter{inf, -1.0, 100.0, rateText},
-                      // the rate is checked before anything else
-                      BadLimiter{0.0, 5.0, 1.0, rateText}, BadLimiter{48000.0, -12.01, 100.0, ceilingText},
-                      BadLimiter{48000.0, 0.01, 100.0, ceilingText}, BadLimiter{48000.0, nan, 100.0, ceilingText},
-                      BadLimiter{48000.0, 1.0, 1.0, ceilingText}, BadLimiter{48000.0, -1.0, 9.99, releaseText},
-                      BadLimiter{48000.0, -1.0, 2000.5, releaseText}, BadLimiter{48000.0, -1.0, -inf, releaseText}));
+    ::testing::Values(
+        BadLimiter{7999.0, -1.0, 100.0, rateText}, BadLimiter{768001.0, -1.0, 100.0, rateText},
+        BadLimiter{nan, -1.0, 100.0, rateText}, BadLimiter{inf, -1.0, 100.0, rateText},
+        // the rate is checked before anything else
+        BadLimiter{0.0, 5.0, 1.0, rateText}, BadLimiter{48000.0, -12.01, 100.0, ceilingText},
+        BadLimiter{48000.0, 0.01, 100.0, ceilingText}, BadLimiter{48000.0, nan, 100.0, ceilingText},
+        BadLimiter{48000.0, 1.0, 1.0, ceilingText}, BadLimiter{48000.0, -1.0, 9.99, releaseText},
+        BadLimiter{48000.0, -1.0, 2000.5, releaseText}, BadLimiter{48000.0, -1.0, -inf, releaseText}));
 
 TEST(PeakLimiter, AcceptsTheEdgesOfEveryRange) {
-    for (const PeakLimiterSettings s : {PeakLimiterSettings{true, -12.0, 10.0}, PeakLimiterSettings{true, 0.0, 2000.0}}) {
+    for (const PeakLimiterSettings s :
+         {PeakLimiterSettings{true, -12.0, 10.0}, PeakLimiterSettings{true, 0.0, 2000.0}}) {
         for (double rate : {8000.0, 768000.0}) {
             EXPECT_TRUE(PeakLimiter::create(s, rate).ok());
         }

@@ -18,7 +18,8 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double rateHz = 48000.0;
 
-WidebandCompressorSettings settings(double thresholdDbfs, double ratio, double kneeDb, double maximumReductionDb) {
+WidebandCompressorSettings settings(double thresholdDbfs, double ratio, double kneeDb,
+                                    double maximumReductionDb) {
     return {true, thresholdDbfs, ratio, kneeDb, 10.0, 100.0, maximumReductionDb};
 }
 
@@ -69,17 +70,18 @@ TEST_P(SteadySine, SettlesOnTheComputedReductionAndAppliesIt) {
     EXPECT_NEAR(levels.requestedGainDb, p.requestedGainDb, 1e-3);
     EXPECT_NEAR(levels.appliedGainDb, p.requestedGainDb, 1e-3);
     for (std::size_t channel = 0; channel < 2; ++channel) {
-        EXPECT_NEAR(rmsDb(output, channel, frames - 4800) - rmsDb(input, channel, frames - 4800), p.requestedGainDb,
-                    0.01);
+        EXPECT_NEAR(rmsDb(output, channel, frames - 4800) - rmsDb(input, channel, frames - 4800),
+                    p.requestedGainDb, 0.01);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SteadySine,
-                         ::testing::Values(SteadyCase{-20.0, 4.0, 0.0, 6.0, -6.0},     // −12.74 clamped to −6
-                                           SteadyCase{-20.0, 4.0, 0.0, 12.0, -12.0},   // clamped to −12
+                         ::testing::Values(SteadyCase{-20.0, 4.0, 0.0, 6.0, -6.0},  // −12.74 clamped to −6
+                                           SteadyCase{-20.0, 4.0, 0.0, 12.0, -12.0},  // clamped to −12
                                            SteadyCase{-10.0, 4.0, 0.0, 12.0, -0.75 * 6.9897},
-                                           SteadyCase{-3.0103, 2.0, 8.0, 12.0, -0.5},  // at the threshold: slope
-                                           SteadyCase{0.0, 20.0, 0.0, 12.0, 0.0}));    // below the threshold
+                                           SteadyCase{-3.0103, 2.0, 8.0, 12.0,
+                                                      -0.5},  // at the threshold: slope
+                                           SteadyCase{0.0, 20.0, 0.0, 12.0, 0.0}));  // below the threshold
 
 TEST(WidebandCompressor, SilenceKeepsTheDetectorOnTheFloor) {
     WidebandCompressor compressor = build(settings(-40.0, 4.0, 6.0, 6.0));
@@ -108,7 +110,8 @@ TEST(WidebandCompressor, GainReturnsTowardZeroWithTheReleaseAfterALoudPassage) {
         previous = levels.appliedGainDb;
         previousLevel = levels.detectorLevelDb;
     }
-    // The detector falls by the release coefficient per frame: 4800 frames of 100 ms lose e^-1 of power per 4800.
+    // The detector falls by the release coefficient per frame: 4800 frames of 100 ms lose e^-1 of power per
+    // 4800.
     EXPECT_NEAR(previousLevel, -3.0103 - 10.0 * std::log10(std::exp(1.0)), 0.01);
     EXPECT_GT(previous, -6.0);
 }

@@ -20,10 +20,10 @@ using test::waitUntil;
 // reads of the requested size, until `totalFrames`; then ends with `endCode`.
 class CountingSource final : public PcmFrameSource {
 public:
-    explicit CountingSource(int64_t totalFrames, int endCode = 0) : totalFrames_(totalFrames), endCode_(endCode) {}
+    explicit CountingSource(int64_t totalFrames, int endCode = 0)
+        : totalFrames_(totalFrames), endCode_(endCode) {}
 
-    FrameRead readStereo(float* stereoFrames, int64_t frames) override
-    {
+    FrameRead readStereo(float* stereoFrames, int64_t frames) override {
         const int64_t count = std::min(frames, totalFrames_ - next_);
         largestRequest_ = std::max(largestRequest_.load(), frames);
         if (count <= 0) {
@@ -37,8 +37,7 @@ public:
         delivered_ += count;
         return FrameRead{count, 0};
     }
-    Result<uint64_t> seekToMs(int64_t positionMs) override
-    {
+    Result<uint64_t> seekToMs(int64_t positionMs) override {
         if (positionMs < 0) {
             return Result<uint64_t>::failure(kSeekRefusedText);
         }
@@ -58,16 +57,14 @@ private:
     std::atomic<int64_t> largestRequest_{0};
 };
 
-std::vector<float> drain(PcmRingBuffer& ring)
-{
+std::vector<float> drain(PcmRingBuffer& ring) {
     std::vector<float> all(2 * ring.fillFrames());
     const uint64_t got = ring.read(all.data(), ring.fillFrames());
     all.resize(2 * got);
     return all;
 }
 
-TEST(DecoderWorker, FillsTheRingWithEveryFrameInOrderAndMarksAFinishedEnd)
-{
+TEST(DecoderWorker, FillsTheRingWithEveryFrameInOrderAndMarksAFinishedEnd) {
     PcmRingBuffer ring(100'000);
     CountingSource source(10'007);
     DecoderWorker worker(ring);
@@ -85,8 +82,7 @@ TEST(DecoderWorker, FillsTheRingWithEveryFrameInOrderAndMarksAFinishedEnd)
     EXPECT_TRUE(worker.failureText().empty());
 }
 
-TEST(DecoderWorker, AFullRingStopsTheReadsUntilTheReaderMakesRoom)
-{
+TEST(DecoderWorker, AFullRingStopsTheReadsUntilTheReaderMakesRoom) {
     PcmRingBuffer ring(10'000);
     CountingSource source(1'000'000);
     DecoderWorker worker(ring);
@@ -113,8 +109,7 @@ struct EndCase {
 
 class WorkerEnd : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(WorkerEnd, ReadErrorsOfNetworkFilesAreFailuresAndOfLocalFilesAnEnd)
-{
+TEST_P(WorkerEnd, ReadErrorsOfNetworkFilesAreFailuresAndOfLocalFilesAnEnd) {
     const EndCase& c = GetParam();
     PcmRingBuffer ring(100'000);
     CountingSource source(5'000, c.endCode);
@@ -126,15 +121,14 @@ TEST_P(WorkerEnd, ReadErrorsOfNetworkFilesAreFailuresAndOfLocalFilesAnEnd)
     EXPECT_EQ(ring.fillFrames(), 5'000u) << "what was read before the failure still plays";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Origins, WorkerEnd,
-    ::testing::Values(EndCase{SourceOrigin::LocalFile, 0, StreamEnd::Finished, ""},
-                      EndCase{SourceOrigin::LocalFile, -5, StreamEnd::Finished, ""},
-                      EndCase{SourceOrigin::NetworkFile, 0, StreamEnd::Finished, ""},
-                      EndCase{SourceOrigin::NetworkFile, -5, StreamEnd::Failed, "Network read failed: error -5"}));
+INSTANTIATE_TEST_SUITE_P(Origins, WorkerEnd,
+                         ::testing::Values(EndCase{SourceOrigin::LocalFile, 0, StreamEnd::Finished, ""},
+                                           EndCase{SourceOrigin::LocalFile, -5, StreamEnd::Finished, ""},
+                                           EndCase{SourceOrigin::NetworkFile, 0, StreamEnd::Finished, ""},
+                                           EndCase{SourceOrigin::NetworkFile, -5, StreamEnd::Failed,
+                                                   "Network read failed: error -5"}));
 
-TEST(DecoderWorker, StartWhileRunningIsIgnoredAndStopIsIdempotent)
-{
+TEST(DecoderWorker, StartWhileRunningIsIgnoredAndStopIsIdempotent) {
     PcmRingBuffer ring(1'000);
     CountingSource first(1'000'000);
     CountingSource second(1'000'000);
@@ -149,8 +143,7 @@ TEST(DecoderWorker, StartWhileRunningIsIgnoredAndStopIsIdempotent)
     EXPECT_TRUE(worker.abortFlag().load());
 }
 
-TEST(DecoderWorker, SeekFlushesTheRingAndRestartsFromTheSourcesPosition)
-{
+TEST(DecoderWorker, SeekFlushesTheRingAndRestartsFromTheSourcesPosition) {
     PcmRingBuffer ring(100'000);
     CountingSource source(20'000);
     DecoderWorker worker(ring);
@@ -173,8 +166,7 @@ TEST(DecoderWorker, SeekFlushesTheRingAndRestartsFromTheSourcesPosition)
     EXPECT_EQ(all.front(), 15'000.0f);
 }
 
-TEST(DecoderSeek, FailuresKeepTheRingAndNameTheCause)
-{
+TEST(DecoderSeek, FailuresKeepTheRingAndNameTheCause) {
     PcmRingBuffer ring(100);
     const std::vector<float> one = {0.5f, 0.5f};
     ring.write(one.data(), 1);
@@ -190,21 +182,19 @@ TEST(DecoderSeek, FailuresKeepTheRingAndNameTheCause)
     EXPECT_EQ(ring.fillFrames(), 1u);
 }
 
-TEST(DecoderSeek, MillisecondsToFrames)
-{
+TEST(DecoderSeek, MillisecondsToFrames) {
     struct Case {
         int64_t ms;
         uint32_t rate;
         uint64_t frames;
     };
-    for (const Case& c : {Case{-5, 48000, 0}, Case{0, 48000, 0}, Case{1, 44100, 44}, Case{10'000, 44100, 441'000},
-                          Case{999, 7, 6}}) {
+    for (const Case& c : {Case{-5, 48000, 0}, Case{0, 48000, 0}, Case{1, 44100, 44},
+                          Case{10'000, 44100, 441'000}, Case{999, 7, 6}}) {
         EXPECT_EQ(msToFrames(c.ms, c.rate), c.frames) << c.ms << " ms at " << c.rate;
     }
 }
 
-TEST(DecoderWorker, MonoFileFillsBothChannelsWithTheSameSamples)
-{
+TEST(DecoderWorker, MonoFileFillsBothChannelsWithTheSameSamples) {
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(test::fixturePath("sox_1k_mono.wav"));
     ASSERT_TRUE(opened.decoder);
     FfmpegFrameSource source(std::move(opened.decoder));

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "host/engine/native_dsp_config_parser.h"
 #include "engine/support/dsp_map_fixture.h"
+#include "host/engine/native_dsp_config_parser.h"
 
 namespace torvelina::engine {
 namespace {
@@ -34,8 +34,8 @@ TEST(DspConfigParser, ValidFlatMapGivesTheValuesSent) {
 TEST(DspConfigParser, SectionsKeepOrderAndAcceptIntegers) {
     EngineMap arguments = validDspArguments();
     valueAt(arguments, "dsp.staticSections")->asList() = {
-        EngineValue(EngineMap{{"b0", std::int32_t{1}}, {"b1", std::int64_t{0}}, {"b2", 0.0},
-                              {"a1", 0.0}, {"a2", 0.0}}),
+        EngineValue(EngineMap{
+            {"b0", std::int32_t{1}}, {"b1", std::int64_t{0}}, {"b2", 0.0}, {"a1", 0.0}, {"a2", 0.0}}),
         EngineValue(sectionMap(0.5, 0.1, 0.2, -0.3, 0.4))};
     valueAt(arguments, "dsp.bass.sections")->asList() = {EngineValue(sectionMap(2, 0, 0, 0, 0))};
     *valueAt(arguments, "dsp.dynamic.thresholdMode") = "fixed";
@@ -68,10 +68,10 @@ struct DecayCase {
 TEST(DspConfigParser, DecayScaleIsOptionalAndLenient) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const DecayCase cases[] = {
-        {"lower bound", 0.5, true, 0.5},   {"upper bound", 4.0, true, 4.0},
-        {"inside", 2.5, true, 2.5},        {"below", 0.49, true, 1.0},
-        {"above", 4.01, true, 1.0},        {"integer", std::int32_t{2}, true, 1.0},
-        {"NaN", nan, true, 1.0},           {"string", "2.0", true, 1.0},
+        {"lower bound", 0.5, true, 0.5}, {"upper bound", 4.0, true, 4.0},
+        {"inside", 2.5, true, 2.5},      {"below", 0.49, true, 1.0},
+        {"above", 4.01, true, 1.0},      {"integer", std::int32_t{2}, true, 1.0},
+        {"NaN", nan, true, 1.0},         {"string", "2.0", true, 1.0},
         {"absent", nullptr, false, 1.0},
     };
     for (const DecayCase& c : cases) {
@@ -105,8 +105,7 @@ TEST(DspConfigParser, MalformedMapsFailWithTheirTexts) {
         {"Invalid number: preampLinear", [](EngineMap& a) { setAt(a, "dsp.preampLinear", "1"); }},
         {"Invalid number: preampLinear", [](EngineMap& a) { setAt(a, "dsp.preampLinear", true); }},
         {"Missing list: staticSections", [](EngineMap& a) { removeAt(a, "dsp.staticSections"); }},
-        {"Invalid list: staticSections",
-         [](EngineMap& a) { setAt(a, "dsp.staticSections", EngineMap{}); }},
+        {"Invalid list: staticSections", [](EngineMap& a) { setAt(a, "dsp.staticSections", EngineMap{}); }},
         {"Invalid map: staticSection",
          [](EngineMap& a) { setAt(a, "dsp.staticSections", EngineList{EngineValue(1.0)}); }},
         {"Invalid number: b0",
@@ -128,12 +127,9 @@ TEST(DspConfigParser, MalformedMapsFailWithTheirTexts) {
         {"Missing boolean: enabled", [](EngineMap& a) { removeAt(a, "dsp.dynamic.enabled"); }},
         {"Invalid Dynamic EQ thresholdMode.",
          [](EngineMap& a) { setAt(a, "dsp.dynamic.thresholdMode", "Adaptive"); }},
-        {"Invalid string: thresholdMode",
-         [](EngineMap& a) { setAt(a, "dsp.dynamic.thresholdMode", ""); }},
-        {"Invalid string: thresholdMode",
-         [](EngineMap& a) { setAt(a, "dsp.dynamic.thresholdMode", 1); }},
-        {"Missing string: thresholdMode",
-         [](EngineMap& a) { removeAt(a, "dsp.dynamic.thresholdMode"); }},
+        {"Invalid string: thresholdMode", [](EngineMap& a) { setAt(a, "dsp.dynamic.thresholdMode", ""); }},
+        {"Invalid string: thresholdMode", [](EngineMap& a) { setAt(a, "dsp.dynamic.thresholdMode", 1); }},
+        {"Missing string: thresholdMode", [](EngineMap& a) { removeAt(a, "dsp.dynamic.thresholdMode"); }},
         // Every key is required even when the group is off.
         {"Missing number: ratio", [](EngineMap& a) { removeAt(a, "dsp.dynamic.ratio"); }},
         {"Missing number: baselineTrackingMs",

@@ -53,8 +53,7 @@ bool completed(const EngineSnapshot& s, const NativeAudioEngine&) { return s.com
 std::vector<float> playThrough(NativeAudioEngine& engine, const std::string& path,
                                const NativeDspConfig& config, std::size_t frames,
                                void (*whilePlaying)(NativeAudioEngine&) = nullptr,
-                               std::size_t paceFramesPerSecond = 0,
-                               EngineSnapshot* playedState = nullptr) {
+                               std::size_t paceFramesPerSecond = 0, EngineSnapshot* playedState = nullptr) {
     AlsaCapture& capture = AlsaCapture::instance();
     std::string error;
     capture.clearForNextStream();  // the load opens the device stream
@@ -106,13 +105,15 @@ TEST(EngineAlsaCapture, SwapToFlatCrossfadesOver3072FramesWithoutAClick) {
     NativeAudioEngine engine;
     const std::string path = testing::sineWav(kRate, 4.0, kAmplitude);
     const std::size_t frames = 4 * kRate;
-    const auto out = playThrough(engine, path, peaking(6.0), frames, [](NativeAudioEngine& e) {
-        EXPECT_TRUE(waitFor(e, [](const EngineSnapshot& s, const NativeAudioEngine&) {
-            return s.positionMs >= 1000;
-        }));
-        std::string error;
-        EXPECT_TRUE(e.configureDsp(flat(), error)) << error;
-    }, 4 * kRate);  // four times real time: the swap lands well inside the item
+    const auto out = playThrough(
+        engine, path, peaking(6.0), frames,
+        [](NativeAudioEngine& e) {
+            EXPECT_TRUE(waitFor(
+                e, [](const EngineSnapshot& s, const NativeAudioEngine&) { return s.positionMs >= 1000; }));
+            std::string error;
+            EXPECT_TRUE(e.configureDsp(flat(), error)) << error;
+        },
+        4 * kRate);  // four times real time: the swap lands well inside the item
     ASSERT_FALSE(out.empty());
 
     // The file's own samples, as a reference independent of the engine's decoder.

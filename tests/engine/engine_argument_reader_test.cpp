@@ -7,9 +7,9 @@
 namespace torvelina::engine {
 namespace {
 
-const EngineMap kArguments{{"path", "/music/a.flac"}, {"empty", ""},        {"volume", 0.5},
-                           {"one", std::int32_t{1}},  {"big", std::int64_t{1} << 40},
-                           {"flag", true},            {"nothing", nullptr}, {"list", EngineList{}}};
+const EngineMap kArguments{
+    {"path", "/music/a.flac"},      {"empty", ""},  {"volume", 0.5},      {"one", std::int32_t{1}},
+    {"big", std::int64_t{1} << 40}, {"flag", true}, {"nothing", nullptr}, {"list", EngineList{}}};
 
 TEST(EngineArgumentReader, ReadsAcceptedWireTypes) {
     EngineArgumentReader reader;

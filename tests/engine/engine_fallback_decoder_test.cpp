@@ -22,21 +22,29 @@ TEST(EngineTrackFormatProbe, ReportsEachFilesOwnDecodedFormat) {
         TrackFormat expected;
     };
     const Case cases[] = {
-        {"u8.wav", "sox -n -r 22050 -c 1 -b 8 -e unsigned-integer {out} synth 1 sine 440 vol 0.5",
+        {"u8.wav",
+         "sox -n -r 22050 -c 1 -b 8 -e unsigned-integer {out} synth 1 sine 440 vol 0.5",
          {22050, 1, 8, false, 22050}},
-        {"s16.wav", "sox -n -r 44100 -c 2 -b 16 {out} synth 1 sine 440 vol 0.5",
+        {"s16.wav",
+         "sox -n -r 44100 -c 2 -b 16 {out} synth 1 sine 440 vol 0.5",
          {44100, 2, 16, false, 44100}},
-        {"s24.wav", "sox -n -r 96000 -c 2 -b 24 {out} synth 0.5 sine 440 vol 0.5",
+        {"s24.wav",
+         "sox -n -r 96000 -c 2 -b 24 {out} synth 0.5 sine 440 vol 0.5",
          {96000, 2, 24, false, 48000}},
-        {"s32.wav", "sox -n -r 48000 -c 2 -b 32 {out} synth 1 sine 440 vol 0.5",
+        {"s32.wav",
+         "sox -n -r 48000 -c 2 -b 32 {out} synth 1 sine 440 vol 0.5",
          {48000, 2, 32, false, 48000}},
-        {"f32.wav", "sox -n -r 48000 -c 2 -e floating-point -b 32 {out} synth 1 sine 440 vol 0.5",
+        {"f32.wav",
+         "sox -n -r 48000 -c 2 -e floating-point -b 32 {out} synth 1 sine 440 vol 0.5",
          {48000, 2, 32, true, 48000}},
-        {"f64.wav", "sox -n -r 48000 -c 2 -e floating-point -b 64 {out} synth 1 sine 440 vol 0.5",
+        {"f64.wav",
+         "sox -n -r 48000 -c 2 -e floating-point -b 64 {out} synth 1 sine 440 vol 0.5",
          {48000, 2, 0, false, 48000}},
-        {"s16.flac", "sox -n -r 44100 -c 2 -b 16 {out} synth 1 sine 440 vol 0.5",
+        {"s16.flac",
+         "sox -n -r 44100 -c 2 -b 16 {out} synth 1 sine 440 vol 0.5",
          {44100, 2, 16, false, 44100}},
-        {"s24.flac", "sox -n -r 192000 -c 2 -b 24 {out} synth 0.25 sine 440 vol 0.5",
+        {"s24.flac",
+         "sox -n -r 192000 -c 2 -b 24 {out} synth 0.25 sine 440 vol 0.5",
          {192000, 2, 32, false, 48000}},
     };
     for (const Case& c : cases) {
@@ -60,8 +68,7 @@ TEST(EngineTrackFormatProbe, ReportsEachFilesOwnDecodedFormat) {
 
 TEST(EngineTrackFormatProbe, FilesItCannotOpenGiveNothing) {
     const std::string ogg = generateFixture(
-        "tone.ogg",
-        "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis {out}");
+        "tone.ogg", "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis {out}");
     EXPECT_FALSE(probeTrackFormat(ogg).has_value());
     EXPECT_FALSE(probeTrackFormat(testing::fixtureDirectory() + "/missing.wav").has_value());
     const std::string garbage = testing::fixtureDirectory() + "/garbage.wav";
@@ -70,8 +77,8 @@ TEST(EngineTrackFormatProbe, FilesItCannotOpenGiveNothing) {
 }
 
 TEST(EngineFallbackDecoder, DecodesMonoToBothChannelsAtTheFilesRate) {
-    const std::string path = generateFixture(
-        "mono-1k.wav", "sox -n -r 44100 -c 1 -b 16 {out} synth 1 sine 1000 vol 0.5");
+    const std::string path =
+        generateFixture("mono-1k.wav", "sox -n -r 44100 -c 1 -b 16 {out} synth 1 sine 1000 vol 0.5");
     FallbackDecoder decoder;
     ASSERT_TRUE(decoder.open(path).ok());
     EXPECT_EQ(decoder.sampleRateHz(), 44100u);
@@ -92,8 +99,8 @@ TEST(EngineFallbackDecoder, DecodesMonoToBothChannelsAtTheFilesRate) {
 }
 
 TEST(EngineFallbackDecoder, SeeksToAFrameAndReadsOnFromThere) {
-    const std::string path = generateFixture(
-        "stereo-flac.flac", "sox -n -r 48000 -c 2 -b 16 {out} synth 1 sine 1000 vol 0.5");
+    const std::string path =
+        generateFixture("stereo-flac.flac", "sox -n -r 48000 -c 2 -b 16 {out} synth 1 sine 1000 vol 0.5");
     FallbackDecoder decoder;
     ASSERT_TRUE(decoder.open(path).ok());
     std::vector<float> whole(2 * 48000);
@@ -111,8 +118,7 @@ TEST(EngineFallbackDecoder, RefusesWhatItCannotOpen) {
     EXPECT_EQ(missing.errorMessage().rfind("Local decoder failed: ", 0), 0u);
     EXPECT_FALSE(decoder.isOpen());
     const std::string ogg = generateFixture(
-        "tone.ogg",
-        "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis {out}");
+        "tone.ogg", "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis {out}");
     EXPECT_FALSE(decoder.open(ogg).ok());
 }
 

@@ -10,8 +10,7 @@
 namespace torvelina::engine::test {
 namespace {
 
-std::string fixtureFolder()
-{
+std::string fixtureFolder() {
     static std::once_flag once;
     static const std::string folder = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures";
     std::call_once(once, [] {
@@ -26,13 +25,9 @@ std::string fixtureFolder()
 
 }  // namespace
 
-std::string fixturePath(const std::string& name)
-{
-    return fixtureFolder() + "/" + name;
-}
+std::string fixturePath(const std::string& name) { return fixtureFolder() + "/" + name; }
 
-std::vector<float> decodeAll(FfmpegDecoder& decoder, int64_t chunkFrames)
-{
+std::vector<float> decodeAll(FfmpegDecoder& decoder, int64_t chunkFrames) {
     const int channels = decoder.info().channels;
     std::vector<float> all;
     std::vector<float> chunk(static_cast<size_t>(chunkFrames * channels));
@@ -47,8 +42,7 @@ std::vector<float> decodeAll(FfmpegDecoder& decoder, int64_t chunkFrames)
 }
 
 double toneAmplitude(const std::vector<float>& interleaved, int channels, int channel, double frequencyHz,
-                     int sampleRateHz)
-{
+                     int sampleRateHz) {
     const size_t frames = interleaved.size() / static_cast<size_t>(channels);
     const size_t begin = frames / 10;
     const size_t end = frames - frames / 10;
@@ -65,8 +59,7 @@ double toneAmplitude(const std::vector<float>& interleaved, int channels, int ch
     return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(end - begin);
 }
 
-int openDescriptorCount()
-{
+int openDescriptorCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;

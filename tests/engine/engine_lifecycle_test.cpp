@@ -170,14 +170,19 @@ TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
         double volume;
         bool accepted;
     };
-    for (const VolumeCase& c : {VolumeCase{nan, false}, {-0.1, false}, {1.1, false}, {inf, false},
-                                {0.0, true}, {1.0, true}, {0.3, true}}) {
+    for (const VolumeCase& c : {VolumeCase{nan, false},
+                                {-0.1, false},
+                                {1.1, false},
+                                {inf, false},
+                                {0.0, true},
+                                {1.0, true},
+                                {0.3, true}}) {
         EXPECT_EQ(h.engine().setVolume(c.volume, error), c.accepted) << c.volume;
         EXPECT_EQ(h.state().error, c.accepted ? "" : "Volume must be finite and inside [0, 1].");
     }
     EXPECT_DOUBLE_EQ(h.state().volume, 0.3f);
-    for (const VolumeCase& c : {VolumeCase{nan, false}, {6.01, false}, {-6.01, false},
-                                {6.0, true}, {-6.0, true}, {0.0, true}}) {
+    for (const VolumeCase& c :
+         {VolumeCase{nan, false}, {6.01, false}, {-6.01, false}, {6.0, true}, {-6.0, true}, {0.0, true}}) {
         EXPECT_EQ(h.engine().setStereoBalance(c.volume, error), c.accepted) << c.volume;
         if (!c.accepted) {
             EXPECT_EQ(error, "Stereo balance must be finite and inside [-6, 6] dB.");

@@ -27,20 +27,62 @@ const EngineValue& at(const EngineValue& map, const char* key) {
 
 TEST(EngineReplyMaps, DefaultStateMapHasEveryKeyInOrderWithItsWireType) {
     const EngineValue map = buildStateMap(EngineSnapshot{});
-    const std::vector<std::string> expected = {
-        "available", "loaded", "playing", "completed", "dynamicEnabled", "compressorEnabled",
-        "bassEnabled", "crystalEnabled", "reverbEnabled", "sampleRateHz", "channels",
-        "bitPerfectRequested", "exclusiveActive", "outputBits", "exclusiveLatencyMs",
-        "bitPerfectNote", "trackGainDb", "live", "liveState", "liveError", "liveBufferedMs",
-        "liveTitle", "liveStation", "liveBitrateKbps", "liveIntakeRatio", "liveNetSpeedKbps",
-        "liveMeasuredBitrateKbps", "liveStartGoalMs", "liveStallCount", "decoderName",
-        "positionMs", "durationMs", "volume", "underrunCount", "callbackCount",
-        "maxCallbackMicros", "bufferFillFrames", "bufferCapacityFrames", "spectrum",
-        "spectrumWindowCount", "spectrumDroppedSampleCount", "detectorLevelDb", "thresholdDb",
-        "requestedGainDb", "appliedGainDb", "isLearning", "dynamicBands",
-        "compressorDetectorLevelDb", "compressorRequestedGainDb", "compressorAppliedGainDb",
-        "limiterGainDb", "clippedFrames", "channelPeakLeft", "channelPeakRight", "deviceName",
-        "error"};
+    const std::vector<std::string> expected = {"available",
+                                               "loaded",
+                                               "playing",
+                                               "completed",
+                                               "dynamicEnabled",
+                                               "compressorEnabled",
+                                               "bassEnabled",
+                                               "crystalEnabled",
+                                               "reverbEnabled",
+                                               "sampleRateHz",
+                                               "channels",
+                                               "bitPerfectRequested",
+                                               "exclusiveActive",
+                                               "outputBits",
+                                               "exclusiveLatencyMs",
+                                               "bitPerfectNote",
+                                               "trackGainDb",
+                                               "live",
+                                               "liveState",
+                                               "liveError",
+                                               "liveBufferedMs",
+                                               "liveTitle",
+                                               "liveStation",
+                                               "liveBitrateKbps",
+                                               "liveIntakeRatio",
+                                               "liveNetSpeedKbps",
+                                               "liveMeasuredBitrateKbps",
+                                               "liveStartGoalMs",
+                                               "liveStallCount",
+                                               "decoderName",
+                                               "positionMs",
+                                               "durationMs",
+                                               "volume",
+                                               "underrunCount",
+                                               "callbackCount",
+                                               "maxCallbackMicros",
+                                               "bufferFillFrames",
+                                               "bufferCapacityFrames",
+                                               "spectrum",
+                                               "spectrumWindowCount",
+                                               "spectrumDroppedSampleCount",
+                                               "detectorLevelDb",
+                                               "thresholdDb",
+                                               "requestedGainDb",
+                                               "appliedGainDb",
+                                               "isLearning",
+                                               "dynamicBands",
+                                               "compressorDetectorLevelDb",
+                                               "compressorRequestedGainDb",
+                                               "compressorAppliedGainDb",
+                                               "limiterGainDb",
+                                               "clippedFrames",
+                                               "channelPeakLeft",
+                                               "channelPeakRight",
+                                               "deviceName",
+                                               "error"};
     EXPECT_EQ(keysOf(map), expected);
     EXPECT_EQ(expected.size(), 56u);
     EXPECT_EQ(at(map, "loaded"), EngineValue(false));
@@ -62,8 +104,7 @@ TEST(EngineReplyMaps, LiveTextsTravelAsRawBytes) {
     EngineSnapshot snapshot;
     snapshot.liveTitle = std::string("\xcf\xf0\xe8\xe2\xe5\xf2", 6);  // Windows-1251, not UTF-8
     const EngineValue map = buildStateMap(snapshot);
-    EXPECT_EQ(at(map, "liveTitle"),
-              EngineValue(EngineBytes{0xcf, 0xf0, 0xe8, 0xe2, 0xe5, 0xf2}));
+    EXPECT_EQ(at(map, "liveTitle"), EngineValue(EngineBytes{0xcf, 0xf0, 0xe8, 0xe2, 0xe5, 0xf2}));
 }
 
 TEST(EngineReplyMaps, DynamicBandsBelowTenHertzAreLeftOutButNaNStays) {
@@ -82,8 +123,7 @@ TEST(EngineReplyMaps, DynamicBandsBelowTenHertzAreLeftOutButNaNStays) {
     EXPECT_TRUE(std::isnan(at(bands[2], "frequencyHz").asDouble()));
     EXPECT_EQ(keysOf(bands[0]),
               (std::vector<std::string>{"frequencyHz", "quality", "maximumCutDb", "detectorLevelDb",
-                                        "thresholdDb", "requestedGainDb", "appliedGainDb",
-                                        "isLearning"}));
+                                        "thresholdDb", "requestedGainDb", "appliedGainDb", "isLearning"}));
 }
 
 TEST(EngineReplyMaps, CapabilityMapFollowsTheLoadedItemAndOutputMode) {
@@ -125,8 +165,7 @@ TEST(EngineReplyMaps, DeviceMapReportsBitsOnlyWithExclusiveRates) {
     OutputDeviceEntry device{"hw:CARD=PCH,DEV=0", "HDA Intel PCH", true, 48000, 32, {44100, 48000}, 24};
     EngineValue map = buildDeviceMap(device);
     EXPECT_EQ(keysOf(map), (std::vector<std::string>{"id", "name", "isDefault", "sharedMixRateHz",
-                                                     "sharedMixBits", "exclusiveRates",
-                                                     "exclusiveBits"}));
+                                                     "sharedMixBits", "exclusiveRates", "exclusiveBits"}));
     EXPECT_EQ(at(map, "exclusiveRates"),
               EngineValue(EngineList{EngineValue(std::int32_t{44100}), EngineValue(std::int32_t{48000})}));
     EXPECT_EQ(at(map, "exclusiveBits"), EngineValue(std::int32_t{24}));
@@ -150,8 +189,7 @@ TEST(EngineReplyMaps, TrackFormatAndLoudnessReplies) {
               EngineValue(EngineMap{{"pending", false}, {"code", std::int32_t{1}}}));
     LoudnessScanReply done{false, true, 0, -14.2, -0.5, 12.0};
     const EngineValue result = buildLoudnessResultMap(done);
-    EXPECT_EQ(keysOf(result),
-              (std::vector<std::string>{"pending", "code", "lufs", "peakDbfs", "seconds"}));
+    EXPECT_EQ(keysOf(result), (std::vector<std::string>{"pending", "code", "lufs", "peakDbfs", "seconds"}));
     EXPECT_EQ(at(result, "lufs"), EngineValue(-14.2));
 }
 

@@ -15,15 +15,13 @@ public:
     explicit FakeEngineClock(int64_t startUs = 1'000'000) : nowUs_(startUs) {}
 
     int64_t nowUs() const override { return nowUs_.load(); }
-    void sleepMs(int64_t durationMs) override
-    {
+    void sleepMs(int64_t durationMs) override {
         nowUs_.fetch_add(durationMs * 1000);
         std::lock_guard lock(mutex_);
         sleepsMs_.push_back(durationMs);
     }
     void advanceMs(int64_t durationMs) { nowUs_.fetch_add(durationMs * 1000); }
-    std::vector<int64_t> sleepsMs() const
-    {
+    std::vector<int64_t> sleepsMs() const {
         std::lock_guard lock(mutex_);
         return sleepsMs_;
     }

@@ -24,14 +24,13 @@ struct FormatCase {
     int channels;
     const char* codec;
     int64_t expectedFrames;
-    int64_t frameTolerance;   // lossy codecs pad or trim a little
+    int64_t frameTolerance;  // lossy codecs pad or trim a little
     double amplitudeTolerance;
 };
 
 class DecodesFormat : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(DecodesFormat, ToTheSameToneLevelAndLength)
-{
+TEST_P(DecodesFormat, ToTheSameToneLevelAndLength) {
     const FormatCase& c = GetParam();
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath(c.file));
     ASSERT_TRUE(opened.decoder) << opened.errorText();
@@ -78,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(FfmpegDecoder, SoxMonoToneStaysMono)
-{
+TEST(FfmpegDecoder, SoxMonoToneStaysMono) {
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("sox_1k_mono.wav"));
     ASSERT_TRUE(opened.decoder);
     EXPECT_EQ(opened.decoder->info().channels, 1);
@@ -89,8 +87,7 @@ TEST(FfmpegDecoder, SoxMonoToneStaysMono)
     EXPECT_NEAR(toneAmplitude(samples, 1, 0, 1000.0, 22050), 0.5, 0.01);
 }
 
-TEST(FfmpegDecoder, SurroundFoldsToStereoWithFrontLeftOnTheLeftAndCentreOnBoth)
-{
+TEST(FfmpegDecoder, SurroundFoldsToStereoWithFrontLeftOnTheLeftAndCentreOnBoth) {
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("surround_51.flac"));
     ASSERT_TRUE(opened.decoder);
     ASSERT_EQ(opened.decoder->info().channels, 2);
@@ -115,8 +112,7 @@ struct RateCapCase {
 
 class RateCap : public ::testing::TestWithParam<RateCapCase> {};
 
-TEST_P(RateCap, HalvesWhileAboveTheCapAndDeliversOneSecond)
-{
+TEST_P(RateCap, HalvesWhileAboveTheCapAndDeliversOneSecond) {
     const RateCapCase& c = GetParam();
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath(c.file), c.maxRateHz);
     ASSERT_TRUE(opened.decoder);
@@ -137,16 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Rates, RateCap,
                                            RateCapCase{"tone_88200.wav", 96000, 88200},
                                            RateCapCase{"tone_96000.wav", 44100, 24000}));
 
-TEST(FfmpegDecoder, LengthWithoutHeaderOrBitRateComesFromAPacketScanAndReadingStartsAtTheBeginning)
-{
+TEST(FfmpegDecoder, LengthWithoutHeaderOrBitRateComesFromAPacketScanAndReadingStartsAtTheBeginning) {
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("no_length.flac"));
     ASSERT_TRUE(opened.decoder);
     EXPECT_EQ(opened.decoder->info().durationMs, 3000);
     EXPECT_EQ(decodeAll(*opened.decoder).size(), 2u * 132300u);
 }
 
-TEST(FfmpegDecoder, DtsInsideWavIsOpenedWithTheDtsDemuxer)
-{
+TEST(FfmpegDecoder, DtsInsideWavIsOpenedWithTheDtsDemuxer) {
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("dts_in.wav"));
     ASSERT_TRUE(opened.decoder) << opened.errorText();
     EXPECT_EQ(opened.decoder->info().codecName, "dca");
@@ -161,8 +155,7 @@ struct BrokenCase {
 
 class BrokenInput : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenInput, FailsWithFfmpegsCodeAndLeavesNothingOpen)
-{
+TEST_P(BrokenInput, FailsWithFfmpegsCodeAndLeavesNothingOpen) {
     const std::string path = fixturePath(GetParam().file);
     const int descriptorsBefore = test::openDescriptorCount();
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(path);
@@ -176,16 +169,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BrokenInput,
                          ::testing::Values(BrokenCase{"empty.wav"}, BrokenCase{"garbage.mp3"},
                                            BrokenCase{"truncated.flac"}, BrokenCase{"missing.flac"}));
 
-TEST(FfmpegDecoder, EmptyPathFails)
-{
-    EXPECT_FALSE(FfmpegDecoder::open("").decoder);
-}
+TEST(FfmpegDecoder, EmptyPathFails) { EXPECT_FALSE(FfmpegDecoder::open("").decoder); }
 
-TEST(FfmpegDecoder, LocalPathWithAColonIsAFileNotAProtocol)
-{
+TEST(FfmpegDecoder, LocalPathWithAColonIsAFileNotAProtocol) {
     const std::string dir = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures";
     const std::string odd = dir + "/odd:name.wav";
-    std::filesystem::copy_file(fixturePath("tone_48000.wav"), odd, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(fixturePath("tone_48000.wav"), odd,
+                               std::filesystem::copy_options::overwrite_existing);
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(odd);
     EXPECT_TRUE(opened.decoder) << opened.errorText();
 }
@@ -193,14 +183,13 @@ TEST(FfmpegDecoder, LocalPathWithAColonIsAFileNotAProtocol)
 struct SeekCase {
     const char* file;
     int64_t targetMs;
-    int64_t toleranceFrames;   // how far before the target the seek point may lie
-    double valueTolerance;     // how closely the first sample matches its position
+    int64_t toleranceFrames;  // how far before the target the seek point may lie
+    double valueTolerance;    // how closely the first sample matches its position
 };
 
 class Seek : public ::testing::TestWithParam<SeekCase> {};
 
-TEST_P(Seek, LandsAtOrBeforeTheTargetAndTheFirstAudioIsFromThere)
-{
+TEST_P(Seek, LandsAtOrBeforeTheTargetAndTheFirstAudioIsFromThere) {
     const SeekCase& c = GetParam();
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath(c.file));
     ASSERT_TRUE(opened.decoder);
@@ -232,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Seek,
                                            SeekCase{"ramp_20s.flac", 15000, 44100, 1e-6},
                                            SeekCase{"ramp_20s.mp3", 10000, 44100, 0.01}));
 
-TEST(FfmpegDecoder, SeekPastTheEndReturnsThePositionAndThenTheEnd)
-{
+TEST(FfmpegDecoder, SeekPastTheEndReturnsThePositionAndThenTheEnd) {
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("tone_44100_s16.wav"));
     ASSERT_TRUE(opened.decoder);
     const int64_t resumed = opened.decoder->seek(60'000);
@@ -242,8 +230,7 @@ TEST(FfmpegDecoder, SeekPastTheEndReturnsThePositionAndThenTheEnd)
 }
 
 // DTS sniff on hand-built headers.
-std::vector<uint8_t> wavWithData(std::vector<uint8_t> data, bool extraChunkOddSize = false)
-{
+std::vector<uint8_t> wavWithData(std::vector<uint8_t> data, bool extraChunkOddSize = false) {
     std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     auto chunk = [&](const char* id, const std::vector<uint8_t>& body) {
         bytes.insert(bytes.end(), id, id + 4);
@@ -264,20 +251,16 @@ std::vector<uint8_t> wavWithData(std::vector<uint8_t> data, bool extraChunkOddSi
     return bytes;
 }
 
-TEST(DtsSniff, RecognisesEachSyncPatternAfterZeroWordsOnly)
-{
+TEST(DtsSniff, RecognisesEachSyncPatternAfterZeroWordsOnly) {
     struct Case {
         std::vector<uint8_t> data;
         bool oddChunk;
         bool expected;
     };
     const std::vector<Case> cases = {
-        {{0xFE, 0x7F, 0x01, 0x80, 1, 2}, false, true},
-        {{0, 0, 0, 0, 0x7F, 0xFE, 0x80, 0x01}, false, true},
-        {{0, 0, 0xFF, 0x1F, 0x00, 0xE8}, true, true},
-        {{0x1F, 0xFF, 0xE8, 0x00}, false, true},
-        {{0, 1, 0xFE, 0x7F, 0x01, 0x80}, false, false},
-        {{0, 0, 0, 0}, false, false},
+        {{0xFE, 0x7F, 0x01, 0x80, 1, 2}, false, true},  {{0, 0, 0, 0, 0x7F, 0xFE, 0x80, 0x01}, false, true},
+        {{0, 0, 0xFF, 0x1F, 0x00, 0xE8}, true, true},   {{0x1F, 0xFF, 0xE8, 0x00}, false, true},
+        {{0, 1, 0xFE, 0x7F, 0x01, 0x80}, false, false}, {{0, 0, 0, 0}, false, false},
         {{0x12, 0x34, 0x56, 0x78}, false, false},
     };
     for (const Case& c : cases) {

@@ -13,19 +13,22 @@
 namespace torvelina::engine::test {
 namespace {
 
-std::string reasonOf(int status)
-{
+std::string reasonOf(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    default: return "Error";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        default:
+            return "Error";
     }
 }
 
-bool containsNoCase(const std::string& text, const std::string& needle)
-{
+bool containsNoCase(const std::string& text, const std::string& needle) {
     auto lower = [](std::string s) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
         return s;
@@ -36,8 +39,7 @@ bool containsNoCase(const std::string& text, const std::string& needle)
 }  // namespace
 
 IcyTestServer::IcyTestServer(std::vector<IcyReply> script, EngineClock* arrivalClock, int lifetimeMs)
-    : script_(std::move(script)), arrivalClock_(arrivalClock), lifetimeMs_(lifetimeMs)
-{
+    : script_(std::move(script)), arrivalClock_(arrivalClock), lifetimeMs_(lifetimeMs) {
     if (script_.empty()) {
         throw std::invalid_argument("empty server script");
     }
@@ -46,7 +48,8 @@ IcyTestServer::IcyTestServer(std::vector<IcyReply> script, EngineClock* arrivalC
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (listenSocket_ < 0 || ::bind(listenSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (listenSocket_ < 0 ||
+        ::bind(listenSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listenSocket_, 16) != 0) {
         throw std::runtime_error("test server cannot listen");
     }
@@ -56,13 +59,9 @@ IcyTestServer::IcyTestServer(std::vector<IcyReply> script, EngineClock* arrivalC
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
-IcyTestServer::~IcyTestServer()
-{
-    stop();
-}
+IcyTestServer::~IcyTestServer() { stop(); }
 
-void IcyTestServer::stop()
-{
+void IcyTestServer::stop() {
     running_ = false;
     if (acceptThread_.joinable()) {
         acceptThread_.join();
@@ -91,39 +90,33 @@ void IcyTestServer::stop()
     }
 }
 
-std::string IcyTestServer::url(const std::string& path) const
-{
+std::string IcyTestServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-int IcyTestServer::requestCount() const
-{
+int IcyTestServer::requestCount() const {
     std::lock_guard lock(mutex_);
     return static_cast<int>(heads_.size());
 }
 
-std::vector<std::string> IcyTestServer::requestHeads() const
-{
+std::vector<std::string> IcyTestServer::requestHeads() const {
     std::lock_guard lock(mutex_);
     return heads_;
 }
 
-std::vector<int64_t> IcyTestServer::arrivalTimesUs() const
-{
+std::vector<int64_t> IcyTestServer::arrivalTimesUs() const {
     std::lock_guard lock(mutex_);
     return arrivals_;
 }
 
-bool IcyTestServer::waitWhileRunning(int milliseconds)
-{
+bool IcyTestServer::waitWhileRunning(int milliseconds) {
     for (int waited = 0; waited < milliseconds && running_; waited += 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return running_;
 }
 
-void IcyTestServer::acceptLoop()
-{
+void IcyTestServer::acceptLoop() {
     const auto endOfLife = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs_);
     size_t index = 0;
     while (running_ && std::chrono::steady_clock::now() < endOfLife) {
@@ -143,8 +136,7 @@ void IcyTestServer::acceptLoop()
     running_ = false;
 }
 
-bool IcyTestServer::sendAll(int socket, const char* data, size_t size)
-{
+bool IcyTestServer::sendAll(int socket, const char* data, size_t size) {
     while (size > 0 && running_) {
         const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
         if (sent <= 0) {
@@ -156,8 +148,7 @@ bool IcyTestServer::sendAll(int socket, const char* data, size_t size)
     return size == 0;
 }
 
-void IcyTestServer::serve(int socket, size_t connectionIndex)
-{
+void IcyTestServer::serve(int socket, size_t connectionIndex) {
     std::string head;
     char chunk[1024];
     while (running_ && head.find("\r\n\r\n") == std::string::npos) {
@@ -181,7 +172,8 @@ void IcyTestServer::serve(int socket, size_t connectionIndex)
         return;
     }
     if (reply.statusCode != 200) {
-        std::string text = "HTTP/1.1 " + std::to_string(reply.statusCode) + " " + reasonOf(reply.statusCode) + "\r\n";
+        std::string text =
+            "HTTP/1.1 " + std::to_string(reply.statusCode) + " " + reasonOf(reply.statusCode) + "\r\n";
         if (!reply.location.empty()) {
             text += "Location: " + reply.location + "\r\n";
         }

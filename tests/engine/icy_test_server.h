@@ -16,13 +16,13 @@
 namespace torvelina::engine::test {
 
 struct IcyReply {
-    int statusCode = 200;             // 200 sends the body as a stream; others send a short reply
-    std::string location;             // a redirect target for 3xx
-    std::string body;                 // audio bytes for 200
+    int statusCode = 200;  // 200 sends the body as a stream; others send a short reply
+    std::string location;  // a redirect target for 3xx
+    std::string body;      // audio bytes for 200
     std::vector<std::pair<std::string, std::string>> headers;  // e.g. icy-name, icy-br
-    int metaIntervalBytes = 0;        // > 0: ICY metadata blocks when the client asks for them
-    std::vector<std::string> titles;  // title of each block in turn; the last one repeats
-    int delayBeforeReplyMs = 0;       // a slow start
+    int metaIntervalBytes = 0;          // > 0: ICY metadata blocks when the client asks for them
+    std::vector<std::string> titles;    // title of each block in turn; the last one repeats
+    int delayBeforeReplyMs = 0;         // a slow start
     size_t stallAfterBytes = SIZE_MAX;  // sends this much of the body, then holds the line silent
     size_t cutAfterBytes = SIZE_MAX;    // sends this much of the body, then hangs up
     bool sendContentLength = false;

@@ -19,8 +19,7 @@ using test::IcyReply;
 using test::IcyTestServer;
 using test::waitUntil;
 
-std::string mp3Bytes(const char* name = "tone_44100.mp3")
-{
+std::string mp3Bytes(const char* name = "tone_44100.mp3") {
     std::ifstream file(test::fixturePath(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
@@ -30,15 +29,13 @@ struct LiveRig {
     LiveStreamStatus status;
     LiveGate gate;
 
-    LiveRig()
-    {
+    LiveRig() {
         status.resetForNewStream();
         gate.reset();
     }
 };
 
-LiveStreamRequest requestFor(const std::string& url)
-{
+LiveStreamRequest requestFor(const std::string& url) {
     LiveStreamRequest request;
     request.url = url;
     request.options.openTimeoutMs = 3000;
@@ -46,8 +43,7 @@ LiveStreamRequest requestFor(const std::string& url)
     return request;
 }
 
-TEST(LiveDecoderWorker, StationNameBitrateAndChangingTitlesReachTheState)
-{
+TEST(LiveDecoderWorker, StationNameBitrateAndChangingTitlesReachTheState) {
     IcyReply reply;
     reply.body = mp3Bytes();
     reply.metaIntervalBytes = 4096;
@@ -78,8 +74,7 @@ TEST(LiveDecoderWorker, StationNameBitrateAndChangingTitlesReachTheState)
     EXPECT_FALSE(rig.ring.endOfStream());
 }
 
-TEST(LiveDecoderWorker, MeasuresNetworkSpeedAndTheStreamsBitrate)
-{
+TEST(LiveDecoderWorker, MeasuresNetworkSpeedAndTheStreamsBitrate) {
     IcyReply reply;
     reply.body = mp3Bytes("ramp_20s.mp3");  // 192 kbit/s
     reply.stallAfterBytes = reply.body.size() - 1;
@@ -89,7 +84,8 @@ TEST(LiveDecoderWorker, MeasuresNetworkSpeedAndTheStreamsBitrate)
     LiveStreamRequest request = requestFor(server.url());
     request.options.readTimeoutMs = 500;
     worker.startLive(request, rig.status, rig.gate);
-    ASSERT_TRUE(waitUntil([&] { return rig.status.measuredBitrateKbps() > 0 && rig.status.netSpeedKbps() > 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return rig.status.measuredBitrateKbps() > 0 && rig.status.netSpeedKbps() > 0; }));
     ASSERT_TRUE(waitUntil([&] { return rig.ring.writeCount() > 19u * 44100u; }));
     ASSERT_TRUE(waitUntil([&] { return std::abs(rig.status.measuredBitrateKbps() - 192) <= 8; }));
     worker.stop();
@@ -103,8 +99,7 @@ struct BitrateCase {
 
 class AnnouncedBitrate : public ::testing::TestWithParam<BitrateCase> {};
 
-TEST_P(AnnouncedBitrate, IsTheLeadingNumberOfIcyBr)
-{
+TEST_P(AnnouncedBitrate, IsTheLeadingNumberOfIcyBr) {
     IcyReply reply;
     reply.body = mp3Bytes();
     reply.stallAfterBytes = reply.body.size() - 1;
@@ -120,11 +115,10 @@ TEST_P(AnnouncedBitrate, IsTheLeadingNumberOfIcyBr)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, AnnouncedBitrate,
-                         ::testing::Values(BitrateCase{"128", 128}, BitrateCase{nullptr, 0}, BitrateCase{"abc", 0},
-                                           BitrateCase{"96,128", 96}));
+                         ::testing::Values(BitrateCase{"128", 128}, BitrateCase{nullptr, 0},
+                                           BitrateCase{"abc", 0}, BitrateCase{"96,128", 96}));
 
-TEST(LiveDecoderWorker, AStationThatCannotBeOpenedFailsWithFfmpegsCode)
-{
+TEST(LiveDecoderWorker, AStationThatCannotBeOpenedFailsWithFfmpegsCode) {
     IcyReply missing;
     missing.statusCode = 404;
     IcyTestServer server({missing});
@@ -133,11 +127,11 @@ TEST(LiveDecoderWorker, AStationThatCannotBeOpenedFailsWithFfmpegsCode)
     worker.startLive(requestFor(server.url()), rig.status, rig.gate);
     ASSERT_TRUE(waitUntil([&] { return !worker.running(); }));
     EXPECT_EQ(rig.status.state(), LiveState::Failed);
-    EXPECT_EQ(rig.status.texts().error, "Станция не открылась (код " + std::to_string(AVERROR_HTTP_NOT_FOUND) + ").");
+    EXPECT_EQ(rig.status.texts().error,
+              "Станция не открылась (код " + std::to_string(AVERROR_HTTP_NOT_FOUND) + ").");
 }
 
-TEST(LiveDecoderWorker, AnOpenCutShortByStopLeavesTheStateOffWithoutAMessage)
-{
+TEST(LiveDecoderWorker, AnOpenCutShortByStopLeavesTheStateOffWithoutAMessage) {
     IcyReply slow;
     slow.delayBeforeReplyMs = 20'000;
     IcyTestServer server({slow});
@@ -153,8 +147,7 @@ TEST(LiveDecoderWorker, AnOpenCutShortByStopLeavesTheStateOffWithoutAMessage)
 // The station plays, then hangs up and stays unreachable: after FFmpeg's own retries and the
 // input's five reconnections the item is reported failed with the reason; the ring's end is
 // a failure, never the normal end of a programme.
-TEST(LiveDecoderWorker, AStreamThatFailsAfterItHasSoundedIsReportedAsFailed)
-{
+TEST(LiveDecoderWorker, AStreamThatFailsAfterItHasSoundedIsReportedAsFailed) {
     IcyReply playing;
     playing.body = mp3Bytes();
     IcyReply missing;

@@ -19,15 +19,13 @@ struct GateRun {
     std::vector<float> frames = std::vector<float>(2 * 1000, 0.1f);
     std::vector<float> out = std::vector<float>(2 * 1000);
 
-    GateRun()
-    {
+    GateRun() {
         gate.reset();
         gate.setStartGoalFrames(3 * kRate);
     }
 
     // One callback: the producer first adds `produced` frames, then the render side asks.
-    bool tick(uint64_t produced, uint64_t consumed = 10)
-    {
+    bool tick(uint64_t produced, uint64_t consumed = 10) {
         ring.write(frames.data(), produced);
         nowUs += kTickUs;
         const bool open = gate.admit(nowUs, ring, kRate);
@@ -37,8 +35,7 @@ struct GateRun {
         return open;
     }
 
-    int ticksUntilOpen(uint64_t producedPerTick, int limit)
-    {
+    int ticksUntilOpen(uint64_t producedPerTick, int limit) {
         for (int i = 0; i < limit; ++i) {
             if (tick(producedPerTick)) {
                 return i;
@@ -48,8 +45,7 @@ struct GateRun {
     }
 };
 
-TEST(LiveGate, SteadyIntakeOpensOnceThreeSecondsAreBuffered)
-{
+TEST(LiveGate, SteadyIntakeOpensOnceThreeSecondsAreBuffered) {
     GateRun run;
     EXPECT_TRUE(run.gate.buffering());
     // 10 frames per 10 ms is exactly real time: 3000 frames after 300 callbacks.
@@ -59,8 +55,7 @@ TEST(LiveGate, SteadyIntakeOpensOnceThreeSecondsAreBuffered)
     EXPECT_EQ(run.gate.stallCount(), 0u);
 }
 
-TEST(LiveGate, BurstFasterThanRealTimeWaitsForTenSecondsOrANearlyFullRing)
-{
+TEST(LiveGate, BurstFasterThanRealTimeWaitsForTenSecondsOrANearlyFullRing) {
     {
         // Twice real time: the goal is reached after 1.5 s, but the gate stays closed until
         // 10 s have passed since it started buffering (the ring is then half full).
@@ -76,8 +71,7 @@ TEST(LiveGate, BurstFasterThanRealTimeWaitsForTenSecondsOrANearlyFullRing)
     }
 }
 
-TEST(LiveGate, RunningDryCountsOneStallAndReopensAfterAnotherThreeSeconds)
-{
+TEST(LiveGate, RunningDryCountsOneStallAndReopensAfterAnotherThreeSeconds) {
     GateRun run;
     ASSERT_GE(run.ticksUntilOpen(10, 1000), 0);
     // The network stops: the ring drains at 10 frames per callback.
@@ -95,8 +89,7 @@ TEST(LiveGate, RunningDryCountsOneStallAndReopensAfterAnotherThreeSeconds)
     EXPECT_EQ(run.ticksUntilOpen(10, 1000), 299);
 }
 
-TEST(LiveGate, NothingIsMeasuredWithoutARate)
-{
+TEST(LiveGate, NothingIsMeasuredWithoutARate) {
     PcmRingBuffer ring(100);
     LiveGate gate;
     gate.reset();

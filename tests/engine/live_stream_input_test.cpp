@@ -20,14 +20,12 @@ using test::FakeEngineClock;
 using test::IcyReply;
 using test::IcyTestServer;
 
-std::string fileBytes(const std::string& name)
-{
+std::string fileBytes(const std::string& name) {
     std::ifstream file(test::fixturePath(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-IcyReply audioReply(const std::string& file = "tone_44100.mp3")
-{
+IcyReply audioReply(const std::string& file = "tone_44100.mp3") {
     IcyReply reply;
     reply.body = fileBytes(file);
     return reply;
@@ -35,22 +33,19 @@ IcyReply audioReply(const std::string& file = "tone_44100.mp3")
 
 // A reply whose length is announced, so that its end is an end of file to FFmpeg (without
 // a length FFmpeg's http layer first retries by itself, in real time).
-IcyReply announcedAudioReply()
-{
+IcyReply announcedAudioReply() {
     IcyReply reply = audioReply();
     reply.sendContentLength = true;
     return reply;
 }
 
-IcyReply notFound()
-{
+IcyReply notFound() {
     IcyReply reply;
     reply.statusCode = 404;
     return reply;
 }
 
-LiveStreamOptions quickOptions()
-{
+LiveStreamOptions quickOptions() {
     LiveStreamOptions options;
     options.openTimeoutMs = 3000;
     options.readTimeoutMs = 3000;
@@ -58,21 +53,18 @@ LiveStreamOptions quickOptions()
 }
 
 // The whole file but its last byte, then the line stays open and silent.
-IcyReply heldOpenReply()
-{
+IcyReply heldOpenReply() {
     IcyReply reply = audioReply();
     reply.stallAfterBytes = reply.body.size() - 1;
     return reply;
 }
 
-LiveStreamInput::Opened openOnTheSteadyClock(const std::string& url, const std::atomic<bool>& abort)
-{
+LiveStreamInput::Opened openOnTheSteadyClock(const std::string& url, const std::atomic<bool>& abort) {
     return LiveStreamInput::open(url, quickOptions(), abort, SteadyEngineClock::instance());
 }
 
 // Reads until the input reports the station silent (or `limitReads`); returns the frames read.
-int64_t readUntilSilent(LiveStreamInput& input, int* lastResult, int limitReads = 100'000)
-{
+int64_t readUntilSilent(LiveStreamInput& input, int* lastResult, int limitReads = 100'000) {
     std::vector<int32_t> buffer(2 * 4096);
     int64_t frames = 0;
     for (int i = 0; i < limitReads; ++i) {
@@ -86,8 +78,7 @@ int64_t readUntilSilent(LiveStreamInput& input, int* lastResult, int limitReads 
     return frames;
 }
 
-std::vector<int64_t> gapsMs(const std::vector<int64_t>& timesUs)
-{
+std::vector<int64_t> gapsMs(const std::vector<int64_t>& timesUs) {
     std::vector<int64_t> gaps;
     for (size_t i = 1; i < timesUs.size(); ++i) {
         gaps.push_back((timesUs[i] - timesUs[i - 1]) / 1000);
@@ -95,8 +86,7 @@ std::vector<int64_t> gapsMs(const std::vector<int64_t>& timesUs)
     return gaps;
 }
 
-TEST(LiveStreamInput, ReconnectsWithGrowingPausesAndGivesUpAfterFiveFailures)
-{
+TEST(LiveStreamInput, ReconnectsWithGrowingPausesAndGivesUpAfterFiveFailures) {
     FakeEngineClock clock;
     IcyTestServer server({announcedAudioReply(), notFound()}, &clock);
     std::atomic<bool> abort{false};
@@ -115,8 +105,7 @@ TEST(LiveStreamInput, ReconnectsWithGrowingPausesAndGivesUpAfterFiveFailures)
     EXPECT_GT(opened.input->bytesReceived(), 40'000u);
 }
 
-TEST(LiveStreamInput, DecodedAudioRestoresAllReconnectionAttempts)
-{
+TEST(LiveStreamInput, DecodedAudioRestoresAllReconnectionAttempts) {
     FakeEngineClock clock;
     IcyTestServer server({announcedAudioReply(), notFound(), announcedAudioReply(), notFound()}, &clock);
     std::atomic<bool> abort{false};
@@ -126,11 +115,11 @@ TEST(LiveStreamInput, DecodedAudioRestoresAllReconnectionAttempts)
     const int64_t frames = readUntilSilent(*opened.input, &last);
     EXPECT_EQ(last, kLiveStationSilent);
     EXPECT_NEAR(static_cast<double>(frames), 2 * 88200.0, 4000.0);
-    EXPECT_EQ(gapsMs(server.arrivalTimesUs()), (std::vector<int64_t>{500, 1000, 500, 1000, 2000, 4000, 4000}));
+    EXPECT_EQ(gapsMs(server.arrivalTimesUs()),
+              (std::vector<int64_t>{500, 1000, 500, 1000, 2000, 4000, 4000}));
 }
 
-TEST(LiveStreamInput, AConsumerThatPausedIsNotTakenForASilentStation)
-{
+TEST(LiveStreamInput, AConsumerThatPausedIsNotTakenForASilentStation) {
     FakeEngineClock clock;
     IcyTestServer server({announcedAudioReply()}, &clock);
     std::atomic<bool> abort{false};
@@ -143,8 +132,7 @@ TEST(LiveStreamInput, AConsumerThatPausedIsNotTakenForASilentStation)
     EXPECT_EQ(server.requestCount(), 1);
 }
 
-TEST(LiveStreamInput, StallThenRecoveryOnANewConnection)
-{
+TEST(LiveStreamInput, StallThenRecoveryOnANewConnection) {
     const IcyReply full = audioReply();
     IcyReply stalling = full;
     stalling.stallAfterBytes = full.body.size() / 2;
@@ -180,8 +168,7 @@ struct OpenCase {
 
 class LiveOpen : public ::testing::TestWithParam<int> {};
 
-std::vector<OpenCase> openCases()
-{
+std::vector<OpenCase> openCases() {
     IcyReply slow = audioReply();
     slow.delayBeforeReplyMs = 400;
     IcyReply redirect;
@@ -198,8 +185,7 @@ std::vector<OpenCase> openCases()
     };
 }
 
-TEST_P(LiveOpen, OpensOrFailsWithFfmpegsCode)
-{
+TEST_P(LiveOpen, OpensOrFailsWithFfmpegsCode) {
     const OpenCase c = openCases()[static_cast<size_t>(GetParam())];
     IcyTestServer server(c.script);
     std::atomic<bool> abort{false};
@@ -215,8 +201,7 @@ TEST_P(LiveOpen, OpensOrFailsWithFfmpegsCode)
 
 INSTANTIATE_TEST_SUITE_P(Servers, LiveOpen, ::testing::Range(0, 5));
 
-TEST(LiveStreamInput, TitlesFromIcyMetadataArriveRawWithTheChangedFlag)
-{
+TEST(LiveStreamInput, TitlesFromIcyMetadataArriveRawWithTheChangedFlag) {
     IcyReply reply = heldOpenReply();
     reply.metaIntervalBytes = 4096;
     reply.titles = {"First", "Second", "\xCF\xF0\xE8\xE2\xE5\xF2"};  // the last in Windows-1251
@@ -245,8 +230,7 @@ TEST(LiveStreamInput, TitlesFromIcyMetadataArriveRawWithTheChangedFlag)
     EXPECT_EQ(opened.input->title(title, 3).bytes, 3u) << "cut at the capacity";
 }
 
-TEST(LiveStreamInput, AbortEndsAReadAtOnce)
-{
+TEST(LiveStreamInput, AbortEndsAReadAtOnce) {
     IcyTestServer server({heldOpenReply()});
     std::atomic<bool> abort{false};
     LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(), abort);
@@ -259,13 +243,11 @@ TEST(LiveStreamInput, AbortEndsAReadAtOnce)
 
 // A playlist served from the network may not reach local files; one on disk may not reach
 // the network.
-std::string playlistWith(const std::string& segment)
-{
+std::string playlistWith(const std::string& segment) {
     return "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:2,\n" + segment + "\n#EXT-X-ENDLIST\n";
 }
 
-TEST(InputProtocols, RemotePlaylistCannotOpenALocalFile)
-{
+TEST(InputProtocols, RemotePlaylistCannotOpenALocalFile) {
     IcyReply playlist;
     playlist.contentType = "application/vnd.apple.mpegurl";
     playlist.sendContentLength = true;
@@ -276,8 +258,7 @@ TEST(InputProtocols, RemotePlaylistCannotOpenALocalFile)
     EXPECT_FALSE(FfmpegDecoder::open(server.url("/list.m3u8")).decoder);
 }
 
-TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays)
-{
+TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays) {
     IcyReply playlist;
     playlist.contentType = "application/vnd.apple.mpegurl";
     playlist.sendContentLength = true;
@@ -290,8 +271,7 @@ TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays)
     EXPECT_EQ(opened.input->format().sampleRateHz, 44100);
 }
 
-TEST(InputProtocols, LocalPlaylistCannotReachTheNetwork)
-{
+TEST(InputProtocols, LocalPlaylistCannotReachTheNetwork) {
     IcyTestServer server({audioReply()});
     const std::string path = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures/network_list.m3u8";
     std::ofstream(path) << playlistWith(server.url("/segment.mp3"));

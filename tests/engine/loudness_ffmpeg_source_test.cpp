@@ -27,10 +27,11 @@ std::int64_t readAll(LoudnessFrameSource& source) {
     return samples / source.channels();
 }
 
-LoudnessScanResult scanFile(const std::filesystem::path& path, std::int32_t maxRateHz, std::int32_t sampleSeconds) {
+LoudnessScanResult scanFile(const std::filesystem::path& path, std::int32_t maxRateHz,
+                            std::int32_t sampleSeconds) {
     std::atomic<bool> cancel{false};
-    return scanLoudness(openFfmpegLoudnessSource, LoudnessScanRequest{path.string(), maxRateHz, sampleSeconds},
-                        cancel);
+    return scanLoudness(openFfmpegLoudnessSource,
+                        LoudnessScanRequest{path.string(), maxRateHz, sampleSeconds}, cancel);
 }
 
 TEST(LoudnessFfmpegSourceTest, RateIsHalvedWhileAboveTheCapAndEven) {
@@ -40,9 +41,8 @@ TEST(LoudnessFfmpegSourceTest, RateIsHalvedWhileAboveTheCapAndEven) {
         int expectedRateHz;
     };
     const Case cases[] = {
-        {96000, 48000, 48000}, {192000, 48000, 48000}, {88200, 48000, 44100},
-        {44100, 48000, 44100}, {96000, 0, 96000},      {11025, 8000, 11025},
-        {176400, 96000, 88200},
+        {96000, 48000, 48000}, {192000, 48000, 48000}, {88200, 48000, 44100},  {44100, 48000, 44100},
+        {96000, 0, 96000},     {11025, 8000, 11025},   {176400, 96000, 88200},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {
@@ -53,7 +53,8 @@ TEST(LoudnessFfmpegSourceTest, RateIsHalvedWhileAboveTheCapAndEven) {
 
         auto source = openFfmpegLoudnessSource(path.string(), c.maxRateHz);
         ASSERT_TRUE(source.ok()) << source.errorMessage();
-        EXPECT_EQ(source.value()->sampleRateHz(), c.expectedRateHz) << c.fileRateHz << " under " << c.maxRateHz;
+        EXPECT_EQ(source.value()->sampleRateHz(), c.expectedRateHz)
+            << c.fileRateHz << " under " << c.maxRateHz;
         EXPECT_EQ(source.value()->channels(), 2);
         EXPECT_EQ(source.value()->durationMs(), 1000);
         // One second at the output rate, give or take the resampler's edges.

@@ -51,23 +51,37 @@ std::vector<ConformanceCase> conformanceCases() {
     return {
         {"Tech3341Case1", [](SignalBuilder& s) { s.sine(1000, -23, 20); }, 2, -23.0},
         {"Tech3341Case2", [](SignalBuilder& s) { s.sine(1000, -33, 20); }, 2, -33.0},
-        {"Tech3341Case3", [](SignalBuilder& s) { s.sine(1000, -36, 10).sine(1000, -23, 60).sine(1000, -36, 10); },
-         2, -23.0},
+        {"Tech3341Case3",
+         [](SignalBuilder& s) { s.sine(1000, -36, 10).sine(1000, -23, 60).sine(1000, -36, 10); }, 2, -23.0},
         {"Tech3341Case4",
          [](SignalBuilder& s) {
-             s.sine(1000, -72, 10).sine(1000, -36, 10).sine(1000, -23, 60).sine(1000, -36, 10).sine(1000, -72, 10);
+             s.sine(1000, -72, 10)
+                 .sine(1000, -36, 10)
+                 .sine(1000, -23, 60)
+                 .sine(1000, -36, 10)
+                 .sine(1000, -72, 10);
          },
          2, -23.0},
-        {"Tech3341Case5", [](SignalBuilder& s) { s.sine(1000, -26, 20).sine(1000, -20, 20.1).sine(1000, -26, 20); },
-         2, -23.0},
+        {"Tech3341Case5",
+         [](SignalBuilder& s) { s.sine(1000, -26, 20).sine(1000, -20, 20.1).sine(1000, -26, 20); }, 2, -23.0},
         // Five channels L, R, C, Ls, Rs.
-        {"Tech3341Case6", [](SignalBuilder& s) { s.sine(1000, {-28, -28, -24, -30, -30}, 20); }, 5, -23.0},
-        {"Tech3342Case1", [](SignalBuilder& s) { s.sine(1000, -20, 20).sine(1000, -30, 20); }, 2, mean({-20, -30})},
-        {"Tech3342Case2", [](SignalBuilder& s) { s.sine(1000, -20, 20).sine(1000, -15, 20); }, 2, mean({-20, -15})},
+        {"Tech3341Case6",
+         [](SignalBuilder& s) {
+             s.sine(1000, {-28, -28, -24, -30, -30}, 20);
+         },
+         5, -23.0},
+        {"Tech3342Case1", [](SignalBuilder& s) { s.sine(1000, -20, 20).sine(1000, -30, 20); }, 2,
+         mean({-20, -30})},
+        {"Tech3342Case2", [](SignalBuilder& s) { s.sine(1000, -20, 20).sine(1000, -15, 20); }, 2,
+         mean({-20, -15})},
         {"Tech3342Case3", [](SignalBuilder& s) { s.sine(1000, -40, 20).sine(1000, -20, 20); }, 2, -20.0},
         {"Tech3342Case4",
          [](SignalBuilder& s) {
-             s.sine(1000, -50, 20).sine(1000, -35, 20).sine(1000, -20, 20).sine(1000, -35, 20).sine(1000, -50, 20);
+             s.sine(1000, -50, 20)
+                 .sine(1000, -35, 20)
+                 .sine(1000, -20, 20)
+                 .sine(1000, -35, 20)
+                 .sine(1000, -50, 20);
          },
          2, mean({-35, -20, -35})},
     };
@@ -114,11 +128,8 @@ TEST(LoudnessMeterTest, RateAndChannelCountOutsideTheirRangesAreReplaced) {
         int expectedChannels;
     };
     const Case cases[] = {
-        {44100, 2, 44100, 2},
-        {std::nan(""), 0, 48000, 1},
-        {7999, 9, 48000, 6},
-        {768001, -3, 48000, 1},
-        {8000, 6, 8000, 6},
+        {44100, 2, 44100, 2},   {std::nan(""), 0, 48000, 1}, {7999, 9, 48000, 6},
+        {768001, -3, 48000, 1}, {8000, 6, 8000, 6},
     };
     for (const Case& c : cases) {
         KWeightingMeter meter(c.rateHz, c.channels);

@@ -1,7 +1,7 @@
 #include "host/engine/analysis/loudness_scan.h"
 
-#include "loudness_test_signals.h"
 #include "loudness_memory_frame_source.h"
+#include "loudness_test_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,13 @@ TEST(LoudnessScanTest, ExcerptPlan) {
 TEST(LoudnessScanTest, LongFileIsMeasuredFromThreeExcerpts) {
     // 60 s: -26 dBFS outside the excerpts (9..19 s, 27..37 s, 45..55 s), -20 dBFS inside.
     SignalBuilder signal(48000, 2);
-    signal.sine(1000, -26, 9).sine(1000, -20, 10).sine(1000, -26, 8).sine(1000, -20, 10).sine(1000, -26, 8)
-        .sine(1000, -20, 10).sine(1000, -26, 5);
+    signal.sine(1000, -26, 9)
+        .sine(1000, -20, 10)
+        .sine(1000, -26, 8)
+        .sine(1000, -20, 10)
+        .sine(1000, -26, 8)
+        .sine(1000, -20, 10)
+        .sine(1000, -26, 5);
     MemoryOpener source{signal, 60000};
 
     const LoudnessScanResult sampled = scan(source, 30);
@@ -129,16 +134,18 @@ TEST(LoudnessScanTest, ResultCodes) {
 TEST(LoudnessScanTest, UnopenableOrFormatlessSourcesAreUnreadable) {
     std::atomic<bool> cancel{false};
     const LoudnessScanResult unreadable{LoudnessScanCode::unreadable, 0.0, -120.0, 0.0};
-    const LoudnessSourceOpener failing = [](const std::string&, int) -> Result<std::unique_ptr<LoudnessFrameSource>> {
+    const LoudnessSourceOpener failing = [](const std::string&,
+                                            int) -> Result<std::unique_ptr<LoudnessFrameSource>> {
         return Error{"cannot open"};
     };
     EXPECT_EQ(scanLoudness(failing, {"x", 0, 0}, cancel), unreadable);
 
     for (const auto& [rateHz, channels] : {std::pair{0, 2}, std::pair{48000, 0}, std::pair{-1, -1}}) {
         auto log = std::make_shared<MemorySourceLog>();
-        const LoudnessSourceOpener formatless = [&](const std::string&, int) -> Result<std::unique_ptr<LoudnessFrameSource>> {
-            return std::unique_ptr<LoudnessFrameSource>(
-                std::make_unique<MemoryFrameSource>(std::vector<std::int32_t>(1000, 1 << 20), rateHz, channels, 0, log));
+        const LoudnessSourceOpener formatless = [&](const std::string&,
+                                                    int) -> Result<std::unique_ptr<LoudnessFrameSource>> {
+            return std::unique_ptr<LoudnessFrameSource>(std::make_unique<MemoryFrameSource>(
+                std::vector<std::int32_t>(1000, 1 << 20), rateHz, channels, 0, log));
         };
         EXPECT_EQ(scanLoudness(formatless, {"x", 0, 0}, cancel), unreadable) << rateHz << " Hz " << channels;
         EXPECT_EQ(log->reads, 0);

@@ -1,9 +1,9 @@
-#include "host/engine/analysis/loudness_reply.h"
 #include "host/engine/analysis/loudness_scanner.h"
+#include "host/engine/analysis/loudness_reply.h"
 
+#include "loudness_memory_frame_source.h"
 #include "loudness_test_files.h"
 #include "loudness_test_signals.h"
-#include "loudness_memory_frame_source.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@ using testing::MemoryFrameSource;
 using testing::MemorySourceLog;
 using testing::SignalBuilder;
 
-EngineValue resultMap(const LoudnessScanStatus& status) { return buildLoudnessResultMap(toLoudnessScanReply(status)); }
+EngineValue resultMap(const LoudnessScanStatus& status) {
+    return buildLoudnessResultMap(toLoudnessScanReply(status));
+}
 
 // Opens the same in-memory signal for every scan, recording into one log.
 LoudnessSourceOpener memoryOpener(const SignalBuilder& signal, std::shared_ptr<MemorySourceLog> log) {
@@ -41,8 +43,7 @@ TEST(LoudnessScannerTest, NoResultBeforeTheFirstScan) {
     SignalBuilder signal(48000, 2);
     LoudnessScanner scanner(memoryOpener(signal, std::make_shared<MemorySourceLog>()));
     EXPECT_EQ(scanner.result(), (LoudnessScanStatus{false, std::nullopt}));
-    EXPECT_EQ(resultMap(scanner.result()),
-              (EngineMap{{"pending", false}, {"code", std::int32_t{1}}}));
+    EXPECT_EQ(resultMap(scanner.result()), (EngineMap{{"pending", false}, {"code", std::int32_t{1}}}));
 }
 
 TEST(LoudnessScannerTest, SecondStartWhileOneRunsAnswersFalseAndLeavesItAlone) {
@@ -77,10 +78,10 @@ TEST(LoudnessScannerTest, SecondStartWhileOneRunsAnswersFalseAndLeavesItAlone) {
     // Reading does not clear: the same reply until the next start.
     const EngineValue reply = resultMap(scanner.result());
     EXPECT_EQ(reply, (EngineMap{{"pending", false},
-                                       {"code", std::int32_t{0}},
-                                       {"lufs", status.result->lufs},
-                                       {"peakDbfs", status.result->peakDbfs},
-                                       {"seconds", 3.0}}));
+                                {"code", std::int32_t{0}},
+                                {"lufs", status.result->lufs},
+                                {"peakDbfs", status.result->peakDbfs},
+                                {"seconds", 3.0}}));
     EXPECT_EQ(resultMap(scanner.result()), reply);
 }
 

@@ -33,13 +33,16 @@ public:
     SignalBuilder& sine(double frequencyHz, std::vector<double> levelsDbfs, double seconds) {
         std::vector<double> amplitudes;
         for (int c = 0; c < channels_; ++c) {
-            const double db = levelsDbfs[std::min<std::size_t>(static_cast<std::size_t>(c), levelsDbfs.size() - 1)];
+            const double db =
+                levelsDbfs[std::min<std::size_t>(static_cast<std::size_t>(c), levelsDbfs.size() - 1)];
             amplitudes.push_back(std::pow(10.0, db / 20.0));
         }
         const auto frames = static_cast<std::int64_t>(std::llround(seconds * rateHz_));
         for (std::int64_t f = 0; f < frames; ++f, ++phaseFrames_) {
-            const double s = std::sin(2.0 * std::numbers::pi * frequencyHz * static_cast<double>(phaseFrames_) / rateHz_);
-            for (int c = 0; c < channels_; ++c) samples_.push_back(toInt32(amplitudes[static_cast<std::size_t>(c)] * s));
+            const double s =
+                std::sin(2.0 * std::numbers::pi * frequencyHz * static_cast<double>(phaseFrames_) / rateHz_);
+            for (int c = 0; c < channels_; ++c)
+                samples_.push_back(toInt32(amplitudes[static_cast<std::size_t>(c)] * s));
         }
         return *this;
     }
@@ -52,8 +55,8 @@ public:
         for (std::int64_t f = 0; f < frames; ++f, ++phaseFrames_) {
             double sum = 0.0;
             for (const auto& [frequencyHz, db] : tones) {
-                sum += std::pow(10.0, db / 20.0) *
-                       std::sin(2.0 * std::numbers::pi * frequencyHz * static_cast<double>(phaseFrames_) / rateHz_);
+                sum += std::pow(10.0, db / 20.0) * std::sin(2.0 * std::numbers::pi * frequencyHz *
+                                                            static_cast<double>(phaseFrames_) / rateHz_);
             }
             for (int c = 0; c < channels_; ++c) samples_.push_back(toInt32(sum));
         }
@@ -69,7 +72,8 @@ public:
     SignalBuilder& pinkNoise(double rmsDbfs, double seconds, unsigned seed) {
         std::mt19937 random(seed);
         std::normal_distribution<double> white(0.0, 1.0);
-        std::vector<std::array<double, 7>> state(static_cast<std::size_t>(channels_), std::array<double, 7>{});
+        std::vector<std::array<double, 7>> state(static_cast<std::size_t>(channels_),
+                                                 std::array<double, 7>{});
         const double gain = std::pow(10.0, rmsDbfs / 20.0) / 3.5;
         const auto frames = static_cast<std::int64_t>(std::llround(seconds * rateHz_));
         for (std::int64_t f = 0; f < frames; ++f) {

@@ -18,8 +18,7 @@ namespace {
 using test::IcyReply;
 using test::IcyTestServer;
 
-IcyReply wavReply(size_t cutAfterBytes = SIZE_MAX)
-{
+IcyReply wavReply(size_t cutAfterBytes = SIZE_MAX) {
     std::ifstream file(test::fixturePath("ramp_20s.wav"), std::ios::binary);
     IcyReply reply;
     reply.body.assign(std::istreambuf_iterator<char>(file), {});
@@ -29,8 +28,7 @@ IcyReply wavReply(size_t cutAfterBytes = SIZE_MAX)
     return reply;
 }
 
-TEST(NetworkFile, DecodesCompletelyWithItsLength)
-{
+TEST(NetworkFile, DecodesCompletelyWithItsLength) {
     IcyTestServer server({wavReply()});
     FfmpegDecoder::Opened opened = FfmpegDecoder::open(server.url("/ramp.wav"));
     ASSERT_TRUE(opened.decoder) << opened.errorText();
@@ -40,8 +38,7 @@ TEST(NetworkFile, DecodesCompletelyWithItsLength)
     EXPECT_TRUE(server.requestHeads().front().find("User-Agent: TORVELINA AUDIO") != std::string::npos);
 }
 
-TEST(NetworkFile, ABrokenConnectionIsAReadErrorNotTheEnd)
-{
+TEST(NetworkFile, ABrokenConnectionIsAReadErrorNotTheEnd) {
     IcyReply refused;
     refused.statusCode = 404;
     IcyTestServer server({wavReply(1'000'000), refused});
@@ -58,8 +55,7 @@ TEST(NetworkFile, ABrokenConnectionIsAReadErrorNotTheEnd)
     EXPECT_GT(frames, 100'000);
 }
 
-TEST(NetworkFile, TheDecoderThreadReportsTheBreakAsAFailure)
-{
+TEST(NetworkFile, TheDecoderThreadReportsTheBreakAsAFailure) {
     IcyReply refused;
     refused.statusCode = 404;
     IcyTestServer server({wavReply(1'000'000), refused});

@@ -13,13 +13,9 @@
 namespace torvelina::engine {
 namespace {
 
-std::vector<float> frames(std::initializer_list<float> values)
-{
-    return std::vector<float>(values);
-}
+std::vector<float> frames(std::initializer_list<float> values) { return std::vector<float>(values); }
 
-TEST(PcmRingBuffer, WrapsAroundWithExactValuesAndCounts)
-{
+TEST(PcmRingBuffer, WrapsAroundWithExactValuesAndCounts) {
     PcmRingBuffer ring(5);
     EXPECT_EQ(ring.capacityFrames(), 5u);
     EXPECT_EQ(ring.write(frames({1, -1, 2, -2, 3, -3}).data(), 3), 3u);
@@ -43,16 +39,14 @@ TEST(PcmRingBuffer, WrapsAroundWithExactValuesAndCounts)
     EXPECT_EQ(ring.read(all.data(), 1), 0u);
 }
 
-TEST(PcmRingBuffer, WriteTakesOnlyWhatFits)
-{
+TEST(PcmRingBuffer, WriteTakesOnlyWhatFits) {
     PcmRingBuffer ring(4);
     const std::vector<float> six(12, 0.25f);
     EXPECT_EQ(ring.write(six.data(), 6), 4u);
     EXPECT_EQ(ring.freeFrames(), 0u);
 }
 
-TEST(PcmRingBuffer, FlushAndResizeClearCountsAndSignals)
-{
+TEST(PcmRingBuffer, FlushAndResizeClearCountsAndSignals) {
     PcmRingBuffer ring(8);
     ring.write(frames({1, 1}).data(), 1);
     ring.setEnd(StreamEnd::Failed);
@@ -77,8 +71,7 @@ TEST(PcmRingBuffer, FlushAndResizeClearCountsAndSignals)
 
 // One thread writes a counting sequence in uneven chunks, another reads it in other uneven
 // chunks; every frame must arrive once, in order, with both samples intact.
-TEST(PcmRingBuffer, ConcurrentReaderNeverSeesATornOrLostFrame)
-{
+TEST(PcmRingBuffer, ConcurrentReaderNeverSeesATornOrLostFrame) {
     constexpr uint64_t kTotalFrames = 400'000;
     PcmRingBuffer ring(1031);
     std::atomic<bool> readerFailed{false};
@@ -104,7 +97,8 @@ TEST(PcmRingBuffer, ConcurrentReaderNeverSeesATornOrLostFrame)
     while (expected < kTotalFrames && !readerFailed) {
         const uint64_t got = ring.read(chunk.data(), 1 + (round++ * 104729) % 997);
         for (uint64_t i = 0; i < got; ++i) {
-            if (chunk[2 * i] != static_cast<float>(expected) || chunk[2 * i + 1] != -static_cast<float>(expected)) {
+            if (chunk[2 * i] != static_cast<float>(expected) ||
+                chunk[2 * i + 1] != -static_cast<float>(expected)) {
                 readerFailed = true;
                 break;
             }
@@ -117,8 +111,7 @@ TEST(PcmRingBuffer, ConcurrentReaderNeverSeesATornOrLostFrame)
     EXPECT_EQ(expected, kTotalFrames);
 }
 
-TEST(PcmConversion, Signed32BecomesFloatsAndMonoWidensToStereo)
-{
+TEST(PcmConversion, Signed32BecomesFloatsAndMonoWidensToStereo) {
     const std::vector<int32_t> integers = {INT32_MIN, 1 << 30, 0, -(1 << 29)};
     std::vector<float> buffer(8, 9.0f);
     std::memcpy(buffer.data(), integers.data(), integers.size() * sizeof(int32_t));

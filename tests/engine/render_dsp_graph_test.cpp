@@ -24,7 +24,8 @@ TEST(RenderDspGraph, RefusedConfigurationsNameTheirProblem) {
         std::function<void(NativeDspConfig&)> change;
     };
     const Case cases[] = {
-        {"Native preamp is outside the supported range.", [](NativeDspConfig& c) { c.preampLinear = 4.0001; }},
+        {"Native preamp is outside the supported range.",
+         [](NativeDspConfig& c) { c.preampLinear = 4.0001; }},
         {"Native preamp is outside the supported range.", [](NativeDspConfig& c) { c.preampLinear = -0.1; }},
         {"Native preamp is outside the supported range.", [&](NativeDspConfig& c) { c.preampLinear = nan; }},
         {"Native static EQ section budget exceeded.",
@@ -34,11 +35,18 @@ TEST(RenderDspGraph, RefusedConfigurationsNameTheirProblem) {
         {"Native Bass section budget exceeded.",
          [&](NativeDspConfig& c) { c.bass.sections.assign(33, identity); }},
         {"Native static EQ contains non-finite coefficients.",
-         [&](NativeDspConfig& c) { c.staticSections = {identity, broken}; }},
+         [&](NativeDspConfig& c) {
+             c.staticSections = {identity, broken};
+         }},
         // Checked even while crystal is off.
         {"Native Crystal contains non-finite coefficients.",
-         [&](NativeDspConfig& c) { c.crystal = {false, {broken}}; }},
-        {"Native Bass contains non-finite coefficients.", [&](NativeDspConfig& c) { c.bass = {false, {broken}}; }},
+         [&](NativeDspConfig& c) {
+             c.crystal = {false, {broken}};
+         }},
+        {"Native Bass contains non-finite coefficients.",
+         [&](NativeDspConfig& c) {
+             c.bass = {false, {broken}};
+         }},
         // Budgets come before coefficients.
         {"Native Bass section budget exceeded.",
          [&](NativeDspConfig& c) {
@@ -59,7 +67,9 @@ TEST(RenderDspGraph, NodeRefusalsCarryTheCommonPrefix) {
     const std::function<void(NativeDspConfig&)> changes[] = {
         [](NativeDspConfig& c) { c.dynamic = dsp::DynamicEqBandSettings{}, c.dynamic.ratio = 0.5; },
         [](NativeDspConfig& c) { c.compressor.enabled = true, c.compressor.attackMs = -1.0; },
-        [](NativeDspConfig& c) { c.limiter = {true, 3.0, 100.0}; },
+        [](NativeDspConfig& c) {
+            c.limiter = {true, 3.0, 100.0};
+        },
         [](NativeDspConfig& c) { c.reverb = {true, 2.0, 0.5, 0.5, 1.0, 1.0}; },
     };
     for (const auto& change : changes) {

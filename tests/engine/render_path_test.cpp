@@ -139,8 +139,8 @@ TEST_F(RenderPathTest, ReverbTailKeepsTheItemOpenUntilItRingsOut) {
         ++callbacks;
     }
     EXPECT_TRUE(render.completed());
-    EXPECT_GE(callbacks, 4);     // at least 50 ms of quiet tail
-    EXPECT_LE(callbacks, 200);   // at most 2 s of tail
+    EXPECT_GE(callbacks, 4);    // at least 50 ms of quiet tail
+    EXPECT_LE(callbacks, 200);  // at most 2 s of tail
 }
 
 TEST_F(RenderPathTest, PeaksDecayPerCallback) {
@@ -170,8 +170,7 @@ TEST_F(RenderPathTest, LimiterTelemetryFollowsTheGraph) {
 
 // Runs a swap on another thread while this thread keeps calling back, as an output would.
 Result<void> swapWhileRendering(RenderPath& render, std::unique_ptr<NativeDspGraph> graph,
-                                std::vector<float>& captured, std::uint32_t period,
-                                std::size_t maxFrames) {
+                                std::vector<float>& captured, std::uint32_t period, std::size_t maxFrames) {
     auto swap = std::async(std::launch::async, [&render, g = std::move(graph)]() mutable {
         return render.swapWhilePlaying(std::move(g));
     });
@@ -181,8 +180,7 @@ Result<void> swapWhileRendering(RenderPath& render, std::unique_ptr<NativeDspGra
     }
     std::vector<float> block(period * 2);
     std::size_t rendered = 0;
-    while (swap.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-           rendered < maxFrames) {
+    while (swap.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && rendered < maxFrames) {
         render.render(block.data(), period);
         captured.insert(captured.end(), block.begin(), block.end());
         rendered += period;
@@ -216,8 +214,9 @@ TEST_F(RenderPathTest, SwapCrossfadesOver3072FramesWithoutAClick) {
     EXPECT_GE(start, 9600u);
     EXPECT_NEAR(static_cast<double>(end - start), 3072.0, 2.0);
 
-    EXPECT_NEAR(testing::toDb(channelRms(out, 0, start - 4800, start) /
-                              channelRms(input, 0, start - 4800, start)), 6.0, 0.05);
+    EXPECT_NEAR(
+        testing::toDb(channelRms(out, 0, start - 4800, start) / channelRms(input, 0, start - 4800, start)),
+        6.0, 0.05);
     EXPECT_NEAR(channelRms(out, 0, end, frames), channelRms(input, 0, end, frames), 1e-6);
     const double ownStep = largestStep(out, 0, start - 4800, start);
     EXPECT_LE(largestStep(out, 0, start, end + 1), ownStep * 1.001);

@@ -19,8 +19,8 @@ constexpr double kRateHz = 48000.0;
 constexpr std::size_t kWindow = 4096;
 constexpr std::size_t kHop = 512;
 
-std::vector<float> stereoSine(double frequencyHz, double amplitude, std::size_t frames, double rateHz = kRateHz,
-                              std::size_t startFrame = 0) {
+std::vector<float> stereoSine(double frequencyHz, double amplitude, std::size_t frames,
+                              double rateHz = kRateHz, std::size_t startFrame = 0) {
     std::vector<float> block(frames * 2);
     for (std::size_t f = 0; f < frames; ++f) {
         const double s = amplitude * std::sin(2.0 * std::numbers::pi * frequencyHz *
@@ -176,7 +176,8 @@ TEST(SpectrumAnalyzerTest, FullScaleSineAtOneKilohertzReadsAboutOne) {
         // At 192 kHz a bin (46.9 Hz) is wider than a band (36 Hz there), so the neighbour
         // sharing the sine's bins may read a little higher.
         const std::size_t loudest = loudestBand(snapshot);
-        EXPECT_LE(std::max(loudest, bandOf(1000.0)) - std::min(loudest, bandOf(1000.0)), rateHz > 96000 ? 1u : 0u)
+        EXPECT_LE(std::max(loudest, bandOf(1000.0)) - std::min(loudest, bandOf(1000.0)),
+                  rateHz > 96000 ? 1u : 0u)
             << rateHz;
         EXPECT_GT(snapshot.bands[bandOf(1000.0)], 0.9) << rateHz;
         EXPECT_LE(snapshot.bands[loudest], 1.0) << rateHz;

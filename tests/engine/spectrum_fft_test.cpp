@@ -43,7 +43,8 @@ TEST(SpectrumFftTest, MatchesTheDefiningSumForSeveralSizes) {
         for (std::size_t k = 0; k < n; k += (n > 64 ? 37 : 1)) {
             std::complex<double> sum;
             for (std::size_t t = 0; t < n; ++t) {
-                const double angle = -2.0 * std::numbers::pi * static_cast<double>((k * t) % n) / static_cast<double>(n);
+                const double angle =
+                    -2.0 * std::numbers::pi * static_cast<double>((k * t) % n) / static_cast<double>(n);
                 sum += std::complex<double>(inRe[t], inIm[t]) * std::polar(1.0, angle);
             }
             worst = std::max(worst, std::abs(sum - std::complex<double>(re[k], im[k])));

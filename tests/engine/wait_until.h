@@ -8,8 +8,7 @@
 namespace torvelina::engine::test {
 
 template <class Condition>
-bool waitUntil(Condition condition, int limitMs = 20'000)
-{
+bool waitUntil(Condition condition, int limitMs = 20'000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) {

@@ -43,19 +43,26 @@ TEST(EngineCallDispatcher, BadArgumentsAnswerTheReadersTextsAndTouchNothing) {
     };
     const Case cases[] = {
         {"loadDynamicLocal", EngineValue(), "Invalid map: arguments"},
-        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.set("path", ""); }), "Invalid string: path"},
-        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.remove("path"); }), "Missing string: path"},
-        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.set("positionMs", 1.5); }), "Invalid integer: positionMs"},
-        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.remove("volume"); }), "Missing number: volume"},
-        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.set("path", std::string("/m/\xff.flac")); }),
+        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.set("path", ""); }),
+         "Invalid string: path"},
+        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.remove("path"); }),
+         "Missing string: path"},
+        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.set("positionMs", 1.5); }),
+         "Invalid integer: positionMs"},
+        {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.remove("volume"); }),
+         "Missing number: volume"},
+        {"loadDynamicLocal",
+         edited(localLoad(), [](EngineMap& a) { a.set("path", std::string("/m/\xff.flac")); }),
          "Invalid UTF-8 local audio path."},
         {"loadDynamicLocal", edited(localLoad(), [](EngineMap& a) { a.remove("dsp"); }), "Missing map: dsp"},
-        {"loadDynamicLive", EngineMap{{"url", std::string("http://\xc3")}}, "Invalid UTF-8 local audio path."},
+        {"loadDynamicLive", EngineMap{{"url", std::string("http://\xc3")}},
+         "Invalid UTF-8 local audio path."},
         {"setDynamicPhaseInvert", EngineMap{{"left", true}}, "Missing boolean: right"},
         {"cancelLoudnessScan", EngineMap{{"cancel", true}}, "Invalid integer: cancel"},
         {"scanLoudnessStart", EngineMap{{"sampleSeconds", 30}}, "Missing string: path"},
         {"scanLoudnessStart", EngineMap{{"sampleSeconds", 1.0}}, "Invalid integer: sampleSeconds"},
-        {"setOutputDevice", EngineMap{{"deviceId", std::string("\xe2\x82")}}, "Invalid UTF-8 local audio path."},
+        {"setOutputDevice", EngineMap{{"deviceId", std::string("\xe2\x82")}},
+         "Invalid UTF-8 local audio path."},
         {"setDynamicVolume", EngineMap{{"volume", "loud"}}, "Invalid number: volume"},
     };
     for (const auto& c : cases) {
@@ -80,13 +87,15 @@ TEST(EngineCallDispatcher, LenientKeysAndDefaults) {
     load.remove("positionMs");
     load.set("volume", 1);  // an integer volume is a number too
     EXPECT_EQ(dispatchEngineCall(engine, "loadDynamicLocal", load).kind, Kind::Success);
-    EXPECT_EQ(dispatchEngineCall(engine, "scanLoudnessStart",
-                                 EngineMap{{"sampleSeconds", std::int64_t{0x100000005}}, {"path", "/m/a.flac"}})
-                  .kind,
-              Kind::Success);
-    EXPECT_EQ(engine.log, (std::vector<std::string>{"bitPerfect off", "bitPerfect off", "bitPerfect on", "device ''",
-                                                    "seek 0", "load /m/a.flac @0", "volume 1.000000",
-                                                    "balance 0.000000", "scan /m/a.flac 5 0"}));
+    EXPECT_EQ(
+        dispatchEngineCall(engine, "scanLoudnessStart",
+                           EngineMap{{"sampleSeconds", std::int64_t{0x100000005}}, {"path", "/m/a.flac"}})
+            .kind,
+        Kind::Success);
+    EXPECT_EQ(engine.log,
+              (std::vector<std::string>{"bitPerfect off", "bitPerfect off", "bitPerfect on", "device ''",
+                                        "seek 0", "load /m/a.flac @0", "volume 1.000000", "balance 0.000000",
+                                        "scan /m/a.flac 5 0"}));
 }
 
 TEST(EngineCallDispatcher, ARefusedVolumeAfterALoadLeavesTheItemLoaded) {
@@ -103,7 +112,8 @@ TEST(EngineCallDispatcher, ARefusedVolumeAfterALoadLeavesTheItemLoaded) {
 TEST(EngineCallDispatcher, NamesCompareExactlyAndFailuresInsideTheEngineUnload) {
     FakeEngineOperations engine;
     EXPECT_EQ(dispatchEngineCall(engine, "playdynamic", EngineValue()).kind, Kind::NotImplemented);
-    EXPECT_EQ(dispatchEngineCall(engine, "cancelLoudnessScan", EngineMap{{"cancel", 1}}).value, EngineValue(true));
+    EXPECT_EQ(dispatchEngineCall(engine, "cancelLoudnessScan", EngineMap{{"cancel", 1}}).value,
+              EngineValue(true));
     EXPECT_TRUE(engine.loudnessCancel);
     EXPECT_EQ(dispatchEngineCall(engine, "cancelLoudnessScan", EngineMap{}).kind, Kind::Success);
     EXPECT_FALSE(engine.loudnessCancel);

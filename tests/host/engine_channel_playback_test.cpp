@@ -11,8 +11,8 @@
 #include "engine/support/dsp_map_fixture.h"
 #include "support/run_task.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -22,7 +22,9 @@ namespace fixtures = torvelina::engine::testing;
 
 namespace {
 
-const EncodableValue* field(const EncodableValue& map, const char* key) { return map.map() ? map.map()->find(key) : nullptr; }
+const EncodableValue* field(const EncodableValue& map, const char* key) {
+    return map.map() ? map.map()->find(key) : nullptr;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ TEST(EngineChannelPlayback, ALoadedSinePlaysThroughTheDeviceAndTheStateFollows) 
     load.set("path", sine);
     load.set("volume", 1.0);
     load.set("stereoBalanceDb", 0.0);
-    const MethodCallOutcome loaded = runTask(app.invokeMethod("loadDynamicLocal", host::toEncodableValue(load)));
+    const MethodCallOutcome loaded =
+        runTask(app.invokeMethod("loadDynamicLocal", host::toEncodableValue(load)));
     ASSERT_TRUE(loaded.isSuccess()) << (loaded.isError() ? loaded.error().message.value_or("") : "missing");
     EXPECT_EQ(*field(loaded.value(), "loaded"), EncodableValue(true));
     EXPECT_EQ(*field(loaded.value(), "durationMs"), EncodableValue(std::int64_t{2000}));
@@ -55,15 +58,18 @@ TEST(EngineChannelPlayback, ALoadedSinePlaysThroughTheDeviceAndTheStateFollows) 
     // The device got the sine at its own level: peak 0.25 (-12 dBFS).
     const std::vector<float> samples = capture.samples();
     float peak = 0.0f;
-    for (std::size_t i = samples.size() / 2; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    for (std::size_t i = samples.size() / 2; i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
     EXPECT_NEAR(20.0 * std::log10(peak), -12.04, 0.1);
 
-    const MethodCallOutcome refused = runTask(app.invokeMethod("setDynamicVolume", EncodableMap{{"volume", 2.0}}));
+    const MethodCallOutcome refused =
+        runTask(app.invokeMethod("setDynamicVolume", EncodableMap{{"volume", 2.0}}));
     ASSERT_TRUE(refused.isError());
     EXPECT_EQ(refused.error().code, "native_audio_error");
     EXPECT_EQ(refused.error().message, "Volume must be finite and inside [0, 1].");
 
-    const MethodCallOutcome format = runTask(app.invokeMethod("probeTrackFormat", EncodableMap{{"path", sine}}));
+    const MethodCallOutcome format =
+        runTask(app.invokeMethod("probeTrackFormat", EncodableMap{{"path", sine}}));
     ASSERT_TRUE(format.isSuccess());
     EXPECT_EQ(*field(format.value(), "sampleRateHz"), EncodableValue(48000));
 

@@ -26,7 +26,9 @@ public:
         s.loaded = loaded;
         return s;
     }
-    torvelina::engine::EngineValue capabilityMap() override { return torvelina::engine::EngineMap{{"probe", true}}; }
+    torvelina::engine::EngineValue capabilityMap() override {
+        return torvelina::engine::EngineMap{{"probe", true}};
+    }
     torvelina::engine::EngineValue outputDeviceList() override { return torvelina::engine::EngineList{}; }
     std::optional<torvelina::engine::TrackFormat> probeTrackFormat(const std::string& path) override {
         log.push_back("probe " + path);
@@ -37,8 +39,8 @@ public:
         log.push_back("device '" + id + "'");
         return true;
     }
-    bool loadLocal(const std::string& path, std::int64_t positionMs, const torvelina::engine::NativeDspConfig&,
-                   std::string&) override {
+    bool loadLocal(const std::string& path, std::int64_t positionMs,
+                   const torvelina::engine::NativeDspConfig&, std::string&) override {
         std::this_thread::sleep_for(loadDelay);
         log.push_back("load " + path + " @" + std::to_string(positionMs));
         loaded = true;
@@ -56,7 +58,9 @@ public:
     }
     bool pause(std::string&) override { return log.push_back("pause"), true; }
     bool stop(std::string&) override { return log.push_back("stop"), true; }
-    bool seek(std::int64_t ms, std::string&) override { return log.push_back("seek " + std::to_string(ms)), true; }
+    bool seek(std::int64_t ms, std::string&) override {
+        return log.push_back("seek " + std::to_string(ms)), true;
+    }
     bool setVolume(double volume, std::string& error) override {
         if (!refuseVolumeWith.empty()) {
             error = refuseVolumeWith;
@@ -65,9 +69,15 @@ public:
         log.push_back("volume " + std::to_string(volume));
         return true;
     }
-    bool setStereoBalance(double db, std::string&) override { return log.push_back("balance " + std::to_string(db)), true; }
-    void setPhaseInvert(bool l, bool r) override { log.push_back(std::string("phase ") + (l ? "L" : "-") + (r ? "R" : "-")); }
-    bool configureDsp(const torvelina::engine::NativeDspConfig&, std::string&) override { return log.push_back("dsp"), true; }
+    bool setStereoBalance(double db, std::string&) override {
+        return log.push_back("balance " + std::to_string(db)), true;
+    }
+    void setPhaseInvert(bool l, bool r) override {
+        log.push_back(std::string("phase ") + (l ? "L" : "-") + (r ? "R" : "-"));
+    }
+    bool configureDsp(const torvelina::engine::NativeDspConfig&, std::string&) override {
+        return log.push_back("dsp"), true;
+    }
     void setTrackGain(double db) override { log.push_back("gain " + std::to_string(db)); }
     void unload() override {
         log.push_back("unload");

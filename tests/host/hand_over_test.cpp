@@ -6,18 +6,18 @@
 #include "host/process_identity.h"
 #include "host/single_instance_lock.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <atomic>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -33,10 +33,14 @@ protected:
     // Runs the blocking sender on a thread while this thread's event loop serves the receiver.
     int sendFromSecondStart(const host::ProcessIdentity& identity, const std::vector<std::string>& files) {
         std::atomic<int> delivered{-1};
-        std::thread sender([&] { delivered = host::handOverFiles(identity, files, {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)}); });
+        std::thread sender([&] {
+            delivered = host::handOverFiles(
+                identity, files, {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)});
+        });
         QElapsedTimer timer;
         timer.start();
-        while (delivered < 0 && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (delivered < 0 && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         sender.join();
         return delivered;
     }
@@ -70,7 +74,8 @@ TEST_F(HandOverTest, AnotherStemDoesNotReachTheRunningInstance) {
     const auto shipped = host::deriveProcessIdentity("/bin/torvelina_audio");
     host::HandOverReceiver receiver(shipped.readyEventName, QString::fromStdString(shipped.windowTitle));
     int messages = 0;
-    receiver.setMessageHandler([&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
+    receiver.setMessageHandler(
+        [&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
     ASSERT_TRUE(receiver.signalReady());
 
     EXPECT_EQ(sendFromSecondStart(host::deriveProcessIdentity("/bin/player"), {"/m/a.flac"}), 0);
@@ -90,7 +95,8 @@ TEST_F(HandOverTest, PeersOfAnotherUserAreRefused) {
     const auto identity = host::deriveProcessIdentity("/bin/player");
     host::HandOverReceiver receiver(identity.readyEventName, QString::fromStdString(identity.windowTitle));
     int messages = 0;
-    receiver.setMessageHandler([&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
+    receiver.setMessageHandler(
+        [&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
     ASSERT_TRUE(receiver.signalReady());
 
     const std::string dir = runtime_.path().toStdString() + "/torvelina-audio";

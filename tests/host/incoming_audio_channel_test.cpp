@@ -3,9 +3,9 @@
 #include "host/incoming_audio_channel.h"
 #include "platform/toolkit/method_channel.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <gtest/gtest.h>
 
 #include "support/run_task.h"
 
@@ -38,11 +38,14 @@ struct IncomingFixture {
     void waitForOpened(std::size_t count) {
         QElapsedTimer timer;
         timer.start();
-        while (opened.size() < count && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (opened.size() < count && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 };
 
-EncodableValue entry(const char* uri, const char* title) { return EncodableMap{{"uri", uri}, {"title", title}}; }
+EncodableValue entry(const char* uri, const char* title) {
+    return EncodableMap{{"uri", uri}, {"title", title}};
+}
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include "app/core/services/incoming_audio_service.h"
 #include "host/incoming_audio_channel.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <gtest/gtest.h>
 
 #include "support/run_task.h"
 
@@ -28,7 +28,8 @@ TEST(IncomingFilesRoundTrip, StartUpFilesThenLaterHandOversReachTheApplicationIn
 
     QElapsedTimer timer;
     timer.start();
-    while (received.size() < 3 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (received.size() < 3 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0].uri, "/m/a.flac");
     EXPECT_EQ(received[1].uri, "/m/b.mp3");

@@ -13,12 +13,12 @@ TEST(ProcessIdentity, NamesFollowTheExecutableStem) {
         const char* title;
     };
     const Case cases[] = {
-        {"/opt/torvelina/torvelina_audio", "torvelina_audio", "TorvelinaAudioSingleInstance", "TorvelinaAudioWindowReady",
-         "Torvelina Audio"},
-        {"C:\\Apps\\torvelina_audio.exe", "torvelina_audio", "TorvelinaAudioSingleInstance", "TorvelinaAudioWindowReady",
-         "Torvelina Audio"},
-        {"/usr/bin/player.exe", "player", "TorvelinaAudioSingleInstance.player", "TorvelinaAudioWindowReady.player",
-         "player"},
+        {"/opt/torvelina/torvelina_audio", "torvelina_audio", "TorvelinaAudioSingleInstance",
+         "TorvelinaAudioWindowReady", "Torvelina Audio"},
+        {"C:\\Apps\\torvelina_audio.exe", "torvelina_audio", "TorvelinaAudioSingleInstance",
+         "TorvelinaAudioWindowReady", "Torvelina Audio"},
+        {"/usr/bin/player.exe", "player", "TorvelinaAudioSingleInstance.player",
+         "TorvelinaAudioWindowReady.player", "player"},
         {"/x/Torvelina_Audio", "Torvelina_Audio", "TorvelinaAudioSingleInstance.Torvelina_Audio",
          "TorvelinaAudioWindowReady.Torvelina_Audio", "Torvelina_Audio"},
         {"/x/my.player.app.exe", "my.player.app", "TorvelinaAudioSingleInstance.my.player.app",
@@ -35,12 +35,14 @@ TEST(ProcessIdentity, NamesFollowTheExecutableStem) {
 
 TEST(ProcessIdentity, FileListDropsEmptyAndOptionsButKeepsAbsolutePaths) {
     const std::vector<std::string> arguments{"-v", "/music/a.flac", "", "b.mp3", "--x", "/x"};
-    EXPECT_EQ(host::commandLineFileList(arguments), (std::vector<std::string>{"/music/a.flac", "b.mp3", "/x"}));
+    EXPECT_EQ(host::commandLineFileList(arguments),
+              (std::vector<std::string>{"/music/a.flac", "b.mp3", "/x"}));
     // The application still sees every argument.
     EXPECT_EQ(host::entrypointArguments(arguments), arguments);
 }
 
 TEST(ProcessIdentity, EntrypointArgumentsThatAreNotUtf8BecomeEmpty) {
-    const std::vector<std::string> arguments{"ok", std::string("\xff\xfe", 2), "Радио", std::string("\xed\xa0\x80", 3)};
+    const std::vector<std::string> arguments{"ok", std::string("\xff\xfe", 2), "Радио",
+                                             std::string("\xed\xa0\x80", 3)};
     EXPECT_EQ(host::entrypointArguments(arguments), (std::vector<std::string>{"ok", "", "Радио", ""}));
 }

@@ -1,14 +1,14 @@
 // The program starts offscreen, loads the application library, shows its window after the
 // first frame and exits cleanly.
 
-#include <QFile>
-#include <QProcess>
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 TEST(ProgramSmoke, StartsLoadsAppAndExitsAfterFirstFrame) {
     // The application writes its storage and log under the user's data folder: keep it in a

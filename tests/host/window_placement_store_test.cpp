@@ -1,8 +1,8 @@
 #include "host/window_placement_store.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 using host::WindowPlacement;
 using host::WindowPlacementStore;
@@ -30,7 +30,8 @@ QByteArray value(quint32 version, qint32 left, qint32 top, qint32 width, qint32 
 
 TEST(WindowPlacementStore, EncodesTheTwentyFourByteValue) {
     const QByteArray bytes = WindowPlacementStore::encode({QRect(-5, 7, 1200, 800), true});
-    EXPECT_EQ(bytes.toHex(), QByteArray("01000000fbffffff07000000b004000020030000" "01000000"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("01000000fbffffff07000000b004000020030000"
+                                        "01000000"));
 }
 
 TEST(WindowPlacementStore, InvalidValuesAreIgnored) {

@@ -1,16 +1,16 @@
 // Engine calls run off the UI thread, one at a time and in order, and are answered on the UI thread.
 
+#include "host/windows_audio_engine_channel.h"
 #include "host/engine_call_dispatcher.h"
 #include "host/engine_value_conversion.h"
-#include "host/windows_audio_engine_channel.h"
 
 #include "engine/support/dsp_map_fixture.h"
 #include "fake_engine_operations.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 using namespace toolkit;
 
@@ -46,10 +46,11 @@ TEST(WindowsAudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
     ticker.start(10);
     QElapsedTimer timer;
     timer.start();
-    while (answered.size() < 4 && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (answered.size() < 4 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
-    EXPECT_EQ(answered, (std::vector<std::string>{"loadDynamicLocal ok", "getDynamicState ok", "PlayDynamic missing",
-                                                  "playDynamic ok"}));
+    EXPECT_EQ(answered, (std::vector<std::string>{"loadDynamicLocal ok", "getDynamicState ok",
+                                                  "PlayDynamic missing", "playDynamic ok"}));
     EXPECT_GT(uiTicks, 5) << "the window kept running during the slow load";
     EXPECT_EQ(engine->log.front(), "load /m/a.flac @0");
     EXPECT_EQ(engine->log.back(), "play");

@@ -26,8 +26,10 @@ QString expectedText(const char* language, const Forms& forms, qint64 count) {
         if (count == 1) pattern = forms.one;
     } else {
         const qint64 mod10 = count % 10, mod100 = count % 100;
-        if (mod10 == 1 && mod100 != 11) pattern = forms.one;
-        else if (mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14) && forms.few) pattern = forms.few;
+        if (mod10 == 1 && mod100 != 11)
+            pattern = forms.one;
+        else if (mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14) && forms.few)
+            pattern = forms.few;
     }
     return QString::fromUtf8(pattern).replace(QStringLiteral("{1}"), QString::number(count));
 }
@@ -43,19 +45,33 @@ struct CountMember {
 
 TEST(CountMembers, EnglishAndRussianFormsAtTheTellingCounts) {
     const CountMember members[] = {
-        {"crossfadeSeconds", &AppLocalizations::crossfadeSeconds, {"Off", "{1} second", nullptr, "{1} seconds"},
+        {"crossfadeSeconds",
+         &AppLocalizations::crossfadeSeconds,
+         {"Off", "{1} second", nullptr, "{1} seconds"},
          {"Выключен", "{1} секунда", "{1} секунды", "{1} секунд"}},
-        {"filesPlural", &AppLocalizations::filesPlural, {nullptr, "{1} file", nullptr, "{1} files"},
+        {"filesPlural",
+         &AppLocalizations::filesPlural,
+         {nullptr, "{1} file", nullptr, "{1} files"},
          {nullptr, "{1} файл", "{1} файла", "{1} файлов"}},
-        {"foldersPlural", &AppLocalizations::foldersPlural, {nullptr, "{1} folder", nullptr, "{1} folders"},
+        {"foldersPlural",
+         &AppLocalizations::foldersPlural,
+         {nullptr, "{1} folder", nullptr, "{1} folders"},
          {nullptr, "{1} папка", "{1} папки", "{1} папок"}},
-        {"minutesCount", &AppLocalizations::minutesCount, {nullptr, "{1} minute", nullptr, "{1} minutes"},
+        {"minutesCount",
+         &AppLocalizations::minutesCount,
+         {nullptr, "{1} minute", nullptr, "{1} minutes"},
          {nullptr, "{1} минута", "{1} минуты", "{1} минут"}},
-        {"timerHours", &AppLocalizations::timerHours, {nullptr, "{1} hour", nullptr, "{1} hours"},
+        {"timerHours",
+         &AppLocalizations::timerHours,
+         {nullptr, "{1} hour", nullptr, "{1} hours"},
          {nullptr, "{1} ч", "{1} ч", "{1} ч"}},
-        {"timerMinutes", &AppLocalizations::timerMinutes, {nullptr, "{1} minute", nullptr, "{1} minutes"},
+        {"timerMinutes",
+         &AppLocalizations::timerMinutes,
+         {nullptr, "{1} minute", nullptr, "{1} minutes"},
          {nullptr, "{1} мин", "{1} мин", "{1} мин"}},
-        {"tracksCount", &AppLocalizations::tracksCount, {nullptr, "{1} track", nullptr, "{1} tracks"},
+        {"tracksCount",
+         &AppLocalizations::tracksCount,
+         {nullptr, "{1} track", nullptr, "{1} tracks"},
          {nullptr, "{1} трек", "{1} трека", "{1} треков"}},
     };
     const auto en = lookupAppLocalizations(u"en").value();

@@ -11,9 +11,9 @@ using torvelina::l10n::isSupportedAppLocale;
 
 TEST(LocaleCode, CanonicalFormReplacesDeprecatedCodesAndDropsScriptAndCountry) {
     const std::pair<const char*, const char*> cases[] = {
-        {"mo", "ro"},    {"iw", "he"},       {"in", "id"}, {"ji", "yi"},    {"jw", "jv"},   {"zh-Hant-TW", "zh"},
-        {"zh_Hant", "zh"}, {"en_GB", "en"}, {"en-US", "en"}, {"pt-PT", "pt"}, {"uk_UA", "uk"}, {"RU", "ru"},
-        {"", ""},        {"C", ""},
+        {"mo", "ro"},         {"iw", "he"},      {"in", "id"},    {"ji", "yi"},    {"jw", "jv"},
+        {"zh-Hant-TW", "zh"}, {"zh_Hant", "zh"}, {"en_GB", "en"}, {"en-US", "en"}, {"pt-PT", "pt"},
+        {"uk_UA", "uk"},      {"RU", "ru"},      {"", ""},        {"C", ""},
     };
     for (const auto& [locale, code] : cases) {
         EXPECT_EQ(canonicalLanguageCode(QString::fromLatin1(locale)), QString::fromLatin1(code)) << locale;
@@ -22,8 +22,8 @@ TEST(LocaleCode, CanonicalFormReplacesDeprecatedCodesAndDropsScriptAndCountry) {
 
 TEST(LookupAppLocalizations, ChoosesTheTableByLanguageAlone) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en-GB", "en"}, {"en-US", "en"}, {"en", "en"},         {"pt-PT", "pt"}, {"zh-Hant", "zh"},
-        {"zh-Hant-TW", "zh"}, {"mo", "ro"}, {"ru_RU", "ru"}, {"uk-UA", "uk"},
+        {"en-GB", "en"},      {"en-US", "en"}, {"en", "en"},    {"pt-PT", "pt"}, {"zh-Hant", "zh"},
+        {"zh-Hant-TW", "zh"}, {"mo", "ro"},    {"ru_RU", "ru"}, {"uk-UA", "uk"},
     };
     for (const auto& [locale, code] : cases) {
         auto table = lookupAppLocalizations(QString::fromLatin1(locale));
@@ -47,8 +47,9 @@ TEST(LookupAppLocalizations, AnUnsupportedLanguageFailsNamingTheLocale) {
     for (const char* locale : {"sr", "nl-BE", "xx", ""}) {
         auto table = lookupAppLocalizations(QString::fromLatin1(locale));
         ASSERT_FALSE(table.ok()) << locale;
-        const std::string prefix = std::string("AppLocalizations.delegate failed to load unsupported locale \"") +
-                                   (std::string(locale) == "nl-BE" ? "nl_BE" : locale) + "\". ";
+        const std::string prefix =
+            std::string("AppLocalizations.delegate failed to load unsupported locale \"") +
+            (std::string(locale) == "nl-BE" ? "nl_BE" : locale) + "\". ";
         EXPECT_EQ(table.errorMessage().rfind(prefix, 0), 0u) << table.errorMessage();
         EXPECT_GT(table.errorMessage().size(), prefix.size());
     }

@@ -2,8 +2,8 @@
 
 #include "app/core/localization/qt_translations.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace {
 

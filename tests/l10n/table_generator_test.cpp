@@ -1,10 +1,10 @@
 // The table generator refuses tables that do not fit the key list.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,13 +38,13 @@ GeneratorRun generate(const QByteArray& englishJson) {
                    dir.filePath("out"), table.fileName()});
     EXPECT_TRUE(process.waitForFinished(60000));
     QFile source(dir.filePath("out/app_localizations_en.cpp"));
-    const QString generated = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+    const QString generated =
+        source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()), generated};
 }
 
-const char* const kGood =
-    R"({"title": "Title", "pair": "{2} of {1}", "downloading": "Downloading…",)"
-    R"( "songs": {"one": "{1} song", "other": "{1} songs"}})";
+const char* const kGood = R"({"title": "Title", "pair": "{2} of {1}", "downloading": "Downloading…",)"
+                          R"( "songs": {"one": "{1} song", "other": "{1} songs"}})";
 
 }  // namespace
 
@@ -87,6 +87,7 @@ TEST(TableGenerator, RefusesWhatDoesNotFit) {
     for (const Case& c : cases) {
         const GeneratorRun run = generate(c.json);
         EXPECT_NE(run.exitCode, 0) << c.message;
-        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << c.message << " / " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message)))
+            << c.message << " / " << run.errors.toStdString();
     }
 }

@@ -16,7 +16,9 @@ using torvelina::l10n::MemberText;
 
 namespace {
 
-AppLocalizationsPtr table(const QByteArray& code) { return lookupAppLocalizations(QString::fromLatin1(code)).value(); }
+AppLocalizationsPtr table(const QByteArray& code) {
+    return lookupAppLocalizations(QString::fromLatin1(code)).value();
+}
 
 QString textOf(const std::vector<MemberText>& texts, const char* name) {
     for (const MemberText& t : texts) {
@@ -43,8 +45,10 @@ TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
         std::set<QString> names;
         for (const MemberText& t : texts) {
             names.insert(t.name);
-            EXPECT_FALSE(t.text.isEmpty()) << code.constData() << " " << t.name.toStdString() << " " << t.count;
-            EXPECT_FALSE(t.text.contains(QStringLiteral("{1}"))) << code.constData() << " " << t.name.toStdString();
+            EXPECT_FALSE(t.text.isEmpty())
+                << code.constData() << " " << t.name.toStdString() << " " << t.count;
+            EXPECT_FALSE(t.text.contains(QStringLiteral("{1}")))
+                << code.constData() << " " << t.name.toStdString();
         }
         EXPECT_EQ(names.size(), 965u + 15u) << code.constData();
         EXPECT_EQ(AppLocalizations::kMemberCount, 965);
@@ -56,18 +60,20 @@ TEST(Tables, LanguageNamesAndTitleAreTheSameInEveryTable) {
     const auto ru = allMemberTexts(*table("ru"));
     for (const QByteArray& code : ownTables()) {
         const auto texts = allMemberTexts(*table(code));
-        for (const char* name : {"appTitle", "russianLanguage", "polishLanguage", "moldavianLanguage", "chineseLanguage"}) {
+        for (const char* name :
+             {"appTitle", "russianLanguage", "polishLanguage", "moldavianLanguage", "chineseLanguage"}) {
             EXPECT_EQ(textOf(texts, name), textOf(en, name)) << code.constData() << " " << name;
         }
         if (code != "en") {
             EXPECT_NE(textOf(texts, "systemLanguage"), textOf(en, "systemLanguage")) << code.constData();
         }
     }
-    const char* shared[] = {"appTitle", "russianLanguage", "englishLanguage", "kazakhLanguage", "belarusianLanguage",
-                            "uzbekLanguage", "armenianLanguage", "moldavianLanguage", "spanishLanguage",
-                            "portugueseLanguage", "germanLanguage", "turkishLanguage", "chineseLanguage",
-                            "japaneseLanguage", "frenchLanguage", "ukrainianLanguage", "koreanLanguage",
-                            "italianLanguage", "polishLanguage"};
+    const char* shared[] = {
+        "appTitle",           "russianLanguage",    "englishLanguage",  "kazakhLanguage",
+        "belarusianLanguage", "uzbekLanguage",      "armenianLanguage", "moldavianLanguage",
+        "spanishLanguage",    "portugueseLanguage", "germanLanguage",   "turkishLanguage",
+        "chineseLanguage",    "japaneseLanguage",   "frenchLanguage",   "ukrainianLanguage",
+        "koreanLanguage",     "italianLanguage",    "polishLanguage"};
     for (const char* name : shared) EXPECT_EQ(textOf(en, name), textOf(ru, name)) << name;
     EXPECT_EQ(textOf(ru, "appTitle"), QStringLiteral("Torvelina Audio"));
     EXPECT_EQ(textOf(ru, "russianLanguage"), QString::fromUtf8("Русский"));
@@ -80,9 +86,10 @@ TEST(Tables, ElevenMembersKeepTheEnglishTextOutsideRussian) {
     for (const QByteArray& code : ownTables()) {
         if (code == "en") continue;
         const auto texts = allMemberTexts(*table(code));
-        for (const char* name : {"buttonRingTitle", "buttonRingGear", "buttonRingVinyl", "buttonRingNone", "shuffleModeTitle",
-                                 "shuffleModeDeck", "shuffleModeDeckHint", "shuffleModeToss", "shuffleModeTossHint",
-                                 "skinDescBench", "playlistEmpty"}) {
+        for (const char* name :
+             {"buttonRingTitle", "buttonRingGear", "buttonRingVinyl", "buttonRingNone", "shuffleModeTitle",
+              "shuffleModeDeck", "shuffleModeDeckHint", "shuffleModeToss", "shuffleModeTossHint",
+              "skinDescBench", "playlistEmpty"}) {
             const bool translated = code == "ru" || (code == "be" && QByteArray(name) == "playlistEmpty");
             if (translated) {
                 EXPECT_NE(textOf(texts, name), textOf(en, name)) << code.constData() << " " << name;
@@ -97,7 +104,8 @@ TEST(Tables, OutsideEnglishTimerMinutesIsTheShortMinutesText) {
     for (const QByteArray& code : ownTables()) {
         if (code == "en") continue;
         const auto t = table(code);
-        for (qint64 count : {1, 2, 5, 21}) EXPECT_EQ(t->timerMinutes(count), t->minutesShort(count)) << code.constData();
+        for (qint64 count : {1, 2, 5, 21})
+            EXPECT_EQ(t->timerMinutes(count), t->minutesShort(count)) << code.constData();
     }
 }
 
@@ -108,9 +116,11 @@ TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
             const bool allowed = t.name == QLatin1String("backupRestoreConfirmBody") ||
                                  t.name == QLatin1String("errNoOutputDevice") ||
                                  t.name == QLatin1String("errStationNotResponding") ||
-                                 t.name == QLatin1String("wLibraryEmptyHint") || t.name == QLatin1String("wNoStations");
+                                 t.name == QLatin1String("wLibraryEmptyHint") ||
+                                 t.name == QLatin1String("wNoStations");
             if (!allowed) {
-                EXPECT_FALSE(t.text.contains(QLatin1Char('\n'))) << code.constData() << " " << t.name.toStdString();
+                EXPECT_FALSE(t.text.contains(QLatin1Char('\n')))
+                    << code.constData() << " " << t.name.toStdString();
             }
         }
         const auto body = textOf(texts, "backupRestoreConfirmBody").split(QLatin1Char('\n'));
@@ -118,7 +128,8 @@ TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
         EXPECT_TRUE(body[2].isEmpty()) << code.constData();
         EXPECT_TRUE(textOf(texts, "errNoOutputDevice").endsWith(QLatin1Char('\n'))) << code.constData();
         EXPECT_EQ(textOf(texts, "errNoOutputDevice").count(QLatin1Char('\n')), 2) << code.constData();
-        EXPECT_TRUE(textOf(texts, "errStationNotResponding").endsWith(QString::fromUtf8("\n‹1›"))) << code.constData();
+        EXPECT_TRUE(textOf(texts, "errStationNotResponding").endsWith(QString::fromUtf8("\n‹1›")))
+            << code.constData();
         EXPECT_EQ(textOf(texts, "wLibraryEmptyHint").split(QLatin1Char('\n')).size(), 2) << code.constData();
         EXPECT_EQ(textOf(texts, "wNoStations").split(QLatin1Char('\n')).size(), 2) << code.constData();
     }
@@ -129,18 +140,21 @@ TEST(Tables, SharedSeparatorsAndJoiningSpaces) {
     const QString dot = QString::fromUtf8(" · ");
     for (const QByteArray& code : ownTables()) {
         const auto texts = allMemberTexts(*table(code));
-        for (const char* name : {"artistTracksCount", "stableStreamReducedQuality", "stableStreamSaving", "tracksAndAlbums",
-                                 "wActiveExclusive", "wRatesAnd", "wRatesRange", "wSharedMode"}) {
+        for (const char* name :
+             {"artistTracksCount", "stableStreamReducedQuality", "stableStreamSaving", "tracksAndAlbums",
+              "wActiveExclusive", "wRatesAnd", "wRatesRange", "wSharedMode"}) {
             EXPECT_TRUE(textOf(texts, name).contains(bullet)) << code.constData() << " " << name;
         }
-        for (const char* name : {"artistDotTracks", "artistRadioSubtitleCount", "radarDeepCheckSubtitle",
-                                 "radarQuickScanSubtitle", "scanSnapshot", "scanStatusBetweenPasses", "scanStatusFirstByte",
-                                 "scanStatusIdle", "scanStatusQuality", "scanStoppedPrefix"}) {
+        for (const char* name :
+             {"artistDotTracks", "artistRadioSubtitleCount", "radarDeepCheckSubtitle",
+              "radarQuickScanSubtitle", "scanSnapshot", "scanStatusBetweenPasses", "scanStatusFirstByte",
+              "scanStatusIdle", "scanStatusQuality", "scanStoppedPrefix"}) {
             EXPECT_TRUE(textOf(texts, name).contains(dot)) << code.constData() << " " << name;
         }
         for (const char* name : {"badgeBurstNote", "badgeNoBurstNote"}) {
             const QString text = textOf(texts, name);
-            EXPECT_TRUE(text.startsWith(QLatin1Char(' ')) && !text.startsWith(QStringLiteral("  "))) << code.constData() << " " << name;
+            EXPECT_TRUE(text.startsWith(QLatin1Char(' ')) && !text.startsWith(QStringLiteral("  ")))
+                << code.constData() << " " << name;
         }
         const QString newSuffix = textOf(texts, "newTracksSuffix");
         const QString defaultSuffix = textOf(texts, "wDefaultSuffix");
@@ -148,8 +162,11 @@ TEST(Tables, SharedSeparatorsAndJoiningSpaces) {
             EXPECT_TRUE(newSuffix.startsWith(QChar(0xFF08))) << code.constData();
             EXPECT_TRUE(defaultSuffix.startsWith(QChar(0xFF08))) << code.constData();
         } else {
-            EXPECT_TRUE(newSuffix.startsWith(QLatin1Char(' ')) && newSuffix[1] != QLatin1Char(' ')) << code.constData();
-            EXPECT_TRUE(defaultSuffix.startsWith(QStringLiteral("  ")) && defaultSuffix[2] != QLatin1Char(' ')) << code.constData();
+            EXPECT_TRUE(newSuffix.startsWith(QLatin1Char(' ')) && newSuffix[1] != QLatin1Char(' '))
+                << code.constData();
+            EXPECT_TRUE(defaultSuffix.startsWith(QStringLiteral("  ")) &&
+                        defaultSuffix[2] != QLatin1Char(' '))
+                << code.constData();
         }
         EXPECT_TRUE(textOf(texts, "scanStoppedPrefix").endsWith(dot)) << code.constData();
     }
@@ -188,18 +205,22 @@ TEST(Tables, BuiltTexts) {
         {en->thousandsShort(QStringLiteral("12")), "12K"},
         {en->millionsShort(QStringLiteral("1,2")), "1,2M"},
         {en->queuePositionInFolder(3, 12, 40), "3 of 12 / 40"},
-        {en->albumTracksAddedTo(QStringLiteral("Blue"), 9, QStringLiteral("Road")), "Album “Blue”: 9 tracks added to “Road”"},
-        {en->errNoOutputDevice(QStringLiteral("USB DAC")), "No output device: USB DAC.\nChoose another device in settings.\n"},
+        {en->albumTracksAddedTo(QStringLiteral("Blue"), 9, QStringLiteral("Road")),
+         "Album “Blue”: 9 tracks added to “Road”"},
+        {en->errNoOutputDevice(QStringLiteral("USB DAC")),
+         "No output device: USB DAC.\nChoose another device in settings.\n"},
         {en->updateDownloading(QStringLiteral("1.2.0")), "Downloading: …"},
         {en->addedToPlaylistQuoted(QStringLiteral("Road")), "Added to \"Road\""},
         {en->newTracksSuffix(-3), " (-3 new)"},
         {en->clockMinSec(2, 5), "2 min 5 s"},
         {ru->updateDownloading(QString()), "Скачиваем: …"},
         {ru->updateDownloading(QStringLiteral("9.9")), "Скачиваем: …"},
-        {ru->scanSnapshot(QStringLiteral("12:00"), QString(), QStringLiteral("быстро"), QStringLiteral("5 из 9")),
+        {ru->scanSnapshot(QStringLiteral("12:00"), QString(), QStringLiteral("быстро"),
+                          QStringLiteral("5 из 9")),
          "Снимок 12:00 · быстро · 5 из 9"},
         {ru->errStationNotResponding(QStringLiteral("таймаут")), "Станция не отвечает.\nтаймаут"},
-        {ru->albumTracksAddedTo(QStringLiteral("Blue"), 9, QStringLiteral("Road")), "Альбом «Blue»: добавлено 9 треков в «Road»"},
+        {ru->albumTracksAddedTo(QStringLiteral("Blue"), 9, QStringLiteral("Road")),
+         "Альбом «Blue»: добавлено 9 треков в «Road»"},
         {ru->wRatesRange(QStringLiteral("44,1"), QStringLiteral("192"), 24), "44,1 – 192 кГц • 24 бит"},
         {ru->addAlbumNamed(QVariant(2024)), "Добавить альбом «2024»"},
     };
@@ -211,7 +232,8 @@ TEST(Tables, ArgumentsAreInsertedAsTyped) {
     EXPECT_EQ(en->albumTracksAddedTo(QStringLiteral("{2}"), 9, QStringLiteral("%1")),
               QString::fromUtf8("Album “{2}”: 9 tracks added to “%1”"));
     EXPECT_EQ(en->errWithDetails(QStringLiteral("%2"), QStringLiteral("{1}")), QStringLiteral("%2: {1}"));
-    EXPECT_EQ(table("ru")->scanSnapshot(QStringLiteral("{4}"), QStringLiteral("{3}"), QStringLiteral("%L1"), QStringLiteral("{1}")),
+    EXPECT_EQ(table("ru")->scanSnapshot(QStringLiteral("{4}"), QStringLiteral("{3}"), QStringLiteral("%L1"),
+                                        QStringLiteral("{1}")),
               QString::fromUtf8("Снимок {4} · {3}%L1 · {1}"));
 }
 

@@ -16,7 +16,8 @@ QCoro::Task<> poll(Clock* clock, std::vector<long>* heardAtMs, int times) {
     const auto start = clock->now();
     for (int i = 0; i < times; ++i) {
         co_await clock->delay(33ms);
-        heardAtMs->push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock->now() - start).count());
+        heardAtMs->push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock->now() - start).count());
     }
 }
 

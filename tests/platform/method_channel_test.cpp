@@ -4,9 +4,9 @@
 #include "platform/toolkit/method_channel.h"
 #include "platform/toolkit/standard_method_codec.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "support/run_task.h"
 
@@ -64,7 +64,8 @@ TEST(MethodChannel, ThrowingFormRaisesPlatformAndMissingPluginExceptions) {
     } catch (const PlatformException& error) {
         EXPECT_EQ(error.code(), "invalid_arguments");
         EXPECT_EQ(error.message(), "Missing number: volume");
-        EXPECT_STREQ(error.what(), R"(PlatformException(invalid_arguments, Missing number: volume, {"key": "volume"}))");
+        EXPECT_STREQ(error.what(),
+                     R"(PlatformException(invalid_arguments, Missing number: volume, {"key": "volume"}))");
     }
     EXPECT_THROW(runTask(app.invokeMethodOrThrow("nothing")), MissingPluginException);
 }
@@ -146,8 +147,10 @@ TEST(MethodChannel, ConnectedMessengersKeepEachSidesHandlersApart) {
     BinaryMessenger::connect(hostSide, appSide);
     MethodChannel host(hostSide, kChannel);
     MethodChannel app(appSide, kChannel);
-    host.setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("host"); });
-    app.setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("app"); });
+    host.setMethodCallHandler(
+        [](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("host"); });
+    app.setMethodCallHandler(
+        [](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success("app"); });
 
     EXPECT_EQ(runTask(app.invokeMethod("who")), MethodCallOutcome(EncodableValue("host")));
     EXPECT_EQ(runTask(host.invokeMethod("who")), MethodCallOutcome(EncodableValue("app")));

@@ -6,9 +6,9 @@
 #include "platform/state/async_tasks.h"
 #include "platform/state/stream.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -46,9 +46,8 @@ TEST(ProviderContainer, CreatesEachProviderOnceAndOnlyWhenRead) {
 }
 
 TEST(ProviderContainer, OverrideWinsOverTheProvidersOwnFactory) {
-    const Provider<std::string> box{"box", [](Ref&) -> std::string {
-                                        throw std::logic_error("box должен быть переопределен");
-                                    }};
+    const Provider<std::string> box{
+        "box", [](Ref&) -> std::string { throw std::logic_error("box должен быть переопределен"); }};
     const Provider<std::string> greeting{"greeting", [&box](Ref& ref) { return "hello " + ref.watch(box); }};
     {
         ProviderContainer plain;
@@ -65,11 +64,12 @@ TEST(ProviderContainer, OverrideWinsOverTheProvidersOwnFactory) {
 }
 
 TEST(ProviderContainer, EqualStatePublishesNothing) {
-    const NotifierProvider<CounterNotifier> counter{"counter",
-                                                    [](Ref&) { return std::make_shared<CounterNotifier>(1); }};
+    const NotifierProvider<CounterNotifier> counter{
+        "counter", [](Ref&) { return std::make_shared<CounterNotifier>(1); }};
     ProviderContainer container;
     std::vector<int> heard;
-    Subscription subscription = container.listen(counter, [&heard](const Counter& c) { heard.push_back(c.value); });
+    Subscription subscription =
+        container.listen(counter, [&heard](const Counter& c) { heard.push_back(c.value); });
     container.notifier(counter).set(1);
     container.notifier(counter).set(2);
     container.notifier(counter).set(2);
@@ -113,17 +113,19 @@ TEST(ProviderContainer, WatchDeliversNowAndOnChangeAndSelectNarrowsIt) {
 TEST(ProviderContainer, RebuildsWhatWatchesAChangedProvider) {
     const StateProvider<int> base{"base", 1};
     std::vector<std::string> log;
-    const Provider<int> doubled{"doubled", [&](Ref& ref) {
-                                    const int value = ref.watch(base) * 2;
-                                    log.push_back("build " + std::to_string(value));
-                                    ref.onDispose([&log, value] { log.push_back("dispose " + std::to_string(value)); });
-                                    return value;
-                                }};
+    const Provider<int> doubled{
+        "doubled", [&](Ref& ref) {
+            const int value = ref.watch(base) * 2;
+            log.push_back("build " + std::to_string(value));
+            ref.onDispose([&log, value] { log.push_back("dispose " + std::to_string(value)); });
+            return value;
+        }};
     const NotifierProvider<CounterNotifier> counter{
         "counter", [&](Ref& ref) { return std::make_shared<CounterNotifier>(ref.watch(doubled)); }};
     ProviderContainer container;
     std::vector<int> heard;
-    Subscription subscription = container.listen(counter, [&heard](const Counter& c) { heard.push_back(c.value); });
+    Subscription subscription =
+        container.listen(counter, [&heard](const Counter& c) { heard.push_back(c.value); });
     CounterNotifier& first = container.notifier(counter);
     const std::shared_ptr<CounterNotifier> firstNotifier(first.keepAlive(), &first);
 
@@ -172,7 +174,8 @@ TEST(ProviderContainer, FutureProviderGoesFromLoadingToDataOrError) {
 
     EXPECT_TRUE(container.read(waiting).isLoading());
     std::vector<AsyncValue<int>> heard;
-    Subscription subscription = container.listen(waiting, [&heard](const AsyncValue<int>& v) { heard.push_back(v); });
+    Subscription subscription =
+        container.listen(waiting, [&heard](const AsyncValue<int>& v) { heard.push_back(v); });
     while (heard.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(heard, (std::vector<AsyncValue<int>>{AsyncValue<int>::data(7)}));
 

@@ -16,19 +16,25 @@ std::span<const std::uint8_t> span(const Bytes& bytes) { return bytes; }
 TEST(StandardMethodCodec, EncodesCallsAndEnvelopesExactly) {
     EXPECT_EQ(StandardMethodCodec::encodeMethodCall({"play", nullptr}), (Bytes{7, 4, 'p', 'l', 'a', 'y', 0}));
     EXPECT_EQ(StandardMethodCodec::encodeMethodCall({"seek", EncodableMap{{"positionMs", 5}}}),
-              (Bytes{7, 4, 's', 'e', 'e', 'k', 13, 1, 7, 10, 'p', 'o', 's', 'i', 't', 'i', 'o', 'n', 'M', 's', 3, 5, 0, 0, 0}));
+              (Bytes{7,   4,   's', 'e', 'e', 'k', 13,  1, 7, 10, 'p', 'o', 's',
+                     'i', 't', 'i', 'o', 'n', 'M', 's', 3, 5, 0,  0,   0}));
     // The double is aligned from the envelope's first byte: 1 + 1 type byte, then 6 bytes of padding.
     EXPECT_EQ(StandardMethodCodec::encodeSuccessEnvelope(1.0),
               (Bytes{0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
-    EXPECT_EQ(StandardMethodCodec::encodeErrorEnvelope("bad", std::nullopt, nullptr), (Bytes{1, 7, 3, 'b', 'a', 'd', 0, 0}));
-    EXPECT_EQ(StandardMethodCodec::encodeErrorEnvelope("e", "m", 2), (Bytes{1, 7, 1, 'e', 7, 1, 'm', 3, 2, 0, 0, 0}));
+    EXPECT_EQ(StandardMethodCodec::encodeErrorEnvelope("bad", std::nullopt, nullptr),
+              (Bytes{1, 7, 3, 'b', 'a', 'd', 0, 0}));
+    EXPECT_EQ(StandardMethodCodec::encodeErrorEnvelope("e", "m", 2),
+              (Bytes{1, 7, 1, 'e', 7, 1, 'm', 3, 2, 0, 0, 0}));
 }
 
 TEST(StandardMethodCodec, DecodesWhatItEncodes) {
     const MethodCall call{"loadDynamicLocal", EncodableMap{{"path", "/музыка/a.flac"}, {"volume", 0.5}}};
-    EXPECT_EQ(StandardMethodCodec::decodeMethodCall(span(StandardMethodCodec::encodeMethodCall(call))).value(), call);
+    EXPECT_EQ(
+        StandardMethodCodec::decodeMethodCall(span(StandardMethodCodec::encodeMethodCall(call))).value(),
+        call);
 
-    const auto success = StandardMethodCodec::decodeEnvelope(span(StandardMethodCodec::encodeSuccessEnvelope(1.0)));
+    const auto success =
+        StandardMethodCodec::decodeEnvelope(span(StandardMethodCodec::encodeSuccessEnvelope(1.0)));
     EXPECT_EQ(success.value(), MethodCallOutcome(1.0));
 
     const auto error = StandardMethodCodec::decodeEnvelope(
@@ -42,22 +48,22 @@ TEST(StandardMethodCodec, DecodesWhatItEncodes) {
 
 TEST(StandardMethodCodec, RejectsMalformedCallsAndEnvelopes) {
     const Bytes calls[] = {
-        {},                        // nothing
-        {3, 1, 0, 0, 0, 0},        // the name is not text
-        {7, 4, 'p', 'l', 'a'},     // truncated name
-        {7, 1, 'p'},               // no arguments
-        {7, 1, 'p', 0, 0},         // bytes after the arguments
+        {},                     // nothing
+        {3, 1, 0, 0, 0, 0},     // the name is not text
+        {7, 4, 'p', 'l', 'a'},  // truncated name
+        {7, 1, 'p'},            // no arguments
+        {7, 1, 'p', 0, 0},      // bytes after the arguments
     };
     for (const Bytes& bytes : calls) EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(span(bytes)).ok());
 
     const Bytes envelopes[] = {
-        {},                         // nothing
-        {2, 0},                     // unknown kind
-        {0},                        // success without a value
-        {0, 0, 0},                  // bytes after the result
-        {1, 3, 1, 0, 0, 0, 0, 0},   // code is not text
-        {1, 7, 1, 'x', 1, 0},       // message is neither text nor null
-        {1, 7, 1, 'x', 0},          // no details
+        {},                        // nothing
+        {2, 0},                    // unknown kind
+        {0},                       // success without a value
+        {0, 0, 0},                 // bytes after the result
+        {1, 3, 1, 0, 0, 0, 0, 0},  // code is not text
+        {1, 7, 1, 'x', 1, 0},      // message is neither text nor null
+        {1, 7, 1, 'x', 0},         // no details
     };
     for (const Bytes& bytes : envelopes) EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(span(bytes)).ok());
 }

@@ -1,7 +1,7 @@
 // The stream layer: subjects, distinct, combineLatest, switchMap and RAII subscriptions.
 
-#include "platform/state/combine_latest.h"
 #include "platform/state/stream.h"
+#include "platform/state/combine_latest.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +60,11 @@ TEST(Stream, CombineLatestWaitsForEveryStreamThenCombinesEachChange) {
     StreamController<int> duration;
     BehaviorSubject<std::string> title(std::string("a"));
     std::vector<std::string> heard;
-    Subscription subscription =
-        combineLatest(position.stream(), duration.stream(), title.stream(),
-                      [](int p, int d, const std::string& t) { return t + std::to_string(p) + "/" + std::to_string(d); })
-            .listen([&](const std::string& v) { heard.push_back(v); });
+    Subscription subscription = combineLatest(position.stream(), duration.stream(), title.stream(),
+                                              [](int p, int d, const std::string& t) {
+                                                  return t + std::to_string(p) + "/" + std::to_string(d);
+                                              })
+                                    .listen([&](const std::string& v) { heard.push_back(v); });
     position.add(1);
     EXPECT_TRUE(heard.empty());
     duration.add(100);
@@ -79,10 +80,11 @@ TEST(Stream, SwitchMapFollowsOnlyTheLatestPickedStream) {
     BehaviorSubject<int> nativePosition(100);
     BehaviorSubject<int> playerPosition(5);
     std::vector<int> heard;
-    Subscription subscription =
-        nativePath.stream()
-            .switchMap([&](bool native) { return native ? nativePosition.stream() : playerPosition.stream(); })
-            .listen([&](int v) { heard.push_back(v); });
+    Subscription subscription = nativePath.stream()
+                                    .switchMap([&](bool native) {
+                                        return native ? nativePosition.stream() : playerPosition.stream();
+                                    })
+                                    .listen([&](int v) { heard.push_back(v); });
     playerPosition.add(6);
     nativePath.add(true);
     playerPosition.add(7);  // no longer followed

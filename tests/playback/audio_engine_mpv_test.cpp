@@ -22,16 +22,19 @@ protected:
     void SetUp() override {
         torvelina::mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
         torvelina::mpv::MpvAudioBackend::ensureInitialized();
-        engine = std::make_unique<AudioEngine>(std::make_shared<torvelina::windows_audio::WindowsAudioEngineBridge>(messenger));
+        engine = std::make_unique<AudioEngine>(
+            std::make_shared<torvelina::windows_audio::WindowsAudioEngineBridge>(messenger));
         positions = engine->positionDataStream().listen([this](const PositionData& data) { latest = data; });
-        indices = engine->currentIndexStream().listen([this](const std::optional<int>& index) { index_ = index; });
+        indices =
+            engine->currentIndexStream().listen([this](const std::optional<int>& index) { index_ = index; });
     }
     void TearDown() override {
         positions.cancel();
         indices.cancel();
         runTask(engine->dispose());
     }
-    static PlaylistAudioItem item(const QString& path, std::optional<std::chrono::milliseconds> clipStart = {},
+    static PlaylistAudioItem item(const QString& path,
+                                  std::optional<std::chrono::milliseconds> clipStart = {},
                                   std::optional<std::chrono::milliseconds> clipEnd = {}) {
         PlaylistAudioItem entry;
         entry.id = path;
@@ -50,7 +53,8 @@ protected:
 }  // namespace
 
 TEST_F(AudioEngineOverMpvTest, AQueuePlaysAndPublishesItsPositionAndIndex) {
-    const QString a = generatedTone(QStringLiteral("q1.wav"), 2.0), b = generatedTone(QStringLiteral("q2.flac"), 3.0);
+    const QString a = generatedTone(QStringLiteral("q1.wav"), 2.0),
+                  b = generatedTone(QStringLiteral("q2.flac"), 3.0);
     runTask(engine->loadPlaylistWithMetadata({item(a), item(b)}, 1, 500ms));
     EXPECT_TRUE(engine->isPlaylistLoaded());
     ASSERT_TRUE(eventually([&] { return index_ == 1 && latest.duration > 2900ms; }))
@@ -60,7 +64,8 @@ TEST_F(AudioEngineOverMpvTest, AQueuePlaysAndPublishesItsPositionAndIndex) {
     EXPECT_TRUE(engine->isPlaying());
 
     runTask(engine->seekToIndex(0));
-    ASSERT_TRUE(eventually([&] { return index_ == 0 && latest.duration > 1900ms && latest.duration < 2100ms; }));
+    ASSERT_TRUE(
+        eventually([&] { return index_ == 0 && latest.duration > 1900ms && latest.duration < 2100ms; }));
     EXPECT_FALSE(engine->hasPrevious());
     EXPECT_EQ(engine->nextIndex(), 1);
 }
@@ -68,11 +73,14 @@ TEST_F(AudioEngineOverMpvTest, AQueuePlaysAndPublishesItsPositionAndIndex) {
 TEST_F(AudioEngineOverMpvTest, ACueTrackPlaysItsOwnStretch) {
     const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
     runTask(engine->loadPlaylistWithMetadata({item(flac, 300000ms, 400000ms)}, 0, 90s));
-    ASSERT_TRUE(eventually([&] { return latest.duration == 100s && std::chrono::abs(latest.position - 90s) < 50ms; }))
-        << latest.duration.count() << " " << latest.position.count();
+    ASSERT_TRUE(eventually([&] {
+        return latest.duration == 100s && std::chrono::abs(latest.position - 90s) < 50ms;
+    })) << latest.duration.count()
+        << " " << latest.position.count();
     auto* mpv = torvelina::mpv::MpvAudioBackend::instance()->player(engine->mediaPlayer().id());
     ASSERT_NE(mpv, nullptr);
     ASSERT_TRUE(eventually([&] {
-        return std::abs(mpv->client().property(QStringLiteral("time-pos")).value_or("0").toDouble() - 390.0) < 0.05;
+        return std::abs(mpv->client().property(QStringLiteral("time-pos")).value_or("0").toDouble() - 390.0) <
+               0.05;
     }));
 }

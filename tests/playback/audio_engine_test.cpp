@@ -2,15 +2,15 @@
 // rule, entry and its failure, the clip rule, superseded loads, the poll and its back-off,
 // completion and leaving the native path.
 
-#include "app/audio_player/superseded_load_error.h"
 #include "app/features/player/data/datasources/audio_engine.h"
+#include "app/audio_player/superseded_load_error.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/manual_clock.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "playback/audio_fixtures.h"
 #include "playback/fake_audio_platform.h"
@@ -39,11 +39,13 @@ void drainEvents() {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine = std::make_unique<AudioEngine>(std::make_shared<WindowsAudioEngineBridge>(messenger),
-                                               std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
-        errorSubscription = engine->playbackErrorStream().listen([this](const QString& text) { errors << text; });
-        for (const char* method : {"loadDynamicLocal", "playDynamic", "pauseDynamic", "unloadDynamic", "seekDynamic",
-                                   "configureDynamicDsp", "setBitPerfect"})
+        engine = std::make_unique<AudioEngine>(
+            std::make_shared<WindowsAudioEngineBridge>(messenger),
+            std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
+        errorSubscription =
+            engine->playbackErrorStream().listen([this](const QString& text) { errors << text; });
+        for (const char* method : {"loadDynamicLocal", "playDynamic", "pauseDynamic", "unloadDynamic",
+                                   "seekDynamic", "configureDynamicDsp", "setBitPerfect"})
             host.answer(method, validStateMap(42000, std::string(method) != "pauseDynamic"));
         host.answer("getDynamicState", validStateMap(43000));
     }
@@ -59,7 +61,8 @@ protected:
         dsp.plan.sampleRateHz = sampleRateHz;
         return dsp;
     }
-    static PlaylistAudioItem item(const QString& id, std::optional<std::chrono::milliseconds> clipStart = {}) {
+    static PlaylistAudioItem item(const QString& id,
+                                  std::optional<std::chrono::milliseconds> clipStart = {}) {
         PlaylistAudioItem entry;
         entry.id = id;
         entry.title = QStringLiteral("t");
@@ -155,7 +158,8 @@ TEST_F(AudioEngineTest, EntryRefusesAnUnknownRateAndAnIncompatibleSpeedLeavesThe
         runTask(engine->enableWindowsDynamicEq(inputs(0.0)));
         FAIL();
     } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Частота потока ещё не известна — обработка включится, как только начнётся песня.");
+        EXPECT_STREQ(error.what(),
+                     "Частота потока ещё не известна — обработка включится, как только начнётся песня.");
     }
     EXPECT_TRUE(host.calls.empty());
 
@@ -204,8 +208,10 @@ TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
     bool failing = true;
     const auto start = clock.now();
     host.answers["getDynamicState"] = [&](const EncodableValue&) {
-        pollTimes.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start).count());
-        if (failing) return toolkit::MethodCallOutcome(toolkit::MethodError{"native_audio_error", "down", {}});
+        pollTimes.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start).count());
+        if (failing)
+            return toolkit::MethodCallOutcome(toolkit::MethodError{"native_audio_error", "down", {}});
         return toolkit::MethodCallOutcome(validStateMap(42000));
     };
     for (int tick = 0; tick < 270; ++tick) {
@@ -234,7 +240,8 @@ TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
     host.calls.clear();
     clock.advance(33ms);
     drainEvents();
-    EXPECT_EQ(host.methods(), (std::vector<std::string>{"getDynamicState", "getDynamicState", "pauseDynamic"}));
+    EXPECT_EQ(host.methods(),
+              (std::vector<std::string>{"getDynamicState", "getDynamicState", "pauseDynamic"}));
     ASSERT_NE(engine->windowsDynamicAudioStateOrNull(), nullptr);
     EXPECT_FALSE(engine->windowsDynamicAudioStateOrNull()->playing);
     EXPECT_FALSE(engine->isPlaying());
@@ -251,7 +258,8 @@ TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {
     loadFile();
     runTask(engine->enableWindowsDynamicEq(inputs()));
     int published = 0;
-    const auto subscription = engine->windowsDynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
+    const auto subscription =
+        engine->windowsDynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
     published = 0;
     for (int tick = 0; tick < 5; ++tick) {
         clock.advance(33ms);
@@ -278,8 +286,10 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
     loadFile();
     std::vector<EngineTransportState> states;
     std::vector<PositionData> positions;
-    const auto s1 = engine->playerStateStream().listen([&](const EngineTransportState& s) { states.push_back(s); });
-    const auto s2 = engine->positionDataStream().listen([&](const PositionData& p) { positions.push_back(p); });
+    const auto s1 =
+        engine->playerStateStream().listen([&](const EngineTransportState& s) { states.push_back(s); });
+    const auto s2 =
+        engine->positionDataStream().listen([&](const PositionData& p) { positions.push_back(p); });
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), (EngineTransportState{false, EngineTransportStage::ready}));
     runTask(engine->enableWindowsDynamicEq(inputs()));
@@ -303,7 +313,8 @@ TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
 }
 
 TEST_F(AudioEngineTest, QueueEditsFollowTheMediaPlayer) {
-    const QString a = generatedTone(QStringLiteral("e1.flac"), 1.0), b = generatedTone(QStringLiteral("e2.flac"), 1.0),
+    const QString a = generatedTone(QStringLiteral("e1.flac"), 1.0),
+                  b = generatedTone(QStringLiteral("e2.flac"), 1.0),
                   c = generatedTone(QStringLiteral("e3.flac"), 1.0);
     runTask(engine->loadPlaylistWithMetadata({item(a), item(b), item(c)}, 0, 0us));
     std::size_t mark = media().requests.size();

@@ -1,8 +1,8 @@
 // Which sources the native engine may play, the speed and balance rule, the poll back-off and
 // how native states map onto the published transport state and positions.
 
-#include "app/features/player/data/datasources/audio_engine.h"
 #include "app/features/player/data/datasources/audio_source_classification.h"
+#include "app/features/player/data/datasources/audio_engine.h"
 #include "app/features/windows/audio/windows_poll_policy.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::player;
+using playback_test::validStateMap;
 using torvelina::windows_audio::WindowsDynamicAudioState;
 using torvelina::windows_audio::WindowsLiveState;
-using playback_test::validStateMap;
 
 TEST(AudioSourceClassification, NativeExtensionsAreThirtySeven) {
     EXPECT_EQ(windowsNativeExtensions().size(), 37);
@@ -48,7 +48,8 @@ TEST(AudioSourceClassification, LocalAndRemoteFiles) {
         EXPECT_EQ(isSupportedWindowsNativeRemoteFileSource(QString::fromUtf8(c.text)), c.remote) << c.text;
         EXPECT_EQ(isSupportedWindowsNativeLiveSource(QString::fromUtf8(c.text)), c.live) << c.text;
     }
-    EXPECT_EQ(resolveAudioSourceUri(QStringLiteral("/music/a b.flac")).toLocalFile(), QStringLiteral("/music/a b.flac"));
+    EXPECT_EQ(resolveAudioSourceUri(QStringLiteral("/music/a b.flac")).toLocalFile(),
+              QStringLiteral("/music/a b.flac"));
     EXPECT_EQ(resolveAudioSourceUri(QStringLiteral("C:\\m\\a.flac")).scheme(), QStringLiteral("file"));
 }
 
@@ -78,7 +79,8 @@ TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
     state.live = true;
     state.playing = false;
     state.liveState = WindowsLiveState::connecting;
-    EXPECT_EQ(windowsTransportPlayerState(state), (EngineTransportState{false, EngineTransportStage::buffering}));
+    EXPECT_EQ(windowsTransportPlayerState(state),
+              (EngineTransportState{false, EngineTransportStage::buffering}));
     state.liveState = WindowsLiveState::playing;
     EXPECT_EQ(windowsTransportPlayerState(state), (EngineTransportState{true, EngineTransportStage::ready}));
     state.liveState = WindowsLiveState::failed;
@@ -86,7 +88,8 @@ TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
     EXPECT_EQ(windowsTransportPlayerState(state), (EngineTransportState{false, EngineTransportStage::idle}));
     state.live = false;
     state.completed = true;
-    EXPECT_EQ(windowsTransportPlayerState(state), (EngineTransportState{false, EngineTransportStage::completed}));
+    EXPECT_EQ(windowsTransportPlayerState(state),
+              (EngineTransportState{false, EngineTransportStage::completed}));
 }
 
 TEST(NativeStateMapping, BufferedPositionIsCappedByTheDuration) {

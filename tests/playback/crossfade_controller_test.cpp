@@ -123,7 +123,8 @@ TEST(Crossfade, NeverStartsWhenOffPausedOrWithoutANextItem) {
         bool playing;
         int index;
     };
-    for (const Case& c : {Case{"setting 0", 0, true, 0}, Case{"paused", 5, false, 0}, Case{"last item", 5, true, 2}}) {
+    for (const Case& c :
+         {Case{"setting 0", 0, true, 0}, Case{"paused", 5, false, 0}, Case{"last item", 5, true, 2}}) {
         CrossfadeRig rig;
         rig.host.seconds = c.seconds;
         rig.host.playing = c.playing;
@@ -180,7 +181,8 @@ TEST(Crossfade, StopAfterTrackEndsOnTheNextItemPausedWithTheVolumeBack) {
     rig.host.seconds = 1;
     rig.positionBeforeEnd(1s);
     rig.clock.advance(1s);
-    EXPECT_EQ(rig.engine.calls, (QStringList{QStringLiteral("pause"), QStringLiteral("next"), QStringLiteral("pause")}));
+    EXPECT_EQ(rig.engine.calls,
+              (QStringList{QStringLiteral("pause"), QStringLiteral("next"), QStringLiteral("pause")}));
     EXPECT_EQ(rig.engine.index, 1);
     EXPECT_FALSE(rig.engine.playing);
     EXPECT_FALSE(rig.host.stopAfter);

@@ -19,7 +19,8 @@ public:
     explicit FakePlatformPlayer(QString id) : id_(std::move(id)) {}
     QString id() const override { return id_; }
 
-    QCoro::Task<std::optional<Micros>> load(torvelina::audio::AudioSource source, std::optional<Micros> initialPosition,
+    QCoro::Task<std::optional<Micros>> load(torvelina::audio::AudioSource source,
+                                            std::optional<Micros> initialPosition,
                                             std::optional<int> initialIndex) override {
         requests.push_back("load");
         lastSource = source;
@@ -46,7 +47,8 @@ public:
         co_return;
     }
     QCoro::Task<> seek(Micros position, std::optional<int> index) override {
-        requests.push_back("seek " + std::to_string(position.count() / 1000) + (index ? " @" + std::to_string(*index) : ""));
+        requests.push_back("seek " + std::to_string(position.count() / 1000) +
+                           (index ? " @" + std::to_string(*index) : ""));
         event.position = position;
         if (index) event.currentIndex = *index;
         sendEvent(event);

@@ -23,22 +23,26 @@ public:
 
     explicit FakeEngineChannel(toolkit::BinaryMessenger& messenger)
         : host_(messenger, QString::fromLatin1(torvelina::windows_audio::kWindowsEngineChannel)) {
-        host_.setMethodCallHandler([this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
-            calls.push_back({call.method, call.arguments});
-            const auto found = answers.find(call.method);
-            if (found == answers.end()) return result->notImplemented();
-            const toolkit::MethodCallOutcome outcome = found->second(call.arguments);
-            if (outcome.isSuccess())
-                result->success(outcome.value());
-            else if (outcome.isError())
-                result->error(outcome.error().code, outcome.error().message.value_or(""), outcome.error().details);
-            else
-                result->notImplemented();
-        });
+        host_.setMethodCallHandler(
+            [this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
+                calls.push_back({call.method, call.arguments});
+                const auto found = answers.find(call.method);
+                if (found == answers.end()) return result->notImplemented();
+                const toolkit::MethodCallOutcome outcome = found->second(call.arguments);
+                if (outcome.isSuccess())
+                    result->success(outcome.value());
+                else if (outcome.isError())
+                    result->error(outcome.error().code, outcome.error().message.value_or(""),
+                                  outcome.error().details);
+                else
+                    result->notImplemented();
+            });
     }
 
     void answer(const std::string& method, toolkit::EncodableValue value) {
-        answers[method] = [value](const toolkit::EncodableValue&) { return toolkit::MethodCallOutcome(value); };
+        answers[method] = [value](const toolkit::EncodableValue&) {
+            return toolkit::MethodCallOutcome(value);
+        };
     }
     void fail(const std::string& method, const std::string& code, const std::string& message) {
         answers[method] = [code, message](const toolkit::EncodableValue&) {

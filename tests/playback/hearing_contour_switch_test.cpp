@@ -36,7 +36,9 @@ struct ContourRig {
         deps.clearBands = [this] { return clear(this); };
         contour = std::make_unique<HearingContourSwitch>(deps);
     }
-    static QCoro::Task<std::optional<HearingPreferenceCurves>> readProfile(ContourRig* rig) { co_return rig->profile; }
+    static QCoro::Task<std::optional<HearingPreferenceCurves>> readProfile(ContourRig* rig) {
+        co_return rig->profile;
+    }
     static QCoro::Task<> apply(ContourRig* rig, Bands bands) {
         rig->applied.push_back(std::move(bands));
         co_return;

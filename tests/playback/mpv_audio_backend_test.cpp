@@ -1,9 +1,9 @@
 // The back-end's own additions: player registry errors, the process-wide filter and device, the
 // players kept out of filter updates, per-item protocol whitelists and failures after playing.
 
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "app/audio_player/audio_player.h"
 #include "app/audio_player/audio_player_errors.h"
-#include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "platform/toolkit/method_call_outcome.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,10 @@ protected:
         runTask(MpvAudioBackend::setAudioDevice(QString()));
     }
     QString property(const QString& id, const char* name) {
-        return backend->player(id)->client().property(QString::fromLatin1(name)).value_or(QStringLiteral("<none>"));
+        return backend->player(id)
+            ->client()
+            .property(QString::fromLatin1(name))
+            .value_or(QStringLiteral("<none>"));
     }
     std::string platformMessage(QCoro::Task<> task) {
         try {
@@ -54,7 +57,8 @@ QCoro::Task<> createOnly(MpvAudioBackend* backend, QString id) { co_await backen
 TEST_F(MpvAudioBackendTest, RegistryRefusesDuplicatesAndUnknownIds) {
     runTask(createOnly(backend, QStringLiteral("p1")));
     EXPECT_EQ(platformMessage(createOnly(backend, QStringLiteral("p1"))), "error: Player p1 already exists!");
-    EXPECT_EQ(platformMessage(backend->disposePlayer(QStringLiteral("p2"))), "error: Player p2 doesn't exist.");
+    EXPECT_EQ(platformMessage(backend->disposePlayer(QStringLiteral("p2"))),
+              "error: Player p2 doesn't exist.");
     runTask(backend->disposePlayer(QStringLiteral("p1")));
     EXPECT_EQ(backend->player(QStringLiteral("p1")), nullptr);
 }
@@ -112,16 +116,15 @@ TEST(MpvProtocolWhitelist, ANonLocalItemNeverReachesLocalFiles) {
         const char* uri;
         QStringList expected;
     };
-    for (const Case& c : {Case{"/music/a.flac", {"file"}},
-                          Case{"file:///music/a.flac", {"file"}},
-                          Case{"C:\\music\\a.flac", {"file"}},
-                          Case{"data:audio/wav;base64,AAAA", {"data"}},
+    for (const Case& c : {Case{"/music/a.flac", {"file"}}, Case{"file:///music/a.flac", {"file"}},
+                          Case{"C:\\music\\a.flac", {"file"}}, Case{"data:audio/wav;base64,AAAA", {"data"}},
                           Case{"https://radio.example/live.m3u8", {"tcp", "tls", "http", "https", "crypto"}},
                           Case{"http://radio.example/a.mp3", {"tcp", "tls", "http", "https", "crypto"}},
                           Case{"rtp://239.0.0.1:5004", {"tcp", "tls", "http", "https", "crypto"}}})
         EXPECT_EQ(protocolWhitelistFor(QString::fromLatin1(c.uri), all), c.expected) << c.uri;
 
-    const QString options = loadfileOptionsFor(MpvMediaItem{"https://radio.example/a.mp3", {}, 300s, 390s}, all);
+    const QString options =
+        loadfileOptionsFor(MpvMediaItem{"https://radio.example/a.mp3", {}, 300s, 390s}, all);
     EXPECT_EQ(options, QStringLiteral("start=300.000000,end=390.000000,"
                                       "demuxer-lavf-o=%46%protocol_whitelist=[tcp,tls,http,https,crypto],"
                                       "stream-lavf-o=%46%protocol_whitelist=[tcp,tls,http,https,crypto]"));

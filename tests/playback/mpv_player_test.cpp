@@ -13,11 +13,11 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::audio;
-using torvelina::mpv::MpvAudioBackend;
-using torvelina::mpv::MpvPlayer;
 using playback_test::eventually;
 using playback_test::generatedTone;
 using testing_support::runTask;
+using torvelina::mpv::MpvAudioBackend;
+using torvelina::mpv::MpvPlayer;
 
 namespace {
 
@@ -40,10 +40,13 @@ protected:
         QStringList names;
         const int count = mpv().client().property(QStringLiteral("playlist-count")).value_or("0").toInt();
         for (int i = 0; i < count; ++i)
-            names << mpv().client().property(QStringLiteral("playlist/%1/filename").arg(i)).value_or(QString());
+            names
+                << mpv().client().property(QStringLiteral("playlist/%1/filename").arg(i)).value_or(QString());
         return names;
     }
-    double mpvTimePos() { return mpv().client().property(QStringLiteral("time-pos")).value_or("-1").toDouble(); }
+    double mpvTimePos() {
+        return mpv().client().property(QStringLiteral("time-pos")).value_or("-1").toDouble();
+    }
 
     MpvAudioBackend* backend = nullptr;
     AudioPlayer player;
@@ -87,8 +90,10 @@ TEST_F(MpvPlayerTest, InitialPositionOfAClipIsSoughtOnceTheLengthIsKnown) {
 }
 
 TEST_F(MpvPlayerTest, InsertingTwoAtOneKeepsTheirOrder) {
-    const QString a = generatedTone(QStringLiteral("a.wav"), 2.0), b = generatedTone(QStringLiteral("b.wav"), 2.0),
-                  c = generatedTone(QStringLiteral("c.wav"), 2.0), x = generatedTone(QStringLiteral("x.wav"), 2.0),
+    const QString a = generatedTone(QStringLiteral("a.wav"), 2.0),
+                  b = generatedTone(QStringLiteral("b.wav"), 2.0),
+                  c = generatedTone(QStringLiteral("c.wav"), 2.0),
+                  x = generatedTone(QStringLiteral("x.wav"), 2.0),
                   y = generatedTone(QStringLiteral("y.wav"), 2.0);
     runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(a), uri(b), uri(c)}}));
     runTask(player.insertEntries(1, {uri(x), uri(y)}));
@@ -110,7 +115,8 @@ TEST_F(MpvPlayerTest, MovesLandWhereTheQueueExpects) {
 }
 
 TEST_F(MpvPlayerTest, EndOfTheLastEntryCompletes) {
-    const QString one = generatedTone(QStringLiteral("short1.wav"), 0.6), two = generatedTone(QStringLiteral("short2.wav"), 0.6);
+    const QString one = generatedTone(QStringLiteral("short1.wav"), 0.6),
+                  two = generatedTone(QStringLiteral("short2.wav"), 0.6);
     runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one), uri(two)}}));
     runTask(player.play());
     ASSERT_TRUE(eventually([&] { return player.playerState().stage == EngineTransportStage::completed; }));
@@ -127,14 +133,16 @@ TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
     ASSERT_TRUE(eventually([&] {
         highest = std::max(highest, player.position());
         return highest - player.position() > 500ms;
-    })) << highest.count() << " " << player.position().count();
+    })) << highest.count()
+        << " " << player.position().count();
     EXPECT_NE(player.playerState().stage, EngineTransportStage::completed);
 }
 
 TEST_F(MpvPlayerTest, AFileThatFailsToOpenEndsItsLoadWithTheFailure) {
     const QString missing = QDir::temp().filePath(QStringLiteral("torvelina-no-such-file.flac"));
     std::exception_ptr reported;
-    const auto subscription = player.errorStream().listen([&](const std::exception_ptr& error) { reported = error; });
+    const auto subscription =
+        player.errorStream().listen([&](const std::exception_ptr& error) { reported = error; });
     try {
         runTask(player.setAudioSource(uri(missing)));
         FAIL() << "the load succeeded";

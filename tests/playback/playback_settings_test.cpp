@@ -50,7 +50,8 @@ TEST_F(PlaybackSettingsTest, ChangesArePublishedAndStoredAtOnce) {
     ButtonRingNotifier ring(preferences);
     ring.setRing(PlayerButtonRing::none);
     EXPECT_EQ(preferences->getString("player_button_ring"), QString("none"));
-    EXPECT_EQ(PreferencesStore::load(preferences->filePath())->getString("player_button_ring"), QString("none"));
+    EXPECT_EQ(PreferencesStore::load(preferences->filePath())->getString("player_button_ring"),
+              QString("none"));
 }
 
 TEST_F(PlaybackSettingsTest, ProvidersReadTheStoreHandedOverAndStopAfterStartsOff) {

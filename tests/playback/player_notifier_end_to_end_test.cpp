@@ -14,9 +14,9 @@
 #include "playback/audio_fixtures.h"
 #include "support/run_task.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +26,14 @@ namespace {
 using namespace std::chrono_literals;
 using namespace torvelina;
 using namespace torvelina::player;
-using torvelina::mpv::MpvAudioBackend;
 using testing_support::runTask;
+using torvelina::mpv::MpvAudioBackend;
 namespace fixtures = torvelina::engine::testing;
 
 double peakDbOfSecondHalf(const std::vector<float>& samples) {
     float peak = 0.0f;
-    for (std::size_t i = samples.size() / 2; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    for (std::size_t i = samples.size() / 2; i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
     return 20.0 * std::log10(std::max(peak, 1e-9f));
 }
 
@@ -55,7 +56,8 @@ protected:
             hostSide, std::make_unique<host::NativeEngineOperations>());
         MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
         MpvAudioBackend::ensureInitialized();
-        engine = std::make_shared<AudioEngine>(std::make_shared<windows_audio::WindowsAudioEngineBridge>(appSide));
+        engine =
+            std::make_shared<AudioEngine>(std::make_shared<windows_audio::WindowsAudioEngineBridge>(appSide));
         PlayerNotifierDependencies deps;
         deps.engine = engine;
         deps.preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
@@ -117,8 +119,8 @@ TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
 }
 
 TEST_F(PlayerNotifierEndToEndTest, AnOggPlaysOnTheMediaPlayerPath) {
-    const std::string ogg = fixtures::generateFixture(
-        "e2e_tone.ogg", "sox -n -r 48000 -c 2 {out} synth 3 sine 1000 vol 0.5");
+    const std::string ogg =
+        fixtures::generateFixture("e2e_tone.ogg", "sox -n -r 48000 -c 2 {out} synth 3 sine 1000 vol 0.5");
     const double peakDb = playAndMeasure(fileTrack(QStringLiteral("media"), ogg));
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
     EXPECT_TRUE(engine->isPlaylistLoaded());

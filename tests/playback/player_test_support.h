@@ -55,7 +55,7 @@ public:
     std::shared_ptr<Gate> loadGate;      // when set, loads wait for it
     std::optional<QString> loadFailure;  // the next load fails with this text
     std::optional<std::chrono::microseconds> reportedDuration;
-    std::optional<QString> radioFailure;                 // the next station load fails with this text
+    std::optional<QString> radioFailure;                    // the next station load fails with this text
     std::optional<std::chrono::milliseconds> liveBuffered;  // the native engine's reserve of a station
     std::optional<QString> deviceName;
     QStringList calls;
@@ -89,10 +89,14 @@ public:
         if (failure) throw std::runtime_error(failure->toStdString());
         items = list;
         playing = false;
-        moveTo(items.isEmpty() ? std::optional<int>() : std::optional<int>(std::clamp(initialIndex, 0, int(items.size()) - 1)));
+        moveTo(items.isEmpty() ? std::optional<int>()
+                               : std::optional<int>(std::clamp(initialIndex, 0, int(items.size()) - 1)));
     }
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) override {
-        calls << QStringLiteral("radio ") + item.id + (preferredCandidateIndex ? QStringLiteral(" from %1").arg(preferredCandidateIndex) : QString());
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item,
+                                                       int preferredCandidateIndex) override {
+        calls << QStringLiteral("radio ") + item.id +
+                     (preferredCandidateIndex ? QStringLiteral(" from %1").arg(preferredCandidateIndex)
+                                              : QString());
         items.clear();
         const auto failure = std::exchange(radioFailure, std::nullopt);
         if (failure) throw RadioUnplayableException(*failure);
@@ -141,7 +145,8 @@ public:
         co_return;
     }
     QCoro::Task<> seek(std::chrono::microseconds position) override {
-        calls << QStringLiteral("seek %1ms").arg(std::chrono::duration_cast<std::chrono::milliseconds>(position).count());
+        calls << QStringLiteral("seek %1ms")
+                     .arg(std::chrono::duration_cast<std::chrono::milliseconds>(position).count());
         co_return;
     }
     QCoro::Task<> seekToNext() override {

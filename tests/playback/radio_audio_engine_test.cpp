@@ -7,8 +7,8 @@
 
 #include "platform/state/manual_clock.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "playback/fake_audio_platform.h"
 #include "playback/fake_engine_channel.h"
@@ -36,21 +36,21 @@ EncodableMap liveState(int liveStateCode, std::int64_t bufferedMs, const char* e
     return map;
 }
 
-std::string urlOf(const EncodableValue& arguments) {
-    return *arguments.map()->find("url")->text();
-}
+std::string urlOf(const EncodableValue& arguments) { return *arguments.map()->find("url")->text(); }
 
 class RadioAudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         torvelina::RadioJournal::setSink([this](const QString& line) { journal << line; });
-        engine = std::make_unique<AudioEngine>(std::make_shared<WindowsAudioEngineBridge>(messenger),
-                                               std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
+        engine = std::make_unique<AudioEngine>(
+            std::make_shared<WindowsAudioEngineBridge>(messenger),
+            std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
         host.answer("unloadDynamic", validStateMap(0, false));
         host.answer("getDynamicState", validStateMap(0, false));
         host.answers["loadDynamicLive"] = [](const EncodableValue& arguments) {
             if (urlOf(arguments) == "http://dead.test/a")
-                return toolkit::MethodCallOutcome(EncodableValue(liveState(5, 0, "Станция не открылась (код -111).")));
+                return toolkit::MethodCallOutcome(
+                    EncodableValue(liveState(5, 0, "Станция не открылась (код -111).")));
             return toolkit::MethodCallOutcome(EncodableValue(liveState(2, 7400)));
         };
     }
@@ -84,7 +84,9 @@ TEST_F(RadioAudioEngineTest, AStationOpensOnTheNativePathFromItsFallbackWithTheF
     EXPECT_TRUE(engine->isWindowsLiveActive());
     EXPECT_FALSE(engine->isPlaylistLoaded());
     EXPECT_EQ(engine->liveReserve(), std::optional<std::chrono::milliseconds>(7400ms));
-    EXPECT_EQ(journal, QStringList{QStringLiteral("TorvelinaRadio: дорога: наш движок Windows — https://spare.test/b")});
+    EXPECT_EQ(
+        journal,
+        QStringList{QStringLiteral("TorvelinaRadio: дорога: наш движок Windows — https://spare.test/b")});
     const EncodableMap& dsp = *host.calls.back().arguments.map()->find("dsp")->map();
     EXPECT_EQ(*dsp.find("preampLinear"), EncodableValue(1.0));  // the flat station plan
     EXPECT_TRUE(dsp.find("staticSections")->list()->empty());

@@ -34,9 +34,10 @@ TEST(RadioLoader, RotatesTheCandidatesFromThePreferredOne) {
         int count, preferred;
         QList<int> order;
     };
-    for (const Case& c : {Case{3, 0, {0, 1, 2}}, Case{3, 4, {1, 2, 0}}, Case{3, -1, {2, 0, 1}}, Case{3, -4, {2, 0, 1}},
-                          Case{1, 7, {0}}, Case{0, 2, {}}})
-        EXPECT_EQ(RadioLoader::rotatedOrder(c.count, c.preferred), c.order) << c.count << " from " << c.preferred;
+    for (const Case& c : {Case{3, 0, {0, 1, 2}}, Case{3, 4, {1, 2, 0}}, Case{3, -1, {2, 0, 1}},
+                          Case{3, -4, {2, 0, 1}}, Case{1, 7, {0}}, Case{0, 2, {}}})
+        EXPECT_EQ(RadioLoader::rotatedOrder(c.count, c.preferred), c.order)
+            << c.count << " from " << c.preferred;
 }
 
 TEST(RadioLoader, CandidatesAreTrimmedWithoutEmptyOrRepeatedEntries) {
@@ -54,10 +55,12 @@ TEST(RadioLoader, ThirdCandidateOpensAfterThePreferredSecondFails) {
     ASSERT_TRUE(load->done);
     ASSERT_FALSE(load->error) << errorText(*load);
     EXPECT_EQ(*load->value, (RadioLoadResult{2, true}));
-    EXPECT_EQ(rig.entered(), (QStringList{QStringLiteral("enter ") + kSecond, QStringLiteral("enter ") + kThird}));
+    EXPECT_EQ(rig.entered(),
+              (QStringList{QStringLiteral("enter ") + kSecond, QStringLiteral("enter ") + kThird}));
     EXPECT_EQ(rig.path.liveUrl, kThird);
-    EXPECT_EQ(rig.path.calls.mid(0, 4), (QStringList{QStringLiteral("begin"), QStringLiteral("stop media player"),
-                                                     QStringLiteral("drop queue"), QStringLiteral("leave")}));
+    EXPECT_EQ(rig.path.calls.mid(0, 4),
+              (QStringList{QStringLiteral("begin"), QStringLiteral("stop media player"),
+                           QStringLiteral("drop queue"), QStringLiteral("leave")}));
     EXPECT_EQ(rig.journal, QStringList{QStringLiteral("дорога: наш движок Windows — ") + kThird});
 }
 
@@ -80,10 +83,12 @@ TEST(RadioLoader, FailureTextsOfTheConnectionWait) {
         LiveScript script;
         std::string text;
     };
-    for (const Case& c : {Case{{Kind::drops, {}}, "Эфир погашен во время подключения."},
-                          Case{{Kind::fails, {}}, "Станция не открылась."},
-                          Case{{Kind::refused, QStringLiteral("Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.")},
-                               "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB."}}) {
+    for (const Case& c :
+         {Case{{Kind::drops, {}}, "Эфир погашен во время подключения."},
+          Case{{Kind::fails, {}}, "Станция не открылась."},
+          Case{{Kind::refused,
+                QStringLiteral("Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.")},
+               "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB."}}) {
         LoaderRig rig;
         rig.path.scripts[kFirst] = c.script;
         auto load = probe(rig.loader.loadRadioWithMetadata(StationAddresses{kFirst, {}, {}}));

@@ -77,7 +77,8 @@ TEST_F(RadioPlayerNotifierTest, AStationThatStallsIsReconnectedAfter6sUnlessPaus
 TEST_F(RadioPlayerNotifierTest, FallbackAddressesReachTheCurrentTrackAndTheQueue) {
     make();
     play({stationTrack()});
-    notifier->addRadioFallbackCandidates(QStringLiteral("radio_5"), {QStringLiteral(" https://spare.test/a ")});
+    notifier->addRadioFallbackCandidates(QStringLiteral("radio_5"),
+                                         {QStringLiteral(" https://spare.test/a ")});
     EXPECT_EQ(notifier->state().currentTrack()->adaptiveFallbackPaths, QStringList{"https://spare.test/a"});
     EXPECT_EQ(notifier->state().playlist().at(0).adaptiveFallbackPaths, QStringList{"https://spare.test/a"});
 }

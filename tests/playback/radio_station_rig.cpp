@@ -39,7 +39,8 @@ QCoro::Task<> RadioStationRig::leaveNativePath() {
 }
 
 QCoro::Task<> RadioStationRig::enterNativeLive(std::int64_t generation) {
-    if (generation != generation_) throw std::runtime_error("Audio source load was superseded by a newer selection");
+    if (generation != generation_)
+        throw std::runtime_error("Audio source load was superseded by a newer selection");
     const QString url = liveUrl_.value_or(QString());
     if (!url.startsWith(QStringLiteral("http://")) && !url.startsWith(QStringLiteral("https://")))
         throw std::logic_error("Dynamic EQ доступен для файлов с диска и из облака и для эфира.");
@@ -61,12 +62,20 @@ std::optional<NativeLiveReading> RadioStationRig::nativeLiveReading() const {
     NativeLiveReading reading;
     reading.live = true;
     switch (run_->status.state()) {
-    case LiveState::Connecting: reading.phase = NativeLivePhase::connecting; break;
-    case LiveState::Buffering:
-    case LiveState::Playing:
-    case LiveState::Stalled: reading.phase = NativeLivePhase::buffering; break;
-    case LiveState::Failed: reading.phase = NativeLivePhase::failed; break;
-    case LiveState::Off: reading.phase = NativeLivePhase::off; break;
+        case LiveState::Connecting:
+            reading.phase = NativeLivePhase::connecting;
+            break;
+        case LiveState::Buffering:
+        case LiveState::Playing:
+        case LiveState::Stalled:
+            reading.phase = NativeLivePhase::buffering;
+            break;
+        case LiveState::Failed:
+            reading.phase = NativeLivePhase::failed;
+            break;
+        case LiveState::Off:
+            reading.phase = NativeLivePhase::off;
+            break;
     }
     const std::string error = run_->status.texts().error;
     if (!error.empty()) reading.liveError = QString::fromStdString(error);
@@ -74,7 +83,8 @@ std::optional<NativeLiveReading> RadioStationRig::nativeLiveReading() const {
     return reading;
 }
 
-QCoro::Task<RadioLoadResult> RadioStationRig::loadRadioWithMetadata(StationAddresses item, int preferredCandidateIndex) {
+QCoro::Task<RadioLoadResult> RadioStationRig::loadRadioWithMetadata(StationAddresses item,
+                                                                    int preferredCandidateIndex) {
     auto load = loader_->loadRadioWithMetadata(std::move(item), preferredCandidateIndex);
     co_return co_await load;
 }
@@ -114,6 +124,8 @@ bool RadioStationRig::connecting() const {
     return run_ && run_->worker.running() && run_->status.state() == LiveState::Connecting;
 }
 
-std::string RadioStationRig::stationName() const { return run_ ? run_->status.texts().station : std::string(); }
+std::string RadioStationRig::stationName() const {
+    return run_ ? run_->status.texts().station : std::string();
+}
 
 }  // namespace playback_testing

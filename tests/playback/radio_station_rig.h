@@ -34,8 +34,8 @@ public:
     std::optional<torvelina::player::NativeLiveReading> nativeLiveReading() const override;
 
     // RadioSupervisionEngine.
-    QCoro::Task<torvelina::player::RadioLoadResult> loadRadioWithMetadata(torvelina::player::StationAddresses item,
-                                                                          int preferredCandidateIndex) override;
+    QCoro::Task<torvelina::player::RadioLoadResult> loadRadioWithMetadata(
+        torvelina::player::StationAddresses item, int preferredCandidateIndex) override;
     QCoro::Task<> play() override;
     bool isPlaying() const override { return playing_; }
     std::optional<std::chrono::milliseconds> liveReserve() const override;

@@ -61,7 +61,8 @@ struct ServerRig {
     RadioLoader loader{station, clock, airtime, [this](const QString& l) { journal << l; }};
     FakeRadioHost host;
     radio::RadioPlayDossier dossier{clock};
-    RadioPlaybackSupervisor supervisor{host, station, clock, dossier, [this](const QString& l) { journal << l; }};
+    RadioPlaybackSupervisor supervisor{host, station, clock, dossier,
+                                       [this](const QString& l) { journal << l; }};
 
     std::optional<audio::EngineTransportState> lastState;
 
@@ -98,8 +99,8 @@ TEST(RadioStationServer, ADeadFirstAddressFallsBackToTheWorkingOne) {
     IcyTestServer server({station("Fallback FM", true)});
     ServerRig rig;
     const QString spare = QString::fromStdString(server.url());
-    auto load = probe(rig.loader.loadRadioWithMetadata(
-        StationAddresses{QString::fromStdString(dead.url()), {}, {spare}}));
+    auto load = probe(
+        rig.loader.loadRadioWithMetadata(StationAddresses{QString::fromStdString(dead.url()), {}, {spare}}));
     ASSERT_TRUE(rig.runUntil([&] { return load->done; }));
     ASSERT_FALSE(load->error) << errorText(*load);
     EXPECT_EQ(*load->value, (RadioLoadResult{1, true}));
@@ -139,7 +140,9 @@ TEST(RadioStationServer, ADisconnectedStationReconnectsToItsFallbackAddress) {
     IcyTestServer main({station("Main FM", false), deadAddress()});
     IcyTestServer spare({station("Spare FM", true)});
     ServerRig rig;
-    const SupervisedTrack track{QStringLiteral("radio_7"), QString::fromStdString(main.url()), {},
+    const SupervisedTrack track{QStringLiteral("radio_7"),
+                                QString::fromStdString(main.url()),
+                                {},
                                 {QString::fromStdString(spare.url())}};
     startStation(rig, track);
     ASSERT_TRUE(rig.runUntil([&] { return rig.supervisor.radioHasSounded(); }));
@@ -150,7 +153,8 @@ TEST(RadioStationServer, ADisconnectedStationReconnectsToItsFallbackAddress) {
     EXPECT_EQ(rig.supervisor.candidateIndex(), 1);
     EXPECT_EQ(rig.station.stationName(), "Spare FM");
     EXPECT_EQ(spare.requestCount(), 1);
-    EXPECT_TRUE(rig.journal.contains(QStringLiteral("досье: обрыв (пауза дольше отпущенного) — ") + track.filePath));
+    EXPECT_TRUE(
+        rig.journal.contains(QStringLiteral("досье: обрыв (пауза дольше отпущенного) — ") + track.filePath));
     const auto records = rig.dossier.recordsOf(track.filePath);
     ASSERT_EQ(records.size(), 1);
     EXPECT_TRUE(records[0].played);
@@ -165,7 +169,8 @@ TEST(RadioStationServer, AStalledStationIsReconnectedAfterSixSecondsOfSilence) {
     startStation(rig, track);
     ASSERT_TRUE(rig.runUntil([&] { return rig.supervisor.radioHasSounded(); }));
     // The held line brings no more audio: once the reserve is played the engine buffers.
-    ASSERT_TRUE(rig.runUntil([&] { return rig.station.transport().stage == audio::EngineTransportStage::buffering; }));
+    ASSERT_TRUE(rig.runUntil(
+        [&] { return rig.station.transport().stage == audio::EngineTransportStage::buffering; }));
     const auto stalledAt = rig.clock.now();
     ASSERT_TRUE(rig.runUntil([&] { return rig.host.reconnecting; }));
     EXPECT_GE(rig.clock.now() - stalledAt, 6s);

@@ -31,7 +31,8 @@ struct SupervisorRig {
     FakeRadioEngine engine{clock};
     radio::RadioPlayDossier dossier{clock};
     QStringList journal;
-    RadioPlaybackSupervisor supervisor{host, engine, clock, dossier, [this](const QString& l) { journal << l; }};
+    RadioPlaybackSupervisor supervisor{host, engine, clock, dossier,
+                                       [this](const QString& l) { journal << l; }};
 
     SupervisorRig() {
         host.track = stationTrack();
@@ -42,7 +43,9 @@ struct SupervisorRig {
         supervisor.dispose();
         clock.advance(10min);  // lets cancelled timers run out
     }
-    void state(bool playing, EngineTransportStage stage) { supervisor.watchRadioStreamHealth({playing, stage}); }
+    void state(bool playing, EngineTransportStage stage) {
+        supervisor.watchRadioStreamHealth({playing, stage});
+    }
     void sound() { state(true, EngineTransportStage::ready); }
 };
 
@@ -137,7 +140,8 @@ TEST(RadioSupervisor, SixtySecondsOfSoundForgiveEarlierAttempts) {
 
 TEST(RadioSupervisor, AReconnectAsksForTheAddressAfterTheOneThatWorkedLast) {
     SupervisorRig rig;
-    rig.host.track = stationTrack({QStringLiteral("http://radio.test/alt")}, {QStringLiteral("http://spare.test/x")});
+    rig.host.track =
+        stationTrack({QStringLiteral("http://radio.test/alt")}, {QStringLiteral("http://spare.test/x")});
     rig.supervisor.setCandidateIndex(1);
     rig.engine.outcomes = {RadioLoadResult{2, true}};
     rig.sound();
@@ -164,7 +168,8 @@ TEST(RadioSupervisor, NothingHappensForAStationNoLongerCurrentOrAfterAReset) {
     EXPECT_TRUE(rig.engine.loadTimes.empty());
 
     rig.supervisor.armRadioColdStartWatchdog(rig.host.track->id, rig.host.transportGeneration);
-    rig.host.track = SupervisedTrack{QStringLiteral("/music/a.flac"), QStringLiteral("/music/a.flac"), {}, {}};
+    rig.host.track =
+        SupervisedTrack{QStringLiteral("/music/a.flac"), QStringLiteral("/music/a.flac"), {}, {}};
     rig.clock.advance(30s);
     EXPECT_TRUE(rig.engine.loadTimes.empty());
 }
@@ -198,18 +203,22 @@ TEST(RadioSupervisor, FallbackCandidatesKeepOnlyNewHttpAddressesTrimmed) {
         rig.host.track->id, {QStringLiteral("ftp://radio.test/x"), QStringLiteral("  https://spare.test/a  "),
                              QStringLiteral("http://radio.test/live"), QStringLiteral("http:///nohost")});
     EXPECT_EQ(rig.host.track->adaptiveFallbackPaths, QStringList{QStringLiteral("https://spare.test/a")});
-    rig.supervisor.addRadioFallbackCandidates(QStringLiteral("radio_other"), {QStringLiteral("http://x.test/")});
+    rig.supervisor.addRadioFallbackCandidates(QStringLiteral("radio_other"),
+                                              {QStringLiteral("http://x.test/")});
     EXPECT_EQ(rig.host.track->adaptiveFallbackPaths.size(), 1);
 }
 
 TEST(RadioSupervisor, FailureMessageNamesTheDeviceForOutputFaults) {
     const AppLocalizations& l10n = L10n::current();
     auto raise = [](auto error) { return std::make_exception_ptr(error); };
-    EXPECT_EQ(windowsRadioFailureMessage(raise(RadioUnplayableException(QStringLiteral("WASAPI: AUDCLNT_E_DEVICE"))), {}),
+    EXPECT_EQ(windowsRadioFailureMessage(
+                  raise(RadioUnplayableException(QStringLiteral("WASAPI: AUDCLNT_E_DEVICE"))), {}),
               l10n.errNoOutputDevice(l10n.selectedDevice()) + QStringLiteral("WASAPI: AUDCLNT_E_DEVICE"));
-    EXPECT_EQ(windowsRadioFailureMessage(raise(std::runtime_error("Нет устройства вывода")), QStringLiteral(" Speakers ")),
+    EXPECT_EQ(windowsRadioFailureMessage(raise(std::runtime_error("Нет устройства вывода")),
+                                         QStringLiteral(" Speakers ")),
               l10n.errNoOutputDevice(QStringLiteral("Speakers")) + QStringLiteral("Нет устройства вывода"));
-    EXPECT_EQ(windowsRadioFailureMessage(raise(RadioUnplayableException(QStringLiteral("Станция не ответила за 12 с."))), {}),
+    EXPECT_EQ(windowsRadioFailureMessage(
+                  raise(RadioUnplayableException(QStringLiteral("Станция не ответила за 12 с."))), {}),
               l10n.errStationNotResponding(QStringLiteral("Станция не ответила за 12 с.")));
     toolkit::MethodError channel;
     channel.code = "native_audio_error";
@@ -242,7 +251,8 @@ TEST(RadioSupervisor, ThePrebufferGivesWayToTheUserAndToTheDeadline) {
     user.engine.playing = true;
     user.clock.advance(250ms);
     EXPECT_TRUE(byUser->done);
-    EXPECT_EQ(user.journal.last(), QStringLiteral("стойкий эфир: человек пустил звук сам, не дожидаясь запаса"));
+    EXPECT_EQ(user.journal.last(),
+              QStringLiteral("стойкий эфир: человек пустил звук сам, не дожидаясь запаса"));
 
     SupervisorRig slow;
     slow.engine.reserve = 7s;
@@ -251,7 +261,8 @@ TEST(RadioSupervisor, ThePrebufferGivesWayToTheUserAndToTheDeadline) {
     EXPECT_FALSE(byDeadline->done);
     slow.clock.advance(1ms);
     EXPECT_TRUE(byDeadline->done);
-    EXPECT_EQ(slow.journal.last(), QStringLiteral("стойкий эфир: 60 с выждано, счётчик показывает 7 с — пускаю звук"));
+    EXPECT_EQ(slow.journal.last(),
+              QStringLiteral("стойкий эфир: 60 с выждано, счётчик показывает 7 с — пускаю звук"));
 
     SupervisorRig overtaken;
     auto byNewer = probe(overtaken.supervisor.awaitSteadyPrebuffer(overtaken.host.transportGeneration));

@@ -56,7 +56,8 @@ public:
         calls << QStringLiteral("enter ") + url;
         if (value != generation) throw std::runtime_error("superseded entry");
         const LiveScript script = scripts.value(url, LiveScript{LiveScript::Kind::silent, {}});
-        if (script.kind == LiveScript::Kind::refused) throw std::logic_error(script.text.value_or(QString()).toStdString());
+        if (script.kind == LiveScript::Kind::refused)
+            throw std::logic_error(script.text.value_or(QString()).toStdString());
         active = script.kind != LiveScript::Kind::drops;
         NativeLiveReading next;
         next.live = true;
@@ -115,8 +116,10 @@ public:
     bool playing = false;
     std::optional<std::chrono::milliseconds> reserve;
 
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses, int preferredCandidateIndex) override {
-        loadTimes.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now().time_since_epoch()));
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses,
+                                                       int preferredCandidateIndex) override {
+        loadTimes.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now().time_since_epoch()));
         preferred.push_back(preferredCandidateIndex);
         std::optional<RadioLoadResult> outcome;
         if (!outcomes.empty()) {
@@ -139,8 +142,8 @@ private:
 };
 
 inline SupervisedTrack stationTrack(QStringList alternates = {}, QStringList fallbacks = {}) {
-    return SupervisedTrack{QStringLiteral("radio_42"), QStringLiteral("http://radio.test/live"), std::move(alternates),
-                           std::move(fallbacks)};
+    return SupervisedTrack{QStringLiteral("radio_42"), QStringLiteral("http://radio.test/live"),
+                           std::move(alternates), std::move(fallbacks)};
 }
 
 }  // namespace playback_testing

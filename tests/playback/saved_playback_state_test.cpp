@@ -49,8 +49,8 @@ TEST_F(SavedPlaybackStateTest, VolumeMigrationMovesOnlyTheEarlierDefault) {
         bool migrated;
         double expected;
     };
-    for (const Case& c : {Case{0.7, false, 1.0}, Case{0.5, false, 0.5}, Case{0.7, true, 0.7}, Case{{}, false, 1.0},
-                          Case{1.7, true, 1.0}}) {
+    for (const Case& c : {Case{0.7, false, 1.0}, Case{0.5, false, 0.5}, Case{0.7, true, 0.7},
+                          Case{{}, false, 1.0}, Case{1.7, true, 1.0}}) {
         QTemporaryDir folder;
         preferences = PreferencesStore::load(folder.filePath("p.json"));
         if (c.stored) preferences->setDouble("player_volume", *c.stored);

@@ -45,7 +45,8 @@ struct SleepRig {
     std::shared_ptr<SleepTimerNotifier> timer =
         std::make_shared<SleepTimerNotifier>(clock, [this] { return PauseAction::run(&pause); });
     std::vector<std::optional<std::chrono::milliseconds>> published;
-    Subscription listening = timer->listen([this](const SleepTimerState& s) { published.push_back(s.remaining); });
+    Subscription listening =
+        timer->listen([this](const SleepTimerState& s) { published.push_back(s.remaining); });
 
     ~SleepRig() {
         timer->dispose();

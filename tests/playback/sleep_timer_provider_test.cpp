@@ -23,9 +23,9 @@ protected:
         auto tracks = std::make_shared<store::Box<library::TrackModel>>(opened.value());
         return {sharedPreferencesProvider.overrideWithValue(preferences),
                 library::trackBoxProvider.overrideWithValue(tracks),
-                playerEngineProvider.overrideWithValue(engine),
-                playerClockProvider.overrideWithValue(&clock),
-                volumeScheduleNowProvider.overrideWithValue(std::function<QTime()>([] { return QTime(12, 30); }))};
+                playerEngineProvider.overrideWithValue(engine), playerClockProvider.overrideWithValue(&clock),
+                volumeScheduleNowProvider.overrideWithValue(
+                    std::function<QTime()>([] { return QTime(12, 30); }))};
     }
 };
 

@@ -1,7 +1,7 @@
 // The volume schedule: which slot is in force at a time of day, what is applied and when, the
 // stored form and its defaults.
-#include "app/core/localization/l10n.h"
 #include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "app/core/localization/l10n.h"
 #include "platform/state/manual_clock.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,12 @@ TEST(VolumeSchedule, TheSlotInForceWrapsAroundMidnightAndEqualStartsTakeTheLater
     struct Case {
         int hour, minute, active;
     };
-    for (const Case& c : {Case{6, 59, 3}, Case{7, 0, 0}, Case{11, 59, 0}, Case{12, 0, 1}, Case{23, 59, 3}, Case{0, 0, 3}})
+    for (const Case& c :
+         {Case{6, 59, 3}, Case{7, 0, 0}, Case{11, 59, 0}, Case{12, 0, 1}, Case{23, 59, 3}, Case{0, 0, 3}})
         EXPECT_EQ(VolumeScheduleNotifier::activeSlotAt(slotList, c.hour * 60 + c.minute), c.active)
             << c.hour << ":" << c.minute;
-    const QList<VolumeSlot> twins = {VolumeSlot{8, 0, 0.3, QStringLiteral("a")}, VolumeSlot{8, 0, 0.6, QStringLiteral("b")}};
+    const QList<VolumeSlot> twins = {VolumeSlot{8, 0, 0.3, QStringLiteral("a")},
+                                     VolumeSlot{8, 0, 0.6, QStringLiteral("b")}};
     EXPECT_EQ(VolumeScheduleNotifier::activeSlotAt(twins, 9 * 60), 1);
     EXPECT_EQ(VolumeScheduleNotifier::activeSlotAt({}, 0), -1);
 }
@@ -109,10 +111,11 @@ TEST(VolumeSchedule, TheStoredFormRoundTripsAndBadTextsGiveTheDefaults) {
     EXPECT_EQ(reloaded.schedule->state().slotList, fourSlots());
     EXPECT_EQ(reloaded.volumes, std::vector<double>{0.2});
 
-    for (const char* text : {"not json", "{\"enabled\": true}", "[1,2]",
-                             "{\"enabled\":true,\"slots\":[{\"hour\":\"7\",\"minute\":0,\"volume\":0.4,\"label\":\"x\"}]}",
-                             "{\"enabled\":true,\"slots\":[{\"hour\":7.5,\"minute\":0,\"volume\":0.4,\"label\":\"x\"}]}",
-                             "{\"enabled\":true,\"slots\":[{\"hour\":7,\"minute\":0,\"volume\":0.4,\"label\":3}]}"}) {
+    for (const char* text :
+         {"not json", "{\"enabled\": true}", "[1,2]",
+          "{\"enabled\":true,\"slots\":[{\"hour\":\"7\",\"minute\":0,\"volume\":0.4,\"label\":\"x\"}]}",
+          "{\"enabled\":true,\"slots\":[{\"hour\":7.5,\"minute\":0,\"volume\":0.4,\"label\":\"x\"}]}",
+          "{\"enabled\":true,\"slots\":[{\"hour\":7,\"minute\":0,\"volume\":0.4,\"label\":3}]}"}) {
         ScheduleRig bad(QString::fromUtf8(text));
         EXPECT_FALSE(bad.schedule->state().enabled) << text;
         EXPECT_EQ(bad.schedule->state().slotList, fourSlots()) << text;

@@ -1,8 +1,8 @@
 // The bridge against a fake engine channel: arguments as sent, null and error replies, lenient
 // calls, the DSP map and structural reply comparison.
 
-#include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/windows_audio_engine_providers.h"
 
 #include "platform/state/provider_container.h"
@@ -16,12 +16,12 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::windows_audio;
-using toolkit::EncodableList;
-using toolkit::EncodableMap;
-using toolkit::EncodableValue;
 using playback_test::FakeEngineChannel;
 using playback_test::validStateMap;
 using testing_support::runTask;
+using toolkit::EncodableList;
+using toolkit::EncodableMap;
+using toolkit::EncodableValue;
 
 namespace {
 
@@ -44,8 +44,8 @@ protected:
 
 TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
     host.answer("loadDynamicLocal", validStateMap(90000));
-    const WindowsDynamicAudioState state =
-        runTask(bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()));
+    const WindowsDynamicAudioState state = runTask(
+        bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()));
     EXPECT_EQ(state.position, 90s);
     ASSERT_EQ(host.calls.size(), 1u);
     const EncodableMap& arguments = *host.calls[0].arguments.map();
@@ -116,22 +116,25 @@ TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
         dsp.bass.headroomDb = c.bassHeadroomDb;
         const EncodableMap map = WindowsAudioEngineBridge::dspMap(dsp);
         const EncodableMap& limiter = *map.find("limiter")->map();
-        EXPECT_EQ(*limiter.find("enabled"), EncodableValue(c.enabled)) << c.planBoostDb << " " << c.bassHeadroomDb;
+        EXPECT_EQ(*limiter.find("enabled"), EncodableValue(c.enabled))
+            << c.planBoostDb << " " << c.bassHeadroomDb;
         EXPECT_EQ(*limiter.find("ceilingDbfs"), EncodableValue(-1.0));
     }
     const EncodableMap map = WindowsAudioEngineBridge::dspMap(dspInputs());
     std::vector<std::string> keys;
     for (const auto& [key, value] : map) keys.push_back(*key.text());
-    EXPECT_EQ(keys, (std::vector<std::string>{"preampLinear", "staticSections", "limiter", "dynamic", "compressor",
-                                              "bass", "crystal", "reverb"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"preampLinear", "staticSections", "limiter", "dynamic",
+                                              "compressor", "bass", "crystal", "reverb"}));
     EXPECT_EQ(*map.find("staticSections"),
-              EncodableValue(EncodableList{EncodableMap{{"b0", 1.0}, {"b1", 0.1}, {"b2", 0.2}, {"a1", 0.3}, {"a2", 0.4}}}));
+              EncodableValue(EncodableList{
+                  EncodableMap{{"b0", 1.0}, {"b1", 0.1}, {"b2", 0.2}, {"a1", 0.3}, {"a2", 0.4}}}));
     EXPECT_EQ(*map.find("dynamic")->map()->find("thresholdMode"), EncodableValue("adaptive"));
     EXPECT_EQ(*map.find("reverb")->map()->find("preset"), EncodableValue("hall"));
 }
 
 TEST_F(BridgeTest, CapabilitiesFallBackToUnavailable) {
-    EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());  // no handler
+    EXPECT_EQ(runTask(bridge.probeCapabilities()),
+              WindowsAudioEngineCapabilities::unavailable());  // no handler
     host.fail("probeCapabilities", "native_audio_error", "down");
     EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());
     host.answer("probeCapabilities", nullptr);
@@ -165,8 +168,12 @@ TEST_F(BridgeTest, LoudnessScanStartsPollsAndGivesUp) {
     host.answers["scanLoudnessResult"] = [&polls](const EncodableValue&) {
         ++polls;
         if (polls < 3) return toolkit::MethodCallOutcome(EncodableMap{{"pending", true}});
-        return toolkit::MethodCallOutcome(
-            EncodableMap{{"pending", false}, {"code", 0}, {"lufs", -14.2}, {"peakDbfs", -0.3}, {"seconds", 30.0}, {"x", 1}});
+        return toolkit::MethodCallOutcome(EncodableMap{{"pending", false},
+                                                       {"code", 0},
+                                                       {"lufs", -14.2},
+                                                       {"peakDbfs", -0.3},
+                                                       {"seconds", 30.0},
+                                                       {"x", 1}});
     };
     EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))),
               (EncodableMap{{"code", 0}, {"lufs", -14.2}, {"peakDbfs", -0.3}, {"seconds", 30.0}}));
@@ -215,10 +222,11 @@ TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
                               {"wasapiExclusiveImplemented", false},
                               {"bitPerfectVerified", false}};
     host.answer("probeCapabilities", capabilities);
-    torvelina::ProviderContainer container(
-        {windowsAudioEngineBridgeProvider.overrideWithValue(std::make_shared<const WindowsAudioEngineBridge>(messenger))});
+    torvelina::ProviderContainer container({windowsAudioEngineBridgeProvider.overrideWithValue(
+        std::make_shared<const WindowsAudioEngineBridge>(messenger))});
     EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).isLoading());
-    ASSERT_TRUE(playback_test::eventually([&] { return container.read(windowsAudioEngineCapabilitiesProvider).hasValue(); }));
+    ASSERT_TRUE(playback_test::eventually(
+        [&] { return container.read(windowsAudioEngineCapabilitiesProvider).hasValue(); }));
     EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).value().nativeBridgeAvailable);
     EXPECT_EQ(host.methods(), std::vector<std::string>{"probeCapabilities"});
 }

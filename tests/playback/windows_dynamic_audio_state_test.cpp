@@ -1,9 +1,9 @@
 // Strict parsing of the engine's state, capability and device replies.
 
+#include "app/features/windows/audio/windows_dynamic_audio_state.h"
 #include "app/core/localization/l10n.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
 #include "app/features/windows/audio/windows_output_device.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@
 #include <functional>
 
 using namespace torvelina::windows_audio;
+using playback_test::validBand;
+using playback_test::validStateMap;
 using toolkit::EncodableList;
 using toolkit::EncodableMap;
 using toolkit::EncodableValue;
-using playback_test::validBand;
-using playback_test::validStateMap;
 
 namespace {
 
@@ -98,7 +98,8 @@ TEST(WindowsDynamicAudioState, MalformedRepliesRaiseTheirTexts) {
         {with("dynamicBands", bands(1, 0.5)), "Invalid native Dynamic EQ band range: dynamicBands"},
         {without("limiterGainDb"), "Invalid native audio state: limiterGainDb"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(parseError(cases[i].map), cases[i].text) << "case " << i;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(parseError(cases[i].map), cases[i].text) << "case " << i;
     EXPECT_EQ(parseError(with("dynamicBands", bands(16))), "parsed");
     EXPECT_EQ(parseError(with("dynamicBands", nullptr)), "parsed");
 }
@@ -231,13 +232,13 @@ TEST(WindowsOutputDevice, RowsAreFilteredAndSummarised) {
     EXPECT_EQ(WindowsOutputDevice::tryFromMap(EncodableMap{{"id", "a"}, {"name", "  "}}), std::nullopt);
     EXPECT_EQ(WindowsOutputDevice::tryFromMap(EncodableMap{{"id", 5}, {"name", "DAC"}}), std::nullopt);
 
-    const auto device = WindowsOutputDevice::tryFromMap(EncodableMap{
-        {"id", ""},
-        {"name", " USB DAC "},
-        {"isDefault", true},
-        {"exclusiveRates", EncodableList{44100, 7999, "48000", 768000, 768001}},
-        {"exclusiveBits", 24},
-        {"sharedMixRateHz", 48000}});
+    const auto device = WindowsOutputDevice::tryFromMap(
+        EncodableMap{{"id", ""},
+                     {"name", " USB DAC "},
+                     {"isDefault", true},
+                     {"exclusiveRates", EncodableList{44100, 7999, "48000", 768000, 768001}},
+                     {"exclusiveBits", 24},
+                     {"sharedMixRateHz", 48000}});
     ASSERT_TRUE(device.has_value());
     EXPECT_EQ(device->name, QStringLiteral("USB DAC"));
     EXPECT_EQ(device->exclusiveRates, (QList<int>{44100, 768000}));

@@ -2,8 +2,8 @@
 // Runs a QCoro task to its end on a nested event loop and hands back its value, rethrowing its
 // exception. (QCoro::waitFor never returns when the task throws.)
 
-#include <QEventLoop>
 #include <QCoroTask>
+#include <QEventLoop>
 
 #include <exception>
 #include <optional>

@@ -29,7 +29,8 @@ TEST(AppFonts, PackagesGiveBothFamiliesWithEveryScript) {
     EXPECT_TRUE(loaded.contains(QStringLiteral("Cinzel")));
     EXPECT_TRUE(loaded.contains(QStringLiteral("Montserrat")));
     // Cyrillic comes from a stand-in of its own under the family's name.
-    EXPECT_TRUE(QFont::substitutes(QStringLiteral("Montserrat")).contains(QStringLiteral("Montserrat cyrillic"), Qt::CaseInsensitive))
+    EXPECT_TRUE(QFont::substitutes(QStringLiteral("Montserrat"))
+                    .contains(QStringLiteral("Montserrat cyrillic"), Qt::CaseInsensitive))
         << QFont::substitutes(QStringLiteral("Montserrat")).join(QLatin1Char(',')).toStdString() << " / "
         << loaded.join(QLatin1Char(',')).toStdString();
 

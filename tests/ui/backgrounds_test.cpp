@@ -109,7 +109,8 @@ TEST_F(AlbumFixture, CoverIsBlurredUnderTheTint) {
     EXPECT_GT(qRed(middle), 10);
     EXPECT_GT(qBlue(middle), 10);
     // The second request at the same size is the cached image.
-    EXPECT_EQ(BlurredAlbumBackground::backdrop(look("cover.png"), QSize(400, 400), 1.0).cacheKey(), image.cacheKey());
+    EXPECT_EQ(BlurredAlbumBackground::backdrop(look("cover.png"), QSize(400, 400), 1.0).cacheKey(),
+              image.cacheKey());
 }
 
 TEST(GlassBottomSheet, DefaultsAndResult) {
@@ -121,14 +122,13 @@ TEST(GlassBottomSheet, DefaultsAndResult) {
     window.resize(800, 600);
     window.show();
     auto* child = new QWidget(&window);
-    QFuture<QVariant> result = showGlassBottomSheet(child, PlayerSkin::byId(QStringLiteral("torvelina")),
-                                                    [](GlassBottomSheet& sheet) {
-                                                        auto* label = new QLabel(QStringLiteral("choose"));
-                                                        label->setMinimumHeight(500);
-                                                        QObject::connect(label, &QObject::objectNameChanged, &sheet,
-                                                                         [&sheet] { sheet.close(42); });
-                                                        return label;
-                                                    });
+    QFuture<QVariant> result = showGlassBottomSheet(
+        child, PlayerSkin::byId(QStringLiteral("torvelina")), [](GlassBottomSheet& sheet) {
+            auto* label = new QLabel(QStringLiteral("choose"));
+            label->setMinimumHeight(500);
+            QObject::connect(label, &QObject::objectNameChanged, &sheet, [&sheet] { sheet.close(42); });
+            return label;
+        });
     auto* layer = OverlayLayer::of(child);
     ASSERT_NE(layer, nullptr);
     auto* sheet = qobject_cast<GlassBottomSheet*>(layer->topEntry());

@@ -32,7 +32,8 @@ TEST(AppLocalePreference, OnlyExactStoredCodesAreRecognised) {
         {QStringLiteral("pl"), AppLocalePreference::polish},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(appLocalePreferenceFromStorage(c.stored), c.expected) << c.stored.value_or("(none)").toStdString();
+        EXPECT_EQ(appLocalePreferenceFromStorage(c.stored), c.expected)
+            << c.stored.value_or("(none)").toStdString();
     EXPECT_EQ(appLocaleOf(AppLocalePreference::moldavian), QStringLiteral("ro"));
     EXPECT_EQ(appLocaleOf(AppLocalePreference::system), std::nullopt);
     EXPECT_EQ(allAppLocalePreferences().size(), 19);
@@ -55,9 +56,8 @@ TEST(AppLocaleController, PublishesBeforeWriting) {
     AppLocaleController controller(prefs.store);
     EXPECT_EQ(controller.state(), AppLocalePreference::system);
     std::optional<QString> storedWhenPublished = QStringLiteral("(not published)");
-    Subscription published = controller.listen([&](AppLocalePreference) {
-        storedWhenPublished = prefs.store->getString(kKey);
-    });
+    Subscription published =
+        controller.listen([&](AppLocalePreference) { storedWhenPublished = prefs.store->getString(kKey); });
     EXPECT_TRUE(controller.setPreference(AppLocalePreference::english));
     EXPECT_EQ(storedWhenPublished, std::nullopt);  // not yet written when published
     EXPECT_EQ(controller.state(), AppLocalePreference::english);

@@ -3,7 +3,6 @@
 #include "app/core/navigation/tab_history.h"
 #include "app/features/main/presentation/start_tab.h"
 
-
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -75,8 +74,14 @@ TEST_F(TabHistoryFixture, BarChoiceLeadsBackToTheLibraryOnly) {
 TEST(BackHandlers, NewestFirstUntilOneConsumes) {
     BackHandlers list;
     std::vector<int> asked;
-    auto first = BackHandlers::makeHandler([&] { asked.push_back(1); return true; });
-    auto second = BackHandlers::makeHandler([&] { asked.push_back(2); return false; });
+    auto first = BackHandlers::makeHandler([&] {
+        asked.push_back(1);
+        return true;
+    });
+    auto second = BackHandlers::makeHandler([&] {
+        asked.push_back(2);
+        return false;
+    });
     list.add(first);
     list.add(second);
     EXPECT_TRUE(list.handle());

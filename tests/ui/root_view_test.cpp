@@ -2,9 +2,9 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/l10n.h"
-#include "app/core/skins/skin_notifier.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
+#include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/features/main/presentation/custom_bottom_nav_bar.h"
@@ -75,7 +75,8 @@ TEST_F(RootFixture, LanguageFollowsThePreferenceAndTheSystem) {
     };
     for (const Case& c : cases) {
         TempPreferences local;
-        if (c.stored) local.store->setString(QStringLiteral("app_locale_preference_v1"), QString::fromLatin1(c.stored));
+        if (c.stored)
+            local.store->setString(QStringLiteral("app_locale_preference_v1"), QString::fromLatin1(c.stored));
         RootViewOptions options;
         options.systemLocales = c.system;
         TorvelinaAudioApp root(local.container(), std::move(options));
@@ -117,8 +118,9 @@ TEST_F(RootFixture, AlarmOverlayLiesAboveAnOpenSheet) {
     };
     auto root = makeRoot(std::move(options));
     root->show();
-    QFuture<QVariant> result = showGlassBottomSheet(root->navigator().top(), root->skinScope().skin(),
-                                                    [](GlassBottomSheet&) { return new QLabel(QStringLiteral("sheet")); });
+    QFuture<QVariant> result =
+        showGlassBottomSheet(root->navigator().top(), root->skinScope().skin(),
+                             [](GlassBottomSheet&) { return new QLabel(QStringLiteral("sheet")); });
     ASSERT_EQ(root->overlays().entryCount(), 1);
     EXPECT_TRUE(root->overlays().isVisible());
     const QPoint centre = root->rect().center();
@@ -139,8 +141,8 @@ TEST_F(RootFixture, BackClosesTheSheetThenThePage) {
     auto* page = new QLabel(QStringLiteral("page"));
     root->navigator().push(SlideRoute{page, SlideDirection::bottom});
     root->navigator().finishTransition();
-    QFuture<QVariant> result = showGlassBottomSheet(page, root->skinScope().skin(),
-                                                    [](GlassBottomSheet&) { return new QLabel(QStringLiteral("x")); });
+    QFuture<QVariant> result = showGlassBottomSheet(
+        page, root->skinScope().skin(), [](GlassBottomSheet&) { return new QLabel(QStringLiteral("x")); });
     EXPECT_EQ(root->navigator().depth(), 2);
     QTest::keyClick(root.get(), Qt::Key_Escape);
     EXPECT_TRUE(result.isFinished());
@@ -246,15 +248,19 @@ TEST(PlaybackFollowUps, FireOnChangesOnly) {
     std::vector<QString> resolved;
     std::vector<std::pair<QString, QSet<QString>>> artwork;
     std::function<void(std::optional<QString>)> pending;
-    player::PlayerState current = stateWith(std::pair{QStringLiteral("cloud:a"), QStringLiteral("https://x/a.mp3")});
+    player::PlayerState current =
+        stateWith(std::pair{QStringLiteral("cloud:a"), QStringLiteral("https://x/a.mp3")});
     PlaybackFollowUps::Services services;
     services.applyLoudnessForPath = [&](const std::optional<QString>& p) { gains.push_back(p); };
     services.currentTrack = [&] { return current.currentTrack(); };
-    services.resolveCloudArtwork = [&](const player::Track& t, std::function<void(std::optional<QString>)> done) {
+    services.resolveCloudArtwork = [&](const player::Track& t,
+                                       std::function<void(std::optional<QString>)> done) {
         resolved.push_back(t.id);
         pending = std::move(done);
     };
-    services.updateAlbumArtwork = [&](const QString& path, const QSet<QString>& ids) { artwork.push_back({path, ids}); };
+    services.updateAlbumArtwork = [&](const QString& path, const QSet<QString>& ids) {
+        artwork.push_back({path, ids});
+    };
     PlaybackFollowUps followUps(services, current);
 
     followUps.onPlayerState(current);  // the first value: nothing
@@ -293,7 +299,9 @@ TEST(PlaybackFollowUps, CloudTrackNoLongerCurrentIsNotResolved) {
     int asked = 0;
     PlaybackFollowUps::Services services;
     services.currentTrack = [] { return std::optional<player::Track>(); };
-    services.resolveCloudArtwork = [&](const player::Track&, std::function<void(std::optional<QString>)>) { ++asked; };
+    services.resolveCloudArtwork = [&](const player::Track&, std::function<void(std::optional<QString>)>) {
+        ++asked;
+    };
     PlaybackFollowUps followUps(services, player::PlayerState());
     followUps.onPlayerState(player::PlayerState(c));
     EXPECT_EQ(asked, 0);

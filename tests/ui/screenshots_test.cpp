@@ -55,7 +55,8 @@ QWidget* sheetContent(GlassBottomSheet& sheet, QWidget* context) {
     title->setProperty("textStyle", QStringLiteral("displaySmall"));
     column->addWidget(title);
     for (const PlayerSkin& skin : PlayerSkin::all()) {
-        auto* row = new QLabel(skin.icon + QStringLiteral("  ") + skin.name() + QStringLiteral(" — ") + skin.description());
+        auto* row = new QLabel(skin.icon + QStringLiteral("  ") + skin.name() + QStringLiteral(" — ") +
+                               skin.description());
         row->setProperty("textStyle", QStringLiteral("bodyLarge"));
         column->addWidget(row);
     }

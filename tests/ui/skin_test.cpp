@@ -3,7 +3,6 @@
 #include "app/core/skins/skin_scope.h"
 #include "ui_test_support.h"
 
-
 #include <gtest/gtest.h>
 
 namespace torvelina {
@@ -93,9 +92,11 @@ TEST(SkinNotifier, StoredChoicesRules) {
         {"own accent without id",
          [](PreferencesStore& p) { p.setInt(QStringLiteral("player_skin_accent_torvelina"), 0xFF112233); },
          "torvelina", argb(0xFF112233)},
-        {"unknown id", [](PreferencesStore& p) { p.setString(QStringLiteral("player_skin_id"), QStringLiteral("gone")); },
+        {"unknown id",
+         [](PreferencesStore& p) { p.setString(QStringLiteral("player_skin_id"), QStringLiteral("gone")); },
          "torvelina", argb(0xFFDAA520)},
-        {"bench id", [](PreferencesStore& p) { p.setString(QStringLiteral("player_skin_id"), QStringLiteral("bench")); },
+        {"bench id",
+         [](PreferencesStore& p) { p.setString(QStringLiteral("player_skin_id"), QStringLiteral("bench")); },
          "studio", argb(0xFF8CE0A8)},
         {"studio id uses the stored preset",
          [](PreferencesStore& p) {

@@ -1,5 +1,5 @@
-#include "app/core/widgets/slider_arithmetic.h"
 #include "app/core/widgets/torvelina_slider.h"
+#include "app/core/widgets/slider_arithmetic.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -141,8 +141,8 @@ TEST_F(SliderFixture, KeysMoveByStepAndToEnds) {
         double expected;
     };
     const Case cases[] = {
-        {0.5, Qt::Key_End, 1.0},  {0.5, Qt::Key_Home, 0.0},  {0.98, Qt::Key_Right, 1.0},
-        {0.5, Qt::Key_Up, 0.55},  {0.5, Qt::Key_Left, 0.45}, {0.5, Qt::Key_Down, 0.45},
+        {0.5, Qt::Key_End, 1.0}, {0.5, Qt::Key_Home, 0.0},  {0.98, Qt::Key_Right, 1.0},
+        {0.5, Qt::Key_Up, 0.55}, {0.5, Qt::Key_Left, 0.45}, {0.5, Qt::Key_Down, 0.45},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -211,9 +211,10 @@ TEST_F(SliderFixture, AccessibilityPresentsValueAndSteps) {
     EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("40%"));
     QAccessibleActionInterface* actions = a->actionInterface();
     ASSERT_NE(actions, nullptr);
-    EXPECT_EQ(actions->actionNames(),
-              QStringList({QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction()}));
-    EXPECT_EQ(actions->localizedActionDescription(QAccessibleActionInterface::increaseAction()), QStringLiteral("45%"));
+    EXPECT_EQ(actions->actionNames(), QStringList({QAccessibleActionInterface::increaseAction(),
+                                                   QAccessibleActionInterface::decreaseAction()}));
+    EXPECT_EQ(actions->localizedActionDescription(QAccessibleActionInterface::increaseAction()),
+              QStringLiteral("45%"));
     actions->doAction(QAccessibleActionInterface::decreaseAction());
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NEAR(calls[0].second, 0.35, 1e-12);

@@ -27,8 +27,8 @@ private:
 };
 
 // The language choice the root view follows; made anew when the preferences store is replaced.
-inline const NotifierProvider<AppLocaleController> appLocaleProvider{"appLocaleProvider", [](Ref& ref) {
-    return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider));
-}};
+inline const NotifierProvider<AppLocaleController> appLocaleProvider{
+    "appLocaleProvider",
+    [](Ref& ref) { return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider)); }};
 
 }  // namespace torvelina

@@ -16,24 +16,15 @@ const std::array<Row, 19>& rows() {
     using P = AppLocalePreference;
     using T = AppLocalizations;
     static const std::array<Row, 19> table{{
-        {P::system, "system", &T::systemLanguage},
-        {P::russian, "ru", &T::russianLanguage},
-        {P::english, "en", &T::englishLanguage},
-        {P::kazakh, "kk", &T::kazakhLanguage},
-        {P::belarusian, "be", &T::belarusianLanguage},
-        {P::uzbek, "uz", &T::uzbekLanguage},
-        {P::armenian, "hy", &T::armenianLanguage},
-        {P::moldavian, "ro", &T::moldavianLanguage},
-        {P::spanish, "es", &T::spanishLanguage},
-        {P::portuguese, "pt", &T::portugueseLanguage},
-        {P::german, "de", &T::germanLanguage},
-        {P::turkish, "tr", &T::turkishLanguage},
-        {P::chinese, "zh", &T::chineseLanguage},
-        {P::japanese, "ja", &T::japaneseLanguage},
-        {P::french, "fr", &T::frenchLanguage},
-        {P::ukrainian, "uk", &T::ukrainianLanguage},
-        {P::korean, "ko", &T::koreanLanguage},
-        {P::italian, "it", &T::italianLanguage},
+        {P::system, "system", &T::systemLanguage},     {P::russian, "ru", &T::russianLanguage},
+        {P::english, "en", &T::englishLanguage},       {P::kazakh, "kk", &T::kazakhLanguage},
+        {P::belarusian, "be", &T::belarusianLanguage}, {P::uzbek, "uz", &T::uzbekLanguage},
+        {P::armenian, "hy", &T::armenianLanguage},     {P::moldavian, "ro", &T::moldavianLanguage},
+        {P::spanish, "es", &T::spanishLanguage},       {P::portuguese, "pt", &T::portugueseLanguage},
+        {P::german, "de", &T::germanLanguage},         {P::turkish, "tr", &T::turkishLanguage},
+        {P::chinese, "zh", &T::chineseLanguage},       {P::japanese, "ja", &T::japaneseLanguage},
+        {P::french, "fr", &T::frenchLanguage},         {P::ukrainian, "uk", &T::ukrainianLanguage},
+        {P::korean, "ko", &T::koreanLanguage},         {P::italian, "it", &T::italianLanguage},
         {P::polish, "pl", &T::polishLanguage},
     }};
     return table;
@@ -62,7 +53,8 @@ std::optional<QString> appLocaleOf(AppLocalePreference choice) {
 AppLocalePreference appLocalePreferenceFromStorage(const std::optional<QString>& stored) {
     if (!stored) return AppLocalePreference::system;
     for (const Row& row : rows())
-        if (row.choice != AppLocalePreference::system && *stored == QLatin1String(row.code)) return row.choice;
+        if (row.choice != AppLocalePreference::system && *stored == QLatin1String(row.code))
+            return row.choice;
     return AppLocalePreference::system;
 }
 

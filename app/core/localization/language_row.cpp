@@ -21,7 +21,8 @@ void paintPhone(QPainter& p, const QRectF& box, const QColor& color) {
     p.setBrush(Qt::NoBrush);
     const QRectF body(box.center().x() - 6, box.top() + 1, 12, box.height() - 2);
     p.drawRoundedRect(body, 2.5, 2.5);
-    p.drawLine(QPointF(body.center().x() - 2, body.bottom() - 3), QPointF(body.center().x() + 2, body.bottom() - 3));
+    p.drawLine(QPointF(body.center().x() - 2, body.bottom() - 3),
+               QPointF(body.center().x() + 2, body.bottom() - 3));
 }
 
 void paintTranslate(QPainter& p, const QRectF& box, const QColor& color) {
@@ -54,10 +55,15 @@ void paintCheck(QPainter& p, const QRectF& box, const QColor& color) {
 
 }  // namespace
 
-LanguageRow::LanguageRow(QString label, Icon icon, bool selected, PlayerSkin skin, std::function<void()> onTap,
-                         QWidget* parent)
-    : QWidget(parent), label_(std::move(label)), icon_(icon), selected_(selected), skin_(std::move(skin)),
-      onTap_(std::move(onTap)), mark_(selected ? 1.0 : 0.0) {
+LanguageRow::LanguageRow(QString label, Icon icon, bool selected, PlayerSkin skin,
+                         std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent),
+      label_(std::move(label)),
+      icon_(icon),
+      selected_(selected),
+      skin_(std::move(skin)),
+      onTap_(std::move(onTap)),
+      mark_(selected ? 1.0 : 0.0) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -101,15 +107,18 @@ void LanguageRow::paintEvent(QPaintEvent*) {
     faint.setAlphaF(0.6f);
     const QColor borderColor = blend(faint, skin_.accent, t);
     const double borderWidth = 1.0 + t;  // twice as wide when selected
-    const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    const QRectF box =
+        QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     p.setPen(QPen(borderColor, borderWidth));
     p.setBrush(skin_.surface);
     p.drawRoundedRect(box, kRadius, kRadius);
 
     const QColor iconColor = blend(skin_.textSecondary, skin_.accent, t);
     const QRectF iconBox(16, (height() - 24) / 2.0, 24, 24);
-    if (icon_ == Icon::phone) paintPhone(p, iconBox, iconColor);
-    else paintTranslate(p, iconBox, iconColor);
+    if (icon_ == Icon::phone)
+        paintPhone(p, iconBox, iconColor);
+    else
+        paintTranslate(p, iconBox, iconColor);
 
     QFont font(skin_.bodyFont);
     font.setPixelSize(16);
@@ -117,8 +126,8 @@ void LanguageRow::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(blend(skin_.textPrimary, skin_.accent, t));
     const QRectF textBox(iconBox.right() + 14, 0, width() - iconBox.right() - 14 - 48, height());
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(label_, Qt::ElideRight,
-                                                                                      int(textBox.width())));
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(label_, Qt::ElideRight, int(textBox.width())));
     if (t > 0) {
         QColor check = skin_.accent;
         check.setAlphaF(float(t));
@@ -131,7 +140,8 @@ void LanguageRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LanguageRow::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && onTap_) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        onTap_) {
         onTap_();
         return;
     }

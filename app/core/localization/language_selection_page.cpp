@@ -65,11 +65,11 @@ LanguageSelectionPage::LanguageSelectionPage(ProviderContainer& container, QWidg
     const PlayerSkin& skin = SkinScope::of(this);
     const AppLocalePreference current = container_.read(appLocaleProvider);
     for (AppLocalePreference choice : allAppLocalePreferences()) {
-        auto* row = new LanguageRow(QString(), choice == AppLocalePreference::system ? LanguageRow::Icon::phone
-                                                                                     : LanguageRow::Icon::translate,
-                                    choice == current, skin,
-                                    [this, choice] { container_.notifier(appLocaleProvider).setPreference(choice); },
-                                    list_);
+        auto* row = new LanguageRow(
+            QString(),
+            choice == AppLocalePreference::system ? LanguageRow::Icon::phone : LanguageRow::Icon::translate,
+            choice == current, skin,
+            [this, choice] { container_.notifier(appLocaleProvider).setPreference(choice); }, list_);
         row->setProperty("choice", int(choice));
         rows_.append(row);
         listLayout->addWidget(row);
@@ -89,7 +89,8 @@ LanguageSelectionPage::LanguageSelectionPage(ProviderContainer& container, QWidg
     scroll_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
 
-    choice_ = container_.listen(appLocaleProvider, [this](AppLocalePreference choice) { markSelection(choice); });
+    choice_ =
+        container_.listen(appLocaleProvider, [this](AppLocalePreference choice) { markSelection(choice); });
     applySkin();
     retranslate();
 }
@@ -107,7 +108,8 @@ void LanguageSelectionPage::close() {
 
 void LanguageSelectionPage::retranslate() {
     const AppLocalizations& t = AppLocalizations::of(this);
-    for (LanguageRow* row : rows_) row->setLabel(appLocaleLabel(AppLocalePreference(row->property("choice").toInt()), t));
+    for (LanguageRow* row : rows_)
+        row->setLabel(appLocaleLabel(AppLocalePreference(row->property("choice").toInt()), t));
     description_->setText(t.languageDescription());
     back_->setToolTip(t.navSettings());
 }
@@ -144,7 +146,8 @@ void LanguageSelectionPage::paintEvent(QPaintEvent*) {
 }
 
 bool LanguageSelectionPage::event(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
     else if (event->type() == SkinScope::changedEventType() || event->type() == QEvent::ParentChange) {
         if (body_) applySkin();
         retranslate();

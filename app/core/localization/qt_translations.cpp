@@ -31,7 +31,8 @@ bool installQtTranslations(const QString& languageCode) {
     if (languageCode.isEmpty() || languageCode == QLatin1String("en")) return false;
     auto* translator = new QTranslator(app);
     const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(qtTranslationName(languageCode), directory) || !QCoreApplication::installTranslator(translator)) {
+    if (!translator->load(qtTranslationName(languageCode), directory) ||
+        !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return false;
     }

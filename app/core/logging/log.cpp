@@ -23,11 +23,16 @@ thread_local bool inLog = false;
 
 LogLevel levelOf(QtMsgType type) {
     switch (type) {
-    case QtDebugMsg: return LogLevel::debug;
-    case QtInfoMsg: return LogLevel::info;
-    case QtWarningMsg: return LogLevel::warning;
-    case QtCriticalMsg: return LogLevel::error;
-    case QtFatalMsg: return LogLevel::fatal;
+        case QtDebugMsg:
+            return LogLevel::debug;
+        case QtInfoMsg:
+            return LogLevel::info;
+        case QtWarningMsg:
+            return LogLevel::warning;
+        case QtCriticalMsg:
+            return LogLevel::error;
+        case QtFatalMsg:
+            return LogLevel::fatal;
     }
     return LogLevel::info;
 }
@@ -71,11 +76,15 @@ void Log::write(const LogEntry& entry) {
 void Log::trace(const QString& message) { write({LogLevel::trace, message, {}, {}}); }
 void Log::debug(const QString& message) { write({LogLevel::debug, message, {}, {}}); }
 void Log::info(const QString& message) { write({LogLevel::info, message, {}, {}}); }
-void Log::warning(const QString& message, const QString& error) { write({LogLevel::warning, message, error, {}}); }
+void Log::warning(const QString& message, const QString& error) {
+    write({LogLevel::warning, message, error, {}});
+}
 void Log::error(const QString& message, const QString& error, const QStringList& stackFrames) {
     write({LogLevel::error, message, error, stackFrames});
 }
-void Log::fatal(const QString& message, const QString& error) { write({LogLevel::fatal, message, error, {}}); }
+void Log::fatal(const QString& message, const QString& error) {
+    write({LogLevel::fatal, message, error, {}});
+}
 
 LogLevel Log::level() {
     std::lock_guard lock(state().mutex);

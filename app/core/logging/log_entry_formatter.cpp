@@ -9,24 +9,35 @@ constexpr int kFramesWithError = 8;
 
 QString colourOf(LogLevel level) {
     switch (level) {
-    case LogLevel::info: return QStringLiteral("\x1b[38;5;12m");
-    case LogLevel::warning: return QStringLiteral("\x1b[38;5;208m");
-    case LogLevel::error: return QStringLiteral("\x1b[38;5;196m");
-    case LogLevel::fatal: return QStringLiteral("\x1b[38;5;199m");
-    case LogLevel::trace:
-    case LogLevel::debug: break;
+        case LogLevel::info:
+            return QStringLiteral("\x1b[38;5;12m");
+        case LogLevel::warning:
+            return QStringLiteral("\x1b[38;5;208m");
+        case LogLevel::error:
+            return QStringLiteral("\x1b[38;5;196m");
+        case LogLevel::fatal:
+            return QStringLiteral("\x1b[38;5;199m");
+        case LogLevel::trace:
+        case LogLevel::debug:
+            break;
     }
     return {};
 }
 
 QString symbolOf(LogLevel level) {
     switch (level) {
-    case LogLevel::info: return QStringLiteral("💡");
-    case LogLevel::warning: return QStringLiteral("⚠️");
-    case LogLevel::error: return QStringLiteral("⛔");
-    case LogLevel::fatal: return QStringLiteral("👾");
-    case LogLevel::debug: return QStringLiteral("🐛");
-    case LogLevel::trace: break;
+        case LogLevel::info:
+            return QStringLiteral("💡");
+        case LogLevel::warning:
+            return QStringLiteral("⚠️");
+        case LogLevel::error:
+            return QStringLiteral("⛔");
+        case LogLevel::fatal:
+            return QStringLiteral("👾");
+        case LogLevel::debug:
+            return QStringLiteral("🐛");
+        case LogLevel::trace:
+            break;
     }
     return {};
 }
@@ -48,7 +59,8 @@ QStringList formatLogEntry(const LogEntry& entry) {
     if (!entry.stackFrames.isEmpty()) {
         const int limit = entry.error.isEmpty() ? kFramesWithoutError : kFramesWithError;
         for (int i = 0; i < entry.stackFrames.size() && i < limit; ++i) {
-            plain << prefix + QLatin1Char('#') + QString::number(i) + QStringLiteral("   ") + entry.stackFrames[i];
+            plain << prefix + QLatin1Char('#') + QString::number(i) + QStringLiteral("   ") +
+                         entry.stackFrames[i];
         }
         plain << divider;
     }

@@ -12,8 +12,8 @@ namespace torvelina {
 struct LogEntry {
     LogLevel level = LogLevel::info;
     QString message;
-    QString error;              // empty: none attached
-    QStringList stackFrames;    // innermost first; empty: none
+    QString error;            // empty: none attached
+    QStringList stackFrames;  // innermost first; empty: none
 };
 
 QStringList formatLogEntry(const LogEntry& entry);

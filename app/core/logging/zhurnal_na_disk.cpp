@@ -21,7 +21,8 @@ std::mutex& instanceMutex() {
 
 }  // namespace
 
-ZhurnalNaDisk::ZhurnalNaDisk(QString supportDirectory, std::int64_t limitBytes, Clock clock, std::shared_ptr<LogOutput> console)
+ZhurnalNaDisk::ZhurnalNaDisk(QString supportDirectory, std::int64_t limitBytes, Clock clock,
+                             std::shared_ptr<LogOutput> console)
     : logFile_(supportDirectory + QLatin1Char('/') + QLatin1String(kLogFileName)),
       backupFile_(supportDirectory + QLatin1Char('/') + QLatin1String(kBackupFileName)),
       limit_(limitBytes),
@@ -89,7 +90,8 @@ void ZhurnalNaDisk::init() {
 
 void ZhurnalNaDisk::writeBanner() {
     if (!stream_) return;
-    const QString banner = QStringLiteral("\n===== плеер запущен ") + timestamp(clock_()) + QStringLiteral(" =====\n");
+    const QString banner =
+        QStringLiteral("\n===== плеер запущен ") + timestamp(clock_()) + QStringLiteral(" =====\n");
     stream_->write(banner.toUtf8());
     stream_->flush();
 }

@@ -66,7 +66,8 @@ bool OverlayLayer::dismissTop() {
 QImage OverlayLayer::snapshotBelow(const QRect& area) const {
     QWidget* parent = parentWidget();
     const qreal dpr = devicePixelRatioF();
-    QImage image((QSizeF(area.size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(area.size()) * dpr).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(parent ? parent->palette().color(QPalette::Window) : QColor(Qt::black));
     if (!parent) return image;
@@ -77,8 +78,8 @@ QImage OverlayLayer::snapshotBelow(const QRect& area) const {
         if (!sibling || sibling->isHidden()) continue;
         const QRect inSibling = area.translated(pos() - sibling->pos()).intersected(sibling->rect());
         if (inSibling.isEmpty()) continue;
-        sibling->render(&painter, inSibling.topLeft() + sibling->pos() - pos() - area.topLeft(), QRegion(inSibling),
-                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        sibling->render(&painter, inSibling.topLeft() + sibling->pos() - pos() - area.topLeft(),
+                        QRegion(inSibling), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
     return image;
 }

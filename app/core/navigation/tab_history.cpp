@@ -2,7 +2,8 @@
 
 namespace torvelina {
 
-TabHistory::TabHistory(ProviderContainer& container) : Notifier<std::vector<int>>({}), container_(container) {}
+TabHistory::TabHistory(ProviderContainer& container)
+    : Notifier<std::vector<int>>({}), container_(container) {}
 
 int TabHistory::current() const { return container_.read(navigationIndexProvider); }
 

@@ -33,8 +33,7 @@ private:
     ProviderContainer& container_;
 };
 
-inline const NotifierProvider<TabHistory> tabHistoryProvider{"tabHistoryProvider", [](Ref& ref) {
-    return std::make_shared<TabHistory>(ref.container());
-}};
+inline const NotifierProvider<TabHistory> tabHistoryProvider{
+    "tabHistoryProvider", [](Ref& ref) { return std::make_shared<TabHistory>(ref.container()); }};
 
 }  // namespace torvelina

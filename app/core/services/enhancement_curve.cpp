@@ -7,9 +7,11 @@
 namespace torvelina {
 namespace {
 
-constexpr std::pair<int, double> kBassBands[] = {{32, 3.0},  {64, 3.0},  {125, 1.5},  {250, 0.0},  {500, 0.0},
-                                                 {1000, 0.0}, {2000, 0.0}, {4000, 0.0}, {8000, 0.0}, {16000, 0.0}};
-constexpr std::pair<int, double> kCrystalBands[] = {{60, 0.0}, {250, 0.0}, {1000, 0.0}, {3000, 0.8}, {14000, 1.0}};
+constexpr std::pair<int, double> kBassBands[] = {{32, 3.0},   {64, 3.0},   {125, 1.5},  {250, 0.0},
+                                                 {500, 0.0},  {1000, 0.0}, {2000, 0.0}, {4000, 0.0},
+                                                 {8000, 0.0}, {16000, 0.0}};
+constexpr std::pair<int, double> kCrystalBands[] = {
+    {60, 0.0}, {250, 0.0}, {1000, 0.0}, {3000, 0.8}, {14000, 1.0}};
 
 template <std::size_t N>
 EqCurveDb scaled(const std::pair<int, double> (&bands)[N], double amount) {

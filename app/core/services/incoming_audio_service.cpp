@@ -44,25 +44,27 @@ IncomingAudio IncomingAudio::fromMap(const EncodableMap& map) {
 }
 
 IncomingAudioService::IncomingAudioService(toolkit::BinaryMessenger& messenger)
-    : channel_(std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kIncomingAudioChannel))) {}
+    : channel_(
+          std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kIncomingAudioChannel))) {}
 
 QCoro::Task<void> IncomingAudioService::initialize(Callback onAudio) {
     callback_ = std::make_shared<Callback>(std::move(onAudio));
-    channel_->setMethodCallHandler([callback = callback_](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-        if (call.method != "audioOpened") {
-            result->success(false);
-            return;
-        }
-        const EncodableMap* arguments = call.arguments.map();
-        IncomingAudio audio;
-        try {
-            audio = IncomingAudio::fromMap(arguments ? *arguments : EncodableMap());
-        } catch (const std::exception& e) {
-            result->error("invalid_arguments", std::string(e.what()));
-            return;
-        }
-        answerAudioOpened(callback, std::move(audio), std::move(result));
-    });
+    channel_->setMethodCallHandler(
+        [callback = callback_](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+            if (call.method != "audioOpened") {
+                result->success(false);
+                return;
+            }
+            const EncodableMap* arguments = call.arguments.map();
+            IncomingAudio audio;
+            try {
+                audio = IncomingAudio::fromMap(arguments ? *arguments : EncodableMap());
+            } catch (const std::exception& e) {
+                result->error("invalid_arguments", std::string(e.what()));
+                return;
+            }
+            answerAudioOpened(callback, std::move(audio), std::move(result));
+        });
 
     std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     std::shared_ptr<Callback> callback = callback_;

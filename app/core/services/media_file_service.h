@@ -28,7 +28,7 @@ class MediaFileService {
 public:
     MediaFileDeleteResult deleteAudio(const player::Track& track) const;
     std::optional<QDateTime> dateAdded(const QString& path) const;  // never known on the desktop
-    bool openFolder(const QString& path) const;                      // not offered on the desktop
+    bool openFolder(const QString& path) const;                     // not offered on the desktop
 };
 
 }  // namespace torvelina

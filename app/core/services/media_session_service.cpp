@@ -18,11 +18,13 @@ MediaSessionService::ArtResolver& artResolver() {
     return resolver;
 }
 
-QCoro::Task<std::optional<QString>> fallbackArt(QString, std::optional<QString> fallback) { co_return fallback; }
+QCoro::Task<std::optional<QString>> fallbackArt(QString, std::optional<QString> fallback) {
+    co_return fallback;
+}
 
 // Sends one call and swallows whatever goes wrong: nobody answers on the desktop.
-QCoro::Task<void> sendIgnoringFailures(QPointer<toolkit::BinaryMessenger> target, QString channelName, std::string method,
-                                       EncodableValue arguments) {
+QCoro::Task<void> sendIgnoringFailures(QPointer<toolkit::BinaryMessenger> target, QString channelName,
+                                       std::string method, EncodableValue arguments) {
     if (!target) co_return;
     try {
         toolkit::MethodChannel channel(*target, channelName);
@@ -52,7 +54,9 @@ void DacVolume::setValue(double value) {
 
 void MediaSessionService::setMessenger(toolkit::BinaryMessenger* target) { messenger() = target; }
 
-void MediaSessionService::setNotificationArtResolver(ArtResolver resolver) { artResolver() = std::move(resolver); }
+void MediaSessionService::setNotificationArtResolver(ArtResolver resolver) {
+    artResolver() = std::move(resolver);
+}
 
 DacVolume& MediaSessionService::dacVolume() {
     static DacVolume volume;
@@ -60,8 +64,9 @@ DacVolume& MediaSessionService::dacVolume() {
 }
 
 QCoro::Task<void> MediaSessionService::updateMetadata(QString title, QString artist, QString album,
-                                                      std::chrono::milliseconds duration, std::optional<QString> artPath,
-                                                      QString filePath, std::optional<QString> catalogId) {
+                                                      std::chrono::milliseconds duration,
+                                                      std::optional<QString> artPath, QString filePath,
+                                                      std::optional<QString> catalogId) {
     try {
         if (!filePath.isEmpty()) {
             ArtResolver resolve = artResolver() ? artResolver() : ArtResolver(fallbackArt);
@@ -71,13 +76,11 @@ QCoro::Task<void> MediaSessionService::updateMetadata(QString title, QString art
                 catalogId.reset();  // a picture of our own replaces the catalog's
             }
         }
-        EncodableMap arguments{{"title", title.toStdString()},
-                               {"artist", artist.toStdString()},
-                               {"album", album.toStdString()},
-                               {"duration", std::int64_t(duration.count())},
-                               {"artPath", textOrNull(artPath)},
-                               {"catalogId", catalogIdOf(catalogId)}};
-        co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "updateMetadata", std::move(arguments));
+        EncodableMap arguments{{"title", title.toStdString()},   {"artist", artist.toStdString()},
+                               {"album", album.toStdString()},   {"duration", std::int64_t(duration.count())},
+                               {"artPath", textOrNull(artPath)}, {"catalogId", catalogIdOf(catalogId)}};
+        co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel),
+                                      "updateMetadata", std::move(arguments));
     } catch (...) {
     }
 }
@@ -88,11 +91,13 @@ QCoro::Task<void> MediaSessionService::updatePlaybackState(bool isPlaying, std::
                            {"position", std::int64_t(position.count())},
                            {"duration", std::int64_t(duration.count())},
                            {"speed", speed}};
-    co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "updatePlaybackState", std::move(arguments));
+    co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel),
+                                  "updatePlaybackState", std::move(arguments));
 }
 
 QCoro::Task<void> MediaSessionService::hideNotification() {
-    co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "hideNotification", EncodableValue());
+    co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "hideNotification",
+                                  EncodableValue());
 }
 
 QCoro::Task<void> AudioEffectsService::dispose() {

@@ -34,14 +34,16 @@ private:
 class MediaSessionService {
 public:
     // The artwork to announce for a file: the notification artwork, else the fallback.
-    using ArtResolver = std::function<QCoro::Task<std::optional<QString>>(QString filePath, std::optional<QString> fallback)>;
+    using ArtResolver =
+        std::function<QCoro::Task<std::optional<QString>>(QString filePath, std::optional<QString> fallback)>;
 
     static void setMessenger(toolkit::BinaryMessenger* messenger);
     // Until the library's notification artwork is plugged in, the fallback is announced.
     static void setNotificationArtResolver(ArtResolver resolver);
     static DacVolume& dacVolume();
 
-    static QCoro::Task<void> updateMetadata(QString title, QString artist, QString album, std::chrono::milliseconds duration,
+    static QCoro::Task<void> updateMetadata(QString title, QString artist, QString album,
+                                            std::chrono::milliseconds duration,
                                             std::optional<QString> artPath, QString filePath,
                                             std::optional<QString> catalogId = std::nullopt);
     static QCoro::Task<void> updatePlaybackState(bool isPlaying, std::chrono::milliseconds position,

@@ -22,8 +22,8 @@ struct Colours {
     QRgb background, surface, border, textPrimary, textSecondary, textMuted;
 };
 
-PlayerSkin make(const char* id, const char* icon, const Colours& c, const char* titleFont, const char* bodyFont,
-                bool reactiveTitle, SkinBackground background) {
+PlayerSkin make(const char* id, const char* icon, const Colours& c, const char* titleFont,
+                const char* bodyFont, bool reactiveTitle, SkinBackground background) {
     PlayerSkin s;
     s.id = QString::fromUtf8(id);
     s.icon = QString::fromUtf8(icon);
@@ -44,14 +44,16 @@ PlayerSkin make(const char* id, const char* icon, const Colours& c, const char* 
 
 const PlayerSkin& consoleSkin() {
     static const PlayerSkin skin =
-        make("console", "🎛", {0xFF6EA8DC, 0.35, 0xFF232323, 0xFF2E2E2E, 0xFF4A4A4A, 0xFFDCDCDC, 0xFFA0A0A0, 0xFF6E6E6E},
+        make("console", "🎛",
+             {0xFF6EA8DC, 0.35, 0xFF232323, 0xFF2E2E2E, 0xFF4A4A4A, 0xFFDCDCDC, 0xFFA0A0A0, 0xFF6E6E6E},
              "Montserrat", "Consolas", false, SkinBackground::flatFill(rgb(0xFF232323)));
     return skin;
 }
 
 const PlayerSkin& benchSkin() {
     static const PlayerSkin skin =
-        make("bench", "📟", {0xFF8CE0A8, 0.3, 0xFF000000, 0xFF0A0A0A, 0xFF2A2A2A, 0xFFE6E6E6, 0xFF9AA79E, 0xFF555B57},
+        make("bench", "📟",
+             {0xFF8CE0A8, 0.3, 0xFF000000, 0xFF0A0A0A, 0xFF2A2A2A, 0xFFE6E6E6, 0xFF9AA79E, 0xFF555B57},
              "Consolas", "Consolas", false, SkinBackground::flatFill(rgb(0xFF000000)));
     return skin;
 }
@@ -60,16 +62,20 @@ const PlayerSkin& benchSkin() {
 
 const QList<PlayerSkin>& PlayerSkin::all() {
     static const QList<PlayerSkin> skins{
-        make("torvelina", "🔥", {0xFFDAA520, 0.5, 0xFF0A0A0A, 0xFF1A1510, 0xFF5A2D0C, 0xFFF5E6D3, 0xFFA89880, 0xFF6B5D50},
+        make("torvelina", "🔥",
+             {0xFFDAA520, 0.5, 0xFF0A0A0A, 0xFF1A1510, 0xFF5A2D0C, 0xFFF5E6D3, 0xFFA89880, 0xFF6B5D50},
              "Cinzel", "Montserrat", true, {SkinBackgroundKind::leather, {}}),
-        make("minimal", "⚪", {0xFFE0E0E0, 0.35, 0xFF121212, 0xFF1E1E1E, 0xFF333333, 0xFFF5F5F5, 0xFF9E9E9E, 0xFF616161},
+        make("minimal", "⚪",
+             {0xFFE0E0E0, 0.35, 0xFF121212, 0xFF1E1E1E, 0xFF333333, 0xFFF5F5F5, 0xFF9E9E9E, 0xFF616161},
              "Montserrat", "Montserrat", false, {SkinBackgroundKind::minimalGradient, {}}),
         make("renaissance", "🏛️",
-             {0xFFC5A55A, 0.45, 0xFF0A0404, 0xFF2A1515, 0xFF3A1515, 0xFFF5E8D0, 0xFFB09878, 0xFF6B5040}, "Cinzel",
-             "Montserrat", false, {SkinBackgroundKind::renaissance, {}}),
-        make("cyber", "⚡", {0xFF00E5FF, 0.35, 0xFF060612, 0xFF0A0A20, 0xFF151530, 0xFFE0F0FF, 0xFF6090B0, 0xFF304060},
+             {0xFFC5A55A, 0.45, 0xFF0A0404, 0xFF2A1515, 0xFF3A1515, 0xFFF5E8D0, 0xFFB09878, 0xFF6B5040},
+             "Cinzel", "Montserrat", false, {SkinBackgroundKind::renaissance, {}}),
+        make("cyber", "⚡",
+             {0xFF00E5FF, 0.35, 0xFF060612, 0xFF0A0A20, 0xFF151530, 0xFFE0F0FF, 0xFF6090B0, 0xFF304060},
              "Montserrat", "Montserrat", false, {SkinBackgroundKind::cyber, {}}),
-        make("vintage", "📻", {0xFFD47B2A, 0.4, 0xFF0C0804, 0xFF211A10, 0xFF3A2510, 0xFFF0DCC0, 0xFFA08060, 0xFF6B5030},
+        make("vintage", "📻",
+             {0xFFD47B2A, 0.4, 0xFF0C0804, 0xFF211A10, 0xFF3A2510, 0xFFF0DCC0, 0xFFA08060, 0xFF6B5030},
              "Montserrat", "Montserrat", false, {SkinBackgroundKind::vintage, {}}),
     };
     return skins;
@@ -114,11 +120,21 @@ PlayerSkin PlayerSkin::withRichness(SkinRichness richness) const {
     if (richness < SkinRichness::rich) copy.backgroundBuilder = SkinBackground::flatFill(background);
     double factor = 1.0;
     switch (richness) {
-        case SkinRichness::bare: factor = 0.0; break;
-        case SkinRichness::simple: factor = 0.25; break;
-        case SkinRichness::usual: factor = 0.55; break;
-        case SkinRichness::rich: factor = 0.8; break;
-        case SkinRichness::everything: factor = 1.0; break;
+        case SkinRichness::bare:
+            factor = 0.0;
+            break;
+        case SkinRichness::simple:
+            factor = 0.25;
+            break;
+        case SkinRichness::usual:
+            factor = 0.55;
+            break;
+        case SkinRichness::rich:
+            factor = 0.8;
+            break;
+        case SkinRichness::everything:
+            factor = 1.0;
+            break;
     }
     copy.glowStrength = glowStrength * factor;
     copy.animatedVisuals = richness != SkinRichness::bare;

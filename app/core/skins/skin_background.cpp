@@ -42,8 +42,10 @@ void paintCyber(QPainter& p, const QRectF& a) {
     base.setColorAt(1, argb(0xFF060612));
     p.fillRect(a, base);
     p.setPen(QPen(argb(0x0800E5FF), 0.5));
-    for (double x = 0; x <= a.width(); x += 40) p.drawLine(QPointF(a.left() + x, a.top()), QPointF(a.left() + x, a.bottom()));
-    for (double y = 0; y <= a.height(); y += 40) p.drawLine(QPointF(a.left(), a.top() + y), QPointF(a.right(), a.top() + y));
+    for (double x = 0; x <= a.width(); x += 40)
+        p.drawLine(QPointF(a.left() + x, a.top()), QPointF(a.left() + x, a.bottom()));
+    for (double y = 0; y <= a.height(); y += 40)
+        p.drawLine(QPointF(a.left(), a.top() + y), QPointF(a.right(), a.top() + y));
     SeededRandom random(77);
     p.setPen(Qt::NoPen);
     p.setBrush(argb(0x1500E5FF));
@@ -104,13 +106,21 @@ void SkinBackground::paint(QPainter& painter, const QRectF& area) const {
             painter.fillRect(area, g);
             break;
         }
-        case SkinBackgroundKind::renaissance: paintRenaissance(painter, area); break;
-        case SkinBackgroundKind::cyber: paintCyber(painter, area); break;
-        case SkinBackgroundKind::vintage: paintVintage(painter, area); break;
+        case SkinBackgroundKind::renaissance:
+            paintRenaissance(painter, area);
+            break;
+        case SkinBackgroundKind::cyber:
+            paintCyber(painter, area);
+            break;
+        case SkinBackgroundKind::vintage:
+            paintVintage(painter, area);
+            break;
         case SkinBackgroundKind::leather:  // painted by its own widget; its base colour here
             painter.fillRect(area, argb(0xFF0A0A0A));
             break;
-        case SkinBackgroundKind::flat: painter.fillRect(area, color); break;
+        case SkinBackgroundKind::flat:
+            painter.fillRect(area, color);
+            break;
     }
     painter.restore();
 }

@@ -68,8 +68,10 @@ void SkinNotifier::setStudioPreset(StudioPreset preset) {
 
 void SkinNotifier::setAccent(const std::optional<QColor>& color) {
     const QString k = accentKey(state().id);
-    if (color) preferences_->setInt(k, std::int64_t(quint32(color->rgba())));
-    else preferences_->remove(k);
+    if (color)
+        preferences_->setInt(k, std::int64_t(quint32(color->rgba())));
+    else
+        preferences_->remove(k);
     setState(dressed(baseFor(state().id)));
 }
 

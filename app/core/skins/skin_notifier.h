@@ -44,8 +44,8 @@ private:
 };
 
 // The current skin; made anew when the preferences store is replaced.
-inline const NotifierProvider<SkinNotifier> skinProvider{"skinProvider", [](Ref& ref) {
-    return std::make_shared<SkinNotifier>(ref.watch(sharedPreferencesProvider));
-}};
+inline const NotifierProvider<SkinNotifier> skinProvider{
+    "skinProvider",
+    [](Ref& ref) { return std::make_shared<SkinNotifier>(ref.watch(sharedPreferencesProvider)); }};
 
 }  // namespace torvelina

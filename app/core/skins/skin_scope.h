@@ -13,7 +13,8 @@ namespace torvelina {
 class SkinScope : public QWidget {
     Q_OBJECT
 public:
-    explicit SkinScope(PlayerSkin skin = PlayerSkin::byId(QStringLiteral("torvelina")), QWidget* parent = nullptr);
+    explicit SkinScope(PlayerSkin skin = PlayerSkin::byId(QStringLiteral("torvelina")),
+                       QWidget* parent = nullptr);
 
     const PlayerSkin& skin() const { return skin_; }
     // Replaces the skin; dependents hear of it only when it differs.

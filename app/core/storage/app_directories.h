@@ -13,7 +13,9 @@ struct AppDirectories {
     QString supportDirectory;
     QString documentsDirectory;
 
-    QString storageFolder() const { return supportDirectory + QLatin1Char('/') + QLatin1String(kStorageFolderName); }
+    QString storageFolder() const {
+        return supportDirectory + QLatin1Char('/') + QLatin1String(kStorageFolderName);
+    }
     QString legacyStorageFolder() const {
         return documentsDirectory + QLatin1Char('/') + QLatin1String(kStorageFolderName);
     }

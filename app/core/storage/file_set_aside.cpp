@@ -22,7 +22,8 @@ Result<QString> setFileAside(const QString& path, std::int64_t epochMs, const Fi
     if (ops.copy(path, target)) {
         if (ops.remove(path)) return target;
         // The copy is safe; the original stays too, so the caller must not reuse that path.
-        return Result<QString>::failure("copied to " + target.toStdString() + " but could not remove " + path.toStdString());
+        return Result<QString>::failure("copied to " + target.toStdString() + " but could not remove " +
+                                        path.toStdString());
     }
     return Result<QString>::failure("could not rename or copy " + path.toStdString());
 }

@@ -23,6 +23,7 @@ struct FileSetAsideOps {
 QString brokenFilePath(const QString& path, std::int64_t epochMs);
 
 // The path the file now lies at.
-Result<QString> setFileAside(const QString& path, std::int64_t epochMs, const FileSetAsideOps& ops = FileSetAsideOps::system());
+Result<QString> setFileAside(const QString& path, std::int64_t epochMs,
+                             const FileSetAsideOps& ops = FileSetAsideOps::system());
 
 }  // namespace torvelina

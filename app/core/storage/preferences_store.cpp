@@ -9,8 +9,8 @@
 #include <QtGlobal>
 
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
@@ -22,7 +22,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string memberName(const QString& key) { return (QLatin1String(PreferencesStore::kKeyPrefix) + key).toStdString(); }
+std::string memberName(const QString& key) {
+    return (QLatin1String(PreferencesStore::kKeyPrefix) + key).toStdString();
+}
 
 QString textOf(const Json& j) { return QString::fromStdString(j.get_ref<const std::string&>()); }
 
@@ -43,7 +45,8 @@ bool writeWhole(int fd, const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<PreferencesStore> PreferencesStore::load(const QString& filePath, const std::function<std::int64_t()>& nowMs) {
+std::shared_ptr<PreferencesStore> PreferencesStore::load(const QString& filePath,
+                                                         const std::function<std::int64_t()>& nowMs) {
     std::shared_ptr<PreferencesStore> store(new PreferencesStore(filePath));
     QFile file(filePath);
     if (!file.exists()) return store;
@@ -66,13 +69,14 @@ std::shared_ptr<PreferencesStore> PreferencesStore::load(const QString& filePath
     const auto setAside = setFileAside(filePath, stamp);
     if (setAside) {
         store->setAsidePath_ = setAside.value();
-        qWarning("Preferences: %s is damaged; set aside as %s, starting with empty preferences", qPrintable(filePath),
-                 qPrintable(store->setAsidePath_));
+        qWarning("Preferences: %s is damaged; set aside as %s, starting with empty preferences",
+                 qPrintable(filePath), qPrintable(store->setAsidePath_));
     } else {
         store->writesRefused_ = true;
-        qWarning("Preferences: %s is damaged and could not be set aside (%s); starting with empty preferences "
-                 "and leaving the file untouched",
-                 qPrintable(filePath), setAside.errorMessage().c_str());
+        qWarning(
+            "Preferences: %s is damaged and could not be set aside (%s); starting with empty preferences "
+            "and leaving the file untouched",
+            qPrintable(filePath), setAside.errorMessage().c_str());
     }
     return store;
 }
@@ -139,7 +143,8 @@ QStringList PreferencesStore::keys() const {
     QStringList out;
     const std::string prefix = kKeyPrefix;
     for (auto it = document_.begin(); it != document_.end(); ++it) {
-        if (it.key().rfind(prefix, 0) == 0) out.push_back(QString::fromStdString(it.key().substr(prefix.size())));
+        if (it.key().rfind(prefix, 0) == 0)
+            out.push_back(QString::fromStdString(it.key().substr(prefix.size())));
     }
     return out;
 }
@@ -153,7 +158,9 @@ bool PreferencesStore::setDouble(const QString& key, double value) {
     return store(key, Json(value));
 }
 
-bool PreferencesStore::setString(const QString& key, const QString& value) { return store(key, Json(value.toStdString())); }
+bool PreferencesStore::setString(const QString& key, const QString& value) {
+    return store(key, Json(value.toStdString()));
+}
 
 bool PreferencesStore::setStringList(const QString& key, const QStringList& value) {
     Json list = Json::array();
@@ -195,11 +202,13 @@ bool PreferencesStore::writeFile() const {
     const int savedErrno = errno;
     ::close(fd);
     if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
-        qWarning("Preferences: cannot write %s: %s", target.constData(), std::strerror(written ? errno : savedErrno));
+        qWarning("Preferences: cannot write %s: %s", target.constData(),
+                 std::strerror(written ? errno : savedErrno));
         ::unlink(temporary.constData());
         return false;
     }
-    const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd =
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

@@ -11,7 +11,8 @@ namespace torvelina {
 
 inline const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider{
     "sharedPreferencesProvider", [](Ref&) -> std::shared_ptr<PreferencesStore> {
-        throw std::logic_error("sharedPreferencesProvider must be overridden in main with the loaded preferences store");
+        throw std::logic_error(
+            "sharedPreferencesProvider must be overridden in main with the loaded preferences store");
     }};
 
 }  // namespace torvelina

@@ -40,10 +40,10 @@ void substituteMissing(const QStringList& loaded) {
             if (families.contains(c)) present << c;
         if (!present.isEmpty()) QFont::insertSubstitutions(name, present);
     };
-    pick(QStringLiteral("Cinzel"), {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
-                                    QStringLiteral("Noto Serif")});
-    pick(QStringLiteral("Montserrat"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                        QStringLiteral("Noto Sans")});
+    pick(QStringLiteral("Cinzel"),
+         {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"), QStringLiteral("Noto Serif")});
+    pick(QStringLiteral("Montserrat"),
+         {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")});
     pick(QStringLiteral("Consolas"), {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
                                       QStringLiteral("Noto Sans Mono")});
 }
@@ -65,7 +65,8 @@ QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
     // The packages split each family by script. The first subset keeps the family's name;
     // the others get names of their own and stand in for the glyphs it lacks.
     const FontFiles wanted[] = {
-        {"cinzel", {QStringLiteral("latin"), QStringLiteral("latin-ext")},
+        {"cinzel",
+         {QStringLiteral("latin"), QStringLiteral("latin-ext")},
          {QStringLiteral("400"), QStringLiteral("700")}},
         {"montserrat",
          {QStringLiteral("latin"), QStringLiteral("cyrillic"), QStringLiteral("latin-ext"),
@@ -74,7 +75,8 @@ QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
     };
     QStringList loaded;
     for (const FontFiles& files : wanted) {
-        const QDir dir(QDir(fontsourceDir).filePath(QString::fromLatin1(files.package) + QStringLiteral("/files")));
+        const QDir dir(
+            QDir(fontsourceDir).filePath(QString::fromLatin1(files.package) + QStringLiteral("/files")));
         QString family;
         QStringList standIns;
         for (const QString& subset : files.subsets) {

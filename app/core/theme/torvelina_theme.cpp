@@ -15,7 +15,9 @@ QString rgba(QRgb rgb, double opacity = 1.0) {
         .arg(std::lround(c.alphaF() * opacity * 255.0));
 }
 
-QString px(double value, double scale) { return QString::number(std::lround(value * scale)) + QStringLiteral("px"); }
+QString px(double value, double scale) {
+    return QString::number(std::lround(value * scale)) + QStringLiteral("px");
+}
 
 TextStyle style(const char* family, double size, QFont::Weight weight, QRgb color) {
     return TextStyle{QString::fromLatin1(family), size, weight, QColor::fromRgba(color)};
@@ -89,35 +91,44 @@ QString ThemeData::styleSheet(double s) const {
     css += QStringLiteral("QLabel[textStyle=\"bodySmall\"] { %1 }\n").arg(fontRule(bodySmall, s));
     css += QStringLiteral("QLabel[textStyle=\"labelSmall\"] { %1 }\n").arg(fontRule(labelSmall, s));
     // Filled, text and outlined buttons.
-    css += QStringLiteral(
-               "QPushButton { %1 background: %2; color: %3; border: none; border-radius: 20px; padding: 8px 20px; min-height: 24px; }\n"
-               "QPushButton:pressed { background: %4; }\n"
-               "QPushButton:disabled { background: %5; color: %6; }\n"
-               "QPushButton[buttonStyle=\"text\"] { background: transparent; color: %2; padding: 8px 12px; }\n"
-               "QPushButton[buttonStyle=\"outlined\"] { background: transparent; color: %2; border: 2px solid %2; }\n")
-               .arg(fontRule(labelMedium, s), rgba(C::gold), rgba(C::onAccent), rgba(C::tertiary),
-                    rgba(C::darkTrack), rgba(C::hint));
-    css += QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }\n").arg(rgba(C::gold));
+    css +=
+        QStringLiteral(
+            "QPushButton { %1 background: %2; color: %3; border: none; border-radius: 20px; padding: 8px "
+            "20px; min-height: 24px; }\n"
+            "QPushButton:pressed { background: %4; }\n"
+            "QPushButton:disabled { background: %5; color: %6; }\n"
+            "QPushButton[buttonStyle=\"text\"] { background: transparent; color: %2; padding: 8px 12px; }\n"
+            "QPushButton[buttonStyle=\"outlined\"] { background: transparent; color: %2; border: 2px solid "
+            "%2; }\n")
+            .arg(fontRule(labelMedium, s), rgba(C::gold), rgba(C::onAccent), rgba(C::tertiary),
+                 rgba(C::darkTrack), rgba(C::hint));
+    css += QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }\n")
+               .arg(rgba(C::gold));
     // Cards.
-    css += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }\n")
+    css += QStringLiteral(
+               "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 16px; }\n")
                .arg(rgba(0xFFFFFFFF, 0.1), rgba(C::gold, 0.2));
     // Text fields.
     css += QStringLiteral(
-               "QLineEdit, QTextEdit, QPlainTextEdit { background: %1; border: 1.5px solid %2; border-radius: 12px;"
+               "QLineEdit, QTextEdit, QPlainTextEdit { background: %1; border: 1.5px solid %2; "
+               "border-radius: 12px;"
                " padding: 6px 10px; color: white; selection-background-color: %3; }\n"
                "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %3; }\n"
                "QLineEdit[error=\"true\"] { border: 2px solid %4; }\n")
                .arg(rgba(0xFFFFFFFF, 0.1), rgba(C::saddleBrown, 0.5), rgba(C::gold), rgba(C::error));
     // Dialogs and sheets.
-    css += QStringLiteral("QFrame[surface=\"dialog\"] { background: %1; border: 2px solid %2; border-radius: 20px; }\n")
+    css += QStringLiteral(
+               "QFrame[surface=\"dialog\"] { background: %1; border: 2px solid %2; border-radius: 20px; }\n")
                .arg(rgba(C::page), rgba(C::gold));
     css += QStringLiteral(
                "QFrame[surface=\"sheet\"] { background: %1; border: 2px solid %2; border-bottom: none;"
                " border-top-left-radius: 24px; border-top-right-radius: 24px; }\n")
                .arg(rgba(C::page), rgba(C::gold));
     // Dividers.
-    css += QStringLiteral("QFrame[divider=\"true\"] { background: %1; border: none; min-height: 1px; max-height: 1px; }\n")
-               .arg(rgba(0xFFFFFFFF, 0.2));
+    css +=
+        QStringLiteral(
+            "QFrame[divider=\"true\"] { background: %1; border: none; min-height: 1px; max-height: 1px; }\n")
+            .arg(rgba(0xFFFFFFFF, 0.2));
     // Check boxes and switches.
     css += QStringLiteral(
                "QCheckBox::indicator { width: 16px; height: 16px; border-radius: 3px; background: %1; }\n"
@@ -127,7 +138,8 @@ QString ThemeData::styleSheet(double s) const {
     css += QStringLiteral(
                "QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n"
                "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }\n"
-               "QSlider::handle:horizontal { background: %2; width: 16px; height: 16px; margin: -6px 0; border-radius: 8px; }\n")
+               "QSlider::handle:horizontal { background: %2; width: 16px; height: 16px; margin: -6px 0; "
+               "border-radius: 8px; }\n")
                .arg(rgba(C::darkTrack), rgba(C::gold));
     // Progress indicators.
     css += QStringLiteral(
@@ -136,9 +148,10 @@ QString ThemeData::styleSheet(double s) const {
                .arg(rgba(C::darkTrack), rgba(C::gold));
     css += QStringLiteral("QToolTip { background: %1; color: white; border: 1px solid %2; }\n")
                .arg(rgba(C::background), rgba(C::gold));
-    css += QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; }\n"
-                          "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }\n"
-                          "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }\n")
+    css += QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 8px; }\n"
+               "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }\n"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }\n")
                .arg(rgba(C::darkTrack));
     return css;
 }

@@ -82,7 +82,8 @@ std::vector<Table> readSfntTables(const QByteArray& sfnt, quint32* flavor) {
 }  // namespace
 
 QByteArray sfntFromWoff(const QByteArray& woff) {
-    if (woff.size() < 44 || be32(woff, 0) != kWoffSignature || be32(woff, 8) != quint32(woff.size())) return {};
+    if (woff.size() < 44 || be32(woff, 0) != kWoffSignature || be32(woff, 8) != quint32(woff.size()))
+        return {};
     const quint32 flavor = be32(woff, 4);
     const quint16 count = be16(woff, 12);
     if (woff.size() < 44 + 20 * qsizetype(count)) return {};
@@ -154,8 +155,10 @@ QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, cons
         if (r.platform != 3) continue;
         if (qsizetype(stringOffset) + offset + length > old.size()) return {};
         r.text = old.mid(stringOffset + offset, length);
-        if (r.nameId == 1 || r.nameId == 4 || r.nameId == 16) r.text = renamed(r.text, false);
-        else if (r.nameId == 6) r.text = renamed(r.text, true);
+        if (r.nameId == 1 || r.nameId == 4 || r.nameId == 16)
+            r.text = renamed(r.text, false);
+        else if (r.nameId == 6)
+            r.text = renamed(r.text, true);
         records.push_back(r);
     }
     if (records.empty()) return {};

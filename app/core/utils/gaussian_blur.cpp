@@ -16,7 +16,8 @@ std::array<int, 3> boxWidths(double sigma) {
     int lower = int(std::floor(ideal));
     if (lower % 2 == 0) --lower;
     const int upper = lower + 2;
-    const double m = std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
+    const double m =
+        std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
     std::array<int, 3> widths{};
     for (int i = 0; i < 3; ++i) widths[size_t(i)] = i < m ? lower : upper;
     return widths;
@@ -61,7 +62,8 @@ QImage gaussianBlur(const QImage& source, double sigmaPx, BlurEdges edges) {
     }
     for (int width : boxWidths(sigmaPx)) {
         const int radius = (width - 1) / 2;
-        for (int y = 0; y < h; ++y) boxLine(a.data() + size_t(y) * w, b.data() + size_t(y) * w, w, 1, radius, edges);
+        for (int y = 0; y < h; ++y)
+            boxLine(a.data() + size_t(y) * w, b.data() + size_t(y) * w, w, 1, radius, edges);
         for (int x = 0; x < w; ++x) boxLine(b.data() + x, a.data() + x, h, w, radius, edges);
     }
     for (int y = 0; y < h; ++y) {

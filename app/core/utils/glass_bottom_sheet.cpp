@@ -32,7 +32,9 @@ QPainterPath topRoundedPath(const QRectF& r, double radius) {
 }  // namespace
 
 GlassBottomSheet::GlassBottomSheet(PlayerSkin skin, Options options, QWidget* parent)
-    : OverlayEntry(parent), skin_(std::move(skin)), options_(options),
+    : OverlayEntry(parent),
+      skin_(std::move(skin)),
+      options_(options),
       promise_(std::make_shared<QPromise<QVariant>>()) {
     setObjectName(QStringLiteral("glassBottomSheet"));
     setFocusPolicy(Qt::StrongFocus);
@@ -72,7 +74,8 @@ QRect GlassBottomSheet::panelRect() const {
     const int w = std::min(width(), kMaxWidth);
     const int maxHeight = options_.isScrollControlled ? height() : height() * 9 / 16;
     int wanted = 0;
-    if (content_) wanted = content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
+    if (content_)
+        wanted = content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
     const int h = std::clamp(wanted, 0, std::max(0, maxHeight));
     return QRect((width() - w) / 2, height() - h + dragOffset_, w, h);
 }
@@ -176,7 +179,8 @@ void GlassBottomSheet::keyPressEvent(QKeyEvent* event) {
 }
 
 QFuture<QVariant> showGlassBottomSheet(QWidget* context, const PlayerSkin& skin,
-                                       const GlassBottomSheet::Builder& builder, GlassBottomSheet::Options options) {
+                                       const GlassBottomSheet::Builder& builder,
+                                       GlassBottomSheet::Options options) {
     OverlayLayer* layer = OverlayLayer::of(context);
     auto* sheet = new GlassBottomSheet(skin, options);
     if (builder) sheet->setContent(builder(*sheet));

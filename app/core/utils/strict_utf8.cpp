@@ -13,7 +13,8 @@ std::optional<QString> decodeStrictUtf8(const char* data, std::size_t size) {
         }
     }
     if (ascii) return QString::fromLatin1(data, qsizetype(size));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(QByteArrayView(data, qsizetype(size)));
     if (decoder.hasError()) return std::nullopt;
     return text;

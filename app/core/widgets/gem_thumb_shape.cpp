@@ -12,7 +12,8 @@ namespace torvelina {
 QColor mixTowards(const QColor& color, const QColor& target, double amount) {
     const double t = std::clamp(amount, 0.0, 1.0);
     auto mix = [t](double a, double b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(float(mix(color.redF(), target.redF())), float(mix(color.greenF(), target.greenF())),
+    return QColor::fromRgbF(float(mix(color.redF(), target.redF())),
+                            float(mix(color.greenF(), target.greenF())),
                             float(mix(color.blueF(), target.blueF())), color.alphaF());
 }
 
@@ -52,8 +53,8 @@ void paintGem(QPainter& painter, QPointF c, const QColor& k, double r) {
     table.setAlphaF(0.92f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(table);
-    painter.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - s), QPointF(c.x() + s, c.y()), QPointF(c.x(), c.y() + s),
-                                   QPointF(c.x() - s, c.y())}));
+    painter.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - s), QPointF(c.x() + s, c.y()),
+                                   QPointF(c.x(), c.y() + s), QPointF(c.x() - s, c.y())}));
 
     QColor sparkle = white;
     sparkle.setAlphaF(0.95f);

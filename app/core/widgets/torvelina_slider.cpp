@@ -34,7 +34,9 @@ QColor withOpacity(QColor c, double opacity) {
 TorvelinaSlider::TorvelinaSlider(QWidget* parent) : TorvelinaSlider(Params(), parent) {}
 
 TorvelinaSlider::TorvelinaSlider(Params params, QWidget* parent)
-    : QWidget(parent), params_(std::move(params)), theme_(SliderThemeData::application()),
+    : QWidget(parent),
+      params_(std::move(params)),
+      theme_(SliderThemeData::application()),
       clock_([] { return std::chrono::steady_clock::now(); }) {
     installTorvelinaSliderAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -76,8 +78,10 @@ void TorvelinaSlider::applyInteractivity() {
         dragging_ = false;
         pressPending_ = false;
     }
-    if (enabled) setCursor(Qt::PointingHandCursor);
-    else unsetCursor();
+    if (enabled)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 TorvelinaSlider::PaintInput TorvelinaSlider::paintInput() const {
@@ -104,15 +108,18 @@ TorvelinaSlider::PaintInput TorvelinaSlider::paintInput() const {
     if (const auto* gem = std::get_if<GemThumbShape>(&theme_.thumbShape)) {
         in.thumbColor = gem->color;
     } else {
-        in.thumbColor = firstOf<QColor>({enabled ? params_.activeColor : theme_.disabledThumbColor, theme_.thumbColor})
-                            .value_or(in.activeColor);
+        in.thumbColor =
+            firstOf<QColor>({enabled ? params_.activeColor : theme_.disabledThumbColor, theme_.thumbColor})
+                .value_or(in.activeColor);
     }
     const bool lit = hovered_ || dragging_ || focused_;
     in.overlayColor = lit ? theme_.overlayColor.value_or(QColor(Qt::transparent)) : QColor(Qt::transparent);
     return in;
 }
 
-double TorvelinaSlider::fraction() const { return slider::fractionOf(params_.value, params_.min, params_.max); }
+double TorvelinaSlider::fraction() const {
+    return slider::fractionOf(params_.value, params_.min, params_.max);
+}
 
 double TorvelinaSlider::valueAt(double x) const {
     const double f = slider::fractionForPosition(x, width(), painted_.thumbRadius);
@@ -205,7 +212,8 @@ void TorvelinaSlider::mouseReleaseEvent(QMouseEvent* event) {
         dragging_ = false;
         refreshPainting();
         auto changeEnd = params_.onChangeEnd;
-        if (changeEnd) changeEnd(slider::valueForFraction(fraction(), params_.min, params_.max, params_.divisions));
+        if (changeEnd)
+            changeEnd(slider::valueForFraction(fraction(), params_.min, params_.max, params_.divisions));
     } else if (pressPending_) {
         pressPending_ = false;
         tapAt(pressX_, pressTime_);
@@ -221,11 +229,19 @@ void TorvelinaSlider::keyPressEvent(QKeyEvent* event) {
     double step = 0;
     switch (event->key()) {
         case Qt::Key_Left:
-        case Qt::Key_Down: step = -params_.keyboardStep; break;
+        case Qt::Key_Down:
+            step = -params_.keyboardStep;
+            break;
         case Qt::Key_Right:
-        case Qt::Key_Up: step = params_.keyboardStep; break;
-        case Qt::Key_Home: step = -1; break;
-        case Qt::Key_End: step = 1; break;
+        case Qt::Key_Up:
+            step = params_.keyboardStep;
+            break;
+        case Qt::Key_Home:
+            step = -1;
+            break;
+        case Qt::Key_End:
+            step = 1;
+            break;
         case Qt::Key_Escape:
             if (dragging_) {
                 cancelDrag();
@@ -233,7 +249,9 @@ void TorvelinaSlider::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             [[fallthrough]];
-        default: QWidget::keyPressEvent(event); return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     stepBy(step);
     event->accept();

@@ -13,9 +13,12 @@ TorvelinaSlider* TorvelinaSliderAccessible::slider() const { return static_cast<
 
 QString TorvelinaSliderAccessible::text(QAccessible::Text t) const {
     switch (t) {
-        case QAccessible::Name: return slider()->params().semanticLabel.value_or(QString());
-        case QAccessible::Value: return slider()->valueText();
-        default: return QAccessibleWidget::text(t);
+        case QAccessible::Name:
+            return slider()->params().semanticLabel.value_or(QString());
+        case QAccessible::Value:
+            return slider()->valueText();
+        default:
+            return QAccessibleWidget::text(t);
     }
 }
 
@@ -33,8 +36,10 @@ QStringList TorvelinaSliderAccessible::actionNames() const {
 
 void TorvelinaSliderAccessible::doAction(const QString& actionName) {
     const double step = slider()->params().keyboardStep;
-    if (actionName == increaseAction()) slider()->stepBy(step);
-    else if (actionName == decreaseAction()) slider()->stepBy(-step);
+    if (actionName == increaseAction())
+        slider()->stepBy(step);
+    else if (actionName == decreaseAction())
+        slider()->stepBy(-step);
 }
 
 QString TorvelinaSliderAccessible::localizedActionDescription(const QString& actionName) const {

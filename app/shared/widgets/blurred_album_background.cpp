@@ -45,9 +45,10 @@ QImage decodeCover(const QString& path) {
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (full.isValid() && full.width() > BlurredAlbumBackground::kDecodeWidth) {
-        reader.setScaledSize(QSize(BlurredAlbumBackground::kDecodeWidth,
-                                   std::max(1, int(std::lround(double(full.height()) *
-                                                               BlurredAlbumBackground::kDecodeWidth / full.width())))));
+        reader.setScaledSize(
+            QSize(BlurredAlbumBackground::kDecodeWidth,
+                  std::max(1, int(std::lround(double(full.height()) * BlurredAlbumBackground::kDecodeWidth /
+                                              full.width())))));
     }
     QImage image = reader.read();
     if (image.isNull()) return {};
@@ -68,14 +69,15 @@ void paintBlurredCover(QPainter& p, const QImage& cover, const QSizeF& area, dou
     const QSizeF shown(cover.width() * scale, cover.height() * scale);
     // Blur the small image: the sigma in its own pixels is the area's sigma over the scale.
     const QImage blurred = gaussianBlur(cover, sigma / scale, BlurEdges::transparent);
-    const QRectF target((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2, shown.width(),
-                        shown.height());
+    const QRectF target((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2,
+                        shown.width(), shown.height());
     // Scaling up a blurred image loses nothing; the painter's bilinear scaling touches only
     // the pixels inside the area.
     p.drawImage(target, blurred);
 }
 
-QImage paintBackdrop(const QImage& decoded, const BlurredAlbumBackground::Look& look, QSize size, double dpr) {
+QImage paintBackdrop(const QImage& decoded, const BlurredAlbumBackground::Look& look, QSize size,
+                     double dpr) {
     const QSizeF area(size);
     QImage image((area * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);

@@ -138,7 +138,8 @@ Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) 
     av_channel_layout_uninit(&inputLayout);
     resampler_.reset(resampler);
     if (code < 0) return Error{ffmpegError("resampler", code)};
-    if (const int initCode = swr_init(resampler); initCode < 0) return Error{ffmpegError("resampler", initCode)};
+    if (const int initCode = swr_init(resampler); initCode < 0)
+        return Error{ffmpegError("resampler", initCode)};
 
     packet_.reset(av_packet_alloc());
     frame_.reset(av_frame_alloc());
@@ -170,7 +171,8 @@ bool FfmpegLoudnessSource::convert(const std::uint8_t** input, int inputSamples)
     if (room < 0) return false;
     const auto channelCount = static_cast<std::size_t>(outputLayout_.nb_channels);
     const std::size_t needed = static_cast<std::size_t>(room) * channelCount;
-    if (needed > static_cast<std::size_t>(std::numeric_limits<int>::max()) / sizeof(std::int32_t)) return false;
+    if (needed > static_cast<std::size_t>(std::numeric_limits<int>::max()) / sizeof(std::int32_t))
+        return false;
     if (buffer_.size() < needed) buffer_.resize(needed);
     auto* out = reinterpret_cast<std::uint8_t*>(buffer_.data());
     const int produced = swr_convert(resampler_.get(), &out, room, input, inputSamples);
@@ -201,7 +203,8 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
         }
         const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (received == 0) {
-            const bool converted = convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+            const bool converted =
+                convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
             av_frame_unref(frame_.get());
             if (!converted) {
                 failure = AVERROR(ENOMEM);
@@ -225,7 +228,8 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
                 break;
             }
             int sent = 0;
-            if (packet_->stream_index == streamIndex_) sent = avcodec_send_packet(decoder_.get(), packet_.get());
+            if (packet_->stream_index == streamIndex_)
+                sent = avcodec_send_packet(decoder_.get(), packet_.get());
             av_packet_unref(packet_.get());
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 failure = sent;
@@ -256,7 +260,8 @@ bool FfmpegLoudnessSource::seek(std::int64_t positionMs) {
 
 }  // namespace
 
-Result<std::unique_ptr<LoudnessFrameSource>> openFfmpegLoudnessSource(const std::string& path, int maxRateHz) {
+Result<std::unique_ptr<LoudnessFrameSource>> openFfmpegLoudnessSource(const std::string& path,
+                                                                      int maxRateHz) {
     auto source = std::make_unique<FfmpegLoudnessSource>();
     if (auto opened = source->open(path, maxRateHz); !opened) return opened.error();
     return std::unique_ptr<LoudnessFrameSource>(std::move(source));

@@ -14,9 +14,7 @@ constexpr double kLoudnessOffsetDb = -0.691;
 constexpr double kAbsoluteGateLufs = -70.0;
 constexpr double kRelativeGateLu = -10.0;
 
-double blockLoudness(double power) {
-    return 10.0 * std::log10(power) + kLoudnessOffsetDb;
-}
+double blockLoudness(double power) { return 10.0 * std::log10(power) + kLoudnessOffsetDb; }
 
 }  // namespace
 
@@ -39,8 +37,8 @@ KWeightingMeter::KWeightingMeter(double sampleRateHz, int channels)
         const double vb = std::pow(vh, 0.4996667741545416);
         const double q = 0.7071752369554196;
         const double a0 = 1.0 + k / q + k * k;
-        shelf_ = Biquad{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-                        2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+        shelf_ = Biquad{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                        (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
     }
     {
         // High-pass at about 38 Hz (RLB weighting); the numerator stays unnormalised.
@@ -56,14 +54,27 @@ KWeightingMeter::KWeightingMeter(double sampleRateHz, int channels)
 void KWeightingMeter::feed(const std::int32_t* samples, std::size_t frames, int blockChannels) noexcept {
     if (samples == nullptr || blockChannels <= 0) return;
     while (frames > 0) {
-        const auto chunk = std::min<std::size_t>(frames, static_cast<std::size_t>(stepFrames_ - framesInStep_));
+        const auto chunk =
+            std::min<std::size_t>(frames, static_cast<std::size_t>(stepFrames_ - framesInStep_));
         switch (channels_) {
-            case 1: feedChunk<1>(samples, chunk, blockChannels); break;
-            case 2: feedChunk<2>(samples, chunk, blockChannels); break;
-            case 3: feedChunk<3>(samples, chunk, blockChannels); break;
-            case 4: feedChunk<4>(samples, chunk, blockChannels); break;
-            case 5: feedChunk<5>(samples, chunk, blockChannels); break;
-            default: feedChunk<6>(samples, chunk, blockChannels); break;
+            case 1:
+                feedChunk<1>(samples, chunk, blockChannels);
+                break;
+            case 2:
+                feedChunk<2>(samples, chunk, blockChannels);
+                break;
+            case 3:
+                feedChunk<3>(samples, chunk, blockChannels);
+                break;
+            case 4:
+                feedChunk<4>(samples, chunk, blockChannels);
+                break;
+            case 5:
+                feedChunk<5>(samples, chunk, blockChannels);
+                break;
+            default:
+                feedChunk<6>(samples, chunk, blockChannels);
+                break;
         }
         samples += chunk * static_cast<std::size_t>(blockChannels);
         frames -= chunk;
@@ -84,7 +95,8 @@ void KWeightingMeter::feedChunk(const std::int32_t* samples, std::size_t frames,
     double sums[N];
     double peaks[N];
     for (int c = 0; c < N; ++c) {
-        for (int i = 0; i < 4; ++i) z[c][i] = states_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            z[c][i] = states_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
         sums[c] = stepSums_[static_cast<std::size_t>(c)][static_cast<std::size_t>(slot_)];
         peaks[c] = 0.0;
     }
@@ -103,7 +115,8 @@ void KWeightingMeter::feedChunk(const std::int32_t* samples, std::size_t frames,
         }
     }
     for (int c = 0; c < N; ++c) {
-        for (int i = 0; i < 4; ++i) states_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = z[c][i];
+        for (int i = 0; i < 4; ++i)
+            states_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = z[c][i];
         stepSums_[static_cast<std::size_t>(c)][static_cast<std::size_t>(slot_)] = sums[c];
         peak_ = std::max(peak_, peaks[c]);
     }
@@ -122,7 +135,8 @@ void KWeightingMeter::completeStep() noexcept {
         blockPowers_.push_back(power);
     }
     slot_ = (slot_ + 1) % 4;
-    for (int c = 0; c < channels_; ++c) stepSums_[static_cast<std::size_t>(c)][static_cast<std::size_t>(slot_)] = 0.0;
+    for (int c = 0; c < channels_; ++c)
+        stepSums_[static_cast<std::size_t>(c)][static_cast<std::size_t>(slot_)] = 0.0;
 }
 
 double KWeightingMeter::integratedLoudness() const noexcept {

@@ -14,9 +14,7 @@ LoudnessMeterThread::LoudnessMeterThread(double sampleRateHz, int channels, std:
     }
 }
 
-LoudnessMeterThread::~LoudnessMeterThread() {
-    finish();
-}
+LoudnessMeterThread::~LoudnessMeterThread() { finish(); }
 
 std::int32_t* LoudnessMeterThread::acquire() {
     std::unique_lock lock(mutex_);

@@ -14,7 +14,8 @@ constexpr double kSilentPeakDbfs = -120.0;
 
 }  // namespace
 
-LoudnessExcerptPlan planLoudnessExcerpts(std::int64_t durationMs, std::int32_t sampleSeconds, int sampleRateHz) {
+LoudnessExcerptPlan planLoudnessExcerpts(std::int64_t durationMs, std::int32_t sampleSeconds,
+                                         int sampleRateHz) {
     LoudnessExcerptPlan plan;
     const std::int64_t excerptMs = static_cast<std::int64_t>(sampleSeconds) * 1000 / 3;
     plan.sampling = sampleSeconds > 0 && excerptMs > 0 && durationMs > excerptMs * 9 / 2;
@@ -29,7 +30,8 @@ LoudnessExcerptPlan planLoudnessExcerpts(std::int64_t durationMs, std::int32_t s
 LoudnessScanResult scanLoudness(const LoudnessSourceOpener& open, const LoudnessScanRequest& request,
                                 const std::atomic<bool>& cancelRequested) {
     auto opened = open(request.path, request.maxRateHz);
-    if (!opened || !opened.value() || opened.value()->sampleRateHz() <= 0 || opened.value()->channels() <= 0) {
+    if (!opened || !opened.value() || opened.value()->sampleRateHz() <= 0 ||
+        opened.value()->channels() <= 0) {
         return LoudnessScanResult{};
     }
     LoudnessFrameSource& source = *opened.value();

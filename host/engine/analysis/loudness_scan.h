@@ -13,9 +13,9 @@ namespace torvelina::engine {
 
 enum class LoudnessScanCode : std::int32_t {
     measured = 0,
-    unreadable = 1,     // fails to open, no rate or channels; also "no scan finished yet"
+    unreadable = 1,  // fails to open, no rate or channels; also "no scan finished yet"
     cancelled = 2,
-    nothingGated = 3,   // silence, or less than one 400 ms block read
+    nothingGated = 3,  // silence, or less than one 400 ms block read
 };
 
 struct LoudnessScanResult {
@@ -27,7 +27,7 @@ struct LoudnessScanResult {
 };
 
 struct LoudnessScanRequest {
-    std::string path;        // UTF-8
+    std::string path;                // UTF-8
     std::int32_t maxRateHz = 0;      // 0: the file's own rate
     std::int32_t sampleSeconds = 0;  // 0: the whole file
 };
@@ -42,7 +42,8 @@ struct LoudnessExcerptPlan {
     bool operator==(const LoudnessExcerptPlan&) const = default;
 };
 
-LoudnessExcerptPlan planLoudnessExcerpts(std::int64_t durationMs, std::int32_t sampleSeconds, int sampleRateHz);
+LoudnessExcerptPlan planLoudnessExcerpts(std::int64_t durationMs, std::int32_t sampleSeconds,
+                                         int sampleRateHz);
 
 // cancelRequested is polled before every read.
 LoudnessScanResult scanLoudness(const LoudnessSourceOpener& open, const LoudnessScanRequest& request,

@@ -14,8 +14,8 @@ void logResult(const LoudnessScanResult& result) {
     if (result.code != LoudnessScanCode::measured) {
         std::fprintf(stderr, "[TORVELINA] громкость не измерена, код %d\n", static_cast<int>(result.code));
     } else {
-        std::fprintf(stderr, "[TORVELINA] громкость %.2f LUFS, пик %.2f дБFS, разобрано %.1f с\n", result.lufs,
-                     result.peakDbfs, result.seconds);
+        std::fprintf(stderr, "[TORVELINA] громкость %.2f LUFS, пик %.2f дБFS, разобрано %.1f с\n",
+                     result.lufs, result.peakDbfs, result.seconds);
     }
     std::fflush(stderr);
 }
@@ -40,7 +40,8 @@ LoudnessScanner& LoudnessScanner::scanner() {
     return instance;
 }
 
-Result<bool> LoudnessScanner::start(const std::string& path, std::int32_t maxRateHz, std::int32_t sampleSeconds) {
+Result<bool> LoudnessScanner::start(const std::string& path, std::int32_t maxRateHz,
+                                    std::int32_t sampleSeconds) {
     std::lock_guard lock(mutex_);
     if (busy_.load(std::memory_order_acquire)) return false;
     // The previous worker has stored its results and is leaving (or has left).
@@ -49,7 +50,8 @@ Result<bool> LoudnessScanner::start(const std::string& path, std::int32_t maxRat
     busy_.store(true, std::memory_order_release);
     done_ = false;
     try {
-        worker_ = std::thread(&LoudnessScanner::run, this, LoudnessScanRequest{path, maxRateHz, sampleSeconds});
+        worker_ =
+            std::thread(&LoudnessScanner::run, this, LoudnessScanRequest{path, maxRateHz, sampleSeconds});
     } catch (const std::system_error&) {
         busy_.store(false, std::memory_order_release);
         return Error{"Loudness scanner: worker thread could not be started."};

@@ -42,7 +42,9 @@ public:
     // Pending while a scan runs; otherwise the last results, kept until the next start.
     LoudnessScanStatus result() const;
 
-    void setCancelRequested(bool cancel) noexcept { cancelRequested_.store(cancel, std::memory_order_relaxed); }
+    void setCancelRequested(bool cancel) noexcept {
+        cancelRequested_.store(cancel, std::memory_order_relaxed);
+    }
 
 private:
     void run(LoudnessScanRequest request) noexcept;
@@ -51,9 +53,9 @@ private:
     mutable std::mutex mutex_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> cancelRequested_{false};
-    bool done_ = false;               // guarded by mutex_
-    LoudnessScanResult results_;      // guarded by mutex_
-    std::thread worker_;              // guarded by mutex_
+    bool done_ = false;           // guarded by mutex_
+    LoudnessScanResult results_;  // guarded by mutex_
+    std::thread worker_;          // guarded by mutex_
 };
 
 }  // namespace torvelina::engine

@@ -24,11 +24,12 @@ void butterflies(double* __restrict ar, double* __restrict ai, double* __restric
 
 // Two passes in one sweep over a group of 4h values: the pass of half-length h on both
 // halves, then the pass of half-length 2h, with each value loaded and stored once.
-void fusedButterflies(double* __restrict ar, double* __restrict ai, double* __restrict br, double* __restrict bi,
-                      double* __restrict cr, double* __restrict ci, double* __restrict dr, double* __restrict di,
-                      const double* __restrict w1r, const double* __restrict w1i, const double* __restrict w2r,
-                      const double* __restrict w2i, const double* __restrict w3r, const double* __restrict w3i,
-                      std::size_t h) noexcept {
+void fusedButterflies(double* __restrict ar, double* __restrict ai, double* __restrict br,
+                      double* __restrict bi, double* __restrict cr, double* __restrict ci,
+                      double* __restrict dr, double* __restrict di, const double* __restrict w1r,
+                      const double* __restrict w1i, const double* __restrict w2r,
+                      const double* __restrict w2i, const double* __restrict w3r,
+                      const double* __restrict w3i, std::size_t h) noexcept {
     for (std::size_t j = 0; j < h; ++j) {
         const double tr = br[j] * w1r[j] - bi[j] * w1i[j];
         const double ti = br[j] * w1i[j] + bi[j] * w1r[j];
@@ -107,8 +108,9 @@ void Radix2Fft::forward(double* re, double* im) const noexcept {
         const double* w2r = twiddleRe_.data() + (2 * half - 4);
         const double* w2i = twiddleIm_.data() + (2 * half - 4);
         for (std::size_t s = 0; s < size_; s += 4 * half) {
-            fusedButterflies(re + s, im + s, re + s + half, im + s + half, re + s + 2 * half, im + s + 2 * half,
-                             re + s + 3 * half, im + s + 3 * half, w1r, w1i, w2r, w2i, w2r + half, w2i + half, half);
+            fusedButterflies(re + s, im + s, re + s + half, im + s + half, re + s + 2 * half,
+                             im + s + 2 * half, re + s + 3 * half, im + s + 3 * half, w1r, w1i, w2r, w2i,
+                             w2r + half, w2i + half, half);
         }
     }
     if (half < size_) {

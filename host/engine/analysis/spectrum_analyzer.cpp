@@ -23,9 +23,7 @@ Result<std::unique_ptr<SpectrumAnalyzer>> SpectrumAnalyzer::create(double sample
 SpectrumAnalyzer::SpectrumAnalyzer(double sampleRateHz, int channels)
     : sampleRateHz_(sampleRateHz), channels_(channels), pipeline_(sampleRateHz, channels) {}
 
-SpectrumAnalyzer::~SpectrumAnalyzer() {
-    stop();
-}
+SpectrumAnalyzer::~SpectrumAnalyzer() { stop(); }
 
 void SpectrumAnalyzer::push(const float* block, std::size_t frames) noexcept {
     if (!running_.load(std::memory_order_acquire)) return;

@@ -6,9 +6,9 @@
 // Threads: push() on the render thread; start/stop/restart and destruction on the control
 // thread; snapshot() on any thread.
 
-#include "platform/base/result.h"
 #include "host/engine/analysis/spectrum_pipeline.h"
 #include "host/engine/analysis/spectrum_snapshot.h"
+#include "platform/base/result.h"
 
 #include <atomic>
 #include <memory>

@@ -15,7 +15,7 @@ SpectrumBands::SpectrumBands(double sampleRateHz)
     // Symmetric Hann.
     for (std::size_t i = 0; i < kWindowFrames; ++i) {
         window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                           static_cast<double>(kWindowFrames - 1));
+                                          static_cast<double>(kWindowFrames - 1));
         windowSum_ += window_[i];
     }
 

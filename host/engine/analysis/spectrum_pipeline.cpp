@@ -21,8 +21,8 @@ void SpectrumPipeline::push(const float* block, std::size_t frames) noexcept {
 bool SpectrumPipeline::step() noexcept {
     constexpr std::size_t window = SpectrumBands::kWindowFrames;
     constexpr std::size_t keep = window - SpectrumBands::kHopFrames;
-    const std::size_t taken =
-        ring_.pop(historyLeft_.data() + fillFrames_, historyRight_.data() + fillFrames_, window - fillFrames_);
+    const std::size_t taken = ring_.pop(historyLeft_.data() + fillFrames_, historyRight_.data() + fillFrames_,
+                                        window - fillFrames_);
     if (taken == 0) return false;
     fillFrames_ += taken;
     if (fillFrames_ == window) {

@@ -8,13 +8,11 @@
 namespace torvelina::engine {
 namespace {
 
-uint32_t littleEndian32(const uint8_t* p)
-{
+uint32_t littleEndian32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-bool startsWithDtsSync(const uint8_t* p)
-{
+bool startsWithDtsSync(const uint8_t* p) {
     static constexpr std::array<std::array<uint8_t, 4>, 4> kSyncWords{{
         {0xFF, 0x1F, 0x00, 0xE8},
         {0x1F, 0xFF, 0xE8, 0x00},
@@ -31,9 +29,9 @@ bool startsWithDtsSync(const uint8_t* p)
 
 }  // namespace
 
-bool looksLikeDtsInWav(const uint8_t* bytes, size_t size)
-{
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0 || size < 20) {
+bool looksLikeDtsInWav(const uint8_t* bytes, size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0 ||
+        size < 20) {
         return false;
     }
     size_t offset = 12;
@@ -55,8 +53,7 @@ bool looksLikeDtsInWav(const uint8_t* bytes, size_t size)
     return false;
 }
 
-bool isDtsInWavFile(const std::string& path)
-{
+bool isDtsInWavFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;

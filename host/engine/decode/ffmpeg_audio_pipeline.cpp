@@ -8,8 +8,7 @@ namespace torvelina::engine {
 
 FfmpegAudioPipeline::FfmpegAudioPipeline() = default;
 
-FfmpegAudioPipeline::~FfmpegAudioPipeline()
-{
+FfmpegAudioPipeline::~FfmpegAudioPipeline() {
     releaseCodecChain();
     av_packet_free(&packet_);
     av_frame_free(&frame_);
@@ -17,17 +16,15 @@ FfmpegAudioPipeline::~FfmpegAudioPipeline()
     av_channel_layout_uninit(&outputLayout_);
 }
 
-void FfmpegAudioPipeline::releaseCodecChain()
-{
+void FfmpegAudioPipeline::releaseCodecChain() {
     swr_free(&resampler_);
     avcodec_free_context(&codec_);
     avformat_close_input(&format_);  // Also frees a context whose open never completed.
     streamIndex_ = -1;
 }
 
-int FfmpegAudioPipeline::openInput(const std::string& url, const AVInputFormat* forcedFormat, AVDictionary** options,
-                                   const AVIOInterruptCB& interrupt)
-{
+int FfmpegAudioPipeline::openInput(const std::string& url, const AVInputFormat* forcedFormat,
+                                   AVDictionary** options, const AVIOInterruptCB& interrupt) {
     format_ = avformat_alloc_context();
     if (format_ == nullptr) {
         return AVERROR(ENOMEM);
@@ -37,13 +34,9 @@ int FfmpegAudioPipeline::openInput(const std::string& url, const AVInputFormat* 
     return avformat_open_input(&format_, url.c_str(), forcedFormat, options);
 }
 
-int FfmpegAudioPipeline::findStreamInfo()
-{
-    return avformat_find_stream_info(format_, nullptr);
-}
+int FfmpegAudioPipeline::findStreamInfo() { return avformat_find_stream_info(format_, nullptr); }
 
-int FfmpegAudioPipeline::openBestAudioDecoder()
-{
+int FfmpegAudioPipeline::openBestAudioDecoder() {
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) {
@@ -69,8 +62,7 @@ int FfmpegAudioPipeline::openBestAudioDecoder()
     return codec_->ch_layout.nb_channels < 1 ? AVERROR_INVALIDDATA : 0;
 }
 
-int FfmpegAudioPipeline::allocatePacketAndFrame()
-{
+int FfmpegAudioPipeline::allocatePacketAndFrame() {
     if (packet_ == nullptr) {
         packet_ = av_packet_alloc();
     }
@@ -80,21 +72,18 @@ int FfmpegAudioPipeline::allocatePacketAndFrame()
     return packet_ != nullptr && frame_ != nullptr ? 0 : AVERROR(ENOMEM);
 }
 
-AVStream* FfmpegAudioPipeline::stream() const noexcept
-{
+AVStream* FfmpegAudioPipeline::stream() const noexcept {
     return format_ != nullptr && streamIndex_ >= 0 ? format_->streams[streamIndex_] : nullptr;
 }
 
-std::string FfmpegAudioPipeline::codecName() const
-{
+std::string FfmpegAudioPipeline::codecName() const {
     if (codec_ == nullptr || codec_->codec == nullptr || codec_->codec->name == nullptr) {
         return {};
     }
     return std::string(codec_->codec->name).substr(0, 31);
 }
 
-void FfmpegAudioPipeline::usableLayout(const AVChannelLayout& source, int channels, AVChannelLayout* out)
-{
+void FfmpegAudioPipeline::usableLayout(const AVChannelLayout& source, int channels, AVChannelLayout* out) {
     av_channel_layout_uninit(out);
     if (source.order != AV_CHANNEL_ORDER_UNSPEC && source.nb_channels == channels &&
         av_channel_layout_copy(out, &source) == 0) {
@@ -103,8 +92,7 @@ void FfmpegAudioPipeline::usableLayout(const AVChannelLayout& source, int channe
     av_channel_layout_default(out, channels);
 }
 
-void FfmpegAudioPipeline::outputLayoutFor(const AVChannelLayout& source, int channels, AVChannelLayout* out)
-{
+void FfmpegAudioPipeline::outputLayoutFor(const AVChannelLayout& source, int channels, AVChannelLayout* out) {
     if (channels <= 2) {
         usableLayout(source, channels, out);
     } else {
@@ -114,34 +102,31 @@ void FfmpegAudioPipeline::outputLayoutFor(const AVChannelLayout& source, int cha
 }
 
 int FfmpegAudioPipeline::configureResampler(const AVChannelLayout& inputLayout, AVSampleFormat inputFormat,
-                                            int inputRateHz, const AVChannelLayout& outputLayout, int outputRateHz)
-{
+                                            int inputRateHz, const AVChannelLayout& outputLayout,
+                                            int outputRateHz) {
     swr_free(&resampler_);
     usableLayout(inputLayout, inputLayout.nb_channels, &inputLayout_);
     usableLayout(outputLayout, outputLayout.nb_channels, &outputLayout_);
     inputFormat_ = inputFormat;
     inputRateHz_ = inputRateHz;
     outputRateHz_ = outputRateHz;
-    int result = swr_alloc_set_opts2(&resampler_, &outputLayout_, AV_SAMPLE_FMT_S32, outputRateHz, &inputLayout_,
-                                     inputFormat, inputRateHz, 0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler_, &outputLayout_, AV_SAMPLE_FMT_S32, outputRateHz,
+                                     &inputLayout_, inputFormat, inputRateHz, 0, nullptr);
     if (result < 0) {
         return result;
     }
     return swr_init(resampler_);
 }
 
-int FfmpegAudioPipeline::resetResampler()
-{
+int FfmpegAudioPipeline::resetResampler() {
     return resampler_ != nullptr ? swr_init(resampler_) : AVERROR(EINVAL);
 }
 
-int64_t FfmpegAudioPipeline::resamplerDelayInputSamples() const
-{
+int64_t FfmpegAudioPipeline::resamplerDelayInputSamples() const {
     return resampler_ != nullptr ? swr_get_delay(resampler_, inputRateHz_) : 0;
 }
 
-int FfmpegAudioPipeline::ensureBufferRoom(int64_t samplesPerChannel)
-{
+int FfmpegAudioPipeline::ensureBufferRoom(int64_t samplesPerChannel) {
     // Compact first: unread bytes move to the front.
     if (bufferReadOffset_ > 0) {
         const size_t unread = bufferedBytes();
@@ -162,8 +147,7 @@ int FfmpegAudioPipeline::ensureBufferRoom(int64_t samplesPerChannel)
     return 0;
 }
 
-int FfmpegAudioPipeline::reconfigureForFrame(const AVFrame& frame)
-{
+int FfmpegAudioPipeline::reconfigureForFrame(const AVFrame& frame) {
     // A chained stream may change format mid-way; the output side stays as it is.
     AVChannelLayout output{};
     av_channel_layout_copy(&output, &outputLayout_);
@@ -173,14 +157,13 @@ int FfmpegAudioPipeline::reconfigureForFrame(const AVFrame& frame)
     return result;
 }
 
-int FfmpegAudioPipeline::convertFrame(const AVFrame& frame)
-{
+int FfmpegAudioPipeline::convertFrame(const AVFrame& frame) {
     if (resampler_ == nullptr) {
         return AVERROR(EINVAL);
     }
-    const bool formatChanged = frame.format != inputFormat_ ||
-                               (frame.sample_rate > 0 && frame.sample_rate != inputRateHz_) ||
-                               (frame.ch_layout.nb_channels > 0 && frame.ch_layout.nb_channels != inputLayout_.nb_channels);
+    const bool formatChanged =
+        frame.format != inputFormat_ || (frame.sample_rate > 0 && frame.sample_rate != inputRateHz_) ||
+        (frame.ch_layout.nb_channels > 0 && frame.ch_layout.nb_channels != inputLayout_.nb_channels);
     if (formatChanged && frame.sample_rate > 0 && frame.ch_layout.nb_channels > 0) {
         const int result = reconfigureForFrame(frame);
         if (result < 0) {
@@ -194,8 +177,8 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame)
         return result;
     }
     uint8_t* out = buffer_.data() + bufferFill_;
-    result = swr_convert(resampler_, &out, static_cast<int>(room), const_cast<const uint8_t**>(frame.extended_data),
-                         frame.nb_samples);
+    result = swr_convert(resampler_, &out, static_cast<int>(room),
+                         const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
     if (result < 0) {
         return result;
     }
@@ -203,8 +186,7 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame)
     return result;
 }
 
-int FfmpegAudioPipeline::receiveAndConvert()
-{
+int FfmpegAudioPipeline::receiveAndConvert() {
     const int received = avcodec_receive_frame(codec_, frame_);
     if (received < 0) {
         return received;
@@ -214,12 +196,12 @@ int FfmpegAudioPipeline::receiveAndConvert()
     return converted < 0 ? converted : 0;
 }
 
-int FfmpegAudioPipeline::flushResampler()
-{
+int FfmpegAudioPipeline::flushResampler() {
     if (resampler_ == nullptr) {
         return 0;
     }
-    const int64_t room = av_rescale_rnd(resamplerDelayInputSamples() + 64, outputRateHz_, inputRateHz_, AV_ROUND_UP);
+    const int64_t room =
+        av_rescale_rnd(resamplerDelayInputSamples() + 64, outputRateHz_, inputRateHz_, AV_ROUND_UP);
     int result = ensureBufferRoom(room);
     if (result < 0) {
         return result;
@@ -233,8 +215,7 @@ int FfmpegAudioPipeline::flushResampler()
     return result;
 }
 
-size_t FfmpegAudioPipeline::takeBuffered(uint8_t* destination, size_t bytes) noexcept
-{
+size_t FfmpegAudioPipeline::takeBuffered(uint8_t* destination, size_t bytes) noexcept {
     const size_t count = std::min(bytes, bufferedBytes());
     std::memcpy(destination, buffer_.data() + bufferReadOffset_, count);
     bufferReadOffset_ += count;

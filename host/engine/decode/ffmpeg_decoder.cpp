@@ -11,13 +11,12 @@
 
 namespace torvelina::engine {
 
-std::string FfmpegDecoder::Opened::errorText() const
-{
-    return errorCode == 0 ? std::string("FFmpeg open failed.") : "FFmpeg open failed: " + ffmpegErrorText(errorCode);
+std::string FfmpegDecoder::Opened::errorText() const {
+    return errorCode == 0 ? std::string("FFmpeg open failed.")
+                          : "FFmpeg open failed: " + ffmpegErrorText(errorCode);
 }
 
-FfmpegDecoder::Opened FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz)
-{
+FfmpegDecoder::Opened FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz) {
     std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder());
     const int result = decoder->openInput(pathUtf8, maxRateHz);
     if (result < 0) {
@@ -26,8 +25,7 @@ FfmpegDecoder::Opened FfmpegDecoder::open(const std::string& pathUtf8, int maxRa
     return Opened{std::move(decoder), 0};
 }
 
-int FfmpegDecoder::openInput(const std::string& path, int maxRateHz)
-{
+int FfmpegDecoder::openInput(const std::string& path, int maxRateHz) {
     if (path.empty()) {
         return AVERROR(ENOENT);
     }
@@ -59,7 +57,8 @@ int FfmpegDecoder::openInput(const std::string& path, int maxRateHz)
     }
     AVChannelLayout outputLayout{};
     FfmpegAudioPipeline::outputLayoutFor(codec->ch_layout, codec->ch_layout.nb_channels, &outputLayout);
-    result = pipeline_.configureResampler(codec->ch_layout, codec->sample_fmt, inputRateHz, outputLayout, outputRateHz);
+    result = pipeline_.configureResampler(codec->ch_layout, codec->sample_fmt, inputRateHz, outputLayout,
+                                          outputRateHz);
     av_channel_layout_uninit(&outputLayout);
     if (result < 0 || (result = pipeline_.allocatePacketAndFrame()) < 0) {
         return result;
@@ -72,8 +71,7 @@ int FfmpegDecoder::openInput(const std::string& path, int maxRateHz)
     return 0;
 }
 
-int FfmpegDecoder::feedDecoder()
-{
+int FfmpegDecoder::feedDecoder() {
     AVCodecContext* codec = pipeline_.codec();
     if (inputExhausted_) {
         const int result = avcodec_send_packet(codec, nullptr);
@@ -103,8 +101,7 @@ int FfmpegDecoder::feedDecoder()
     return sent == AVERROR(EAGAIN) ? 0 : sent;
 }
 
-int FfmpegDecoder::read(void* destination, int byteCount)
-{
+int FfmpegDecoder::read(void* destination, int byteCount) {
     auto* out = static_cast<uint8_t*>(destination);
     const size_t wanted = byteCount > 0 ? static_cast<size_t>(byteCount) : 0;
     size_t delivered = 0;
@@ -152,8 +149,7 @@ int FfmpegDecoder::read(void* destination, int byteCount)
     return error;
 }
 
-int64_t FfmpegDecoder::readFrames(float* interleaved, int64_t frames)
-{
+int64_t FfmpegDecoder::readFrames(float* interleaved, int64_t frames) {
     const int64_t frameBytes = int64_t{info_.bytesPerSample} * info_.channels;
     const int64_t limit = INT32_MAX / frameBytes;
     const int result = read(interleaved, static_cast<int>(std::min(frames, limit) * frameBytes));
@@ -165,8 +161,7 @@ int64_t FfmpegDecoder::readFrames(float* interleaved, int64_t frames)
     return framesRead;
 }
 
-int64_t FfmpegDecoder::seek(int64_t positionMs)
-{
+int64_t FfmpegDecoder::seek(int64_t positionMs) {
     AVStream* stream = pipeline_.stream();
     if (stream == nullptr) {
         return AVERROR(EINVAL);

@@ -8,8 +8,7 @@ extern "C" {
 
 namespace torvelina::engine {
 
-std::string ffmpegErrorText(int code)
-{
+std::string ffmpegErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     if (av_strerror(code, text, sizeof text) < 0) {
         return "error " + std::to_string(code);

@@ -10,8 +10,7 @@ namespace torvelina::engine {
 
 FfmpegFrameSource::FfmpegFrameSource(std::unique_ptr<FfmpegDecoder> decoder) : decoder_(std::move(decoder)) {}
 
-FrameRead FfmpegFrameSource::readStereo(float* stereoFrames, int64_t frames)
-{
+FrameRead FfmpegFrameSource::readStereo(float* stereoFrames, int64_t frames) {
     const int channels = decoder_->info().channels;
     const int64_t frameBytes = int64_t{FfmpegAudioPipeline::kBytesPerSample} * channels;
     const int64_t wanted = std::min(frames, INT_MAX / frameBytes);
@@ -24,8 +23,7 @@ FrameRead FfmpegFrameSource::readStereo(float* stereoFrames, int64_t frames)
     return FrameRead{framesRead, 0};
 }
 
-Result<uint64_t> FfmpegFrameSource::seekToMs(int64_t positionMs)
-{
+Result<uint64_t> FfmpegFrameSource::seekToMs(int64_t positionMs) {
     const int64_t frame = decoder_->seek(positionMs);
     if (frame < 0) {
         return Result<uint64_t>::failure(kSeekRefusedText);
@@ -33,9 +31,6 @@ Result<uint64_t> FfmpegFrameSource::seekToMs(int64_t positionMs)
     return static_cast<uint64_t>(frame);
 }
 
-std::string FfmpegFrameSource::describeError(int code) const
-{
-    return ffmpegErrorText(code);
-}
+std::string FfmpegFrameSource::describeError(int code) const { return ffmpegErrorText(code); }
 
 }  // namespace torvelina::engine

@@ -4,13 +4,11 @@
 
 namespace torvelina::engine {
 
-bool isNetworkPath(const std::string& path)
-{
+bool isNetworkPath(const std::string& path) {
     return path.starts_with("http://") || path.starts_with("https://");
 }
 
-AVDictionary* networkFileOptions()
-{
+AVDictionary* networkFileOptions() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "probesize", "524288", 0);
     av_dict_set(&options, "analyzeduration", "2000000", 0);
@@ -24,15 +22,13 @@ AVDictionary* networkFileOptions()
     return options;
 }
 
-AVDictionary* localFileOptions()
-{
+AVDictionary* localFileOptions() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", kLocalProtocolWhitelist, 0);
     return options;
 }
 
-AVDictionary* liveStreamOptions(int64_t readTimeoutMs)
-{
+AVDictionary* liveStreamOptions(int64_t readTimeoutMs) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rw_timeout", std::to_string(readTimeoutMs * 1000).c_str(), 0);
     av_dict_set(&options, "reconnect", "1", 0);

@@ -10,21 +10,20 @@ namespace torvelina::engine {
 
 LiveStreamInput::LiveStreamInput(std::string url, const LiveStreamOptions& options,
                                  const std::atomic<bool>& externalAbort, EngineClock& clock)
-    : url_(std::move(url)), options_(options), externalAbort_(externalAbort), clock_(clock),
-      attemptsLeft_(options.reconnectAttempts)
-{
-}
+    : url_(std::move(url)),
+      options_(options),
+      externalAbort_(externalAbort),
+      clock_(clock),
+      attemptsLeft_(options.reconnectAttempts) {}
 
-LiveStreamInput::~LiveStreamInput()
-{
+LiveStreamInput::~LiveStreamInput() {
     // Closing the demuxer may still consult the interrupt check, which reads members that
     // are destroyed before the pipeline would be.
     pipeline_.releaseCodecChain();
 }
 
 LiveStreamInput::Opened LiveStreamInput::open(const std::string& url, const LiveStreamOptions& options,
-                                              const std::atomic<bool>& externalAbort, EngineClock& clock)
-{
+                                              const std::atomic<bool>& externalAbort, EngineClock& clock) {
     std::unique_ptr<LiveStreamInput> input(new LiveStreamInput(url, options, externalAbort, clock));
     const int result = input->openStream();
     if (result < 0) {
@@ -33,8 +32,7 @@ LiveStreamInput::Opened LiveStreamInput::open(const std::string& url, const Live
     return Opened{std::move(input), 0};
 }
 
-int LiveStreamInput::interruptCheck(void* opaque)
-{
+int LiveStreamInput::interruptCheck(void* opaque) {
     const auto* self = static_cast<const LiveStreamInput*>(opaque);
     if (self->aborted()) {
         return 1;
@@ -43,13 +41,11 @@ int LiveStreamInput::interruptCheck(void* opaque)
     return deadline != 0 && self->clock_.nowUs() > deadline ? 1 : 0;
 }
 
-bool LiveStreamInput::aborted() const noexcept
-{
+bool LiveStreamInput::aborted() const noexcept {
     return ownAbort_.load(std::memory_order_relaxed) || externalAbort_.load(std::memory_order_relaxed);
 }
 
-void LiveStreamInput::setDeadlineAfterMs(int64_t waitMs) noexcept
-{
+void LiveStreamInput::setDeadlineAfterMs(int64_t waitMs) noexcept {
     int64_t deadline = clock_.nowUs() + waitMs * 1000;
     if (lastDataUs_ != 0) {
         deadline = std::min(deadline, lastDataUs_ + options_.stallLimitMs * 1000);
@@ -57,14 +53,14 @@ void LiveStreamInput::setDeadlineAfterMs(int64_t waitMs) noexcept
     deadlineUs_.store(deadline, std::memory_order_relaxed);
 }
 
-int LiveStreamInput::openStream()
-{
+int LiveStreamInput::openStream() {
     pipeline_.releaseCodecChain();
     pipeline_.clearBuffer();
 
     AVDictionary* options = liveStreamOptions(options_.readTimeoutMs);
     setDeadlineAfterMs(options_.openTimeoutMs);
-    int result = pipeline_.openInput(url_, nullptr, &options, AVIOInterruptCB{&LiveStreamInput::interruptCheck, this});
+    int result =
+        pipeline_.openInput(url_, nullptr, &options, AVIOInterruptCB{&LiveStreamInput::interruptCheck, this});
     av_dict_free(&options);
     if (result >= 0) {
         setDeadlineAfterMs(options_.openTimeoutMs);
@@ -126,8 +122,7 @@ int LiveStreamInput::openStream()
     return 0;
 }
 
-int LiveStreamInput::decodeFirstFrame()
-{
+int LiveStreamInput::decodeFirstFrame() {
     for (int packets = 0;;) {
         if (aborted()) {
             return AVERROR_EXIT;
@@ -152,8 +147,7 @@ int LiveStreamInput::decodeFirstFrame()
     }
 }
 
-LiveStreamInput::PacketStep LiveStreamInput::readAndSendPacket()
-{
+LiveStreamInput::PacketStep LiveStreamInput::readAndSendPacket() {
     AVPacket* packet = pipeline_.packet();
     setDeadlineAfterMs(options_.readTimeoutMs);
     const int result = av_read_frame(pipeline_.format(), packet);
@@ -171,8 +165,7 @@ LiveStreamInput::PacketStep LiveStreamInput::readAndSendPacket()
     return PacketStep{0, sent == AVERROR(EAGAIN) ? 0 : sent};
 }
 
-int LiveStreamInput::read(void* destination, int byteCount)
-{
+int LiveStreamInput::read(void* destination, int byteCount) {
     auto* out = static_cast<uint8_t*>(destination);
     const size_t wanted = byteCount > 0 ? static_cast<size_t>(byteCount) : 0;
     const int64_t stallLimitUs = options_.stallLimitMs * 1000;
@@ -226,8 +219,7 @@ int LiveStreamInput::read(void* destination, int byteCount)
     return result;
 }
 
-int LiveStreamInput::onPacketReadFailure(int error)
-{
+int LiveStreamInput::onPacketReadFailure(int error) {
     if (aborted() || error == AVERROR(EAGAIN)) {
         return kLiveTryAgain;
     }
@@ -242,8 +234,7 @@ int LiveStreamInput::onPacketReadFailure(int error)
     return reconnect();
 }
 
-int LiveStreamInput::reconnect()
-{
+int LiveStreamInput::reconnect() {
     if (attemptsLeft_ <= 0) {
         return kLiveStationSilent;
     }
@@ -264,8 +255,7 @@ int LiveStreamInput::reconnect()
     return kLiveTryAgain;
 }
 
-void LiveStreamInput::checkTitle(bool force)
-{
+void LiveStreamInput::checkTitle(bool force) {
     AVFormatContext* format = pipeline_.format();
     AVStream* stream = pipeline_.stream();
     if (format == nullptr) {
@@ -294,8 +284,7 @@ void LiveStreamInput::checkTitle(bool force)
     }
 }
 
-LiveStreamInput::TitleCopy LiveStreamInput::title(char* destination, size_t capacity)
-{
+LiveStreamInput::TitleCopy LiveStreamInput::title(char* destination, size_t capacity) {
     std::lock_guard lock(titleMutex_);
     const size_t bytes = std::min(capacity, title_.size());
     std::memcpy(destination, title_.data(), bytes);
@@ -304,8 +293,7 @@ LiveStreamInput::TitleCopy LiveStreamInput::title(char* destination, size_t capa
     return TitleCopy{bytes, changed};
 }
 
-std::optional<std::string> LiveStreamInput::metadataValue(const char* key) const
-{
+std::optional<std::string> LiveStreamInput::metadataValue(const char* key) const {
     const AVFormatContext* format = pipeline_.format();
     if (format == nullptr) {
         return std::nullopt;

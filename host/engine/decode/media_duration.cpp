@@ -9,13 +9,9 @@
 namespace torvelina::engine {
 namespace {
 
-int64_t toMs(int64_t micros)
-{
-    return micros < 1 ? 0 : micros / 1000;
-}
+int64_t toMs(int64_t micros) { return micros < 1 ? 0 : micros / 1000; }
 
-int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet, int64_t fileSize)
-{
+int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet, int64_t fileSize) {
     AVStream* stream = format->streams[streamIndex];
     EngineClock& clock = SteadyEngineClock::instance();
     const int64_t startUs = clock.nowUs();
@@ -36,7 +32,8 @@ int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet
             const int64_t duration = std::max<int64_t>(packet->duration, 0);
             durationSum += duration;
             if (packet->pts != AV_NOPTS_VALUE) {
-                largestEnd = anyTimestamp ? std::max(largestEnd, packet->pts + duration) : packet->pts + duration;
+                largestEnd =
+                    anyTimestamp ? std::max(largestEnd, packet->pts + duration) : packet->pts + duration;
                 anyTimestamp = true;
             }
         }
@@ -56,8 +53,8 @@ int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet
 
 }  // namespace
 
-int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* packet, const std::string& localPath)
-{
+int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* packet,
+                        const std::string& localPath) {
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
         return toMs(format->duration);
     }
@@ -76,7 +73,8 @@ int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* pack
     const int64_t fileSize = static_cast<int64_t>(size);
     const int64_t bitRate = format->bit_rate > 0 ? format->bit_rate : stream->codecpar->bit_rate;
     if (bitRate > 0) {
-        return toMs(static_cast<int64_t>(static_cast<double>(fileSize) * 8'000'000.0 / static_cast<double>(bitRate)));
+        return toMs(
+            static_cast<int64_t>(static_cast<double>(fileSize) * 8'000'000.0 / static_cast<double>(bitRate)));
     }
     return toMs(scanPacketsUs(format, streamIndex, packet, fileSize));
 }

@@ -15,6 +15,7 @@ inline constexpr int64_t kDurationScanLimitUs = 4'000'000;
 
 // `localPath` is empty for network inputs (they get 0 when neither the container nor the
 // stream knows the length). The scan leaves the input rewound to its start.
-int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* packet, const std::string& localPath);
+int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* packet,
+                        const std::string& localPath);
 
 }  // namespace torvelina::engine

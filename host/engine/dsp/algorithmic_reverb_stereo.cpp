@@ -18,9 +18,10 @@ constexpr std::array<double, 4> supportedRatesHz{44100.0, 48000.0, 88200.0, 9600
 constexpr double inputAllpassBaseRateHz = 48000.0;
 constexpr std::array<std::array<int, 4>, 2> inputAllpassLengths{{{229, 173, 611, 449}, {236, 179, 629, 463}}};
 constexpr double combBaseRateHz = 44100.0;
-constexpr std::array<Lengths, 2> combLengths{{{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1605},
-                                              {1139, 1211, 1300, 1379, 1445, 1508, 1580, 1640}}};
-constexpr std::array<std::array<int, 4>, 2> outputAllpassLengths{{{556, 441, 341, 225}, {579, 464, 364, 248}}};
+constexpr std::array<Lengths, 2> combLengths{
+    {{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1605}, {1139, 1211, 1300, 1379, 1445, 1508, 1580, 1640}}};
+constexpr std::array<std::array<int, 4>, 2> outputAllpassLengths{
+    {{556, 441, 341, 225}, {579, 464, 364, 248}}};
 
 constexpr std::array<double, 8> combModulationRatesHz{0.13, 0.17, 0.19, 0.23, 0.29, 0.31, 0.37, 0.41};
 constexpr double rightModulationRateFactor = 1.09;
@@ -40,18 +41,20 @@ constexpr double flushMagnitude = 1e-20;
 inline float flushTiny(double value) noexcept { return static_cast<float>(zeroBelow(value, flushMagnitude)); }
 
 std::size_t scaledLength(int length, double sampleRateHz, double baseRateHz) noexcept {
-    return static_cast<std::size_t>(std::max<std::int64_t>(0, nearestInteger(length * sampleRateHz / baseRateHz)));
+    return static_cast<std::size_t>(
+        std::max<std::int64_t>(0, nearestInteger(length * sampleRateHz / baseRateHz)));
 }
 
 }  // namespace
 
 bool AlgorithmicReverbStereo::isSupportedRate(double sampleRateHz) noexcept {
-    return std::isfinite(sampleRateHz) && std::any_of(supportedRatesHz.begin(), supportedRatesHz.end(), [&](double rate) {
-               return std::abs(sampleRateHz - rate) <= 0.001;
-           });
+    return std::isfinite(sampleRateHz) &&
+           std::any_of(supportedRatesHz.begin(), supportedRatesHz.end(),
+                       [&](double rate) { return std::abs(sampleRateHz - rate) <= 0.001; });
 }
 
-Result<AlgorithmicReverbStereo> AlgorithmicReverbStereo::create(const ReverbSettings& s, double sampleRateHz) {
+Result<AlgorithmicReverbStereo> AlgorithmicReverbStereo::create(const ReverbSettings& s,
+                                                                double sampleRateHz) {
     using R = Result<AlgorithmicReverbStereo>;
     if (!isSupportedRate(sampleRateHz)) {
         return R::failure("AlgorithmicReverbStereo supports 44100, 48000, 88200 and 96000 Hz.");
@@ -98,20 +101,22 @@ AlgorithmicReverbStereo::AlgorithmicReverbStereo(const ReverbSettings& settings,
     preDelaySamples_ = static_cast<std::size_t>(
         std::max<std::int64_t>(1, nearestInteger(parameters_.preDelayMs * rate / 1000.0)));
     for (std::size_t k = 0; k < tapCount; ++k) {
-        const auto tap = std::max<std::int64_t>(1, nearestInteger(static_cast<double>(preDelaySamples_) * tapFractions[k]));
+        const auto tap = std::max<std::int64_t>(
+            1, nearestInteger(static_cast<double>(preDelaySamples_) * tapFractions[k]));
         tapDelays_[k] = std::min(preDelaySamples_, static_cast<std::size_t>(tap));
         tapGains_[k] = 0.2 * std::pow(0.7071, static_cast<double>(k));
     }
 
-    const auto combSpareSamples = static_cast<std::size_t>(std::ceil(maximumModulationDepth * rate / 48000.0)) + 4;
+    const auto combSpareSamples =
+        static_cast<std::size_t>(std::ceil(maximumModulationDepth * rate / 48000.0)) + 4;
     for (std::size_t side = 0; side < 2; ++side) {
         Channel& channel = channels_[side];
         channel.preDelay.assign(preDelaySamples_ + 8, 0.0f);
         for (std::size_t i = 0; i < allpassCount; ++i) {
             channel.inputAllpasses[i].samples.assign(
                 scaledLength(inputAllpassLengths[side][i], rate, inputAllpassBaseRateHz), 0.0f);
-            channel.outputAllpasses[i].samples.assign(scaledLength(outputAllpassLengths[side][i], rate, combBaseRateHz),
-                                                      0.0f);
+            channel.outputAllpasses[i].samples.assign(
+                scaledLength(outputAllpassLengths[side][i], rate, combBaseRateHz), 0.0f);
         }
         for (std::size_t j = 0; j < combCount; ++j) {
             Comb& comb = channel.combs[j];
@@ -130,7 +135,8 @@ AlgorithmicReverbStereo::AlgorithmicReverbStereo(const ReverbSettings& settings,
     }
 
     for (std::size_t j = 0; j < combCount; ++j) {
-        const double meanDelaySeconds = (channels_[0].combs[j].baseDelay + channels_[1].combs[j].baseDelay) / 2.0 / rate;
+        const double meanDelaySeconds =
+            (channels_[0].combs[j].baseDelay + channels_[1].combs[j].baseDelay) / 2.0 / rate;
         lowGains_[j] = std::exp(-sixtyDbLogFactor * meanDelaySeconds / parameters_.lowDecaySeconds);
         highGains_[j] = std::exp(-sixtyDbLogFactor * meanDelaySeconds / parameters_.highDecaySeconds);
     }
@@ -139,8 +145,8 @@ AlgorithmicReverbStereo::AlgorithmicReverbStereo(const ReverbSettings& settings,
     renormalisationPeriodFrames_ = std::max<std::size_t>(1, static_cast<std::size_t>(rate));
 }
 
-std::array<std::array<std::size_t, AlgorithmicReverbStereo::combCount>, 2> AlgorithmicReverbStereo::combDelaySamples()
-    const noexcept {
+std::array<std::array<std::size_t, AlgorithmicReverbStereo::combCount>, 2>
+AlgorithmicReverbStereo::combDelaySamples() const noexcept {
     std::array<std::array<std::size_t, combCount>, 2> result{};
     for (std::size_t side = 0; side < 2; ++side) {
         for (std::size_t j = 0; j < combCount; ++j) {
@@ -203,7 +209,8 @@ double AlgorithmicReverbStereo::processChannelLate(Channel& channel, double diff
         std::vector<float>& samples = comb.line.samples;
         const std::size_t length = samples.size();
         const double lengthD = static_cast<double>(length);
-        double readPosition = static_cast<double>(comb.line.position) - (comb.baseDelay + modulationDepthSamples_ * s);
+        double readPosition =
+            static_cast<double>(comb.line.position) - (comb.baseDelay + modulationDepthSamples_ * s);
         while (readPosition < 0.0) {
             readPosition += lengthD;
         }

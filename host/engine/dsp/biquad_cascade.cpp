@@ -4,7 +4,6 @@
 
 namespace torvelina::dsp {
 
-
 BiquadCascade::BiquadCascade(std::vector<BiquadSection> sections)
     : sections_(std::move(sections)), states_(sections_.size()) {}
 

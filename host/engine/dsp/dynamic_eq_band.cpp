@@ -74,14 +74,15 @@ Result<DynamicEqBand> DynamicEqBand::create(const DynamicEqBandSettings& setting
 
 DynamicEqBand::DynamicEqBand(const DynamicEqBandSettings& settings, double sampleRateHz)
     : settings_(settings), sampleRateHz_(sampleRateHz) {
-    const double w0 = 2.0 * std::numbers::pi * bandFrequencyHz(settings_.frequencyHz, sampleRateHz_) / sampleRateHz_;
+    const double w0 =
+        2.0 * std::numbers::pi * bandFrequencyHz(settings_.frequencyHz, sampleRateHz_) / sampleRateHz_;
     const double cosW0 = std::cos(w0);
     const double sinW0 = std::sin(w0);
 
     // Constant 0 dB peak gain band-pass: the detector reads the band at its true level.
     const double alpha = sinW0 / (2.0 * settings_.detectorQuality);
-    detector_ = BiquadSection{alpha / (1.0 + alpha), 0.0, -alpha / (1.0 + alpha), -2.0 * cosW0 / (1.0 + alpha),
-                              (1.0 - alpha) / (1.0 + alpha)};
+    detector_ = BiquadSection{alpha / (1.0 + alpha), 0.0, -alpha / (1.0 + alpha),
+                              -2.0 * cosW0 / (1.0 + alpha), (1.0 - alpha) / (1.0 + alpha)};
 
     bellCosW0_ = cosW0;
     bellAlpha_ = sinW0 / (2.0 * std::clamp(settings_.quality, 0.1, 18.0));
@@ -146,7 +147,8 @@ void DynamicEqBand::updateThreshold() noexcept {
         baseline_ = std::max(envelope_, powerFloor);
     }
     baseline_ = std::max(baseline_, powerFloor);
-    thresholdDb_ = std::clamp(baselineDb.value_or(levelDb(baseline_)) + settings_.adaptiveOffsetDb, -120.0, 0.0);
+    thresholdDb_ =
+        std::clamp(baselineDb.value_or(levelDb(baseline_)) + settings_.adaptiveOffsetDb, -120.0, 0.0);
 }
 
 double DynamicEqBand::requestedGainFor() const noexcept {
@@ -165,7 +167,8 @@ void DynamicEqBand::redesignBell() noexcept {
     const double a = std::pow(10.0, std::clamp(appliedGainDb_, -24.0, 24.0) / 40.0);
     const double a0 = 1.0 + bellAlpha_ / a;
     const double b1 = -2.0 * bellCosW0_ / a0;
-    bell_ = BiquadSection{(1.0 + bellAlpha_ * a) / a0, b1, (1.0 - bellAlpha_ * a) / a0, b1, (1.0 - bellAlpha_ / a) / a0};
+    bell_ = BiquadSection{(1.0 + bellAlpha_ * a) / a0, b1, (1.0 - bellAlpha_ * a) / a0, b1,
+                          (1.0 - bellAlpha_ / a) / a0};
 }
 
 void DynamicEqBand::process(float* block, std::size_t frames) noexcept {

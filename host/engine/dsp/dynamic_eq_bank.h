@@ -21,7 +21,8 @@ public:
     static Result<DynamicEqBank> create(const DynamicEqBandSettings& settings, double sampleRateHz);
 
     // The effective settings of each band, in band order, before any range check.
-    static std::array<DynamicEqBandSettings, bandCount> bandSettingsFor(const DynamicEqBandSettings& settings);
+    static std::array<DynamicEqBandSettings, bandCount> bandSettingsFor(
+        const DynamicEqBandSettings& settings);
 
     // Render thread. Band 1 over the whole block, then band 2, and so on.
     void process(float* block, std::size_t frames) noexcept;
@@ -32,10 +33,13 @@ public:
     // Render thread, after a block.
     std::array<DynamicEqBandTelemetry, bandCount> telemetry() const noexcept;
 
-    const std::array<DynamicEqBandSettings, bandCount>& bandSettings() const noexcept { return bandSettings_; }
+    const std::array<DynamicEqBandSettings, bandCount>& bandSettings() const noexcept {
+        return bandSettings_;
+    }
 
 private:
-    DynamicEqBank(const std::array<DynamicEqBandSettings, bandCount>& bandSettings, std::vector<DynamicEqBand> bands);
+    DynamicEqBank(const std::array<DynamicEqBandSettings, bandCount>& bandSettings,
+                  std::vector<DynamicEqBand> bands);
 
     std::array<DynamicEqBandSettings, bandCount> bandSettings_;
     std::vector<DynamicEqBand> bands_;  // exactly bandCount, filled at build

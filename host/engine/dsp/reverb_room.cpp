@@ -38,8 +38,8 @@ ReverbRoomParameters reverbRoomParameters(double roomSize, double damping, doubl
     const ReverbRoomParameters& b = roomTable[upper].values;
     ReverbRoomParameters p;
     p.lowDecaySeconds = lerp(a.lowDecaySeconds, b.lowDecaySeconds, t) * decayScale;
-    p.highDecaySeconds =
-        lerp(a.highDecaySeconds, b.highDecaySeconds, t) * decayScale * (1.25 - 0.5 * std::clamp(damping, 0.0, 1.0));
+    p.highDecaySeconds = lerp(a.highDecaySeconds, b.highDecaySeconds, t) * decayScale *
+                         (1.25 - 0.5 * std::clamp(damping, 0.0, 1.0));
     p.crossoverHz = lerp(a.crossoverHz, b.crossoverHz, t);
     p.preDelayMs = lerp(a.preDelayMs, b.preDelayMs, t);
     p.diffusion1 = std::clamp(lerp(a.diffusion1, b.diffusion1, t), 0.0, 0.85);

@@ -13,7 +13,8 @@ constexpr double powerFloor = 1e-12;
 constexpr double tinyGainDb = 1e-30;
 }  // namespace
 
-Result<WidebandCompressor> WidebandCompressor::create(const WidebandCompressorSettings& s, double sampleRateHz) {
+Result<WidebandCompressor> WidebandCompressor::create(const WidebandCompressorSettings& s,
+                                                      double sampleRateHz) {
     struct Check {
         double value;
         double low;
@@ -77,11 +78,13 @@ void WidebandCompressor::process(float* block, std::size_t frames) noexcept {
         envelope = std::max((envelope - power) * k + power, powerFloor);
         levels.detectorLevelDb = std::max(powerToDb(envelope), -120.0);
 
-        levels.requestedGainDb =
-            std::clamp(kneeGainDb(levels.detectorLevelDb - thresholdDbfs, ratio, kneeDb), -maximumReductionDb, 0.0);
-        const double g = levels.appliedGainDb > levels.requestedGainDb ? attackCoefficient_ : releaseCoefficient_;
-        levels.appliedGainDb = std::clamp((levels.appliedGainDb - levels.requestedGainDb) * g + levels.requestedGainDb,
-                                          -maximumReductionDb, 0.0);
+        levels.requestedGainDb = std::clamp(kneeGainDb(levels.detectorLevelDb - thresholdDbfs, ratio, kneeDb),
+                                            -maximumReductionDb, 0.0);
+        const double g =
+            levels.appliedGainDb > levels.requestedGainDb ? attackCoefficient_ : releaseCoefficient_;
+        levels.appliedGainDb =
+            std::clamp((levels.appliedGainDb - levels.requestedGainDb) * g + levels.requestedGainDb,
+                       -maximumReductionDb, 0.0);
 
         const float gain = static_cast<float>(dbToLinear(levels.appliedGainDb));
         sample[0] *= gain;

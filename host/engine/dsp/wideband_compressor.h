@@ -31,8 +31,8 @@ public:
     // Configuring thread. Fails with a fixed English text on the first value out of range.
     static Result<WidebandCompressor> create(const WidebandCompressorSettings& settings, double sampleRateHz);
 
-    // Render thread. An inactive compressor (disabled, ratio 1 or no reduction allowed) leaves blocks untouched.
-    // Non-finite samples pass through and count as silence for the detector.
+    // Render thread. An inactive compressor (disabled, ratio 1 or no reduction allowed) leaves blocks
+    // untouched. Non-finite samples pass through and count as silence for the detector.
     void process(float* block, std::size_t frames) noexcept;
 
     // Render thread.

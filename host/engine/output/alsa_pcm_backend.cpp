@@ -44,12 +44,16 @@ HwParams newHwParams() {
 
 snd_pcm_format_t alsaFormatOf(ExclusiveSampleKind kind) {
     switch (kind) {
-    case ExclusiveSampleKind::Int16: return SND_PCM_FORMAT_S16_LE;
-    case ExclusiveSampleKind::Int24Packed: return SND_PCM_FORMAT_S24_3LE;
-    // 24 significant bits travel in the top of a 32-bit word; S24_LE would mean the bottom.
-    case ExclusiveSampleKind::Int24In32:
-    case ExclusiveSampleKind::Int32: return SND_PCM_FORMAT_S32_LE;
-    case ExclusiveSampleKind::Float32: return SND_PCM_FORMAT_FLOAT_LE;
+        case ExclusiveSampleKind::Int16:
+            return SND_PCM_FORMAT_S16_LE;
+        case ExclusiveSampleKind::Int24Packed:
+            return SND_PCM_FORMAT_S24_3LE;
+        // 24 significant bits travel in the top of a 32-bit word; S24_LE would mean the bottom.
+        case ExclusiveSampleKind::Int24In32:
+        case ExclusiveSampleKind::Int32:
+            return SND_PCM_FORMAT_S32_LE;
+        case ExclusiveSampleKind::Float32:
+            return SND_PCM_FORMAT_FLOAT_LE;
     }
     return SND_PCM_FORMAT_UNKNOWN;
 }
@@ -72,7 +76,8 @@ std::string friendlyName(const std::string& card, const std::string& device) {
 int restrictToFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* params, const ExclusiveFormat& format) {
     if (int error = snd_pcm_hw_params_any(pcm, params); error < 0) return error;
     if (int error = snd_pcm_hw_params_set_rate_resample(pcm, params, 0); error < 0) return error;
-    if (int error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED); error < 0) return error;
+    if (int error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED); error < 0)
+        return error;
     const snd_pcm_format_t alsaFormat = alsaFormatOf(format.kind);
     if (alsaFormat == SND_PCM_FORMAT_UNKNOWN) return -EINVAL;
     if (int error = snd_pcm_hw_params_set_format(pcm, params, alsaFormat); error < 0) return error;
@@ -80,8 +85,10 @@ int restrictToFormat(snd_pcm_t* pcm, snd_pcm_hw_params_t* params, const Exclusiv
         // The same container is the 32-bit kind on a 32-bit converter and the 24-in-32 kind on a
         // 24-bit one; the driver says which through the significant bits.
         const int significantBits = snd_pcm_hw_params_get_sbits(params);
-        if (format.kind == ExclusiveSampleKind::Int32 && significantBits > 0 && significantBits < 32) return -EINVAL;
-        if (format.kind == ExclusiveSampleKind::Int24In32 && significantBits > 0 && significantBits < 24) return -EINVAL;
+        if (format.kind == ExclusiveSampleKind::Int32 && significantBits > 0 && significantBits < 32)
+            return -EINVAL;
+        if (format.kind == ExclusiveSampleKind::Int24In32 && significantBits > 0 && significantBits < 24)
+            return -EINVAL;
     }
     if (int error = snd_pcm_hw_params_set_channels(pcm, params, format.channels); error < 0) return error;
     return snd_pcm_hw_params_set_rate(pcm, params, format.sampleRateHz, 0);
@@ -94,7 +101,8 @@ public:
         snd_pcm_info_malloc(&raw);
         PcmInfo info(raw);
         if (info && snd_pcm_info(pcm_.get(), info.get()) == 0 && snd_pcm_info_get_card(info.get()) >= 0) {
-            name_ = friendlyName(cardName(snd_pcm_info_get_card(info.get())), snd_pcm_info_get_name(info.get()));
+            name_ =
+                friendlyName(cardName(snd_pcm_info_get_card(info.get())), snd_pcm_info_get_name(info.get()));
         } else {
             name_ = snd_pcm_name(pcm_.get());
         }
@@ -115,10 +123,12 @@ public:
         if (int error = restrictToFormat(pcm, hw.get(), format); error < 0) return error;
         unsigned int period = periodUs;
         int dir = 0;
-        if (int error = snd_pcm_hw_params_set_period_time_near(pcm, hw.get(), &period, &dir); error < 0) return error;
+        if (int error = snd_pcm_hw_params_set_period_time_near(pcm, hw.get(), &period, &dir); error < 0)
+            return error;
         unsigned int periods = 2;  // one being played, one being filled
         dir = 0;
-        if (int error = snd_pcm_hw_params_set_periods_near(pcm, hw.get(), &periods, &dir); error < 0) return error;
+        if (int error = snd_pcm_hw_params_set_periods_near(pcm, hw.get(), &periods, &dir); error < 0)
+            return error;
         if (int error = snd_pcm_hw_params(pcm, hw.get()); error < 0) return error;
 
         snd_pcm_uframes_t periodFrames = 0;
@@ -135,7 +145,8 @@ public:
         if (int error = snd_pcm_sw_params_set_avail_min(pcm, sw.get(), periodFrames); error < 0) return error;
         // Only an explicit start starts the device: after the pre-roll, or after an underrun once
         // the buffer holds sound again.
-        if (int error = snd_pcm_sw_params_set_start_threshold(pcm, sw.get(), boundary); error < 0) return error;
+        if (int error = snd_pcm_sw_params_set_start_threshold(pcm, sw.get(), boundary); error < 0)
+            return error;
         if (int error = snd_pcm_sw_params(pcm, sw.get()); error < 0) return error;
 
         layout.periodFrames = static_cast<std::uint32_t>(periodFrames);
@@ -162,10 +173,14 @@ public:
 
     long availableFrames() noexcept override {
         switch (snd_pcm_state(pcm_.get())) {
-        case SND_PCM_STATE_XRUN: return -EPIPE;
-        case SND_PCM_STATE_SUSPENDED: return -ESTRPIPE;
-        case SND_PCM_STATE_DISCONNECTED: return -ENODEV;
-        default: break;
+            case SND_PCM_STATE_XRUN:
+                return -EPIPE;
+            case SND_PCM_STATE_SUSPENDED:
+                return -ESTRPIPE;
+            case SND_PCM_STATE_DISCONNECTED:
+                return -ENODEV;
+            default:
+                break;
         }
         return snd_pcm_avail_update(pcm_.get());
     }
@@ -237,7 +252,8 @@ std::vector<PcmEndpoint> AlsaPcmBackend::playbackEndpoints() {
             snd_pcm_info_set_subdevice(pcmInfo.get(), 0);
             snd_pcm_info_set_stream(pcmInfo.get(), SND_PCM_STREAM_PLAYBACK);
             if (snd_ctl_pcm_info(ctl.get(), pcmInfo.get()) < 0) continue;  // a capture-only device
-            endpoints.push_back({alsaEndpointId(cardId, device), friendlyName(name, snd_pcm_info_get_name(pcmInfo.get()))});
+            endpoints.push_back(
+                {alsaEndpointId(cardId, device), friendlyName(name, snd_pcm_info_get_name(pcmInfo.get()))});
         }
     }
     return endpoints;
@@ -261,7 +277,8 @@ std::optional<PcmMixFormat> AlsaPcmBackend::sharedMixFormat(const std::string& e
     if (endpointId.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     const std::string dmixName = "dmix:" + endpointId.substr(prefix.size());
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, dmixName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return std::nullopt;
+    if (snd_pcm_open(&raw, dmixName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+        return std::nullopt;
     Pcm pcm(raw);
     HwParams params = newHwParams();
     if (!params || snd_pcm_hw_params_any(pcm.get(), params.get()) < 0) return std::nullopt;

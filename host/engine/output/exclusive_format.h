@@ -25,8 +25,8 @@ inline constexpr std::array<ExclusiveSampleKind, 5> kExclusiveKindPreference = {
     ExclusiveSampleKind::Int16, ExclusiveSampleKind::Float32};
 
 // The rates asked of a device, in the order they are asked.
-inline constexpr std::array<std::uint32_t, 8> kExclusiveProbeRatesHz = {
-    44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000};
+inline constexpr std::array<std::uint32_t, 8> kExclusiveProbeRatesHz = {44100,  48000,  88200,  96000,
+                                                                        176400, 192000, 352800, 384000};
 
 struct ExclusiveFormat {
     std::uint32_t sampleRateHz = 0;

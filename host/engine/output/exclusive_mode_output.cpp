@@ -97,7 +97,8 @@ bool ExclusiveModeOutput::open(const std::string& deviceId, const ExclusiveForma
     if (stopEventFd_ < 0) return fail(errorText, "не удалось создать событие вывода");
     const int descriptors = device_->pollDescriptorCount();
     if (descriptors <= 0) {
-        return fail(errorText, "устройство не приняло событие: " + deviceErrorText(descriptors < 0 ? descriptors : -EINVAL));
+        return fail(errorText, "устройство не приняло событие: " +
+                                   deviceErrorText(descriptors < 0 ? descriptors : -EINVAL));
     }
     if (layout.periodFrames == 0) {
         return fail(errorText, "не удалось узнать размер буфера: " + deviceErrorText(-EINVAL));
@@ -137,8 +138,9 @@ bool ExclusiveModeOutput::start(std::string* errorText) {
         running_.store(false, std::memory_order_release);
         device_->stop();
         if (errorText) {
-            *errorText = "запуск не удался: " + WasapiErrorText(device_code::kErrorNumberPrefix |
-                                                                (static_cast<std::uint32_t>(error.code().value()) & 0xFFFFu));
+            *errorText = "запуск не удался: " +
+                         WasapiErrorText(device_code::kErrorNumberPrefix |
+                                         (static_cast<std::uint32_t>(error.code().value()) & 0xFFFFu));
         }
         return false;
     }

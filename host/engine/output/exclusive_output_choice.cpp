@@ -8,7 +8,8 @@ namespace {
 const char* const kFallbackSuffix = " — играем обычным трактом";
 }
 
-ExclusiveOutputChoice::ExclusiveOutputChoice(PcmBackend& backend, Pause pause, ExclusiveModeOutput::Options options)
+ExclusiveOutputChoice::ExclusiveOutputChoice(PcmBackend& backend, Pause pause,
+                                             ExclusiveModeOutput::Options options)
     : backend_(backend), catalog_(backend), pause_(std::move(pause)), options_(options) {
     if (!pause_) pause_ = [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); };
 }

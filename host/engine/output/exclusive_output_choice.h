@@ -44,7 +44,8 @@ public:
     ExclusiveOutputChoice(PcmBackend& backend, Pause pause, ExclusiveModeOutput::Options options = {});
 
     // `deviceId` empty means the default endpoint. The filler is handed to the opened output.
-    ExclusiveChoice choose(const std::string& deviceId, std::uint32_t sampleRateHz, const ExclusiveFillerFn& filler);
+    ExclusiveChoice choose(const std::string& deviceId, std::uint32_t sampleRateHz,
+                           const ExclusiveFillerFn& filler);
 
 private:
     PcmBackend& backend_;

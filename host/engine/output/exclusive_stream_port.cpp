@@ -14,14 +14,12 @@ ExclusiveStreamPort::ExclusiveStreamPort(std::unique_ptr<PcmBackend> backend,
                                          ExclusiveModeOutput::Options options)
     : backend_(std::move(backend)),
       choice_(*backend_, std::move(pause), options),
-      filler_([this](float* stereoFrames, std::uint32_t frames) {
-          target_(stereoFrames, frames);
-      }) {}
+      filler_([this](float* stereoFrames, std::uint32_t frames) { target_(stereoFrames, frames); }) {}
 
 ExclusiveStreamPort::~ExclusiveStreamPort() { close(); }
 
-bool ExclusiveStreamPort::open(const std::string& deviceId, std::uint32_t sampleRateHz,
-                               RenderTarget target, std::string& note) {
+bool ExclusiveStreamPort::open(const std::string& deviceId, std::uint32_t sampleRateHz, RenderTarget target,
+                               std::string& note) {
     close();
     target_ = target;
     ExclusiveChoice chosen = choice_.choose(deviceId, sampleRateHz, filler_.asFiller());
@@ -59,9 +57,7 @@ std::uint32_t ExclusiveStreamPort::sampleRateHz() const {
     return isOpen() ? output_->format().sampleRateHz : 0;
 }
 
-std::uint32_t ExclusiveStreamPort::channels() const {
-    return isOpen() ? output_->format().channels : 0;
-}
+std::uint32_t ExclusiveStreamPort::channels() const { return isOpen() ? output_->format().channels : 0; }
 
 std::int32_t ExclusiveStreamPort::bitDepth() const {
     return isOpen() ? bitDepthOf(output_->format().kind) : 0;

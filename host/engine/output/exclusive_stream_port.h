@@ -16,8 +16,7 @@ namespace torvelina::engine {
 
 class ExclusiveStreamPort final : public ExclusiveOutputPort {
 public:
-    explicit ExclusiveStreamPort(std::unique_ptr<PcmBackend> backend,
-                                 ExclusiveOutputChoice::Pause pause = {},
+    explicit ExclusiveStreamPort(std::unique_ptr<PcmBackend> backend, ExclusiveOutputChoice::Pause pause = {},
                                  ExclusiveModeOutput::Options options = {});
     ~ExclusiveStreamPort() override;
 

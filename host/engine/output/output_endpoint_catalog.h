@@ -12,11 +12,11 @@
 namespace torvelina::engine {
 
 struct OutputEndpoint {
-    std::string id;              // empty when it cannot be read
-    std::string name;            // friendly name, empty when it cannot be read
-    bool isDefault = false;      // the id equals the default endpoint's id, both non-empty
-    std::uint32_t mixRateHz = 0; // shared mix rate, 0 when it cannot be read
-    std::uint16_t mixBits = 0;   // shared mix container bits, 0 when it cannot be read
+    std::string id;               // empty when it cannot be read
+    std::string name;             // friendly name, empty when it cannot be read
+    bool isDefault = false;       // the id equals the default endpoint's id, both non-empty
+    std::uint32_t mixRateHz = 0;  // shared mix rate, 0 when it cannot be read
+    std::uint16_t mixBits = 0;    // shared mix container bits, 0 when it cannot be read
     bool operator==(const OutputEndpoint&) const = default;
 };
 

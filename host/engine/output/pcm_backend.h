@@ -24,7 +24,7 @@ struct PcmEndpoint {
 // The format the shared mix of an endpoint runs at; a field that cannot be read stays 0.
 struct PcmMixFormat {
     std::uint32_t rateHz = 0;
-    std::uint16_t bits = 0;       // container bits
+    std::uint16_t bits = 0;  // container bits
     std::uint16_t channels = 0;
     std::uint16_t validBits = 0;  // significant bits within the container
     bool isFloat = false;

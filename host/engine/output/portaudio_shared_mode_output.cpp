@@ -38,8 +38,8 @@ PortAudioSharedModeOutput::~PortAudioSharedModeOutput() {
     if (contextReady_) Pa_Terminate();
 }
 
-Result<void> PortAudioSharedModeOutput::open(std::uint32_t sampleRateHz,
-                                             const std::string& deviceId, RenderTarget target) {
+Result<void> PortAudioSharedModeOutput::open(std::uint32_t sampleRateHz, const std::string& deviceId,
+                                             RenderTarget target) {
     close();
     if (!contextReady_) {
         const PaError error = Pa_Initialize();
@@ -66,8 +66,7 @@ Result<void> PortAudioSharedModeOutput::open(std::uint32_t sampleRateHz,
     } else {
         parameters.device = Pa_GetDefaultOutputDevice();
         if (parameters.device == paNoDevice) {
-            return Result<void>::failure("WASAPI shared device failed: " +
-                                         describe(paDeviceUnavailable));
+            return Result<void>::failure("WASAPI shared device failed: " + describe(paDeviceUnavailable));
         }
         const PaDeviceInfo* info = Pa_GetDeviceInfo(parameters.device);
         name = info != nullptr && info->name != nullptr ? info->name : "";
@@ -75,9 +74,8 @@ Result<void> PortAudioSharedModeOutput::open(std::uint32_t sampleRateHz,
     const auto periodFrames = static_cast<unsigned long>(std::lround(rate * kSharedPeriodSeconds));
     target_ = target;
     PaStream* stream = nullptr;
-    const PaError error =
-        Pa_OpenStream(&stream, nullptr, &parameters, rate, periodFrames, paNoFlag,
-                      &PortAudioSharedModeOutput::streamCallback, this);
+    const PaError error = Pa_OpenStream(&stream, nullptr, &parameters, rate, periodFrames, paNoFlag,
+                                        &PortAudioSharedModeOutput::streamCallback, this);
     if (error != paNoError) {
         target_ = {};
         return Result<void>::failure("WASAPI shared device failed: " + describe(error));
@@ -126,8 +124,8 @@ void PortAudioSharedModeOutput::close() {
 bool PortAudioSharedModeOutput::deviceLost() const { return lost_.load(); }
 
 int PortAudioSharedModeOutput::streamCallback(const void*, void* output, unsigned long frames,
-                                              const PaStreamCallbackTimeInfo*,
-                                              PaStreamCallbackFlags, void* self) {
+                                              const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+                                              void* self) {
     auto* out = static_cast<float*>(output);
     const auto& target = static_cast<PortAudioSharedModeOutput*>(self)->target_;
     if (out == nullptr || !target) return paContinue;

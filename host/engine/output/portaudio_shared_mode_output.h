@@ -20,8 +20,7 @@ public:
     PortAudioSharedModeOutput(const PortAudioSharedModeOutput&) = delete;
     PortAudioSharedModeOutput& operator=(const PortAudioSharedModeOutput&) = delete;
 
-    Result<void> open(std::uint32_t sampleRateHz, const std::string& deviceId,
-                      RenderTarget target) override;
+    Result<void> open(std::uint32_t sampleRateHz, const std::string& deviceId, RenderTarget target) override;
     Result<void> start() override;
     Result<void> stop() override;
     void close() override;
@@ -34,8 +33,8 @@ public:
 
 private:
     static int streamCallback(const void* input, void* output, unsigned long frames,
-                              const PaStreamCallbackTimeInfo* timeInfo,
-                              PaStreamCallbackFlags statusFlags, void* self);
+                              const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
+                              void* self);
     static void streamFinished(void* self);
 
     PaStream* stream_ = nullptr;

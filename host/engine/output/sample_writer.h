@@ -21,40 +21,41 @@ inline std::int32_t toInt32(float x) noexcept {
 }
 
 // Stores `v` (a full-scale 32-bit sample) as `kind`, little-endian, and returns the byte after it.
-inline std::uint8_t* writeSample(std::uint8_t* destination, ExclusiveSampleKind kind, std::int32_t v) noexcept {
+inline std::uint8_t* writeSample(std::uint8_t* destination, ExclusiveSampleKind kind,
+                                 std::int32_t v) noexcept {
     const auto bits = static_cast<std::uint32_t>(v);
     switch (kind) {
-    case ExclusiveSampleKind::Int16: {
-        // Arithmetic shift: truncates toward minus infinity, no rounding and no dither.
-        const auto narrow = static_cast<std::uint16_t>(static_cast<std::int16_t>(v >> 16));
-        destination[0] = static_cast<std::uint8_t>(narrow & 0xFF);
-        destination[1] = static_cast<std::uint8_t>(narrow >> 8);
-        break;
-    }
-    case ExclusiveSampleKind::Int24Packed:
-        destination[0] = static_cast<std::uint8_t>(bits >> 8);
-        destination[1] = static_cast<std::uint8_t>(bits >> 16);
-        destination[2] = static_cast<std::uint8_t>(bits >> 24);
-        break;
-    case ExclusiveSampleKind::Int24In32:
-    case ExclusiveSampleKind::Int32: {
-        const std::uint32_t stored = kind == ExclusiveSampleKind::Int24In32 ? (bits & 0xFFFFFF00u) : bits;
-        destination[0] = static_cast<std::uint8_t>(stored);
-        destination[1] = static_cast<std::uint8_t>(stored >> 8);
-        destination[2] = static_cast<std::uint8_t>(stored >> 16);
-        destination[3] = static_cast<std::uint8_t>(stored >> 24);
-        break;
-    }
-    case ExclusiveSampleKind::Float32: {
-        const auto sample = static_cast<float>(static_cast<double>(v) * (1.0 / 2147483648.0));
-        std::uint32_t raw = 0;
-        std::memcpy(&raw, &sample, sizeof raw);
-        destination[0] = static_cast<std::uint8_t>(raw);
-        destination[1] = static_cast<std::uint8_t>(raw >> 8);
-        destination[2] = static_cast<std::uint8_t>(raw >> 16);
-        destination[3] = static_cast<std::uint8_t>(raw >> 24);
-        break;
-    }
+        case ExclusiveSampleKind::Int16: {
+            // Arithmetic shift: truncates toward minus infinity, no rounding and no dither.
+            const auto narrow = static_cast<std::uint16_t>(static_cast<std::int16_t>(v >> 16));
+            destination[0] = static_cast<std::uint8_t>(narrow & 0xFF);
+            destination[1] = static_cast<std::uint8_t>(narrow >> 8);
+            break;
+        }
+        case ExclusiveSampleKind::Int24Packed:
+            destination[0] = static_cast<std::uint8_t>(bits >> 8);
+            destination[1] = static_cast<std::uint8_t>(bits >> 16);
+            destination[2] = static_cast<std::uint8_t>(bits >> 24);
+            break;
+        case ExclusiveSampleKind::Int24In32:
+        case ExclusiveSampleKind::Int32: {
+            const std::uint32_t stored = kind == ExclusiveSampleKind::Int24In32 ? (bits & 0xFFFFFF00u) : bits;
+            destination[0] = static_cast<std::uint8_t>(stored);
+            destination[1] = static_cast<std::uint8_t>(stored >> 8);
+            destination[2] = static_cast<std::uint8_t>(stored >> 16);
+            destination[3] = static_cast<std::uint8_t>(stored >> 24);
+            break;
+        }
+        case ExclusiveSampleKind::Float32: {
+            const auto sample = static_cast<float>(static_cast<double>(v) * (1.0 / 2147483648.0));
+            std::uint32_t raw = 0;
+            std::memcpy(&raw, &sample, sizeof raw);
+            destination[0] = static_cast<std::uint8_t>(raw);
+            destination[1] = static_cast<std::uint8_t>(raw >> 8);
+            destination[2] = static_cast<std::uint8_t>(raw >> 16);
+            destination[3] = static_cast<std::uint8_t>(raw >> 24);
+            break;
+        }
     }
     return destination + bytesPerSampleOf(kind);
 }

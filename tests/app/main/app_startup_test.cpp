@@ -1,22 +1,22 @@
 #include "app/main/app_startup.h"
 
-#include "app/app/torvelina_audio_app.h"
 #include "app/app/startup_error_app.h"
+#include "app/app/torvelina_audio_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
-#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/library/data/folder_art_first.h"
-#include "app/main/media_backend_startup.h"
 #include "app/features/library/data/record_store/crc32.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/main/media_backend_startup.h"
 #include "tests/app/support/box_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace torvelina {
 namespace {
@@ -51,10 +51,13 @@ protected:
 
     QString storage() const { return env_.directories.storageFolder(); }
     QString legacy() const { return env_.directories.legacyStorageFolder(); }
-    QString boxFile(const QString& folder, const QString& name) const { return folder + "/" + name + BoxFiles::kDataExtension; }
+    QString boxFile(const QString& folder, const QString& name) const {
+        return folder + "/" + name + BoxFiles::kDataExtension;
+    }
 
     // Writes records into a box file of `folder` the way a previous run would have.
-    void seedBox(const QString& folder, const QString& name, const std::vector<store::RecordBox::KeyedValue>& records) {
+    void seedBox(const QString& folder, const QString& name,
+                 const std::vector<store::RecordBox::KeyedValue>& records) {
         store::RecordStore seed(folder);
         testing::registerApplicationAdapters(seed);
         auto box = seed.openBox(name);
@@ -118,7 +121,8 @@ TEST_F(AppStartupTest, ProvidersWithoutStartUpValuesFailWithTheirTexts) {
 TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
     ASSERT_TRUE(QDir().mkpath(legacy() + "/sub"));
     ASSERT_TRUE(QDir().mkpath(storage()));
-    seedBox(legacy(), "tracks", {{BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))}});
+    seedBox(legacy(), "tracks",
+            {{BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))}});
     seedBox(legacy(), "playlists", {});
     ASSERT_TRUE(testing::writeFileBytes(legacy() + "/notes.txt", "x"));
     ASSERT_TRUE(testing::writeFileBytes(legacy() + "/sub/alarms" + BoxFiles::kDataExtension, "x"));
@@ -127,7 +131,8 @@ TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
     p.id = "p";
     p.name = "Kept";
     seedBox(storage(), "playlists",
-            {{BoxKey("p"), store::RecordPtr(std::make_shared<library::PlaylistModel>(library::PlaylistModel::fromEntity(p)))}});
+            {{BoxKey("p"), store::RecordPtr(std::make_shared<library::PlaylistModel>(
+                               library::PlaylistModel::fromEntity(p)))}});
     const QByteArray storagePlaylists = testing::readFileBytes(boxFile(storage(), "playlists"));
 
     const StartupOutcome outcome = start();
@@ -142,7 +147,8 @@ TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
 
 TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRecords) {
     ASSERT_TRUE(QDir().mkpath(storage()));
-    seedBox(storage(), "tracks", {{BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))}});
+    seedBox(storage(), "tracks",
+            {{BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))}});
     seedBox(storage(), "track_loudness", {{BoxKey("/m/a.flac"), -7.5}});
     auto alarm = std::make_shared<alarm::AlarmModel>();
     alarm->id = "a1";
@@ -157,8 +163,11 @@ TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRe
     EXPECT_EQ(testing::readFileBytes(setAside), corruptFrame());
     EXPECT_EQ(tracksOf(outcome).length(), 1U);
     EXPECT_EQ(alarmsOf(outcome).length(), 1U);
-    EXPECT_EQ(store::Box<double>(outcome.container->read(library::recordStoreProvider)->box("track_loudness")).get(BoxKey("/m/a.flac")), -7.5);
-    EXPECT_TRUE(log_->entries.join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
+    EXPECT_EQ(store::Box<double>(outcome.container->read(library::recordStoreProvider)->box("track_loudness"))
+                  .get(BoxKey("/m/a.flac")),
+              -7.5);
+    EXPECT_TRUE(
+        log_->entries.join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
 }
 
 TEST_F(AppStartupTest, ABoxThatCannotBeRenamedIsCopiedAsideAndNeverDeleted) {
@@ -167,7 +176,8 @@ TEST_F(AppStartupTest, ABoxThatCannotBeRenamedIsCopiedAsideAndNeverDeleted) {
     env_.fileOps.rename = [](const QString&, const QString&) { return false; };
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow)), corruptFrame());
+    EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow)),
+              corruptFrame());
     EXPECT_TRUE(playlistsOf(outcome).isEmpty());
 }
 
@@ -182,7 +192,8 @@ TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
     const QString expected = "Cannot read, unknown typeId: 19. Did you forget to register an adapter?";
     EXPECT_EQ(error->message(), expected);
     EXPECT_EQ(error->findChild<QLabel*>("startupErrorMessage")->text(), expected);
-    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(), QStringLiteral("Плеер не смог запуститься"));
+    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(),
+              QStringLiteral("Плеер не смог запуститься"));
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), corruptFrame());
     EXPECT_TRUE(log_->entries.join('\n').contains("Критическая ошибка инициализации: " + expected));
     EXPECT_TRUE(log_->entries.join('\n').contains("Не удалось отложить битую коробку playlists"));
@@ -215,7 +226,8 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
     auto daily = std::make_shared<alarm::AlarmModel>(*once);
     daily->id = "daily";
     daily->repeatDays = {0, 1, 2, 3, 4, 5, 6};
-    seedBox(storage(), "alarms", {{BoxKey("once"), store::RecordPtr(once)}, {BoxKey("daily"), store::RecordPtr(daily)}});
+    seedBox(storage(), "alarms",
+            {{BoxKey("once"), store::RecordPtr(once)}, {BoxKey("daily"), store::RecordPtr(daily)}});
 
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty());

@@ -37,7 +37,8 @@ inline bool writeFileBytes(const QString& path, const QByteArray& bytes) {
     return f.write(bytes) == bytes.size();
 }
 
-inline std::shared_ptr<library::TrackModel> sampleTrackModel(const QString& id, const QString& title = QStringLiteral("Song")) {
+inline std::shared_ptr<library::TrackModel> sampleTrackModel(const QString& id,
+                                                             const QString& title = QStringLiteral("Song")) {
     auto m = std::make_shared<library::TrackModel>();
     m->id = id;
     m->title = title;

@@ -14,8 +14,8 @@ inline BiquadSection peakingSection(double frequencyHz, double gainDb, double qu
     const double w0 = 2.0 * std::numbers::pi * frequencyHz / sampleRateHz;
     const double alpha = std::sin(w0) / (2.0 * quality);
     const double a0 = 1.0 + alpha / a;
-    return {(1.0 + alpha * a) / a0, -2.0 * std::cos(w0) / a0, (1.0 - alpha * a) / a0, -2.0 * std::cos(w0) / a0,
-            (1.0 - alpha / a) / a0};
+    return {(1.0 + alpha * a) / a0, -2.0 * std::cos(w0) / a0, (1.0 - alpha * a) / a0,
+            -2.0 * std::cos(w0) / a0, (1.0 - alpha / a) / a0};
 }
 
 inline BiquadSection highShelfSection(double frequencyHz, double gainDb, double slope, double sampleRateHz) {

@@ -11,8 +11,8 @@ namespace torvelina::dsp::testing {
 
 // Interleaved stereo sine. With `quadrature` the right channel is the cosine, so the mean of
 // (left² + right²) / 2 is the same on every frame: a detector sees a perfectly steady power.
-inline std::vector<float> stereoSine(double frequencyHz, double sampleRateHz, std::size_t frames, double amplitude,
-                                     bool quadrature = false) {
+inline std::vector<float> stereoSine(double frequencyHz, double sampleRateHz, std::size_t frames,
+                                     double amplitude, bool quadrature = false) {
     std::vector<float> block(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
         const double phase = 2.0 * std::numbers::pi * frequencyHz * static_cast<double>(i) / sampleRateHz;

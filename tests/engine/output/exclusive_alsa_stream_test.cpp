@@ -41,7 +41,8 @@ TEST_P(ExclusiveAlsaStreamTest, WhatReachesTheDeviceIsTheRenderedSoundBitForBit)
 
     ASSERT_TRUE(output.start(&error)) << error;
     const std::uint64_t wanted = 40 * output.bufferFrames();
-    for (int spins = 0; renderedFrames.load(std::memory_order_acquire) < wanted && spins < 50'000'000; ++spins) {
+    for (int spins = 0; renderedFrames.load(std::memory_order_acquire) < wanted && spins < 50'000'000;
+         ++spins) {
         std::this_thread::yield();
     }
     ASSERT_TRUE(output.stop(&error)) << error;
@@ -52,7 +53,9 @@ TEST_P(ExclusiveAlsaStreamTest, WhatReachesTheDeviceIsTheRenderedSoundBitForBit)
     const std::vector<std::uint8_t> file = config.captured();
     ASSERT_GE(file.size(), 44u);
     const auto le16 = [&](std::size_t at) { return file[at] | (file[at + 1] << 8); };
-    const auto le32 = [&](std::size_t at) { return static_cast<std::uint32_t>(le16(at) | (le16(at + 2) << 16)); };
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(le16(at) | (le16(at + 2) << 16));
+    };
     EXPECT_EQ(le16(22), 2);
     EXPECT_EQ(le32(24), 96000u);
     EXPECT_EQ(le16(32), static_cast<int>(bytesPerFrame));
@@ -72,8 +75,11 @@ TEST_P(ExclusiveAlsaStreamTest, WhatReachesTheDeviceIsTheRenderedSoundBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ExclusiveAlsaStreamTest,
-                         ::testing::Values(Kind::Int16, Kind::Int24Packed, Kind::Int24In32, Kind::Int32, Kind::Float32),
-                         [](const auto& info) { return "Kind" + std::to_string(static_cast<int>(info.param)); });
+                         ::testing::Values(Kind::Int16, Kind::Int24Packed, Kind::Int24In32, Kind::Int32,
+                                           Kind::Float32),
+                         [](const auto& info) {
+                             return "Kind" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST(ExclusiveAlsaStream, AnUnknownDeviceIsNotFound) {
     testing::AlsaTestConfig config;
@@ -81,7 +87,8 @@ TEST(ExclusiveAlsaStream, AnUnknownDeviceIsNotFound) {
     ExclusiveModeOutput output(backend);
     ExclusiveFiller filler([](float*, std::uint32_t) {});
     std::string error;
-    EXPECT_FALSE(output.open("hw:CARD=TorvelinaNoSuchCard,DEV=0", {44100, Kind::Int16, 2}, filler.asFiller(), &error));
+    EXPECT_FALSE(
+        output.open("hw:CARD=TorvelinaNoSuchCard,DEV=0", {44100, Kind::Int16, 2}, filler.asFiller(), &error));
     EXPECT_EQ(error, "устройство не найдено: устройство исчезло");
 }
 

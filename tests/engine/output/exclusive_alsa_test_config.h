@@ -27,7 +27,9 @@ public:
                                      "pcm.torvelina_capture {\n"
                                      "  type file\n"
                                      "  slave.pcm \"null\"\n"
-                                     "  file \"" << capturePath_.string() << "\"\n"
+                                     "  file \""
+                                  << capturePath_.string()
+                                  << "\"\n"
                                      "  format \"wav\"\n"
                                      "}\n";
         ::setenv("ALSA_CONFIG_PATH", configPath.c_str(), 1);

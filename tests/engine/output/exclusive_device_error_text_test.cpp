@@ -8,7 +8,10 @@ namespace torvelina::engine {
 namespace {
 
 TEST(ExclusiveDeviceErrorText, EveryKnownCodeAndTheFallback) {
-    struct Row { std::uint32_t code; std::string text; };
+    struct Row {
+        std::uint32_t code;
+        std::string text;
+    };
     const Row rows[] = {
         {0x80070005, "доступ к устройству запрещён"},
         {0x88890004, "устройство исчезло"},
@@ -25,7 +28,10 @@ TEST(ExclusiveDeviceErrorText, EveryKnownCodeAndTheFallback) {
 }
 
 TEST(ExclusiveDeviceErrorText, AlsaErrorsMapOntoTheDeviceCodes) {
-    struct Row { int alsaError; std::uint32_t code; };
+    struct Row {
+        int alsaError;
+        std::uint32_t code;
+    };
     const Row rows[] = {
         {0, device_code::kOk},
         {5, device_code::kOk},  // a positive frame count is no error

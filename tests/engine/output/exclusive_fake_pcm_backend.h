@@ -23,8 +23,8 @@ struct FakeDeviceSetup {
     std::string name{};
     std::vector<ExclusiveFormat> accepted{};
     std::optional<PcmMixFormat> mix{};
-    int busyOpens = 0;       // this many opens fail with EBUSY, then opens succeed
-    int openError = 0;       // every open fails with this (after the busy ones)
+    int busyOpens = 0;  // this many opens fail with EBUSY, then opens succeed
+    int openError = 0;  // every open fails with this (after the busy ones)
     int configureError = 0;
     int startError = 0;
 };
@@ -174,14 +174,18 @@ public:
 
     std::string name() const override { return setup_.name; }
     int testFormat(const ExclusiveFormat& format) override {
-        return std::find(setup_.accepted.begin(), setup_.accepted.end(), format) != setup_.accepted.end() ? 0 : -EINVAL;
+        return std::find(setup_.accepted.begin(), setup_.accepted.end(), format) != setup_.accepted.end()
+                   ? 0
+                   : -EINVAL;
     }
     int configure(const ExclusiveFormat& format, std::uint32_t periodUs, PcmStreamLayout& layout) override {
         if (setup_.configureError < 0) return setup_.configureError;
         if (testFormat(format) != 0) return -EINVAL;
-        layout.periodFrames = static_cast<std::uint32_t>(std::uint64_t{format.sampleRateHz} * periodUs / 1000000);
+        layout.periodFrames =
+            static_cast<std::uint32_t>(std::uint64_t{format.sampleRateHz} * periodUs / 1000000);
         layout.periodsPerBuffer = 2;
-        stream_->configure(layout.periodFrames, layout.periodsPerBuffer, bytesPerSampleOf(format.kind) * format.channels);
+        stream_->configure(layout.periodFrames, layout.periodsPerBuffer,
+                           bytesPerSampleOf(format.kind) * format.channels);
         return 0;
     }
     int pollDescriptorCount() override { return 1; }

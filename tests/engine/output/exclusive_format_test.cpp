@@ -8,15 +8,20 @@ namespace {
 using Kind = ExclusiveSampleKind;
 
 TEST(ExclusiveFormat, PreferenceOrderIsInt32ThenPaddedPackedInt16AndFloatLast) {
-    const std::array<Kind, 5> expected{Kind::Int32, Kind::Int24In32, Kind::Int24Packed, Kind::Int16, Kind::Float32};
+    const std::array<Kind, 5> expected{Kind::Int32, Kind::Int24In32, Kind::Int24Packed, Kind::Int16,
+                                       Kind::Float32};
     EXPECT_EQ(kExclusiveKindPreference, expected);
     const std::array<std::uint32_t, 8> rates{44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000};
     EXPECT_EQ(kExclusiveProbeRatesHz, rates);
 }
 
 TEST(ExclusiveFormat, BestKindTakesTheFirstPreferredKindListedForRateAndChannels) {
-    ExclusiveFormatList list{true, {{44100, Kind::Int16, 2}, {44100, Kind::Int32, 2}, {48000, Kind::Float32, 2},
-                                    {48000, Kind::Int24Packed, 2}, {96000, Kind::Int24In32, 1}}};
+    ExclusiveFormatList list{true,
+                             {{44100, Kind::Int16, 2},
+                              {44100, Kind::Int32, 2},
+                              {48000, Kind::Float32, 2},
+                              {48000, Kind::Int24Packed, 2},
+                              {96000, Kind::Int24In32, 1}}};
     EXPECT_EQ(bestKind(list, 44100, 2), Kind::Int32);
     EXPECT_EQ(bitDepthOf(*bestKind(list, 44100, 2)), 32);
     EXPECT_EQ(bestKind(list, 48000, 2), Kind::Int24Packed);
@@ -27,7 +32,12 @@ TEST(ExclusiveFormat, BestKindTakesTheFirstPreferredKindListedForRateAndChannels
 }
 
 TEST(ExclusiveFormat, DepthsWidthsAndNamesPerKind) {
-    struct Row { int kind; int depth; std::uint32_t bytes; std::string_view name; };
+    struct Row {
+        int kind;
+        int depth;
+        std::uint32_t bytes;
+        std::string_view name;
+    };
     const Row rows[] = {
         {0, 16, 2, "16 бит"},
         {1, 24, 3, "24 бита (упакованные)"},

@@ -50,7 +50,8 @@ class ExclusiveModeOutputTest : public ::testing::Test {
 protected:
     ExclusiveModeOutputTest() {
         FakeDeviceSetup dac{.name = "USB DAC, USB Audio"};
-        dac.accepted = formatsAt({44100, 48000}, {Kind::Int16, Kind::Int24Packed, Kind::Int24In32, Kind::Int32});
+        dac.accepted =
+            formatsAt({44100, 48000}, {Kind::Int16, Kind::Int24Packed, Kind::Int24In32, Kind::Int32});
         backend.addDevice(kDac, dac);
         backend.setDefault(kDac);
     }
@@ -93,24 +94,42 @@ TEST_F(ExclusiveModeOutputTest, EachFailedOpenStepHasItsText) {
     backend.addDevice("hw:CARD=Locked,DEV=0", {.name = "Locked", .openError = -EACCES});
     backend.addDevice("hw:CARD=Odd,DEV=0",
                       {.name = "Odd", .accepted = formatsAt({48000}, {Kind::Int16}), .configureError = -EIO});
-    struct Row { std::string id; ExclusiveFormat format; bool withFiller; std::string text; };
+    struct Row {
+        std::string id;
+        ExclusiveFormat format;
+        bool withFiller;
+        std::string text;
+    };
     const Row rows[] = {
         {kDac, {48000, Kind::Int16, 2}, false, "не задан наполнитель буфера"},
         {kDac, {0, Kind::Int16, 2}, true, "пустой формат"},
         {kDac, {48000, Kind::Int16, 0}, true, "пустой формат"},
         {"hw:CARD=Nope,DEV=0", {48000, Kind::Int16, 2}, true, "устройство не найдено: устройство исчезло"},
-        {"hw:CARD=Busy,DEV=0", {48000, Kind::Int16, 2}, true,
+        {"hw:CARD=Busy,DEV=0",
+         {48000, Kind::Int16, 2},
+         true,
          "не удалось открыть устройство: устройство занято другой программой в эксклюзивном режиме"},
-        {"hw:CARD=Locked,DEV=0", {48000, Kind::Int16, 2}, true, "не удалось открыть устройство: доступ к устройству запрещён"},
-        {kDac, {96000, Kind::Int32, 2}, true,
+        {"hw:CARD=Locked,DEV=0",
+         {48000, Kind::Int16, 2},
+         true,
+         "не удалось открыть устройство: доступ к устройству запрещён"},
+        {kDac,
+         {96000, Kind::Int32, 2},
+         true,
          "устройство не принимает 96000 Гц / 32 бита целые: устройство не принимает такой формат"},
-        {kDac, {44100, Kind::Float32, 2}, true,
+        {kDac,
+         {44100, Kind::Float32, 2},
+         true,
          "устройство не принимает 44100 Гц / 32 бита float: устройство не принимает такой формат"},
-        {"hw:CARD=Odd,DEV=0", {48000, Kind::Int16, 2}, true, "эксклюзивный режим не открылся: код 0x80A50005"},
+        {"hw:CARD=Odd,DEV=0",
+         {48000, Kind::Int16, 2},
+         true,
+         "эксклюзивный режим не открылся: код 0x80A50005"},
     };
     for (const Row& row : rows) {
         std::string error;
-        EXPECT_FALSE(output.open(row.id, row.format, row.withFiller ? filler.fn() : nullptr, &error)) << row.text;
+        EXPECT_FALSE(output.open(row.id, row.format, row.withFiller ? filler.fn() : nullptr, &error))
+            << row.text;
         EXPECT_EQ(error, row.text);
         EXPECT_FALSE(output.isOpen());
         EXPECT_EQ(output.deviceName(), "");

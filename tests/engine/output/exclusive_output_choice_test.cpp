@@ -32,7 +32,8 @@ protected:
 
     FakePcmBackend backend;
     std::vector<std::chrono::milliseconds> pauses;
-    ExclusiveOutputChoice choice{backend, [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
+    ExclusiveOutputChoice choice{backend,
+                                 [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
                                  {.realtimePriority = false, .periodUs = 10000}};
     // A render path that plays a ramp: sample i of the stream is i / 256 - 0.5 (exact in every kind).
     std::uint32_t rendered = 0;
@@ -61,7 +62,8 @@ TEST_F(ExclusiveOutputChoiceTest, ARefusedRateFallsBackToSharedWithTheNoteAfterF
     ExclusiveChoice chosen = choose(kDac, 88200);
     EXPECT_EQ(chosen.output, nullptr);
     EXPECT_EQ(chosen.attempts, 4);
-    EXPECT_EQ(chosen.bitPerfectNote, "ЦАП не принимает 88200 Гц в эксклюзивном режиме — играем обычным трактом");
+    EXPECT_EQ(chosen.bitPerfectNote,
+              "ЦАП не принимает 88200 Гц в эксклюзивном режиме — играем обычным трактом");
     EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(150)));
 }
 
@@ -89,7 +91,8 @@ TEST_F(ExclusiveOutputChoiceTest, ADeviceThatIsBusyForAMomentIsTakenOnALaterTry)
 TEST_F(ExclusiveOutputChoiceTest, AMissingDeviceFallsBack) {
     ExclusiveChoice chosen = choose("hw:CARD=Gone,DEV=0", 44100);
     EXPECT_EQ(chosen.output, nullptr);
-    EXPECT_EQ(chosen.bitPerfectNote, "ЦАП не принимает 44100 Гц в эксклюзивном режиме — играем обычным трактом");
+    EXPECT_EQ(chosen.bitPerfectNote,
+              "ЦАП не принимает 44100 Гц в эксклюзивном режиме — играем обычным трактом");
 }
 
 TEST_F(ExclusiveOutputChoiceTest, TheChosenStreamPlaysTheRenderPathBitExact) {
@@ -135,8 +138,8 @@ TEST(ExclusiveFiller, RendersNothingWithoutBufferFramesOrEnoughScratch) {
     EXPECT_EQ(filler.fill(buffer.data(), 3), 3u);
     EXPECT_EQ(renders, 1);
     EXPECT_EQ((std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 14)),
-              (std::vector<std::uint8_t>{0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F,
-                                         0xAA, 0xAA}));
+              (std::vector<std::uint8_t>{0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF,
+                                         0x7F, 0xAA, 0xAA}));
     filler.release();
     EXPECT_EQ(filler.fill(buffer.data(), 3), 0u);
 }

@@ -15,7 +15,10 @@ using Bytes = std::vector<std::uint8_t>;
 const float kJustBelowFullScale = std::nextafter(1.0f, 0.0f);  // 1 - 2^-24
 
 TEST(ExclusiveSampleWriter, ToInt32ScalesRoundsHalvesAwayAndClamps) {
-    struct Row { float x; std::int32_t expected; };
+    struct Row {
+        float x;
+        std::int32_t expected;
+    };
     const Row rows[] = {
         {1.0f, 2147483647},
         {-1.0f, std::numeric_limits<std::int32_t>::min()},
@@ -24,10 +27,10 @@ TEST(ExclusiveSampleWriter, ToInt32ScalesRoundsHalvesAwayAndClamps) {
         {0.0f, 0},
         {kJustBelowFullScale, 2147483520},
         {-kJustBelowFullScale, -2147483520},
-        {std::ldexp(1.0f, -32), 1},       // exactly half a step
+        {std::ldexp(1.0f, -32), 1},  // exactly half a step
         {-std::ldexp(1.0f, -32), -1},
-        {std::ldexp(3.0f, -32), 2},       // one and a half steps
-        {std::ldexp(1.0f, -33), 0},       // a quarter step
+        {std::ldexp(3.0f, -32), 2},  // one and a half steps
+        {std::ldexp(1.0f, -33), 0},  // a quarter step
         {2.0f, 2147483647},
         {-2.0f, std::numeric_limits<std::int32_t>::min()},
         {std::numeric_limits<float>::infinity(), 2147483647},
@@ -45,7 +48,11 @@ Bytes written(Kind kind, std::int32_t v) {
 }
 
 TEST(ExclusiveSampleWriter, EveryKindAtFullScaleHalfAndJustBelow) {
-    struct Row { float x; Kind kind; Bytes bytes; };
+    struct Row {
+        float x;
+        Kind kind;
+        Bytes bytes;
+    };
     const Row rows[] = {
         {1.0f, Kind::Int16, {0xFF, 0x7F}},
         {1.0f, Kind::Int24Packed, {0xFF, 0xFF, 0x7F}},

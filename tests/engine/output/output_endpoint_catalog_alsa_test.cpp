@@ -38,7 +38,8 @@ TEST_F(OutputEndpointCatalogAlsaTest, ProbeAsksEveryRateAndKindOfARealPcm) {
     ASSERT_EQ(list.formats.size(), 40u);
     std::size_t i = 0;
     for (std::uint32_t rate : kExclusiveProbeRatesHz) {
-        for (Kind kind : kExclusiveKindPreference) EXPECT_EQ(list.formats[i++], (ExclusiveFormat{rate, kind, 2}));
+        for (Kind kind : kExclusiveKindPreference)
+            EXPECT_EQ(list.formats[i++], (ExclusiveFormat{rate, kind, 2}));
     }
     EXPECT_EQ(bestKind(list, 192000, 2), Kind::Int32);
 }

@@ -14,7 +14,8 @@ using testing::formatsAt;
 
 TEST(OutputEndpointCatalog, ListsEveryEndpointInOrderWithDefaultFlagAndMixFormat) {
     FakePcmBackend backend;
-    backend.addDevice("hw:CARD=PCH,DEV=0", {.name = "HDA Intel PCH, ALC892 Analog", .mix = PcmMixFormat{48000, 32}});
+    backend.addDevice("hw:CARD=PCH,DEV=0",
+                      {.name = "HDA Intel PCH, ALC892 Analog", .mix = PcmMixFormat{48000, 32}});
     backend.addDevice("hw:CARD=DAC,DEV=0", {.name = "USB DAC, USB Audio", .mix = PcmMixFormat{44100, 16}});
     // Held by another program: listed all the same, with the mix format unread.
     backend.addDevice("hw:CARD=HDMI,DEV=3", {.name = "HDA Intel HDMI, HDMI 0", .openError = -EBUSY});
@@ -69,11 +70,12 @@ TEST(OutputEndpointCatalog, ProbeListsAcceptedFormatsInRateThenPreferenceOrder) 
 
 TEST(OutputEndpointCatalog, ProbeOfAnUnopenableOrMissingDeviceIsEmptyAndUnprobed) {
     FakePcmBackend backend;
-    backend.addDevice("hw:CARD=DAC,DEV=0", {.name = "DAC", .accepted = formatsAt({44100}, {Kind::Int16}), .busyOpens = 1});
+    backend.addDevice("hw:CARD=DAC,DEV=0",
+                      {.name = "DAC", .accepted = formatsAt({44100}, {Kind::Int16}), .busyOpens = 1});
     OutputEndpointCatalog catalog(backend);
     EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=DAC,DEV=0"), ExclusiveFormatList{});  // busy
     EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=Nope,DEV=0"), ExclusiveFormatList{});
-    EXPECT_EQ(catalog.probeExclusiveFormats(""), ExclusiveFormatList{});  // no default endpoint
+    EXPECT_EQ(catalog.probeExclusiveFormats(""), ExclusiveFormatList{});     // no default endpoint
     EXPECT_TRUE(catalog.probeExclusiveFormats("hw:CARD=DAC,DEV=0").probed);  // free again
     // A device that opens but accepts nothing is probed, with an empty list.
     backend.addDevice("hw:CARD=Mute,DEV=0", {.name = "Mute"});

@@ -22,8 +22,8 @@ void writeConfiguration(const std::string& path, const std::string& fifo) {
     std::ofstream out(path);
     out << "pcm.!default {\n  type file\n  slave.pcm \"torvelina_null\"\n  file \"" << fifo
         << "\"\n  format \"wav\"\n}\n"
-        << "pcm.torvelina_capture {\n  type file\n  slave.pcm \"torvelina_null\"\n  file \""
-        << fifo << "\"\n  format \"wav\"\n}\n"
+        << "pcm.torvelina_capture {\n  type file\n  slave.pcm \"torvelina_null\"\n  file \"" << fifo
+        << "\"\n  format \"wav\"\n}\n"
         << "pcm.torvelina_null { type null }\n";
 }
 
@@ -118,8 +118,8 @@ void AlsaCapture::readLoop() {
                 // Drain no faster than the pace, so the device plays at a known multiple of
                 // real time.
                 std::unique_lock lock(mutex_);
-                const auto due = paceStart_ + std::chrono::microseconds(
-                                                  paced_ * 1000000 / paceFramesPerSecond);
+                const auto due =
+                    paceStart_ + std::chrono::microseconds(paced_ * 1000000 / paceFramesPerSecond);
                 arrived_.wait_until(lock, due, [] { return false; });
             }
         }
@@ -132,8 +132,7 @@ void AlsaCapture::appendSamples(const std::vector<float>& decoded) {
     std::lock_guard lock(mutex_);
     paced_ += decoded.size() / 2;
     if (dropUntilNextStream_) return;
-    const std::size_t room =
-        keepFrames_ * 2 > samples_.size() ? keepFrames_ * 2 - samples_.size() : 0;
+    const std::size_t room = keepFrames_ * 2 > samples_.size() ? keepFrames_ * 2 - samples_.size() : 0;
     samples_.insert(samples_.end(), decoded.begin(),
                     decoded.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.size(), room)));
 }

@@ -49,13 +49,11 @@ std::string generateFixture(const std::string& fileName, const std::string& comm
 }
 
 std::string sineWav(int sampleRateHz, double seconds, double amplitude, int frequencyHz) {
-    const std::string name = "sine-" + std::to_string(frequencyHz) + "-" +
-                             std::to_string(sampleRateHz) + "-" + std::to_string(seconds) + "-" +
-                             std::to_string(amplitude) + ".wav";
+    const std::string name = "sine-" + std::to_string(frequencyHz) + "-" + std::to_string(sampleRateHz) +
+                             "-" + std::to_string(seconds) + "-" + std::to_string(amplitude) + ".wav";
     return generateFixture(name, "sox -n -r " + std::to_string(sampleRateHz) +
-                                     " -c 2 -e floating-point -b 32 {out} synth " +
-                                     std::to_string(seconds) + " sine " +
-                                     std::to_string(frequencyHz) + " vol " +
+                                     " -c 2 -e floating-point -b 32 {out} synth " + std::to_string(seconds) +
+                                     " sine " + std::to_string(frequencyHz) + " vol " +
                                      std::to_string(amplitude));
 }
 

@@ -11,7 +11,6 @@ const std::string& fixtureDirectory();
 // file name; returns the path. Fails the calling test when the command fails.
 std::string generateFixture(const std::string& fileName, const std::string& command);
 // A stereo 1 kHz sine at the given peak amplitude, 32-bit float WAV.
-std::string sineWav(int sampleRateHz, double seconds, double amplitude = 0.25,
-                    int frequencyHz = 1000);
+std::string sineWav(int sampleRateHz, double seconds, double amplitude = 0.25, int frequencyHz = 1000);
 
 }  // namespace torvelina::engine::testing

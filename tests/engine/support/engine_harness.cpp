@@ -35,15 +35,13 @@ bool EngineHarness::waitFor(const std::function<bool(const EngineSnapshot&)>& do
     return done(state());
 }
 
-bool EngineHarness::load(const std::string& path, std::int64_t positionMs,
-                         const NativeDspConfig& config) {
+bool EngineHarness::load(const std::string& path, std::int64_t positionMs, const NativeDspConfig& config) {
     return engine_->loadLocal(path, positionMs, config, error);
 }
 
 bool EngineHarness::waitUntilBuffered() {
-    return waitFor([this](const EngineSnapshot& s) {
-        return engine_->ring().endOfStream() && s.bufferFillFrames > 0;
-    });
+    return waitFor(
+        [this](const EngineSnapshot& s) { return engine_->ring().endOfStream() && s.bufferFillFrames > 0; });
 }
 
 }  // namespace torvelina::engine::testing

@@ -6,8 +6,7 @@
 
 namespace torvelina::engine::testing {
 
-dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
-                                   double sampleRateHz) {
+dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb, double sampleRateHz) {
     const double a = std::pow(10.0, gainDb / 40.0);
     const double w0 = 2.0 * std::numbers::pi * frequencyHz / sampleRateHz;
     const double alpha = std::sin(w0) / (2.0 * quality);
@@ -28,8 +27,8 @@ NativeDspConfig peakingDspConfig(double gainDb, double sampleRateHz) {
     return config;
 }
 
-std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz,
-                              std::size_t frames, std::size_t firstFrame) {
+std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz, std::size_t frames,
+                              std::size_t firstFrame) {
     std::vector<float> out(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(firstFrame + i) / sampleRateHz;
@@ -52,7 +51,8 @@ double channelRms(const std::vector<float>& stereo, int channel, std::size_t beg
 double peakOf(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end) {
     double peak = 0.0;
     for (std::size_t i = begin; i < end; ++i) {
-        peak = std::max(peak, static_cast<double>(std::fabs(stereo[2 * i + static_cast<std::size_t>(channel)])));
+        peak =
+            std::max(peak, static_cast<double>(std::fabs(stereo[2 * i + static_cast<std::size_t>(channel)])));
     }
     return peak;
 }

@@ -9,15 +9,14 @@
 namespace torvelina::engine::testing {
 
 // RBJ peaking section normalised to a0 = 1.
-dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb,
-                                   double sampleRateHz);
+dsp::BiquadSection peakingSection(double frequencyHz, double quality, double gainDb, double sampleRateHz);
 // Unity preamp, no sections, every effect off (the dynamic EQ too).
 NativeDspConfig flatDspConfig();
 // flatDspConfig with one +gainDb peaking section at 1 kHz, Q 1.
 NativeDspConfig peakingDspConfig(double gainDb, double sampleRateHz);
 // Interleaved stereo sine, the same on both channels.
-std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz,
-                              std::size_t frames, std::size_t firstFrame = 0);
+std::vector<float> stereoSine(double frequencyHz, double amplitude, double sampleRateHz, std::size_t frames,
+                              std::size_t firstFrame = 0);
 // RMS of one channel (0 left, 1 right) over frames [begin, end).
 double channelRms(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end);
 double peakOf(const std::vector<float>& stereo, int channel, std::size_t begin, std::size_t end);

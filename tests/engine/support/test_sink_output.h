@@ -25,8 +25,7 @@ public:
     explicit TestSinkOutput(Mode mode = Mode::Thread, std::size_t captureFrames = 1u << 21);
     ~TestSinkOutput() override;
 
-    Result<void> open(std::uint32_t sampleRateHz, const std::string& deviceId,
-                      RenderTarget target) override;
+    Result<void> open(std::uint32_t sampleRateHz, const std::string& deviceId, RenderTarget target) override;
     Result<void> start() override;
     Result<void> stop() override;
     void close() override;

@@ -53,10 +53,14 @@ const QList<CustomBottomNavBar::Item>& CustomBottomNavBar::items() {
 QString CustomBottomNavBar::labelOf(int index) const {
     const AppLocalizations& t = AppLocalizations::of(this);
     switch (index) {
-        case 0: return t.navMusic();
-        case 1: return t.navPlayer();
-        case 5: return t.startupSectionRadio();
-        default: return {};
+        case 0:
+            return t.navMusic();
+        case 1:
+            return t.navPlayer();
+        case 5:
+            return t.startupSectionRadio();
+        default:
+            return {};
     }
 }
 

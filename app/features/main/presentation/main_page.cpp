@@ -19,11 +19,16 @@ namespace {
 
 PlaceholderPage::Title placeholderTitle(int index) {
     switch (index) {
-        case 0: return [](const AppLocalizations& t) { return t.navLibrary(); };
-        case 1: return [](const AppLocalizations& t) { return t.navPlayer(); };
-        case 3: return [](const AppLocalizations& t) { return t.navAlarm(); };
-        case 5: return [](const AppLocalizations& t) { return t.startupSectionRadio(); };
-        default: return [](const AppLocalizations& t) { return t.appTitle(); };
+        case 0:
+            return [](const AppLocalizations& t) { return t.navLibrary(); };
+        case 1:
+            return [](const AppLocalizations& t) { return t.navPlayer(); };
+        case 3:
+            return [](const AppLocalizations& t) { return t.navAlarm(); };
+        case 5:
+            return [](const AppLocalizations& t) { return t.startupSectionRadio(); };
+        default:
+            return [](const AppLocalizations& t) { return t.appTitle(); };
     }
 }
 
@@ -55,9 +60,8 @@ MainPage::MainPage(ProviderContainer& container, BackHandlers& backHandlers, Mai
     fade_.setEndValue(1.0);
     fade_.setDuration(kFadeMs);
     fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        fadeEffect_->setOpacity(v.toDouble());
-    });
+    connect(&fade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { fadeEffect_->setOpacity(v.toDouble()); });
     connect(&fade_, &QVariantAnimation::finished, this, [this] {
         // Fully visible: drawing through the effect costs for nothing.
         fadeEffect_->setOpacity(1.0);
@@ -81,13 +85,20 @@ MainPage::MainPage(ProviderContainer& container, BackHandlers& backHandlers, Mai
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         switch (state) {
-            case Qt::ApplicationActive: handleLifecycle(AppLifecycleState::resumed); break;
-            case Qt::ApplicationInactive: handleLifecycle(AppLifecycleState::inactive); break;
+            case Qt::ApplicationActive:
+                handleLifecycle(AppLifecycleState::resumed);
+                break;
+            case Qt::ApplicationInactive:
+                handleLifecycle(AppLifecycleState::inactive);
+                break;
             case Qt::ApplicationHidden:
-            case Qt::ApplicationSuspended: handleLifecycle(AppLifecycleState::paused); break;
+            case Qt::ApplicationSuspended:
+                handleLifecycle(AppLifecycleState::paused);
+                break;
         }
     });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { handleLifecycle(AppLifecycleState::detached); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [this] { handleLifecycle(AppLifecycleState::detached); });
     QTimer::singleShot(0, this, [this] { chooseStartTab(); });
 }
 
@@ -131,8 +142,10 @@ double MainPage::fadeOpacity() const { return fadeEffect_->isEnabled() ? fadeEff
 void MainPage::chooseStartTab() {
     if (startChosen_) return;
     startChosen_ = true;
-    const StartupSection section = services_.startupSection ? services_.startupSection() : StartupSection::library;
-    const player::PlayerState player = services_.playerState ? services_.playerState() : player::PlayerState();
+    const StartupSection section =
+        services_.startupSection ? services_.startupSection() : StartupSection::library;
+    const player::PlayerState player =
+        services_.playerState ? services_.playerState() : player::PlayerState();
     const int last = services_.lastVisitedIndex ? services_.lastVisitedIndex() : 0;
     const int tab = startTabFor(section, player, last);
     if (tab != container_.read(navigationIndexProvider)) container_.notifier(tabHistoryProvider).goTo(tab);

@@ -10,6 +10,7 @@ namespace torvelina {
 enum class NavIcon { libraryMusic, playCircle, radio };
 
 // Paints the icon into `box` (scaled from 24 units) in `color`; `cutout` fills its holes.
-void paintNavIcon(QPainter& painter, NavIcon icon, const QRectF& box, const QColor& color, const QColor& cutout);
+void paintNavIcon(QPainter& painter, NavIcon icon, const QRectF& box, const QColor& color,
+                  const QColor& cutout);
 
 }  // namespace torvelina

@@ -4,16 +4,20 @@ namespace torvelina {
 
 int startTabFor(StartupSection section, const player::PlayerState& player, int lastVisitedIndex) {
     switch (section) {
-        case StartupSection::library: return 0;
-        case StartupSection::player: return 1;
-        case StartupSection::radio: return 5;
+        case StartupSection::library:
+            return 0;
+        case StartupSection::player:
+            return 1;
+        case StartupSection::radio:
+            return 5;
         case StartupSection::followSound: {
             const auto& track = player.currentTrack();
             if (track && player.isPlaying() && track->id.startsWith(QLatin1String("radio_"))) return 5;
             if (player.isPlaying()) return 1;
             return 0;
         }
-        case StartupSection::lastVisited: return lastVisitedIndex;
+        case StartupSection::lastVisited:
+            return lastVisitedIndex;
     }
     return 0;
 }

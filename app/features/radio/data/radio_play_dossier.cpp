@@ -24,14 +24,16 @@ void RadioPlayDossier::end(const QString& streamUrl) {
 void RadioPlayDossier::failed(const QString& streamUrl) {
     Session* session = sessionOf(streamUrl);
     if (!session || session->outcomeRecorded) return;
-    records_[streamUrl].push_back(RadioPlayRecord{clock_.wallNow(), session->networkProfile, false, std::nullopt, 0});
+    records_[streamUrl].push_back(
+        RadioPlayRecord{clock_.wallNow(), session->networkProfile, false, std::nullopt, 0});
     session->outcomeRecorded = true;
 }
 
 void RadioPlayDossier::firstSound(const QString& streamUrl) {
     Session* session = sessionOf(streamUrl);
     if (!session || session->outcomeRecorded) return;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - session->startedAt);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - session->startedAt);
     const bool fits = elapsed.count() >= 0 && elapsed.count() <= std::numeric_limits<std::int32_t>::max();
     records_[streamUrl].push_back(
         RadioPlayRecord{clock_.wallNow(), session->networkProfile, true, fits ? elapsed.count() : 0, 0});

@@ -13,7 +13,8 @@ namespace torvelina::windows_audio {
 
 class NativeReplyReader {
 public:
-    NativeReplyReader(const toolkit::EncodableMap& map, std::string prefix) : map_(map), prefix_(std::move(prefix)) {}
+    NativeReplyReader(const toolkit::EncodableMap& map, std::string prefix)
+        : map_(map), prefix_(std::move(prefix)) {}
 
     const toolkit::EncodableValue* find(const char* key) const { return map_.find(key); }
 

@@ -28,7 +28,8 @@ EncodableList sectionsOf(const QList<WindowsEqPlanSection>& sections) {
 }
 
 EncodableMap effectOf(const WindowsSectionEffectSettings& effect) {
-    return {{"enabled", effect.enabled}, {"amount", effect.amount}, {"sections", sectionsOf(effect.sections)}};
+    return {
+        {"enabled", effect.enabled}, {"amount", effect.amount}, {"sections", sectionsOf(effect.sections)}};
 }
 
 // The finished scan's four values, copied unchanged.
@@ -44,13 +45,15 @@ EncodableMap loudnessResultOf(const EncodableMap& reply) {
 }  // namespace
 
 WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger)
-    : channel_(std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
+    : channel_(
+          std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
 
 EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
     dsp.dynamic.validate(dsp.plan.sampleRateHz);
-    const double totalBoostDb = dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb +
-                                dsp.reverb.headroomDb;
-    const bool limiterEnabled = dsp.plan.limiterPolicy == WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
+    const double totalBoostDb =
+        dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
+    const bool limiterEnabled =
+        dsp.plan.limiterPolicy == WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
     const DynamicEqBandSettings& d = dsp.dynamic;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},
@@ -91,8 +94,10 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std
     co_return WindowsDynamicAudioState::fromMap(*map);
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QString path, std::chrono::microseconds start,
-                                                                           double volume, double stereoBalanceDb,
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QString path,
+                                                                           std::chrono::microseconds start,
+                                                                           double volume,
+                                                                           double stereoBalanceDb,
                                                                            NativeDspInputs dsp) const {
     EncodableMap arguments{{"path", path.toStdString()},
                            {"positionMs", wholeMillis(start)},
@@ -116,9 +121,15 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::configureDynamicDsp(Na
     return invokeDynamicState("configureDynamicDsp", EncodableMap{{"dsp", dspMap(dsp)}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::playDynamic() const { return invokeDynamicState("playDynamic"); }
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::pauseDynamic() const { return invokeDynamicState("pauseDynamic"); }
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::stopDynamic() const { return invokeDynamicState("stopDynamic"); }
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::playDynamic() const {
+    return invokeDynamicState("playDynamic");
+}
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::pauseDynamic() const {
+    return invokeDynamicState("pauseDynamic");
+}
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::stopDynamic() const {
+    return invokeDynamicState("stopDynamic");
+}
 WindowsAudioEngineBridge::State WindowsAudioEngineBridge::unloadDynamic() const {
     return invokeDynamicState("unloadDynamic");
 }
@@ -126,7 +137,8 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::getDynamicState() cons
     return invokeDynamicState("getDynamicState");
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::seekDynamic(std::chrono::microseconds position) const {
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::seekDynamic(
+    std::chrono::microseconds position) const {
     return invokeDynamicState("seekDynamic", EncodableMap{{"positionMs", wholeMillis(position)}});
 }
 
@@ -134,7 +146,8 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicVolume(doubl
     return invokeDynamicState("setDynamicVolume", EncodableMap{{"volume", volume}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicStereoBalance(double stereoBalanceDb) const {
+WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicStereoBalance(
+    double stereoBalanceDb) const {
     return invokeDynamicState("setDynamicStereoBalance", EncodableMap{{"stereoBalanceDb", stereoBalanceDb}});
 }
 
@@ -175,7 +188,8 @@ QCoro::Task<WindowsAudioEngineCapabilities> WindowsAudioEngineBridge::probeCapab
     }
     if (reply.isNull()) co_return WindowsAudioEngineCapabilities::unavailable();
     const EncodableMap* map = reply.map();
-    if (!map) throw NativeFormatError("Unsupported Windows audio bridge schema: " + toolkit::toDebugString(reply));
+    if (!map)
+        throw NativeFormatError("Unsupported Windows audio bridge schema: " + toolkit::toDebugString(reply));
     co_return WindowsAudioEngineCapabilities::fromMap(*map);
 }
 
@@ -184,7 +198,8 @@ QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::probeTrackFor
     try {
         EncodableMap arguments;
         arguments.set("path", path.toStdString());
-        EncodableValue reply = co_await channel->invokeMethodOrThrow("probeTrackFormat", std::move(arguments));
+        EncodableValue reply =
+            co_await channel->invokeMethodOrThrow("probeTrackFormat", std::move(arguments));
         if (const EncodableMap* map = reply.map()) co_return *map;
     } catch (const std::exception&) {
     }
@@ -214,7 +229,8 @@ QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::scanLoudness(
         startArguments.set("path", path.toStdString());
         startArguments.set("maxRateHz", 48000);
         startArguments.set("sampleSeconds", 30);
-        const EncodableValue started = co_await channel->invokeMethodOrThrow("scanLoudnessStart", startArguments);
+        const EncodableValue started =
+            co_await channel->invokeMethodOrThrow("scanLoudnessStart", startArguments);
         if (!isTrue(started.map(), "started")) co_return std::nullopt;
         for (int poll = 0; poll < kMaximumPolls; ++poll) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(50));

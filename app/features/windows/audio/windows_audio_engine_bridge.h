@@ -36,8 +36,8 @@ public:
     explicit WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger);
 
     using State = QCoro::Task<WindowsDynamicAudioState>;
-    State loadDynamicLocal(QString path, std::chrono::microseconds start, double volume, double stereoBalanceDb,
-                           NativeDspInputs dsp) const;
+    State loadDynamicLocal(QString path, std::chrono::microseconds start, double volume,
+                           double stereoBalanceDb, NativeDspInputs dsp) const;
     State loadDynamicLive(QString url, double volume, double stereoBalanceDb, NativeDspInputs dsp) const;
     State configureDynamicDsp(NativeDspInputs dsp) const;
     State playDynamic() const;

@@ -14,9 +14,10 @@ WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const too
     const toolkit::EncodableValue* schemaValue = read.find("schemaVersion");
     const auto schema = schemaValue ? schemaValue->integer() : std::nullopt;
     if (!schema || (*schema != 2 && *schema != 3))
-        throw NativeFormatError("Unsupported Windows audio bridge schema: " +
-                                (schemaValue ? (schemaValue->text() ? *schemaValue->text() : toolkit::toDebugString(*schemaValue))
-                                             : std::string("null")));
+        throw NativeFormatError(
+            "Unsupported Windows audio bridge schema: " +
+            (schemaValue ? (schemaValue->text() ? *schemaValue->text() : toolkit::toDebugString(*schemaValue))
+                         : std::string("null")));
     WindowsAudioEngineCapabilities c;
     c.sharedMixFormatAvailable = read.boolean("sharedMixFormatAvailable");
     c.sharedMixSampleRateHz = static_cast<int>(read.integer("sharedMixSampleRateHz"));
@@ -46,7 +47,8 @@ WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const too
                 if (!format.text() || QString::fromStdString(*format.text()).trimmed().isEmpty())
                     read.fail("nativeDynamicLocalFormats");
         }
-        if (const toolkit::EncodableValue* bands = read.find("nativeDynamicBandCount"); bands && !bands->isNull()) {
+        if (const toolkit::EncodableValue* bands = read.find("nativeDynamicBandCount");
+            bands && !bands->isNull()) {
             const auto count = bands->integer();
             if (!count || *count < 1) read.fail("nativeDynamicBandCount");
         }
@@ -56,17 +58,19 @@ WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const too
 
 std::optional<QString> WindowsAudioEngineCapabilities::sharedMixFormatLabel() const {
     if (!sharedMixFormatAvailable) return std::nullopt;
-    const QString rate = sharedMixSampleRateHz % 1000 == 0 ? QString::number(sharedMixSampleRateHz / 1000)
-                                                           : QString::number(sharedMixSampleRateHz / 1000.0, 'f', 1);
+    const QString rate = sharedMixSampleRateHz % 1000 == 0
+                             ? QString::number(sharedMixSampleRateHz / 1000)
+                             : QString::number(sharedMixSampleRateHz / 1000.0, 'f', 1);
     QString format;
     if (sharedMixIsFloat)
         format = QStringLiteral("%1-bit float").arg(sharedMixBitsPerSample);
     else if (sharedMixValidBitsPerSample == sharedMixBitsPerSample)
         format = QStringLiteral("%1-bit").arg(sharedMixBitsPerSample);
     else
-        format = QStringLiteral("%1-bit in %2-bit").arg(sharedMixValidBitsPerSample).arg(sharedMixBitsPerSample);
-    return rate + QStringLiteral(" kHz | ") + format + QStringLiteral(" | ") + QString::number(sharedMixChannels) +
-           QStringLiteral(" ch");
+        format =
+            QStringLiteral("%1-bit in %2-bit").arg(sharedMixValidBitsPerSample).arg(sharedMixBitsPerSample);
+    return rate + QStringLiteral(" kHz | ") + format + QStringLiteral(" | ") +
+           QString::number(sharedMixChannels) + QStringLiteral(" ch");
 }
 
 }  // namespace torvelina::windows_audio

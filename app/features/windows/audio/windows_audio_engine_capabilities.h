@@ -14,7 +14,8 @@ struct WindowsAudioEngineCapabilities {
     std::optional<QString> defaultOutputDeviceId;
     std::optional<QString> defaultOutputDevice;
     bool sharedMixFormatAvailable = false;
-    int sharedMixSampleRateHz = 0, sharedMixChannels = 0, sharedMixBitsPerSample = 0, sharedMixValidBitsPerSample = 0;
+    int sharedMixSampleRateHz = 0, sharedMixChannels = 0, sharedMixBitsPerSample = 0,
+        sharedMixValidBitsPerSample = 0;
     bool sharedMixIsFloat = false;
     bool nativeDynamicLocalImplemented = false;
     bool operator==(const WindowsAudioEngineCapabilities&) const = default;

@@ -14,13 +14,15 @@ namespace torvelina::windows_audio {
 
 inline const Provider<std::shared_ptr<const WindowsAudioEngineBridge>> windowsAudioEngineBridgeProvider{
     "windowsAudioEngineBridge", [](Ref&) -> std::shared_ptr<const WindowsAudioEngineBridge> {
-        throw std::logic_error("windowsAudioEngineBridgeProvider is overridden at start-up with the engine channel");
+        throw std::logic_error(
+            "windowsAudioEngineBridgeProvider is overridden at start-up with the engine channel");
     }};
 
 // Probed once, when first watched, and kept for the life of the application.
 inline const FutureProvider<WindowsAudioEngineCapabilities> windowsAudioEngineCapabilitiesProvider{
     "windowsAudioEngineCapabilities", [](Ref& ref) -> QCoro::Task<WindowsAudioEngineCapabilities> {
-        return [](std::shared_ptr<const WindowsAudioEngineBridge> bridge) -> QCoro::Task<WindowsAudioEngineCapabilities> {
+        return [](std::shared_ptr<const WindowsAudioEngineBridge> bridge)
+                   -> QCoro::Task<WindowsAudioEngineCapabilities> {
             co_return co_await bridge->probeCapabilities();
         }(ref.read(windowsAudioEngineBridgeProvider));
     }};

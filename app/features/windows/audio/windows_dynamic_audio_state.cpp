@@ -6,7 +6,6 @@
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/native_reply_reader.h"
 
-
 #include <cmath>
 
 namespace torvelina::windows_audio {
@@ -47,13 +46,15 @@ QList<WindowsDynamicEqBandState> readBands(const toolkit::EncodableValue* value)
         const double appliedGainDb = band.finiteNumber("appliedGainDb");
         const toolkit::EncodableValue* learning = band.find("isLearning");
         const double lowestGain = -maximumCutDb - 1e-6;
-        const bool inRange = frequencyHz >= 10.0 && frequencyHz <= 20000.0 && quality >= 0.1 && quality <= 18.0 &&
-                             maximumCutDb >= 0.0 && maximumCutDb <= 6.0 && requestedGainDb <= 1e-9 &&
-                             requestedGainDb >= lowestGain && appliedGainDb <= 1e-9 && appliedGainDb >= lowestGain &&
-                             learning && learning->is<bool>();
+        const bool inRange = frequencyHz >= 10.0 && frequencyHz <= 20000.0 && quality >= 0.1 &&
+                             quality <= 18.0 && maximumCutDb >= 0.0 && maximumCutDb <= 6.0 &&
+                             requestedGainDb <= 1e-9 && requestedGainDb >= lowestGain &&
+                             appliedGainDb <= 1e-9 && appliedGainDb >= lowestGain && learning &&
+                             learning->is<bool>();
         if (!inRange) throw NativeFormatError(kBandRangeText + "dynamicBands");
-        bands.append({frequencyHz, quality, maximumCutDb,
-                      DynamicEqTelemetry{detectorLevelDb, thresholdDb, appliedGainDb, learning->get<bool>()}});
+        bands.append(
+            {frequencyHz, quality, maximumCutDb,
+             DynamicEqTelemetry{detectorLevelDb, thresholdDb, appliedGainDb, learning->get<bool>()}});
     }
     return bands;
 }
@@ -140,7 +141,8 @@ WindowsDynamicAudioState WindowsDynamicAudioState::fromMap(const toolkit::Encoda
     s.liveBuffered = Millis(within<qint64>(read.optionalInteger("liveBufferedMs"), 0, 599999));
     s.liveTitle = decodeLiveText(read.find("liveTitle"));
     s.liveStation = decodeLiveText(read.find("liveStation"));
-    s.liveStallCount = within<qint64>(read.optionalInteger("liveStallCount"), 0, std::numeric_limits<qint64>::max());
+    s.liveStallCount =
+        within<qint64>(read.optionalInteger("liveStallCount"), 0, std::numeric_limits<qint64>::max());
     const auto intake = read.optionalFiniteNumber("liveIntakeRatio");
     s.liveIntakeRatio = intake && *intake >= 0.0 && *intake < 100.0 ? *intake : 0.0;
     s.liveNetSpeedKbps = within<qint64>(read.optionalInteger("liveNetSpeedKbps"), 1, 1000000);

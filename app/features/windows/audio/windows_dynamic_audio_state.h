@@ -36,8 +36,8 @@ public:
     // Throws NativeFormatError with the text of the first fault found.
     static WindowsDynamicAudioState fromMap(const toolkit::EncodableMap& map);
 
-    bool loaded = false, playing = false, completed = false, dynamicEnabled = false, compressorEnabled = false,
-         bassEnabled = false, crystalEnabled = false, reverbEnabled = false;
+    bool loaded = false, playing = false, completed = false, dynamicEnabled = false,
+         compressorEnabled = false, bassEnabled = false, crystalEnabled = false, reverbEnabled = false;
     qint64 sampleRateHz = 0;
     Millis position{0};
     Millis duration{0};

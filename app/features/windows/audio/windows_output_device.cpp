@@ -31,7 +31,9 @@ QString WindowsOutputDevice::exclusiveSummary() const {
     if (exclusiveRates.isEmpty()) return l10n.wNoBitPerfectSupport();
     QList<int> rates = exclusiveRates;
     std::sort(rates.begin(), rates.end());
-    const auto khz = [](int hz) { return hz % 1000 == 0 ? QString::number(hz / 1000) : fmtNum(hz / 1000.0, 1); };
+    const auto khz = [](int hz) {
+        return hz % 1000 == 0 ? QString::number(hz / 1000) : fmtNum(hz / 1000.0, 1);
+    };
     if (rates.size() == 1)
         return khz(rates.front()) + QLatin1Char(' ') + l10n.unitKhz() + QStringLiteral(" • ") +
                QString::number(exclusiveBits) + QLatin1Char(' ') + l10n.unitBit();

@@ -5,11 +5,16 @@ namespace torvelina::windows_audio {
 std::chrono::milliseconds windowsTelemetryPollRetryDelay(int failureCount) {
     using std::chrono::milliseconds;
     switch (failureCount < 1 ? 1 : failureCount) {
-    case 1: return milliseconds(250);
-    case 2: return milliseconds(500);
-    case 3: return milliseconds(1000);
-    case 4: return milliseconds(2000);
-    default: return milliseconds(5000);
+        case 1:
+            return milliseconds(250);
+        case 2:
+            return milliseconds(500);
+        case 3:
+            return milliseconds(1000);
+        case 4:
+            return milliseconds(2000);
+        default:
+            return milliseconds(5000);
     }
 }
 

@@ -1,11 +1,11 @@
+#include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/log_entry_formatter.h"
-#include "app/core/logging/zhurnal_na_disk.h"
 
 #include "tests/app/support/box_test_support.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace torvelina {
 namespace {
@@ -23,7 +23,8 @@ std::chrono::system_clock::time_point at(std::int64_t us) {
 class ZhurnalNaDiskTest : public ::testing::Test {
 protected:
     std::shared_ptr<ZhurnalNaDisk> make(std::int64_t limit = ZhurnalNaDisk::kLimitBytes) {
-        return std::make_shared<ZhurnalNaDisk>(dir_.path(), limit, [this] { return at(nowUs_); }, console_);
+        return std::make_shared<ZhurnalNaDisk>(
+            dir_.path(), limit, [this] { return at(nowUs_); }, console_);
     }
     QStringList fileLines(const QString& path) const {
         return QString::fromUtf8(testing::readFileBytes(path)).split(QLatin1Char('\n'));
@@ -74,7 +75,8 @@ TEST_F(ZhurnalNaDiskTest, AFirstRunHoldsTheBannerThenTimestampedLines) {
     journal->output({"a", "b", "c"});
     const QString stamp = ZhurnalNaDisk::timestamp(at(nowUs_));
     EXPECT_EQ(fileLines(journal->logFilePath()),
-              (QStringList{"", "===== плеер запущен " + stamp + " =====", stamp + "  a", stamp + "  b", stamp + "  c", ""}));
+              (QStringList{"", "===== плеер запущен " + stamp + " =====", stamp + "  a", stamp + "  b",
+                           stamp + "  c", ""}));
     EXPECT_FALSE(QFile::exists(journal->backupFilePath()));
     EXPECT_EQ(console_->printed, (QStringList{"a", "b", "c"}));
     // The banner does not count; each line counts timestamp, two spaces, text and line feed.

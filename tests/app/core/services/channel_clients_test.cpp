@@ -50,11 +50,13 @@ TEST(IncomingAudioService, AnswersAudioOpenedWithTheCallbacksResultAndOtherMetho
     IncomingAudioService service(messenger);
     QList<IncomingAudio> received;
     // Nobody else answers on this messenger: the start-up request comes back without a file.
-    runTask(service.initialize([&received](IncomingAudio audio) { return takeEverything(&received, std::move(audio)); }));
+    runTask(service.initialize(
+        [&received](IncomingAudio audio) { return takeEverything(&received, std::move(audio)); }));
     EXPECT_TRUE(received.isEmpty());
 
     MethodChannel host(messenger, kIncomingAudioChannel);
-    const auto opened = runTask(host.invokeMethod("audioOpened", EncodableMap{{"uri", "/m/b.ogg"}, {"title", "b.ogg"}}));
+    const auto opened =
+        runTask(host.invokeMethod("audioOpened", EncodableMap{{"uri", "/m/b.ogg"}, {"title", "b.ogg"}}));
     ASSERT_TRUE(opened.isSuccess());
     EXPECT_EQ(opened.value(), EncodableValue(true));
     ASSERT_EQ(received.size(), 1);
@@ -82,9 +84,11 @@ TEST(IncomingAudioService, AFailingStartUpRequestFailsInitialize) {
 TEST(MediaSessionService, CallsWithoutAReceiverAreSwallowed) {
     toolkit::BinaryMessenger messenger;
     MediaSessionService::setMessenger(&messenger);
-    runTask(MediaSessionService::updatePlaybackState(true, std::chrono::milliseconds(1500), std::chrono::milliseconds(3000)));
+    runTask(MediaSessionService::updatePlaybackState(true, std::chrono::milliseconds(1500),
+                                                     std::chrono::milliseconds(3000)));
     runTask(MediaSessionService::hideNotification());
-    runTask(MediaSessionService::updateMetadata("t", "a", "b", std::chrono::milliseconds(1), std::nullopt, "/m/t.flac", "/m/t.flac"));
+    runTask(MediaSessionService::updateMetadata("t", "a", "b", std::chrono::milliseconds(1), std::nullopt,
+                                                "/m/t.flac", "/m/t.flac"));
     AudioEffectsService effects(&messenger);
     runTask(effects.dispose());
     EXPECT_FALSE(runTask(MediaSessionService::setDacVolumeLevel(0.5)));
@@ -104,14 +108,16 @@ TEST(MediaSessionService, MetadataCarriesMillisecondsAndACatalogIdOnlyWithoutArt
     MediaSessionService::setMessenger(&messenger);
 
     // A file path as catalog id is no number: 0.
-    runTask(MediaSessionService::updateMetadata("Song", "Band", "LP", std::chrono::milliseconds(187000), std::nullopt, QString(),
-                                                "/m/song.flac"));
+    runTask(MediaSessionService::updateMetadata("Song", "Band", "LP", std::chrono::milliseconds(187000),
+                                                std::nullopt, QString(), "/m/song.flac"));
     // A station with a numeric catalog id and no artwork keeps it.
-    runTask(MediaSessionService::updateMetadata("Air", "", "", std::chrono::milliseconds(0), std::nullopt, QString(), "42"));
+    runTask(MediaSessionService::updateMetadata("Air", "", "", std::chrono::milliseconds(0), std::nullopt,
+                                                QString(), "42"));
     // Artwork found for the file replaces the catalog id.
-    runTask(MediaSessionService::updateMetadata("Song", "Band", "LP", std::chrono::milliseconds(1000), QString("/art.jpg"),
-                                                "/m/song.flac", "42"));
-    runTask(MediaSessionService::updatePlaybackState(false, std::chrono::milliseconds(2500), std::chrono::milliseconds(9000)));
+    runTask(MediaSessionService::updateMetadata("Song", "Band", "LP", std::chrono::milliseconds(1000),
+                                                QString("/art.jpg"), "/m/song.flac", "42"));
+    runTask(MediaSessionService::updatePlaybackState(false, std::chrono::milliseconds(2500),
+                                                     std::chrono::milliseconds(9000)));
     MediaSessionService::setMessenger(nullptr);
 
     ASSERT_EQ(calls.size(), 4U);

@@ -7,10 +7,10 @@
 #include "app/core/services/radio_journal.h"
 #include "tests/app/support/box_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -62,7 +62,8 @@ TEST_F(TrashTest, AFileGoesToTheTrashWithItsNonLatinNameIntact) {
 }
 
 TEST_F(TrashTest, AVanishedFileIsNotFound) {
-    EXPECT_EQ(MediaFileService().deleteAudio(trackAt(dir_.path() + "/music/gone.mp3")).status, MediaFileDeleteStatus::notFound);
+    EXPECT_EQ(MediaFileService().deleteAudio(trackAt(dir_.path() + "/music/gone.mp3")).status,
+              MediaFileDeleteStatus::notFound);
     EXPECT_EQ(MediaFileService().deleteAudio(trackAt(QString())).status, MediaFileDeleteStatus::notFound);
     EXPECT_FALSE(MediaFileService().openFolder(dir_.path()));
     EXPECT_FALSE(MediaFileService().dateAdded(dir_.path()).has_value());
@@ -81,7 +82,9 @@ TEST(RadioJournal, WritesPrefixedLinesToItsSink) {
     RadioJournal::write("тест");
     RadioJournal::road("https://radio.example/live");
     RadioJournal::setSink({});
-    EXPECT_EQ(lines, (QStringList{"TorvelinaRadio: тест", "TorvelinaRadio: дорога: наш движок Windows — https://radio.example/live"}));
+    EXPECT_EQ(lines,
+              (QStringList{"TorvelinaRadio: тест",
+                           "TorvelinaRadio: дорога: наш движок Windows — https://radio.example/live"}));
 }
 
 class FakeEngine : public DirizEraEqTarget {

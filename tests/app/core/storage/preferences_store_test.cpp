@@ -2,11 +2,11 @@
 
 #include "tests/app/support/box_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace torvelina {
 namespace {
@@ -30,7 +30,8 @@ TEST_F(PreferencesStoreTest, IntegersAndDoublesStayApart) {
     auto prefs = PreferencesStore::load(path());
     ASSERT_TRUE(prefs->setDouble("ostir_dsd_gain_db", 6.0));
     ASSERT_TRUE(prefs->setInt("crossfade_duration", 6));
-    EXPECT_EQ(readFileBytes(path()), QByteArray(R"({"torvapp.ostir_dsd_gain_db":6.0,"torvapp.crossfade_duration":6})"));
+    EXPECT_EQ(readFileBytes(path()),
+              QByteArray(R"({"torvapp.ostir_dsd_gain_db":6.0,"torvapp.crossfade_duration":6})"));
     auto again = PreferencesStore::load(path());
     EXPECT_EQ(again->getDouble("ostir_dsd_gain_db"), 6.0);
     EXPECT_FALSE(again->getInt("ostir_dsd_gain_db").has_value());
@@ -47,8 +48,10 @@ TEST_F(PreferencesStoreTest, ForeignMembersAndMemberOrderSurviveARewrite) {
     EXPECT_FALSE(prefs->containsKey("other.thing"));
     ASSERT_TRUE(prefs->setStringList("c", {"albums", "tracks"}));
     ASSERT_TRUE(prefs->setBool("b", false));
-    EXPECT_EQ(readFileBytes(path()),
-              QByteArray(R"({"torvapp.b":false,"other.thing":[1,2],"torvapp.a":"x","torvapp.c":["albums","tracks"]})"));
+    EXPECT_EQ(
+        readFileBytes(path()),
+        QByteArray(
+            R"({"torvapp.b":false,"other.thing":[1,2],"torvapp.a":"x","torvapp.c":["albums","tracks"]})"));
     ASSERT_TRUE(prefs->remove("a"));
     EXPECT_EQ(PreferencesStore::load(path())->keys(), (QStringList{"b", "c"}));
 }
@@ -66,7 +69,9 @@ TEST_F(PreferencesStoreTest, TheFileIsWrittenWithOwnerOnlyAccess) {
     auto prefs = PreferencesStore::load(dir_.path() + "/new/folder/" + PreferencesStore::kFileName);
     ASSERT_TRUE(prefs->setString("radio_relay_key_v1", "secret"));
     const QFileInfo info(prefs->filePath());
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_EQ(
+        info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        0);
     EXPECT_FALSE(QFile::exists(prefs->filePath() + ".tmp"));
 }
 
@@ -115,7 +120,8 @@ TEST(PreferenceKeys, TheWholeListHas103KeysAndThreeFamiliesEachWithOneType) {
     EXPECT_EQ(kAllPreferenceKeys.size() - std::size_t(families), 103U);
     EXPECT_EQ(families, 3);
     EXPECT_EQ(preferenceKeyFor("player_skin_accent_studio")->type, PreferenceType::integer);
-    EXPECT_EQ(preferenceKeyFor(prefs::radioScanSnapshotV1Prefix.key("wifi:home"))->type, PreferenceType::text);
+    EXPECT_EQ(preferenceKeyFor(prefs::radioScanSnapshotV1Prefix.key("wifi:home"))->type,
+              PreferenceType::text);
     EXPECT_EQ(preferenceKeyFor("library_section_order")->type, PreferenceType::textList);
     EXPECT_EQ(preferenceKeyFor("ostir_dsd_gain_db")->type, PreferenceType::real);
     EXPECT_FALSE(preferenceKeyFor("player_skin_accent_").has_value());

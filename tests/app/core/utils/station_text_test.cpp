@@ -18,7 +18,10 @@ TEST(StationText, DecodesUtf8AndWindows1251) {
         {QByteArray("\xE9"), QStringLiteral("й")},
         {QByteArray("\x98"), QString(QChar(0x98))},
         {QByteArray("\xC0\x00\xC1", 3), QStringLiteral("АБ")},  // zeros dropped in Windows-1251
-        {QByteArray("a\x00" "b", 3), QString::fromUtf16(u"a\u0000b", 3)},  // valid UTF-8 keeps them
+        {QByteArray("a\x00"
+                    "b",
+                    3),
+         QString::fromUtf16(u"a\u0000b", 3)},  // valid UTF-8 keeps them
         {QByteArray("\x88 \xB9"), QStringLiteral("€ №")},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeStationText(c.bytes), c.text) << c.bytes.toHex().constData();

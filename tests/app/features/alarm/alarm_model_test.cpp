@@ -1,8 +1,8 @@
 #include "app/features/library/data/record_store/typed_box.h"
 #include "tests/app/support/box_test_support.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace torvelina::alarm {
 namespace {
@@ -27,7 +27,10 @@ TEST(AlarmModel, ARecordReadsBackEqualWithItsRepeatDaysInOrder) {
     {
         store::RecordStore s(dir.path());
         testing::registerApplicationAdapters(s);
-        ASSERT_TRUE(s.openBox("alarms").value()->put(BoxKey("a"), store::RecordPtr(std::make_shared<AlarmModel>(sampleAlarm()))).ok());
+        ASSERT_TRUE(s.openBox("alarms")
+                        .value()
+                        ->put(BoxKey("a"), store::RecordPtr(std::make_shared<AlarmModel>(sampleAlarm())))
+                        .ok());
     }
     store::RecordStore s(dir.path());
     testing::registerApplicationAdapters(s);

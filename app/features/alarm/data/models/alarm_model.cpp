@@ -10,9 +10,12 @@ using store::RecordValue;
 
 QString toString(AlarmCategory category) {
     switch (category) {
-    case AlarmCategory::medicine: return QStringLiteral("AlarmCategory.medicine");
-    case AlarmCategory::custom: return QStringLiteral("AlarmCategory.custom");
-    case AlarmCategory::alarm: break;
+        case AlarmCategory::medicine:
+            return QStringLiteral("AlarmCategory.medicine");
+        case AlarmCategory::custom:
+            return QStringLiteral("AlarmCategory.custom");
+        case AlarmCategory::alarm:
+            break;
     }
     return QStringLiteral("AlarmCategory.alarm");
 }
@@ -31,9 +34,12 @@ void AlarmCategoryAdapter::writeRecord(store::RecordWriter& writer, const AlarmC
     writer.writeByte(std::uint8_t(record.value));
 }
 
-std::shared_ptr<const AlarmCategoryRecord> AlarmCategoryAdapter::readRecord(store::RecordReader& reader) const {
+std::shared_ptr<const AlarmCategoryRecord> AlarmCategoryAdapter::readRecord(
+    store::RecordReader& reader) const {
     const std::uint8_t b = reader.readByte();
-    const AlarmCategory c = b == 1 ? AlarmCategory::medicine : b == 2 ? AlarmCategory::custom : AlarmCategory::alarm;
+    const AlarmCategory c = b == 1   ? AlarmCategory::medicine
+                            : b == 2 ? AlarmCategory::custom
+                                     : AlarmCategory::alarm;
     return std::make_shared<AlarmCategoryRecord>(c);
 }
 

@@ -30,14 +30,16 @@ QList<FrequencyTestResultModel> resultsFrom(const FieldTable& f, int index) {
 
 }  // namespace
 
-void FrequencyTestResultModelAdapter::writeRecord(store::RecordWriter& writer, const FrequencyTestResultModel& m) const {
+void FrequencyTestResultModelAdapter::writeRecord(store::RecordWriter& writer,
+                                                  const FrequencyTestResultModel& m) const {
     FieldListWriter fields(writer, 3);
     fields.field(0, m.hz);
     fields.field(1, m.threshold);
     fields.field(2, m.attempts);
 }
 
-std::shared_ptr<const FrequencyTestResultModel> FrequencyTestResultModelAdapter::readRecord(store::RecordReader& reader) const {
+std::shared_ptr<const FrequencyTestResultModel> FrequencyTestResultModelAdapter::readRecord(
+    store::RecordReader& reader) const {
     const FieldTable f = FieldTable::read(reader, "FrequencyTestResultModel");
     auto m = std::make_shared<FrequencyTestResultModel>();
     m->hz = f.requireInt(0);
@@ -46,7 +48,8 @@ std::shared_ptr<const FrequencyTestResultModel> FrequencyTestResultModelAdapter:
     return m;
 }
 
-void HearingProfileModelAdapter::writeRecord(store::RecordWriter& writer, const HearingProfileModel& m) const {
+void HearingProfileModelAdapter::writeRecord(store::RecordWriter& writer,
+                                             const HearingProfileModel& m) const {
     FieldListWriter fields(writer, 8);
     fields.field(0, m.id);
     fields.field(1, m.createdAt);
@@ -58,7 +61,8 @@ void HearingProfileModelAdapter::writeRecord(store::RecordWriter& writer, const 
     fields.field(7, m.hearingScore);
 }
 
-std::shared_ptr<const HearingProfileModel> HearingProfileModelAdapter::readRecord(store::RecordReader& reader) const {
+std::shared_ptr<const HearingProfileModel> HearingProfileModelAdapter::readRecord(
+    store::RecordReader& reader) const {
     const FieldTable f = FieldTable::read(reader, "HearingProfileModel");
     auto m = std::make_shared<HearingProfileModel>();
     m->id = f.requireText(0);

@@ -28,7 +28,7 @@ struct HearingProfileModel : store::StoredRecord {
     store::StoredDateTime updatedAt;
     QList<FrequencyTestResultModel> left;
     QList<FrequencyTestResultModel> right;
-    store::RecordValue::Map leftFix;   // frequency -> correction, as stored
+    store::RecordValue::Map leftFix;  // frequency -> correction, as stored
     store::RecordValue::Map rightFix;
     double hearingScore = 0.0;
 };

@@ -12,8 +12,9 @@ namespace torvelina::audio_dna {
 
 using HearingProfileBox = std::shared_ptr<store::Box<HearingProfileModel>>;
 
-inline const Provider<HearingProfileBox> hearingProfileBoxProvider{"hearingProfileBoxProvider", [](Ref&) -> HearingProfileBox {
-    throw std::logic_error("hearingProfileBoxProvider должен быть переопределен");
-}};
+inline const Provider<HearingProfileBox> hearingProfileBoxProvider{
+    "hearingProfileBoxProvider", [](Ref&) -> HearingProfileBox {
+        throw std::logic_error("hearingProfileBoxProvider должен быть переопределен");
+    }};
 
 }  // namespace torvelina::audio_dna

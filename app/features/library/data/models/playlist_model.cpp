@@ -28,11 +28,14 @@ Result<player::Playlist> PlaylistModel::toEntity() const {
     } else if (const RecordValue::List* any = trackIds.get<RecordValue::List>()) {
         for (const RecordValue& item : *any) {
             const QString* text = item.get<QString>();
-            if (!text) return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() + ": a track id is not a text");
+            if (!text)
+                return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() +
+                                                         ": a track id is not a text");
             ids.push_back(*text);
         }
     } else if (!trackIds.is<QList<std::int64_t>>() || !trackIds.get<QList<std::int64_t>>()->isEmpty()) {
-        return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() + ": track ids are not texts");
+        return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() +
+                                                 ": track ids are not texts");
     }
     player::Playlist p;
     p.id = id;

@@ -12,7 +12,7 @@ namespace torvelina::store {
 class BoxKey {
 public:
     BoxKey() = default;
-    BoxKey(const QString& text) : text_(text), isText_(true) {}  // NOLINT: keys are mostly texts
+    BoxKey(const QString& text) : text_(text), isText_(true) {}    // NOLINT: keys are mostly texts
     BoxKey(const char* text) : BoxKey(QString::fromUtf8(text)) {}  // NOLINT
     static BoxKey fromInt(std::uint32_t value) {
         BoxKey key;

@@ -18,7 +18,8 @@ public:
 
     void writeByte(std::uint8_t b) { out_.push_back(b); }
     void writeU32(std::uint32_t v) {
-        const unsigned char b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+        const unsigned char b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                    std::uint8_t(v >> 24)};
         out_.insert(out_.end(), b, b + 4);
     }
     void writeDouble(double v) {
@@ -55,7 +56,8 @@ public:
         need(4);
         const unsigned char* p = data_ + pos_;
         pos_ += 4;
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+               std::uint32_t(p[3]) << 24;
     }
     double readDouble() {
         need(8);

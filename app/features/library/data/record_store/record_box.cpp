@@ -69,7 +69,8 @@ void syncDirectory(const QString& folder) {
 }
 
 std::uint32_t readU32At(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 void putU32At(unsigned char* p, std::uint32_t v) {
@@ -114,7 +115,8 @@ BoxKey RecordBox::storedKeyFor(const BoxKey& key) {
     std::size_t cut = kLongKeyPrefixBytes;
     while (cut > 0 && (static_cast<unsigned char>(utf8[qsizetype(cut)]) & 0xC0) == 0x80) --cut;
     const QByteArray digest = QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex();
-    return BoxKey(QString::fromUtf8(utf8.left(qsizetype(cut))) + QStringLiteral("#sha256:") + QString::fromLatin1(digest));
+    return BoxKey(QString::fromUtf8(utf8.left(qsizetype(cut))) + QStringLiteral("#sha256:") +
+                  QString::fromLatin1(digest));
 }
 
 bool RecordBox::shouldCompact(std::int64_t superseded, std::size_t liveKeys) {
@@ -127,7 +129,9 @@ Result<std::shared_ptr<RecordBox>> RecordBox::open(const QString& folder, const 
                                                    std::shared_ptr<const AdapterRegistry> registry) {
     QString dir = folder;
     if (dir.endsWith(QLatin1Char('\\')) || (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))) dir.chop(1);
-    if (!QDir().mkpath(dir)) return Result<std::shared_ptr<RecordBox>>::failure("Could not create the folder " + dir.toStdString());
+    if (!QDir().mkpath(dir))
+        return Result<std::shared_ptr<RecordBox>>::failure("Could not create the folder " +
+                                                           dir.toStdString());
     std::shared_ptr<RecordBox> box(new RecordBox(dir, name.toLower(), std::move(registry)));
     if (auto opened = box->openFiles(); !opened) return opened.error();
     if (auto loaded = box->load(); !loaded) {
@@ -173,9 +177,11 @@ Result<void> RecordBox::openFiles() {
 
 Result<void> RecordBox::load() {
     struct stat st {};
-    if (::fstat(dataFd_, &st) != 0) return Result<void>::failure(systemError("Could not read", dataFilePath()));
+    if (::fstat(dataFd_, &st) != 0)
+        return Result<void>::failure(systemError("Could not read", dataFilePath()));
     std::vector<unsigned char> bytes;
-    if (!readAll(dataFd_, bytes, st.st_size)) return Result<void>::failure(systemError("Could not read", dataFilePath()));
+    if (!readAll(dataFd_, bytes, st.st_size))
+        return Result<void>::failure(systemError("Could not read", dataFilePath()));
 
     const RecordCodec codec(*registry_);
     const std::size_t total = bytes.size();
@@ -202,7 +208,8 @@ Result<void> RecordBox::load() {
                     ++superseded_;
                     existing->second = Entry{std::move(value), std::int64_t(o), length};
                 } else {
-                    image_.emplace_hint(existing, std::move(key), Entry{std::move(value), std::int64_t(o), length});
+                    image_.emplace_hint(existing, std::move(key),
+                                        Entry{std::move(value), std::int64_t(o), length});
                 }
             }
             o += length;
@@ -212,7 +219,8 @@ Result<void> RecordBox::load() {
     }
     if (o < total) {
         // Everything from the first bad frame on is cut away, good frames behind it included.
-        if (::ftruncate(dataFd_, off_t(o)) != 0) return Result<void>::failure(systemError("Could not repair", dataFilePath()));
+        if (::ftruncate(dataFd_, off_t(o)) != 0)
+            return Result<void>::failure(systemError("Could not repair", dataFilePath()));
     }
     writeOffset_ = std::int64_t(o);
     return {};
@@ -269,7 +277,8 @@ Result<void> RecordBox::deleteAll(const std::vector<BoxKey>& keys) {
     return writeBatch(ops);
 }
 
-Result<void> RecordBox::writeBatch(const std::vector<std::pair<BoxKey, std::optional<RecordValue>>>& operations) {
+Result<void> RecordBox::writeBatch(
+    const std::vector<std::pair<BoxKey, std::optional<RecordValue>>>& operations) {
     if (!open_) return Result<void>::failure(kBoxClosedText);
 
     struct Pending {
@@ -321,8 +330,10 @@ Result<void> RecordBox::writeBatch(const std::vector<std::pair<BoxKey, std::opti
         if (it != image_.end()) ++superseded_;
         if (p.value) {
             Entry entry{*p.value, writeOffset_ + std::int64_t(p.start), p.length};
-            if (it != image_.end()) it->second = std::move(entry);
-            else image_.emplace(p.key, std::move(entry));
+            if (it != image_.end())
+                it->second = std::move(entry);
+            else
+                image_.emplace(p.key, std::move(entry));
         } else if (it != image_.end()) {
             image_.erase(it);
         }
@@ -334,8 +345,10 @@ Result<void> RecordBox::writeBatch(const std::vector<std::pair<BoxKey, std::opti
         // sees them.
         (void)::ftruncate(dataFd_, off_t(writeOffset_));
         for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
-            if (it->second) image_[it->first] = *it->second;
-            else image_.erase(it->first);
+            if (it->second)
+                image_[it->first] = *it->second;
+            else
+                image_.erase(it->first);
         }
         superseded_ = supersededBefore;
         return Result<void>::failure(error);
@@ -348,7 +361,8 @@ Result<void> RecordBox::writeBatch(const std::vector<std::pair<BoxKey, std::opti
             // The batch itself is stored; the box stays usable on its uncompacted file.
             compactionDisabled_ = true;
             lastCompactionError_ = compacted.errorMessage();
-            qWarning("Record box %s: compaction failed: %s", qPrintable(name_), compacted.errorMessage().c_str());
+            qWarning("Record box %s: compaction failed: %s", qPrintable(name_),
+                     compacted.errorMessage().c_str());
         }
     }
     return {};
@@ -361,7 +375,8 @@ Result<void> RecordBox::compact() {
     std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<unsigned char> data;
-    if (!readAll(dataFd_, data, writeOffset_)) return Result<void>::failure(systemError("Could not read", dataFilePath()));
+    if (!readAll(dataFd_, data, writeOffset_))
+        return Result<void>::failure(systemError("Could not read", dataFilePath()));
 
     const QString compactionPath = pathWith(BoxFiles::kCompactionExtension);
     const QByteArray compactionName = QFile::encodeName(compactionPath);
@@ -380,13 +395,15 @@ Result<void> RecordBox::compact() {
         if (offset < 0 || std::size_t(offset) + entry->length > data.size()) return fail(kCompactionEofText);
         chunk.insert(chunk.end(), data.begin() + offset, data.begin() + offset + entry->length);
         if (chunk.size() >= kCompactionChunkBytes) {
-            if (!writeAll(out, chunk.data(), chunk.size(), written)) return fail(systemError("Could not write", compactionPath));
+            if (!writeAll(out, chunk.data(), chunk.size(), written))
+                return fail(systemError("Could not write", compactionPath));
             written += std::int64_t(chunk.size());
             chunk.clear();
         }
     }
     if (!chunk.empty()) {
-        if (!writeAll(out, chunk.data(), chunk.size(), written)) return fail(systemError("Could not write", compactionPath));
+        if (!writeAll(out, chunk.data(), chunk.size(), written))
+            return fail(systemError("Could not write", compactionPath));
         written += std::int64_t(chunk.size());
     }
     // The compacted file must be on the disk before it replaces the box.

@@ -2,7 +2,8 @@
 
 namespace torvelina::store {
 
-RecordStore::RecordStore(QString folder) : folder_(std::move(folder)), registry_(std::make_shared<AdapterRegistry>()) {}
+RecordStore::RecordStore(QString folder)
+    : folder_(std::move(folder)), registry_(std::make_shared<AdapterRegistry>()) {}
 
 bool RecordStore::registerAdapter(std::shared_ptr<const TypeAdapter> adapter) {
     return registry_->registerAdapter(std::move(adapter));

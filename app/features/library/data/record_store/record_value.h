@@ -60,23 +60,23 @@ public:
                                  RecordLinks, StoredDateTime, BigIntegerText, RecordPtr>;
 
     RecordValue() = default;
-    RecordValue(std::int64_t v) : v_(v) {}  // NOLINT: values convert implicitly, as literals do
+    RecordValue(std::int64_t v) : v_(v) {}       // NOLINT: values convert implicitly, as literals do
     RecordValue(int v) : v_(std::int64_t(v)) {}  // NOLINT
-    RecordValue(double v) : v_(v) {}  // NOLINT
-    RecordValue(bool v) : v_(v) {}  // NOLINT
-    RecordValue(const QString& v) : v_(v) {}  // NOLINT
+    RecordValue(double v) : v_(v) {}             // NOLINT
+    RecordValue(bool v) : v_(v) {}               // NOLINT
+    RecordValue(const QString& v) : v_(v) {}     // NOLINT
     RecordValue(const char* v) : v_(QString::fromUtf8(v)) {}  // NOLINT
-    RecordValue(const QByteArray& v) : v_(v) {}  // NOLINT
-    RecordValue(const QList<std::int64_t>& v) : v_(v) {}  // NOLINT
-    RecordValue(const QList<double>& v) : v_(v) {}  // NOLINT
-    RecordValue(const QList<bool>& v) : v_(v) {}  // NOLINT
-    RecordValue(const QStringList& v) : v_(v) {}  // NOLINT
-    RecordValue(List v) : v_(std::move(v)) {}  // NOLINT
-    RecordValue(Map v);  // NOLINT
-    RecordValue(RecordLinks v) : v_(std::move(v)) {}  // NOLINT
-    RecordValue(StoredDateTime v) : v_(v) {}  // NOLINT
-    RecordValue(BigIntegerText v) : v_(std::move(v)) {}  // NOLINT
-    RecordValue(RecordPtr v) : v_(std::move(v)) {}  // NOLINT
+    RecordValue(const QByteArray& v) : v_(v) {}               // NOLINT
+    RecordValue(const QList<std::int64_t>& v) : v_(v) {}      // NOLINT
+    RecordValue(const QList<double>& v) : v_(v) {}            // NOLINT
+    RecordValue(const QList<bool>& v) : v_(v) {}              // NOLINT
+    RecordValue(const QStringList& v) : v_(v) {}              // NOLINT
+    RecordValue(List v) : v_(std::move(v)) {}                 // NOLINT
+    RecordValue(Map v);                                       // NOLINT
+    RecordValue(RecordLinks v) : v_(std::move(v)) {}          // NOLINT
+    RecordValue(StoredDateTime v) : v_(v) {}                  // NOLINT
+    RecordValue(BigIntegerText v) : v_(std::move(v)) {}       // NOLINT
+    RecordValue(RecordPtr v) : v_(std::move(v)) {}            // NOLINT
     template <class T>
     RecordValue(std::shared_ptr<const T> v) : v_(RecordPtr(std::move(v))) {}  // NOLINT
     template <class T>
@@ -86,9 +86,13 @@ public:
 
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
     template <class T>
-    bool is() const { return std::holds_alternative<T>(v_); }
+    bool is() const {
+        return std::holds_alternative<T>(v_);
+    }
     template <class T>
-    const T* get() const { return std::get_if<T>(&v_); }
+    const T* get() const {
+        return std::get_if<T>(&v_);
+    }
     const Storage& storage() const { return v_; }
 
     // A record of exactly or derived from T, or null.

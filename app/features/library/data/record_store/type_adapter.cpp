@@ -63,7 +63,8 @@ const RecordValue& FieldTable::at(int index) const {
 }
 
 void FieldTable::typeError(int index, const char* expected) const {
-    throw RecordFormatError(std::string(recordName_) + ": field " + std::to_string(index) + " is not " + expected + ".");
+    throw RecordFormatError(std::string(recordName_) + ": field " + std::to_string(index) + " is not " +
+                            expected + ".");
 }
 
 QString FieldTable::requireText(int index) const {
@@ -94,8 +95,8 @@ StoredDateTime FieldTable::requireDate(int index) const {
 
 const RecordValue& FieldTable::requireList(int index) const {
     const RecordValue& v = at(index);
-    if (v.is<QStringList>() || v.is<RecordValue::List>() || v.is<QList<std::int64_t>>() || v.is<QList<double>>() ||
-        v.is<QList<bool>>() || v.is<QByteArray>()) {
+    if (v.is<QStringList>() || v.is<RecordValue::List>() || v.is<QList<std::int64_t>>() ||
+        v.is<QList<double>>() || v.is<QList<bool>>() || v.is<QByteArray>()) {
         return v;
     }
     typeError(index, "a list");

@@ -55,7 +55,9 @@ template <class T>
 class RecordTypeAdapter : public TypeAdapter {
 public:
     const std::type_info& recordType() const override { return typeid(T); }
-    bool accepts(const StoredRecord& record) const override { return dynamic_cast<const T*>(&record) != nullptr; }
+    bool accepts(const StoredRecord& record) const override {
+        return dynamic_cast<const T*>(&record) != nullptr;
+    }
     void write(RecordWriter& writer, const StoredRecord& record) const override {
         writeRecord(writer, static_cast<const T&>(record));
     }
@@ -85,7 +87,9 @@ private:
 // tagged value.
 class FieldListWriter {
 public:
-    FieldListWriter(RecordWriter& writer, int fieldCount) : writer_(writer) { writer_.writeByte(std::uint8_t(fieldCount)); }
+    FieldListWriter(RecordWriter& writer, int fieldCount) : writer_(writer) {
+        writer_.writeByte(std::uint8_t(fieldCount));
+    }
     void field(int index, const RecordValue& value) {
         writer_.writeByte(std::uint8_t(index));
         writer_.write(value);

@@ -16,13 +16,13 @@ namespace torvelina::library {
 using TrackBox = std::shared_ptr<store::Box<TrackModel>>;
 using PlaylistBox = std::shared_ptr<store::Box<PlaylistModel>>;
 
-inline const Provider<TrackBox> trackBoxProvider{"trackBoxProvider", [](Ref&) -> TrackBox {
-    throw std::logic_error("trackBoxProvider должен быть переопределен");
-}};
+inline const Provider<TrackBox> trackBoxProvider{
+    "trackBoxProvider",
+    [](Ref&) -> TrackBox { throw std::logic_error("trackBoxProvider должен быть переопределен"); }};
 
-inline const Provider<PlaylistBox> playlistBoxProvider{"playlistBoxProvider", [](Ref&) -> PlaylistBox {
-    throw std::logic_error("playlistBoxProvider должен быть переопределен");
-}};
+inline const Provider<PlaylistBox> playlistBoxProvider{
+    "playlistBoxProvider",
+    [](Ref&) -> PlaylistBox { throw std::logic_error("playlistBoxProvider должен быть переопределен"); }};
 
 // The record store of the storage folder, for boxes nobody is handed at start-up (the loudness
 // store opens "track_loudness" from it by name).

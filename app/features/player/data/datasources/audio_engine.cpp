@@ -37,34 +37,35 @@ auto presentStates(const Stream<NativeState>& states, F transform) {
 
 // The latest of the media player's position, buffered position and duration (none as zero).
 Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
-    return Stream<PositionData>([position = player.positionStream(), buffered = player.bufferedPositionStream(),
-                                 duration = player.durationStream()](Stream<PositionData>::Listener listener) {
-        struct Latest {
-            std::optional<Micros> position, buffered;
-            std::optional<std::optional<Micros>> duration;
-            Stream<PositionData>::Listener listener;
-            void publish() const {
-                if (position && buffered && duration)
-                    listener(PositionData{*position, *buffered, duration->value_or(Micros{0})});
-            }
-        };
-        auto latest = std::make_shared<Latest>();
-        latest->listener = std::move(listener);
-        auto subscriptions = std::make_shared<std::vector<Subscription>>();
-        subscriptions->push_back(position.listen([latest](const Micros& value) {
-            latest->position = value;
-            latest->publish();
-        }));
-        subscriptions->push_back(buffered.listen([latest](const Micros& value) {
-            latest->buffered = value;
-            latest->publish();
-        }));
-        subscriptions->push_back(duration.listen([latest](const std::optional<Micros>& value) {
-            latest->duration = value;
-            latest->publish();
-        }));
-        return Subscription([subscriptions] { subscriptions->clear(); });
-    });
+    return Stream<PositionData>(
+        [position = player.positionStream(), buffered = player.bufferedPositionStream(),
+         duration = player.durationStream()](Stream<PositionData>::Listener listener) {
+            struct Latest {
+                std::optional<Micros> position, buffered;
+                std::optional<std::optional<Micros>> duration;
+                Stream<PositionData>::Listener listener;
+                void publish() const {
+                    if (position && buffered && duration)
+                        listener(PositionData{*position, *buffered, duration->value_or(Micros{0})});
+                }
+            };
+            auto latest = std::make_shared<Latest>();
+            latest->listener = std::move(listener);
+            auto subscriptions = std::make_shared<std::vector<Subscription>>();
+            subscriptions->push_back(position.listen([latest](const Micros& value) {
+                latest->position = value;
+                latest->publish();
+            }));
+            subscriptions->push_back(buffered.listen([latest](const Micros& value) {
+                latest->buffered = value;
+                latest->publish();
+            }));
+            subscriptions->push_back(duration.listen([latest](const std::optional<Micros>& value) {
+                latest->duration = value;
+                latest->publish();
+            }));
+            return Subscription([subscriptions] { subscriptions->clear(); });
+        });
 }
 
 QString errorText(const std::exception_ptr& error) {
@@ -83,12 +84,16 @@ EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState&
     using windows_audio::WindowsLiveState;
     if (state.live) {
         switch (state.liveState) {
-        case WindowsLiveState::playing: return {true, EngineTransportStage::ready};
-        case WindowsLiveState::connecting:
-        case WindowsLiveState::buffering:
-        case WindowsLiveState::stalled: return {state.playing, EngineTransportStage::buffering};
-        case WindowsLiveState::failed: return {false, EngineTransportStage::idle};
-        case WindowsLiveState::off: return {state.playing && !state.completed, EngineTransportStage::ready};
+            case WindowsLiveState::playing:
+                return {true, EngineTransportStage::ready};
+            case WindowsLiveState::connecting:
+            case WindowsLiveState::buffering:
+            case WindowsLiveState::stalled:
+                return {state.playing, EngineTransportStage::buffering};
+            case WindowsLiveState::failed:
+                return {false, EngineTransportStage::idle};
+            case WindowsLiveState::off:
+                return {state.playing && !state.completed, EngineTransportStage::ready};
         }
     }
     return {state.playing && !state.completed,
@@ -106,7 +111,8 @@ PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
 
 AudioEngine::AudioEngine(std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge,
                          std::unique_ptr<audio::AudioPlayer> player, Clock& clock)
-    : bridge_(std::move(bridge)), player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
+    : bridge_(std::move(bridge)),
+      player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
       clock_(clock) {
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
     initRadioLoading();
@@ -136,22 +142,28 @@ Stream<EngineTransportState> AudioEngine::playerStateStream() const {
 
 Stream<PositionData> AudioEngine::positionDataStream() const {
     const Stream<PositionData> media = mediaPositionData(*player_);
-    return nativeActive_.stream().distinct().switchMap(
-        [states = nativeState_.stream(), media](bool active) {
+    return nativeActive_.stream()
+        .distinct()
+        .switchMap([states = nativeState_.stream(), media](bool active) {
             return active ? presentStates(states, windowsPositionData) : media;
-        }).distinct();
+        })
+        .distinct();
 }
 
 Stream<double> AudioEngine::volumeStream() const {
     return nativeActive_.stream().distinct().switchMap(
         [states = nativeState_.stream(), media = player_->volumeStream()](bool active) {
-            if (active) return presentStates(states, [](const WindowsDynamicAudioState& s) { return s.volume; }).distinct();
+            if (active)
+                return presentStates(states, [](const WindowsDynamicAudioState& s) { return s.volume; })
+                    .distinct();
             return media;
         });
 }
 
 Stream<bool> AudioEngine::windowsDynamicEqActiveStream() const {
-    return nativeState_.stream().map([](const NativeState& state) { return state && state->dynamicEnabled; }).distinct();
+    return nativeState_.stream()
+        .map([](const NativeState& state) { return state && state->dynamicEnabled; })
+        .distinct();
 }
 
 // ---- Getters ----
@@ -186,9 +198,12 @@ double AudioEngine::volume() const {
 
 PlayerLoopMode AudioEngine::loopMode() const {
     switch (player_->loopMode()) {
-    case audio::LoopMode::one: return PlayerLoopMode::one;
-    case audio::LoopMode::all: return PlayerLoopMode::all;
-    case audio::LoopMode::off: break;
+        case audio::LoopMode::one:
+            return PlayerLoopMode::one;
+        case audio::LoopMode::all:
+            return PlayerLoopMode::all;
+        case audio::LoopMode::off:
+            break;
     }
     return PlayerLoopMode::off;
 }
@@ -221,8 +236,9 @@ bool AudioEngine::nativeTransportCompatible() const {
 }
 
 bool AudioEngine::anyNativeProcessingWanted(bool countBitPerfect) const {
-    return (countBitPerfect && windowsBitPerfectWanted_) || windowsSpectrumWanted_ || windowsDynamicEqWanted_ ||
-           windowsCompressor_.enabled || windowsBass_.enabled || windowsCrystal_.enabled || windowsReverb_.enabled;
+    return (countBitPerfect && windowsBitPerfectWanted_) || windowsSpectrumWanted_ ||
+           windowsDynamicEqWanted_ || windowsCompressor_.enabled || windowsBass_.enabled ||
+           windowsCrystal_.enabled || windowsReverb_.enabled;
 }
 
 void AudioEngine::ensureCurrentSourceLoad(Generation generation) const {
@@ -237,7 +253,8 @@ std::int64_t AudioEngine::beginSourceLoad() {
 QCoro::Task<> AudioEngine::restoreWindowsNativeRequest(Generation generation) {
     ensureCurrentSourceLoad(generation);
     if (!anyNativeProcessingWanted(true)) co_return;
-    if (isWindowsDynamicEqActive() || !nativeTransportCompatible() || !windowsPlan_ || !windowsDynamicSettings_)
+    if (isWindowsDynamicEqActive() || !nativeTransportCompatible() || !windowsPlan_ ||
+        !windowsDynamicSettings_)
         co_return;
     windows_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
     inputs.dynamic = *windowsDynamicSettings_;
@@ -259,7 +276,8 @@ audio::QueueAudioSource AudioEngine::buildAudioSource(const PlaylistAudioItem& i
     audio::UriAudioSource source{text, {}, audio::UriSourceKind::progressive, tag};
     if (!item.clipStart) return source;
     return audio::ClippingAudioSource{std::move(source), Micros(*item.clipStart),
-                                      item.clipEnd ? std::optional<Micros>(*item.clipEnd) : std::nullopt, tag};
+                                      item.clipEnd ? std::optional<Micros>(*item.clipEnd) : std::nullopt,
+                                      tag};
 }
 
 int AudioEngine::engineIndexFor(int queueIndex) const {
@@ -271,7 +289,8 @@ bool AudioEngine::isSameQueue(const QList<PlaylistAudioItem>& items) const {
     if (!loadedItems_ || isWindowsDynamicEqActive() || loadedItems_->size() != items.size()) return false;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const PlaylistAudioItem& a = (*loadedItems_)[i];
-        if (a.id != items[i].id || a.clipStart != items[i].clipStart || a.clipEnd != items[i].clipEnd) return false;
+        if (a.id != items[i].id || a.clipStart != items[i].clipStart || a.clipEnd != items[i].clipEnd)
+            return false;
     }
     return true;
 }
@@ -295,7 +314,8 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
         ensureCurrentSourceLoad(generation);
         co_return;
     }
-    const QueueWindow window = queueWindowFor(start, static_cast<int>(items.size()), static_cast<int>(items.size()));
+    const QueueWindow window =
+        queueWindowFor(start, static_cast<int>(items.size()), static_cast<int>(items.size()));
     audio::ConcatenatingAudioSource source;
     for (int i = window.start; i < window.end; ++i) source.children.push_back(buildAudioSource(items[i]));
     loadedItems_ = items;
@@ -334,7 +354,9 @@ QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder)
     QList<int> sorted = originalIndicesInNewOrder;
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < n; ++i)
-        if (sorted[i] != i) throw std::invalid_argument("originalIndicesInNewOrder: Expected a complete playlist permutation");
+        if (sorted[i] != i)
+            throw std::invalid_argument(
+                "originalIndicesInNewOrder: Expected a complete playlist permutation");
     QList<int> working;
     for (int i = 0; i < n; ++i) working.append(i);
     for (int i = 0; i < n; ++i) {
@@ -440,7 +462,9 @@ QCoro::Task<> AudioEngine::stop() {
 QCoro::Task<> AudioEngine::nativeTransport(int request) {
     if (!isWindowsDynamicEqActive()) co_return;
     const auto bridge = bridge_;
-    auto call = request == 0 ? bridge->playDynamic() : request == 1 ? bridge->pauseDynamic() : bridge->stopDynamic();
+    auto call = request == 0   ? bridge->playDynamic()
+                : request == 1 ? bridge->pauseDynamic()
+                               : bridge->stopDynamic();
     WindowsDynamicAudioState state = co_await std::move(call);
     publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
 }

@@ -46,7 +46,8 @@ public:
     QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
                                            std::chrono::microseconds initialPosition) override;
     // A station always plays on the native path (audio_engine_radio.cpp).
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) override;
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item,
+                                                       int preferredCandidateIndex) override;
     QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override;
     QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) override;
     QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) override;
@@ -120,7 +121,8 @@ private:
 
     // Native path transitions (run through the chain).
     windows_audio::NativeDspInputs dspInputs(bool dynamicEnabled) const;
-    QCoro::Task<> enableWindowsNativePath(windows_audio::NativeDspInputs inputs, bool dynamicEnabled, Generation generation);
+    QCoro::Task<> enableWindowsNativePath(windows_audio::NativeDspInputs inputs, bool dynamicEnabled,
+                                          Generation generation);
     QCoro::Task<> enableWindowsNativePathUnlocked(windows_audio::NativeDspInputs inputs, bool dynamicEnabled,
                                                   Generation generation);
     QCoro::Task<> deactivateWindowsDynamicEq(bool forget, bool resume);
@@ -134,9 +136,11 @@ private:
     void startWindowsNativePolling();
     void stopWindowsNativePolling();
     static QCoro::Task<> pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token);
+
 public:
     // One poll tick (the poll timer runs it every 33 ms); public for tests that drive time.
     QCoro::Task<> pollWindowsNativeState();
+
 private:
     QCoro::Task<NativeState> readWindowsNativeState();
     QCoro::Task<NativeState> completionPause();

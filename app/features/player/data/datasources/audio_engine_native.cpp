@@ -5,8 +5,8 @@
 
 #include "app/audio_player/superseded_load_error.h"
 #include "app/features/windows/audio/native_audio_errors.h"
-#include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "app/features/windows/audio/windows_poll_policy.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -24,7 +24,8 @@ namespace {
 
 const char* const kRateUnknownText =
     "Частота потока ещё не известна — обработка включится, как только начнётся песня.";
-const char* const kTransportText = "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.";
+const char* const kTransportText =
+    "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.";
 const char* const kNoSourceText = "Dynamic EQ доступен для файлов с диска и из облака и для эфира.";
 
 // The dynamic-EQ settings the engine receives: the user's band shape with fixed dynamics.
@@ -60,7 +61,8 @@ NativeDspInputs AudioEngine::dspInputs(bool dynamicEnabled) const {
     inputs.bass = windowsBass_;
     inputs.compressor = windowsCompressor_;
     inputs.crystal = windowsCrystal_;
-    if (windowsDynamicSettings_) inputs.dynamic = dynamicSettingsWithEnabled(*windowsDynamicSettings_, dynamicEnabled);
+    if (windowsDynamicSettings_)
+        inputs.dynamic = dynamicSettingsWithEnabled(*windowsDynamicSettings_, dynamicEnabled);
     if (windowsPlan_) inputs.plan = *windowsPlan_;
     inputs.reverb = windowsReverb_;
     return inputs;
@@ -75,7 +77,8 @@ void AudioEngine::rememberInputs(const NativeDspInputs& inputs) {
     windowsReverb_ = inputs.reverb;
 }
 
-QCoro::Task<> AudioEngine::enableWindowsNativePath(NativeDspInputs inputs, bool dynamicEnabled, Generation generation) {
+QCoro::Task<> AudioEngine::enableWindowsNativePath(NativeDspInputs inputs, bool dynamicEnabled,
+                                                   Generation generation) {
     co_await windowsTransition_.run(&AudioEngine::enableWindowsNativePathUnlocked, this, std::move(inputs),
                                     dynamicEnabled, generation);
 }
@@ -246,7 +249,8 @@ QCoro::Task<> AudioEngine::enableWindowsDynamicEq(NativeDspInputs inputs) {
 
 QCoro::Task<> AudioEngine::disableWindowsDynamicEq() {
     windowsDynamicEqWanted_ = false;
-    if (anyNativeProcessingWanted(false) && isWindowsDynamicEqActive() && windowsPlan_ && windowsDynamicSettings_) {
+    if (anyNativeProcessingWanted(false) && isWindowsDynamicEqActive() && windowsPlan_ &&
+        windowsDynamicSettings_) {
         const auto bridge = bridge_;
         WindowsDynamicAudioState reply = co_await bridge->configureDynamicDsp(dspInputs(false));
         publishWindowsNativeState(shared(std::move(reply)));
@@ -302,7 +306,8 @@ QCoro::Task<> AudioEngine::pollWindowsNativeState() {
     if (!isWindowsDynamicEqActive() || pollInFlight_) co_return;
     const NativeState published = windowsDynamicAudioStateOrNull();
     const auto now = clock_.now();
-    if ((!published || !published->playing) && lastPollAt_ && now - *lastPollAt_ < windows_audio::kWindowsIdlePollInterval)
+    if ((!published || !published->playing) && lastPollAt_ &&
+        now - *lastPollAt_ < windows_audio::kWindowsIdlePollInterval)
         co_return;
     lastPollAt_ = now;
     if (pollBackoffUntil_ && *pollBackoffUntil_ > now) co_return;
@@ -344,7 +349,8 @@ QCoro::Task<NativeState> AudioEngine::readWindowsNativeState() {
     auto map = co_await withTimeout(bridge->getDynamicStateMap(), windows_audio::kWindowsStateReadTimeout);
     if (!map) throw windows_audio::NativeStateError("Windows native audio state read timed out.");
     const toolkit::EncodableValue fresh(*map);
-    if (lastState_ && lastStateMap_ && windows_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
+    if (lastState_ && lastStateMap_ &&
+        windows_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
     lastState_ = shared(WindowsDynamicAudioState::fromMap(*map));
     lastStateMap_ = fresh;

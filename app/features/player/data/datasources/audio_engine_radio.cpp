@@ -12,12 +12,18 @@ using windows_audio::WindowsLiveState;
 
 NativeLivePhase livePhase(WindowsLiveState state) {
     switch (state) {
-    case WindowsLiveState::off: return NativeLivePhase::off;
-    case WindowsLiveState::connecting: return NativeLivePhase::connecting;
-    case WindowsLiveState::buffering: return NativeLivePhase::buffering;
-    case WindowsLiveState::playing: return NativeLivePhase::playing;
-    case WindowsLiveState::stalled: return NativeLivePhase::stalled;
-    case WindowsLiveState::failed: return NativeLivePhase::failed;
+        case WindowsLiveState::off:
+            return NativeLivePhase::off;
+        case WindowsLiveState::connecting:
+            return NativeLivePhase::connecting;
+        case WindowsLiveState::buffering:
+            return NativeLivePhase::buffering;
+        case WindowsLiveState::playing:
+            return NativeLivePhase::playing;
+        case WindowsLiveState::stalled:
+            return NativeLivePhase::stalled;
+        case WindowsLiveState::failed:
+            return NativeLivePhase::failed;
     }
     return NativeLivePhase::off;
 }
@@ -25,7 +31,8 @@ NativeLivePhase livePhase(WindowsLiveState state) {
 // A station's reserve from the engine's own figures: the live buffer it reports, else the
 // ring's fill at the stream's rate.
 std::chrono::milliseconds reserveOf(const windows_audio::WindowsDynamicAudioState& state) {
-    if (state.liveBuffered > std::chrono::milliseconds(0) || state.sampleRateHz <= 0) return state.liveBuffered;
+    if (state.liveBuffered > std::chrono::milliseconds(0) || state.sampleRateHz <= 0)
+        return state.liveBuffered;
     return std::chrono::milliseconds(state.bufferFillFrames * 1000 / state.sampleRateHz);
 }
 
@@ -64,13 +71,15 @@ public:
         inputs.reverb = engine_.windowsReverb_;
         inputs.plan = engine_.windowsPlan_.value_or(windowsRadioFallbackPlan());
         inputs.dynamic = engine_.windowsDynamicSettings_.value_or(stationDynamicEqSettings());
-        return engine_.enableWindowsNativePath(std::move(inputs), engine_.windowsDynamicEqWanted_, generation);
+        return engine_.enableWindowsNativePath(std::move(inputs), engine_.windowsDynamicEqWanted_,
+                                               generation);
     }
     bool nativeActive() const override { return engine_.isWindowsDynamicEqActive(); }
     std::optional<NativeLiveReading> nativeLiveReading() const override {
         const NativeState state = *engine_.nativeState_.value();
         if (!state) return std::nullopt;
-        return NativeLiveReading{state->live, livePhase(state->liveState), state->liveError, reserveOf(*state)};
+        return NativeLiveReading{state->live, livePhase(state->liveState), state->liveError,
+                                 reserveOf(*state)};
     }
 
 private:
@@ -79,10 +88,12 @@ private:
 
 void AudioEngine::initRadioLoading() {
     radioPath_ = std::make_shared<RadioPath>(*this);
-    radioLoader_ = std::make_unique<RadioLoader>(*radioPath_, clock_, radio::RadioAirtimePriority::instance());
+    radioLoader_ =
+        std::make_unique<RadioLoader>(*radioPath_, clock_, radio::RadioAirtimePriority::instance());
 }
 
-QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) {
+QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item,
+                                                                int preferredCandidateIndex) {
     StationAddresses addresses{item.id, item.alternateStreamUrls, item.adaptiveFallbackPaths};
     auto load = radioLoader_->loadRadioWithMetadata(std::move(addresses), preferredCandidateIndex);
     co_return co_await load;

@@ -32,9 +32,9 @@ std::optional<QString> filenameParameter(const QString& query) {
 
 const QStringList& windowsNativeExtensions() {
     static const QStringList extensions = {
-        "wav", "w64", "aiff", "aif", "aifc", "caf", "voc", "flac", "mp3", "aac", "m4a", "m4b", "m4r",
-        "3ga", "mka", "ape", "wv",   "tta",  "mpc", "tak", "shn", "dsf", "ogg", "oga", "opus", "wma",
-        "asf", "ac3", "eac3", "dts", "thd",  "mlp", "oma", "aa3", "at3", "amr", "awb"};
+        "wav", "w64", "aiff", "aif", "aifc", "caf", "voc", "flac", "mp3", "aac", "m4a", "m4b",  "m4r",
+        "3ga", "mka", "ape",  "wv",  "tta",  "mpc", "tak", "shn",  "dsf", "ogg", "oga", "opus", "wma",
+        "asf", "ac3", "eac3", "dts", "thd",  "mlp", "oma", "aa3",  "at3", "amr", "awb"};
     return extensions;
 }
 

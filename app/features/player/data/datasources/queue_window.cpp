@@ -6,9 +6,7 @@
 
 namespace torvelina::player {
 
-QString QueueWindow::toString() const {
-    return QStringLiteral("QueueWindow(%1..%2)").arg(start).arg(end);
-}
+QString QueueWindow::toString() const { return QStringLiteral("QueueWindow(%1..%2)").arg(start).arg(end); }
 
 QueueWindow queueWindowFor(int index, int length, int limit) {
     if (length < 1) return {0, 0};

@@ -10,21 +10,24 @@ namespace torvelina::player {
 WindowsLiveOutcome windowsLiveOutcome(const NativeLiveReading& reading) {
     if (!reading.live) return WindowsLiveOutcome::waiting;
     switch (reading.phase) {
-    case NativeLivePhase::buffering:
-    case NativeLivePhase::playing:
-    case NativeLivePhase::stalled:
-        return WindowsLiveOutcome::connected;
-    case NativeLivePhase::failed:
-        return WindowsLiveOutcome::failed;
-    case NativeLivePhase::connecting:
-    case NativeLivePhase::off:
-        break;
+        case NativeLivePhase::buffering:
+        case NativeLivePhase::playing:
+        case NativeLivePhase::stalled:
+            return WindowsLiveOutcome::connected;
+        case NativeLivePhase::failed:
+            return WindowsLiveOutcome::failed;
+        case NativeLivePhase::connecting:
+        case NativeLivePhase::off:
+            break;
     }
     return WindowsLiveOutcome::waiting;
 }
 
-RadioLoader::RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime, Journal journal)
-    : path_(path), clock_(clock), airtime_(airtime),
+RadioLoader::RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime,
+                         Journal journal)
+    : path_(path),
+      clock_(clock),
+      airtime_(airtime),
       journal_(journal ? std::move(journal) : Journal(&RadioJournal::write)) {}
 
 QList<int> RadioLoader::rotatedOrder(int count, int preferred) {
@@ -39,7 +42,8 @@ void RadioLoader::ensureCurrent(std::int64_t generation) const {
     if (!path_.isCurrentSourceLoad(generation)) throw audio::SupersededLoadError();
 }
 
-QCoro::Task<RadioLoadResult> RadioLoader::loadRadioWithMetadata(StationAddresses item, int preferredCandidateIndex) {
+QCoro::Task<RadioLoadResult> RadioLoader::loadRadioWithMetadata(StationAddresses item,
+                                                                int preferredCandidateIndex) {
     // The lambda only starts the member coroutine; its captures are not used after that.
     auto held = airtime_.holdWhile<RadioLoadResult>(
         [this, item, preferredCandidateIndex] { return loadSteps(item, preferredCandidateIndex); });
@@ -89,7 +93,8 @@ QCoro::Task<RadioLoadResult> RadioLoader::loadSteps(StationAddresses item, int p
         co_await cleared;
     }
     ensureCurrent(generation);
-    throw RadioUnplayableException(lastMessage.value_or(QString::fromUtf8(radio_texts::kNotOpenedByOurEngine)));
+    throw RadioUnplayableException(
+        lastMessage.value_or(QString::fromUtf8(radio_texts::kNotOpenedByOurEngine)));
 }
 
 QCoro::Task<> RadioLoader::awaitWindowsLiveConnection() {
@@ -99,13 +104,13 @@ QCoro::Task<> RadioLoader::awaitWindowsLiveConnection() {
             throw RadioUnplayableException(QString::fromUtf8(radio_texts::kAirDroppedWhileConnecting));
         if (const auto reading = path_.nativeLiveReading()) {
             switch (windowsLiveOutcome(*reading)) {
-            case WindowsLiveOutcome::failed:
-                throw RadioUnplayableException(
-                    reading->liveError.value_or(QString::fromUtf8(radio_texts::kStationDidNotOpen)));
-            case WindowsLiveOutcome::connected:
-                co_return;
-            case WindowsLiveOutcome::waiting:
-                break;
+                case WindowsLiveOutcome::failed:
+                    throw RadioUnplayableException(
+                        reading->liveError.value_or(QString::fromUtf8(radio_texts::kStationDidNotOpen)));
+                case WindowsLiveOutcome::connected:
+                    co_return;
+                case WindowsLiveOutcome::waiting:
+                    break;
             }
         }
         auto pause = clock_.delay(kConnectPoll);

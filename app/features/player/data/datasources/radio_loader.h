@@ -37,10 +37,12 @@ public:
     static constexpr std::chrono::milliseconds kConnectPoll{50};
 
     // Without a journal the lines go to the radio journal.
-    RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime, Journal journal = {});
+    RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime,
+                Journal journal = {});
 
     // Fails with RadioUnplayableException, std::logic_error (no address) or SupersededLoadError.
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses item, int preferredCandidateIndex = 0);
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses item,
+                                                       int preferredCandidateIndex = 0);
 
     // The candidates from `preferred` (taken modulo their count, a negative one from the end)
     // round to the one before it.

@@ -8,9 +8,12 @@ enum class PlayerLoopMode { off, one, all };
 
 inline QString toString(PlayerLoopMode mode) {
     switch (mode) {
-    case PlayerLoopMode::one: return QStringLiteral("PlayerLoopMode.one");
-    case PlayerLoopMode::all: return QStringLiteral("PlayerLoopMode.all");
-    case PlayerLoopMode::off: break;
+        case PlayerLoopMode::one:
+            return QStringLiteral("PlayerLoopMode.one");
+        case PlayerLoopMode::all:
+            return QStringLiteral("PlayerLoopMode.all");
+        case PlayerLoopMode::off:
+            break;
     }
     return QStringLiteral("PlayerLoopMode.off");
 }

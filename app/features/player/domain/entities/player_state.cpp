@@ -57,10 +57,12 @@ double PlayerState::progress() const {
 
 bool PlayerState::operator==(const PlayerState& o) const {
     return currentTrack_ == o.currentTrack_ && isPlaying_ == o.isPlaying_ && position_ == o.position_ &&
-           duration_ == o.duration_ && sameDouble(volume_, o.volume_) && sameDouble(stereoBalanceDb_, o.stereoBalanceDb_) &&
-           sameDouble(playbackSpeed_, o.playbackSpeed_) && isLoopEnabled_ == o.isLoopEnabled_ && loopMode_ == o.loopMode_ &&
-           isShuffleEnabled_ == o.isShuffleEnabled_ && (playlist_ == o.playlist_ || *playlist_ == *o.playlist_) &&
-           currentIndex_ == o.currentIndex_ && bufferedPosition_ == o.bufferedPosition_ && isLoading_ == o.isLoading_ &&
+           duration_ == o.duration_ && sameDouble(volume_, o.volume_) &&
+           sameDouble(stereoBalanceDb_, o.stereoBalanceDb_) && sameDouble(playbackSpeed_, o.playbackSpeed_) &&
+           isLoopEnabled_ == o.isLoopEnabled_ && loopMode_ == o.loopMode_ &&
+           isShuffleEnabled_ == o.isShuffleEnabled_ &&
+           (playlist_ == o.playlist_ || *playlist_ == *o.playlist_) && currentIndex_ == o.currentIndex_ &&
+           bufferedPosition_ == o.bufferedPosition_ && isLoading_ == o.isLoading_ &&
            isReconnecting_ == o.isReconnecting_ && isRadioBuffering_ == o.isRadioBuffering_ &&
            isRadioFallback_ == o.isRadioFallback_ && radioReconnectAttempt_ == o.radioReconnectAttempt_ &&
            errorMessage_ == o.errorMessage_;
@@ -100,10 +102,12 @@ QString PlayerState::toString() const {
     QStringList queue;
     for (const Track& t : *playlist_) queue << t.toString();
     QStringList parts;
-    parts << QStringLiteral("currentTrack: ") + optionalText(currentTrack_, [](const Track& t) { return t.toString(); })
+    parts << QStringLiteral("currentTrack: ") +
+                 optionalText(currentTrack_, [](const Track& t) { return t.toString(); })
           << QStringLiteral("isPlaying: ") + boolText(isPlaying_)
           << QStringLiteral("position: ") + durationText(position_)
-          << QStringLiteral("duration: ") + optionalText(duration_, [](Duration d) { return durationText(d); })
+          << QStringLiteral("duration: ") +
+                 optionalText(duration_, [](Duration d) { return durationText(d); })
           << QStringLiteral("volume: ") + doubleText(volume_)
           << QStringLiteral("stereoBalanceDb: ") + doubleText(stereoBalanceDb_)
           << QStringLiteral("playbackSpeed: ") + doubleText(playbackSpeed_)
@@ -118,7 +122,8 @@ QString PlayerState::toString() const {
           << QStringLiteral("isRadioBuffering: ") + boolText(isRadioBuffering_)
           << QStringLiteral("isRadioFallback: ") + boolText(isRadioFallback_)
           << QStringLiteral("radioReconnectAttempt: ") + QString::number(radioReconnectAttempt_)
-          << QStringLiteral("errorMessage: ") + optionalText(errorMessage_, [](const QString& s) { return s; });
+          << QStringLiteral("errorMessage: ") +
+                 optionalText(errorMessage_, [](const QString& s) { return s; });
     return QStringLiteral("PlayerState(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 

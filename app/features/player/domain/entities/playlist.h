@@ -20,12 +20,14 @@ struct Playlist {
     QDateTime updatedAt;
     std::optional<QString> coverPath;
 
-    Playlist copyWith(std::optional<QString> newName, std::optional<QStringList> newTrackIds, QDateTime newUpdatedAt) const;
+    Playlist copyWith(std::optional<QString> newName, std::optional<QStringList> newTrackIds,
+                      QDateTime newUpdatedAt) const;
     // Unchanged (this playlist itself) when the id is there already.
     Playlist addTrack(const QString& trackId, const QDateTime& now = QDateTime::currentDateTime()) const;
     Playlist removeTrack(const QString& trackId, const QDateTime& now = QDateTime::currentDateTime()) const;
     // Throws std::out_of_range for an index outside the list.
-    Playlist moveTrack(qsizetype from, qsizetype to, const QDateTime& now = QDateTime::currentDateTime()) const;
+    Playlist moveTrack(qsizetype from, qsizetype to,
+                       const QDateTime& now = QDateTime::currentDateTime()) const;
 
     QString toString() const;
     std::size_t hash() const;

@@ -8,9 +8,9 @@ namespace torvelina::player {
 namespace {
 
 auto identity(const Track& t) {
-    return std::tie(t.id, t.title, t.artist, t.album, t.filePath, t.alternateStreamUrls, t.adaptiveFallbackPaths, t.isHls,
-                    t.durationInSeconds, t.albumArtPath, t.genre, t.year, t.discNumber, t.trackNumber, t.cueStartMs,
-                    t.cueEndMs);
+    return std::tie(t.id, t.title, t.artist, t.album, t.filePath, t.alternateStreamUrls,
+                    t.adaptiveFallbackPaths, t.isHls, t.durationInSeconds, t.albumArtPath, t.genre, t.year,
+                    t.discNumber, t.trackNumber, t.cueStartMs, t.cueEndMs);
 }
 
 template <class T>
@@ -68,8 +68,8 @@ QString Track::formattedDuration() const {
 }
 
 QString Track::toString() const {
-    return QStringLiteral("Track(id: ") + id + QStringLiteral(", title: ") + title + QStringLiteral(", artist: ") + artist +
-           QStringLiteral(")");
+    return QStringLiteral("Track(id: ") + id + QStringLiteral(", title: ") + title +
+           QStringLiteral(", artist: ") + artist + QStringLiteral(")");
 }
 
 }  // namespace torvelina::player

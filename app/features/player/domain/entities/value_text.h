@@ -11,7 +11,7 @@
 
 namespace torvelina::player {
 
-QString doubleText(double value);  // 1 -> "1.0", 0.25 -> "0.25"
+QString doubleText(double value);                       // 1 -> "1.0", 0.25 -> "0.25"
 QString durationText(std::chrono::microseconds value);  // "0:01:05.000000"
 
 template <class T, class F>

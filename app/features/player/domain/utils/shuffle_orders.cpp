@@ -2,7 +2,8 @@
 
 namespace torvelina::player {
 
-QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount, const std::function<int(int)>& randomBelow) {
+QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount,
+                                         const std::function<int(int)>& randomBelow) {
     QList<int> order;
     if (itemCount < 1) return order;
     const int c = std::clamp(currentIndex, 0, itemCount - 1);

@@ -12,7 +12,8 @@
 namespace torvelina::player {
 
 // `randomBelow(n)` gives a uniform integer in 0..n-1.
-QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount, const std::function<int(int)>& randomBelow);
+QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount,
+                                         const std::function<int(int)>& randomBelow);
 
 template <class Item, class KeyOf>
 QList<int> buildStableFutureRestoreOrder(const QList<Item>& queue, int currentIndex, KeyOf keyOf,

@@ -6,9 +6,12 @@ namespace torvelina::player {
 
 QString playerButtonRingName(PlayerButtonRing ring) {
     switch (ring) {
-    case PlayerButtonRing::vinyl: return QStringLiteral("vinyl");
-    case PlayerButtonRing::none: return QStringLiteral("none");
-    case PlayerButtonRing::gear: break;
+        case PlayerButtonRing::vinyl:
+            return QStringLiteral("vinyl");
+        case PlayerButtonRing::none:
+            return QStringLiteral("none");
+        case PlayerButtonRing::gear:
+            break;
     }
     return QStringLiteral("gear");
 }

@@ -18,8 +18,8 @@ QCoro::Task<> runTimer(Clock* clock, std::chrono::milliseconds interval, TimerRe
 
 }  // namespace
 
-std::unique_ptr<ClockTimer> ClockTimer::start(Clock& clock, std::chrono::milliseconds interval, TimerRepeat repeat,
-                                              std::function<void()> onFire) {
+std::unique_ptr<ClockTimer> ClockTimer::start(Clock& clock, std::chrono::milliseconds interval,
+                                              TimerRepeat repeat, std::function<void()> onFire) {
     auto state = std::make_shared<State>();
     state->onFire = std::move(onFire);
     startDetached(runTimer(&clock, interval, repeat, state), "player timer");

@@ -15,8 +15,8 @@ enum class TimerRepeat { once, periodic };
 
 class ClockTimer {
 public:
-    static std::unique_ptr<ClockTimer> start(Clock& clock, std::chrono::milliseconds interval, TimerRepeat repeat,
-                                             std::function<void()> onFire);
+    static std::unique_ptr<ClockTimer> start(Clock& clock, std::chrono::milliseconds interval,
+                                             TimerRepeat repeat, std::function<void()> onFire);
     ~ClockTimer();
     ClockTimer(const ClockTimer&) = delete;
     ClockTimer& operator=(const ClockTimer&) = delete;

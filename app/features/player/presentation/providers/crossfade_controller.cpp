@@ -30,12 +30,14 @@ void CrossfadeController::dispose() {
     crossfadeTimer_.reset();
 }
 
-void CrossfadeController::checkCrossfade(std::chrono::microseconds position, std::chrono::microseconds duration) {
+void CrossfadeController::checkCrossfade(std::chrono::microseconds position,
+                                         std::chrono::microseconds duration) {
     const std::int64_t seconds = host_.crossfadeSeconds();
     if (seconds <= 0 || crossfading_ || !host_.isPlaying()) return;
     if (!engine_.hasNext()) return;
     const auto remaining = duration - position;
-    if (remaining > std::chrono::microseconds(0) && remaining <= std::chrono::seconds(seconds)) startCrossfade(seconds);
+    if (remaining > std::chrono::microseconds(0) && remaining <= std::chrono::seconds(seconds))
+        startCrossfade(seconds);
 }
 
 void CrossfadeController::startCrossfade(std::int64_t seconds) {
@@ -49,7 +51,7 @@ void CrossfadeController::startCrossfade(std::int64_t seconds) {
     const double delta = volumeBeforeCrossfade_ / steps;
     count_ = 0;
     crossfadeTimer_ = ClockTimer::start(clock_, kStep, TimerRepeat::periodic,
-                                                   [this, token, steps, delta] { fadeOutTick(token, steps, delta); });
+                                        [this, token, steps, delta] { fadeOutTick(token, steps, delta); });
 }
 
 void CrossfadeController::fadeOutTick(int token, int steps, double delta) {

@@ -24,9 +24,9 @@ struct HearingPreferenceCurves {
 struct HearingContourDependencies {
     std::function<std::optional<bool>()> readEnabled;  // the stored switch
     std::function<void(bool)> storeEnabled;
-    std::function<void(bool)> publishEnabled;          // the switch's provider
+    std::function<void(bool)> publishEnabled;  // the switch's provider
     std::function<bool()> hasCurrentTrack;
-    std::function<QCoro::Task<>()> restored;           // the restore of the saved playback state
+    std::function<QCoro::Task<>()> restored;  // the restore of the saved playback state
     std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readProfile;
     std::function<QCoro::Task<>(std::map<int, double>)> applyBands;
     std::function<QCoro::Task<>()> clearBands;

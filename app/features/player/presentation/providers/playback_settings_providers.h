@@ -13,18 +13,18 @@
 
 namespace torvelina::player {
 
-inline const NotifierProvider<CrossfadeNotifier> crossfadeProvider{"crossfade", [](Ref& ref) {
-    return std::make_shared<CrossfadeNotifier>(ref.watch(sharedPreferencesProvider));
-}};
+inline const NotifierProvider<CrossfadeNotifier> crossfadeProvider{
+    "crossfade",
+    [](Ref& ref) { return std::make_shared<CrossfadeNotifier>(ref.watch(sharedPreferencesProvider)); }};
 
 inline const StateProvider<bool> stopAfterCurrentProvider{"stopAfterCurrent", false};
 
-inline const NotifierProvider<ShuffleModeNotifier> shuffleModeProvider{"shuffleMode", [](Ref& ref) {
-    return std::make_shared<ShuffleModeNotifier>(ref.watch(sharedPreferencesProvider));
-}};
+inline const NotifierProvider<ShuffleModeNotifier> shuffleModeProvider{
+    "shuffleMode",
+    [](Ref& ref) { return std::make_shared<ShuffleModeNotifier>(ref.watch(sharedPreferencesProvider)); }};
 
-inline const NotifierProvider<ButtonRingNotifier> buttonRingProvider{"buttonRing", [](Ref& ref) {
-    return std::make_shared<ButtonRingNotifier>(ref.watch(sharedPreferencesProvider));
-}};
+inline const NotifierProvider<ButtonRingNotifier> buttonRingProvider{
+    "buttonRing",
+    [](Ref& ref) { return std::make_shared<ButtonRingNotifier>(ref.watch(sharedPreferencesProvider)); }};
 
 }  // namespace torvelina::player

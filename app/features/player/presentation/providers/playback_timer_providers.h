@@ -23,12 +23,14 @@ inline const Provider<SleepTimerNotifier::PausePlayback> sleepTimerPausePlayback
         return [container] { return container->notifier(playerProvider).pause(); };
     }};
 
-inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{"sleepTimer", [](Ref& ref) {
-    ProviderContainer* container = &ref.container();
-    return std::make_shared<SleepTimerNotifier>(
-        *ref.read(playerClockProvider), [container] { return container->read(sleepTimerPausePlaybackProvider)(); },
-        ref.read(sleepTimerTickIntervalProvider));
-}};
+inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{
+    "sleepTimer", [](Ref& ref) {
+        ProviderContainer* container = &ref.container();
+        return std::make_shared<SleepTimerNotifier>(
+            *ref.read(playerClockProvider),
+            [container] { return container->read(sleepTimerPausePlaybackProvider)(); },
+            ref.read(sleepTimerTickIntervalProvider));
+    }};
 
 using VolumeScheduleSetVolume = std::function<QCoro::Task<>(double)>;
 inline const Provider<VolumeScheduleSetVolume> volumeScheduleSetVolumeProvider{
@@ -40,19 +42,25 @@ inline const Provider<VolumeScheduleSetVolume> volumeScheduleSetVolumeProvider{
 inline const Provider<std::function<QTime()>> volumeScheduleNowProvider{
     "volumeScheduleNow", [](Ref&) { return std::function<QTime()>([] { return QTime::currentTime(); }); }};
 
-inline const NotifierProvider<VolumeScheduleNotifier> volumeScheduleProvider{"volumeSchedule", [](Ref& ref) {
-    ProviderContainer* container = &ref.container();
-    const std::shared_ptr<PreferencesStore> preferences = ref.watch(sharedPreferencesProvider);
-    VolumeScheduleDependencies deps;
-    deps.readStored = [preferences] { return preferences->getString(VolumeScheduleNotifier::kPreferenceKey); };
-    deps.store = [preferences](const QString& text) {
-        preferences->setString(VolumeScheduleNotifier::kPreferenceKey, text);
-    };
-    deps.setVolume = [container](double volume) { return container->read(volumeScheduleSetVolumeProvider)(volume); };
-    deps.now = [container] { return container->read(volumeScheduleNowProvider)(); };
-    auto notifier = std::make_shared<VolumeScheduleNotifier>(*ref.read(playerClockProvider), std::move(deps));
-    notifier->load();
-    return notifier;
-}};
+inline const NotifierProvider<VolumeScheduleNotifier> volumeScheduleProvider{
+    "volumeSchedule", [](Ref& ref) {
+        ProviderContainer* container = &ref.container();
+        const std::shared_ptr<PreferencesStore> preferences = ref.watch(sharedPreferencesProvider);
+        VolumeScheduleDependencies deps;
+        deps.readStored = [preferences] {
+            return preferences->getString(VolumeScheduleNotifier::kPreferenceKey);
+        };
+        deps.store = [preferences](const QString& text) {
+            preferences->setString(VolumeScheduleNotifier::kPreferenceKey, text);
+        };
+        deps.setVolume = [container](double volume) {
+            return container->read(volumeScheduleSetVolumeProvider)(volume);
+        };
+        deps.now = [container] { return container->read(volumeScheduleNowProvider)(); };
+        auto notifier =
+            std::make_shared<VolumeScheduleNotifier>(*ref.read(playerClockProvider), std::move(deps));
+        notifier->load();
+        return notifier;
+    }};
 
 }  // namespace torvelina::player

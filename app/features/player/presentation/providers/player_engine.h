@@ -31,7 +31,6 @@ struct EngineTransportState {
     bool operator==(const EngineTransportState&) const = default;
 };
 
-
 class PlayerEngine {
 public:
     virtual ~PlayerEngine() = default;
@@ -48,7 +47,8 @@ public:
                                                    std::chrono::microseconds initialPosition) = 0;
     // Starts from the candidate address at `preferredCandidateIndex`; fails with
     // RadioUnplayableException when no address opens.
-    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item, int preferredCandidateIndex) = 0;
+    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item,
+                                                               int preferredCandidateIndex) = 0;
     virtual QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) = 0;
     virtual QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) = 0;
     virtual QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) = 0;

@@ -33,10 +33,13 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     crossfadeLink_ = std::make_unique<CrossfadeLink>(*this);
     crossfade_ = std::make_unique<CrossfadeController>(*crossfadeLink_, *crossfadeLink_, *deps_.clock);
     radioLink_ = std::make_unique<RadioLink>(*this);
-    radio_ = std::make_unique<RadioPlaybackSupervisor>(*radioLink_, *radioLink_, *deps_.clock, *deps_.radioDossier);
+    radio_ = std::make_unique<RadioPlaybackSupervisor>(*radioLink_, *radioLink_, *deps_.clock,
+                                                       *deps_.radioDossier);
     HearingContourDependencies contour;
     contour.readEnabled = [this] { return preferences_.getBool(HearingContourSwitch::kPreferenceKey); };
-    contour.storeEnabled = [this](bool on) { preferences_.setBool(HearingContourSwitch::kPreferenceKey, on); };
+    contour.storeEnabled = [this](bool on) {
+        preferences_.setBool(HearingContourSwitch::kPreferenceKey, on);
+    };
     contour.publishEnabled = deps_.publishContourEnabled;
     contour.hasCurrentTrack = [this] { return state().currentTrack().has_value(); };
     contour.restored = [this] { return restored(); };
@@ -60,7 +63,8 @@ PlayerNotifier::~PlayerNotifier() = default;
 
 std::optional<SupervisedTrack> PlayerNotifier::supervisedTrack(const std::optional<Track>& track) {
     if (!track) return std::nullopt;
-    return SupervisedTrack{track->id, track->filePath, track->alternateStreamUrls, track->adaptiveFallbackPaths};
+    return SupervisedTrack{track->id, track->filePath, track->alternateStreamUrls,
+                           track->adaptiveFallbackPaths};
 }
 
 void PlayerNotifier::addRadioFallbackCandidates(const QString& trackId, const QStringList& urls) {
@@ -75,8 +79,9 @@ std::shared_ptr<PlayerNotifier> PlayerNotifier::create(PlayerNotifierDependencie
         [weak = std::weak_ptr<PlayerNotifier>(notifier)](const bool& ringing) {
             const auto self = weak.lock();
             if (!self || self->disposed()) return;
-            startDetached(self->alarmChain_.run(&PlayerNotifier::handleAlarm, self.get(), self->keepAlive(), ringing),
-                          "alarm interruption");
+            startDetached(
+                self->alarmChain_.run(&PlayerNotifier::handleAlarm, self.get(), self->keepAlive(), ringing),
+                "alarm interruption");
         });
     return notifier;
 }
@@ -92,9 +97,7 @@ QCoro::Task<> PlayerNotifier::restored() {
     co_await wait;
 }
 
-bool PlayerNotifier::isStation(const Track& track) {
-    return track.id.startsWith(QStringLiteral("radio_"));
-}
+bool PlayerNotifier::isStation(const Track& track) { return track.id.startsWith(QStringLiteral("radio_")); }
 
 PlaylistAudioItem PlayerNotifier::toAudioItem(const Track& track) {
     PlaylistAudioItem item;
@@ -140,11 +143,13 @@ QCoro::Task<> PlayerNotifier::publishPlayingTrack(Track track) {
               QStringLiteral("; файл: ") + track.filePath);
     const std::int64_t token = ++trackPublication_;
     publish({.currentTrack = track, .isPlaying = true, .position = Duration(0), .isLoading = false});
-    auto followUp = publicationChain_.run(&PlayerNotifier::publicationFollowUp, this, keepAlive(), token, track);
+    auto followUp =
+        publicationChain_.run(&PlayerNotifier::publicationFollowUp, this, keepAlive(), token, track);
     co_await followUp;
 }
 
-QCoro::Task<> PlayerNotifier::publicationFollowUp([[maybe_unused]] std::shared_ptr<void> alive, std::int64_t token, Track track) {
+QCoro::Task<> PlayerNotifier::publicationFollowUp([[maybe_unused]] std::shared_ptr<void> alive,
+                                                  std::int64_t token, Track track) {
     const Duration duration = std::chrono::seconds(track.durationInSeconds);
     if (token == trackPublication_) sendMetadata(track, duration);
     if (!disposed() && token == trackPublication_)
@@ -152,7 +157,8 @@ QCoro::Task<> PlayerNotifier::publicationFollowUp([[maybe_unused]] std::shared_p
     if (token == trackPublication_) co_await savePlaybackState();
 }
 
-QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex, std::optional<Duration> prebuffer) {
+QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
+                                          std::optional<Duration> prebuffer) {
     auto alive = keepAlive();
     const auto g = transportGeneration_.invalidate();
     co_await restored();
@@ -262,7 +268,8 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
             const auto engineDuration = engine_.duration();
             if (engineDuration && *engineDuration >= 1us)
                 tracks[d] = tracks[d].copyWith(
-                    {.durationInSeconds = std::chrono::duration_cast<std::chrono::seconds>(*engineDuration).count()});
+                    {.durationInSeconds =
+                         std::chrono::duration_cast<std::chrono::seconds>(*engineDuration).count()});
         }
         publish({.currentTrack = tracks[d],
                  .duration = radio ? std::optional<Duration>(Duration(0)) : state().duration(),
@@ -284,22 +291,23 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
 
     if (radio) {
         radio_->noteRadioOpenFailure(*failure);
-        publish({.currentTrack = track,
-                 .isPlaying = false,
-                 .position = Duration(0),
-                 .duration = std::optional<Duration>(Duration(0)),
-                 .playlist = tracks,
-                 .currentIndex = d,
-                 .bufferedPosition = Duration(0),
-                 .isLoading = false,
-                 .isRadioBuffering = false,
-                 .errorMessage = errorMessageOf(windowsRadioFailureMessage(failed, engine_.nativeDeviceName()))});
+        publish(
+            {.currentTrack = track,
+             .isPlaying = false,
+             .position = Duration(0),
+             .duration = std::optional<Duration>(Duration(0)),
+             .playlist = tracks,
+             .currentIndex = d,
+             .bufferedPosition = Duration(0),
+             .isLoading = false,
+             .isRadioBuffering = false,
+             .errorMessage = errorMessageOf(windowsRadioFailureMessage(failed, engine_.nativeDeviceName()))});
         co_return;
     }
     if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
         try {
-            auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()), int(old.currentIndex()),
-                                                           old.position());
+            auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()),
+                                                           int(old.currentIndex()), old.position());
             co_await reload;
         } catch (...) {
         }
@@ -335,8 +343,7 @@ QCoro::Task<> PlayerNotifier::resume() {
         sendPlaybackState(true, state().position(), duration, state().playbackSpeed());
     } catch (...) {
         const QString text = currentErrorText();
-        if (!disposed())
-            publish({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
+        if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
     }
 }
 
@@ -351,16 +358,20 @@ QCoro::Task<> PlayerNotifier::pause(bool forAlarm) {
     try {
         co_await cancelCrossfade();
         if (disposed() || !current(g)) co_return;
-        if (state().currentTrack() && isStation(*state().currentTrack())) radio_->resetRadioReconnectTracking();
+        if (state().currentTrack() && isStation(*state().currentTrack()))
+            radio_->resetRadioReconnectTracking();
         invalidateTrackPublication();
         co_await engine_.pause();
         if (disposed()) co_return;
-        publish({.isPlaying = false, .isReconnecting = false, .radioReconnectAttempt = 0, .errorMessage = kClearError});
-        sendPlaybackState(false, state().position(), state().duration().value_or(Duration(0)), state().playbackSpeed());
+        publish({.isPlaying = false,
+                 .isReconnecting = false,
+                 .radioReconnectAttempt = 0,
+                 .errorMessage = kClearError});
+        sendPlaybackState(false, state().position(), state().duration().value_or(Duration(0)),
+                          state().playbackSpeed());
     } catch (...) {
         const QString text = currentErrorText();
-        if (!disposed())
-            publish({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
+        if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
     }
 }
 
@@ -388,8 +399,7 @@ QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void>
         }
     } catch (...) {
         const QString text = currentErrorText();
-        if (!disposed())
-            publish({.errorMessage = errorWithDetails(L10n::current().errAlarmSound(), text)});
+        if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errAlarmSound(), text)});
     }
 }
 
@@ -408,7 +418,8 @@ QCoro::Task<bool> PlayerNotifier::skipReady(std::int64_t g) {
 }
 
 bool PlayerNotifier::tossShuffleActive() const {
-    return state().isShuffleEnabled() && deps_.shuffleMode() == ShuffleMode::toss && state().playlist().size() >= 2;
+    return state().isShuffleEnabled() && deps_.shuffleMode() == ShuffleMode::toss &&
+           state().playlist().size() >= 2;
 }
 
 std::optional<int> PlayerNotifier::randomTrackIndex() {
@@ -472,9 +483,7 @@ QCoro::Task<> PlayerNotifier::seekTo(Duration position) {
     co_await engine_.seek(position);
 }
 
-void PlayerNotifier::clearError() {
-    publish({.errorMessage = kClearError});
-}
+void PlayerNotifier::clearError() { publish({.errorMessage = kClearError}); }
 
 QCoro::Task<> PlayerNotifier::exitApplication() {
     auto alive = keepAlive();

@@ -9,10 +9,10 @@
 #include "app/features/player/data/datasources/playlist_audio_item.h"
 #include "app/features/player/domain/entities/player_state.h"
 #include "app/features/player/domain/entities/transport_operation_generation.h"
-#include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 #include "app/features/player/presentation/providers/hearing_contour_switch.h"
+#include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/player/presentation/providers/radio_playback_supervisor.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/clock.h"
@@ -97,7 +97,8 @@ public:
     // Listeners and the restore start here, once the notifier is owned by its shared_ptr.
     static std::shared_ptr<PlayerNotifier> create(PlayerNotifierDependencies dependencies);
 
-    QCoro::Task<> setPlaylist(QList<Track> tracks, int initialIndex = 0, std::optional<Duration> prebuffer = {});
+    QCoro::Task<> setPlaylist(QList<Track> tracks, int initialIndex = 0,
+                              std::optional<Duration> prebuffer = {});
     QCoro::Task<> resume();
     QCoro::Task<> pause(bool forAlarm = false);
     QCoro::Task<> togglePlayPause();

@@ -4,7 +4,9 @@
 
 namespace torvelina::player {
 
-void PlayerNotifier::checkCrossfade(const PositionData& data) { crossfade_->checkCrossfade(data.position, data.duration); }
+void PlayerNotifier::checkCrossfade(const PositionData& data) {
+    crossfade_->checkCrossfade(data.position, data.duration);
+}
 
 QCoro::Task<> PlayerNotifier::cancelCrossfade() { return crossfade_->cancelCrossfade(); }
 

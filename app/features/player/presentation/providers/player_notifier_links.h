@@ -38,7 +38,8 @@ public:
         player_.publish({.currentTrack = station, .playlist = queue});
     }
 
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses, int preferredCandidateIndex) override {
+    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses,
+                                                       int preferredCandidateIndex) override {
         // The item is built from the current track, so fallbacks added meanwhile take part.
         const auto& current = player_.state().currentTrack();
         PlaylistAudioItem item = current ? toAudioItem(*current) : PlaylistAudioItem{};
@@ -47,7 +48,9 @@ public:
     }
     QCoro::Task<> play() override { return player_.engine_.play(); }
     bool isPlaying() const override { return player_.engine_.isPlaying(); }
-    std::optional<std::chrono::milliseconds> liveReserve() const override { return player_.engine_.liveReserve(); }
+    std::optional<std::chrono::milliseconds> liveReserve() const override {
+        return player_.engine_.liveReserve();
+    }
 
 private:
     PlayerNotifier& player_;
@@ -72,7 +75,9 @@ public:
     void setStopAfterCurrent(bool on) override { player_.deps_.setStopAfterCurrent(on); }
     bool isPlaying() const override { return player_.state().isPlaying(); }
     void publishCurrentIndex(int index) override { player_.publish({.currentIndex = index}); }
-    void publishError(const QString& message) override { player_.publish({.errorMessage = errorMessageOf(message)}); }
+    void publishError(const QString& message) override {
+        player_.publish({.errorMessage = errorMessageOf(message)});
+    }
 
 private:
     PlayerNotifier& player_;

@@ -41,13 +41,16 @@ void PlayerNotifier::onPosition(const PositionData& data) {
     const Duration buffered = station ? Duration(0) : data.bufferedPosition;
     if (position != state().position() || state().duration() != std::optional<Duration>(duration) ||
         buffered != state().bufferedPosition())
-        publish({.position = position, .duration = std::optional<Duration>(duration), .bufferedPosition = buffered});
+        publish({.position = position,
+                 .duration = std::optional<Duration>(duration),
+                 .bufferedPosition = buffered});
     if (track && !station) {
         if (data.position > Duration(0)) {
             lastPositionTrackId_ = track->id;
             lastPosition_ = data.position;
         }
-        if (track->durationInSeconds < 1 && data.duration > Duration(0) && engineDurationTrackId_ != track->id) {
+        if (track->durationInSeconds < 1 && data.duration > Duration(0) &&
+            engineDurationTrackId_ != track->id) {
             engineDurationTrackId_ = track->id;
             sendMetadata(*track, data.duration);
         }
@@ -93,7 +96,8 @@ QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<vo
 void PlayerNotifier::onIndex(const std::optional<int>& index) {
     if (activeReplacement_ || !index || *index < 0 || *index >= state().playlist().size()) return;
     const Track track = state().playlist()[*index];
-    if (*index == state().currentIndex() && state().currentTrack() && state().currentTrack()->id == track.id) return;
+    if (*index == state().currentIndex() && state().currentTrack() && state().currentTrack()->id == track.id)
+        return;
     const bool stopAfter = deps_.stopAfterCurrent() && !manualSkip_;
     manualSkip_ = false;
     publish({.currentIndex = *index});
@@ -101,7 +105,8 @@ void PlayerNotifier::onIndex(const std::optional<int>& index) {
     startDetached(acceptIndex(keepAlive(), *index, track, stopAfter), "track change");
 }
 
-QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive, int, Track track, bool stopAfter) {
+QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive, int, Track track,
+                                          bool stopAfter) {
     auto publication = publishPlayingTrack(track);
     co_await publication;
     if (!stopAfter || disposed()) co_return;

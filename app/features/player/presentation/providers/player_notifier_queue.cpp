@@ -14,9 +14,15 @@ QCoro::Task<> PlayerNotifier::toggleLoop() {
     co_await restored();
     PlayerLoopMode next = PlayerLoopMode::off;
     switch (engine_.loopMode()) {
-    case PlayerLoopMode::off: next = PlayerLoopMode::one; break;
-    case PlayerLoopMode::one: next = PlayerLoopMode::all; break;
-    case PlayerLoopMode::all: next = PlayerLoopMode::off; break;
+        case PlayerLoopMode::off:
+            next = PlayerLoopMode::one;
+            break;
+        case PlayerLoopMode::one:
+            next = PlayerLoopMode::all;
+            break;
+        case PlayerLoopMode::all:
+            next = PlayerLoopMode::off;
+            break;
     }
     co_await engine_.setLoopMode(next);
     publish({.isLoopEnabled = next != PlayerLoopMode::off, .loopMode = next});
@@ -32,7 +38,8 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
         publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
         co_await savePlaybackState();
     } catch (...) {
-        publish({.isLoading = false, .errorMessage = errorWithDetails(L10n::current().errShuffle(), currentErrorText())});
+        publish({.isLoading = false,
+                 .errorMessage = errorWithDetails(L10n::current().errShuffle(), currentErrorText())});
     }
 }
 
@@ -48,8 +55,8 @@ QCoro::Task<> PlayerNotifier::setWindowsShuffleMode(bool on) {
             return std::uniform_int_distribution<int>(0, n - 1)(shuffleRandom_);
         });
     } else {
-        order = buildStableFutureRestoreOrder(queue, c, [](const Track& track) { return track.id; },
-                                              unshuffledOrder_.value_or(queue));
+        order = buildStableFutureRestoreOrder(
+            queue, c, [](const Track& track) { return track.id; }, unshuffledOrder_.value_or(queue));
     }
     QList<Track> reordered;
     reordered.reserve(length);
@@ -117,7 +124,8 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
     co_await restored();
     co_await cancelCrossfade();
     const QList<Track> present = state().playlist();
-    const auto found = std::find_if(present.begin(), present.end(), [&](const Track& t) { return t.id == trackId; });
+    const auto found =
+        std::find_if(present.begin(), present.end(), [&](const Track& t) { return t.id == trackId; });
     if (found == present.end()) co_return;
     const int a = int(found - present.begin());
     QList<Track> queue = present;
@@ -159,8 +167,9 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
         sendPlaybackState(wasPlaying, start, duration, state().playbackSpeed());
         co_await savePlaybackState();
     } catch (...) {
-        publish({.isLoading = false,
-                 .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), currentErrorText())});
+        publish(
+            {.isLoading = false,
+             .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), currentErrorText())});
     }
     finishPlaylistReplacement(t);
 }

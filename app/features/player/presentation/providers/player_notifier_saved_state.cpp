@@ -27,9 +27,12 @@ constexpr double kEarlierDefaultVolume = 0.7;
 
 QString playerLoopModeName(PlayerLoopMode mode) {
     switch (mode) {
-    case PlayerLoopMode::one: return QStringLiteral("one");
-    case PlayerLoopMode::all: return QStringLiteral("all");
-    case PlayerLoopMode::off: break;
+        case PlayerLoopMode::one:
+            return QStringLiteral("one");
+        case PlayerLoopMode::all:
+            return QStringLiteral("all");
+        case PlayerLoopMode::off:
+            break;
     }
     return QStringLiteral("off");
 }
@@ -51,7 +54,8 @@ QCoro::Task<> PlayerNotifier::savePlaybackState() {
     try {
         const PlayerState& s = state();
         write(preferences_.setInt(prefs::playerCurrentIndex.key(), s.currentIndex()));
-        if (s.currentTrack()) write(preferences_.setString(prefs::playerCurrentTrackId.key(), s.currentTrack()->id));
+        if (s.currentTrack())
+            write(preferences_.setString(prefs::playerCurrentTrackId.key(), s.currentTrack()->id));
         QJsonArray ids;
         for (const Track& track : s.playlist()) ids.append(track.id);
         write(preferences_.setString(prefs::playerTrackIds.key(),
@@ -62,7 +66,8 @@ QCoro::Task<> PlayerNotifier::savePlaybackState() {
         write(preferences_.setString(prefs::playerLoopMode.key(), playerLoopModeName(s.loopMode())));
         write(preferences_.setBool(prefs::playerShuffle.key(), s.isShuffleEnabled()));
     } catch (const std::exception& error) {
-        Log::warning(QStringLiteral("Player: saving the playback state stopped"), QString::fromUtf8(error.what()));
+        Log::warning(QStringLiteral("Player: saving the playback state stopped"),
+                     QString::fromUtf8(error.what()));
     }
     co_return;
 }
@@ -112,7 +117,8 @@ QCoro::Task<> PlayerNotifier::restorePlaybackState([[maybe_unused]] std::shared_
 QCoro::Task<> PlayerNotifier::restoreSteps() {
     // Volume, with the one-time move away from the earlier 0.7 default.
     const auto storedVolume = preferences_.getDouble(prefs::playerVolume.key());
-    const bool migrated = preferences_.getBool(prefs::playerFullVolumeDefaultMigratedV1.key()).value_or(false);
+    const bool migrated =
+        preferences_.getBool(prefs::playerFullVolumeDefaultMigratedV1.key()).value_or(false);
     double volume = 1.0;
     if (storedVolume && !(!migrated && std::abs(*storedVolume - kEarlierDefaultVolume) < 0.0001))
         volume = *storedVolume;
@@ -122,7 +128,8 @@ QCoro::Task<> PlayerNotifier::restoreSteps() {
         preferences_.setBool(prefs::playerFullVolumeDefaultMigratedV1.key(), true);
     }
 
-    const double speed = std::clamp(preferences_.getDouble(prefs::playerSpeed.key()).value_or(1.0), 0.25, 3.0);
+    const double speed =
+        std::clamp(preferences_.getDouble(prefs::playerSpeed.key()).value_or(1.0), 0.25, 3.0);
     const double balance =
         std::clamp(preferences_.getDouble(prefs::playerStereoBalanceDb.key()).value_or(0.0), -6.0, 6.0);
     PlayerLoopMode loopMode = PlayerLoopMode::off;
@@ -179,7 +186,8 @@ QCoro::Task<> PlayerNotifier::restoreSteps() {
     unshuffledOrder_ = restored;
     publish({.currentTrack = restored[cur], .playlist = restored, .currentIndex = cur});
 
-    const std::int64_t startMs = std::clamp<std::int64_t>(last.value_or(0), 0, restored[cur].durationInSeconds * 1000);
+    const std::int64_t startMs =
+        std::clamp<std::int64_t>(last.value_or(0), 0, restored[cur].durationInSeconds * 1000);
     const Duration start = std::chrono::milliseconds(startMs);
     auto load = engine_.loadPlaylistWithMetadata(audioItems(restored), cur, start);
     co_await load;
@@ -193,7 +201,8 @@ QCoro::Task<> PlayerNotifier::restoreSteps() {
     sendPlaybackState(false, start, duration, state().playbackSpeed());
 }
 
-QCoro::Task<> PlayerNotifier::resumeLastRadioStation([[maybe_unused]] std::shared_ptr<void> alive, QString trackId) {
+QCoro::Task<> PlayerNotifier::resumeLastRadioStation([[maybe_unused]] std::shared_ptr<void> alive,
+                                                     QString trackId) {
     if (!deps_.radio) co_return;
     if (const auto stored = preferences_.getString(prefs::lastRadioStation.key())) {
         bool played = false;

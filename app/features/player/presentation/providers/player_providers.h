@@ -19,29 +19,30 @@ namespace torvelina::player {
 using TrackLookup = std::function<std::optional<Track>(const QString& id)>;
 
 // Disposing takes the engine's own asynchronous dispose; the task keeps the engine alive.
-inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) {
-    co_await engine->dispose();
-}
+inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) { co_await engine->dispose(); }
 
 // The one engine front over both output paths, over the engine bridge start-up hands over.
-inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{"audioEngine", [](Ref& ref) {
-    auto engine = std::make_shared<AudioEngine>(ref.watch(windows_audio::windowsAudioEngineBridgeProvider));
-    ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
-    return engine;
-}};
+inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
+    "audioEngine", [](Ref& ref) {
+        auto engine =
+            std::make_shared<AudioEngine>(ref.watch(windows_audio::windowsAudioEngineBridgeProvider));
+        ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
+        return engine;
+    }};
 
 // The engine as the player drives it; tests put a double in its place.
 inline const Provider<std::shared_ptr<PlayerEngine>> playerEngineProvider{
     "playerEngine", [](Ref& ref) -> std::shared_ptr<PlayerEngine> { return ref.watch(audioEngineProvider); }};
 
 // One record of the track box by id, as a track; the restore reads the saved queue through it.
-inline const Provider<TrackLookup> playerTrackLookupProvider{"playerTrackLookup", [](Ref& ref) -> TrackLookup {
-    return [box = ref.watch(library::trackBoxProvider)](const QString& id) -> std::optional<Track> {
-        const auto record = box->get(id);
-        if (!record || !*record) return std::nullopt;
-        return (*record)->toEntity();
-    };
-}};
+inline const Provider<TrackLookup> playerTrackLookupProvider{
+    "playerTrackLookup", [](Ref& ref) -> TrackLookup {
+        return [box = ref.watch(library::trackBoxProvider)](const QString& id) -> std::optional<Track> {
+            const auto record = box->get(id);
+            if (!record || !*record) return std::nullopt;
+            return (*record)->toEntity();
+        };
+    }};
 
 // The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
 inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};
@@ -55,28 +56,33 @@ inline const Provider<Stream<bool>> alarmRingingProvider{"alarmRinging", [](Ref&
 
 // The hearing contour switch as stored; the player sets it.
 inline const StateProvider<bool> dirizEraContourEnabledProvider{
-    "dirizEraContourEnabled",
-    std::function<std::shared_ptr<StateController<bool>>(Ref&)>([](Ref& ref) {
-        const auto stored = ref.watch(sharedPreferencesProvider)->getBool(HearingContourSwitch::kPreferenceKey);
+    "dirizEraContourEnabled", std::function<std::shared_ptr<StateController<bool>>(Ref&)>([](Ref& ref) {
+        const auto stored =
+            ref.watch(sharedPreferencesProvider)->getBool(HearingContourSwitch::kPreferenceKey);
         return std::make_shared<StateController<bool>>(stored.value_or(false));
     })};
 
-inline const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& ref) {
-    PlayerNotifierDependencies deps;
-    deps.engine = ref.watch(playerEngineProvider);
-    deps.preferences = ref.watch(sharedPreferencesProvider);
-    deps.clock = ref.watch(playerClockProvider);
-    deps.trackById = ref.watch(playerTrackLookupProvider);
-    deps.mediaSession = ref.watch(playerMediaSessionProvider);
-    deps.radio = ref.watch(playerRadioAccessProvider);
-    deps.alarmRinging = ref.watch(alarmRingingProvider);
-    ProviderContainer* container = &ref.container();
-    deps.crossfadeSeconds = [container] { return container->read(crossfadeProvider).seconds; };
-    deps.stopAfterCurrent = [container] { return container->read(stopAfterCurrentProvider); };
-    deps.setStopAfterCurrent = [container](bool on) { container->notifier(stopAfterCurrentProvider).set(on); };
-    deps.shuffleMode = [container] { return container->read(shuffleModeProvider); };
-    deps.publishContourEnabled = [container](bool on) { container->notifier(dirizEraContourEnabledProvider).set(on); };
-    return PlayerNotifier::create(std::move(deps));
-}};
+inline const NotifierProvider<PlayerNotifier> playerProvider{
+    "player", [](Ref& ref) {
+        PlayerNotifierDependencies deps;
+        deps.engine = ref.watch(playerEngineProvider);
+        deps.preferences = ref.watch(sharedPreferencesProvider);
+        deps.clock = ref.watch(playerClockProvider);
+        deps.trackById = ref.watch(playerTrackLookupProvider);
+        deps.mediaSession = ref.watch(playerMediaSessionProvider);
+        deps.radio = ref.watch(playerRadioAccessProvider);
+        deps.alarmRinging = ref.watch(alarmRingingProvider);
+        ProviderContainer* container = &ref.container();
+        deps.crossfadeSeconds = [container] { return container->read(crossfadeProvider).seconds; };
+        deps.stopAfterCurrent = [container] { return container->read(stopAfterCurrentProvider); };
+        deps.setStopAfterCurrent = [container](bool on) {
+            container->notifier(stopAfterCurrentProvider).set(on);
+        };
+        deps.shuffleMode = [container] { return container->read(shuffleModeProvider); };
+        deps.publishContourEnabled = [container](bool on) {
+            container->notifier(dirizEraContourEnabledProvider).set(on);
+        };
+        return PlayerNotifier::create(std::move(deps));
+    }};
 
 }  // namespace torvelina::player

@@ -23,8 +23,12 @@ QString wholeSeconds(std::chrono::milliseconds duration) {
 }  // namespace
 
 RadioPlaybackSupervisor::RadioPlaybackSupervisor(RadioSupervisionHost& host, RadioSupervisionEngine& engine,
-                                                 Clock& clock, radio::RadioPlayDossier& dossier, Journal journal)
-    : host_(host), engine_(engine), clock_(clock), dossier_(dossier),
+                                                 Clock& clock, radio::RadioPlayDossier& dossier,
+                                                 Journal journal)
+    : host_(host),
+      engine_(engine),
+      clock_(clock),
+      dossier_(dossier),
       journal_(journal ? std::move(journal) : Journal(&RadioJournal::write)) {}
 
 RadioPlaybackSupervisor::~RadioPlaybackSupervisor() { dispose(); }
@@ -48,12 +52,13 @@ void RadioPlaybackSupervisor::armReconnectTimer(std::chrono::milliseconds wait, 
     reconnectTimerIsRetry_ = isRetry;
     const auto armed = std::make_shared<bool>(true);
     reconnectArmed_ = armed;
-    auto timer = ClockTimer::start(clock_, wait, TimerRepeat::once, [this, armed, onFire = std::move(onFire)] {
-        if (!*armed) return;
-        *armed = false;
-        reconnectTimer_.reset();
-        onFire();
-    });
+    auto timer =
+        ClockTimer::start(clock_, wait, TimerRepeat::once, [this, armed, onFire = std::move(onFire)] {
+            if (!*armed) return;
+            *armed = false;
+            reconnectTimer_.reset();
+            onFire();
+        });
     if (*armed) reconnectTimer_ = std::move(timer);
 }
 
@@ -115,7 +120,8 @@ QCoro::Task<> RadioPlaybackSupervisor::awaitSteadyPrebuffer(std::int64_t transpo
         keepBuffering(trackId);
         const auto reserved = reserve();
         if (reserved >= kPrebufferTarget) {
-            journal(QStringLiteral("стойкий эфир: запас %1 с набран, пускаю звук").arg(wholeSeconds(reserved)));
+            journal(
+                QStringLiteral("стойкий эфир: запас %1 с набран, пускаю звук").arg(wholeSeconds(reserved)));
             co_return;
         }
         if (std::abs((reserved - last).count()) >= 10'000) {
@@ -130,16 +136,17 @@ QCoro::Task<> RadioPlaybackSupervisor::awaitSteadyPrebuffer(std::int64_t transpo
                 .arg(target, wholeSeconds(reserve())));
 }
 
-void RadioPlaybackSupervisor::armRadioColdStartWatchdog(const QString& trackId, std::int64_t transportGeneration) {
+void RadioPlaybackSupervisor::armRadioColdStartWatchdog(const QString& trackId,
+                                                        std::int64_t transportGeneration) {
     coldStartTimer_.reset();
     const std::int64_t r = radioGeneration_.current();
-    coldStartTimer_ = ClockTimer::start(clock_, kColdStartWait, TimerRepeat::once,
-                                                   [this, trackId, transportGeneration, r] {
-        coldStartTimer_.reset();
-        if (host_.isTransportCurrent(transportGeneration) && radioGeneration_.isCurrent(r) &&
-            currentTrackHas(trackId) && !radioHasSounded_)
-            startDetached(reconnectRadioStream(trackId, r), "station reconnect after a silent start");
-    });
+    coldStartTimer_ =
+        ClockTimer::start(clock_, kColdStartWait, TimerRepeat::once, [this, trackId, transportGeneration, r] {
+            coldStartTimer_.reset();
+            if (host_.isTransportCurrent(transportGeneration) && radioGeneration_.isCurrent(r) &&
+                currentTrackHas(trackId) && !radioHasSounded_)
+                startDetached(reconnectRadioStream(trackId, r), "station reconnect after a silent start");
+        });
 }
 
 void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTransportState& state) {
@@ -155,9 +162,7 @@ void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTranspor
     if (state.stage == Stage::buffering || state.stage == Stage::idle) {
         steadyTimer_.reset();
         bufferingTimer_.reset();
-        if (!radioHasSounded_ || reconnectTimer_ ||
-            reconnectInFlight_ == radioGeneration_.current())
-            return;
+        if (!radioHasSounded_ || reconnectTimer_ || reconnectInFlight_ == radioGeneration_.current()) return;
         const QString trackId = track->id;
         const std::int64_t r = radioGeneration_.current();
         const auto wait = state.stage == Stage::idle ? 0ms : kStallWait;
@@ -186,8 +191,7 @@ void RadioPlaybackSupervisor::watchRadioStreamHealth(const audio::EngineTranspor
     if (host_.isReconnecting()) host_.publishRadio({.isReconnecting = false, .clearError = true});
     if (host_.isRadioBuffering() && !bufferingTimer_) {
         const QString trackId = track->id;
-        bufferingTimer_ = ClockTimer::start(clock_, kBufferingFlagHold, TimerRepeat::once,
-                                                       [this, trackId] {
+        bufferingTimer_ = ClockTimer::start(clock_, kBufferingFlagHold, TimerRepeat::once, [this, trackId] {
             bufferingTimer_.reset();
             if (currentTrackHas(trackId) && host_.isRadioBuffering())
                 host_.publishRadio({.isRadioBuffering = false, .clearError = true});
@@ -199,7 +203,8 @@ void RadioPlaybackSupervisor::onStationCompleted() {
     const auto track = host_.currentTrack();
     if (!track || !track->isStation() || !radioHasSounded_) return;
     noteRadioStall(QStringLiteral("поток оборвался"));
-    startDetached(reconnectRadioStream(track->id, radioGeneration_.current()), "station reconnect after its end");
+    startDetached(reconnectRadioStream(track->id, radioGeneration_.current()),
+                  "station reconnect after its end");
 }
 
 QCoro::Task<> RadioPlaybackSupervisor::reconnectRadioStream(QString trackId, std::int64_t radioGeneration) {
@@ -237,10 +242,12 @@ QCoro::Task<> RadioPlaybackSupervisor::reconnectSteps(std::shared_ptr<Alive> ali
     }
     if (!alive->alive) co_return;
     if (failed && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
-        armReconnectTimer(radio::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), true, [this, trackId, r] {
-            if (radioGeneration_.isCurrent(r))
-                startDetached(reconnectRadioStream(trackId, r), "station reconnect after a failed attempt");
-        });
+        armReconnectTimer(radio::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), true,
+                          [this, trackId, r] {
+                              if (radioGeneration_.isCurrent(r))
+                                  startDetached(reconnectRadioStream(trackId, r),
+                                                "station reconnect after a failed attempt");
+                          });
     }
     if (reconnectInFlight_ == r) reconnectInFlight_.reset();
 }
@@ -266,7 +273,8 @@ void RadioPlaybackSupervisor::noteRadioOpenFailure(const QString& errorText) {
 void RadioPlaybackSupervisor::addRadioFallbackCandidates(const QString& trackId, const QStringList& urls) {
     const auto track = host_.currentTrack();
     if (!track || track->id != trackId) return;
-    QStringList known = QStringList{track->filePath} + track->alternateStreamUrls + track->adaptiveFallbackPaths;
+    QStringList known =
+        QStringList{track->filePath} + track->alternateStreamUrls + track->adaptiveFallbackPaths;
     QStringList fallbacks = track->adaptiveFallbackPaths;
     bool appended = false;
     for (const QString& url : urls) {

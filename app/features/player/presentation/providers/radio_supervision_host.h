@@ -46,14 +46,16 @@ public:
     virtual bool isTransportCurrent(std::int64_t generation) const = 0;
     virtual void publishRadio(const RadioStateChange& change) = 0;
     // The current track (and every queue entry with its id) gets these fallback addresses.
-    virtual void replaceStationFallbacks(const QString& trackId, const QStringList& adaptiveFallbackPaths) = 0;
+    virtual void replaceStationFallbacks(const QString& trackId,
+                                         const QStringList& adaptiveFallbackPaths) = 0;
 };
 
 class RadioSupervisionEngine {
 public:
     virtual ~RadioSupervisionEngine() = default;
 
-    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses item, int preferredCandidateIndex) = 0;
+    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses item,
+                                                               int preferredCandidateIndex) = 0;
     virtual QCoro::Task<> play() = 0;
     virtual bool isPlaying() const = 0;
     // Audio the native engine holds ahead of what it plays (its live buffer); none before a

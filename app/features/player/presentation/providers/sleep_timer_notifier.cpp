@@ -6,7 +6,9 @@ namespace torvelina::player {
 
 SleepTimerNotifier::SleepTimerNotifier(Clock& clock, PausePlayback pausePlayback,
                                        std::chrono::milliseconds tickInterval)
-    : Notifier(SleepTimerState{}), clock_(clock), pausePlayback_(std::move(pausePlayback)),
+    : Notifier(SleepTimerState{}),
+      clock_(clock),
+      pausePlayback_(std::move(pausePlayback)),
       tickInterval_(tickInterval) {}
 
 void SleepTimerNotifier::setTimer(int minutes) { setTimerDuration(std::chrono::minutes(minutes)); }

@@ -14,11 +14,14 @@ namespace torvelina::player {
 namespace {
 
 void sortByStart(QList<VolumeSlot>& slotList) {
-    std::stable_sort(slotList.begin(), slotList.end(),
-                     [](const VolumeSlot& a, const VolumeSlot& b) { return a.minutesOfDay() < b.minutesOfDay(); });
+    std::stable_sort(slotList.begin(), slotList.end(), [](const VolumeSlot& a, const VolumeSlot& b) {
+        return a.minutesOfDay() < b.minutesOfDay();
+    });
 }
 
-VolumeScheduleState defaultState() { return VolumeScheduleState{false, VolumeScheduleState::defaultSlots(), -1}; }
+VolumeScheduleState defaultState() {
+    return VolumeScheduleState{false, VolumeScheduleState::defaultSlots(), -1};
+}
 
 QCoro::Task<> applyVolumeQuietly(std::function<QCoro::Task<>(double)> setVolume, double volume) {
     try {
@@ -100,8 +103,8 @@ void VolumeScheduleNotifier::applyCurrentSlot() {
 
 void VolumeScheduleNotifier::startChecking() {
     stopChecking();
-    checkTimer_ = ClockTimer::start(clock_, kCheckInterval, TimerRepeat::periodic,
-                                               [this] { applyCurrentSlot(); });
+    checkTimer_ =
+        ClockTimer::start(clock_, kCheckInterval, TimerRepeat::periodic, [this] { applyCurrentSlot(); });
 }
 
 void VolumeScheduleNotifier::toggle() {

@@ -43,8 +43,8 @@ struct VolumeScheduleState {
 struct VolumeScheduleDependencies {
     std::function<std::optional<QString>()> readStored;  // the text under "volume_schedule"
     std::function<void(const QString&)> store;
-    std::function<QCoro::Task<>(double)> setVolume;      // the player's volume
-    std::function<QTime()> now;                          // local time of day
+    std::function<QCoro::Task<>(double)> setVolume;  // the player's volume
+    std::function<QTime()> now;                      // local time of day
 };
 
 class VolumeScheduleNotifier : public Notifier<VolumeScheduleState> {

@@ -26,11 +26,16 @@ QString errorText(const std::exception_ptr& error) {
 }
 
 bool namesOutputDevice(const QString& text) {
-    static const std::array<QString, 10> marks = {
-        QStringLiteral("wasapi"),        QStringLiteral("audclnt"),       QStringLiteral("audio device"),
-        QStringLiteral("output device"), QStringLiteral("endpoint"),      QStringLiteral("device failed"),
-        QStringLiteral("device invalidated"), QStringLiteral("устройств"), QStringLiteral("цап"),
-        QStringLiteral("битовый вывод")};
+    static const std::array<QString, 10> marks = {QStringLiteral("wasapi"),
+                                                  QStringLiteral("audclnt"),
+                                                  QStringLiteral("audio device"),
+                                                  QStringLiteral("output device"),
+                                                  QStringLiteral("endpoint"),
+                                                  QStringLiteral("device failed"),
+                                                  QStringLiteral("device invalidated"),
+                                                  QStringLiteral("устройств"),
+                                                  QStringLiteral("цап"),
+                                                  QStringLiteral("битовый вывод")};
     const QString lower = text.toLower();
     for (const QString& mark : marks)
         if (lower.contains(mark)) return true;
@@ -39,7 +44,8 @@ bool namesOutputDevice(const QString& text) {
 
 }  // namespace
 
-QString windowsRadioFailureMessage(const std::exception_ptr& error, const std::optional<QString>& deviceName) {
+QString windowsRadioFailureMessage(const std::exception_ptr& error,
+                                   const std::optional<QString>& deviceName) {
     const QString text = errorText(error);
     const AppLocalizations& l10n = L10n::current();
     if (namesOutputDevice(text)) {

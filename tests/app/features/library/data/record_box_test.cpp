@@ -1,12 +1,12 @@
-#include "app/features/library/data/record_store/crc32.h"
 #include "app/features/library/data/record_store/record_box.h"
+#include "app/features/library/data/record_store/crc32.h"
 #include "app/features/library/data/record_store/record_store.h"
 #include "app/features/library/data/record_store/typed_box.h"
 #include "tests/app/support/box_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -31,7 +31,9 @@ protected:
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.errorMessage());
         return opened.ok() ? opened.value() : nullptr;
     }
-    QString dataPath(const QString& name) const { return dir_.path() + "/" + name + BoxFiles::kDataExtension; }
+    QString dataPath(const QString& name) const {
+        return dir_.path() + "/" + name + BoxFiles::kDataExtension;
+    }
 
     QTemporaryDir dir_;
 };
@@ -49,9 +51,8 @@ TEST_F(RecordBoxTest, FramesOfAPutAndADeletionAreByteExact) {
     auto box = openBox(*store, "Example");
     ASSERT_TRUE(box->put(BoxKey("abc"), RecordValue("x")).ok());
     ASSERT_TRUE(box->deleteKey(BoxKey("abc")).ok());
-    EXPECT_EQ(readFileBytes(dataPath("example")),
-              hex("13000000 0103616263 040100000078 E364D233"
-                  "0D000000 0103616263 77EDF6F2"));
+    EXPECT_EQ(readFileBytes(dataPath("example")), hex("13000000 0103616263 040100000078 E364D233"
+                                                      "0D000000 0103616263 77EDF6F2"));
 }
 
 TEST_F(RecordBoxTest, EmptyAndMissingFilesOpenAsEmptyBoxes) {
@@ -85,7 +86,8 @@ TEST_F(RecordBoxTest, ValuesRoundTripThroughTheFile) {
     {
         auto store = makeStore();
         auto box = openBox(*store, "values");
-        for (const auto& [key, value] : cases) ASSERT_TRUE(box->put(BoxKey(key), value).ok()) << key.toStdString();
+        for (const auto& [key, value] : cases)
+            ASSERT_TRUE(box->put(BoxKey(key), value).ok()) << key.toStdString();
     }
     auto store = makeStore();
     auto box = openBox(*store, "values");
@@ -104,7 +106,9 @@ TEST_F(RecordBoxTest, ValuesRoundTripThroughTheFile) {
 TEST_F(RecordBoxTest, KeysListIntegersFirstThenTextsByCodeUnits) {
     auto store = makeStore();
     auto box = openBox(*store, "order");
-    ASSERT_TRUE(box->putAll({{BoxKey("b"), 1}, {BoxKey::fromInt(9), 2}, {BoxKey("B"), 3}, {BoxKey::fromInt(2), 4}}).ok());
+    ASSERT_TRUE(
+        box->putAll({{BoxKey("b"), 1}, {BoxKey::fromInt(9), 2}, {BoxKey("B"), 3}, {BoxKey::fromInt(2), 4}})
+            .ok());
     const auto keys = box->keys();
     ASSERT_EQ(keys.size(), 4U);
     EXPECT_EQ(keys[0], BoxKey::fromInt(2));
@@ -138,7 +142,8 @@ TEST_F(RecordBoxTest, IntegersBeyondTwoToThe53ComeBackRounded) {
 }
 
 TEST_F(RecordBoxTest, StrayTailBytesAreCutAway) {
-    for (const QByteArray& stray : {QByteArray("\x01", 1), QByteArray("\x01\x02", 2), QByteArray("\x01\x02\x03", 3)}) {
+    for (const QByteArray& stray :
+         {QByteArray("\x01", 1), QByteArray("\x01\x02", 2), QByteArray("\x01\x02\x03", 3)}) {
         const QString name = QStringLiteral("stray%1").arg(stray.size());
         {
             auto store = makeStore();
@@ -211,7 +216,8 @@ TEST_F(RecordBoxTest, AFrameWithAGoodChecksumButAnUnknownTagFailsTheOpenAndIsNot
     auto store = makeStore();
     auto opened = store->openBox("tag19");
     ASSERT_FALSE(opened.ok());
-    EXPECT_EQ(opened.errorMessage(), "Cannot read, unknown typeId: 19. Did you forget to register an adapter?");
+    EXPECT_EQ(opened.errorMessage(),
+              "Cannot read, unknown typeId: 19. Did you forget to register an adapter?");
     EXPECT_EQ(readFileBytes(dataPath("tag19")), frame);
     EXPECT_FALSE(QFile::exists(dir_.path() + "/tag19" + BoxFiles::kLockExtension));
 }
@@ -230,9 +236,11 @@ TEST(RecordBoxCompactionRule, ThresholdsAsATable) {
         std::size_t live;
         bool compacts;
     };
-    const Case cases[] = {{61, 400, true}, {60, 400, false}, {61, 407, false}, {60, 1, false}, {61, 0, true}, {0, 0, false}};
+    const Case cases[] = {{61, 400, true}, {60, 400, false}, {61, 407, false},
+                          {60, 1, false},  {61, 0, true},    {0, 0, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(RecordBox::shouldCompact(c.superseded, c.live), c.compacts) << c.superseded << "/" << c.live;
+        EXPECT_EQ(RecordBox::shouldCompact(c.superseded, c.live), c.compacts)
+            << c.superseded << "/" << c.live;
     }
 }
 
@@ -299,7 +307,8 @@ TEST_F(RecordBoxTest, ALeftoverCompactionFileIsDeletedAndALoneOneBecomesTheBox) 
 
 TEST_F(RecordBoxTest, KeysLongerThanAFrameHoldAreStoredUnderADigestForm) {
     const QString longId = QStringLiteral("/music/") + QString(300, QChar(u'ж')) + QStringLiteral(".flac");
-    const QString otherLongId = QStringLiteral("/music/") + QString(300, QChar(u'ж')) + QStringLiteral(".mp3");
+    const QString otherLongId =
+        QStringLiteral("/music/") + QString(300, QChar(u'ж')) + QStringLiteral(".mp3");
     {
         auto store = makeStore();
         Box<library::TrackModel> box(openBox(*store, "tracks"));

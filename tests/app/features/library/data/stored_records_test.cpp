@@ -1,8 +1,8 @@
 #include "app/features/library/data/record_store/typed_box.h"
 #include "tests/app/support/box_test_support.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace torvelina::library {
 namespace {
@@ -60,7 +60,8 @@ TEST_F(StoredRecordsTest, AnOldNineFieldTrackRecordReadsWithNulls) {
         RecordStore old(dir_.path());
         old.registerAdapter(std::make_shared<NineFieldTrackAdapter>());
         auto box = old.openBox("tracks").value();
-        ASSERT_TRUE(box->put(BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))).ok());
+        ASSERT_TRUE(
+            box->put(BoxKey("/m/a.flac"), store::RecordPtr(testing::sampleTrackModel("/m/a.flac"))).ok());
     }
     auto store = makeStore();
     store::Box<TrackModel> box(store->openBox("tracks").value());
@@ -77,7 +78,10 @@ TEST_F(StoredRecordsTest, ARecordWithoutARequiredFieldFailsTheOpen) {
     {
         RecordStore old(dir_.path());
         old.registerAdapter(std::make_shared<MissingDurationAdapter>());
-        ASSERT_TRUE(old.openBox("tracks").value()->put(BoxKey("x"), store::RecordPtr(testing::sampleTrackModel("x"))).ok());
+        ASSERT_TRUE(old.openBox("tracks")
+                        .value()
+                        ->put(BoxKey("x"), store::RecordPtr(testing::sampleTrackModel("x")))
+                        .ok());
     }
     auto store = makeStore();
     auto opened = store->openBox("tracks");
@@ -99,7 +103,9 @@ TEST_F(StoredRecordsTest, ALibraryTrackStoredAndReadBackIsEqualButLosesItsAddedD
     {
         auto store = makeStore();
         store::Box<TrackModel> box(store->openBox("tracks").value());
-        ASSERT_TRUE(box.put(BoxKey(track.id), std::make_shared<const TrackModel>(TrackModel::fromEntity(track))).ok());
+        ASSERT_TRUE(
+            box.put(BoxKey(track.id), std::make_shared<const TrackModel>(TrackModel::fromEntity(track)))
+                .ok());
     }
     auto store = makeStore();
     store::Box<TrackModel> box(store->openBox("tracks").value());
@@ -119,7 +125,8 @@ TEST_F(StoredRecordsTest, APlaylistKeepsMillisecondsAndItsUtcFlag) {
     {
         auto store = makeStore();
         store::Box<PlaylistModel> box(store->openBox("playlists").value());
-        ASSERT_TRUE(box.put(BoxKey(p.id), std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(p))).ok());
+        ASSERT_TRUE(
+            box.put(BoxKey(p.id), std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(p))).ok());
     }
     auto store = makeStore();
     store::Box<PlaylistModel> box(store->openBox("playlists").value());
@@ -136,7 +143,10 @@ TEST_F(StoredRecordsTest, APlaylistWhoseListHoldsOtherValuesReadsButCannotBecome
     m.trackIds = store::RecordValue::List{store::RecordValue("a"), store::RecordValue(3)};
     {
         auto store = makeStore();
-        ASSERT_TRUE(store->openBox("playlists").value()->put(BoxKey(m.id), store::RecordPtr(std::make_shared<PlaylistModel>(m))).ok());
+        ASSERT_TRUE(store->openBox("playlists")
+                        .value()
+                        ->put(BoxKey(m.id), store::RecordPtr(std::make_shared<PlaylistModel>(m)))
+                        .ok());
     }
     auto store = makeStore();
     store::Box<PlaylistModel> box(store->openBox("playlists").value());
@@ -157,7 +167,10 @@ TEST_F(StoredRecordsTest, HearingProfilesRoundTripWithTheirTestResults) {
     profile->hearingScore = 0.8;
     {
         auto store = makeStore();
-        ASSERT_TRUE(store->openBox("hearing_profiles").value()->put(BoxKey(profile->id), store::RecordPtr(profile)).ok());
+        ASSERT_TRUE(store->openBox("hearing_profiles")
+                        .value()
+                        ->put(BoxKey(profile->id), store::RecordPtr(profile))
+                        .ok());
     }
     auto store = makeStore();
     store::Box<audio_dna::HearingProfileModel> box(store->openBox("hearing_profiles").value());

@@ -4,8 +4,8 @@
 #include "app/features/player/domain/entities/transport_operation_generation.h"
 #include "app/features/player/domain/usecases/player_use_cases.h"
 
-#include <QCoroTask>
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 #include <cmath>
 
@@ -72,7 +72,8 @@ TEST(Track, CopyWithReplacesOnlyWhatIsGiven) {
 }
 
 TEST(Track, FormattedDurationAndText) {
-    const std::pair<int, const char*> cases[] = {{187, "3:07"}, {5, "0:05"}, {65, "1:05"}, {3600, "60:00"}, {0, "0:00"}};
+    const std::pair<int, const char*> cases[] = {
+        {187, "3:07"}, {5, "0:05"}, {65, "1:05"}, {3600, "60:00"}, {0, "0:00"}};
     for (const auto& [seconds, text] : cases) {
         Track t;
         t.durationInSeconds = seconds;
@@ -121,19 +122,22 @@ TEST(PlayerState, CopyWithKeepsClearsAndReplaces) {
     EXPECT_EQ(empty.copyWith({}), empty);
     EXPECT_EQ(empty.copyWith({}).hash(), empty.hash());
 
-    const PlayerState failed = empty.copyWith({.currentTrack = cueTrack(), .duration = 10s, .errorMessage = QString("boom")});
+    const PlayerState failed =
+        empty.copyWith({.currentTrack = cueTrack(), .duration = 10s, .errorMessage = QString("boom")});
     EXPECT_EQ(failed.errorMessage(), QString("boom"));
     const PlayerState kept = failed.copyWith({.isPlaying = true});
     EXPECT_EQ(kept.errorMessage(), QString("boom"));
     EXPECT_EQ(kept.currentTrack(), cueTrack());
-    const PlayerState cleared = failed.copyWith({.currentTrack = std::optional<Track>(), .duration = std::optional<PlayerState::Duration>(),
+    const PlayerState cleared = failed.copyWith({.currentTrack = std::optional<Track>(),
+                                                 .duration = std::optional<PlayerState::Duration>(),
                                                  .errorMessage = std::optional<QString>()});
     EXPECT_FALSE(cleared.errorMessage().has_value());
     EXPECT_FALSE(cleared.currentTrack().has_value());
     EXPECT_FALSE(cleared.duration().has_value());
     EXPECT_NE(failed, cleared);
 
-    const PlayerState queued = empty.copyWith({.playlist = QList<Track>{cueTrack(), cueTrack()}, .currentIndex = 1});
+    const PlayerState queued =
+        empty.copyWith({.playlist = QList<Track>{cueTrack(), cueTrack()}, .currentIndex = 1});
     EXPECT_EQ(queued, empty.copyWith({.playlist = QList<Track>{cueTrack(), cueTrack()}, .currentIndex = 1}));
     EXPECT_EQ(queued.playlist().size(), 2);
 }
@@ -150,8 +154,8 @@ TEST(PlayerState, ProgressTable) {
         std::optional<PlayerState::Duration> duration;
         double progress;
     };
-    const Case cases[] = {
-        {30s, 120s, 0.25}, {0s, std::nullopt, 0.0}, {5s, 0s, 0.0}, {5s, 999us, 0.0}, {150s, 100s, 1.5}, {1500us, 3ms, 1.0 / 3.0}};
+    const Case cases[] = {{30s, 120s, 0.25}, {0s, std::nullopt, 0.0}, {5s, 0s, 0.0},
+                          {5s, 999us, 0.0},  {150s, 100s, 1.5},       {1500us, 3ms, 1.0 / 3.0}};
     for (const Case& c : cases) {
         const PlayerState s = PlayerState().copyWith({.position = c.position, .duration = c.duration});
         EXPECT_DOUBLE_EQ(s.progress(), c.progress);
@@ -160,9 +164,10 @@ TEST(PlayerState, ProgressTable) {
 
 TEST(PlayerState, TextFormListsEveryFieldInOrder) {
     const QString text = PlayerState().toString();
-    EXPECT_TRUE(text.startsWith("PlayerState(currentTrack: null, isPlaying: false, position: 0:00:00.000000, duration: null, "
-                                "volume: 1.0, stereoBalanceDb: 0.0, playbackSpeed: 1.0, isLoopEnabled: false, "
-                                "loopMode: PlayerLoopMode.off, isShuffleEnabled: false, playlist: [], currentIndex: 0, "))
+    EXPECT_TRUE(text.startsWith(
+        "PlayerState(currentTrack: null, isPlaying: false, position: 0:00:00.000000, duration: null, "
+        "volume: 1.0, stereoBalanceDb: 0.0, playbackSpeed: 1.0, isLoopEnabled: false, "
+        "loopMode: PlayerLoopMode.off, isShuffleEnabled: false, playlist: [], currentIndex: 0, "))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("radioReconnectAttempt: 0, errorMessage: null)"));
 }
@@ -177,8 +182,14 @@ TEST(TransportOperationGeneration, InvalidateCountsUp) {
 
 class RecordingRepository : public PlayerRepository {
 public:
-    QCoro::Task<void> resume() override { calls << "resume"; co_return; }
-    QCoro::Task<void> pause() override { calls << "pause"; co_return; }
+    QCoro::Task<void> resume() override {
+        calls << "resume";
+        co_return;
+    }
+    QCoro::Task<void> pause() override {
+        calls << "pause";
+        co_return;
+    }
     QCoro::Task<void> seekTo(std::chrono::microseconds position) override {
         calls << QString("seek %1").arg(position.count());
         co_return;
@@ -198,7 +209,8 @@ TEST(PlayerUseCases, EachCallsItsRepositoryOperationAndVolumeIsClamped) {
     QCoro::waitFor(SetVolume(repo).call(1.5));
     QCoro::waitFor(SetVolume(repo).call(-0.2));
     QCoro::waitFor(SetVolume(repo).call(0.5));
-    EXPECT_EQ(repo.calls, (QStringList{"resume", "pause", "seek 2000000", "volume 1", "volume 0", "volume 0.5"}));
+    EXPECT_EQ(repo.calls,
+              (QStringList{"resume", "pause", "seek 2000000", "volume 1", "volume 0", "volume 0.5"}));
 }
 
 }  // namespace

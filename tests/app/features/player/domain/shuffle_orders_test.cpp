@@ -1,5 +1,5 @@
-#include "app/features/player/domain/entities/track.h"
 #include "app/features/player/domain/utils/shuffle_orders.h"
+#include "app/features/player/domain/entities/track.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +39,18 @@ TEST(RestoreOrder, PutsTheRestBackInTheRememberedOrder) {
     EXPECT_TRUE(buildStableFutureRestoreOrder<QString>({}, 0, id, {"a"}).isEmpty());
     EXPECT_EQ(buildStableFutureRestoreOrder<QString>({"a"}, 0, id, {"a"}), QList<int>{0});
     // Present queue (shuffled) c, a, d, b with current index 0; original order a, b, c, d.
-    EXPECT_EQ(buildStableFutureRestoreOrder<QString>({"c", "a", "d", "b"}, 0, id, {"a", "b", "c", "d"}), (QList<int>{0, 1, 3, 2}));
+    EXPECT_EQ(buildStableFutureRestoreOrder<QString>({"c", "a", "d", "b"}, 0, id, {"a", "b", "c", "d"}),
+              (QList<int>{0, 1, 3, 2}));
     // Duplicates each find a place; an item the restore order lacks comes last.
-    EXPECT_EQ(buildStableFutureRestoreOrder<QString>({"x", "b", "new", "a", "b"}, 0, id, {"x", "a", "b", "b"}),
-              (QList<int>{0, 3, 1, 4, 2}));
+    EXPECT_EQ(
+        buildStableFutureRestoreOrder<QString>({"x", "b", "new", "a", "b"}, 0, id, {"x", "a", "b", "b"}),
+        (QList<int>{0, 3, 1, 4, 2}));
     // Tracks are matched by id.
     Track t1, t2;
     t1.id = "1";
     t2.id = "2";
-    EXPECT_EQ(buildStableFutureRestoreOrder<Track>({t1, t2, t1}, 0, [](const Track& t) { return t.id; }, {t1, t1, t2}),
+    EXPECT_EQ(buildStableFutureRestoreOrder<Track>({t1, t2, t1}, 0, [](const Track& t) { return t.id; },
+                                                   {t1, t1, t2}),
               (QList<int>{0, 2, 1}));
 }
 
