@@ -27,9 +27,9 @@ namespace {
 
 NativeDspInputs dspInputs() {
     NativeDspInputs dsp;
-    dsp.plan.sampleRateHz = 48000.0;
+    dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;
-    dsp.plan.sections = {WindowsEqPlanSection{{1.0, 0.1, 0.2, 0.3, 0.4}}};
+    dsp.plan.sections = {WindowsEqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
     return dsp;
 }
 

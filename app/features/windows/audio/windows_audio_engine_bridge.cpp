@@ -21,7 +21,7 @@ std::int64_t wholeMillis(std::chrono::microseconds time) {
 EncodableList sectionsOf(const QList<WindowsEqPlanSection>& sections) {
     EncodableList list;
     for (const WindowsEqPlanSection& section : sections) {
-        const BiquadCoefficients& c = section.coefficients;
+        const audio::BiquadCoefficients& c = section.coefficients;
         list.emplace_back(EncodableMap{{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}});
     }
     return list;
@@ -49,7 +49,7 @@ WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& mes
           std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
 
 EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
-    dsp.dynamic.validate(dsp.plan.sampleRateHz);
+    dsp.dynamic.validate(dsp.plan.sampleRate);
     const double totalBoostDb =
         dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
     const bool limiterEnabled =

@@ -7,7 +7,7 @@
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
 #include "app/features/windows/audio/windows_dynamic_audio_state.h"
 #include "app/features/windows/audio/windows_effect_settings.h"
-#include "app/features/windows/audio/windows_eq_plan.h"
+#include "app/features/windows/audio/eq/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_output_device.h"
 
 #include "platform/toolkit/method_channel.h"

@@ -2,7 +2,7 @@
 // The native path's effect settings as the equalizer hands them over: compressor, bass,
 // crystal and reverb. Each carries the headroom in dB it can add (0 when off).
 
-#include "app/features/windows/audio/windows_eq_plan.h"
+#include "app/features/windows/audio/eq/windows_eq_plan.h"
 
 #include "platform/toolkit/encodable_value.h"
 

@@ -86,7 +86,7 @@ QCoro::Task<> AudioEngine::enableWindowsNativePath(NativeDspInputs inputs, bool 
 QCoro::Task<> AudioEngine::enableWindowsNativePathUnlocked(NativeDspInputs inputs, bool dynamicEnabled,
                                                            Generation generation) {
     ensureCurrentSourceLoad(generation);
-    if (inputs.plan.sampleRateHz <= 0.0) throw std::invalid_argument(kRateUnknownText);
+    if (inputs.plan.sampleRate <= 0.0) throw std::invalid_argument(kRateUnknownText);
     if (!nativeTransportCompatible()) throw windows_audio::NativeStateError(kTransportText);
     const std::optional<QString> file = currentSupportedWindowsLocalPath();
     const std::optional<QString> station = file ? std::nullopt : currentWindowsLiveUrl();
