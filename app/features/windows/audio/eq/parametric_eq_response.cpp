@@ -2,6 +2,7 @@
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/value_errors.h"
+#include "app/core/utils/vector_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ void checkSampleRate(double sampleRateHz) {
 
 DesignedEqResponse::DesignedEqResponse(const QList<ParametricEqBand>& bands, double sampleRateHz)
     : sampleRateHz_(sampleRateHz) {
+    clearUpperVectorState();
     sections_.reserve(static_cast<std::size_t>(bands.size()));
     for (const ParametricEqBand& band : bands) {
         if (!band.enabled) continue;

@@ -2,10 +2,12 @@
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/value_errors.h"
+#include "app/core/utils/vector_state.h"
 #include "app/features/windows/audio/eq/parametric_eq_response.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -36,22 +38,27 @@ constexpr double kStopErrorDb = 0.18;
 constexpr double kSmallestImprovementDb = 0.012;
 constexpr double kFlatDb = 1e-9;
 
-// Unit-gain candidate shapes, their responses held in one block (row `index`) so the
-// projections run over contiguous memory.
-struct FitCandidate {
+// The dictionary: unit-gain filter shapes, each offered at -1 dB (candidate index 2k) and at
+// +1 dB (2k + 1). A cookbook peak or shelf at -G is the exact inverse of the same filter at +G,
+// so the -1 dB response in dB is the negation of the +1 dB one: only that one is held (rows of
+// n values, contiguous so the projections stream through them) and both variants share its
+// energy, so they are kept or dropped together.
+struct FitShape {
     ParametricEqFilterType type;
     double frequencyHz;
     double quality;
     double shelfSlope;
-    double unitSign;
     double energy;
 };
 
 struct Dictionary {
-    std::vector<FitCandidate> candidates;
-    std::vector<double> responses;  // candidates.size() rows of n values
+    std::vector<FitShape> shapes;
+    std::vector<double> responses;  // shapes.size() rows of n values, at +1 dB
     std::size_t n = 0;
-    const double* response(std::size_t index) const { return responses.data() + index * n; }
+    const double* response(std::size_t shape) const { return responses.data() + shape * n; }
+    std::size_t candidateCount() const { return 2 * shapes.size(); }
+    static std::size_t shapeOf(std::size_t candidate) { return candidate / 2; }
+    static double unitSignOf(std::size_t candidate) { return candidate % 2 == 0 ? -1.0 : 1.0; }
 };
 
 struct ScoredCandidate {
@@ -112,18 +119,16 @@ Dictionary buildCandidates(const std::vector<double>& frequencies, double sample
                            const std::vector<UnitCircleFrequency>& at) {
     Dictionary dictionary;
     dictionary.n = frequencies.size();
-    dictionary.candidates.reserve(frequencies.size() * 24);
-    dictionary.responses.reserve(frequencies.size() * 24 * dictionary.n);
+    dictionary.shapes.reserve(frequencies.size() * 12);
+    dictionary.responses.reserve(frequencies.size() * 12 * dictionary.n);
     std::vector<double> unit(dictionary.n);
     const auto addCandidate = [&](ParametricEqFilterType type, double f, double quality, double slope) {
-        for (const double sign : {-1.0, 1.0}) {
-            responseOfBand({type, f, sign, quality, slope, true}, sampleRateHz, at, unit.data());
-            double energy = 0.0;
-            for (double u : unit) energy += u * u;
-            if (!(energy > kTolerance)) continue;
-            dictionary.candidates.push_back({type, f, quality, slope, sign, energy});
-            dictionary.responses.insert(dictionary.responses.end(), unit.begin(), unit.end());
-        }
+        responseOfBand({type, f, 1.0, quality, slope, true}, sampleRateHz, at, unit.data());
+        double energy = 0.0;
+        for (double u : unit) energy += u * u;
+        if (!(energy > kTolerance)) return;
+        dictionary.shapes.push_back({type, f, quality, slope, energy});
+        dictionary.responses.insert(dictionary.responses.end(), unit.begin(), unit.end());
     };
     for (const double f : frequencies) {
         for (const double q : kPeakQualities) addCandidate(ParametricEqFilterType::peak, f, q, 1.0);
@@ -135,30 +140,23 @@ Dictionary buildCandidates(const std::vector<double>& frequencies, double sample
     return dictionary;
 }
 
-// Projections of the residual on every unused candidate, four candidates at a time so the
-// sums run side by side; each sum still adds its terms in point order.
+// Projections of the residual on every shape at +1 dB, eight shapes at a time so the sums run
+// side by side; each sum still adds its terms in point order. The -1 dB variant's projection is
+// the exact negation.
 void projectAll(const Dictionary& dictionary, const std::vector<double>& residual, std::vector<double>& out) {
-    const std::size_t count = dictionary.candidates.size();
+    constexpr std::size_t kLanes = 8;
+    const std::size_t count = dictionary.shapes.size();
     const std::size_t n = dictionary.n;
     out.resize(count);
     std::size_t c = 0;
-    for (; c + 4 <= count; c += 4) {
-        const double* u0 = dictionary.response(c);
-        const double* u1 = u0 + n;
-        const double* u2 = u1 + n;
-        const double* u3 = u2 + n;
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+    for (; c + kLanes <= count; c += kLanes) {
+        const double* u = dictionary.response(c);
+        double p[kLanes] = {};
         for (std::size_t j = 0; j < n; ++j) {
             const double r = residual[j];
-            p0 += r * u0[j];
-            p1 += r * u1[j];
-            p2 += r * u2[j];
-            p3 += r * u3[j];
+            for (std::size_t lane = 0; lane < kLanes; ++lane) p[lane] += r * u[lane * n + j];
         }
-        out[c] = p0;
-        out[c + 1] = p1;
-        out[c + 2] = p2;
-        out[c + 3] = p3;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) out[c + lane] = p[lane];
     }
     for (; c < count; ++c) {
         const double* u = dictionary.response(c);
@@ -175,11 +173,11 @@ std::vector<ScoredCandidate> shortlistCandidates(const Dictionary& dictionary,
     projectAll(dictionary, residual, projections);
     std::vector<ScoredCandidate> list;
     list.reserve(kShortlistLength + 1);
-    for (std::size_t c = 0; c < dictionary.candidates.size(); ++c) {
+    for (std::size_t c = 0; c < dictionary.candidateCount(); ++c) {
         if (used[c]) continue;
-        const double p = projections[c];
+        const double p = Dictionary::unitSignOf(c) * projections[Dictionary::shapeOf(c)];
         if (p <= 0.0) continue;  // only the sign variant pointing the residual's way survives
-        const double energy = dictionary.candidates[c].energy;
+        const double energy = dictionary.shapes[Dictionary::shapeOf(c)].energy;
         const double g = std::clamp(p / energy, 0.0, WindowsEqCurveFitter::maximumSectionGainDb);
         if (g < kSmallestGainDb) continue;
         const double score = 2.0 * g * p - g * g * energy;  // drop of the squared residual
@@ -190,6 +188,31 @@ std::vector<ScoredCandidate> shortlistCandidates(const Dictionary& dictionary,
         if (list.size() > kShortlistLength) list.pop_back();
     }
     return list;
+}
+
+// The RMS error against the smoothed target of the current response with `band` added (left
+// in `trial`). Its squares are summed in point order, as rmsDifference does; the sum only
+// grows, so once it shows an error above the best's by more than the tie tolerance the trial
+// can neither win nor tie, and the remaining points are not designed: none.
+std::optional<double> errorWithBand(const ParametricEqBand& band, double sampleRateHz,
+                                    const std::vector<UnitCircleFrequency>& at,
+                                    const std::vector<double>& current, const std::vector<double>& smoothed,
+                                    const std::optional<ExactChoice>& best, std::vector<double>& trial) {
+    const std::size_t n = at.size();
+    double bound = std::numeric_limits<double>::infinity();
+    if (best) {
+        const double worst = best->errorDb + kTolerance;
+        bound = static_cast<double>(n) * worst * worst * (1.0 + 1e-9);  // margin for the last roundings
+    }
+    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz);
+    double sum = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        trial[j] = current[j] + c.magnitudeDb(at[j]);
+        const double d = smoothed[j] - trial[j];
+        sum += d * d;
+        if (sum > bound) return std::nullopt;
+    }
+    return std::sqrt(sum / static_cast<double>(n));
 }
 
 bool betterChoice(const std::optional<ExactChoice>& best, double errorDb, std::size_t index) {
@@ -236,6 +259,7 @@ void validateRequest(const WindowsEqDocument& document, double sampleRateHz) {
 
 WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& document,
                                                   double sampleRateHz) const {
+    clearUpperVectorState();
     validateRequest(document, sampleRateHz);
     const double boundaryHz = kSafeNyquistFraction * sampleRateHz;
     std::vector<double> frequencies;
@@ -259,7 +283,7 @@ WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& docum
 
     const std::vector<double> smoothed = regularize(targets, frequencies);
     const Dictionary dictionary = buildCandidates(frequencies, sampleRateHz, at);
-    std::vector<bool> used(dictionary.candidates.size(), false);
+    std::vector<bool> used(dictionary.candidateCount(), false);
     std::vector<ParametricEqBand> bands;
     std::vector<double> current(n, 0.0);
     double error = rmsDifference(smoothed, current);
@@ -267,7 +291,6 @@ WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& docum
     const auto budget = static_cast<std::size_t>(compiledSectionBudgetOf(document.mode()));
     std::vector<double> residual(n);
     std::vector<double> projections;
-    std::vector<double> bandResponse(n);
     std::vector<double> trial(n);
     while (bands.size() < budget && error > kStopErrorDb) {
         for (std::size_t j = 0; j < n; ++j) residual[j] = smoothed[j] - current[j];
@@ -277,7 +300,8 @@ WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& docum
 
         std::optional<ExactChoice> best;
         for (const ScoredCandidate& scored : shortlist) {
-            const FitCandidate& candidate = dictionary.candidates[scored.index];
+            const FitShape& candidate = dictionary.shapes[Dictionary::shapeOf(scored.index)];
+            const double unitSign = Dictionary::unitSignOf(scored.index);
             std::vector<double> tried;
             for (const double scale : kGainScales) {
                 const double value = scale * scored.projectedGainDb;
@@ -287,19 +311,18 @@ WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& docum
                 const ParametricEqBand band{
                     candidate.type,
                     candidate.frequencyHz,
-                    std::clamp(value * candidate.unitSign, -maximumSectionGainDb, maximumSectionGainDb),
+                    std::clamp(value * unitSign, -maximumSectionGainDb, maximumSectionGainDb),
                     candidate.quality,
                     candidate.shelfSlope,
                     true};
-                responseOfBand(band, sampleRateHz, at, bandResponse.data());
-                for (std::size_t j = 0; j < n; ++j) trial[j] = current[j] + bandResponse[j];
-                const double trialError = rmsDifference(smoothed, trial);
-                if (!betterChoice(best, trialError, scored.index)) continue;
+                const std::optional<double> trialError =
+                    errorWithBand(band, sampleRateHz, at, current, smoothed, best, trial);
+                if (!trialError || !betterChoice(best, *trialError, scored.index)) continue;
                 if (!best) best.emplace();
                 best->index = scored.index;
                 best->band = band;
                 best->response = trial;
-                best->errorDb = trialError;
+                best->errorDb = *trialError;
             }
         }
         if (!best || error - best->errorDb < kSmallestImprovementDb) break;

@@ -4,6 +4,7 @@
 #include "app/core/utils/fnv1a64.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/value_errors.h"
+#include "app/core/utils/vector_state.h"
 #include "app/features/windows/audio/eq/parametric_eq_response.h"
 #include "app/features/windows/audio/eq/windows_eq_frequency_sets.h"
 #include "app/features/windows/audio/eq/windows_eq_layers.h"
@@ -150,6 +151,7 @@ void WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode mode, qsizetype sec
 
 WindowsEqPlan WindowsEqPlanCompiler::compile(const WindowsEqDocument& document, double sampleRateHz,
                                              Options options) const {
+    clearUpperVectorState();
     validateCompilationRequest(sampleRateHz, options.generation);
 
     WindowsEqPlan plan;

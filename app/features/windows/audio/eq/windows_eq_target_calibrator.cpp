@@ -2,6 +2,7 @@
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/value_errors.h"
+#include "app/core/utils/vector_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,7 @@ QList<WindowsEqParametricNode> WindowsEqTargetCalibrator::calibrate(
     if (!std::isfinite(sampleRateHz) || sampleRateHz <= 0.0)
         throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
     static_assert(toleranceDb > 0.0);
+    clearUpperVectorState();
 
     std::vector<EnabledTarget> enabled;
     for (qsizetype i = 0; i < targets.size(); ++i) {
