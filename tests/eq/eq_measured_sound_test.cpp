@@ -3,24 +3,15 @@
 // through libmpv with the plan's filter string and preamp. Twenty tones played at once are
 // measured on the captured ALSA device and compared with the plan's own response.
 
-#include "app/core/storage/preferences_store.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
 #include "app/features/windows/audio/eq/windows_eq_mpv_filter_builder.h"
 #include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
-#include "app/mpv_audio_backend/mpv_audio_backend.h"
-#include "host/native_engine_operations.h"
-#include "host/windows_audio_engine_channel.h"
 
-#include "engine/support/alsa_capture.h"
 #include "engine/support/audio_fixtures.h"
 #include "eq_test_documents.h"
+#include "playback/captured_player_rig.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <cmath>
 #include <complex>
@@ -119,49 +110,13 @@ std::vector<double> measuredGainsDb(const std::vector<float>& interleaved, const
     return gains;
 }
 
-Track fileTrack(const QString& id, const std::string& path) {
-    Track track;
-    track.id = id;
-    track.title = id;
-    track.artist = QStringLiteral("Generated");
-    track.filePath = QString::fromStdString(path);
-    track.durationInSeconds = 6;
-    return track;
-}
-
 class EqMeasuredSoundTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fixtures::AlsaCapture::instance();  // the default device is the capture from here on
-        toolkit::BinaryMessenger::connect(hostSide, appSide);
-        channel = std::make_unique<host::WindowsAudioEngineChannel>(
-            hostSide, std::make_unique<host::NativeEngineOperations>());
-        MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
-        MpvAudioBackend::ensureInitialized();
-        engine = std::make_shared<AudioEngine>(std::make_shared<WindowsAudioEngineBridge>(appSide));
-        PlayerNotifierDependencies deps;
-        deps.engine = engine;
-        deps.preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
-        notifier = PlayerNotifier::create(std::move(deps));
-        runTask(notifier->restored());
-    }
-    void TearDown() override {
-        fixtures::AlsaCapture::instance().pace(0);
-        notifier->dispose();
-        runTask(engine->stop());
-        runTask(engine->dispose());
-        runTask(MpvAudioBackend::setAudioFilter(QString(), 0.0));
-        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    }
-
-    std::vector<float> playAndCapture(const Track& track) {
-        auto& capture = fixtures::AlsaCapture::instance();
-        capture.clearForNextStream();
-        capture.pace(kRateHz);
-        runTask(notifier->setPlaylist({track}));
-        EXPECT_TRUE(capture.waitForFrames(kRateHz * 5 / 2, 15s));
-        EXPECT_EQ(capture.lastFormat().sampleRateHz, kRateHz);
-        return capture.samples();
+    std::vector<float> playAndCapture(const QString& id, const std::string& path) {
+        const std::vector<float> captured =
+            rig.playAndCapture(playback_test::CapturedPlayerRig::fileTrack(id, path, 6), kRateHz * 5 / 2);
+        EXPECT_EQ(fixtures::AlsaCapture::instance().lastFormat().sampleRateHz, kRateHz);
+        return captured;
     }
 
     void expectPlanResponse(const std::vector<float>& captured, const WindowsEqPlan& plan, const char* path) {
@@ -173,12 +128,7 @@ protected:
                 << path << " at " << tones[i] << " Hz";
     }
 
-    QTemporaryDir dir;
-    toolkit::BinaryMessenger hostSide;
-    toolkit::BinaryMessenger appSide;
-    std::unique_ptr<host::WindowsAudioEngineChannel> channel;
-    std::shared_ptr<AudioEngine> engine;
-    std::shared_ptr<PlayerNotifier> notifier;
+    playback_test::CapturedPlayerRig rig;
 };
 
 WindowsEqPlan compiledPlan() {
@@ -192,10 +142,10 @@ TEST_F(EqMeasuredSoundTest, TheNativeEnginePlaysThePlansResponse) {
     const WindowsEqPlan plan = compiledPlan();
     NativeDspInputs dsp;
     dsp.plan = plan;
-    runTask(engine->enableWindowsSpectrumAnalyzer(dsp));
+    runTask(rig.engine->enableWindowsSpectrumAnalyzer(dsp));
     const std::vector<float> captured =
-        playAndCapture(fileTrack(QStringLiteral("native"), toneWav(toneFrequencies(), 6.0)));
-    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+        playAndCapture(QStringLiteral("native"), toneWav(toneFrequencies(), 6.0));
+    EXPECT_TRUE(rig.engine->isWindowsDynamicEqActive());
     expectPlanResponse(captured, plan, "native engine");
 }
 
@@ -203,9 +153,9 @@ TEST_F(EqMeasuredSoundTest, TheMediaPlayerPlaysThePlansResponseFromItsFilterStri
     const WindowsEqPlan plan = compiledPlan();
     runTask(MpvAudioBackend::setAudioFilter(WindowsEqMpvFilterBuilder::build(plan), plan.preampDb));
     const std::vector<float> captured =
-        playAndCapture(fileTrack(QStringLiteral("media"), toneWav(toneFrequencies(), 6.0)));
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
-    EXPECT_TRUE(engine->isPlaylistLoaded());
+        playAndCapture(QStringLiteral("media"), toneWav(toneFrequencies(), 6.0));
+    EXPECT_FALSE(rig.engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(rig.engine->isPlaylistLoaded());
     expectPlanResponse(captured, plan, "libmpv");
 }
 

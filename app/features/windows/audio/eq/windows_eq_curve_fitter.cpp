@@ -223,18 +223,6 @@ bool betterChoice(const std::optional<ExactChoice>& best, double errorDb, std::s
 
 int typeOrder(ParametricEqFilterType type) { return static_cast<int>(type); }
 
-WindowsEqFilterType nodeTypeOf(ParametricEqFilterType type) {
-    switch (type) {
-        case ParametricEqFilterType::peak:
-            return WindowsEqFilterType::peak;
-        case ParametricEqFilterType::lowShelf:
-            return WindowsEqFilterType::lowShelf;
-        case ParametricEqFilterType::highShelf:
-            return WindowsEqFilterType::highShelf;
-    }
-    return WindowsEqFilterType::peak;
-}
-
 WindowsEqParametricNode toNode(const ParametricEqBand& band, int index) {
     return {QStringLiteral("advanced_fit_%1").arg(index, 2, 10, QLatin1Char('0')),
             nodeTypeOf(band.type),

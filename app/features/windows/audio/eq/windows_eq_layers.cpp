@@ -6,7 +6,6 @@
 namespace torvelina::windows_audio {
 
 using audio::ParametricEqBand;
-using audio::ParametricEqFilterType;
 
 bool WindowsEqLayers::isPresetTarget(const WindowsEqParametricNode& node) {
     return node.id.startsWith(QLatin1String(presetTargetPrefix), Qt::CaseSensitive);
@@ -35,10 +34,8 @@ QList<WindowsEqParametricNode> WindowsEqLayers::effectiveNodes(const QList<Windo
 }
 
 ParametricEqBand WindowsEqLayers::asBand(const WindowsEqParametricNode& node) {
-    ParametricEqFilterType type = ParametricEqFilterType::peak;
-    if (node.type == WindowsEqFilterType::lowShelf) type = ParametricEqFilterType::lowShelf;
-    if (node.type == WindowsEqFilterType::highShelf) type = ParametricEqFilterType::highShelf;
-    return {type, node.frequencyHz, node.gainDb, node.quality, node.shelfSlope, node.enabled};
+    return {bandTypeOf(node.type), node.frequencyHz, node.gainDb,
+            node.quality,          node.shelfSlope,  node.enabled};
 }
 
 QList<ParametricEqBand> WindowsEqLayers::effectiveBands(const QList<WindowsEqParametricNode>& nodes,

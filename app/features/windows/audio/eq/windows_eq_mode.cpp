@@ -95,6 +95,30 @@ QString nameOf(WindowsEqLimiterPolicy policy) {
     return policy == WindowsEqLimiterPolicy::protect ? QStringLiteral("protect") : QStringLiteral("off");
 }
 
+audio::ParametricEqFilterType bandTypeOf(WindowsEqFilterType type) {
+    switch (type) {
+        case WindowsEqFilterType::peak:
+            return audio::ParametricEqFilterType::peak;
+        case WindowsEqFilterType::lowShelf:
+            return audio::ParametricEqFilterType::lowShelf;
+        case WindowsEqFilterType::highShelf:
+            return audio::ParametricEqFilterType::highShelf;
+    }
+    return audio::ParametricEqFilterType::peak;
+}
+
+WindowsEqFilterType nodeTypeOf(audio::ParametricEqFilterType type) {
+    switch (type) {
+        case audio::ParametricEqFilterType::peak:
+            return WindowsEqFilterType::peak;
+        case audio::ParametricEqFilterType::lowShelf:
+            return WindowsEqFilterType::lowShelf;
+        case audio::ParametricEqFilterType::highShelf:
+            return WindowsEqFilterType::highShelf;
+    }
+    return WindowsEqFilterType::peak;
+}
+
 std::optional<WindowsEqMode> windowsEqModeNamed(const QString& name) {
     return named(name, kAllWindowsEqModes);
 }

@@ -3,6 +3,8 @@
 // compares, and each value's name is its text form in point ids, error texts, the plan
 // fingerprint and the preset file.
 
+#include "app/core/audio/parametric_eq/parametric_eq_band.h"
+
 #include <QString>
 
 #include <optional>
@@ -46,6 +48,10 @@ QString nameOf(WindowsEqFamily family);
 QString nameOf(WindowsEqFilterType type);
 QString nameOf(WindowsEqHeadroomPolicy policy);
 QString nameOf(WindowsEqLimiterPolicy policy);
+
+// The designer's band type of a node type, and back (the two enumerations share one order).
+audio::ParametricEqFilterType bandTypeOf(WindowsEqFilterType type);
+WindowsEqFilterType nodeTypeOf(audio::ParametricEqFilterType type);
 
 // Reads a name back; none for an unknown text.
 std::optional<WindowsEqMode> windowsEqModeNamed(const QString& name);

@@ -102,18 +102,6 @@ double resolvePreampDb(const WindowsEqDocument& document, bool hasSections,
     return 0.0;
 }
 
-QString bandTypeName(ParametricEqFilterType type) {
-    switch (type) {
-        case ParametricEqFilterType::peak:
-            return QStringLiteral("peak");
-        case ParametricEqFilterType::lowShelf:
-            return QStringLiteral("lowShelf");
-        case ParametricEqFilterType::highShelf:
-            return QStringLiteral("highShelf");
-    }
-    return {};
-}
-
 QString p17(double value) { return precisionNumberText(value, 17); }
 
 }  // namespace
@@ -134,7 +122,7 @@ QString WindowsEqPlanCompiler::fingerprintText(WindowsEqMode mode, bool enabled,
     text += p17(limiterCeilingDbfs) + bar;
     for (const WindowsEqPlanSection& section : sections) {
         const ParametricEqBand& band = section.band;
-        text += section.id + bar + bandTypeName(band.type) + bar + p17(band.frequencyHz) + bar +
+        text += section.id + bar + nameOf(nodeTypeOf(band.type)) + bar + p17(band.frequencyHz) + bar +
                 p17(band.gainDb) + bar + p17(band.quality) + bar + p17(band.shelfSlope) + QLatin1Char(';');
     }
     return text;
