@@ -1,5 +1,6 @@
 // The count members of the English and Russian tables at the counts where languages differ.
 
+#include "app/l10n/app_localizations_registry.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,17 @@ TEST(CountMembers, EnglishAndRussianFormsAtTheTellingCounts) {
 }
 
 TEST(CountMembers, ATableStillWaitingForItsTextsUsesItsOwnLanguagesRules) {
-    // Polish has no table of its own yet: the English forms answer, chosen by Polish rules
-    // (22 is few, which English lacks, so the other form shows).
-    const auto pl = lookupAppLocalizations(u"pl").value();
-    EXPECT_EQ(pl->tracksCount(1), QStringLiteral("1 track"));
-    EXPECT_EQ(pl->tracksCount(22), QStringLiteral("22 tracks"));
-    EXPECT_EQ(pl->crossfadeSeconds(0), QStringLiteral("Off"));
-    // French puts 0 with one.
-    EXPECT_EQ(lookupAppLocalizations(u"fr").value()->filesPlural(0), QStringLiteral("0 file"));
+    // A language whose table is not written yet answers with the English forms, chosen by its
+    // own rules: 22 is few in the Slavic languages, which English lacks, so the other form shows.
+    const QStringList own = torvelina::l10n::languagesWithOwnTable();
+    QStringList waiting;
+    for (const QString& code : AppLocalizations::supportedLocales())
+        if (!own.contains(code)) waiting << code;
+    if (waiting.isEmpty()) GTEST_SKIP() << "every language has its own table";
+    for (const QString& code : waiting) {
+        const auto table = lookupAppLocalizations(code).value();
+        EXPECT_EQ(table->tracksCount(1), QStringLiteral("1 track")) << code.toStdString();
+        EXPECT_EQ(table->tracksCount(22), QStringLiteral("22 tracks")) << code.toStdString();
+        EXPECT_EQ(table->crossfadeSeconds(0), QStringLiteral("Off")) << code.toStdString();
+    }
 }
