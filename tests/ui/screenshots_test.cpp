@@ -1,5 +1,6 @@
-// Saves pictures of the shell's screens in English and Russian under <build>/screenshots, for
-// a person to look at (run under Xvfb with QT_QPA_PLATFORM=xcb for the real font rendering).
+// Saves pictures of the shell's screens in every language with a table of its own under
+// <build>/screenshots, for a person to look at (run under Xvfb with QT_QPA_PLATFORM=xcb for the
+// real font rendering).
 
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/localization/l10n.h"
@@ -8,6 +9,7 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/core/widgets/torvelina_slider.h"
+#include "app/l10n/app_localizations_registry.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -85,15 +87,14 @@ QWidget* sheetContent(GlassBottomSheet& sheet, QWidget* context) {
     return box;
 }
 
-TEST(Screenshots, ShellScreensInEnglishAndRussian) {
-    for (const char* code : {"en", "ru"}) {
+TEST(Screenshots, ShellScreensInEveryLanguage) {
+    for (const QString& lang : l10n::languagesWithOwnTable()) {
         testing::TempPreferences prefs;
-        prefs.store->setString(QStringLiteral("app_locale_preference_v1"), QString::fromLatin1(code));
+        prefs.store->setString(QStringLiteral("app_locale_preference_v1"), lang);
         TorvelinaAudioApp root(prefs.container());
         root.resize(1024, 720);
         root.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-        const QString lang = QString::fromLatin1(code);
         EXPECT_TRUE(saveShot(&root, QStringLiteral("root_") + lang));
 
         ASSERT_TRUE(root.navigator().pushNamed(TorvelinaAudioApp::kHomeRoute));
