@@ -126,10 +126,9 @@ TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
         const auto body = textOf(texts, "backupRestoreConfirmBody").split(QLatin1Char('\n'));
         ASSERT_EQ(body.size(), 4) << code.constData();
         EXPECT_TRUE(body[2].isEmpty()) << code.constData();
-        // One line break after the first sentence and one at the end, where some languages
-        // leave an empty line before the technical text that follows.
+        EXPECT_TRUE(textOf(texts, "errNoOutputDevice").endsWith(QLatin1Char('\n'))) << code.constData();
+        // Some languages close the text with an empty line, so it ends with two breaks.
         const QString noDevice = textOf(texts, "errNoOutputDevice");
-        EXPECT_TRUE(noDevice.endsWith(QLatin1Char('\n'))) << code.constData();
         EXPECT_TRUE(noDevice.count(QLatin1Char('\n')) == 2 ||
                     (noDevice.count(QLatin1Char('\n')) == 3 && noDevice.endsWith(QStringLiteral("\n\n"))))
             << code.constData();
