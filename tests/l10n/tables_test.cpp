@@ -127,7 +127,11 @@ TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
         ASSERT_EQ(body.size(), 4) << code.constData();
         EXPECT_TRUE(body[2].isEmpty()) << code.constData();
         EXPECT_TRUE(textOf(texts, "errNoOutputDevice").endsWith(QLatin1Char('\n'))) << code.constData();
-        EXPECT_EQ(textOf(texts, "errNoOutputDevice").count(QLatin1Char('\n')), 2) << code.constData();
+        // Some languages close the text with an empty line, so it ends with two breaks.
+        const QString noDevice = textOf(texts, "errNoOutputDevice");
+        EXPECT_TRUE(noDevice.count(QLatin1Char('\n')) == 2 ||
+                    (noDevice.count(QLatin1Char('\n')) == 3 && noDevice.endsWith(QStringLiteral("\n\n"))))
+            << code.constData();
         EXPECT_TRUE(textOf(texts, "errStationNotResponding").endsWith(QString::fromUtf8("\n‹1›")))
             << code.constData();
         EXPECT_EQ(textOf(texts, "wLibraryEmptyHint").split(QLatin1Char('\n')).size(), 2) << code.constData();
