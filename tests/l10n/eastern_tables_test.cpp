@@ -2,8 +2,11 @@
 // plural forms by count, arguments in the order each language puts them, and texts that carry
 // a joining space or a closing line break.
 
+#include "app/core/localization/qt_translations.h"
 #include "app/l10n/app_localizations_catalog.h"
 #include "app/l10n/lookup_app_localizations.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +143,20 @@ TEST(EasternTables, UserTextsNameTheLinuxDesktopNotAnotherSystem) {
             }
         }
     }
+}
+
+TEST(EasternTables, QtsOwnButtonsFollowWhereQtShipsTheLanguage) {
+    struct Case {
+        const char* code;
+        bool shipped;
+        const char* cancel;
+    };
+    const Case cases[] = {{"uk", true, "Скасувати"}, {"ja", true, "キャンセル"}, {"ko", true, "취소"},
+                          {"zh", true, "取消"},      {"be", false, "Cancel"},    {"kk", false, "Cancel"},
+                          {"uz", false, "Cancel"},   {"hy", false, "Cancel"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(installQtTranslations(QString::fromLatin1(c.code)), c.shipped) << c.code;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u(c.cancel)) << c.code;
+    }
+    installQtTranslations(QStringLiteral("en"));
 }
