@@ -140,18 +140,12 @@ TEST(CountMembers, EachLanguageChoosesByItsOwnRules) {
     }
 }
 
-TEST(CountMembers, ATableStillWaitingForItsTextsUsesItsOwnLanguagesRules) {
-    // A language whose table is not written yet answers with the English forms, chosen by its
-    // own rules: 22 is few in the Slavic languages, which English lacks, so the other form shows.
+TEST(CountMembers, EverySupportedLanguageAnswersWithItsOwnTable) {
     const QStringList own = torvelina::l10n::languagesWithOwnTable();
-    QStringList waiting;
-    for (const QString& code : AppLocalizations::supportedLocales())
-        if (!own.contains(code)) waiting << code;
-    if (waiting.isEmpty()) GTEST_SKIP() << "every language has its own table";
-    for (const QString& code : waiting) {
-        const auto table = lookupAppLocalizations(code).value();
-        EXPECT_EQ(table->tracksCount(1), QStringLiteral("1 track")) << code.toStdString();
-        EXPECT_EQ(table->tracksCount(22), QStringLiteral("22 tracks")) << code.toStdString();
-        EXPECT_EQ(table->crossfadeSeconds(0), QStringLiteral("Off")) << code.toStdString();
+    for (const QString& code : AppLocalizations::supportedLocales()) {
+        EXPECT_TRUE(own.contains(code)) << code.toStdString();
+        const auto table = lookupAppLocalizations(code);
+        ASSERT_TRUE(table.ok()) << code.toStdString();
+        EXPECT_EQ(table.value()->localeName(), code);
     }
 }
