@@ -28,15 +28,24 @@ std::optional<QByteArray> CurrentUserRegistry::readBinary(const QString& keyPath
     return file.readAll();
 }
 
-bool CurrentUserRegistry::writeBinary(const QString& keyPath, const QString& valueName,
-                                      const QByteArray& value) const {
+torvelina::Result<void> CurrentUserRegistry::writeBinary(const QString& keyPath, const QString& valueName,
+                                                         const QByteArray& value) const {
     const QString path = filePath(keyPath, valueName);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return torvelina::Error{"Registry: cannot create the folder of " + path.toStdString()};
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) {
+        return torvelina::Error{"Registry: cannot write " + path.toStdString() + ": " +
+                                file.errorString().toStdString()};
+    }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(value);
-    return file.commit();
+    if (!file.commit()) {
+        return torvelina::Error{"Registry: cannot write " + path.toStdString() + ": " +
+                                file.errorString().toStdString()};
+    }
+    return {};
 }
 
 }  // namespace host

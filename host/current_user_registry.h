@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/base/result.h"
+
 #include <optional>
 
 namespace host {
@@ -15,7 +17,9 @@ public:
     explicit CurrentUserRegistry(QString root = {});
 
     std::optional<QByteArray> readBinary(const QString& keyPath, const QString& valueName) const;
-    bool writeBinary(const QString& keyPath, const QString& valueName, const QByteArray& value) const;
+    // Replaces the value whole: a failed write leaves the old value in place.
+    torvelina::Result<void> writeBinary(const QString& keyPath, const QString& valueName,
+                                        const QByteArray& value) const;
 
 private:
     QString filePath(const QString& keyPath, const QString& valueName) const;
