@@ -55,13 +55,14 @@ public:
 
     double latencyMs() const;
     bool isOpen() const { return opened_; }
-    bool isRunning() const { return running_.load(std::memory_order_acquire); }
     const ExclusiveFormat& format() const { return format_; }
     std::uint32_t bufferFrames() const { return bufferFrames_; }
     std::uint32_t bytesPerFrame() const { return bytesPerFrame_; }
     const std::string& deviceName() const { return deviceName_; }
 
     // --- any thread (set by the filler thread) --------------------------------------------
+    // False once stop() ran or the filler thread left its loop on a failure.
+    bool isRunning() const { return running_.load(std::memory_order_acquire); }
     // Set when the device went away under a running stream; the thread has then left its loop,
     // the output is no longer running, and the engine should report it.
     bool deviceLost() const noexcept { return deviceLost_.load(std::memory_order_acquire); }
@@ -71,11 +72,13 @@ public:
     std::uint64_t underrunCount() const noexcept { return underrunCount_.load(std::memory_order_relaxed); }
 
 private:
+    // --- filler thread (pump() also pre-rolls in start(), before the thread exists) -------
     void fillerLoop() noexcept;
     // Writes what the device has room for, one period at a time. Returns an error, or 0.
     long pump() noexcept;
     // Underruns and suspends are recovered; anything else ends the loop. Returns true to go on.
     bool recoverOrFail(long error) noexcept;
+    // --- engine control thread -----------------------------------------------------------
     void signalStop() noexcept;
     void drainStop() noexcept;
     Result<void> fail(std::string text, int alsaError = 0);
