@@ -1,14 +1,8 @@
 #pragma once
 // The listener's text for a failed device call, and what kind of failure an ALSA error is.
 //
-// Names the engine shares with the rest of the program come from the desktop it was first
-// written for; on Linux they mean:
-//   WASAPI                the sound output layer: ALSA (PortAudio for the shared mix)
-//   shared mode           playing into the system's mix (ALSA `default`, `dmix`, a sound server)
-//   exclusive mode        bit-perfect output on a card's own `hw:` device, held by this program
-//   endpoint              one playback device of a card ("hw:CARD=<id>,DEV=<n>")
-//   WasapiErrorText       the listener's Russian text for an ALSA error number
-// Names added here are Linux names (AlsaFailure, classifyAlsaError).
+// WASAPI is what the application calls the sound output layer, ALSA here (see the glossary in
+// host/windows_audio_engine_channel.h); the texts are keyed by ALSA's own error numbers.
 
 #include <string>
 

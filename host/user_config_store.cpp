@@ -1,4 +1,4 @@
-#include "host/current_user_registry.h"
+#include "host/user_config_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,27 +8,27 @@
 
 namespace host {
 
-CurrentUserRegistry::CurrentUserRegistry(QString root) : root_(std::move(root)) {
+UserConfigStore::UserConfigStore(QString root) : root_(std::move(root)) {
     if (root_.isEmpty()) {
         root_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                 QStringLiteral("/torvelina-audio/registry");
     }
 }
 
-QString CurrentUserRegistry::filePath(const QString& keyPath, const QString& valueName) const {
+QString UserConfigStore::filePath(const QString& keyPath, const QString& valueName) const {
     QString key = keyPath;
     key.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir(root_).filePath(key + QLatin1Char('/') + valueName);
 }
 
-std::optional<QByteArray> CurrentUserRegistry::readBinary(const QString& keyPath,
+std::optional<QByteArray> UserConfigStore::readBinary(const QString& keyPath,
                                                           const QString& valueName) const {
     QFile file(filePath(keyPath, valueName));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
 }
 
-torvelina::Result<void> CurrentUserRegistry::writeBinary(const QString& keyPath, const QString& valueName,
+torvelina::Result<void> UserConfigStore::writeBinary(const QString& keyPath, const QString& valueName,
                                                          const QByteArray& value) const {
     const QString path = filePath(keyPath, valueName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -1,6 +1,8 @@
 #pragma once
-// Stand-in for the current user's registry: binary values under a key path, each kept in a small
-// file under the user's config folder ($XDG_CONFIG_HOME/torvelina-audio/registry/<key>/<value>).
+// Where the host keeps small values of the current user that another desktop keeps in its
+// registry: binary values under a key path, each kept in a small file under the user's config
+// folder ($XDG_CONFIG_HOME/torvelina-audio/registry/<key>/<value>; the folder keeps its first name
+// so saved values survive).
 
 #include <QByteArray>
 #include <QString>
@@ -11,10 +13,10 @@
 
 namespace host {
 
-class CurrentUserRegistry {
+class UserConfigStore {
 public:
     // `root` overrides the folder (tests); empty means the user's config folder.
-    explicit CurrentUserRegistry(QString root = {});
+    explicit UserConfigStore(QString root = {});
 
     std::optional<QByteArray> readBinary(const QString& keyPath, const QString& valueName) const;
     // Replaces the value whole: a failed write leaves the old value in place.
