@@ -97,6 +97,7 @@ void TorvelinaAudioApp::applyLocale(AppLocalePreference choice) {
     auto table = lookupAppLocalizations(code);
     if (!table.ok()) table = lookupAppLocalizations(u"en");
     if (!table.ok()) return;
+    AppFonts::useLanguage(table.value()->localeName());
     // The holder first: code without a widget at hand reads the same language.
     L10n::sync(table.value());
     setTable(table.value());

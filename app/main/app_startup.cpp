@@ -156,8 +156,8 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     };
     // The native engine is reached over the host's engine channel.
     if (env.messenger) {
-        overrides.push_back(windows_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-            std::make_shared<const windows_audio::WindowsAudioEngineBridge>(*env.messenger)));
+        overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+            std::make_shared<const native_audio::WindowsAudioEngineBridge>(*env.messenger)));
     }
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }

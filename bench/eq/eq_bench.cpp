@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 using Clock = eq_bench::ThreadClock;
 
 WindowsEqParametricNode peak(const QString& id, double hz, double gainDb, double quality) {

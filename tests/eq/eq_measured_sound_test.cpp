@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace torvelina;
 using namespace torvelina::player;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 using testing_support::runTask;
 using torvelina::mpv::MpvAudioBackend;
 namespace fixtures = torvelina::engine::testing;
@@ -140,7 +140,7 @@ WindowsEqPlan compiledPlan() {
 
 TEST_F(EqMeasuredSoundTest, TheNativeEnginePlaysThePlansResponse) {
     const WindowsEqPlan plan = compiledPlan();
-    NativeDspInputs dsp;
+    native_audio::NativeDspInputs dsp;
     dsp.plan = plan;
     runTask(rig.engine->enableWindowsSpectrumAnalyzer(dsp));
     const std::vector<float> captured =

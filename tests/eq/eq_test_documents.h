@@ -8,7 +8,7 @@
 
 namespace eq_test {
 
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 
 inline WindowsEqParametricNode node(const QString& id, double frequencyHz, double gainDb,
                                     WindowsEqFilterType type = WindowsEqFilterType::peak,

@@ -12,7 +12,7 @@ namespace {
 
 using namespace torvelina;
 using namespace torvelina::audio;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 
 ParametricEqBand peak(double frequencyHz, double gainDb, double quality = 1.0, bool enabled = true) {
     return {ParametricEqFilterType::peak, frequencyHz, gainDb, quality, 1.0, enabled};

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace torvelina;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 using eq_test::pointCurve;
 
 const WindowsEqCurveFitter fitter;

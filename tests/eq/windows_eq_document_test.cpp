@@ -15,7 +15,7 @@
 namespace {
 
 using namespace torvelina;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 using Fields = WindowsEqDocument::Fields;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

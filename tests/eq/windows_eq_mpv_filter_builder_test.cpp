@@ -10,7 +10,7 @@
 namespace {
 
 using namespace torvelina;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 using audio::ParametricEqBand;
 using audio::ParametricEqFilterType;
 

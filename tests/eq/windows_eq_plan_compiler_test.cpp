@@ -15,7 +15,7 @@
 namespace {
 
 using namespace torvelina;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 using eq_test::node;
 
 const WindowsEqPlanCompiler compiler;

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace torvelina;
-using namespace torvelina::windows_audio;
+using namespace torvelina::eq;
 
 WindowsEqPlan boostedPlan(WindowsEqLimiterPolicy limiter) {
     return WindowsEqPlanCompiler().compile(eq_test::parametric({eq_test::node(QStringLiteral("a"), 1000, 6)},

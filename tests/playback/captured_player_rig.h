@@ -35,7 +35,7 @@ public:
         mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
         mpv::MpvAudioBackend::ensureInitialized();
         engine = std::make_shared<player::AudioEngine>(
-            std::make_shared<windows_audio::WindowsAudioEngineBridge>(appSide));
+            std::make_shared<native_audio::WindowsAudioEngineBridge>(appSide));
         player::PlayerNotifierDependencies deps;
         deps.engine = engine;
         deps.preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));

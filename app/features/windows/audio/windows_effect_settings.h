@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 struct WidebandCompressorSettings {
     bool enabled = false;
@@ -27,7 +27,7 @@ struct WidebandCompressorSettings {
 struct WindowsSectionEffectSettings {
     bool enabled = false;
     double amount = 0.0;
-    QList<WindowsEqPlanSection> sections;
+    QList<eq::WindowsEqPlanSection> sections;
     double headroomDb = 0.0;
     bool operator==(const WindowsSectionEffectSettings&) const = default;
 };
@@ -48,4 +48,4 @@ struct WindowsReverbSettings {
     toolkit::EncodableMap toMap() const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

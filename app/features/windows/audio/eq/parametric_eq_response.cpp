@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 using audio::BiquadCoefficients;
 using audio::ParametricEqBand;
@@ -103,4 +103,4 @@ double ParametricEqResponse::recommendedPreampDb(double maximumBoostDb) {
     return maximumBoostDb <= 0.0 ? 0.0 : -(maximumBoostDb + kPreampHeadroomDb);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 struct ParametricEqResponsePoint {
     double frequencyHz = 0.0;
@@ -52,4 +52,4 @@ public:
     static double recommendedPreampDb(double maximumBoostDb);
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 using audio::BiquadCoefficients;
 using audio::ParametricEqBand;
@@ -337,4 +337,4 @@ WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& docum
     return result;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -9,7 +9,7 @@
 
 #include <QList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 struct WindowsEqCurveFitResult {
     QList<WindowsEqParametricNode> nodes;  // sorted, enabled, ids advanced_fit_00, 01, ...
@@ -26,4 +26,4 @@ public:
     WindowsEqCurveFitResult fit(const WindowsEqDocument& document, double sampleRateHz) const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 QList<WindowsEqPoint> WindowsEqCurveResampler::resample(const QList<WindowsEqPoint>& points) {
     if (points.isEmpty()) return {};
@@ -29,4 +29,4 @@ double WindowsEqCurveResampler::interpolateGain(const QList<WindowsEqPoint>& poi
                               (std::log(above.frequencyHz) - logBelow);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -6,7 +6,7 @@
 
 #include <QList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 class WindowsEqCurveResampler {
 public:
@@ -16,4 +16,4 @@ public:
     static double interpolateGain(const QList<WindowsEqPoint>& points, double frequencyHz);
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 namespace {
 
@@ -119,4 +119,4 @@ WindowsEqDocument WindowsEqDocument::copyWith(Changes changes) const {
     return WindowsEqDocument(std::move(fields));
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

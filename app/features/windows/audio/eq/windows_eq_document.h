@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 // A control of a graphic or advanced document: a gain at a fixed frequency.
 struct WindowsEqPoint {
@@ -100,4 +100,4 @@ private:
     Fields f_;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

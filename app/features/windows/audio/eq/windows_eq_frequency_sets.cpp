@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 namespace {
 
@@ -47,4 +47,4 @@ double WindowsEqFrequencySets::qualityAt(const QList<double>& frequencies, qsize
     return std::clamp(f / (upperEdge - lowerEdge), 0.1, 18.0);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

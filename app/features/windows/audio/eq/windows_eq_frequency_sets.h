@@ -6,7 +6,7 @@
 
 #include <QList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 class WindowsEqFrequencySets {
 public:
@@ -20,4 +20,4 @@ public:
     static double qualityAt(const QList<double>& frequencies, qsizetype index);
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -3,7 +3,7 @@
 #include "app/features/windows/audio/eq/parametric_eq_response.h"
 #include "app/features/windows/audio/eq/windows_eq_target_calibrator.h"
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 using audio::ParametricEqBand;
 
@@ -51,4 +51,4 @@ double WindowsEqLayers::gainDbAt(const QList<WindowsEqParametricNode>& nodes, do
     return ParametricEqResponse::gainDbAt(effectiveBands(nodes, sampleRateHz), frequencyHz, sampleRateHz);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -9,7 +9,7 @@
 
 #include <QList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 class WindowsEqLayers {
 public:
@@ -32,4 +32,4 @@ public:
                            double sampleRateHz);
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::optional<WindowsEqLimiterPolicy> windowsEqLimiterPolicyNamed(const QString&
     return named(name, all);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

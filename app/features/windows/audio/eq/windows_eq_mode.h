@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 enum class WindowsEqMode {
     graphic10,
@@ -59,4 +59,4 @@ std::optional<WindowsEqFilterType> windowsEqFilterTypeNamed(const QString& name)
 std::optional<WindowsEqHeadroomPolicy> windowsEqHeadroomPolicyNamed(const QString& name);
 std::optional<WindowsEqLimiterPolicy> windowsEqLimiterPolicyNamed(const QString& name);
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

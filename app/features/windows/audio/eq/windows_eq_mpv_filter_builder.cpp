@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 using audio::ParametricEqBand;
 using audio::ParametricEqFilterType;
@@ -48,4 +48,4 @@ QString WindowsEqMpvFilterBuilder::number(double value) {
     return text;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 class WindowsEqMpvFilterBuilder {
 public:
@@ -19,4 +19,4 @@ public:
     static QString number(double value);
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 WindowsEqPlan WindowsEqPlan::withoutPeakGuard() const {
     if (limiterPolicy == WindowsEqLimiterPolicy::off && !forcePeakProtection) return *this;
@@ -47,4 +47,4 @@ WindowsEqPlan WindowsEqPlan::withoutStaticEq() const {
     return plan;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 struct WindowsEqPlanSection {
     QString id;                    // the point or node it came from
@@ -59,4 +59,4 @@ struct WindowsEqPlan {
     bool operator==(const WindowsEqPlan&) const = default;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

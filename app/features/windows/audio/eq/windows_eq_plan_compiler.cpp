@@ -13,7 +13,7 @@
 #include <cmath>
 #include <optional>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 using audio::BiquadCoefficients;
 using audio::ParametricEqBand;
@@ -192,4 +192,4 @@ WindowsEqPlan WindowsEqPlanCompiler::compile(const WindowsEqDocument& document, 
     return plan;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 class WindowsEqPlanCompiler {
 public:
@@ -42,4 +42,4 @@ private:
     WindowsEqCurveFitter fitter_;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

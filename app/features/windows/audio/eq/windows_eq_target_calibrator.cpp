@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 using audio::ParametricEqBand;
 using audio::ParametricEqDesigner;
@@ -116,4 +116,4 @@ QList<WindowsEqParametricNode> WindowsEqTargetCalibrator::calibrate(
     return calibrated;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq

@@ -7,7 +7,7 @@
 
 #include <QList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::eq {
 
 class WindowsEqTargetCalibrator {
 public:
@@ -22,4 +22,4 @@ public:
                                                     double sampleRateHz);
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::eq
