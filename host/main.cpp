@@ -6,6 +6,7 @@
 #include "host/main_window.h"
 #include "host/process_identity.h"
 #include "host/single_instance_lock.h"
+#include "host/termination_signals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         return w->handleCopyData(tag, data);
     });
     receiver.signalReady();
+    // Asked to end by the system: close the window as its close button would.
+    host::TerminationSignals termination([w = window.get()] { w->close(); });
 
     const int code = application.exec();
     window->destroyWindow();
