@@ -4,6 +4,8 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
+#include "app/core/services/binary_messenger_provider.h"
+#include "app/core/services/waveform_service.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
@@ -154,6 +156,7 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
     };
+    overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
     // The native engine is reached over the host's engine channel.
     if (env.messenger) {
         overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
@@ -178,6 +181,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
 
     if (env.setUpLog) env.setUpLog(env.directories.supportDirectory);
     configureMediaPlayerBackend(MediaBackendStartupSettings{});
+    WaveformService::shared().setMessenger(env.messenger);
 
     StartupOutcome outcome;
     try {

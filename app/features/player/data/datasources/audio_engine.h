@@ -16,6 +16,7 @@
 #include "platform/state/serial_chain.h"
 #include "platform/state/stream.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,12 @@ public:
     QCoro::Task<> setSpeed(double speed) override;
     QCoro::Task<> setStereoBalanceDb(double balanceDb) override;
     QCoro::Task<> setPhaseInvert(bool left, bool right) override;
+
+    // The hearing-profile bands are kept and reach neither output path: the live equalizer is
+    // the one that sounds.
+    QCoro::Task<> setDirizEraEqBands(std::map<int, double> bandsDb) override;
+    QCoro::Task<> clearDirizEraEq() override;
+    const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
 
     // Native path control (called by the equalizer controller and the output settings).
     QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs);
@@ -169,6 +176,7 @@ private:
     native_audio::WindowsBassSettings windowsBass_;
     native_audio::WindowsCrystalSettings windowsCrystal_;
     native_audio::WindowsReverbSettings windowsReverb_;
+    std::map<int, double> dirizEraBands_;
     bool windowsSpectrumWanted_ = false, windowsDynamicEqWanted_ = false, windowsBitPerfectWanted_ = false;
     double volume_ = 1.0, speed_ = 1.0, stereoBalanceDb_ = 0.0;
     SerialChain windowsTransition_;
