@@ -16,13 +16,12 @@ MainWindow::MainWindow(toolkit::ToolkitProject project, WindowPlacementStore pla
 
 MainWindow::~MainWindow() { releaseChannels(); }
 
-bool MainWindow::onCreate() {
+torvelina::Result<void> MainWindow::onCreate() {
     setProperty(kWindowPropertyName.data(), true);
     engine_ = std::make_unique<toolkit::ToolkitEngine>(project_);
     if (auto started = engine_->run(this); !started) {
-        startError_ = QString::fromStdString(started.errorMessage());
         engine_.reset();
-        return false;
+        return started;
     }
     auto& messenger = engine_->messenger();
     // The one plug-in whose native half this program carries: waveforms of files.
@@ -56,7 +55,7 @@ bool MainWindow::onCreate() {
             (void)engine_->view()->grab();
         },
         Qt::QueuedConnection);
-    return true;
+    return {};
 }
 
 std::uint8_t MainWindow::handleCopyData(std::uint32_t tag, const QByteArray& data) {

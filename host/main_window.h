@@ -37,10 +37,9 @@ public:
 
     toolkit::ToolkitEngine* toolkitEngine() const { return engine_.get(); }
     IncomingAudioChannel* incomingChannel() const { return incomingChannel_.get(); }
-    const QString& startError() const { return startError_; }
 
 protected:
-    bool onCreate() override;
+    torvelina::Result<void> onCreate() override;
     void onDestroy() override;
 
 private:
@@ -58,7 +57,6 @@ private:
     std::unique_ptr<IncomingAudioChannel> incomingChannel_;
     QStringList pendingPaths_;
     std::function<void()> shown_;
-    QString startError_;
 };
 
 }  // namespace host

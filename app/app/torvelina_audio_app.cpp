@@ -109,7 +109,7 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
 void TorvelinaAudioApp::startLongLivedServices() {
     // The saved output reaches the engine before the first track plays; loudness alignment
     // starts its work whether or not a screen shows it.
-    (void)container_->read(windows_audio::windowsBitPerfectProvider);
+    (void)container_->read(windowsBitPerfectProvider);
     (void)container_->read(settings::loudnessAlignmentProvider);
     // The player: its saved queue comes back, and plays when play-on-launch is on.
     (void)container_->read(player::playerProvider);
@@ -180,6 +180,7 @@ void TorvelinaAudioApp::applyLocale(AppLocalePreference choice) {
     auto table = lookupAppLocalizations(code);
     if (!table.ok()) table = lookupAppLocalizations(u"en");
     if (!table.ok()) return;
+    AppFonts::useLanguage(table.value()->localeName());
     // The holder first: code without a widget at hand reads the same language.
     L10n::sync(table.value());
     setTable(table.value());

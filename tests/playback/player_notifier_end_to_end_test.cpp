@@ -57,7 +57,7 @@ protected:
         MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
         MpvAudioBackend::ensureInitialized();
         engine =
-            std::make_shared<AudioEngine>(std::make_shared<windows_audio::WindowsAudioEngineBridge>(appSide));
+            std::make_shared<AudioEngine>(std::make_shared<native_audio::WindowsAudioEngineBridge>(appSide));
         PlayerNotifierDependencies deps;
         deps.engine = engine;
         deps.preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
@@ -103,7 +103,7 @@ protected:
 TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
     const std::string flac = fixtures::generateFixture(
         "e2e_tone.flac", "sox -n -r 48000 -c 2 -b 16 {out} synth 3 sine 1000 vol 0.5");
-    windows_audio::NativeDspInputs dsp;
+    native_audio::NativeDspInputs dsp;
     dsp.plan.sampleRateHz = 48000.0;
     dsp.plan.preampLinear = 0.5;  // -6 dB: the plan must be what sounds
     runTask(engine->enableWindowsSpectrumAnalyzer(dsp));

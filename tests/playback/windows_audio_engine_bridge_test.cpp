@@ -15,7 +15,7 @@
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 using playback_test::FakeEngineChannel;
 using playback_test::validStateMap;
 using testing_support::runTask;

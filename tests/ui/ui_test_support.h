@@ -39,8 +39,8 @@ struct TempPreferences {
             audio_dna::hearingProfileBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
                     records->box(QStringLiteral("hearing_profiles")))),
-            windows_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-                std::make_shared<const windows_audio::WindowsAudioEngineBridge>(*messenger)),
+            native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+                std::make_shared<const native_audio::WindowsAudioEngineBridge>(*messenger)),
         });
     }
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 using toolkit::EncodableList;
 using toolkit::EncodableMap;
@@ -282,4 +282,4 @@ bool WindowsAudioEngineBridge::sameAnswer(const EncodableValue& a, const Encodab
     return a == b;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

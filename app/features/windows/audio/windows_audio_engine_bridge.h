@@ -17,7 +17,7 @@
 #include <chrono>
 #include <memory>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 inline constexpr const char* kWindowsEngineChannel = "torvelina.audio/windows_engine";
 
@@ -72,4 +72,4 @@ private:
     std::shared_ptr<toolkit::MethodChannel> channel_;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

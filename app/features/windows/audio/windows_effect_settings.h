@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 struct WidebandCompressorSettings {
     bool enabled = false;
@@ -48,4 +48,4 @@ struct WindowsReverbSettings {
     toolkit::EncodableMap toMap() const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 struct BiquadCoefficients {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;  // normalised so that a0 = 1
@@ -29,4 +29,4 @@ struct WindowsEqPlan {
     bool operator==(const WindowsEqPlan&) const = default;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -8,7 +8,7 @@ namespace torvelina::player {
 
 namespace {
 
-using windows_audio::WindowsLiveState;
+using native_audio::WindowsLiveState;
 
 NativeLivePhase livePhase(WindowsLiveState state) {
     switch (state) {
@@ -30,7 +30,7 @@ NativeLivePhase livePhase(WindowsLiveState state) {
 
 // A station's reserve from the engine's own figures: the live buffer it reports, else the
 // ring's fill at the stream's rate.
-std::chrono::milliseconds reserveOf(const windows_audio::WindowsDynamicAudioState& state) {
+std::chrono::milliseconds reserveOf(const native_audio::WindowsDynamicAudioState& state) {
     if (state.liveBuffered > std::chrono::milliseconds(0) || state.sampleRateHz <= 0)
         return state.liveBuffered;
     return std::chrono::milliseconds(state.bufferFillFrames * 1000 / state.sampleRateHz);
@@ -39,14 +39,14 @@ std::chrono::milliseconds reserveOf(const windows_audio::WindowsDynamicAudioStat
 }  // namespace
 
 // A flat plan at 48 kHz: a flat document compiles to no sections, unit preamp and no boost.
-windows_audio::WindowsEqPlan windowsRadioFallbackPlan() {
-    windows_audio::WindowsEqPlan plan;
+native_audio::WindowsEqPlan windowsRadioFallbackPlan() {
+    native_audio::WindowsEqPlan plan;
     plan.sampleRateHz = 48000.0;
     return plan;
 }
 
-windows_audio::DynamicEqBandSettings stationDynamicEqSettings() {
-    windows_audio::DynamicEqBandSettings settings;
+native_audio::DynamicEqBandSettings stationDynamicEqSettings() {
+    native_audio::DynamicEqBandSettings settings;
     settings.maximumCutDb = 2.0;
     return settings;
 }
@@ -64,7 +64,7 @@ public:
     void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
     QCoro::Task<> leaveNativePath() override { return engine_.deactivateWindowsDynamicEq(false, false); }
     QCoro::Task<> enterNativeLive(std::int64_t generation) override {
-        windows_audio::NativeDspInputs inputs;
+        native_audio::NativeDspInputs inputs;
         inputs.bass = engine_.windowsBass_;
         inputs.compressor = engine_.windowsCompressor_;
         inputs.crystal = engine_.windowsCrystal_;

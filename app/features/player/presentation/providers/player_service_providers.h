@@ -34,7 +34,7 @@ inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) { c
 inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
     "audioEngine", [](Ref& ref) {
         auto engine =
-            std::make_shared<AudioEngine>(ref.watch(windows_audio::windowsAudioEngineBridgeProvider));
+            std::make_shared<AudioEngine>(ref.watch(native_audio::windowsAudioEngineBridgeProvider));
         ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
         return engine;
     }};

@@ -59,7 +59,7 @@ QString loudnessKey(const QString& path) {
 
 LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(
     std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<store::RecordStore> records,
-    std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge)
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge)
     : Notifier(LoudnessAlignmentState{}),
       preferences_(std::move(preferences)),
       loudness_(openBox<double>(records, "track_loudness")),

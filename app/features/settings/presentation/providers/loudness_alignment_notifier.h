@@ -46,7 +46,7 @@ public:
     // The boxes are taken from the record store when it holds them open; either may be absent.
     LoudnessAlignmentNotifier(std::shared_ptr<PreferencesStore> preferences,
                               std::shared_ptr<store::RecordStore> records,
-                              std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge);
+                              std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge);
 
     // Remembers the path as the current one and sends the engine its gain (0 dB for none).
     QCoro::Task<> applyForPath(std::optional<QString> path);
@@ -59,7 +59,7 @@ private:
     std::shared_ptr<PreferencesStore> preferences_;
     std::shared_ptr<store::Box<double>> loudness_;
     std::shared_ptr<store::Box<library::TrackModel>> tracks_;
-    std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge_;
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
     std::optional<QString> currentPath_;
 };
 

@@ -23,7 +23,7 @@ inline const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvid
         auto preferences = ref.watch(sharedPreferencesProvider);
         return std::make_shared<LoudnessAlignmentNotifier>(
             std::move(preferences), openRecordStoreOrNone(ref),
-            ref.read(windows_audio::windowsAudioEngineBridgeProvider));
+            ref.read(native_audio::windowsAudioEngineBridgeProvider));
     }};
 
 }  // namespace torvelina::settings
