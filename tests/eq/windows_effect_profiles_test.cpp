@@ -20,7 +20,7 @@ using namespace torvelina::native_audio;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(WindowsBassProfile, FullAndHalfAmount) {
-    const WindowsBassSettings full = WindowsBassProfile::settingsFor(true, 1.0, 48000.0);
+    const WindowsBassSettings full = WindowsBassProfile.settingsFor(true, 1.0, 48000.0);
     ASSERT_EQ(full.sections.size(), 4);
     const double gains[] = {11.800663044410836, 1.1599764157906984, -1.9488155018648698,
                             -0.32033350745004224};
@@ -32,25 +32,25 @@ TEST(WindowsBassProfile, FullAndHalfAmount) {
     }
     EXPECT_EQ(full.headroomDb, 12.5);
     EXPECT_TRUE(full.enabled);
-    const WindowsBassSettings half = WindowsBassProfile::settingsFor(true, 0.5, 48000.0);
+    const WindowsBassSettings half = WindowsBassProfile.settingsFor(true, 0.5, 48000.0);
     EXPECT_EQ(half.sections[0].band.gainDb, gains[0] * 0.5);
     EXPECT_EQ(half.headroomDb, 6.25);
-    EXPECT_NEAR(WindowsBassProfile::responseDbAt(1.0, 59.87154589440979), 11.8, 0.5);
+    EXPECT_NEAR(WindowsBassProfile.responseDbAt(1.0, 59.87154589440979), 11.8, 0.5);
 }
 
 TEST(WindowsSectionEffects, QuietOrOffGiveNoSections) {
-    const WindowsBassSettings tiny = WindowsBassProfile::settingsFor(true, 1e-10, 48000.0);
+    const WindowsBassSettings tiny = WindowsBassProfile.settingsFor(true, 1e-10, 48000.0);
     EXPECT_TRUE(tiny.enabled);
     EXPECT_TRUE(tiny.sections.isEmpty());
     EXPECT_EQ(tiny.headroomDb, 0.0);
-    const WindowsCrystalSettings off = WindowsCrystalProfile::settingsFor(false, 0.8, 48000.0);
+    const WindowsCrystalSettings off = WindowsCrystalProfile.settingsFor(false, 0.8, 48000.0);
     EXPECT_FALSE(off.enabled);
     EXPECT_EQ(off.amount, 0.8);
     EXPECT_TRUE(off.sections.isEmpty());
-    const WindowsCrystalSettings nan = WindowsCrystalProfile::settingsFor(true, kNaN, 48000.0);
+    const WindowsCrystalSettings nan = WindowsCrystalProfile.settingsFor(true, kNaN, 48000.0);
     EXPECT_EQ(nan.amount, 0.0);
     EXPECT_TRUE(nan.sections.isEmpty());
-    const WindowsCrystalSettings crystal = WindowsCrystalProfile::settingsFor(true, 2.0, 44100.0);
+    const WindowsCrystalSettings crystal = WindowsCrystalProfile.settingsFor(true, 2.0, 44100.0);
     ASSERT_EQ(crystal.sections.size(), 3);
     EXPECT_EQ(crystal.amount, 1.0);
     EXPECT_EQ(crystal.headroomDb, 5.5);
