@@ -161,7 +161,7 @@ TEST(WindowsEqPresetCodec, RefusalsInCheckOrder) {
         {[](Json& r) { r["enabled"] = 1; }, "enabled must be a boolean"},
         {[](Json& r) { r["headroom"].erase("manualPreampDb"); }, "manualPreampDb must be a number"},
         {[](Json& r) { r["nodes"][0]["gainDb"] = 30; },
-         "Preset violates the Windows EQ model: Invalid argument (gainDb): 30.0"},
+         "Preset violates the desktop EQ model: Invalid argument (gainDb): 30.0"},
         {[](Json& r) { r["createdAt"] = 5; }, "createdAt must be a non-empty string"},
         {[](Json& r) { r["createdAt"] = "2024-03-05T07:08:09+00:00"; },
          "createdAt must be an ISO-8601 UTC timestamp"},
@@ -170,9 +170,9 @@ TEST(WindowsEqPresetCodec, RefusalsInCheckOrder) {
         {[](Json& r) { r["updatedAt"] = "2024-02-30T07:08:09Z"; },
          "updatedAt must be an ISO-8601 UTC timestamp"},
         {[](Json& r) { r["limiter"]["ceilingDbTp"] = -12.5; },
-         "Preset violates the Windows EQ model: Invalid argument (limiterCeilingDbTp): -12.5"},
+         "Preset violates the desktop EQ model: Invalid argument (limiterCeilingDbTp): -12.5"},
         {[](Json& r) { r["updatedAt"] = "2024-03-05T07:08:09Z"; },
-         "Preset violates the Windows EQ model: Invalid argument(s): updatedAt cannot be earlier than "
+         "Preset violates the desktop EQ model: Invalid argument(s): updatedAt cannot be earlier than "
          "createdAt"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.edit), c.message);
@@ -214,7 +214,7 @@ TEST(WindowsEqPresetCodec, SyntaxAndShapeErrors) {
         (void)WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
         ADD_FAILURE();
     } catch (const WindowsEqPresetFormatException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Preset violates the Windows EQ model: Invalid argument(s): "
+        EXPECT_EQ(e.message(), QStringLiteral("Preset violates the desktop EQ model: Invalid argument(s): "
                                               "Graphic mode has an invalid control set"));
     }
 }

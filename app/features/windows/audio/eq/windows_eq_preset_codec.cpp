@@ -237,7 +237,7 @@ WindowsEqStoredPreset WindowsEqPresetCodec::decode(const QString& text) {
     try {
         return decodeRoot(root);
     } catch (const ArgumentError& error) {
-        refuse(QStringLiteral("Preset violates the Windows EQ model: ") + QString::fromUtf8(error.what()));
+        refuse(QStringLiteral("Preset violates the desktop EQ model: ") + QString::fromUtf8(error.what()));
     } catch (const StateError& error) {
         refuse(error.message());
     }
