@@ -13,18 +13,14 @@
 namespace torvelina::playlist {
 namespace {
 
+// Windows playlist writers store a small tilde in 0x98, which the code page leaves undefined,
+// and mean a plain space by 0xA0. Each byte is one character, so the two characters the code
+// page gives for those bytes come from nowhere else.
 QString decodeWindows1251Playlist(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        char16_t ch = windows1251Char(b);
-        if (b == 0x98)
-            ch = u'\u02DC';  // what Windows writers store there, though the code page leaves it out
-        if (b == 0xA0) ch = u' ';
-        out.append(QChar(ch));
-    }
-    return out;
+    QString text = decodeWindows1251(bytes);
+    text.replace(QChar(0x0098), QChar(0x02DC));
+    text.replace(QChar(0x00A0), QChar(u' '));
+    return text;
 }
 
 // Lines end at LF, CR or CR LF.

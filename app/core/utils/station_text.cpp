@@ -8,17 +8,6 @@ namespace {
 
 constexpr int kServiceReplyWindow = 200;
 
-QString decodeWindows1251(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0) continue;
-        out.append(QChar(windows1251Char(b)));
-    }
-    return out;
-}
-
 QString withoutServiceReply(const QString& text) {
     if (!text.startsWith(QLatin1Char('{'))) return text;
     const QString head = text.left(kServiceReplyWindow);
@@ -35,7 +24,8 @@ QString decodeStationText(const QByteArray& bytes) {
     if (auto utf8 = decodeStrictUtf8(bytes.constData(), std::size_t(bytes.size()))) {
         return withoutServiceReply(utf8->trimmed());
     }
-    return withoutServiceReply(decodeWindows1251(bytes).trimmed());
+    // Stations pad their titles with NUL bytes.
+    return withoutServiceReply(decodeWindows1251(bytes).remove(QChar(u'\0')).trimmed());
 }
 
 }  // namespace torvelina

@@ -5,7 +5,7 @@
 namespace torvelina {
 namespace {
 
-// Bytes 0x80..0xFF.
+// Windows-1251, bytes 0x80..0xFF. 0x98 is undefined in the code page and stays U+0098.
 constexpr std::array<char16_t, 128> kCp1251High = {
     u'\u0402', u'\u0403', u'\u201A', u'\u0453', u'\u201E', u'\u2026', u'\u2020', u'\u2021', u'\u20AC',
     u'\u2030', u'\u0409', u'\u2039', u'\u040A', u'\u040C', u'\u040B', u'\u040F', u'\u0452', u'\u2018',
@@ -26,8 +26,14 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 
 }  // namespace
 
-char16_t windows1251Char(unsigned char byte) {
-    return byte < 0x80 ? char16_t(byte) : kCp1251High[byte - 0x80];
+QString decodeWindows1251(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(b < 0x80 ? QChar(b) : QChar(kCp1251High[b - 0x80]));
+    }
+    return out;
 }
 
 }  // namespace torvelina
