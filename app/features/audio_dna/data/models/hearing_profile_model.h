@@ -2,8 +2,8 @@
 // Stored hearing test results: one `HearingProfileModel` (type id 1) per profile in the
 // "hearing_profiles" box, holding lists of `FrequencyTestResultModel` (type id 2).
 
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 
 #include <QList>
 #include <QString>

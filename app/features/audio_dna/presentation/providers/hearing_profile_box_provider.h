@@ -1,8 +1,8 @@
 #pragma once
 // The open "hearing_profiles" box, handed over by start-up.
 
+#include "app/core/storage/typed_box.h"
 #include "app/features/audio_dna/data/models/hearing_profile_model.h"
-#include "app/features/library/data/record_store/typed_box.h"
 #include "platform/state/provider.h"
 
 #include <memory>
