@@ -4,6 +4,7 @@
 #include "app/core/services/equalizer_service.h"
 #include "app/core/services/permission_service.h"
 #include "app/core/services/radio_journal.h"
+#include "tests/app/support/recording_log_output.h"
 
 #include <gtest/gtest.h>
 #include <QCoroTask>
@@ -61,14 +62,8 @@ public:
     std::map<int, double> applied;
 };
 
-class RecordingOutput : public LogOutput {
-public:
-    void output(const QStringList& lines) override { text += lines.join('\n') + '\n'; }
-    QString text;
-};
-
 TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
-    auto recorder = std::make_shared<RecordingOutput>();
+    auto recorder = std::make_shared<testing::RecordingLogOutput>();
     const auto previous = Log::output();
     Log::setOutput(recorder);
     FakeEngine engine;
@@ -81,10 +76,10 @@ TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
     Log::setOutput(previous);
     EXPECT_EQ(engine.applied.size(), 2U);
     EXPECT_TRUE(engine.cleared);
-    EXPECT_TRUE(recorder->text.contains("DirizERA EQ применён: 2 полос"));
-    EXPECT_TRUE(recorder->text.contains("DirizERA EQ очищен"));
-    EXPECT_TRUE(recorder->text.contains("Ошибка применения DirizERA EQ: engine gone"));
-    EXPECT_TRUE(recorder->text.contains("Ошибка очистки DirizERA EQ: engine gone"));
+    EXPECT_TRUE(recorder->text().contains("DirizERA EQ применён: 2 полос"));
+    EXPECT_TRUE(recorder->text().contains("DirizERA EQ очищен"));
+    EXPECT_TRUE(recorder->text().contains("Ошибка применения DirizERA EQ: engine gone"));
+    EXPECT_TRUE(recorder->text().contains("Ошибка очистки DirizERA EQ: engine gone"));
 }
 
 TEST(AudioRouteService, DeliversUnknownOnceAndEnds) {
