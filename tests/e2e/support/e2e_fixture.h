@@ -18,6 +18,8 @@ class EndToEndTest : public ::testing::Test {
 protected:
     // A chirp FLAC in the home's music folder.
     QString chirpFile(const QString& name, const Chirp& chirp) const;
+    // A FLAC of tones sounding together in the home's music folder.
+    QString multiToneFile(const QString& name, const MultiTone& tones) const;
     // For cases that run the start-up path inside this process.
     void pointThisProcessAtTheHome() const {
         home.applyToThisProcess();
