@@ -134,7 +134,7 @@ private:
                                                   Generation generation);
     QCoro::Task<> deactivateWindowsDynamicEq(bool forget, bool resume);
     QCoro::Task<> deactivateWindowsDynamicEqUnlocked(bool forget, bool resume);
-    QCoro::Task<> restoreWindowsNativeAfterStep(native_audio::WindowsEqPlan plan,
+    QCoro::Task<> restoreWindowsNativeAfterStep(eq::WindowsEqPlan plan,
                                                 native_audio::DynamicEqBandSettings settings);
     QCoro::Task<> nativeTransport(int request);
     void rememberInputs(const native_audio::NativeDspInputs& inputs);
@@ -170,7 +170,7 @@ private:
     StreamController<QString> playbackErrors_;
     Subscription errorSubscription_;
 
-    std::optional<native_audio::WindowsEqPlan> windowsPlan_;
+    std::optional<eq::WindowsEqPlan> windowsPlan_;
     std::optional<native_audio::DynamicEqBandSettings> windowsDynamicSettings_;
     native_audio::WidebandCompressorSettings windowsCompressor_;
     native_audio::WindowsBassSettings windowsBass_;
@@ -191,7 +191,7 @@ private:
 };
 
 // The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
-native_audio::WindowsEqPlan windowsRadioFallbackPlan();
+eq::WindowsEqPlan windowsRadioFallbackPlan();
 // The dynamic-EQ settings a station gets before the equalizer has supplied any.
 native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 
