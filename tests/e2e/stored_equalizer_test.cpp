@@ -17,7 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using eq::WindowsEqDocument;
 
-constexpr int kRate = CapturedSoundDevice::kRateHz;
 constexpr double kToleranceDb = 0.3;
 constexpr double kBassAmount = 0.5;
 
@@ -32,8 +31,8 @@ WindowsEqDocument peakAt1k() {
                               .name = QStringLiteral("One peak"),
                               .mode = eq::WindowsEqMode::parametric24,
                               .enabled = true,
-                              .parametricNodes = {{QStringLiteral("fluid_1"), eq::WindowsEqFilterType::peak, 1000.0,
-                                                   6.0, 1.0, 1.0, true}}});
+                              .parametricNodes = {{QStringLiteral("fluid_1"), eq::WindowsEqFilterType::peak,
+                                                   1000.0, 6.0, 1.0, 1.0, true}}});
 }
 
 class StoredEqualizerTest : public EndToEndTest {
@@ -51,7 +50,8 @@ protected:
     // The tones' levels, relative to the reference tone, in the last whole second of a stretch
     // of sound from one device stream (past the start of playback and any change of path).
     std::vector<double> heardLevelsDb(ProgramRun& program) {
-        EXPECT_TRUE(device.waitForSound(std::size_t(kRate) * 5, 60s)) << "nothing heard\n" << program.diagnostics();
+        EXPECT_TRUE(device.waitForSound(std::size_t(kRate) * 5, 60s)) << "nothing heard\n"
+                                                                      << program.diagnostics();
         const std::vector<float> samples = device.samples();
         const std::size_t frames = samples.size() / 2;
         const std::size_t from = frames - std::size_t(kRate) * 3 / 2;
@@ -71,7 +71,8 @@ protected:
         const eq::WindowsEqPlan plan = eq::WindowsEqPlanCompiler().compile(peakAt1k(), kRate);
         const auto at = [&](int hz) {
             double db = 0.0;
-            for (const eq::WindowsEqPlanSection& s : plan.sections) db += s.coefficients.magnitudeDb(hz, kRate);
+            for (const eq::WindowsEqPlanSection& s : plan.sections)
+                db += s.coefficients.magnitudeDb(hz, kRate);
             if (withBass) db += native_audio::WindowsBassProfile.responseDbAt(kBassAmount, hz);
             return db;
         };
@@ -85,7 +86,8 @@ protected:
         ASSERT_EQ(heard.size(), expected.size()) << path;
         EXPECT_GT(expected[kPeak], 5.5) << "the stored peak stands out";
         for (std::size_t i = 0; i < heard.size(); ++i)
-            EXPECT_NEAR(heard[i], expected[i], kToleranceDb) << path << " at " << kTones.frequenciesHz[i] << " Hz";
+            EXPECT_NEAR(heard[i], expected[i], kToleranceDb)
+                << path << " at " << kTones.frequenciesHz[i] << " Hz";
     }
 
     QString song;

@@ -1,8 +1,8 @@
 // The user's EQ presets in the preferences: names, replacement without case, entries that do not
 // decode, and saves that overlap.
 
-#include "app/core/storage/preference_keys.h"
 #include "app/features/smart_eq/data/user_eq_presets_store.h"
+#include "app/core/storage/preference_keys.h"
 #include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
 
 #include "eq_test_documents.h"
@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(UserEqPresetsStoreTest, BuiltInAndSmartEqNamesAreReservedWithoutCase) {
-    for (const char* name : {"Flat", " flat ", "ROCK", "r&b", "Bass & Treble", "torvelina eq", " TORVELINA EQ "})
+    for (const char* name :
+         {"Flat", " flat ", "ROCK", "r&b", "Bass & Treble", "torvelina eq", " TORVELINA EQ "})
         EXPECT_TRUE(UserEqPresetsStore::isBuiltinName(QString::fromUtf8(name))) << name;
     for (const char* name : {"TORVELINA FLUID EQ", "Rocky", "", "My flat"})
         EXPECT_FALSE(UserEqPresetsStore::isBuiltinName(QString::fromUtf8(name))) << name;
@@ -53,7 +54,8 @@ TEST_F(UserEqPresetsStoreTest, ASaveReplacesTheSameNameInPlaceAndDeletesIgnoreCa
     EXPECT_EQ(names(saved), (QStringList{QStringLiteral("EVENING"), QStringLiteral("Night")}));
     EXPECT_EQ(saved[0].presetId(), QStringLiteral("user_evening"));
     EXPECT_EQ(saved[0].parametricNodes(), louder.parametricNodes());
-    EXPECT_EQ(names(runTask(store.save(curve, QStringLiteral("flat")))), names(saved)) << "reserved: unchanged";
+    EXPECT_EQ(names(runTask(store.save(curve, QStringLiteral("flat")))), names(saved))
+        << "reserved: unchanged";
     EXPECT_EQ(names(runTask(store.remove(QStringLiteral("night")))), QStringList{QStringLiteral("EVENING")});
     EXPECT_EQ(names(UserEqPresetsStore(PreferencesStore::load(prefs->filePath())).load()),
               QStringList{QStringLiteral("EVENING")});
@@ -61,7 +63,8 @@ TEST_F(UserEqPresetsStoreTest, ASaveReplacesTheSameNameInPlaceAndDeletesIgnoreCa
 
 TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
     const QString good = WindowsEqPresetCodec::encode(WindowsEqStoredPreset(
-        curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), utcNow(), utcNow()));
+        curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), utcNow(),
+        utcNow()));
     nlohmann::json list = nlohmann::json::array({"not a preset", good.toStdString(), 7});
     prefs->setString(prefs::parametricEqUserPresetsV1.key(), QString::fromStdString(list.dump()));
     UserEqPresetsStore store(prefs);
@@ -80,10 +83,11 @@ TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
 TEST_F(UserEqPresetsStoreTest, OverlappingSavesAndDeletionsRunOneAfterAnother) {
     ManualClock clock;
     UserEqPresetsStore store(prefs, [&](QString key, QString text) {
-        return [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k, QString t) -> QCoro::Task<> {
-            co_await c.delay(50ms);
-            p->setString(k, t);
-        }(clock, prefs, std::move(key), std::move(text));
+        return
+            [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k, QString t) -> QCoro::Task<> {
+                co_await c.delay(50ms);
+                p->setString(k, t);
+            }(clock, prefs, std::move(key), std::move(text));
     });
     auto a = playback_testing::probe(store.save(curve, QStringLiteral("A")));
     auto b = playback_testing::probe(store.save(curve, QStringLiteral("B")));

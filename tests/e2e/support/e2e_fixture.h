@@ -14,6 +14,9 @@
 
 namespace torvelina::e2e {
 
+// The captured device's rate: the frames of a second of captured sound.
+inline constexpr int kRate = CapturedSoundDevice::kRateHz;
+
 class EndToEndTest : public ::testing::Test {
 protected:
     // A chirp FLAC in the home's music folder.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace torvelina::e2e {
@@ -63,13 +63,15 @@ std::string MultiTone::flacCommand() const {
            ":s=48000:d=" + std::to_string(seconds) + "' -c:a flac -sample_fmt s16 {out}";
 }
 
-std::vector<double> MultiTone::levelsDb(const std::vector<float>& stereo, std::size_t from, int rateHz) const {
+std::vector<double> MultiTone::levelsDb(const std::vector<float>& stereo, std::size_t from,
+                                        int rateHz) const {
     std::vector<double> levels;
     if (stereo.size() / 2 < from + std::size_t(rateHz)) return levels;
     for (int hz : frequenciesHz) {
         std::complex<double> sum;
         for (int n = 0; n < rateHz; ++n)
-            sum += double(stereo[(from + n) * 2]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * n / rateHz);
+            sum +=
+                double(stereo[(from + n) * 2]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * n / rateHz);
         levels.push_back(20.0 * std::log10(2.0 * std::abs(sum) / rateHz / amplitude));
     }
     return levels;

@@ -40,7 +40,8 @@ struct MultiTone {
     std::string flacCommand() const;
     // Each tone's level in the left channel, in dB relative to its level in the file, over one
     // second from frame `from` (in which every whole-hertz tone has a bin of its own).
-    std::vector<double> levelsDb(const std::vector<float>& stereo, std::size_t from, int rateHz = 48000) const;
+    std::vector<double> levelsDb(const std::vector<float>& stereo, std::size_t from,
+                                 int rateHz = 48000) const;
 };
 
 }  // namespace torvelina::e2e
