@@ -21,5 +21,6 @@ inline constexpr const char* kConfigureBeforeLoad =
     "Cannot configure DSP before a native local file is loaded.";
 inline constexpr const char* kThreadStartFailed = "Native engine thread failed to start: ";
 inline constexpr const char* kOutputDeviceLost = "Вывод звука прервался: устройство исчезло";
+inline constexpr const char* kExclusiveStreamStopped = "Битовый вывод прервался: ";
 
 }  // namespace torvelina::engine::texts

@@ -66,6 +66,8 @@ public:
     qint64 liveNetSpeedKbps = 0, liveMeasuredBitrateKbps = 0;
     Millis liveStartGoal{0};
     std::optional<QString> decoderName;
+    // The engine's last error: why an operation was refused or why the item stopped on its own.
+    std::optional<QString> error;
 
     bool operator==(const WindowsDynamicAudioState&) const = default;
 

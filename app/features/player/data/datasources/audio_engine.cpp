@@ -100,6 +100,13 @@ EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState&
             state.completed ? EngineTransportStage::completed : EngineTransportStage::ready};
 }
 
+std::optional<QString> nativeStopReason(const WindowsDynamicAudioState* previous,
+                                        const WindowsDynamicAudioState& current) {
+    if (previous == nullptr || !previous->playing || previous->completed || current.live) return std::nullopt;
+    if (current.playing || current.completed || !current.loaded || !current.error) return std::nullopt;
+    return current.error;
+}
+
 PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
     const Micros position = state.position;
     const Micros duration = state.duration;

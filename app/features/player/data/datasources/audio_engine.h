@@ -191,5 +191,10 @@ native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 EngineTransportState windowsTransportPlayerState(const native_audio::WindowsDynamicAudioState& state);
 // Position, buffered position (position plus the ring's fill, capped at the duration), duration.
 PositionData windowsPositionData(const native_audio::WindowsDynamicAudioState& state);
+// Why a file on the native path stopped on its own between two polled states (its network read
+// broke off, its output failed), when it did: it played, and now it neither plays nor has ended,
+// and the engine names a reason.
+std::optional<QString> nativeStopReason(const native_audio::WindowsDynamicAudioState* previous,
+                                        const native_audio::WindowsDynamicAudioState& current);
 
 }  // namespace torvelina::player

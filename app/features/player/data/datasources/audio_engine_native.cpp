@@ -323,7 +323,13 @@ QCoro::Task<> AudioEngine::pollWindowsNativeState() {
         }
         pollFailures_ = 0;
         pollBackoffUntil_.reset();
-        if (isWindowsDynamicEqActive()) publishWindowsNativeState(state);
+        if (isWindowsDynamicEqActive()) {
+            // The screens learn of an item that stopped by itself as of any other playback error.
+            const std::optional<QString> stopped =
+                nativeStopReason(windowsDynamicAudioStateOrNull().get(), *state);
+            publishWindowsNativeState(state);
+            if (stopped) playbackErrors_.add(*stopped);
+        }
     } catch (...) {
         if (!*alive) co_return;
         ++pollFailures_;
