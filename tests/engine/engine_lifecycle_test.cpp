@@ -13,6 +13,7 @@
 #include "engine/support/engine_harness.h"
 #include "engine/support/result_text.h"
 #include "engine/support/signal_helpers.h"
+#include "engine_fixtures.h"
 
 namespace torvelina::engine {
 namespace {
@@ -82,6 +83,26 @@ TEST(EngineLifecycle, FailedLoadsLeaveNothingHalfOpen) {
     EXPECT_FALSE(h.load(sineWav(48000, 1.0), 0, tooMany));
     EXPECT_EQ(h.error, "Native static EQ section budget exceeded.");
     EXPECT_FALSE(h.state().loaded);
+}
+
+TEST(EngineLifecycle, AnOggWhoseFirstSoundPacketIsDamagedLoadsAndPlays) {
+    struct Row {
+        const char* file;
+        const char* error;  // "" when it loads
+    };
+    const Row rows[] = {
+        {"first_packet_damaged.ogg", ""},
+        {"every_packet_damaged.ogg", "Native seek failed: reader refused the position."},
+    };
+    for (const Row& row : rows) {
+        EngineHarness h;
+        EXPECT_EQ(h.load(test::fixturePath(row.file)), row.error[0] == '\0') << row.file;
+        EXPECT_EQ(h.error, row.error) << row.file;
+        if (row.error[0] != '\0') continue;
+        ASSERT_EQ(failureText(h.engine().play()), "");
+        ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.completed; })) << row.file;
+        EXPECT_GT(h.state().positionMs, 1900) << row.file;
+    }
 }
 
 TEST(EngineLifecycle, RingSizeFollowsTheExactSchemePrefix) {
