@@ -105,6 +105,21 @@ TEST(EngineLifecycle, AnOggWhoseFirstSoundPacketIsDamagedLoadsAndPlays) {
     }
 }
 
+TEST(EngineLifecycle, A22050HzTrackPlaysWithTheDefaultDynamicEqAndItsTopBandBypassed) {
+    EngineHarness h;
+    NativeDspConfig config = flatDspConfig();
+    config.dynamic = dsp::DynamicEqBandSettings{};  // on, with the bank's own bands up to 14 kHz
+    ASSERT_TRUE(h.load(sineWav(22050, 1.0), 0, config)) << h.error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
+    ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.dynamicBands[6].frequencyHz > 0.0; }));
+    const EngineSnapshot s = h.state();
+    EXPECT_TRUE(s.dynamicEnabled);
+    EXPECT_EQ(s.error, "");
+    EXPECT_EQ(s.dynamicBands[6].frequencyHz, 14000.0);
+    EXPECT_TRUE(s.dynamicBands[6].bypassed);
+    for (int band = 0; band < 6; ++band) EXPECT_FALSE(s.dynamicBands[band].bypassed) << band;
+}
+
 TEST(EngineLifecycle, RingSizeFollowsTheExactSchemePrefix) {
     EngineHarness h;
     struct Case {
