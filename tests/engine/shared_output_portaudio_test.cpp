@@ -85,6 +85,19 @@ TEST(SharedOutputPortAudio, ChosenDeviceIsUsedAndUnknownOneFails) {
     EXPECT_NE(output.deviceName(), std::string(64, 'x'));
 }
 
+TEST(SharedOutputPortAudio, ACardWhoseMixCannotBeOpenedPlaysThroughTheSystemDefault) {
+    // The card of the endpoint is not there (or a sound server holds it): the shared mix plays
+    // instead, and the name shown is never the raw device id.
+    AlsaCapture::instance();
+    CountingSource source;
+    PortAudioSharedModeOutput output;
+    const std::string endpoint = "hw:CARD=TorvelinaNoSuchCard,DEV=0";
+    auto opened = output.open(48000, endpoint, {&CountingSource::render, &source});
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    EXPECT_FALSE(output.deviceName().empty());
+    EXPECT_EQ(output.deviceName().find("hw:"), std::string::npos) << output.deviceName();
+}
+
 TEST(SharedOutputPortAudio, StopOnClosedOutputSucceedsAndStartFails) {
     PortAudioSharedModeOutput output;
     EXPECT_TRUE(output.stop().ok());
