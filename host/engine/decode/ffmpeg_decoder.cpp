@@ -10,16 +10,6 @@
 #include "host/engine/pcm_conversion.h"
 
 namespace torvelina::engine {
-namespace {
-
-// A packet the decoder refuses (damaged data: "Not a Vorbis I audio packet") is skipped, as
-// FFmpeg's own tools do; running out of memory or a misuse of the decoder is not.
-bool isUndecodablePacket(int error) {
-    return error < 0 && error != AVERROR(EAGAIN) && error != AVERROR_EOF && error != AVERROR(ENOMEM) &&
-           error != AVERROR(EINVAL);
-}
-
-}  // namespace
 
 Result<std::unique_ptr<FfmpegDecoder>> FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz) {
     std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder());
