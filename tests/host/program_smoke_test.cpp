@@ -53,11 +53,16 @@ TEST(ProgramSmoke, ASecondStartHandsItsFilesOverAndExitsAtOnce) {
     while (!QFileInfo::exists(socket) && timer.elapsed() < 30000) QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(socket));
 
+    // The second start also names a file whose name is not UTF-8 (Latin-1 "é"): it is refused by
+    // name, never handed over mangled.
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(program, {"/music/other.flac"});
+    second.start(QStringLiteral("/bin/sh"),
+                 {"-c", "exec \"$0\" \"$(printf '/music/caf\\351.flac')\" /music/other.flac", program});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains(
+        "Cannot open \"/music/caf\\xE9.flac\": its name is not UTF-8 text"));
     EXPECT_EQ(first.state(), QProcess::Running) << "the first instance keeps running";
 
     first.terminate();
