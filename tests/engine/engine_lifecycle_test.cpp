@@ -70,7 +70,7 @@ TEST(EngineLifecycle, FailedLoadsLeaveNothingHalfOpen) {
 
     h.sink().failNextOpen("device gone");
     EXPECT_FALSE(h.load(sineWav(48000, 1.0)));
-    EXPECT_EQ(h.error, "WASAPI shared device failed: device gone");
+    EXPECT_EQ(h.error, "ALSA shared device failed: device gone");
     s = h.state();
     EXPECT_FALSE(s.loaded);
     EXPECT_EQ(s.durationMs, 0);

@@ -76,7 +76,7 @@ TEST(SharedOutputPortAudio, ChosenDeviceIsUsedAndUnknownOneFails) {
 
     auto refused = output.open(48000, "no_such_device", {&CountingSource::render, &source});
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.errorMessage().rfind("WASAPI shared device failed: ", 0), 0u) << refused.errorMessage();
+    EXPECT_EQ(refused.errorMessage().rfind("ALSA shared device failed: ", 0), 0u) << refused.errorMessage();
     EXPECT_FALSE(output.isOpen());
     EXPECT_TRUE(output.contextReady());
 

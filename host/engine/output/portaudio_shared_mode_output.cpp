@@ -12,8 +12,8 @@ namespace torvelina::engine {
 namespace {
 
 constexpr int kChannels = 2;
-constexpr const char* kSharedContextFailed = "WASAPI context failed: ";
-constexpr const char* kSharedDeviceFailed = "WASAPI shared device failed: ";
+constexpr const char* kSharedContextFailed = "ALSA context failed: ";
+constexpr const char* kSharedDeviceFailed = "ALSA shared device failed: ";
 
 std::string describe(PaError error) {
     if (error == paUnanticipatedHostError) {

@@ -71,7 +71,7 @@ public:
 
     bool operator==(const WindowsDynamicAudioState&) const = default;
 
-    // "Active • 96 kHz • 24 bit exclusive", "Nothing is playing" or "Windows shared mode • 48 kHz".
+    // "Active • 96 kHz • 24 bit exclusive", "Nothing is playing" or "Shared mode (system mixer) • 48 kHz".
     QString outputSummary() const;
 };
 

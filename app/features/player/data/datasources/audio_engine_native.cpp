@@ -25,7 +25,7 @@ namespace {
 const char* const kRateUnknownText =
     "Частота потока ещё не известна — обработка включится, как только начнётся песня.";
 const char* const kTransportText =
-    "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.";
+    "Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB.";
 const char* const kNoSourceText = "Dynamic EQ доступен для файлов с диска и из облака и для эфира.";
 
 // The dynamic-EQ settings the engine receives: the user's band shape with fixed dynamics.
@@ -343,17 +343,17 @@ QCoro::Task<NativeState> AudioEngine::completionPause() {
     if (!isWindowsDynamicEqActive()) co_return NativeState{};
     const auto bridge = bridge_;
     auto fresh = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
-    if (!fresh) throw native_audio::NativeStateError("Windows native audio state read timed out.");
+    if (!fresh) throw native_audio::NativeStateError("Native audio state read timed out.");
     if (!(fresh->completed && fresh->playing)) co_return shared(std::move(*fresh));
     auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kWindowsStateReadTimeout);
-    if (!paused) throw native_audio::NativeStateError("Windows native audio pause timed out.");
+    if (!paused) throw native_audio::NativeStateError("Native audio pause timed out.");
     co_return shared(std::move(*paused));
 }
 
 QCoro::Task<NativeState> AudioEngine::readWindowsNativeState() {
     const auto bridge = bridge_;
     auto map = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
-    if (!map) throw native_audio::NativeStateError("Windows native audio state read timed out.");
+    if (!map) throw native_audio::NativeStateError("Native audio state read timed out.");
     const toolkit::EncodableValue fresh(*map);
     if (lastState_ && lastStateMap_ &&
         native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
