@@ -45,7 +45,7 @@ TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
         std::make_shared<AudioEngine>(std::make_shared<native_audio::WindowsAudioEngineBridge>(messenger),
                                       std::make_unique<audio::AudioPlayer>("main", &platform), clock);
     native_audio::NativeDspInputs dsp;
-    dsp.plan.sampleRateHz = 48000.0;
+    dsp.plan.sampleRate = 48000;
     runTask(engine->enableWindowsSpectrumAnalyzer(dsp));  // files play on the native path
 
     QTemporaryDir dir;

@@ -135,7 +135,10 @@ AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineB
     });
 }
 
-AudioEngine::~AudioEngine() { *alive_ = false; }
+AudioEngine::~AudioEngine() {
+    *alive_ = false;
+    if (pollWait_) pollWait_->cancel();  // the poll loop ends now instead of at a tick that never comes
+}
 
 // ---- Streams ----
 

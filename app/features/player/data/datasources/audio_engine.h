@@ -142,7 +142,8 @@ private:
     // Polling.
     void startWindowsNativePolling();
     void stopWindowsNativePolling();
-    static QCoro::Task<> pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token);
+    static QCoro::Task<> pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token,
+                                  std::shared_ptr<DelayCancellation> wait);
 
 public:
     // One poll tick (the poll timer runs it every 33 ms); public for tests that drive time.
@@ -182,6 +183,8 @@ private:
     SerialChain windowsTransition_;
 
     std::int64_t pollToken_ = 0;
+    // The poll loop's wait: cancelled when polling stops or the engine goes.
+    std::shared_ptr<DelayCancellation> pollWait_;
     bool polling_ = false;
     bool pollInFlight_ = false;
     int pollFailures_ = 0;

@@ -24,8 +24,7 @@ namespace {
 
 const char* const kRateUnknownText =
     "Частота потока ещё не известна — обработка включится, как только начнётся песня.";
-const char* const kTransportText =
-    "Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB.";
+const char* const kTransportText = "Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB.";
 const char* const kNoSourceText = "Dynamic EQ доступен для файлов с диска и из облака и для эфира.";
 
 // The dynamic-EQ settings the engine receives: the user's band shape with fixed dynamics.
@@ -284,20 +283,23 @@ QCoro::Task<NativeState> AudioEngine::setWindowsOutputDevice(QString deviceId) {
 void AudioEngine::startWindowsNativePolling() {
     stopWindowsNativePolling();
     polling_ = true;
-    pollLoop(this, alive_, pollToken_);
+    pollWait_ = std::make_shared<DelayCancellation>();
+    pollLoop(this, alive_, pollToken_, pollWait_);
 }
 
 void AudioEngine::stopWindowsNativePolling() {
-    ++pollToken_;  // the running loop ends at its next tick
+    ++pollToken_;  // the running loop ends now, at its wait
     polling_ = false;
     pollFailures_ = 0;
     pollBackoffUntil_.reset();
+    if (auto wait = std::exchange(pollWait_, nullptr)) wait->cancel();
 }
 
-QCoro::Task<> AudioEngine::pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token) {
+QCoro::Task<> AudioEngine::pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token,
+                                    std::shared_ptr<DelayCancellation> wait) {
     while (true) {
-        co_await engine->clock_.delay(native_audio::kWindowsPollInterval);
-        if (!*alive || engine->pollToken_ != token) co_return;
+        const bool due = co_await engine->clock_.delay(native_audio::kWindowsPollInterval, wait);
+        if (!due || !*alive || engine->pollToken_ != token) co_return;
         startDetached(engine->pollWindowsNativeState(), "polling the native engine");
     }
 }
