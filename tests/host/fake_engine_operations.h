@@ -5,9 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -18,7 +18,8 @@ public:
     std::vector<std::string> log;  // engine control thread only; read after the calls are answered
     bool loaded = false;
     std::string refuseVolumeWith;
-    std::chrono::milliseconds loadDelay{0};
+    // When set, a local load holds the engine control thread until the test releases it.
+    std::shared_future<void> loadGate;
     bool throwOnPlay = false;
     bool loudnessCancel = false;
     // What a scan start answers: true, false (one is running), or an error text.
@@ -41,7 +42,7 @@ public:
     void setOutputDevice(const std::string& id) override { log.push_back("device '" + id + "'"); }
     torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
                                       const torvelina::engine::NativeDspConfig&) override {
-        std::this_thread::sleep_for(loadDelay);
+        if (loadGate.valid()) loadGate.wait();
         log.push_back("load " + path + " @" + std::to_string(positionMs));
         loaded = true;
         return {};
