@@ -177,7 +177,7 @@ TEST_F(AppStartupTest, ABoxHeldByAnotherRunIsLeftAloneAndTheLogSaysSo) {
 
     const StartupOutcome outcome = start();
     EXPECT_NE(dynamic_cast<StartupErrorApp*>(outcome.root), nullptr);
-    const QString log = log_->entries.join('\n');
+    const QString log = log_->entries().join('\n');
     EXPECT_TRUE(
         log.contains("Коробка playlists занята другим запуском — файл остаётся на месте, запуск прерван"));
     EXPECT_FALSE(log.contains("откладываю файл и пересоздаю")) << "nothing is set aside or recreated";
