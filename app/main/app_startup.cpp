@@ -112,7 +112,7 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
 
     migrateLegacyFolder(dirs);
 
-    auto store = std::make_shared<RecordStore>(storage);
+    auto store = std::make_shared<RecordStore>(storage, env.nowMs);
     store->registerAdapter(std::make_shared<library::TrackModelAdapter>());
     store->registerAdapter(std::make_shared<audio_dna::HearingProfileModelAdapter>());
     store->registerAdapter(std::make_shared<audio_dna::FrequencyTestResultModelAdapter>());

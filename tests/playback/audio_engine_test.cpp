@@ -16,6 +16,7 @@
 #include "playback/fake_audio_platform.h"
 #include "playback/fake_engine_channel.h"
 #include "playback/native_state_maps.h"
+#include "support/drain_events.h"
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
@@ -32,9 +33,7 @@ using toolkit::EncodableValue;
 
 namespace {
 
-void drainEvents() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using testing_support::drainEvents;
 
 class AudioEngineTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "playback/fake_audio_platform.h"
 #include "playback/fake_engine_channel.h"
 #include "playback/native_state_maps.h"
+#include "support/drain_events.h"
 #include "support/run_task.h"
 
 namespace {
@@ -26,9 +27,7 @@ using namespace torvelina;
 using namespace torvelina::player;
 using testing_support::runTask;
 
-void drainEvents() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using testing_support::drainEvents;
 
 TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
     toolkit::BinaryMessenger messenger;
