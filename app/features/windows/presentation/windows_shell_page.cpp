@@ -25,7 +25,7 @@ void WindowsShellPage::rebuild() {
     auto* page = new PlaceholderPage([](const AppLocalizations& t) { return t.appTitle(); });
     QWidget* next = SkinScope::of(this).backgroundBuilder.wrap(page, this);
     if (content_) {
-        layout()->replaceWidget(content_, next);
+        delete layout()->replaceWidget(content_, next);  // the replaced item is ours to delete
         content_->deleteLater();
     } else {
         layout()->addWidget(next);
