@@ -4,6 +4,8 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
+#include "app/core/services/binary_messenger_provider.h"
+#include "app/core/services/waveform_service.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
@@ -154,10 +156,11 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
     };
+    overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
     // The native engine is reached over the host's engine channel.
     if (env.messenger) {
-        overrides.push_back(windows_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-            std::make_shared<const windows_audio::WindowsAudioEngineBridge>(*env.messenger)));
+        overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+            std::make_shared<const native_audio::WindowsAudioEngineBridge>(*env.messenger)));
     }
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }
@@ -178,6 +181,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
 
     if (env.setUpLog) env.setUpLog(env.directories.supportDirectory);
     configureMediaPlayerBackend(MediaBackendStartupSettings{});
+    WaveformService::shared().setMessenger(env.messenger);
 
     StartupOutcome outcome;
     try {

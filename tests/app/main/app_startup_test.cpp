@@ -25,6 +25,7 @@ using store::BoxFiles;
 using store::BoxKey;
 
 constexpr std::int64_t kNow = 1765700000123;
+const QStringList kFirstRunKeys{"player_volume", "player_full_volume_default_migrated_v1"};
 
 auto& tracksOf(const StartupOutcome& o) { return *o.container->read(library::trackBoxProvider); }
 auto& playlistsOf(const StartupOutcome& o) { return *o.container->read(library::playlistBoxProvider); }
@@ -46,6 +47,8 @@ protected:
         env_.directories.supportDirectory = dir_.path() + "/support";
         env_.directories.documentsDirectory = dir_.path() + "/documents";
         env_.nowMs = [] { return kNow; };
+        // No host behind it: the engine channel's calls go unanswered.
+        env_.messenger = &messenger_;
     }
     void TearDown() override { Log::setOutput(previousOutput_); }
 
@@ -73,6 +76,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    toolkit::BinaryMessenger messenger_;
     StartupEnvironment env_;
     std::shared_ptr<RecordingOutput> log_ = std::make_shared<RecordingOutput>();
     std::shared_ptr<LogOutput> previousOutput_;
@@ -98,7 +102,8 @@ TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
     EXPECT_TRUE(hearingOf(outcome).isEmpty());
     EXPECT_TRUE(playlistsOf(outcome).isEmpty());
     EXPECT_TRUE(alarmsOf(outcome).isEmpty());
-    EXPECT_TRUE(preferencesOf(outcome).keys().isEmpty());
+    // The player came with the root view: its first restore stores the volume, nothing else.
+    EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
     EXPECT_NE(outcome.container->read(library::recordStoreProvider)->box("track_loudness"), nullptr);
     EXPECT_FALSE(library::folderArtFirst());
     EXPECT_EQ(configuredMediaBackendSettings().bufferSizeBytes, 33554432);
@@ -205,7 +210,7 @@ TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {
     ASSERT_TRUE(testing::writeFileBytes(prefs, "{not json"));
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_TRUE(preferencesOf(outcome).keys().isEmpty());
+    EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
     EXPECT_EQ(testing::readFileBytes(prefs + ".broken-" + QString::number(kNow)), QByteArray("{not json"));
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 namespace {
 
@@ -40,4 +40,4 @@ void DynamicEqBandSettings::validate(double sampleRateHz) const {
     check("baselineTrackingMs", baselineTrackingMs, 100.0, 60000.0);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

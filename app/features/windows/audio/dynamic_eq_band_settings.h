@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the dynamic EQ band as the equalizer hands them to the native path.
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 enum class DynamicEqThresholdMode { adaptive };
 
@@ -29,4 +29,4 @@ struct DynamicEqBandSettings {
     void validate(double sampleRateHz) const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

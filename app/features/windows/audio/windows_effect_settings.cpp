@@ -1,6 +1,6 @@
 #include "app/features/windows/audio/windows_effect_settings.h"
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 toolkit::EncodableMap WidebandCompressorSettings::toMap() const {
     return {{"enabled", enabled},
@@ -18,4 +18,4 @@ toolkit::EncodableMap WindowsReverbSettings::toMap() const {
             {"width", width},     {"decayScale", decayScale}};
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -2,14 +2,14 @@
 // The native path's effect settings as the equalizer hands them over: compressor, bass,
 // crystal and reverb. Each carries the headroom in dB it can add (0 when off).
 
-#include "app/features/windows/audio/windows_eq_plan.h"
+#include "app/features/windows/audio/eq/windows_eq_plan.h"
 
 #include "platform/toolkit/encodable_value.h"
 
 #include <QList>
 #include <QString>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 struct WidebandCompressorSettings {
     bool enabled = false;
@@ -27,7 +27,7 @@ struct WidebandCompressorSettings {
 struct WindowsSectionEffectSettings {
     bool enabled = false;
     double amount = 0.0;
-    QList<WindowsEqPlanSection> sections;
+    QList<eq::WindowsEqPlanSection> sections;
     double headroomDb = 0.0;
     bool operator==(const WindowsSectionEffectSettings&) const = default;
 };
@@ -48,4 +48,4 @@ struct WindowsReverbSettings {
     toolkit::EncodableMap toMap() const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio
