@@ -42,10 +42,6 @@ struct ScannerEnvironment {
 // that is the home folder itself (how xdg-user-dirs marks an unused entry) is left out.
 QStringList defaultMusicRoots(const QString& xdgMusicFolder, const QString& homeFolder);
 
-using PartialTracks = std::function<void(const QList<player::Track>&)>;
-// Asked between batches: true when nobody wants the scan's result any more.
-using AbandonCheck = std::function<bool()>;
-
 class LocalMusicScanner {
 public:
     // `hiddenPaths` are the files the user hid from the library.

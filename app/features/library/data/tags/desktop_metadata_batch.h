@@ -7,6 +7,7 @@
 #include "app/features/library/data/files/file_status.h"
 #include "app/features/library/data/tags/desktop_audio_metadata.h"
 #include "app/features/library/data/tags/metadata_index.h"
+#include "app/features/library/domain/scan_pass.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace torvelina::library {
-
-enum class ScanPass {
-    lightweight,  // tags without pictures; covers only from beside the file
-    full,         // embedded pictures too, saved into the artwork folder
-};
 
 inline constexpr int kMetadataBatchSize = 400;
 
