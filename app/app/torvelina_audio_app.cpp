@@ -110,7 +110,7 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
 void TorvelinaAudioApp::startLongLivedServices() {
     // The saved output reaches the engine before the first track plays; loudness alignment
     // starts its work whether or not a screen shows it.
-    (void)container_->read(native_audio::windowsBitPerfectProvider);
+    (void)container_->read(windowsBitPerfectProvider);
     (void)container_->read(settings::loudnessAlignmentProvider);
     // The player: its saved queue comes back, and plays when play-on-launch is on.
     (void)container_->read(player::playerProvider);

@@ -32,6 +32,12 @@ using store::Box;
 using store::BoxFiles;
 using store::RecordStore;
 
+// Lives as long as the process: providers of any container may still hold the bridge over it.
+toolkit::BinaryMessenger& unattachedMessenger() {
+    static auto* messenger = new toolkit::BinaryMessenger();
+    return *messenger;
+}
+
 class StartupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -159,11 +165,11 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         appDirectoriesProvider.overrideWithValue(dirs),
     };
     overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
-    // The native engine is reached over the host's engine channel.
-    if (env.messenger) {
-        overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-            std::make_shared<const native_audio::WindowsAudioEngineBridge>(*env.messenger)));
-    }
+    // The native engine is reached over the host's engine channel. Without a host (the start-up
+    // run alone, as screen tests do) its calls go to a channel end nobody answers.
+    toolkit::BinaryMessenger& engineMessenger = env.messenger ? *env.messenger : unattachedMessenger();
+    overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+        std::make_shared<const native_audio::WindowsAudioEngineBridge>(engineMessenger)));
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }
 

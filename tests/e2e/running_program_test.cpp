@@ -65,7 +65,7 @@ TEST_F(RunningProgramTest, ThePlayerAndItsServicesExistAndTheMediaSessionCallsGo
     EXPECT_TRUE(c.exists(player::audioVisualizerProvider));
     EXPECT_TRUE(c.exists(player::playerMediaSessionProvider));
     EXPECT_TRUE(c.exists(player::alarmRingingProvider));
-    EXPECT_TRUE(c.exists(native_audio::windowsBitPerfectProvider));
+    EXPECT_TRUE(c.exists(windowsBitPerfectProvider));
     EXPECT_TRUE(c.exists(settings::loudnessAlignmentProvider));
 
     ASSERT_TRUE(InProcessProgram::waitUntil(

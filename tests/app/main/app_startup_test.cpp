@@ -47,8 +47,6 @@ protected:
         env_.directories.supportDirectory = dir_.path() + "/support";
         env_.directories.documentsDirectory = dir_.path() + "/documents";
         env_.nowMs = [] { return kNow; };
-        // No host behind it: the engine channel's calls go unanswered.
-        env_.messenger = &messenger_;
     }
     void TearDown() override { Log::setOutput(previousOutput_); }
 
@@ -76,7 +74,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    toolkit::BinaryMessenger messenger_;
     StartupEnvironment env_;
     std::shared_ptr<RecordingOutput> log_ = std::make_shared<RecordingOutput>();
     std::shared_ptr<LogOutput> previousOutput_;

@@ -49,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<host::MainWindow> window_;
+    QString startError_;
     bool shown_ = false;
 };
 

@@ -98,7 +98,7 @@ QCoro::Task<> WindowsIncomingAudio::playBatch(QPointer<WindowsIncomingAudio> sel
         }
     } done{self};
     // The saved output device goes to the engine before the first track plays.
-    auto ready = self->container_.notifier(native_audio::windowsBitPerfectProvider).outputReady();
+    auto ready = self->container_.notifier(windowsBitPerfectProvider).outputReady();
     co_await ready;
     if (!self) co_return;
     auto play = self->container_.notifier(player::playerProvider).setPlaylist(tracks);

@@ -3,9 +3,9 @@
 #include "app/core/storage/preference_keys.h"
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::native_audio {
+namespace torvelina {
 
-std::optional<WindowsOutputDevice> WindowsBitPerfectState::selectedDevice() const {
+std::optional<native_audio::WindowsOutputDevice> WindowsBitPerfectState::selectedDevice() const {
     if (devices.isEmpty()) return std::nullopt;
     for (const auto& device : devices)
         if (device.id == deviceId) return device;
@@ -19,9 +19,9 @@ bool WindowsBitPerfectState::selectedSupportsBitPerfect() const {
     return device && device->supportsBitPerfect();
 }
 
-WindowsBitPerfectNotifier::WindowsBitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
-                                                     std::shared_ptr<player::AudioEngine> engine,
-                                                     std::shared_ptr<const WindowsAudioEngineBridge> bridge)
+WindowsBitPerfectNotifier::WindowsBitPerfectNotifier(
+    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge)
     : Notifier(WindowsBitPerfectState{}),
       preferences_(std::move(preferences)),
       engine_(std::move(engine)),
@@ -29,7 +29,7 @@ WindowsBitPerfectNotifier::WindowsBitPerfectNotifier(std::shared_ptr<Preferences
 
 std::shared_ptr<WindowsBitPerfectNotifier> WindowsBitPerfectNotifier::create(
     std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
-    std::shared_ptr<const WindowsAudioEngineBridge> bridge) {
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge) {
     auto notifier = std::make_shared<WindowsBitPerfectNotifier>(std::move(preferences), std::move(engine),
                                                                 std::move(bridge));
     auto start = [](std::shared_ptr<WindowsBitPerfectNotifier> self) -> QCoro::Task<> {
@@ -75,7 +75,7 @@ QCoro::Task<> WindowsBitPerfectNotifier::refreshDevices() {
     setState(loading);
     try {
         auto listed = bridge_->listOutputDevices();
-        const QList<WindowsOutputDevice> devices = co_await listed;
+        const QList<native_audio::WindowsOutputDevice> devices = co_await listed;
         WindowsBitPerfectState next = state();
         next.devices = devices;
         next.loading = false;
@@ -113,4 +113,4 @@ QCoro::Task<> WindowsBitPerfectNotifier::setEnabled(bool enabled) {
     }
 }
 
-}  // namespace torvelina::native_audio
+}  // namespace torvelina

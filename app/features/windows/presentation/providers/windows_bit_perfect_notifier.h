@@ -18,17 +18,17 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::native_audio {
+namespace torvelina {
 
 struct WindowsBitPerfectState {
     bool enabled = false;
     QString deviceId;  // empty: the system's default device
-    QList<WindowsOutputDevice> devices;
+    QList<native_audio::WindowsOutputDevice> devices;
     bool loading = false;
     bool operator==(const WindowsBitPerfectState&) const = default;
 
     // The chosen device, else the default one, else the first; none without a list.
-    std::optional<WindowsOutputDevice> selectedDevice() const;
+    std::optional<native_audio::WindowsOutputDevice> selectedDevice() const;
     bool selectedSupportsBitPerfect() const;
 };
 
@@ -36,11 +36,11 @@ class WindowsBitPerfectNotifier final : public Notifier<WindowsBitPerfectState> 
 public:
     WindowsBitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
                               std::shared_ptr<player::AudioEngine> engine,
-                              std::shared_ptr<const WindowsAudioEngineBridge> bridge);
+                              std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge);
     // Applies the saved output, then lists the devices.
     static std::shared_ptr<WindowsBitPerfectNotifier> create(
         std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
-        std::shared_ptr<const WindowsAudioEngineBridge> bridge);
+        std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge);
 
     // Completes (never with an error) once the saved device and mode went to the engine.
     QCoro::Task<> outputReady() const;
@@ -53,8 +53,8 @@ private:
 
     std::shared_ptr<PreferencesStore> preferences_;
     std::shared_ptr<player::AudioEngine> engine_;
-    std::shared_ptr<const WindowsAudioEngineBridge> bridge_;
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
     audio::Completer<> outputReady_;
 };
 
-}  // namespace torvelina::native_audio
+}  // namespace torvelina

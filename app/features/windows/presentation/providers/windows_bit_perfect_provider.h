@@ -8,13 +8,13 @@
 #include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvelina::native_audio {
+namespace torvelina {
 
 inline const NotifierProvider<WindowsBitPerfectNotifier> windowsBitPerfectProvider{
     "windowsBitPerfect", [](Ref& ref) {
         return WindowsBitPerfectNotifier::create(ref.read(sharedPreferencesProvider),
                                                  ref.read(player::audioEngineProvider),
-                                                 ref.read(windowsAudioEngineBridgeProvider));
+                                                 ref.read(native_audio::windowsAudioEngineBridgeProvider));
     }};
 
-}  // namespace torvelina::native_audio
+}  // namespace torvelina
