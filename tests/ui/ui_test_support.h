@@ -38,9 +38,10 @@ struct TempPreferences {
             library::trackBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<library::TrackModel>>(records->box(QStringLiteral("tracks")))),
             library::playlistBoxProvider.overrideWithValue(
-                std::make_shared<store::Box<library::PlaylistModel>>(records->box(QStringLiteral("playlists")))),
-            appDirectoriesProvider.overrideWithValue(
-                AppDirectories{dir.filePath(QStringLiteral("support")), dir.filePath(QStringLiteral("documents"))}),
+                std::make_shared<store::Box<library::PlaylistModel>>(
+                    records->box(QStringLiteral("playlists")))),
+            appDirectoriesProvider.overrideWithValue(AppDirectories{
+                dir.filePath(QStringLiteral("support")), dir.filePath(QStringLiteral("documents"))}),
             audio_dna::hearingProfileBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
                     records->box(QStringLiteral("hearing_profiles")))),
