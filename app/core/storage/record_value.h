@@ -2,7 +2,7 @@
 // One tagged value of a box file, decoded: what a frame holds and what the field lists of the
 // stored records are made of. The alternative held decides the tag it is written with.
 
-#include "app/features/library/data/record_store/box_key.h"
+#include "app/core/storage/box_key.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -112,5 +113,11 @@ struct RecordMapEntry {
 };
 
 inline RecordValue::RecordValue(Map v) : v_(std::move(v)) {}
+
+// Optional fields of stored records are written as null when absent.
+template <class T>
+RecordValue optionalValue(const std::optional<T>& value) {
+    return value ? RecordValue(*value) : RecordValue();
+}
 
 }  // namespace torvelina::store
