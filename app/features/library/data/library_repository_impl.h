@@ -3,7 +3,7 @@
 // found as the box's whole content.
 
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/core/storage/typed_box.h"
 #include "app/features/library/data/scanner/local_music_scanner.h"
 #include "app/features/library/domain/library_repository.h"
 

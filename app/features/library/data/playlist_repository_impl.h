@@ -3,7 +3,7 @@
 // damaged record reads as no playlists); writes fail with a text that names the operation.
 
 #include "app/features/library/data/models/playlist_model.h"
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/core/storage/typed_box.h"
 #include "app/features/player/domain/repositories/playlist_repository.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // sources and hidden tracks as screens list them, the user's covers, the playlists, and
 // `libraryProvider`, whose notifier starts the library (and its start-up scan) when first read.
 
-#include "app/core/services/media_file_service.h"
+#include "app/features/library/data/media_file_service.h"
 #include "app/core/services/permission_service.h"
 #include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/shared_preferences_provider.h"

@@ -13,7 +13,7 @@ namespace {
 using player::Track;
 using torvelina::testing::writeBytes;
 
-Track track(const QString& path, const QString& artist = "Ann", const QString& album = "Night") {
+Track coveredTrack(const QString& path, const QString& artist = "Ann", const QString& album = "Night") {
     Track t;
     t.id = path;
     t.filePath = path;
@@ -24,12 +24,12 @@ Track track(const QString& path, const QString& artist = "Ann", const QString& a
 }
 
 TEST(CoverOverrides, KeysAreTheFolderAsSpeltAndTheAlbumIgnoringCase) {
-    EXPECT_EQ(CoverOverrides::folderKey(track("/Music/Pink/01.flac")), "/Music/Pink");
-    EXPECT_EQ(CoverOverrides::folderKey(track("/x.mp3")), "/x.mp3");
-    EXPECT_EQ(CoverOverrides::albumKey(track("/a.mp3", "Ann ", " NIGHT")), "ann|night");
-    EXPECT_FALSE(CoverOverrides::isLocal(track("")));
-    EXPECT_FALSE(CoverOverrides::isLocal(track("https://host/x.mp3")));
-    Track station = track("/m/a.mp3");
+    EXPECT_EQ(CoverOverrides::folderKey(coveredTrack("/Music/Pink/01.flac")), "/Music/Pink");
+    EXPECT_EQ(CoverOverrides::folderKey(coveredTrack("/x.mp3")), "/x.mp3");
+    EXPECT_EQ(CoverOverrides::albumKey(coveredTrack("/a.mp3", "Ann ", " NIGHT")), "ann|night");
+    EXPECT_FALSE(CoverOverrides::isLocal(coveredTrack("")));
+    EXPECT_FALSE(CoverOverrides::isLocal(coveredTrack("https://host/x.mp3")));
+    Track station = coveredTrack("/m/a.mp3");
     station.id = "radio_123";
     EXPECT_FALSE(CoverOverrides::isLocal(station));
 }
@@ -41,11 +41,11 @@ TEST(CoverOverrides, AFolderCoverBeatsAnAlbumCoverAndIsWrittenThrough) {
     ASSERT_TRUE(overrides->setAlbum("ann|night", "/img/album.png").ok());
     ASSERT_TRUE(overrides->setFolder("/Music/Pink", "/img/folder.png").ok());
 
-    EXPECT_EQ(overrides->forTrack(track("/Music/Pink/01.flac")), "/img/folder.png");
-    EXPECT_EQ(overrides->forTrack(track("/Music/Other/01.flac", " ANN", "night ")), "/img/album.png");
-    EXPECT_EQ(overrides->forTrack(track("/music/pink/01.flac", "x", "y")), std::nullopt)
+    EXPECT_EQ(overrides->forTrack(coveredTrack("/Music/Pink/01.flac")), "/img/folder.png");
+    EXPECT_EQ(overrides->forTrack(coveredTrack("/Music/Other/01.flac", " ANN", "night ")), "/img/album.png");
+    EXPECT_EQ(overrides->forTrack(coveredTrack("/music/pink/01.flac", "x", "y")), std::nullopt)
         << "paths keep their case";
-    Track station = track("/Music/Pink/01.flac");
+    Track station = coveredTrack("/Music/Pink/01.flac");
     station.id = "radio_1";
     EXPECT_EQ(overrides->forTrack(station), std::nullopt);
 
@@ -53,14 +53,14 @@ TEST(CoverOverrides, AFolderCoverBeatsAnAlbumCoverAndIsWrittenThrough) {
     EXPECT_EQ(reread->folders(), overrides->folders());
     EXPECT_EQ(reread->albums(), overrides->albums());
 
-    ASSERT_TRUE(overrides->removeFor(track("/Music/Pink/02.flac")).ok());
+    ASSERT_TRUE(overrides->removeFor(coveredTrack("/Music/Pink/02.flac")).ok());
     EXPECT_TRUE(overrides->isEmpty());
 }
 
 TEST(CoverOverrides, ApplyGivesTheSameListWhenNothingChanges) {
     QTemporaryDir dir;
     auto overrides = CoverOverrides::load(dir.path());
-    const QList<Track> tracks{track("/Music/A/1.mp3"), track("/Music/B/2.mp3")};
+    const QList<Track> tracks{coveredTrack("/Music/A/1.mp3"), coveredTrack("/Music/B/2.mp3")};
     EXPECT_TRUE(overrides->apply(tracks).isSharedWith(tracks));
 
     ASSERT_TRUE(overrides->setFolder("/Music/A", "/own/cover.jpg").ok());

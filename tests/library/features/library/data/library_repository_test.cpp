@@ -14,7 +14,7 @@ namespace {
 
 using player::Track;
 
-Track track(const QString& path, const QString& title = "Song", std::optional<std::int64_t> cueStartMs = {}) {
+Track storedTrack(const QString& path, const QString& title = "Song", std::optional<std::int64_t> cueStartMs = {}) {
     Track t;
     t.id = cueStartMs ? path + "#cue" + QString::number(*cueStartMs) : path;
     t.filePath = path;
@@ -51,8 +51,8 @@ protected:
 TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
     LibraryRepositoryImpl repository(nullptr, box_);
     ASSERT_TRUE(repository
-                    .saveTracks({track("/m/b.mp3"), track("/m/a.mp3"), track("/m/b.mp3", "again"),
-                                 track("/m/disc.flac", "one", 0), track("/m/disc.flac", "two", 5000)})
+                    .saveTracks({storedTrack("/m/b.mp3"), storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3", "again"),
+                                 storedTrack("/m/disc.flac", "one", 0), storedTrack("/m/disc.flac", "two", 5000)})
                     .ok());
     EXPECT_EQ(ids(repository.getAllTracks()),
               (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/disc.flac#cue0", "/m/disc.flac#cue5000"}));
@@ -62,8 +62,8 @@ TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
 
 TEST_F(Repository, AScanThatNoLongerFindsATrackDeletesIt) {
     LibraryRepositoryImpl repository(nullptr, box_);
-    ASSERT_TRUE(repository.saveTracks({track("/m/a.mp3"), track("/m/b.mp3")}).ok());
-    ASSERT_TRUE(repository.saveTracks({track("/m/b.mp3")}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3")}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/b.mp3")}).ok());
     EXPECT_EQ(ids(repository.getAllTracks()), QStringList{"/m/b.mp3"});
     ASSERT_TRUE(repository.saveTracks({}).ok());
     EXPECT_TRUE(repository.getAllTracks().isEmpty());
@@ -72,16 +72,16 @@ TEST_F(Repository, AScanThatNoLongerFindsATrackDeletesIt) {
 TEST_F(Repository, AVeryLongPathIsStoredAndFoundAgain) {
     LibraryRepositoryImpl repository(nullptr, box_);
     const QString longPath = "/m/" + QString(300, QChar(u'я')) + ".mp3";
-    ASSERT_TRUE(repository.saveTracks({track(longPath)}).ok());
-    ASSERT_TRUE(repository.saveTracks({track(longPath)}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack(longPath)}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack(longPath)}).ok());
     EXPECT_EQ(ids(repository.getAllTracks()), QStringList{longPath});
 }
 
 TEST_F(Repository, SearchIgnoresLetterCase) {
     LibraryRepositoryImpl repository(nullptr, box_);
-    Track t = track("/m/a.mp3", "Вечер");
+    Track t = storedTrack("/m/a.mp3", "Вечер");
     t.artist = "Ансамбль";
-    ASSERT_TRUE(repository.saveTracks({t, track("/m/b.mp3", "Other")}).ok());
+    ASSERT_TRUE(repository.saveTracks({t, storedTrack("/m/b.mp3", "Other")}).ok());
     auto shared = std::make_shared<LibraryRepositoryImpl>(nullptr, box_);
     const SearchTracks search(shared);
     EXPECT_EQ(ids(search.call(QString::fromUtf8("АНСАМБ"))), QStringList{"/m/a.mp3"});
@@ -91,7 +91,7 @@ TEST_F(Repository, SearchIgnoresLetterCase) {
 
 TEST_F(Repository, DeletingAnUnknownIdWritesNothing) {
     LibraryRepositoryImpl repository(nullptr, box_);
-    ASSERT_TRUE(repository.saveTracks({track("/m/a.mp3")}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3")}).ok());
     const std::int64_t written = box_->raw().writeOffset();
     ASSERT_TRUE(repository.deleteTrack("/m/unknown.mp3").ok());
     EXPECT_EQ(box_->raw().writeOffset(), written);

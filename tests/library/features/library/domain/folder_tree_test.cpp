@@ -8,7 +8,7 @@ namespace {
 
 using player::Track;
 
-Track track(const QString& path) {
+Track treeTrack(const QString& path) {
     Track t;
     t.id = path;
     t.filePath = path;
@@ -18,7 +18,7 @@ Track track(const QString& path) {
 
 QList<Track> tracks(const QStringList& paths) {
     QList<Track> out;
-    for (const QString& p : paths) out.append(track(p));
+    for (const QString& p : paths) out.append(treeTrack(p));
     return out;
 }
 
@@ -80,10 +80,10 @@ TEST(FolderTree, NaturalOrderAndSpellingCounts) {
 
 TEST(FolderTree, DeepAndBrowseOrders) {
     QList<Track> list = tracks({"/m/A/B/b1.mp3", "/m/A/a1.mp3", "/m/A/a2.mp3", "/m/C/c1.mp3"});
-    Track song2 = track("/m/A/disc.flac#cue2");
+    Track song2 = treeTrack("/m/A/disc.flac#cue2");
     song2.filePath = "/m/A/disc.flac";
     song2.cueStartMs = 5000;
-    Track song1 = track("/m/A/disc.flac#cue1");
+    Track song1 = treeTrack("/m/A/disc.flac#cue1");
     song1.filePath = "/m/A/disc.flac";
     song1.cueStartMs = 0;
     list << song2 << song1;

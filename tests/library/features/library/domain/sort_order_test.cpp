@@ -53,7 +53,7 @@ TEST(CompareNatural, ChunksOfDigitsAndText) {
     EXPECT_LT(compareNatural("9 x", "123456789012345678901 x"), 0);
 }
 
-Track track(const QString& path, const QString& title = {}) {
+Track trackAt(const QString& path, const QString& title = {}) {
     Track t;
     t.id = path;
     t.filePath = path;
@@ -62,84 +62,84 @@ Track track(const QString& path, const QString& title = {}) {
 }
 
 Track cueSong(const QString& file, std::int64_t startMs, const QString& title) {
-    Track t = track(file + "#cue" + QString::number(startMs), title);
+    Track t = trackAt(file + "#cue" + QString::number(startMs), title);
     t.filePath = file;
     t.cueStartMs = startMs;
     return t;
 }
 
-QStringList titles(const QList<Track>& tracks) {
+QStringList sortedTitles(const QList<Track>& tracks) {
     QStringList out;
     for (const Track& t : tracks) out.append(t.title);
     return out;
 }
 
 TEST(SortTracks, YearAndDateAddedPutUndatedTracksLastAscending) {
-    Track a = track("/m/a.mp3", "a");
+    Track a = trackAt("/m/a.mp3", "a");
     a.year = 1999;
-    Track b = track("/m/b.mp3", "b");
-    Track c = track("/m/c.mp3", "c");
+    Track b = trackAt("/m/b.mp3", "b");
+    Track c = trackAt("/m/c.mp3", "c");
     c.year = 1970;
-    EXPECT_EQ(titles(sortTracksForTest({a, b, c}, SortType::year, false)), (QStringList{"c", "a", "b"}));
-    EXPECT_EQ(titles(sortTracksForTest({a, b, c}, SortType::year, true)), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, false)), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, true)), (QStringList{"b", "a", "c"}));
 
     a.addedAt = QDateTime::fromMSecsSinceEpoch(2000);
     c.addedAt = QDateTime::fromMSecsSinceEpoch(1000);
-    EXPECT_EQ(titles(sortTracksForTest({a, b, c}, SortType::dateAdded, false)), (QStringList{"a", "c", "b"}));
-    EXPECT_EQ(titles(sortTracksForTest({a, b, c}, SortType::dateAdded, true)), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, false)), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, true)), (QStringList{"b", "c", "a"}));
 }
 
 TEST(SortTracks, TieBreaksByDiscTrackAndTitle) {
-    Track a = track("/m/1.mp3", "z");
+    Track a = trackAt("/m/1.mp3", "z");
     a.album = "Same";
     a.trackNumber = 2;
-    Track b = track("/m/2.mp3", "y");
+    Track b = trackAt("/m/2.mp3", "y");
     b.album = "same";
     b.discNumber = 2;
     b.trackNumber = 1;
-    Track c = track("/m/3.mp3", "x");
+    Track c = trackAt("/m/3.mp3", "x");
     c.album = "SAME";
-    Track d = track("/m/4.mp3", "w");
+    Track d = trackAt("/m/4.mp3", "w");
     d.album = "Same";
     d.trackNumber = 2;
-    EXPECT_EQ(titles(sortTracksForTest({a, b, c, d}, SortType::albumTrackNumber, false)),
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c, d}, SortType::albumTrackNumber, false)),
               (QStringList{"w", "z", "x", "y"}));
 }
 
 TEST(SortTracks, ArtistYearAlbumGroupsByTheEarliestYearOfEachAlbum) {
-    Track a = track("/m/1.mp3", "late album, early track");
+    Track a = trackAt("/m/1.mp3", "late album, early track");
     a.artist = "Band";
     a.album = "Second";
     a.year = 1990;
-    Track b = track("/m/2.mp3", "first album");
+    Track b = trackAt("/m/2.mp3", "first album");
     b.artist = "band";
     b.album = "First";
     b.year = 1985;
-    Track c = track("/m/3.mp3", "late album, later track");
+    Track c = trackAt("/m/3.mp3", "late album, later track");
     c.artist = "Band";
     c.album = "second";
     c.year = 2001;
     c.trackNumber = 1;
-    EXPECT_EQ(titles(sortTracksForTest({a, c, b}, SortType::artistYearAlbum, false)),
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, c, b}, SortType::artistYearAlbum, false)),
               (QStringList{"first album", "late album, later track", "late album, early track"}));
 }
 
 TEST(SortTracks, EqualTracksKeepTheirOrder) {
     QList<Track> same;
-    for (int i = 0; i < 50; ++i) same.append(track(QStringLiteral("/m/%1.mp3").arg(i), "Same"));
+    for (int i = 0; i < 50; ++i) same.append(trackAt(QStringLiteral("/m/%1.mp3").arg(i), "Same"));
     const QList<Track> sorted = sortTracksForTest(same, SortType::title, false);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(sorted[i].id, same[i].id);
 }
 
 TEST(SortTracks, CueDiscsStayWholeExceptByTitleAndDuration) {
-    const QList<Track> tracks{track("/m/b single.mp3", "b single"), cueSong("/m/disc.flac", 200, "c third"),
+    const QList<Track> tracks{trackAt("/m/b single.mp3", "b single"), cueSong("/m/disc.flac", 200, "c third"),
                               cueSong("/m/disc.flac", 0, "z first"),
                               cueSong("/m/disc.flac", 100, "a second")};
-    EXPECT_EQ(titles(sortTracksForTest(tracks, SortType::fileName, false)),
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::fileName, false)),
               (QStringList{"b single", "z first", "a second", "c third"}));
-    EXPECT_EQ(titles(sortTracksForTest(tracks, SortType::album, true)).mid(0, 3),
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::album, true)).mid(0, 3),
               (QStringList{"z first", "a second", "c third"}));
-    EXPECT_EQ(titles(sortTracksForTest(tracks, SortType::title, false)),
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::title, false)),
               (QStringList{"a second", "b single", "c third", "z first"}));
 }
 
@@ -165,26 +165,26 @@ TEST(AlbumKeyOf, DiscFoldersShareTheAlbumAbove) {
     for (const auto& [path, folder] : cases)
         EXPECT_EQ(albumFolderOf(QString::fromUtf8(path)), QString::fromUtf8(folder)) << path;
 
-    Track t = track("/Music/Night Songs/CD 2/01.flac");
+    Track t = trackAt("/Music/Night Songs/CD 2/01.flac");
     t.album = "Night Songs";
     EXPECT_EQ(albumKeyOf(t), QStringLiteral("Night Songs") + QChar(0) + "Night Songs");
-    Track bare = track("01.flac");
+    Track bare = trackAt("01.flac");
     bare.album = "Loose";
     EXPECT_EQ(albumKeyOf(bare), "Loose");
 }
 
 TEST(CompareAlbumOrder, DiscThenNumberedTracksThenFileNames) {
-    Track disc2 = track("/a/01.flac", "x");
+    Track disc2 = trackAt("/a/01.flac", "x");
     disc2.discNumber = 2;
     disc2.trackNumber = 1;
-    Track numbered = track("/a/09.flac", "y");
+    Track numbered = trackAt("/a/09.flac", "y");
     numbered.trackNumber = 5;
-    Track unnumbered2 = track("/a/2 b.flac", "z");
-    Track unnumbered10 = track("/a/10 a.flac", "w");
+    Track unnumbered2 = trackAt("/a/2 b.flac", "z");
+    Track unnumbered10 = trackAt("/a/10 a.flac", "w");
     QList<Track> tracks{disc2, unnumbered10, unnumbered2, numbered};
     std::stable_sort(tracks.begin(), tracks.end(),
                      [](const Track& a, const Track& b) { return compareAlbumOrder(a, b) < 0; });
-    EXPECT_EQ(titles(tracks), (QStringList{"y", "z", "w", "x"}));
+    EXPECT_EQ(sortedTitles(tracks), (QStringList{"y", "z", "w", "x"}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using player::Track;
 using testing::PendingAnswer;
 using testing_support::runTask;
 
-Track track(const QString& id) {
+Track notifiedTrack(const QString& id) {
     Track t;
     t.id = id;
     t.filePath = id;
@@ -36,7 +36,7 @@ Track track(const QString& id) {
 
 QList<Track> tracks(int count, const QString& prefix = "/m/") {
     QList<Track> out;
-    for (int i = 0; i < count; ++i) out.append(track(prefix + QString::number(i)));
+    for (int i = 0; i < count; ++i) out.append(notifiedTrack(prefix + QString::number(i)));
     return out;
 }
 
