@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ int main(int argc, char** argv) {
 
     host::SingleInstanceLock instanceLock(identity.mutexName);
     if (instanceLock.alreadyExisted()) {
-        host::handOverFiles(identity, files);
+        // The running instance has its own working folder: relative paths are resolved here.
+        std::error_code error;
+        const std::string here = std::filesystem::current_path(error).string();
+        host::handOverFiles(identity, host::absoluteHandOverPaths(files, error ? std::string() : here));
         return 0;
     }
 

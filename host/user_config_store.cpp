@@ -22,14 +22,14 @@ QString UserConfigStore::filePath(const QString& keyPath, const QString& valueNa
 }
 
 std::optional<QByteArray> UserConfigStore::readBinary(const QString& keyPath,
-                                                          const QString& valueName) const {
+                                                      const QString& valueName) const {
     QFile file(filePath(keyPath, valueName));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
 }
 
 torvelina::Result<void> UserConfigStore::writeBinary(const QString& keyPath, const QString& valueName,
-                                                         const QByteArray& value) const {
+                                                     const QByteArray& value) const {
     const QString path = filePath(keyPath, valueName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return torvelina::Error{"Registry: cannot create the folder of " + path.toStdString()};

@@ -51,7 +51,7 @@ void WindowPlacementStore::save(const WindowPlacement& placement) const {
         placement.normalRect.height() < kMinimumWindowHeight)
         return;
     (void)values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
-                                encode(placement));
+                              encode(placement));
 }
 
 }  // namespace host

@@ -41,7 +41,8 @@ void WindowsFullscreenController::suspend(bool on) const {
 }
 
 QCoro::Task<> WindowsFullscreenController::waitForSettledLayout() const {
-    auto frame = deps_.nextFrame ? deps_.nextFrame() : delay(std::chrono::milliseconds(16));
+    // Without a frame waiter: the next turn of the event loop, after the pending layout and paint.
+    auto frame = deps_.nextFrame ? deps_.nextFrame() : delay(std::chrono::milliseconds(0));
     auto settled = withTimeout(finished(std::move(frame)), kSettleLimit);
     const std::optional<bool> done = co_await settled;
     if (!done) throw std::runtime_error("Fullscreen: the layout did not settle within 2 s");

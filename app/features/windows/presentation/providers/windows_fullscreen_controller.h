@@ -28,7 +28,7 @@ public:
         std::shared_ptr<SerialChain> coordinator;  // shared by both modes
         std::function<void(bool)> setVisualsSuspended;
         std::function<bool()> applicationFullscreen;  // EQ mode: whether the window already is
-        FrameWaiter nextFrame;                        // none: one frame's time on the event loop
+        FrameWaiter nextFrame;                        // none: the next turn of the event loop
     };
 
     // A layout that has not settled by then counts as a failed change.
