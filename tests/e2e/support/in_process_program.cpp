@@ -36,13 +36,17 @@ InProcessProgram::~InProcessProgram() {
 
 bool InProcessProgram::start(std::function<void(host::MainWindow&)> created,
                              std::chrono::milliseconds limit) {
-    if (!window_->create(QStringLiteral("Torvelina Audio"), QPoint(10, 10), QSize(960, 640))) return false;
+    if (auto created = window_->create(QStringLiteral("Torvelina Audio"), QPoint(10, 10), QSize(960, 640));
+        !created) {
+        startError_ = QString::fromStdString(created.errorMessage());
+        return false;
+    }
     if (created) created(*window_);
     window_->setShownCallback([this] { shown_ = true; });
     return waitUntil([this] { return shown_; }, limit);
 }
 
-QString InProcessProgram::startError() const { return window_->startError(); }
+QString InProcessProgram::startError() const { return startError_; }
 
 TorvelinaAudioApp* InProcessProgram::root() const {
     return window_->findChild<TorvelinaAudioApp*>(QStringLiteral("torvelinaAudioApp"));

@@ -6,6 +6,7 @@
 
 #include "host/main_window.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
     // Start-up's provider container, as the root view holds it.
     ProviderContainer& container() const;
 
+    // What the window shows now, at its device pixel ratio.
+    QImage screenshot() const { return window_->grab().toImage(); }
+
     template <class W = QWidget>
     W* find(const QString& objectName) const {
         return window_->findChild<W*>(objectName);
@@ -49,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<host::MainWindow> window_;
+    QString startError_;
     bool shown_ = false;
 };
 

@@ -19,9 +19,9 @@ bool WindowsBitPerfectState::selectedSupportsBitPerfect() const {
     return device && device->supportsBitPerfect();
 }
 
-WindowsBitPerfectNotifier::WindowsBitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
-                                                     std::shared_ptr<player::AudioEngine> engine,
-                                                     std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge)
+WindowsBitPerfectNotifier::WindowsBitPerfectNotifier(
+    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge)
     : Notifier(WindowsBitPerfectState{}),
       preferences_(std::move(preferences)),
       engine_(std::move(engine)),
