@@ -76,7 +76,7 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
             },
             30s));
         InProcessProgram::waitUntil([] { return false; }, 300ms);
-        const QImage image = program.window().grab().toImage();
+        const QImage image = program.screenshot();
         EXPECT_EQ(image.size(), size);
         EXPECT_TRUE(image.save(shotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
