@@ -56,8 +56,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setQuitOnClose(true);
+    // For smoke tests and start-up measurements: say when the first frame is up, then end.
     if (qEnvironmentVariableIsSet("TORVELINA_EXIT_AFTER_FIRST_FRAME"))
-        window->setShownCallback([] { QCoreApplication::quit(); });
+        window->setShownCallback([] {
+            std::fputs("torvelina_audio: first frame\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
 
     receiver.setMessageHandler([w = window.get()](std::uint32_t tag, const QByteArray& data) {
         return w->handleCopyData(tag, data);

@@ -18,6 +18,7 @@
 #include "e2e/support/program_run.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace torvelina::e2e {
@@ -41,6 +42,12 @@ double soundSeconds(const std::vector<float>& stereo, std::size_t from, double t
 
 class DesktopHomeTest : public EndToEndTest {
 protected:
+    // Waits for sound while the program in this process keeps running its event loop.
+    bool heard(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb = -40.0,
+               std::size_t fromFrame = 0) {
+        return InProcessProgram::waitUntil(
+            [&] { return device.waitForSound(frames, 0ms, thresholdDb, fromFrame); }, limit);
+    }
     WindowsShellPage* shell(InProcessProgram& program) {
         return program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
     }
@@ -59,7 +66,7 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
     WindowsShellPage* home = shell(program);
 
-    ASSERT_TRUE(device.waitForSound(kRate, 60s));
+    ASSERT_TRUE(heard(kRate, 60s));
     // The batch shows the player page; the library shows the transport bar whole.
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == WindowsSection::player; }, 10s));
     home->navigationPane()->button(WindowsSection::library)->click();
@@ -75,10 +82,25 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
         << "the position readout stays at " << before.toStdString();
     EXPECT_EQ(bar->seekBar()->config().sourcePath, song);
 
-    // Heard from its beginning, at its level, for its whole length.
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return !program.container().read(player::playerProvider).isPlaying(); }, 20s));
-    InProcessProgram::waitUntil([] { return false; }, 500ms);  // the device drains
+    // Heard from its beginning, at its level, for its whole length: the captured sound ends when
+    // the file does (the device closes then, or carries silence).
+    const std::size_t soundStart = *firstSoundFrame(device.samples());
+    const std::size_t nearTheEnd = soundStart + std::size_t((chirp.seconds - 0.5) * kRate);
+    std::size_t lastFrames = 0;
+    QElapsedTimer still;
+    still.start();
+    const bool ended = InProcessProgram::waitUntil(
+        [&] {
+            const std::size_t frames = device.frames();
+            if (frames != lastFrames) {
+                lastFrames = frames;
+                still.restart();
+            }
+            const bool pastTheEnd = frames > soundStart + std::size_t((chirp.seconds + 1.0) * kRate);
+            return pastTheEnd || (frames > nearTheEnd && still.elapsed() > 1000);
+        },
+        30s);
+    ASSERT_TRUE(ended) << "captured " << device.frames() << " frames, the sound began at " << soundStart;
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);
@@ -102,12 +124,8 @@ TEST_F(DesktopHomeTest, ASecondStartWithARelativePathReplacesTheQueueAtOnce) {
 
     // The second start runs in the music folder and names the file relative to it; the running
     // program's own working folder is elsewhere.
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(home.musicDir()));
     const std::size_t handedOver = device.frames();
-    const auto exitCode = program.startSecond({QStringLiteral("b.flac")});
-    QDir::setCurrent(previous);
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(program.startSecond({QStringLiteral("b.flac")}, 30s, home.musicDir()), 0);
     ASSERT_TRUE(device.waitForSound(kRate / 4, 30s, -7.0, handedOver)) << program.diagnostics();
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples, -7.0, handedOver);
@@ -134,9 +152,9 @@ TEST_F(DesktopHomeTest, APlaylistWithARelativeEntryPlaysItsEntriesInOrder) {
 
     InProcessProgram program({list});
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
-    ASSERT_TRUE(device.waitForSound(kRate / 2, 60s));
+    ASSERT_TRUE(heard(kRate / 2, 60s));
     const std::size_t firstStart = *firstSoundFrame(device.samples());
-    ASSERT_TRUE(device.waitForSound(kRate / 4, 20s, -7.0, firstStart)) << "the second entry was not heard";
+    ASSERT_TRUE(heard(kRate / 4, 20s, -7.0, firstStart)) << "the second entry was not heard";
     const auto samples = device.samples();
     const auto at = one.timeAt(samples, firstStart + kRate / 100, kRate / 10);
     ASSERT_TRUE(at) << "the first entry did not play first";
@@ -164,7 +182,7 @@ TEST_F(DesktopHomeTest, AMissingFileIsNamedInAMessageAndTheNextFilePlays) {
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return home->notice() && home->notice()->isVisible(); }, 30s));
     EXPECT_EQ(home->notice()->text(), QStringLiteral("Some files were not played:\nabsent.flac (not found)"));
-    ASSERT_TRUE(device.waitForSound(kRate / 2, 60s));
+    ASSERT_TRUE(heard(kRate / 2, 60s));
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);

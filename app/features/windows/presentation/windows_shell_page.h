@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QShortcut;
 class QStackedWidget;
@@ -25,6 +26,7 @@ namespace torvelina {
 class WindowsDesktopTransport;
 class WindowsIncomingAudio;
 class WindowsNavigationPane;
+class WindowsRadioStepper;
 class WindowsShellNotice;
 class WindowsSidePane;
 
@@ -80,6 +82,7 @@ private:
     QShortcut* f11_ = nullptr;
     QShortcut* escape_ = nullptr;
     WindowsIncomingAudio* incoming_ = nullptr;
+    std::unique_ptr<WindowsRadioStepper> radioStepper_;
     WindowsSection section_ = WindowsSection::library;
     WindowsShellLayout layout_;
     bool appFullscreen_ = false;
@@ -87,6 +90,7 @@ private:
     bool firstFrameShown_ = false;
     Subscription navigationIndex_;
     Subscription player_;
+    Subscription radio_;
     Subscription appFullscreenState_;
     Subscription eqFullscreenState_;
 };

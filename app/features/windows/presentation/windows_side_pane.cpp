@@ -7,6 +7,7 @@
 #include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -137,8 +138,9 @@ bool WindowsSidePane::event(QEvent* event) {
 void WindowsSidePane::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
-    QColor fill = skin.background;
-    fill.setAlphaF(0.92);
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, height()));
+    fill.setColorAt(0, skin.surface);
+    fill.setColorAt(1, skin.background);
     p.fillRect(rect(), fill);
     QColor rule = skin.border;
     rule.setAlphaF(0.8);
