@@ -4,6 +4,7 @@
 #include "app/core/localization/l10n.h"
 #include "app/features/windows/data/incoming_playlist_tracks.h"
 #include "app/l10n/lookup_app_localizations.h"
+#include "desktop/support/wav_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,31 +28,7 @@ protected:
         f.write(bytes);
         return path;
     }
-    // A WAV header over one second of silence: a file every reader takes as audio.
-    static QByteArray wav() {
-        QByteArray data(8000, '\0');
-        QByteArray h;
-        auto u32 = [&h](quint32 v) {
-            for (int i = 0; i < 4; ++i) h.append(char((v >> (8 * i)) & 0xFF));
-        };
-        auto u16 = [&h](quint16 v) {
-            h.append(char(v & 0xFF));
-            h.append(char(v >> 8));
-        };
-        h.append("RIFF");
-        u32(36 + quint32(data.size()));
-        h.append("WAVEfmt ");
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(8000);
-        u32(8000);
-        u16(1);
-        u16(8);
-        h.append("data");
-        u32(quint32(data.size()));
-        return h + data;
-    }
+    static QByteArray wav() { return testing::silentWavBytes(); }
     IncomingAudio incoming(const QString& uri, const QString& title = QStringLiteral("t")) {
         return {uri, title};
     }

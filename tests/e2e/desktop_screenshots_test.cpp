@@ -1,7 +1,8 @@
 // Pictures of the desktop home for a person to look at, taken from the running program with a
 // library track playing: at 1920 × 1080 (navigation with labels, side pane, whole transport bar)
-// and at 1000 × 700 (compact navigation, no side pane). Saved under <build>/screenshots; run
-// under Xvfb with QT_QPA_PLATFORM=xcb for the real font rendering.
+// and at 1000 × 700 (compact navigation, no side pane). Saved where TORVELINA_E2E_SCREENSHOTS
+// says, else under <build>/screenshots; run under Xvfb with QT_QPA_PLATFORM=xcb for the real font
+// rendering.
 
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/player/presentation/providers/player_providers.h"
@@ -24,8 +25,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The harness's folder for kept screenshots when one is named, else the build's.
 QString shotDir() {
-    const QString dir = QStringLiteral(TORVELINA_BINARY_DIR "/screenshots");
+    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
+    const QString dir =
+        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
     QDir().mkpath(dir);
     return dir;
 }

@@ -78,7 +78,7 @@ void WindowsDesktopTransport::refresh() {
     const bool live = isLiveTrack(state);
     const auto duration = shownTransportDuration(state);
 
-    trackInfo_->setTrack(state.currentTrack(), inputs_.openPlayer);
+    trackInfo_->setTrack(state.currentTrack(), inputs_.stationName, inputs_.openPlayer);
 
     previous_->setEnabled(hasTrack && inputs_.canGoPrevious);
     previous_->setIconColor(inputs_.canGoPrevious ? skin.accent : dimmed(skin));

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace torvelina {
 
@@ -28,6 +29,7 @@ public:
 
     struct Inputs {
         player::PlayerState state;
+        std::optional<QString> stationName;  // the current track's station, when the radio knows it
         bool onPlayerPage = false;
         bool canGoNext = false;
         bool canGoPrevious = false;

@@ -15,17 +15,8 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer*) {
 }
 
 QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer*) {
-    auto* pane = new PlaceholderPage([tab](const AppLocalizations& t) {
-        switch (tab) {
-            case WindowsSidePaneTab::library:
-                return t.wTabLibrary();
-            case WindowsSidePaneTab::radio:
-                return t.wTabRadio();
-            case WindowsSidePaneTab::signal:
-                return t.wTabSignal();
-        }
-        return QString();
-    });
+    auto* pane =
+        new PlaceholderPage([tab](const AppLocalizations& t) { return windowsSidePaneTabLabel(t, tab); });
     pane->setObjectName(QStringLiteral("sidePane_") + windowsSidePaneTabName(tab));
     return pane;
 }

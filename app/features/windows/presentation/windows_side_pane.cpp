@@ -18,18 +18,6 @@ namespace {
 constexpr std::array<WindowsSidePaneTab, 3> kTabs{WindowsSidePaneTab::library, WindowsSidePaneTab::radio,
                                                   WindowsSidePaneTab::signal};
 
-QString tabLabel(const AppLocalizations& t, WindowsSidePaneTab tab) {
-    switch (tab) {
-        case WindowsSidePaneTab::library:
-            return t.wTabLibrary();
-        case WindowsSidePaneTab::radio:
-            return t.wTabRadio();
-        case WindowsSidePaneTab::signal:
-            return t.wTabSignal();
-    }
-    return {};
-}
-
 }  // namespace
 
 WindowsSidePaneTabButton::WindowsSidePaneTabButton(WindowsSidePaneTab tab, QWidget* parent)
@@ -38,7 +26,7 @@ WindowsSidePaneTabButton::WindowsSidePaneTabButton(WindowsSidePaneTab tab, QWidg
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(40);
-    setText(tabLabel(AppLocalizations::of(this), tab_));
+    setText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_));
     setAccessibleName(text());
 }
 
@@ -53,7 +41,7 @@ bool WindowsSidePaneTabButton::event(QEvent* event) {
         update();
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) {
-        setText(tabLabel(AppLocalizations::of(this), tab_));
+        setText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_));
         setAccessibleName(text());
     }
     return QAbstractButton::event(event);
@@ -75,8 +63,8 @@ void WindowsSidePaneTabButton::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(selected_ ? skin.accent : skin.textSecondary);
     p.drawText(rect(), Qt::AlignCenter,
-               QFontMetrics(font).elidedText(tabLabel(AppLocalizations::of(this), tab_), Qt::ElideRight,
-                                             width() - 8));
+               QFontMetrics(font).elidedText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_),
+                                             Qt::ElideRight, width() - 8));
 }
 
 WindowsSidePane::WindowsSidePane(ProviderContainer* container, QWidget* parent)

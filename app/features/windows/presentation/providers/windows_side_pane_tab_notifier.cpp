@@ -1,6 +1,7 @@
 #include "app/features/windows/presentation/providers/windows_side_pane_tab_notifier.h"
 
 #include "app/core/storage/preference_keys.h"
+#include "app/l10n/app_localizations.h"
 
 namespace torvelina {
 
@@ -14,6 +15,18 @@ QString windowsSidePaneTabName(WindowsSidePaneTab tab) {
             return QStringLiteral("signal");
     }
     return QStringLiteral("library");
+}
+
+QString windowsSidePaneTabLabel(const AppLocalizations& t, WindowsSidePaneTab tab) {
+    switch (tab) {
+        case WindowsSidePaneTab::library:
+            return t.wTabLibrary();
+        case WindowsSidePaneTab::radio:
+            return t.wTabRadio();
+        case WindowsSidePaneTab::signal:
+            return t.wTabSignal();
+    }
+    return {};
 }
 
 WindowsSidePaneTabNotifier::WindowsSidePaneTabNotifier(std::shared_ptr<PreferencesStore> preferences)

@@ -11,11 +11,15 @@
 
 #include <memory>
 
+class AppLocalizations;
+
 namespace torvelina {
 
 enum class WindowsSidePaneTab { library, radio, signal };
 
 QString windowsSidePaneTabName(WindowsSidePaneTab tab);
+// The tab's label in the side pane ("LIBRARY", "RADIO", "PATH").
+QString windowsSidePaneTabLabel(const AppLocalizations& texts, WindowsSidePaneTab tab);
 
 class WindowsSidePaneTabNotifier : public Notifier<WindowsSidePaneTab> {
 public:

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -43,6 +44,12 @@ void TransportCover::setArtworkPath(const std::optional<QString>& path) {
     update();
 }
 
+void TransportCover::setStationName(const std::optional<QString>& name) {
+    if (name == stationName_) return;
+    stationName_ = name;
+    update();
+}
+
 void TransportCover::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
@@ -51,6 +58,20 @@ void TransportCover::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.setClipPath(clip);
+    if (stationName_) {
+        QLinearGradient badge(QPointF(0, 0), QPointF(width(), height()));
+        badge.setColorAt(0, skin.accent.darker(140));
+        badge.setColorAt(1, skin.accent.darker(260));
+        p.fillRect(rect(), badge);
+        QFont font(skin.titleFont);
+        font.setPixelSize(26);
+        font.setWeight(QFont::Bold);
+        p.setFont(font);
+        p.setPen(skin.textPrimary);
+        const QString letter = stationName_->trimmed().left(1).toUpper();
+        p.drawText(rect(), Qt::AlignCenter, letter.isEmpty() ? QStringLiteral("♪") : letter);
+        return;
+    }
     if (!image_.isNull()) {
         // Cover the square, cutting the longer side.
         const QSizeF scaled = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);

@@ -42,10 +42,11 @@ TransportTrackInfo::TransportTrackInfo(QWidget* parent) : QWidget(parent) {
 }
 
 void TransportTrackInfo::setTrack(const std::optional<player::Track>& track,
-                                  std::function<void()> openPlayer) {
+                                  const std::optional<QString>& stationName, std::function<void()> openPlayer) {
     openPlayer_ = std::move(openPlayer);
     const bool changed = track != track_;
     track_ = track;
+    cover_->setStationName(stationName);
     cover_->setArtworkPath(track_ ? track_->albumArtPath : std::nullopt);
     setEnabled(track_.has_value());
     setCursor(track_ ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -20,7 +20,9 @@ class TransportTrackInfo : public QWidget {
 public:
     explicit TransportTrackInfo(QWidget* parent = nullptr);
 
-    void setTrack(const std::optional<player::Track>& track, std::function<void()> openPlayer);
+    // `stationName`: the station the track plays, when it is one the radio knows.
+    void setTrack(const std::optional<player::Track>& track, const std::optional<QString>& stationName,
+                  std::function<void()> openPlayer);
     QString titleText() const;
     QString artistText() const;
     TransportCover* cover() const { return cover_; }
