@@ -2,7 +2,7 @@
 // reaches the engine channel, and what the state shows.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/library/data/record_store/record_store.h"
+#include "app/core/storage/record_store.h"
 #include "app/features/player/data/datasources/audio_engine.h"
 #include "app/features/settings/presentation/providers/loudness_alignment_notifier.h"
 #include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
@@ -26,7 +26,7 @@ using testing_support::runTask;
 using toolkit::EncodableList;
 using toolkit::EncodableMap;
 
-void drainEvents() {
+void settleOutputSettings() {
     for (int i = 0; i < 8; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -44,7 +44,7 @@ protected:
     std::shared_ptr<WindowsBitPerfectNotifier> start() {
         auto notifier = WindowsBitPerfectNotifier::create(preferences, engine, bridge);
         runTask(notifier->outputReady());
-        drainEvents();
+        settleOutputSettings();
         return notifier;
     }
 

@@ -28,7 +28,7 @@ namespace {
 using playback_test::FakeEngineChannel;
 using testing_support::runTask;
 
-void drainEvents() {
+void settleRootView() {
     for (int i = 0; i < 8; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -42,7 +42,7 @@ protected:
             host.answer(method, playback_test::validStateMap());
         host.answer("listOutputDevices", toolkit::EncodableList{});
     }
-    void TearDown() override { drainEvents(); }
+    void TearDown() override { settleRootView(); }
     std::unique_ptr<TorvelinaAudioApp> makeRoot(std::vector<Override> extra = {}) {
         std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(preferences),
@@ -89,7 +89,7 @@ TEST_F(RunningPlayerWiringTest, ThePlayerAndTheLongLivedServicesComeWithTheRootV
     EXPECT_TRUE(c.exists(audioVisualizerProvider));
     EXPECT_EQ(c.read(applicationCloserProvider)->root(), app.get());
     runTask(player(*app).restored());
-    drainEvents();
+    settleRootView();
     // The saved output went to the engine; no gain is sent for the state found at the first build.
     EXPECT_EQ(host.methods().front(), "setBitPerfect");
     EXPECT_TRUE(gainsSent().empty());
@@ -107,12 +107,12 @@ TEST_F(RunningPlayerWiringTest, TheLoudnessFollowUpSendsEachNewTracksGain) {
     runTask(player(*app).next());
     engine->finishItem();
     runTask(player(*app).setPlaylist({}));
-    drainEvents();
+    settleRootView();
     // t0 unmeasured, t1 at -20 LUFS (streaming target -14), then no track.
     EXPECT_EQ(gainsSent(), (std::vector<double>{0.0, 6.0, 0.0}));
 }
 
-class RecordingRepository : public PlayerRepository {
+class RecordingPlayerRepository : public PlayerRepository {
 public:
     QCoro::Task<void> resume() override {
         calls << QStringLiteral("resume");
@@ -134,7 +134,7 @@ public:
 };
 
 TEST_F(RunningPlayerWiringTest, TheTransportGoesThroughTheUseCasesOfThePlayerRepository) {
-    auto repository = std::make_shared<RecordingRepository>();
+    auto repository = std::make_shared<RecordingPlayerRepository>();
     auto app =
         makeRoot({playerRepositoryProvider.overrideWithValue(std::shared_ptr<PlayerRepository>(repository))});
     PlayerNotifier& notifier = player(*app);
@@ -151,10 +151,10 @@ TEST_F(RunningPlayerWiringTest, ARingingAlarmPausesThePlayerAndItsEndLetsItPlayO
     runTask(player(*app).setPlaylist(makeTracks(1)));
     ASSERT_TRUE(engine->playing);
     alarm::AlarmRingingService::show({1, QDateTime::currentDateTime(), QStringLiteral("Wake")});
-    drainEvents();
+    settleRootView();
     EXPECT_FALSE(engine->playing);
     alarm::AlarmRingingService::dismiss();
-    drainEvents();
+    settleRootView();
     EXPECT_TRUE(engine->playing);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RunningPlayerWiringTest, TheHearingContourGoesThroughTheEqualizerService)
     engine->calls.clear();
     // Nothing stored: switching on sends no bands (it clears them).
     runTask(player(*app).setDirizEraContourEnabled(true));
-    drainEvents();
+    settleRootView();
     EXPECT_TRUE(engine->calls.contains("hearing bands cleared")) << engine->calls.join(", ").toStdString();
     EXPECT_TRUE(engine->calls.filter(QRegularExpression("hearing bands \\d")).isEmpty());
 
@@ -177,10 +177,10 @@ TEST_F(RunningPlayerWiringTest, TheHearingContourGoesThroughTheEqualizerService)
     runTask(player(*app).reloadDirizEraProfile());
     engine->calls.clear();
     runTask(player(*app).setDirizEraContourEnabled(true));
-    drainEvents();
+    settleRootView();
     EXPECT_TRUE(engine->calls.contains("hearing bands 2")) << engine->calls.join(", ").toStdString();
     runTask(player(*app).setDirizEraContourEnabled(false));
-    drainEvents();
+    settleRootView();
     EXPECT_EQ(engine->calls.back(), "hearing bands cleared");
     EXPECT_EQ(preferences->getBool(prefs::audioDnaContourEnabledV1.key()), false);
 }

@@ -6,9 +6,9 @@
 // of hand-over); the published streams switch with the path. UI thread only.
 
 #include "app/audio_player/audio_player.h"
-#include "app/features/player/data/datasources/playlist_audio_item.h"
 #include "app/features/player/data/datasources/radio_loader.h"
-#include "app/features/player/presentation/providers/player_engine.h"
+#include "app/features/player/domain/entities/playlist_audio_item.h"
+#include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
 #include "platform/state/clock.h"
@@ -134,7 +134,7 @@ private:
                                                   Generation generation);
     QCoro::Task<> deactivateWindowsDynamicEq(bool forget, bool resume);
     QCoro::Task<> deactivateWindowsDynamicEqUnlocked(bool forget, bool resume);
-    QCoro::Task<> restoreWindowsNativeAfterStep(native_audio::WindowsEqPlan plan,
+    QCoro::Task<> restoreWindowsNativeAfterStep(eq::WindowsEqPlan plan,
                                                 native_audio::DynamicEqBandSettings settings);
     QCoro::Task<> nativeTransport(int request);
     void rememberInputs(const native_audio::NativeDspInputs& inputs);
@@ -170,7 +170,7 @@ private:
     StreamController<QString> playbackErrors_;
     Subscription errorSubscription_;
 
-    std::optional<native_audio::WindowsEqPlan> windowsPlan_;
+    std::optional<eq::WindowsEqPlan> windowsPlan_;
     std::optional<native_audio::DynamicEqBandSettings> windowsDynamicSettings_;
     native_audio::WidebandCompressorSettings windowsCompressor_;
     native_audio::WindowsBassSettings windowsBass_;
@@ -191,7 +191,7 @@ private:
 };
 
 // The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
-native_audio::WindowsEqPlan windowsRadioFallbackPlan();
+eq::WindowsEqPlan windowsRadioFallbackPlan();
 // The dynamic-EQ settings a station gets before the equalizer has supplied any.
 native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 
