@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRate = CapturedSoundDevice::kRateHz;
+constexpr int kHomeRate = CapturedSoundDevice::kRateHz;
 
 // How long a captured stretch of sound lasts: from its first loud frame to its last.
 double soundSeconds(const std::vector<float>& stereo, std::size_t from, double thresholdDb) {
@@ -37,7 +37,7 @@ double soundSeconds(const std::vector<float>& stereo, std::size_t from, double t
     for (std::size_t frame = *first; frame < stereo.size() / 2; ++frame)
         if (std::abs(stereo[2 * frame]) > threshold || std::abs(stereo[2 * frame + 1]) > threshold)
             last = frame;
-    return double(last - *first) / kRate;
+    return double(last - *first) / kHomeRate;
 }
 
 class DesktopHomeTest : public EndToEndTest {
@@ -66,7 +66,7 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
     WindowsShellPage* home = shell(program);
 
-    ASSERT_TRUE(heard(kRate, 60s));
+    ASSERT_TRUE(heard(kHomeRate, 60s));
     // The batch shows the player page; the library shows the transport bar whole.
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == WindowsSection::player; }, 10s));
     home->navigationPane()->button(WindowsSection::library)->click();
@@ -85,7 +85,7 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
     // Heard from its beginning, at its level, for its whole length: the captured sound ends when
     // the file does (the device closes then, or carries silence).
     const std::size_t soundStart = *firstSoundFrame(device.samples());
-    const std::size_t nearTheEnd = soundStart + std::size_t((chirp.seconds - 0.5) * kRate);
+    const std::size_t nearTheEnd = soundStart + std::size_t((chirp.seconds - 0.5) * kHomeRate);
     std::size_t lastFrames = 0;
     QElapsedTimer still;
     still.start();
@@ -96,7 +96,7 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
                 lastFrames = frames;
                 still.restart();
             }
-            const bool pastTheEnd = frames > soundStart + std::size_t((chirp.seconds + 1.0) * kRate);
+            const bool pastTheEnd = frames > soundStart + std::size_t((chirp.seconds + 1.0) * kHomeRate);
             return pastTheEnd || (frames > nearTheEnd && still.elapsed() > 1000);
         },
         30s);
@@ -104,8 +104,8 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);
-    EXPECT_NEAR(peakDbfs(samples, *start + kRate / 20, kRate / 2), -12.04, 0.5);
-    const auto at = chirp.timeAt(samples, *start + kRate / 100, kRate / 10);
+    EXPECT_NEAR(peakDbfs(samples, *start + kHomeRate / 20, kHomeRate / 2), -12.04, 0.5);
+    const auto at = chirp.timeAt(samples, *start + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(at);
     EXPECT_NEAR(*at, 0.01, 0.05);
     EXPECT_NEAR(soundSeconds(samples, *start, -40.0), chirp.seconds, 0.15);
@@ -120,18 +120,18 @@ TEST_F(DesktopHomeTest, ASecondStartWithARelativePathReplacesTheQueueAtOnce) {
     ProgramRun program(home, device);
     ASSERT_TRUE(program.start({a}));
     ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
-    ASSERT_TRUE(device.waitForSound(kRate, 60s)) << program.diagnostics();
+    ASSERT_TRUE(device.waitForSound(kHomeRate, 60s)) << program.diagnostics();
 
     // The second start runs in the music folder and names the file relative to it; the running
     // program's own working folder is elsewhere.
     const std::size_t handedOver = device.frames();
     EXPECT_EQ(program.startSecond({QStringLiteral("b.flac")}, 30s, home.musicDir()), 0);
-    ASSERT_TRUE(device.waitForSound(kRate / 4, 30s, -7.0, handedOver)) << program.diagnostics();
+    ASSERT_TRUE(device.waitForSound(kHomeRate / 4, 30s, -7.0, handedOver)) << program.diagnostics();
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples, -7.0, handedOver);
     ASSERT_TRUE(start);
-    EXPECT_LT(double(*start - handedOver) / kRate, 1.5) << "b.flac came late";
-    const auto at = second.timeAt(samples, *start + kRate / 100, kRate / 10);
+    EXPECT_LT(double(*start - handedOver) / kHomeRate, 1.5) << "b.flac came late";
+    const auto at = second.timeAt(samples, *start + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(at);
     EXPECT_LT(*at, 0.5);
     program.requestExit();
@@ -152,17 +152,17 @@ TEST_F(DesktopHomeTest, APlaylistWithARelativeEntryPlaysItsEntriesInOrder) {
 
     InProcessProgram program({list});
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
-    ASSERT_TRUE(heard(kRate / 2, 60s));
+    ASSERT_TRUE(heard(kHomeRate / 2, 60s));
     const std::size_t firstStart = *firstSoundFrame(device.samples());
-    ASSERT_TRUE(heard(kRate / 4, 20s, -7.0, firstStart)) << "the second entry was not heard";
+    ASSERT_TRUE(heard(kHomeRate / 4, 20s, -7.0, firstStart)) << "the second entry was not heard";
     const auto samples = device.samples();
-    const auto at = one.timeAt(samples, firstStart + kRate / 100, kRate / 10);
+    const auto at = one.timeAt(samples, firstStart + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(at) << "the first entry did not play first";
     EXPECT_LT(*at, 0.3);
     const auto secondStart = firstSoundFrame(samples, -7.0, firstStart);
     ASSERT_TRUE(secondStart);
-    EXPECT_GT(double(*secondStart - firstStart) / kRate, 1.5);
-    const auto secondAt = two.timeAt(samples, *secondStart + kRate / 100, kRate / 10);
+    EXPECT_GT(double(*secondStart - firstStart) / kHomeRate, 1.5);
+    const auto secondAt = two.timeAt(samples, *secondStart + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(secondAt);
     EXPECT_LT(*secondAt, 0.5);
     const auto& queue = program.container().read(player::playerProvider).playlist();
@@ -182,11 +182,11 @@ TEST_F(DesktopHomeTest, AMissingFileIsNamedInAMessageAndTheNextFilePlays) {
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return home->notice() && home->notice()->isVisible(); }, 30s));
     EXPECT_EQ(home->notice()->text(), QStringLiteral("Some files were not played:\nabsent.flac (not found)"));
-    ASSERT_TRUE(heard(kRate / 2, 60s));
+    ASSERT_TRUE(heard(kHomeRate / 2, 60s));
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);
-    const auto at = chirp.timeAt(samples, *start + kRate / 100, kRate / 10);
+    const auto at = chirp.timeAt(samples, *start + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(at);
     EXPECT_LT(*at, 0.3);
     const auto& queue = program.container().read(player::playerProvider).playlist();
