@@ -4,6 +4,8 @@
 #include "app/core/localization/l10n.h"
 #include "platform/state/manual_clock.h"
 
+#include "tests/support/fuzz_seed.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,9 +28,11 @@ struct ScheduleRig {
     std::shared_ptr<VolumeScheduleNotifier> schedule;
 
     explicit ScheduleRig(std::optional<QString> initial = std::nullopt) : stored(std::move(initial)) {
+        if (stored) testing_support::keepFuzzSeed("volume_schedule", stored->toUtf8());
         VolumeScheduleDependencies deps;
         deps.readStored = [this] { return stored; };
         deps.store = [this](const QString& text) {
+            testing_support::keepFuzzSeed("volume_schedule", text.toUtf8());
             stored = text;
             writes << text;
         };
