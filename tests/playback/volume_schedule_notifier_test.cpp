@@ -128,6 +128,21 @@ TEST(VolumeSchedule, TheStoredFormRoundTripsAndBadTextsGiveTheDefaults) {
     }
 }
 
+TEST(VolumeSchedule, StoredTimesOutsideTheDayLoadApplyAndSortWithoutOverflow) {
+    // Found by the volume schedule fuzz target: hour x 60 overflowed an int.
+    ScheduleRig rig(QString::fromUtf8(R"({"enabled":true,"slots":[)"
+                                      R"({"hour":2147483647,"minute":59,"volume":0.9,"label":"a"},)"
+                                      R"({"hour":-2147483648,"label":"","minute":0,"volume":1}]})"));
+    EXPECT_EQ(rig.schedule->state().activeSlotIndex, 1);  // started long before 06:59
+    EXPECT_EQ(rig.volumes, std::vector<double>{1.0});
+    rig.schedule->addSlot(VolumeSlot{9, 30, 0.5, QStringLiteral("b")});
+    const QList<VolumeSlot>& slotList = rig.schedule->state().slotList;
+    ASSERT_EQ(slotList.size(), 3);
+    EXPECT_EQ(slotList[0].label, QString());
+    EXPECT_EQ(slotList[1].label, QStringLiteral("b"));
+    EXPECT_EQ(slotList[2].label, QStringLiteral("a"));
+}
+
 TEST(VolumeSchedule, SlotValues) {
     EXPECT_EQ((VolumeSlot{0, 0, 0.406, {}}).volumePercent(), 41);
     EXPECT_EQ((VolumeSlot{0, 0, 0.404, {}}).volumePercent(), 40);
