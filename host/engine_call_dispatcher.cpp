@@ -2,8 +2,9 @@
 
 #include "host/engine/engine_argument_reader.h"
 #include "host/engine/native_dsp_config_parser.h"
-#include "host/process_identity.h"
+#include "platform/base/utf8.h"
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -47,7 +48,7 @@ public:
         return v && v->isString() ? v->asString() : std::string();
     }
     static std::string requireUtf8(std::string text) {
-        if (!isValidUtf8(text)) throw InvalidArguments{kInvalidUtf8PathText};
+        if (!torvelina::isValidUtf8(text)) throw InvalidArguments{kInvalidUtf8PathText};
         return text;
     }
 
@@ -70,14 +71,12 @@ class EngineSteps {
 public:
     explicit EngineSteps(EngineOperations& engine) : engine_(engine) {}
 
-    bool run(const std::function<bool(std::string&)>& step) {
-        if (failed_) return false;
-        std::string error;
-        if (!step(error)) {
+    void run(const std::function<torvelina::Result<void>()>& step) {
+        if (failed_) return;
+        if (const torvelina::Result<void> done = step(); !done) {
             failed_ = true;
-            error_ = error;
+            error_ = done.errorMessage();
         }
-        return !failed_;
     }
     EngineCallReply reply() const {
         if (failed_) return EngineCallReply::error(kNativeAudioErrorCode, error_);
@@ -92,7 +91,7 @@ private:
 
 // A call with a single engine step; its arguments were read before this is reached.
 EngineCallReply oneStep(EngineOperations& engine, bool& engineTouched,
-                        const std::function<bool(std::string&)>& step) {
+                        const std::function<torvelina::Result<void>()>& step) {
     engineTouched = true;
     EngineSteps steps(engine);
     steps.run(step);
@@ -130,8 +129,7 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             Arguments args(value);
             const std::string deviceId = Arguments::requireUtf8(args.lenientString("deviceId"));
             engineTouched = true;
-            std::string ignored;
-            (void)engine.setOutputDevice(deviceId, ignored);
+            engine.setOutputDevice(deviceId);
             return stateReply(engine);
         }
         if (method == "loadDynamicLocal") {
@@ -143,9 +141,9 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             const NativeDspConfig dsp = args.dsp();
             engineTouched = true;
             EngineSteps steps(engine);
-            steps.run([&](std::string& e) { return engine.loadLocal(path, positionMs, dsp, e); });
-            steps.run([&](std::string& e) { return engine.setVolume(volume, e); });
-            steps.run([&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
+            steps.run([&] { return engine.loadLocal(path, positionMs, dsp); });
+            steps.run([&] { return engine.setVolume(volume); });
+            steps.run([&] { return engine.setStereoBalance(balanceDb); });
             return steps.reply();
         }
         if (method == "loadDynamicLive") {
@@ -156,30 +154,25 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             const NativeDspConfig dsp = args.dsp();
             engineTouched = true;
             EngineSteps steps(engine);
-            steps.run([&](std::string& e) { return engine.loadLive(url, dsp, e); });
-            steps.run([&](std::string& e) { return engine.setVolume(volume, e); });
-            steps.run([&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
+            steps.run([&] { return engine.loadLive(url, dsp); });
+            steps.run([&] { return engine.setVolume(volume); });
+            steps.run([&] { return engine.setStereoBalance(balanceDb); });
             return steps.reply();
         }
-        if (method == "playDynamic")
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.play(e); });
-        if (method == "pauseDynamic")
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.pause(e); });
-        if (method == "stopDynamic")
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.stop(e); });
+        if (method == "playDynamic") return oneStep(engine, engineTouched, [&] { return engine.play(); });
+        if (method == "pauseDynamic") return oneStep(engine, engineTouched, [&] { return engine.pause(); });
+        if (method == "stopDynamic") return oneStep(engine, engineTouched, [&] { return engine.stop(); });
         if (method == "seekDynamic") {
             const std::int64_t positionMs = Arguments(value).integer("positionMs");
-            return oneStep(engine, engineTouched, [&](std::string& e) { return engine.seek(positionMs, e); });
+            return oneStep(engine, engineTouched, [&] { return engine.seek(positionMs); });
         }
         if (method == "setDynamicVolume") {
             const double volume = Arguments(value).number("volume");
-            return oneStep(engine, engineTouched,
-                           [&](std::string& e) { return engine.setVolume(volume, e); });
+            return oneStep(engine, engineTouched, [&] { return engine.setVolume(volume); });
         }
         if (method == "setDynamicStereoBalance") {
             const double balanceDb = Arguments(value).number("stereoBalanceDb");
-            return oneStep(engine, engineTouched,
-                           [&](std::string& e) { return engine.setStereoBalance(balanceDb, e); });
+            return oneStep(engine, engineTouched, [&] { return engine.setStereoBalance(balanceDb); });
         }
         if (method == "setDynamicPhaseInvert") {
             Arguments args(value);
@@ -191,8 +184,7 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
         }
         if (method == "configureDynamicDsp") {
             const NativeDspConfig dsp = Arguments(value).dsp();
-            return oneStep(engine, engineTouched,
-                           [&](std::string& e) { return engine.configureDsp(dsp, e); });
+            return oneStep(engine, engineTouched, [&] { return engine.configureDsp(dsp); });
         }
         if (method == "setTrackGain") {
             Arguments args(value);
@@ -209,8 +201,9 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(args.integer("maxRateHz")));
             const std::string path = args.string("path");
             engineTouched = true;
-            return EngineCallReply::success(torvelina::engine::buildLoudnessStartMap(
-                engine.startLoudnessScan(path, sampleSeconds, maxRateHz)));
+            const torvelina::Result<bool> started = engine.startLoudnessScan(path, sampleSeconds, maxRateHz);
+            return EngineCallReply::success(
+                torvelina::engine::buildLoudnessStartMap(started.ok() && started.value()));
         }
         if (method == "scanLoudnessResult")
             return EngineCallReply::success(
@@ -235,6 +228,8 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
         try {
             engine.unload();
         } catch (...) {
+            // The call's own failure is the answer; a failing unload after it is only worth a line.
+            std::fputs("[TORVELINA] engine unload after a failed call failed as well\n", stderr);
         }
         return EngineCallReply::error(kNativeAudioErrorCode, failure.what());
     }

@@ -40,21 +40,22 @@ HandOverReceiver::~HandOverReceiver() {
         QFile::remove(QString::fromStdString(handover::eventMarkerPath(runtimeDir_, readyEventName_)));
 }
 
-bool HandOverReceiver::signalReady() {
-    if (runtimeDir_.empty()) return false;
-    if (server_) return true;
+torvelina::Result<void> HandOverReceiver::signalReady() {
+    if (runtimeDir_.empty()) return torvelina::Error{"Hand-over: no runtime folder to listen in."};
+    if (server_) return {};
     const QString path = QString::fromStdString(handover::socketPath(runtimeDir_, readyEventName_));
     // We hold the single-instance lock, so a socket file left here belongs to a dead instance.
     QLocalServer::removeServer(path);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path)) {
+        const std::string why = server_->errorString().toStdString();
         delete server_;
         server_ = nullptr;
-        return false;
+        return torvelina::Error{"Hand-over: cannot listen on " + path.toStdString() + ": " + why};
     }
     connect(server_, &QLocalServer::newConnection, this, &HandOverReceiver::acceptPending);
-    return true;
+    return {};
 }
 
 void HandOverReceiver::acceptPending() {

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/base/result.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,8 +29,8 @@ public:
     ~HandOverReceiver() override;
 
     void setMessageHandler(MessageHandler handler) { handler_ = std::move(handler); }
-    // Starts listening: a waiting second start may now deliver. False when the socket cannot be made.
-    bool signalReady();
+    // Starts listening: a waiting second start may now deliver. Fails when the socket cannot be made.
+    torvelina::Result<void> signalReady();
     int rejectedPeers() const { return rejectedPeers_; }
 
 private:

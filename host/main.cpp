@@ -6,6 +6,7 @@
 #include "host/main_window.h"
 #include "host/process_identity.h"
 #include "host/single_instance_lock.h"
+#include "host/termination_signals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
     for (const auto& file : files) pending.append(QString::fromStdString(file));
     window->setPendingPaths(pending);
 
-    if (!window->create(QString::fromStdString(identity.windowTitle), QPoint(10, 10), QSize(960, 640))) {
-        std::fprintf(stderr, "torvelina_audio: %s\n", qPrintable(window->startError()));
+    if (auto created =
+            window->create(QString::fromStdString(identity.windowTitle), QPoint(10, 10), QSize(960, 640));
+        !created) {
+        std::fprintf(stderr, "torvelina_audio: %s\n", created.errorMessage().c_str());
         return 1;
     }
     window->setQuitOnClose(true);
@@ -55,7 +58,12 @@ int main(int argc, char** argv) {
     receiver.setMessageHandler([w = window.get()](std::uint32_t tag, const QByteArray& data) {
         return w->handleCopyData(tag, data);
     });
-    receiver.signalReady();
+    // Without the socket a second start finds nobody to hand its files to and opens its own window.
+    if (auto listening = receiver.signalReady(); !listening) {
+        std::fprintf(stderr, "torvelina_audio: %s\n", listening.errorMessage().c_str());
+    }
+    // Asked to end by the system: close the window as its close button would.
+    host::TerminationSignals termination([w = window.get()] { w->close(); });
 
     const int code = application.exec();
     window->destroyWindow();

@@ -17,16 +17,16 @@ MainWindow::MainWindow(toolkit::ToolkitProject project, WindowPlacementStore pla
 
 MainWindow::~MainWindow() { releaseChannels(); }
 
-bool MainWindow::onCreate() {
+torvelina::Result<void> MainWindow::onCreate() {
     setProperty(kWindowPropertyName.data(), true);
     engine_ = std::make_unique<toolkit::ToolkitEngine>(project_);
     if (auto started = engine_->run(this); !started) {
-        startError_ = QString::fromStdString(started.errorMessage());
         engine_.reset();
-        return false;
+        return started;
     }
-    // Plug-ins with native halves of their own are not part of this program; nothing to register.
     auto& messenger = engine_->messenger();
+    // The one plug-in whose native half this program carries: waveforms of files.
+    decoderChannel_ = std::make_unique<AudioDecoderChannel>(messenger);
     engineChannel_ =
         std::make_unique<WindowsAudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
     windowModeHost_ = std::make_unique<QtWindowModeHost>(this, engine_.get());
@@ -56,7 +56,7 @@ bool MainWindow::onCreate() {
             (void)engine_->view()->grab();
         },
         Qt::QueuedConnection);
-    return true;
+    return {};
 }
 
 std::uint8_t MainWindow::handleCopyData(std::uint32_t tag, const QByteArray& data) {
@@ -90,6 +90,7 @@ void MainWindow::releaseChannels() {
     windowModeBridge_.reset();
     windowModeHost_.reset();
     engineChannel_.reset();
+    decoderChannel_.reset();
     engine_.reset();
 }
 

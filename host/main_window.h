@@ -2,6 +2,7 @@
 // The host's one window: hosts the toolkit's view, creates the host's channels when the window is
 // created (and releases them in reverse order), and takes the single-instance hand-over messages.
 
+#include "host/audio_decoder_channel.h"
 #include "host/incoming_audio_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
@@ -36,10 +37,9 @@ public:
 
     toolkit::ToolkitEngine* toolkitEngine() const { return engine_.get(); }
     IncomingAudioChannel* incomingChannel() const { return incomingChannel_.get(); }
-    const QString& startError() const { return startError_; }
 
 protected:
-    bool onCreate() override;
+    torvelina::Result<void> onCreate() override;
     void onDestroy() override;
 
 private:
@@ -49,6 +49,7 @@ private:
     toolkit::ToolkitProject project_;
     std::unique_ptr<toolkit::ToolkitEngine> engine_;
     // Created in this order when the window is created, released in reverse order.
+    std::unique_ptr<AudioDecoderChannel> decoderChannel_;  // the audio decoder plug-in's native half
     std::unique_ptr<WindowsAudioEngineChannel> engineChannel_;
     std::unique_ptr<QtWindowModeHost> windowModeHost_;
     std::unique_ptr<WindowsWindowModeBridge> windowModeBridge_;
@@ -56,7 +57,6 @@ private:
     std::unique_ptr<IncomingAudioChannel> incomingChannel_;
     QStringList pendingPaths_;
     std::function<void()> shown_;
-    QString startError_;
 };
 
 }  // namespace host

@@ -9,6 +9,7 @@
 namespace host {
 
 using namespace torvelina::engine;
+using torvelina::Result;
 
 NativeEngineOperations::NativeEngineOperations(NativeAudioEngineParts parts,
                                                std::unique_ptr<PcmBackend> endpoints)
@@ -40,47 +41,37 @@ std::optional<TrackFormat> NativeEngineOperations::probeTrackFormat(const std::s
 
 void NativeEngineOperations::setBitPerfect(bool enabled) { engine_.setBitPerfect(enabled); }
 
-bool NativeEngineOperations::setOutputDevice(const std::string& deviceId, std::string&) {
+void NativeEngineOperations::setOutputDevice(const std::string& deviceId) {
     engine_.setOutputDevice(deviceId);
-    return true;
 }
 
-bool NativeEngineOperations::loadLocal(const std::string& path, std::int64_t positionMs,
-                                       const NativeDspConfig& dsp, std::string& error) {
-    return engine_.loadLocal(path, positionMs, dsp, error);
+Result<void> NativeEngineOperations::loadLocal(const std::string& path, std::int64_t positionMs,
+                                               const NativeDspConfig& dsp) {
+    return engine_.loadLocal(path, positionMs, dsp);
 }
 
-bool NativeEngineOperations::loadLive(const std::string& url, const NativeDspConfig& dsp,
-                                      std::string& error) {
-    return engine_.loadLive(url, dsp, error);
+Result<void> NativeEngineOperations::loadLive(const std::string& url, const NativeDspConfig& dsp) {
+    return engine_.loadLive(url, dsp);
 }
 
-bool NativeEngineOperations::play(std::string& error) { return engine_.play(error); }
-bool NativeEngineOperations::pause(std::string& error) { return engine_.pause(error); }
-bool NativeEngineOperations::stop(std::string& error) { return engine_.stop(error); }
-bool NativeEngineOperations::seek(std::int64_t positionMs, std::string& error) {
-    return engine_.seek(positionMs, error);
-}
-bool NativeEngineOperations::setVolume(double volume, std::string& error) {
-    return engine_.setVolume(volume, error);
-}
-bool NativeEngineOperations::setStereoBalance(double balanceDb, std::string& error) {
-    return engine_.setStereoBalance(balanceDb, error);
+Result<void> NativeEngineOperations::play() { return engine_.play(); }
+Result<void> NativeEngineOperations::pause() { return engine_.pause(); }
+Result<void> NativeEngineOperations::stop() { return engine_.stop(); }
+Result<void> NativeEngineOperations::seek(std::int64_t positionMs) { return engine_.seek(positionMs); }
+Result<void> NativeEngineOperations::setVolume(double volume) { return engine_.setVolume(volume); }
+Result<void> NativeEngineOperations::setStereoBalance(double balanceDb) {
+    return engine_.setStereoBalance(balanceDb);
 }
 void NativeEngineOperations::setPhaseInvert(bool left, bool right) { engine_.setPhaseInvert(left, right); }
-bool NativeEngineOperations::configureDsp(const NativeDspConfig& dsp, std::string& error) {
-    return engine_.configureDsp(dsp, error);
+Result<void> NativeEngineOperations::configureDsp(const NativeDspConfig& dsp) {
+    return engine_.configureDsp(dsp);
 }
-void NativeEngineOperations::setTrackGain(double gainDb) {
-    std::string ignored;  // never refused: NaN counts as 0 and the value is clamped
-    engine_.setTrackGain(gainDb, ignored);
-}
+void NativeEngineOperations::setTrackGain(double gainDb) { engine_.setTrackGain(gainDb); }
 void NativeEngineOperations::unload() { engine_.unload(); }
 
-bool NativeEngineOperations::startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
-                                               std::int32_t maxRateHz) {
-    const auto started = LoudnessScanner::scanner().start(path, maxRateHz, sampleSeconds);
-    return started.ok() && started.value();
+Result<bool> NativeEngineOperations::startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
+                                                       std::int32_t maxRateHz) {
+    return LoudnessScanner::scanner().start(path, maxRateHz, sampleSeconds);
 }
 
 LoudnessScanReply NativeEngineOperations::loudnessScanResult() {

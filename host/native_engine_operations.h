@@ -22,23 +22,23 @@ public:
     torvelina::engine::EngineValue outputDeviceList() override;
     std::optional<torvelina::engine::TrackFormat> probeTrackFormat(const std::string& path) override;
     void setBitPerfect(bool enabled) override;
-    bool setOutputDevice(const std::string& deviceId, std::string& error) override;
-    bool loadLocal(const std::string& path, std::int64_t positionMs,
-                   const torvelina::engine::NativeDspConfig& dsp, std::string& error) override;
-    bool loadLive(const std::string& url, const torvelina::engine::NativeDspConfig& dsp,
-                  std::string& error) override;
-    bool play(std::string& error) override;
-    bool pause(std::string& error) override;
-    bool stop(std::string& error) override;
-    bool seek(std::int64_t positionMs, std::string& error) override;
-    bool setVolume(double volume, std::string& error) override;
-    bool setStereoBalance(double balanceDb, std::string& error) override;
+    void setOutputDevice(const std::string& deviceId) override;
+    torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
+                                      const torvelina::engine::NativeDspConfig& dsp) override;
+    torvelina::Result<void> loadLive(const std::string& url,
+                                     const torvelina::engine::NativeDspConfig& dsp) override;
+    torvelina::Result<void> play() override;
+    torvelina::Result<void> pause() override;
+    torvelina::Result<void> stop() override;
+    torvelina::Result<void> seek(std::int64_t positionMs) override;
+    torvelina::Result<void> setVolume(double volume) override;
+    torvelina::Result<void> setStereoBalance(double balanceDb) override;
     void setPhaseInvert(bool left, bool right) override;
-    bool configureDsp(const torvelina::engine::NativeDspConfig& dsp, std::string& error) override;
+    torvelina::Result<void> configureDsp(const torvelina::engine::NativeDspConfig& dsp) override;
     void setTrackGain(double gainDb) override;
     void unload() override;
-    bool startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
-                           std::int32_t maxRateHz) override;
+    torvelina::Result<bool> startLoudnessScan(const std::string& path, std::int32_t sampleSeconds,
+                                              std::int32_t maxRateHz) override;
     torvelina::engine::LoudnessScanReply loudnessScanResult() override;
     void setLoudnessCancelRequested(bool cancel) override;
 

@@ -32,6 +32,4 @@ std::vector<std::string> commandLineFileList(const std::vector<std::string>& arg
 // becomes empty, as an unconvertible argument does.
 std::vector<std::string> entrypointArguments(const std::vector<std::string>& arguments);
 
-bool isValidUtf8(std::string_view text);
-
 }  // namespace host

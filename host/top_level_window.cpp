@@ -17,7 +17,7 @@ TopLevelWindow::TopLevelWindow(WindowPlacementStore placementStore)
 
 TopLevelWindow::~TopLevelWindow() = default;
 
-bool TopLevelWindow::create(const QString& title, QPoint origin, QSize size) {
+torvelina::Result<void> TopLevelWindow::create(const QString& title, QPoint origin, QSize size) {
     if (created_) destroyWindow();
     setWindowTitle(title);
     // Qt's geometry is already in logical units; the scale is applied by the platform.

@@ -4,6 +4,7 @@
 // saved when the window goes away.
 
 #include "host/window_placement_store.h"
+#include "platform/base/result.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +19,7 @@ public:
     ~TopLevelWindow() override;
 
     // Origin and size in logical units. Returns the creation hook's verdict.
-    bool create(const QString& title, QPoint origin, QSize size);
+    torvelina::Result<void> create(const QString& title, QPoint origin, QSize size);
     // Shows maximized when the saved placement said so.
     void showWindow();
     void setChildContent(QWidget* content);
@@ -30,7 +31,7 @@ public:
     void destroyWindow();
 
 protected:
-    virtual bool onCreate() { return true; }
+    virtual torvelina::Result<void> onCreate() { return {}; }
     virtual void onDestroy() {}
 
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,6 @@
 #include "host/utf_text.h"
 
-#include "host/process_identity.h"
+#include "platform/base/utf8.h"
 
 namespace host {
 namespace {
@@ -43,7 +43,7 @@ std::string utf8Lenient(const QString& text) {
 }
 
 std::optional<QString> fromUtf8Strict(std::string_view bytes) {
-    if (!isValidUtf8(bytes)) return std::nullopt;
+    if (!torvelina::isValidUtf8(bytes)) return std::nullopt;
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

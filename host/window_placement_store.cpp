@@ -11,7 +11,7 @@ constexpr int kValueSize = 24;
 constexpr quint32 kVersion = 1;
 }  // namespace
 
-WindowPlacementStore::WindowPlacementStore(CurrentUserRegistry registry) : registry_(std::move(registry)) {}
+WindowPlacementStore::WindowPlacementStore(UserConfigStore values) : values_(std::move(values)) {}
 
 QByteArray WindowPlacementStore::encode(const WindowPlacement& placement) {
     QByteArray value(kValueSize, '\0');
@@ -49,7 +49,7 @@ std::optional<WindowPlacement> WindowPlacementStore::decode(const QByteArray& va
 
 std::optional<WindowPlacement> WindowPlacementStore::load(
     const std::function<bool(QPoint)>& isOnMonitor) const {
-    const auto value = registry_.readBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName));
+    const auto value = values_.readBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName));
     if (!value) return std::nullopt;
     return decode(*value, isOnMonitor);
 }
@@ -58,7 +58,7 @@ void WindowPlacementStore::save(const WindowPlacement& placement) const {
     if (placement.normalRect.width() < kMinimumWindowWidth ||
         placement.normalRect.height() < kMinimumWindowHeight)
         return;
-    (void)registry_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
+    (void)values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
                                 encode(placement));
 }
 

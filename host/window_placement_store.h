@@ -2,7 +2,7 @@
 // The main window's saved placement: a 24-byte little-endian value
 // (version 1, left, top, width, height, maximized byte, three zero bytes).
 
-#include "host/current_user_registry.h"
+#include "host/user_config_store.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -27,7 +27,7 @@ public:
     static constexpr const char* kKeyPath = "Software\\TORVELINA\\Audio";
     static constexpr const char* kValueName = "WindowPlacement";
 
-    explicit WindowPlacementStore(CurrentUserRegistry registry = CurrentUserRegistry());
+    explicit WindowPlacementStore(UserConfigStore values = UserConfigStore());
 
     // The saved placement when it is valid: 24 bytes, version 1, at least 960 x 640, and the point
     // 40 right of and 20 below its corner on some monitor.
@@ -40,7 +40,7 @@ public:
                                                  const std::function<bool(QPoint)>& isOnMonitor);
 
 private:
-    CurrentUserRegistry registry_;
+    UserConfigStore values_;
 };
 
 }  // namespace host

@@ -6,9 +6,13 @@
 Writes OUT_DIR/app_localizations.h (the abstract table), one header and source per
 language (app_localizations_<code>.h/.cpp) and app_localizations_registry.cpp (which
 languages have a table of their own). Any inconsistency between a table and the key
-list stops the build with a message naming the file and the key.
+list stops the build with a message naming the file and the key, and so does a table
+whose texts show other arguments than the English ones or whose plural forms name a
+category that ICU's rules for its language never choose.
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import re
@@ -24,6 +28,9 @@ CPP_RESERVED = set(
     "try typedef typename union unsigned using virtual void volatile while xor signals slots emit foreach forever".split()
 )
 CPP_TYPES = {"text": "const QString&", "int": "qint64", "value": "const QVariant&"}
+# Members whose argument places are fixed here instead of following the English table: every
+# table answers `updateDownloading` with one constant text, whatever version it is given.
+FIXED_PLACEHOLDERS = {"updateDownloading": set()}
 
 
 class KeyError_(Exception):
@@ -101,6 +108,92 @@ def split_text(text, arity, where, optional=None, allow_missing=False):
         if index not in used and not allow_missing and not (optional and optional[index - 1]):
             fail("%s: argument {%d} is not used" % (where, index))
     return parts
+
+
+def placeholders(text):
+    return {int(m.group(1)) for m in PLACEHOLDER.finditer(text)}
+
+
+def check_against_english(path, table, english, keys):
+    """A table shows the same arguments as the English one, in whatever order its language needs."""
+    for kind, name, _, _ in keys:
+        where = "%s: %s" % (path, name)
+        if kind == "fmt":
+            fixed = name in FIXED_PLACEHOLDERS
+            expected = FIXED_PLACEHOLDERS[name] if fixed else placeholders(english[name])
+            found = placeholders(table[name])
+            if found != expected:
+                fail("%s: shows the arguments {%s} where %s shows {%s}" % (
+                    where, ", ".join(map(str, sorted(found))), "every table" if fixed else "the English table",
+                    ", ".join(map(str, sorted(expected)))))
+        elif kind == "plural" and "zero" in table[name] and "zero" in english[name]:
+            # The count 0 reads as a word ("Off") or as a number in both languages alike.
+            if placeholders(table[name]["zero"]) != placeholders(english[name]["zero"]):
+                fail("%s: the zero form %s the count, unlike the English one" % (
+                    where, "shows" if placeholders(table[name]["zero"]) else "hides"))
+
+
+class IcuPluralRules:
+    """The plural categories ICU knows for a language, read through ICU's C interface."""
+
+    def __init__(self):
+        i18n_name = ctypes.util.find_library("icui18n")
+        uc_name = ctypes.util.find_library("icuuc")
+        if not i18n_name or not uc_name:
+            fail("ICU (libicui18n, libicuuc) is needed to check the plural categories")
+        i18n, uc = ctypes.CDLL(i18n_name), ctypes.CDLL(uc_name)
+        # ICU renames its C functions by major version (uplrules_open_72) unless built without it.
+        version = re.search(r"\.so\.(\d+)", i18n_name)
+        suffixes = (["_" + version.group(1)] if version else []) + [""]
+
+        def function(lib, name, restype, argtypes):
+            for suffix in suffixes:
+                f = getattr(lib, name + suffix, None)
+                if f is not None:
+                    f.restype, f.argtypes = restype, argtypes
+                    return f
+            fail("ICU has no function %s" % name)
+
+        status = ctypes.POINTER(ctypes.c_int)
+        self._open = function(i18n, "uplrules_open", ctypes.c_void_p, [ctypes.c_char_p, status])
+        self._close = function(i18n, "uplrules_close", None, [ctypes.c_void_p])
+        self._keywords = function(i18n, "uplrules_getKeywords", ctypes.c_void_p, [ctypes.c_void_p, status])
+        self._next = function(uc, "uenum_next", ctypes.c_char_p, [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), status])
+        self._close_enum = function(uc, "uenum_close", None, [ctypes.c_void_p])
+        self._cache = {}
+
+    def categories(self, code):
+        if code not in self._cache:
+            status, length = ctypes.c_int(0), ctypes.c_int(0)
+            rules = self._open(code.encode("ascii"), ctypes.byref(status))
+            if status.value > 0 or not rules:
+                fail("ICU has no plural rules for %s (error %d)" % (code, status.value))
+            found = set()
+            words = self._keywords(rules, ctypes.byref(status))
+            while status.value <= 0 and words:
+                word = self._next(words, ctypes.byref(length), ctypes.byref(status))
+                if not word:
+                    break
+                found.add(word.decode("ascii"))
+            if words:
+                self._close_enum(words)
+            self._close(rules)
+            if status.value > 0 or "other" not in found:
+                fail("ICU gave no plural categories for %s (error %d)" % (code, status.value))
+            self._cache[code] = found
+        return self._cache[code]
+
+
+def check_plural_categories(path, code, table, keys, rules):
+    """A form for a category the language does not have could never be chosen (zero is explicit)."""
+    known = rules.categories(code)
+    for kind, name, _, _ in keys:
+        if kind != "plural":
+            continue
+        for category in table[name]:
+            if category != "zero" and category not in known:
+                fail("%s: %s: \"%s\" has no plural category %s (it has %s)" % (
+                    path, name, code, category, ", ".join(c for c in PLURAL_CATEGORIES if c in known)))
 
 
 def cpp_literal(text):
@@ -391,6 +484,8 @@ def main():
     out_dir = sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
     codes = []
+    tables = {}
+    rules = IcuPluralRules()
     for path in sys.argv[3:]:
         m = re.search(r"app_localizations_([a-z]{2})\.json$", path)
         if not m:
@@ -404,11 +499,16 @@ def main():
         if not isinstance(table, dict):
             fail("%s: the table is a JSON object of keys" % path)
         check_table(path, code, table, keys)
+        check_plural_categories(path, code, table, keys, rules)
         codes.append(code)
-        write_if_changed(os.path.join(out_dir, "app_localizations_%s.h" % code), table_header(code))
-        write_if_changed(os.path.join(out_dir, "app_localizations_%s.cpp" % code), table_source(code, table, keys))
+        tables[code] = (path, table)
     if "en" not in codes:
         fail("the English base table is missing")
+    for code, (path, table) in tables.items():
+        check_against_english(path, table, tables["en"][1], keys)
+    for code, (path, table) in tables.items():
+        write_if_changed(os.path.join(out_dir, "app_localizations_%s.h" % code), table_header(code))
+        write_if_changed(os.path.join(out_dir, "app_localizations_%s.cpp" % code), table_source(code, table, keys))
     codes.sort()
     write_if_changed(os.path.join(out_dir, "app_localizations.h"), base_header(keys, aliases, codes))
     write_if_changed(os.path.join(out_dir, "app_localizations_overrides.inc"), overrides_inc(keys))

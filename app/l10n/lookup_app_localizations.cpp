@@ -1,6 +1,5 @@
 #include "app/l10n/lookup_app_localizations.h"
 
-#include "app/l10n/app_localizations_en.h"
 #include "app/l10n/app_localizations_registry.h"
 #include "app/l10n/locale_code.h"
 
@@ -23,9 +22,7 @@ Result<AppLocalizationsPtr> lookupAppLocalizations(QStringView locale) {
         if (supported != code) continue;
         if (std::unique_ptr<AppLocalizations> own = makeOwnTable(supported))
             return AppLocalizationsPtr(std::move(own));
-        // A language whose table is still to be written answers with the English base texts
-        // under its own code, so plurals, separators and the language code already follow it.
-        return AppLocalizationsPtr(std::make_shared<AppLocalizationsEn>(supported));
+        break;
     }
     return Result<AppLocalizationsPtr>::failure(
         "AppLocalizations.delegate failed to load unsupported locale \"" +

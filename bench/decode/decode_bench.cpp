@@ -74,14 +74,14 @@ void decodeWithOurDecoder(benchmark::State& state, const BenchFile* file) {
     double wallSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        FfmpegDecoder::Opened opened = FfmpegDecoder::open(path);
-        if (!opened.decoder) {
-            state.SkipWithError(opened.errorText().c_str());
+        auto opened = FfmpegDecoder::open(path);
+        if (!opened.ok()) {
+            state.SkipWithError(opened.errorMessage().c_str());
             return;
         }
         int64_t frames = 0;
         int bytes = 0;
-        while ((bytes = opened.decoder->read(buffer.data(), static_cast<int>(buffer.size() * 4))) > 0) {
+        while ((bytes = opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4))) > 0) {
             frames += bytes / 8;
         }
         benchmark::DoNotOptimize(buffer.data());

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 using toolkit::EncodableList;
 using toolkit::EncodableMap;
 using toolkit::EncodableValue;

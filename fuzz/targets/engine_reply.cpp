@@ -10,7 +10,7 @@
 
 #include <optional>
 
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <climits>
+#include <system_error>
 #include <utility>
 
 #include "host/engine/decode/ffmpeg_error.h"
@@ -37,28 +38,28 @@ DecoderWorker::DecoderWorker(PcmRingBuffer& ring, EngineClock& clock) : ring_(ri
 
 DecoderWorker::~DecoderWorker() { stop(); }
 
-void DecoderWorker::startFile(PcmFrameSource& source, SourceOrigin origin) {
+Result<void> DecoderWorker::startFile(PcmFrameSource& source, SourceOrigin origin) {
     if (running()) {
-        return;
+        return {};
     }
     source_ = &source;
     origin_ = origin;
-    launch(ItemKind::File);
+    return launch(ItemKind::File);
 }
 
-void DecoderWorker::startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate) {
+Result<void> DecoderWorker::startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate) {
     if (running()) {
-        return;
+        return {};
     }
     liveRequest_ = std::move(request);
     liveStatus_ = &status;
     liveGate_ = &gate;
-    launch(ItemKind::Live);
+    return launch(ItemKind::Live);
 }
 
-void DecoderWorker::launch(ItemKind kind) {
+Result<void> DecoderWorker::launch(ItemKind kind) {
     if (running_.exchange(true, std::memory_order_acq_rel)) {
-        return;
+        return {};
     }
     if (thread_.joinable()) {
         thread_.join();  // A run that ended by itself.
@@ -69,7 +70,13 @@ void DecoderWorker::launch(ItemKind kind) {
         std::lock_guard lock(failureMutex_);
         failureText_.clear();
     }
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        running_.store(false, std::memory_order_release);
+        return Error{e.what(), e.code().value()};  // the caller names the thread
+    }
+    return {};
 }
 
 void DecoderWorker::stop() {
@@ -135,18 +142,18 @@ void DecoderWorker::runFile() {
 }
 
 std::unique_ptr<LiveStreamInput> DecoderWorker::openLive() {
-    LiveStreamInput::Opened opened =
+    Result<std::unique_ptr<LiveStreamInput>> opened =
         LiveStreamInput::open(liveRequest_.url, liveRequest_.options, abort_, clock_);
-    if (!opened.input) {
+    if (!opened) {
         if (abort_.load(std::memory_order_relaxed)) {
             liveStatus_->setState(LiveState::Off);
         } else {
-            liveStatus_->setError(stationOpenFailedText(opened.errorCode));
+            liveStatus_->setError(stationOpenFailedText(opened.error().code));
             liveStatus_->setState(LiveState::Failed);
         }
         return nullptr;
     }
-    LiveStreamInput& input = *opened.input;
+    LiveStreamInput& input = *opened.value();
     const int rate = input.format().sampleRateHz;
     const uint32_t rateHz = rate >= 1 ? static_cast<uint32_t>(rate) : kDefaultRateHz;
     liveStatus_->setStreamRateHz(rateHz);
@@ -154,7 +161,7 @@ std::unique_ptr<LiveStreamInput> DecoderWorker::openLive() {
     liveStatus_->setOpened(input.format().codecName, input.metadataValue("icy-name").value_or(std::string()),
                            leadingNumber(input.metadataValue("icy-br")));
     liveStatus_->setState(LiveState::Buffering);
-    return std::move(opened.input);
+    return std::move(opened).value();
 }
 
 void DecoderWorker::runLive() {

@@ -3,9 +3,9 @@
 // 4096 frames, marks the end of the stream, and for a live item opens the stream, keeps
 // its title and statistics and reports its failure.
 //
-// Threads: start, stop and the getters are for the control (UI) thread; the source and the
-// live input are touched by the worker thread only while it runs, so the control thread may
-// seek or destroy the source after stop().
+// Threads: the source and the live input are touched by the worker thread only while it runs,
+// so the engine control thread may seek or destroy the source after stop(). Each method below
+// says who calls it.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "host/engine/live_stream_status.h"
 #include "host/engine/pcm_frame_source.h"
 #include "host/engine/pcm_ring_buffer.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -52,25 +53,29 @@ public:
     DecoderWorker(const DecoderWorker&) = delete;
     DecoderWorker& operator=(const DecoderWorker&) = delete;
 
+    // --- engine control thread ---------------------------------------------------------
     // Starts filling the ring from a file source (the source must outlive the run). Does
-    // nothing while a run is in progress.
-    void startFile(PcmFrameSource& source, SourceOrigin origin);
+    // nothing while a run is in progress. Fails only when the thread cannot be created.
+    Result<void> startFile(PcmFrameSource& source, SourceOrigin origin);
     // Starts a live item: the worker opens the stream, then fills the ring. `status` and
-    // `gate` must outlive the run.
-    void startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate);
+    // `gate` must outlive the run. Fails only when the thread cannot be created.
+    Result<void> startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate);
     // Clears the running flag, sets the abort flag (interrupting network waits) and joins.
+    // Never from the worker thread itself.
     void stop();
 
+    // --- any thread -----------------------------------------------------------------------
     bool running() const noexcept { return running_.load(std::memory_order_acquire); }
     // The flag handed to the live input; set by stop().
     const std::atomic<bool>& abortFlag() const noexcept { return abort_; }
-    // Why the last run failed (the ring's end is Failed); empty otherwise.
+    // Why the last run failed (the ring's end is Failed); empty otherwise. Taken under a lock
+    // the worker holds only while it stores the text.
     std::string failureText() const;
 
 private:
     enum class ItemKind { File, Live };
 
-    void launch(ItemKind kind);
+    Result<void> launch(ItemKind kind);
     void run();
     // Frames to read next: up to a chunk, as much as the ring has room for; 0 (after a short
     // sleep) while it is full.

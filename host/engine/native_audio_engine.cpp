@@ -1,14 +1,15 @@
 #include "host/engine/native_audio_engine.h"
 
 #include <cmath>
-#include <system_error>
 #include <utility>
 
+#include "host/engine/decode/input_options.h"
 #include "host/engine/decoder_seek.h"
 #include "host/engine/native_dsp_graph.h"
 #include "host/engine/native_engine_texts.h"
 #include "host/engine/output/exclusive_stream_port.h"
 #include "host/engine/output/portaudio_shared_mode_output.h"
+#include "platform/base/utf8.h"
 
 namespace torvelina::engine {
 namespace {
@@ -19,52 +20,9 @@ constexpr int kSharedChannels = 2;
 constexpr std::int32_t kSharedOutputBits = 32;
 constexpr int kMaximumDsdRateHz = 96000;
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool isNetworkPath(const std::string& path) {
-    return startsWith(path, "http://") || startsWith(path, "https://");
-}
-
-bool isValidUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 std::int64_t framesToMs(std::uint64_t frames, std::uint32_t rateHz) {
@@ -81,7 +39,8 @@ NativeAudioEngine::NativeAudioEngine(NativeAudioEngineParts parts)
       ring_(PcmRingBuffer::kLocalCapacityFrames),
       render_(ring_, clock_),
       worker_(ring_, clock_) {
-    setUpRate(kDefaultRateHz);
+    liveGate_.setStartGoalFrames(std::uint64_t{3} * kDefaultRateHz);
+    rebuildForRate(kDefaultRateHz);
 }
 
 NativeAudioEngine::~NativeAudioEngine() {
@@ -89,377 +48,352 @@ NativeAudioEngine::~NativeAudioEngine() {
     render_.setSpectrum(nullptr);
 }
 
-bool NativeAudioEngine::fail(std::string& error, std::string text) {
-    lastError_ = std::move(text);
-    error = lastError_;
-    return false;
+Result<void> NativeAudioEngine::record(Result<void> outcome) {
+    if (outcome) {
+        lastError_.clear();
+    } else {
+        lastError_ = outcome.errorMessage();
+    }
+    return outcome;
+}
+
+bool NativeAudioEngine::loaded() const {
+    return state_ == ItemState::Paused || state_ == ItemState::Playing || state_ == ItemState::NeedsRestart;
 }
 
 bool NativeAudioEngine::outputOpen() const { return shared_->isOpen() || exclusive_->isOpen(); }
 
-bool NativeAudioEngine::exclusiveActive() const { return exclusiveInUse_ && exclusive_->isOpen(); }
+bool NativeAudioEngine::exclusiveActive() const {
+    return item_.output == ItemOutput::Exclusive && exclusive_->isOpen();
+}
 
 PcmFrameSource* NativeAudioEngine::source() {
-    if (ffmpegSource_) return ffmpegSource_.get();
-    if (fallbackSource_) return fallbackSource_.get();
+    if (item_.ffmpegSource) return item_.ffmpegSource.get();
+    if (item_.fallbackSource) return item_.fallbackSource.get();
     return nullptr;
 }
 
 void NativeAudioEngine::setUpRate(std::uint32_t rateHz) {
     const std::uint32_t rate = rateHz == 0 ? kDefaultRateHz : rateHz;
     liveGate_.setStartGoalFrames(std::uint64_t{3} * rate);
-    if (rate == rateHz_ && rateSetUp_) return;
-    rateHz_ = rate;
-    render_.setSampleRate(rate);
+    if (rate != rateHz_) rebuildForRate(rate);
+}
+
+void NativeAudioEngine::rebuildForRate(std::uint32_t rateHz) {
+    rateHz_ = rateHz;
+    render_.setSampleRate(rateHz);
     render_.setSpectrum(nullptr);
     spectrum_.reset();
-    auto created = SpectrumAnalyzer::create(static_cast<double>(rate), 2);
+    auto created = SpectrumAnalyzer::create(static_cast<double>(rateHz), 2);
     if (created) spectrum_ = std::move(created).value();
     render_.setSpectrum(spectrum_.get());
-    rateSetUp_ = true;
 }
 
-bool NativeAudioEngine::openOutput(std::uint32_t rateHz, std::string& failure) {
-    exclusiveInUse_ = false;
+Result<void> NativeAudioEngine::openOutput(std::uint32_t rateHz) {
+    item_.output = ItemOutput::None;
     if (bitPerfectRequested_) {
-        std::string note;
-        if (exclusive_->open(deviceId_, rateHz, render_.target(), note)) {
-            exclusiveInUse_ = true;
+        auto opened = exclusive_->open(deviceId_, rateHz, render_.target());
+        if (opened) {
+            item_.output = ItemOutput::Exclusive;
             bitPerfectNote_.clear();
             deviceName_ = exclusive_->deviceName();
-            return true;
+            return {};
         }
-        bitPerfectNote_ = note;
+        bitPerfectNote_ = opened.errorMessage();
     }
-    auto opened = shared_->open(rateHz, deviceId_, render_.target());
-    if (!opened) {
-        failure = opened.errorMessage();
-        return false;
-    }
+    TORVELINA_TRY(shared_->open(rateHz, deviceId_, render_.target()));
+    item_.output = ItemOutput::Shared;
     deviceName_ = shared_->deviceName();
-    return true;
+    return {};
 }
 
-bool NativeAudioEngine::openSource(const std::string& pathUtf8, std::string& failure) {
+Result<void> NativeAudioEngine::openSource(const std::string& pathUtf8) {
     const bool dsd = endsWith(pathUtf8, ".dsf") || endsWith(pathUtf8, ".DSF") || endsWith(pathUtf8, ".dff");
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(pathUtf8, dsd ? kMaximumDsdRateHz : 0);
-    if (opened.decoder) {
-        const FfmpegDecoderInfo info = opened.decoder->info();
+    auto opened = FfmpegDecoder::open(pathUtf8, dsd ? kMaximumDsdRateHz : 0);
+    if (opened) {
+        const FfmpegDecoderInfo info = opened.value()->info();
         const std::uint32_t rate =
             info.sampleRateHz > 0 ? static_cast<std::uint32_t>(info.sampleRateHz) : kDefaultRateHz;
-        ffmpegSource_ = std::make_unique<FfmpegFrameSource>(std::move(opened.decoder));
-        sourceChannels_ = info.channels;
-        decoderName_ = info.codecName;
+        item_.ffmpegSource = std::make_unique<FfmpegFrameSource>(std::move(opened).value());
+        item_.sourceChannels = info.channels;
+        item_.decoderName = info.codecName;
         setUpRate(rate);
-        totalFrames_ = info.durationMs > 0 ? static_cast<std::uint64_t>(info.durationMs) * rateHz_ / 1000 : 0;
-        decoderOpen_ = true;
-        return true;
+        item_.totalFrames =
+            info.durationMs > 0 ? static_cast<std::uint64_t>(info.durationMs) * rateHz_ / 1000 : 0;
+        return {};
     }
+    // FFmpeg's own refusal is not shown: the fallback decoder's text says why neither opened.
     auto fallback = std::make_unique<FallbackFrameSource>();
-    auto result = fallback->decoder().open(pathUtf8);
-    if (!result) {
-        failure = result.errorMessage();
-        return false;
-    }
+    TORVELINA_TRY(fallback->decoder().open(pathUtf8));
     setUpRate(fallback->decoder().sampleRateHz());
-    totalFrames_ = fallback->decoder().totalFrames();
-    decoderName_.clear();
-    fallbackSource_ = std::move(fallback);
-    decoderOpen_ = true;
-    return true;
+    item_.totalFrames = fallback->decoder().totalFrames();
+    item_.fallbackSource = std::move(fallback);
+    return {};
 }
 
-bool NativeAudioEngine::installGraph(const NativeDspConfig& config, std::string& failure) {
-    auto built = NativeDspGraph::build(config, rateHz_);
-    if (!built) {
-        failure = built.errorMessage();
-        return false;
-    }
-    render_.installDirect(std::move(built).value());
-    return true;
+Result<void> NativeAudioEngine::installGraph(const NativeDspConfig& config) {
+    TORVELINA_TRY_ASSIGN(auto graph, NativeDspGraph::build(config, rateHz_));
+    render_.installDirect(std::move(graph));
+    return {};
 }
 
-bool NativeAudioEngine::decoderSeek(std::int64_t positionMs, std::string& failure) {
-    auto resumed = seekAndFlush(decoderOpen_ ? source() : nullptr, positionMs, ring_);
-    if (!resumed) {
-        failure = resumed.errorMessage();
-        return false;
-    }
-    render_.setPositionFrames(resumed.value());
+Result<void> NativeAudioEngine::decoderSeek(std::int64_t positionMs) {
+    TORVELINA_TRY_ASSIGN(const std::uint64_t resumedFrame, seekAndFlush(source(), positionMs, ring_));
+    render_.setPositionFrames(resumedFrame);
     render_.resetTailDetector();
     render_.resetOnSeek();
     if (spectrum_) (void)spectrum_->restart();
-    return true;
+    return {};
 }
 
-bool NativeAudioEngine::startThreads(std::string& failure) {
+Result<void> NativeAudioEngine::startDecoder() {
+    PcmFrameSource* from = source();
+    if (from == nullptr) return {};
+    const SourceOrigin origin =
+        item_.kind == ItemKind::NetworkFile ? SourceOrigin::NetworkFile : SourceOrigin::LocalFile;
+    return worker_.startFile(*from, origin).prefixed(texts::kThreadStartFailed);
+}
+
+Result<void> NativeAudioEngine::startThreads() {
     if (spectrum_) {
         (void)spectrum_->restart();
-        auto started = spectrum_->start();
-        if (!started) {
-            failure = texts::kThreadStartFailed + started.errorMessage();
-            return false;
-        }
+        TORVELINA_TRY(spectrum_->start().prefixed(texts::kThreadStartFailed));
     }
-    try {
-        if (PcmFrameSource* from = source()) {
-            worker_.startFile(*from, itemIsNetwork_ ? SourceOrigin::NetworkFile : SourceOrigin::LocalFile);
-        }
-    } catch (const std::system_error& e) {
-        worker_.stop();
-        failure = texts::kThreadStartFailed + std::string(e.what());
-        return false;
-    }
-    return true;
+    return startDecoder();
 }
 
-bool NativeAudioEngine::loadLocal(const std::string& pathUtf8, std::int64_t positionMs,
-                                  const NativeDspConfig& config, std::string& error) {
+Result<void> NativeAudioEngine::loadLocal(const std::string& pathUtf8, std::int64_t positionMs,
+                                          const NativeDspConfig& config) {
     unload();
-    clearError();
+    return record(openLocal(pathUtf8, positionMs, config));
+}
+
+Result<void> NativeAudioEngine::openLocal(const std::string& pathUtf8, std::int64_t positionMs,
+                                          const NativeDspConfig& config) {
     render_.resetCounters();
     liveStatus_.setState(LiveState::Off);
     liveStatus_.setError({});
-    ring_.setCapacityFrames(isNetworkPath(pathUtf8) ? PcmRingBuffer::kNetworkCapacityFrames
-                                                    : PcmRingBuffer::kLocalCapacityFrames);
-    if (pathUtf8.empty()) return fail(error, texts::kLocalPathEmpty);
-    itemIsNetwork_ = isNetworkPath(pathUtf8);
-    std::string failure;
-    if (!openSource(pathUtf8, failure) || !openOutput(rateHz_, failure) || !installGraph(config, failure) ||
-        !decoderSeek(positionMs, failure)) {
-        unload();
-        return fail(error, failure);
-    }
-    loaded_ = true;
-    // A half-started item is undone, never left loaded without its threads.
-    if (!startThreads(failure)) {
-        unload();
-        return fail(error, failure);
-    }
-    return true;
+    const bool network = isNetworkPath(pathUtf8);
+    TORVELINA_TRY(ring_.setCapacityFrames(network ? PcmRingBuffer::kNetworkCapacityFrames
+                                                  : PcmRingBuffer::kLocalCapacityFrames));
+    if (pathUtf8.empty()) return Error{texts::kLocalPathEmpty};
+    item_.kind = network ? ItemKind::NetworkFile : ItemKind::LocalFile;
+    // A half-opened item is undone, never left loaded without its threads.
+    Result<void> prepared = prepareLocal(pathUtf8, positionMs, config);
+    if (!prepared) unload();
+    return prepared;
 }
 
-bool NativeAudioEngine::loadLive(const std::string& urlUtf8, const NativeDspConfig& config,
-                                 std::string& error) {
+Result<void> NativeAudioEngine::prepareLocal(const std::string& pathUtf8, std::int64_t positionMs,
+                                             const NativeDspConfig& config) {
+    TORVELINA_TRY(openSource(pathUtf8));
+    TORVELINA_TRY(openOutput(rateHz_));
+    TORVELINA_TRY(installGraph(config));
+    TORVELINA_TRY(decoderSeek(positionMs));
+    state_ = ItemState::Paused;
+    return startThreads();
+}
+
+Result<void> NativeAudioEngine::loadLive(const std::string& urlUtf8, const NativeDspConfig& config) {
     unload();
-    clearError();
+    return record(openLive(urlUtf8, config));
+}
+
+Result<void> NativeAudioEngine::openLive(const std::string& urlUtf8, const NativeDspConfig& config) {
     render_.resetCounters();
-    if (urlUtf8.empty()) return fail(error, texts::kStationUrlEmpty);
-    if (!isValidUtf8(urlUtf8)) return fail(error, texts::kStationUrlNotUtf8);
-    liveUrl_ = urlUtf8;
-    storedConfig_ = config;
-    liveOutputReady_ = false;
+    if (urlUtf8.empty()) return Error{texts::kStationUrlEmpty};
+    if (!isValidUtf8(urlUtf8)) return Error{texts::kStationUrlNotUtf8};
+    item_.kind = ItemKind::Live;
+    item_.liveUrl = urlUtf8;
+    item_.liveConfig = config;
     liveStatus_.resetForNewStream();
     liveGate_.reset();
     render_.setLiveRate(0);
     render_.setLiveGate(&liveGate_);
-    ring_.setCapacityFrames(PcmRingBuffer::kNetworkCapacityFrames);
-    live_ = true;
-    liveStatus_.setState(LiveState::Connecting);
-    std::string failure;
-    try {
-        worker_.startLive(LiveStreamRequest{liveUrl_, LiveStreamOptions{}}, liveStatus_, liveGate_);
-    } catch (const std::system_error& e) {
-        worker_.stop();
-        unload();
-        return fail(error, texts::kThreadStartFailed + std::string(e.what()));
+    state_ = ItemState::AwaitingLiveOutput;
+    Result<void> started = ring_.setCapacityFrames(PcmRingBuffer::kNetworkCapacityFrames);
+    if (started) {
+        liveStatus_.setState(LiveState::Connecting);
+        started =
+            worker_.startLive(LiveStreamRequest{item_.liveUrl, LiveStreamOptions{}}, liveStatus_, liveGate_)
+                .prefixed(texts::kThreadStartFailed);
     }
-    return true;
+    if (!started) unload();
+    return started;
 }
 
-bool NativeAudioEngine::preRollAndStart(std::string& error) {
+Result<void> NativeAudioEngine::openLiveOutput() {
+    const std::uint32_t streamRate = liveStatus_.streamRateHz();
+    if (streamRate == 0) return Error{texts::kStationConnecting};
+    setUpRate(streamRate);
+    render_.setLiveRate(streamRate);
+    TORVELINA_TRY(openOutput(rateHz_));
+    TORVELINA_TRY(installGraph(item_.liveConfig));
+    if (spectrum_) {
+        (void)spectrum_->restart();
+        (void)spectrum_->start();  // the spectrum is a view; the station plays without it
+    }
+    state_ = ItemState::Paused;
+    return {};
+}
+
+Result<void> NativeAudioEngine::preRollAndStart() {
     const std::int64_t deadlineUs = clock_.nowUs() + kPreRollWaitMs * 1000;
     while (ring_.fillFrames() < static_cast<std::uint64_t>(kPreRollFrames) && !ring_.endOfStream() &&
            clock_.nowUs() < deadlineUs) {
         clock_.sleepMs(1);
     }
     if (exclusiveActive()) {
-        std::string failure;
-        if (!exclusive_->start(failure)) return fail(error, texts::kExclusiveStartFailed + failure);
+        TORVELINA_TRY(exclusive_->start().prefixed(texts::kExclusiveStartFailed));
     } else {
-        auto started = shared_->start();
-        if (!started) return fail(error, texts::kSharedStartFailed + started.errorMessage());
+        TORVELINA_TRY(shared_->start().prefixed(texts::kSharedStartFailed));
     }
-    playing_ = true;
-    return true;
+    state_ = ItemState::Playing;
+    return {};
 }
 
-bool NativeAudioEngine::play(std::string& error) {
+Result<void> NativeAudioEngine::play() {
     noticeLostOutput();
-    clearError();
-    if (live_ && !liveOutputReady_) {
-        const std::uint32_t streamRate = liveStatus_.streamRateHz();
-        if (streamRate == 0) return fail(error, texts::kStationConnecting);
-        setUpRate(streamRate);
-        render_.setLiveRate(streamRate);
-        std::string failure;
-        if (!openOutput(rateHz_, failure)) return fail(error, failure);
-        decoderOpen_ = true;
-        loaded_ = true;
-        if (!installGraph(storedConfig_, failure)) {
-            loaded_ = false;
-            return fail(error, failure);
-        }
-        if (spectrum_) {
-            (void)spectrum_->restart();
-            (void)spectrum_->start();
-        }
-        liveOutputReady_ = true;
-    }
-    if (!loaded_ || !outputOpen()) return fail(error, texts::kNothingLoaded);
-    if ((ring_.completed() || needsRestart_) && !live_) {
-        std::string failure;
-        if (!seek(0, failure)) return fail(error, failure);
-    }
-    if (playing_) return true;
-    return preRollAndStart(error);
+    return record(playItem());
 }
 
-bool NativeAudioEngine::pause(std::string& error) {
-    clearError();
-    if (exclusiveActive() && playing_) {
-        playing_ = false;
-        std::string failure;
-        if (!exclusive_->stop(failure)) return fail(error, texts::kExclusiveFailed + failure);
-    } else if (shared_->isOpen() && playing_) {
-        auto stopped = shared_->stop();
-        if (!stopped) return fail(error, texts::kSharedPauseFailed + stopped.errorMessage());
+Result<void> NativeAudioEngine::playItem() {
+    if (state_ == ItemState::AwaitingLiveOutput) TORVELINA_TRY(openLiveOutput());
+    if (!loaded() || !outputOpen()) return Error{texts::kNothingLoaded};
+    if ((ring_.completed() || state_ == ItemState::NeedsRestart) && item_.kind != ItemKind::Live) {
+        TORVELINA_TRY(seekItem(0));
     }
-    playing_ = false;
-    return true;
+    if (state_ == ItemState::Playing) return {};
+    return preRollAndStart();
 }
 
-bool NativeAudioEngine::stop(std::string& error) {
-    if (!pause(error)) return false;
-    if (live_) return true;
-    return seek(0, error);
+Result<void> NativeAudioEngine::pause() { return record(pauseOutput()); }
+
+Result<void> NativeAudioEngine::pauseOutput() {
+    if (state_ != ItemState::Playing) return {};
+    if (exclusiveActive()) {
+        state_ = ItemState::Paused;
+        return exclusive_->stop().prefixed(texts::kExclusiveFailed);
+    }
+    // A shared output that refuses to stop is still playing.
+    if (shared_->isOpen()) TORVELINA_TRY(shared_->stop().prefixed(texts::kSharedPauseFailed));
+    state_ = ItemState::Paused;
+    return {};
 }
 
-bool NativeAudioEngine::seek(std::int64_t positionMs, std::string& error) {
+Result<void> NativeAudioEngine::stop() { return record(stopItem()); }
+
+Result<void> NativeAudioEngine::stopItem() {
+    TORVELINA_TRY(pauseOutput());
+    if (item_.kind == ItemKind::Live) return {};
+    return seekItem(0);
+}
+
+Result<void> NativeAudioEngine::seek(std::int64_t positionMs) {
     noticeLostOutput();
-    clearError();
-    if (live_) return fail(error, texts::kLiveNotSeekable);
-    if (!loaded_ || !decoderOpen_) return fail(error, texts::kSeekBeforeLoad);
-    const bool wasPlaying = playing_;
-    if (wasPlaying && !pause(error)) return false;
+    return record(seekItem(positionMs));
+}
+
+Result<void> NativeAudioEngine::seekItem(std::int64_t positionMs) {
+    if (item_.kind == ItemKind::Live) return Error{texts::kLiveNotSeekable};
+    if (!loaded() || source() == nullptr) return Error{texts::kSeekBeforeLoad};
+    const bool wasPlaying = state_ == ItemState::Playing;
+    if (wasPlaying) TORVELINA_TRY(pauseOutput());
     worker_.stop();
-    std::string failure;
-    if (!decoderSeek(positionMs, failure)) {
+    if (Result<void> sought = decoderSeek(positionMs); !sought) {
         // The decoder is somewhere unknown: leave the item stopped rather than let a later
         // play run the output on an empty ring with no decoder thread. Play seeks to the
         // start first.
         ring_.flush();
         ring_.setEnd(StreamEnd::Failed);
-        needsRestart_ = true;
-        playing_ = false;
-        return fail(error, failure);
+        state_ = ItemState::NeedsRestart;
+        return sought;
     }
-    try {
-        worker_.startFile(*source(), itemIsNetwork_ ? SourceOrigin::NetworkFile : SourceOrigin::LocalFile);
-    } catch (const std::system_error& e) {
-        worker_.stop();
+    if (Result<void> started = startDecoder(); !started) {
         ring_.setEnd(StreamEnd::Failed);
-        needsRestart_ = true;
-        return fail(error, texts::kThreadStartFailed + std::string(e.what()));
+        state_ = ItemState::NeedsRestart;
+        return started;
     }
-    needsRestart_ = false;
-    if (wasPlaying) return play(error);
-    return true;
+    state_ = ItemState::Paused;
+    if (wasPlaying) return playItem();
+    return {};
 }
 
-bool NativeAudioEngine::setVolume(double volume, std::string& error) {
-    clearError();
+Result<void> NativeAudioEngine::setVolume(double volume) {
     if (!std::isfinite(volume) || volume < 0.0 || volume > 1.0) {
-        return fail(error, texts::kVolumeOutOfRange);
+        return record(Error{texts::kVolumeOutOfRange});
     }
     render_.setVolumeTarget(static_cast<float>(volume));
-    return true;
+    return record({});
 }
 
-bool NativeAudioEngine::setStereoBalance(double balanceDb, std::string& error) {
-    clearError();
+Result<void> NativeAudioEngine::setStereoBalance(double balanceDb) {
     if (!std::isfinite(balanceDb) || balanceDb < -kMaximumBalanceDb || balanceDb > kMaximumBalanceDb) {
-        return fail(error, texts::kBalanceOutOfRange);
+        return record(Error{texts::kBalanceOutOfRange});
     }
     const double left = balanceDb > 0.0 ? std::pow(10.0, -balanceDb / 20.0) : 1.0;
     const double right = balanceDb < 0.0 ? std::pow(10.0, balanceDb / 20.0) : 1.0;
     render_.setBalanceTargets(static_cast<float>(left), static_cast<float>(right));
-    return true;
+    return record({});
 }
 
 void NativeAudioEngine::setPhaseInvert(bool left, bool right) { render_.setPhaseInvert(left, right); }
 
-void NativeAudioEngine::setTrackGain(double gainDb, std::string& error) {
+void NativeAudioEngine::setTrackGain(double gainDb) {
     double gain = std::isnan(gainDb) ? 0.0 : gainDb;
     gain = std::fmin(std::fmax(gain, -kMaximumTrackGainDb), kMaximumTrackGainDb);
     trackGainDb_ = gain;
     render_.setTrackGainTarget(gain == 0.0 ? 1.0f : static_cast<float>(std::pow(10.0, gain / 20.0)));
-    error.clear();
 }
 
-bool NativeAudioEngine::configureDsp(const NativeDspConfig& config, std::string& error) {
+Result<void> NativeAudioEngine::configureDsp(const NativeDspConfig& config) {
     noticeLostOutput();
-    clearError();
-    if (live_ && !liveOutputReady_) {
-        storedConfig_ = config;
-        return true;
+    return record(configure(config));
+}
+
+Result<void> NativeAudioEngine::configure(const NativeDspConfig& config) {
+    if (state_ == ItemState::AwaitingLiveOutput) {
+        item_.liveConfig = config;
+        return {};
     }
-    if (!loaded_ || !outputOpen()) return fail(error, texts::kConfigureBeforeLoad);
+    if (!loaded() || !outputOpen()) return Error{texts::kConfigureBeforeLoad};
     render_.freeRetired();
     render_.clearAcknowledged();
-    auto built = NativeDspGraph::build(config, rateHz_);
-    if (!built) return fail(error, built.errorMessage());
-    if (!playing_) {
-        render_.installDirect(std::move(built).value());
-        return true;
+    TORVELINA_TRY_ASSIGN(auto graph, NativeDspGraph::build(config, rateHz_));
+    if (state_ != ItemState::Playing) {
+        render_.installDirect(std::move(graph));
+        return {};
     }
-    auto swapped = render_.swapWhilePlaying(std::move(built).value());
-    if (!swapped) return fail(error, swapped.errorMessage());
-    return true;
+    return render_.swapWhilePlaying(std::move(graph));
 }
 
 void NativeAudioEngine::setBitPerfect(bool enabled) { bitPerfectRequested_ = enabled; }
 
 void NativeAudioEngine::setOutputDevice(const std::string& deviceId) { deviceId_ = deviceId; }
 
-void NativeAudioEngine::closeSource() {
-    ffmpegSource_.reset();
-    fallbackSource_.reset();
-    sourceChannels_ = 0;
-    decoderName_.clear();
-    decoderOpen_ = false;
-}
-
 void NativeAudioEngine::unload() {
-    const std::string keptError = lastError_;  // unloading is not an operation of its own
-    std::string ignored;
-    pause(ignored);
-    lastError_ = keptError;
-    loaded_ = false;
+    // Unloading is not an operation of its own: a refused pause neither stops it nor becomes
+    // the last error, and the outputs are closed below all the same.
+    (void)pauseOutput();
     worker_.stop();
     if (spectrum_) {
         spectrum_->stop();
         (void)spectrum_->restart();
     }
     if (exclusive_->isOpen()) {
-        std::string stopFailure;
-        exclusive_->stop(stopFailure);
+        (void)exclusive_->stop();
         exclusive_->close();
     }
-    exclusiveInUse_ = false;
-    closeSource();
     if (shared_->isOpen()) shared_->close();
+    // Nothing uses the item's decoder now: the worker is joined and the outputs are closed.
+    item_ = Item{};
+    state_ = ItemState::Empty;
     render_.releaseGraphs();
     render_.snapGains();
     render_.telemetry().storeLimiter(0.0);
-    playing_ = false;
     ring_.flush();
     render_.setPositionFrames(0);
-    totalFrames_ = 0;
     render_.resetTailDetector();
-    live_ = false;
-    needsRestart_ = false;
-    liveOutputReady_ = false;
     render_.setLiveGate(nullptr);
     render_.setLiveRate(0);
     liveStatus_.setStreamRateHz(0);
@@ -467,12 +401,11 @@ void NativeAudioEngine::unload() {
 }
 
 void NativeAudioEngine::noticeLostOutput() {
-    if (!playing_) return;
+    if (state_ != ItemState::Playing) return;
     const bool lost = exclusiveActive() ? exclusive_->deviceLost() : shared_->deviceLost();
     if (!lost) return;
-    std::string ignored;
-    pause(ignored);
-    playing_ = false;
+    (void)pauseOutput();
+    state_ = ItemState::Paused;
     lastError_ = texts::kOutputDeviceLost;
 }
 
@@ -481,8 +414,8 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     out = EngineSnapshot{};
     const bool exclusive = exclusiveActive();
     out.available = shared_->contextReady() || shared_->isOpen() || exclusive;
-    out.loaded = loaded_;
-    out.playing = playing_;
+    out.loaded = loaded();
+    out.playing = state_ == ItemState::Playing;
     out.completed = ring_.completed();
     const RenderPath::NodeFlags flags = render_.nodeFlags();
     out.dynamicEnabled = flags.dynamicEnabled;
@@ -506,7 +439,7 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     out.deviceName = deviceName_;
     out.trackGainDb = trackGainDb_;
     out.positionMs = framesToMs(render_.positionFrames(), rateHz_);
-    out.durationMs = framesToMs(totalFrames_, rateHz_);
+    out.durationMs = framesToMs(item_.totalFrames, rateHz_);
     out.volume = render_.volumeTarget();
     out.underrunCount = static_cast<std::int64_t>(render_.underrunCount());
     out.callbackCount = static_cast<std::int64_t>(render_.callbackCount());
@@ -525,11 +458,12 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     }
     render_.telemetry().copyTo(out);
     out.error = lastError_;
-    out.live = live_;
+    const bool live = item_.kind == ItemKind::Live;
+    out.live = live;
     const LiveState stored = liveStatus_.state();
-    if (live_) {
+    if (live) {
         LiveState reported = stored;
-        if (stored == LiveState::Buffering && playing_) {
+        if (stored == LiveState::Buffering && state_ == ItemState::Playing) {
             reported = liveGate_.buffering() ? LiveState::Stalled : LiveState::Playing;
         }
         out.liveState = static_cast<std::int32_t>(reported);
@@ -549,7 +483,7 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     out.liveBitrateKbps = liveTexts.bitrateKbps;
     out.liveTitle = liveTexts.title;
     out.liveStation = liveTexts.station;
-    out.decoderName = live_ ? liveTexts.codecName : decoderName_;
+    out.decoderName = live ? liveTexts.codecName : item_.decoderName;
 }
 
 }  // namespace torvelina::engine

@@ -3,10 +3,11 @@
 // stream), decoded on its own thread into the ring, rendered through the DSP graph to the shared
 // or the bit-perfect output, with the telemetry the application polls.
 //
-// Every operation runs on the control (UI) thread, one at a time. Each returns success, and on
-// failure fills the caller's error text and the engine's last error with the same words.
+// Threads: every method runs on the engine control thread, one call at a time; from there the
+// engine starts and joins its decoder thread and starts and stops the output, whose own thread
+// runs the render path. A refused operation returns its error, and the engine keeps the same
+// words as its last error (reported in the snapshot).
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "host/engine/output/shared_mode_output.h"
 #include "host/engine/pcm_ring_buffer.h"
 #include "host/engine/render_path.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -36,50 +38,106 @@ struct NativeAudioEngineParts {
     EngineClock* clock = nullptr;
 };
 
+// The life of the engine's item.
+enum class ItemState {
+    Empty,
+    // A live item: its stream opens on the decoder thread; the first play opens its output
+    // and builds its graph once the stream's rate is known.
+    AwaitingLiveOutput,
+    // Decoder, output and graph are ready; the output is stopped.
+    Paused,
+    Playing,
+    // A seek failed and left the decoder at no known place: the item stays loaded and paused,
+    // and the next play starts again from the beginning.
+    NeedsRestart,
+};
+
+enum class ItemKind { None, LocalFile, NetworkFile, Live };
+
 class NativeAudioEngine {
 public:
     static constexpr std::int64_t kPreRollFrames = 4096;
     static constexpr std::int64_t kPreRollWaitMs = 250;
     static constexpr std::uint32_t kDefaultRateHz = 48000;
 
+    // --- engine control thread ---------------------------------------------------------------
     explicit NativeAudioEngine(NativeAudioEngineParts parts = {});
     ~NativeAudioEngine();
     NativeAudioEngine(const NativeAudioEngine&) = delete;
     NativeAudioEngine& operator=(const NativeAudioEngine&) = delete;
 
-    bool loadLocal(const std::string& pathUtf8, std::int64_t positionMs, const NativeDspConfig& config,
-                   std::string& error);
-    bool loadLive(const std::string& urlUtf8, const NativeDspConfig& config, std::string& error);
-    bool play(std::string& error);
-    bool pause(std::string& error);
-    bool stop(std::string& error);
-    bool seek(std::int64_t positionMs, std::string& error);
-    bool setVolume(double volume, std::string& error);
-    bool setStereoBalance(double balanceDb, std::string& error);
+    // Each load unloads the previous item first. A load that fails leaves nothing loaded.
+    Result<void> loadLocal(const std::string& pathUtf8, std::int64_t positionMs,
+                           const NativeDspConfig& config);
+    // Returns at once: the stream opens on the decoder thread.
+    Result<void> loadLive(const std::string& urlUtf8, const NativeDspConfig& config);
+    // Waits up to kPreRollWaitMs for the ring to fill before the output starts.
+    Result<void> play();
+    Result<void> pause();
+    Result<void> stop();
+    Result<void> seek(std::int64_t positionMs);
+    Result<void> setVolume(double volume);
+    Result<void> setStereoBalance(double balanceDb);
     void setPhaseInvert(bool left, bool right);
-    void setTrackGain(double gainDb, std::string& error);
-    bool configureDsp(const NativeDspConfig& config, std::string& error);
+    // Never refused: NaN counts as 0 dB and the gain is clamped to ±12 dB.
+    void setTrackGain(double gainDb);
+    // While playing, waits up to kSwapAcknowledgeWaitMs for the render thread to take the graph.
+    Result<void> configureDsp(const NativeDspConfig& config);
+    // Both take effect when the next output opens.
     void setBitPerfect(bool enabled);
     void setOutputDevice(const std::string& deviceId);
+    // Never refused, and keeps the last error.
     void unload();
     // Also notices a lost output device: the item then stops and the state says why.
     void snapshot(EngineSnapshot& out);
 
     std::uint32_t sampleRateHz() const { return rateHz_; }
+    ItemState itemState() const { return state_; }
     const PcmRingBuffer& ring() const { return ring_; }
 
 private:
-    bool fail(std::string& error, std::string text);
-    void clearError() { lastError_.clear(); }
+    enum class ItemOutput { None, Shared, Exclusive };
+
+    // What the current item holds. unload() stops the threads and outputs that use it, then
+    // resets it whole.
+    struct Item {
+        ItemKind kind = ItemKind::None;
+        std::unique_ptr<FfmpegFrameSource> ffmpegSource;
+        std::unique_ptr<FallbackFrameSource> fallbackSource;
+        ItemOutput output = ItemOutput::None;
+        std::uint64_t totalFrames = 0;  // 0 when unknown
+        int sourceChannels = 0;
+        std::string decoderName;
+        std::string liveUrl;
+        // A live item's graph is built from it when its output opens.
+        NativeDspConfig liveConfig;
+    };
+
+    // The last error becomes the outcome's text, or empty on success.
+    Result<void> record(Result<void> outcome);
+    Result<void> openLocal(const std::string& pathUtf8, std::int64_t positionMs,
+                           const NativeDspConfig& config);
+    Result<void> prepareLocal(const std::string& pathUtf8, std::int64_t positionMs,
+                              const NativeDspConfig& config);
+    Result<void> openLive(const std::string& urlUtf8, const NativeDspConfig& config);
+    Result<void> openLiveOutput();
+    Result<void> playItem();
+    Result<void> pauseOutput();
+    Result<void> stopItem();
+    Result<void> seekItem(std::int64_t positionMs);
+    Result<void> configure(const NativeDspConfig& config);
+
     void setUpRate(std::uint32_t rateHz);
-    bool openOutput(std::uint32_t rateHz, std::string& failure);
-    bool openSource(const std::string& pathUtf8, std::string& failure);
-    bool installGraph(const NativeDspConfig& config, std::string& failure);
-    bool decoderSeek(std::int64_t positionMs, std::string& failure);
-    bool startThreads(std::string& failure);
-    bool preRollAndStart(std::string& error);
-    void closeSource();
+    void rebuildForRate(std::uint32_t rateHz);
+    Result<void> openOutput(std::uint32_t rateHz);
+    Result<void> openSource(const std::string& pathUtf8);
+    Result<void> installGraph(const NativeDspConfig& config);
+    Result<void> decoderSeek(std::int64_t positionMs);
+    Result<void> startThreads();
+    Result<void> startDecoder();
+    Result<void> preRollAndStart();
     void noticeLostOutput();
+    bool loaded() const;
     bool outputOpen() const;
     bool exclusiveActive() const;
     PcmFrameSource* source();
@@ -93,26 +151,13 @@ private:
     LiveStreamStatus liveStatus_;
     DecoderWorker worker_;
     std::unique_ptr<SpectrumAnalyzer> spectrum_;
-    std::unique_ptr<FfmpegFrameSource> ffmpegSource_;
-    std::unique_ptr<FallbackFrameSource> fallbackSource_;
 
-    bool loaded_ = false;
-    bool playing_ = false;
-    bool live_ = false;
-    bool liveOutputReady_ = false;
-    bool decoderOpen_ = false;
-    // A seek failed: the decoder is at no known place, play starts again from 0.
-    bool needsRestart_ = false;
-    bool exclusiveInUse_ = false;
+    ItemState state_ = ItemState::Empty;
+    Item item_;
+
+    // The engine rate: the current (or last) item's, kept across unload.
     std::uint32_t rateHz_ = kDefaultRateHz;
-    bool rateSetUp_ = false;
-    std::uint64_t totalFrames_ = 0;
-    int sourceChannels_ = 0;
-    std::string decoderName_;
-    std::string liveUrl_;
-    bool itemIsNetwork_ = false;
-    NativeDspConfig storedConfig_;
-
+    // Output choice and what it produced; kept across unload.
     bool bitPerfectRequested_ = false;
     std::string deviceId_;
     std::string deviceName_;

@@ -2,37 +2,48 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
-#include <new>
+#include <string>
 
 namespace torvelina::engine {
 namespace {
 
 constexpr size_t kAlignmentBytes = 32;
 
-float* allocateZeroedSamples(uint64_t capacityFrames) {
+// Null when the block cannot be allocated.
+float* allocateZeroedSamples(uint64_t capacityFrames) noexcept {
     size_t bytes = static_cast<size_t>(capacityFrames) * PcmRingBuffer::kChannels * sizeof(float);
     bytes = (bytes + kAlignmentBytes - 1) / kAlignmentBytes * kAlignmentBytes;
     void* block = std::aligned_alloc(kAlignmentBytes, std::max(bytes, kAlignmentBytes));
-    if (block == nullptr) {
-        throw std::bad_alloc();
+    if (block != nullptr) {
+        std::memset(block, 0, bytes);
     }
-    std::memset(block, 0, bytes);
     return static_cast<float*>(block);
 }
 
 }  // namespace
 
-PcmRingBuffer::PcmRingBuffer(uint64_t capacityFrames) { setCapacityFrames(capacityFrames); }
+PcmRingBuffer::PcmRingBuffer(uint64_t capacityFrames) {
+    // A failure leaves the ring empty; the owner's next setCapacityFrames reports it.
+    (void)setCapacityFrames(capacityFrames);
+}
 
-void PcmRingBuffer::setCapacityFrames(uint64_t capacityFrames) {
+Result<void> PcmRingBuffer::setCapacityFrames(uint64_t capacityFrames) {
     assert(capacityFrames > 0);
     if (capacityFrames != capacityFrames_ || !samples_) {
+        flush();
         samples_.reset();  // Release the old block before taking a new one.
+        capacityFrames_ = 0;
         samples_.reset(allocateZeroedSamples(capacityFrames));
+        if (!samples_) {
+            return Error{"Ring buffer: " + std::to_string(capacityFrames) + " frames could not be allocated.",
+                         -ENOMEM};
+        }
         capacityFrames_ = capacityFrames;
     }
     flush();
+    return {};
 }
 
 void PcmRingBuffer::flush() noexcept {

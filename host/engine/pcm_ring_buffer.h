@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/base/result.h"
+
 namespace torvelina::engine {
 
 // Why the producer stopped delivering. `Finished` is a normal end of the item; `Failed`
@@ -22,6 +24,8 @@ public:
     static constexpr uint64_t kNetworkCapacityFrames = 2'880'000;
     static constexpr int kChannels = 2;
 
+    // A ring whose storage cannot be allocated starts empty (capacity 0: nothing is written
+    // or read); setCapacityFrames says why.
     explicit PcmRingBuffer(uint64_t capacityFrames = kLocalCapacityFrames);
 
     PcmRingBuffer(const PcmRingBuffer&) = delete;
@@ -29,8 +33,8 @@ public:
 
     // Control thread, while neither producer nor consumer runs. Resizes only when the
     // capacity changes (new storage is zeroed; a smaller ring returns the larger block)
-    // and flushes.
-    void setCapacityFrames(uint64_t capacityFrames);
+    // and flushes. When the new block cannot be allocated the ring is left empty.
+    Result<void> setCapacityFrames(uint64_t capacityFrames);
     // Control thread, while neither side runs: counts to 0, end and completion cleared.
     void flush() noexcept;
 

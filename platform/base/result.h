@@ -2,8 +2,17 @@
 // A value or an error text: the return shape of our own APIs for expected failures
 // (an unreadable file, a refused device, a malformed message). Header-only and Qt-free,
 // so the native engine can use it too.
+//
+// Reading the value of a failure (or the error of a success) is a programming error: it stops
+// the program with the message instead of reading a variant that is not there.
+//
+// Early return: TORVELINA_TRY(step()) hands a failed step's error to the caller;
+// TORVELINA_TRY_ASSIGN(auto x, make()) does the same and otherwise declares x with the value.
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -12,8 +21,24 @@ namespace torvelina {
 
 struct Error {
     std::string message;
+    // The library's own number behind the failure (an FFmpeg code, a negative ALSA error
+    // number), for callers that react to the kind of failure; 0 when there is none.
+    int code = 0;
     bool operator==(const Error&) const = default;
+
+    // The same error with `prefix` in front of its message.
+    Error prefixed(std::string_view prefix) const& { return Error{std::string(prefix) + message, code}; }
 };
+
+namespace result_detail {
+
+[[noreturn]] inline void misuse(const char* what, const std::string& message) {
+    std::fprintf(stderr, "torvelina::Result misuse: %s%s\n", what, message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace result_detail
 
 template <class T>
 class [[nodiscard]] Result {
@@ -21,20 +46,40 @@ public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
-    static Result failure(std::string message) { return Result(Error{std::move(message)}); }
+    static Result failure(std::string message, int code = 0) {
+        return Result(Error{std::move(message), code});
+    }
 
     bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
 
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    T valueOr(T fallback) const { return ok() ? std::get<0>(state_) : std::move(fallback); }
+    T& value() & { return *std::get_if<0>(&checkedValue()); }
+    const T& value() const& { return *std::get_if<0>(&checkedValue()); }
+    T&& value() && { return std::move(*std::get_if<0>(&checkedValue())); }
+    T valueOr(T fallback) const& { return ok() ? *std::get_if<0>(&state_) : std::move(fallback); }
 
-    const Error& error() const& { return std::get<1>(state_); }
-    const std::string& errorMessage() const { return std::get<1>(state_).message; }
+    const Error& error() const& {
+        if (ok()) result_detail::misuse("error() of a successful Result", {});
+        return *std::get_if<1>(&state_);
+    }
+    const std::string& errorMessage() const { return error().message; }
+
+    // A failure gets `prefix` in front of its message; a success passes unchanged.
+    Result prefixed(std::string_view prefix) && {
+        if (ok()) return std::move(*this);
+        return Result(error().prefixed(prefix));
+    }
 
 private:
+    std::variant<T, Error>& checkedValue() {
+        if (!ok()) result_detail::misuse("value() of a failed Result: ", std::get_if<1>(&state_)->message);
+        return state_;
+    }
+    const std::variant<T, Error>& checkedValue() const {
+        if (!ok()) result_detail::misuse("value() of a failed Result: ", std::get_if<1>(&state_)->message);
+        return state_;
+    }
+
     std::variant<T, Error> state_;
 };
 
@@ -45,12 +90,22 @@ public:
     Result(Error error) : error_(std::move(error)), ok_(false) {}
 
     static Result success() { return Result(); }
-    static Result failure(std::string message) { return Result(Error{std::move(message)}); }
+    static Result failure(std::string message, int code = 0) {
+        return Result(Error{std::move(message), code});
+    }
 
     bool ok() const noexcept { return ok_; }
     explicit operator bool() const noexcept { return ok_; }
-    const Error& error() const& { return error_; }
-    const std::string& errorMessage() const { return error_.message; }
+    const Error& error() const& {
+        if (ok_) result_detail::misuse("error() of a successful Result", {});
+        return error_;
+    }
+    const std::string& errorMessage() const { return error().message; }
+
+    Result prefixed(std::string_view prefix) && {
+        if (ok_) return {};
+        return Result(error_.prefixed(prefix));
+    }
 
 private:
     Error error_;
@@ -58,3 +113,22 @@ private:
 };
 
 }  // namespace torvelina
+
+#define TORVELINA_RESULT_CONCAT_INNER(a, b) a##b
+#define TORVELINA_RESULT_CONCAT(a, b) TORVELINA_RESULT_CONCAT_INNER(a, b)
+
+// Returns the error of `expr` (any Result) from the enclosing function, which returns a Result.
+#define TORVELINA_TRY(expr)                                           \
+    do {                                                              \
+        if (auto&& torvelinaTried_ = (expr); !torvelinaTried_.ok()) { \
+            return ::torvelina::Error(torvelinaTried_.error());       \
+        }                                                             \
+    } while (false)
+
+// `declaration` receives the value of `expr`, or the enclosing function returns its error.
+#define TORVELINA_TRY_ASSIGN(declaration, expr)                                                     \
+    auto&& TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__) = (expr);                        \
+    if (!TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).ok()) {                            \
+        return ::torvelina::Error(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).error()); \
+    }                                                                                               \
+    declaration = std::move(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__)).value()

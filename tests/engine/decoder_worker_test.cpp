@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/support/result_text.h"
 #include "engine_fixtures.h"
 #include "host/engine/decode/ffmpeg_frame_source.h"
 #include "host/engine/decoder_seek.h"
@@ -13,6 +14,8 @@
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using test::waitUntil;
 
@@ -68,7 +71,7 @@ TEST(DecoderWorker, FillsTheRingWithEveryFrameInOrderAndMarksAFinishedEnd) {
     PcmRingBuffer ring(100'000);
     CountingSource source(10'007);
     DecoderWorker worker(ring);
-    worker.startFile(source, SourceOrigin::LocalFile);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::LocalFile).ok());
     ASSERT_TRUE(waitUntil([&] { return ring.endOfStream(); }));
     ASSERT_TRUE(waitUntil([&] { return !worker.running(); }));
     EXPECT_EQ(ring.end(), StreamEnd::Finished);
@@ -86,7 +89,7 @@ TEST(DecoderWorker, AFullRingStopsTheReadsUntilTheReaderMakesRoom) {
     PcmRingBuffer ring(10'000);
     CountingSource source(1'000'000);
     DecoderWorker worker(ring);
-    worker.startFile(source, SourceOrigin::LocalFile);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::LocalFile).ok());
     ASSERT_TRUE(waitUntil([&] { return ring.fillFrames() == ring.capacityFrames(); }));
     EXPECT_EQ(source.delivered(), 10'000) << "never asks for more than the ring holds";
 
@@ -114,7 +117,7 @@ TEST_P(WorkerEnd, ReadErrorsOfNetworkFilesAreFailuresAndOfLocalFilesAnEnd) {
     PcmRingBuffer ring(100'000);
     CountingSource source(5'000, c.endCode);
     DecoderWorker worker(ring);
-    worker.startFile(source, c.origin);
+    ASSERT_TRUE(worker.startFile(source, c.origin).ok());
     ASSERT_TRUE(waitUntil([&] { return !worker.running(); }));
     EXPECT_EQ(ring.end(), c.expectedEnd);
     EXPECT_EQ(worker.failureText(), c.expectedText);
@@ -133,8 +136,8 @@ TEST(DecoderWorker, StartWhileRunningIsIgnoredAndStopIsIdempotent) {
     CountingSource first(1'000'000);
     CountingSource second(1'000'000);
     DecoderWorker worker(ring);
-    worker.startFile(first, SourceOrigin::LocalFile);
-    worker.startFile(second, SourceOrigin::LocalFile);
+    ASSERT_TRUE(worker.startFile(first, SourceOrigin::LocalFile).ok());
+    ASSERT_TRUE(worker.startFile(second, SourceOrigin::LocalFile).ok());
     ASSERT_TRUE(waitUntil([&] { return ring.fillFrames() == ring.capacityFrames(); }));
     worker.stop();
     worker.stop();
@@ -147,7 +150,7 @@ TEST(DecoderWorker, SeekFlushesTheRingAndRestartsFromTheSourcesPosition) {
     PcmRingBuffer ring(100'000);
     CountingSource source(20'000);
     DecoderWorker worker(ring);
-    worker.startFile(source, SourceOrigin::LocalFile);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::LocalFile).ok());
     ASSERT_TRUE(waitUntil([&] { return ring.endOfStream(); }));
     worker.stop();
     ring.setCompleted(true);
@@ -159,7 +162,7 @@ TEST(DecoderWorker, SeekFlushesTheRingAndRestartsFromTheSourcesPosition) {
     EXPECT_FALSE(ring.endOfStream());
     EXPECT_FALSE(ring.completed());
 
-    worker.startFile(source, SourceOrigin::LocalFile);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::LocalFile).ok());
     ASSERT_TRUE(waitUntil([&] { return ring.endOfStream(); }));
     const std::vector<float> all = drain(ring);
     ASSERT_EQ(all.size(), 2u * 5'000u);
@@ -195,12 +198,12 @@ TEST(DecoderSeek, MillisecondsToFrames) {
 }
 
 TEST(DecoderWorker, MonoFileFillsBothChannelsWithTheSameSamples) {
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(test::fixturePath("sox_1k_mono.wav"));
-    ASSERT_TRUE(opened.decoder);
-    FfmpegFrameSource source(std::move(opened.decoder));
+    auto opened = FfmpegDecoder::open(test::fixturePath("sox_1k_mono.wav"));
+    ASSERT_TRUE(opened.ok());
+    FfmpegFrameSource source(std::move(opened).value());
     PcmRingBuffer ring(100'000);
     DecoderWorker worker(ring);
-    worker.startFile(source, SourceOrigin::LocalFile);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::LocalFile).ok());
     ASSERT_TRUE(waitUntil([&] { return ring.endOfStream(); }));
     const std::vector<float> all = drain(ring);
     ASSERT_EQ(all.size(), 2u * 22'050u);

@@ -11,6 +11,7 @@
 
 #include "engine/support/alsa_capture.h"
 #include "engine/support/audio_fixtures.h"
+#include "engine/support/result_text.h"
 #include "engine/support/signal_helpers.h"
 #include "host/engine/fallback_decoder.h"
 #include "host/engine/native_audio_engine.h"
@@ -18,6 +19,8 @@
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using namespace std::chrono_literals;
 using testing::AlsaCapture;
@@ -55,13 +58,12 @@ std::vector<float> playThrough(NativeAudioEngine& engine, const std::string& pat
                                void (*whilePlaying)(NativeAudioEngine&) = nullptr,
                                std::size_t paceFramesPerSecond = 0, EngineSnapshot* playedState = nullptr) {
     AlsaCapture& capture = AlsaCapture::instance();
-    std::string error;
     capture.clearForNextStream();  // the load opens the device stream
     capture.pace(paceFramesPerSecond);
-    EXPECT_TRUE(engine.loadLocal(path, 0, config, error)) << error;
+    EXPECT_EQ(failureText(engine.loadLocal(path, 0, config)), "");
     EXPECT_TRUE(waitFor(engine, buffered));
     capture.keepAtMost(frames + 96000);
-    EXPECT_TRUE(engine.play(error)) << error;
+    EXPECT_EQ(failureText(engine.play()), "");
     if (whilePlaying != nullptr) whilePlaying(engine);
     EXPECT_TRUE(waitFor(engine, completed));
     const EngineSnapshot played = stateOf(engine);
@@ -110,8 +112,7 @@ TEST(EngineAlsaCapture, SwapToFlatCrossfadesOver3072FramesWithoutAClick) {
         [](NativeAudioEngine& e) {
             EXPECT_TRUE(waitFor(
                 e, [](const EngineSnapshot& s, const NativeAudioEngine&) { return s.positionMs >= 1000; }));
-            std::string error;
-            EXPECT_TRUE(e.configureDsp(flat(), error)) << error;
+            EXPECT_EQ(failureText(e.configureDsp(flat())), "");
         },
         4 * kRate);  // four times real time: the swap lands well inside the item
     ASSERT_FALSE(out.empty());
@@ -164,11 +165,10 @@ TEST(EngineAlsaCapture, VolumeBalancePhaseAndTrackGainChangeWhatIsHeard) {
     const double flatRms = kAmplitude / std::sqrt(2.0);
     for (const Case& c : cases) {
         NativeAudioEngine engine;
-        std::string error;
-        ASSERT_TRUE(engine.setVolume(c.volume, error));
-        ASSERT_TRUE(engine.setStereoBalance(c.balanceDb, error));
+        ASSERT_EQ(failureText(engine.setVolume(c.volume)), "");
+        ASSERT_EQ(failureText(engine.setStereoBalance(c.balanceDb)), "");
         engine.setPhaseInvert(c.invertLeft, false);
-        engine.setTrackGain(c.trackGainDb, error);
+        engine.setTrackGain(c.trackGainDb);
         const auto out = playThrough(engine, path, flat(), kRate);
         ASSERT_FALSE(out.empty()) << c.name;
         EXPECT_NEAR(toDb(channelRms(out, 0, 4800, 43200) / flatRms), c.leftDb, 0.05) << c.name;

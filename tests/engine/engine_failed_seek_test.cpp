@@ -7,9 +7,12 @@
 
 #include "engine/support/audio_fixtures.h"
 #include "engine/support/engine_harness.h"
+#include "engine/support/result_text.h"
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using testing::EngineHarness;
 
@@ -19,13 +22,11 @@ TEST(EngineFailedSeek, ARefusedSeekStopsTheItemAndPlayTriesAgainFromTheStart) {
     const std::string path = testing::fixtureDirectory() + "/seek-victim-copy.flac";
     std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
     EngineHarness h;
-    std::string error;
     ASSERT_TRUE(h.load(path)) << h.error;
-    ASSERT_TRUE(h.engine().play(error)) << error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
     // The file loses its body while it plays: the decoder can no longer find the position.
     std::filesystem::resize_file(path, 200);
-    EXPECT_FALSE(h.engine().seek(4000, error));
-    EXPECT_EQ(error, "Native seek failed: reader refused the position.");
+    EXPECT_EQ(failureText(h.engine().seek(4000)), "Native seek failed: reader refused the position.");
     EngineSnapshot s = h.state();
     EXPECT_FALSE(s.playing);
     EXPECT_TRUE(s.loaded);
@@ -34,14 +35,13 @@ TEST(EngineFailedSeek, ARefusedSeekStopsTheItemAndPlayTriesAgainFromTheStart) {
     EXPECT_FALSE(h.sink().running());
 
     // Play does not start the output on an empty ring: it seeks to the start, which fails too.
-    EXPECT_FALSE(h.engine().play(error));
-    EXPECT_EQ(error, "Native seek failed: reader refused the position.");
+    EXPECT_EQ(failureText(h.engine().play()), "Native seek failed: reader refused the position.");
     EXPECT_FALSE(h.state().playing);
     EXPECT_FALSE(h.sink().running());
 
     // Once the file is whole again, play starts over from the beginning.
     std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(h.engine().play(error)) << error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
     s = h.state();
     EXPECT_TRUE(s.playing);
     EXPECT_LT(s.positionMs, 4000);

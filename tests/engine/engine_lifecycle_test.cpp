@@ -11,10 +11,13 @@
 
 #include "engine/support/audio_fixtures.h"
 #include "engine/support/engine_harness.h"
+#include "engine/support/result_text.h"
 #include "engine/support/signal_helpers.h"
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using testing::EngineHarness;
 using testing::flatDspConfig;
@@ -98,32 +101,29 @@ TEST(EngineLifecycle, RingSizeFollowsTheExactSchemePrefix) {
 
 TEST(EngineLifecycle, TransportMovesThroughItsStates) {
     EngineHarness h;
-    std::string error;
-    EXPECT_TRUE(h.engine().pause(error));
-    EXPECT_FALSE(h.engine().stop(error));
-    EXPECT_EQ(error, "Cannot seek before a native local file is loaded.");
-    EXPECT_FALSE(h.engine().play(error));
-    EXPECT_EQ(error, "No native local file is loaded.");
+    EXPECT_EQ(failureText(h.engine().pause()), "");
+    EXPECT_EQ(failureText(h.engine().stop()), "Cannot seek before a native local file is loaded.");
+    EXPECT_EQ(failureText(h.engine().play()), "No native local file is loaded.");
 
     ASSERT_TRUE(h.load(sineWav(48000, 3.0)));
-    ASSERT_TRUE(h.engine().play(error)) << error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
     EXPECT_TRUE(h.state().playing);
     EXPECT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.positionMs > 0; }));
-    ASSERT_TRUE(h.engine().pause(error));
+    ASSERT_EQ(failureText(h.engine().pause()), "");
     EXPECT_FALSE(h.state().playing);
 
-    ASSERT_TRUE(h.engine().seek(1000, error)) << error;
+    ASSERT_EQ(failureText(h.engine().seek(1000)), "");
     EngineSnapshot s = h.state();
     EXPECT_FALSE(s.playing);
     EXPECT_GE(s.positionMs, 950);
     EXPECT_LE(s.positionMs, 1000);
     EXPECT_FALSE(s.completed);
 
-    ASSERT_TRUE(h.engine().play(error));
-    ASSERT_TRUE(h.engine().seek(2000, error));
+    ASSERT_EQ(failureText(h.engine().play()), "");
+    ASSERT_EQ(failureText(h.engine().seek(2000)), "");
     EXPECT_TRUE(h.state().playing);  // a seek while playing plays on
 
-    ASSERT_TRUE(h.engine().stop(error));
+    ASSERT_EQ(failureText(h.engine().stop()), "");
     s = h.state();
     EXPECT_FALSE(s.playing);
     EXPECT_TRUE(s.loaded);
@@ -139,10 +139,9 @@ TEST(EngineLifecycle, TransportMovesThroughItsStates) {
 
 TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
     EngineHarness h;
-    std::string error;
     ASSERT_TRUE(h.load(sineWav(48000, 0.5)));
     ASSERT_TRUE(h.waitUntilBuffered());
-    ASSERT_TRUE(h.engine().play(error));
+    ASSERT_EQ(failureText(h.engine().play()), "");
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.completed; }));
     EngineSnapshot s = h.state();
     EXPECT_TRUE(s.loaded);
@@ -153,8 +152,8 @@ TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
     s = h.state();
     EXPECT_GT(*std::max_element(s.spectrum.begin(), s.spectrum.end()), 0.5);
 
-    ASSERT_TRUE(h.engine().pause(error));
-    ASSERT_TRUE(h.engine().play(error));  // restarts from the beginning
+    ASSERT_EQ(failureText(h.engine().pause()), "");
+    ASSERT_EQ(failureText(h.engine().play()), "");  // restarts from the beginning
     s = h.state();
     EXPECT_FALSE(s.completed);
     EXPECT_LT(s.positionMs, 500);
@@ -165,7 +164,6 @@ TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
     EngineHarness h;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    std::string error;
     struct VolumeCase {
         double volume;
         bool accepted;
@@ -177,25 +175,22 @@ TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
                                 {0.0, true},
                                 {1.0, true},
                                 {0.3, true}}) {
-        EXPECT_EQ(h.engine().setVolume(c.volume, error), c.accepted) << c.volume;
+        EXPECT_EQ(h.engine().setVolume(c.volume).ok(), c.accepted) << c.volume;
         EXPECT_EQ(h.state().error, c.accepted ? "" : "Volume must be finite and inside [0, 1].");
     }
     EXPECT_DOUBLE_EQ(h.state().volume, 0.3f);
     for (const VolumeCase& c :
          {VolumeCase{nan, false}, {6.01, false}, {-6.01, false}, {6.0, true}, {-6.0, true}, {0.0, true}}) {
-        EXPECT_EQ(h.engine().setStereoBalance(c.volume, error), c.accepted) << c.volume;
-        if (!c.accepted) {
-            EXPECT_EQ(error, "Stereo balance must be finite and inside [-6, 6] dB.");
-        }
+        EXPECT_EQ(failureText(h.engine().setStereoBalance(c.volume)),
+                  c.accepted ? "" : "Stereo balance must be finite and inside [-6, 6] dB.")
+            << c.volume;
     }
     struct GainCase {
         double requested;
         double stored;
     };
     for (const GainCase& c : {GainCase{nan, 0.0}, {20.0, 12.0}, {-inf, -12.0}, {-3.5, -3.5}}) {
-        error = "stale";
-        h.engine().setTrackGain(c.requested, error);
-        EXPECT_EQ(error, "");
+        h.engine().setTrackGain(c.requested);  // never refused
         EXPECT_EQ(h.state().trackGainDb, c.stored);
     }
     h.engine().setBitPerfect(true);
@@ -204,37 +199,35 @@ TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
 
 TEST(EngineLifecycle, ConfigureInstallsWhilePausedAndSwapsWhilePlaying) {
     EngineHarness h;
-    std::string error;
     NativeDspConfig compressed = flatDspConfig();
     compressed.compressor.enabled = true;
-    EXPECT_FALSE(h.engine().configureDsp(compressed, error));
-    EXPECT_EQ(error, "Cannot configure DSP before a native local file is loaded.");
+    EXPECT_EQ(failureText(h.engine().configureDsp(compressed)),
+              "Cannot configure DSP before a native local file is loaded.");
 
     ASSERT_TRUE(h.load(sineWav(48000, 4.0)));
     EXPECT_FALSE(h.state().compressorEnabled);
-    ASSERT_TRUE(h.engine().configureDsp(compressed, error)) << error;
+    ASSERT_EQ(failureText(h.engine().configureDsp(compressed)), "");
     EXPECT_TRUE(h.state().compressorEnabled);
 
-    ASSERT_TRUE(h.engine().play(error));
+    ASSERT_EQ(failureText(h.engine().play()), "");
     NativeDspConfig bass = flatDspConfig();
     bass.bass = {true, {testing::peakingSection(100, 1, 4, 48000)}};
-    ASSERT_TRUE(h.engine().configureDsp(bass, error)) << error;
+    ASSERT_EQ(failureText(h.engine().configureDsp(bass)), "");
     EngineSnapshot s = h.state();
     EXPECT_FALSE(s.compressorEnabled);
     EXPECT_TRUE(s.bassEnabled);
 
     NativeDspConfig broken = flatDspConfig();
     broken.crystal.sections = {{1.0, std::nan(""), 0, 0, 0}};
-    EXPECT_FALSE(h.engine().configureDsp(broken, error));
-    EXPECT_EQ(error, "Native Crystal contains non-finite coefficients.");
+    EXPECT_EQ(failureText(h.engine().configureDsp(broken)),
+              "Native Crystal contains non-finite coefficients.");
     EXPECT_TRUE(h.state().bassEnabled);  // the running graph stays
 }
 
 TEST(EngineLifecycle, ALostOutputDeviceStopsTheItemAndSaysSo) {
     EngineHarness h;
-    std::string error;
     ASSERT_TRUE(h.load(sineWav(48000, 2.0)));
-    ASSERT_TRUE(h.engine().play(error));
+    ASSERT_EQ(failureText(h.engine().play()), "");
     h.sink().loseDevice();
     const EngineSnapshot s = h.state();
     EXPECT_FALSE(s.playing);
@@ -270,23 +263,19 @@ TEST(EngineLifecycle, BitPerfectFallsBackToSharedWithANoteOrPlaysExclusive) {
 
 TEST(EngineLifecycle, LiveItemsRefuseWhatAStreamCannotDo) {
     EngineHarness h;
-    std::string error;
     const NativeDspConfig config = flatDspConfig();
-    EXPECT_FALSE(h.engine().loadLive("", config, error));
-    EXPECT_EQ(error, "Адрес станции пуст.");
-    EXPECT_FALSE(h.engine().loadLive("http://127.0.0.1:9/\xff\xfe", config, error));
-    EXPECT_EQ(error, "Адрес станции не переводится в UTF-8.");
+    EXPECT_EQ(failureText(h.engine().loadLive("", config)), "Адрес станции пуст.");
+    EXPECT_EQ(failureText(h.engine().loadLive("http://127.0.0.1:9/\xff\xfe", config)),
+              "Адрес станции не переводится в UTF-8.");
 
-    ASSERT_TRUE(h.engine().loadLive("http://127.0.0.1:9/stream", config, error)) << error;
+    ASSERT_EQ(failureText(h.engine().loadLive("http://127.0.0.1:9/stream", config)), "");
     EngineSnapshot s = h.state();
     EXPECT_TRUE(s.live);
     EXPECT_FALSE(s.loaded);
     EXPECT_EQ(s.bufferCapacityFrames, 2880000);
-    EXPECT_FALSE(h.engine().seek(0, error));
-    EXPECT_EQ(error, "Эфир не перематывается: у прямого потока нет начала.");
-    EXPECT_TRUE(h.engine().configureDsp(config, error));  // kept for when the output opens
-    EXPECT_FALSE(h.engine().play(error));
-    EXPECT_EQ(error, "Эфир ещё подключается.");
+    EXPECT_EQ(failureText(h.engine().seek(0)), "Эфир не перематывается: у прямого потока нет начала.");
+    EXPECT_EQ(failureText(h.engine().configureDsp(config)), "");  // kept for when the output opens
+    EXPECT_EQ(failureText(h.engine().play()), "Эфир ещё подключается.");
 
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.liveState == 5; }));
     EXPECT_EQ(h.state().liveError.rfind("Станция не открылась (код ", 0), 0u) << h.state().liveError;

@@ -9,10 +9,13 @@
 
 #include "engine/support/audio_fixtures.h"
 #include "engine/support/engine_harness.h"
+#include "engine/support/result_text.h"
 #include "icy_test_server.h"
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using testing::EngineHarness;
 
@@ -33,8 +36,7 @@ TEST(EngineLive, PlayOpensTheOutputAtTheStreamRateOnceEnoughIsBuffered) {
     test::IcyTestServer server({reply});
 
     EngineHarness h(testing::TestSinkOutput::Mode::Manual);
-    std::string error;
-    ASSERT_TRUE(h.engine().loadLive(server.url(), testing::flatDspConfig(), error)) << error;
+    ASSERT_EQ(failureText(h.engine().loadLive(server.url(), testing::flatDspConfig())), "");
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.liveState == 2; }));
     EngineSnapshot s = h.state();
     EXPECT_EQ(s.liveStation, "Test FM");
@@ -44,7 +46,7 @@ TEST(EngineLive, PlayOpensTheOutputAtTheStreamRateOnceEnoughIsBuffered) {
 
     // A burst faster than real time keeps the gate shut until the ring is nine-tenths full.
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.bufferFillFrames >= 2592000; }));
-    ASSERT_TRUE(h.engine().play(error)) << error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
     s = h.state();
     EXPECT_TRUE(s.loaded);
     EXPECT_TRUE(s.playing);
@@ -58,10 +60,9 @@ TEST(EngineLive, PlayOpensTheOutputAtTheStreamRateOnceEnoughIsBuffered) {
     float peak = 0.0f;
     for (float v : out) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.05f);  // the tone at 1/8 of full scale, after the encoder's lead-in
-    EXPECT_FALSE(h.engine().seek(1000, error));
-    EXPECT_EQ(error, "Эфир не перематывается: у прямого потока нет начала.");
+    EXPECT_EQ(failureText(h.engine().seek(1000)), "Эфир не перематывается: у прямого потока нет начала.");
 
-    ASSERT_TRUE(h.engine().stop(error));
+    ASSERT_EQ(failureText(h.engine().stop()), "");
     EXPECT_FALSE(h.state().playing);
     h.engine().unload();
     s = h.state();

@@ -6,16 +6,18 @@
 
 #include "engine/support/audio_fixtures.h"
 #include "engine/support/engine_harness.h"
+#include "engine/support/result_text.h"
 #include "engine/support/signal_helpers.h"
 
 namespace torvelina::engine {
 namespace {
 
+using testing::failureText;
+
 using testing::EngineHarness;
 
 TEST(EngineRenderAllocation, PlaySeekAndThreeSwapsAllocateNothingOnTheRenderThread) {
     EngineHarness h;
-    std::string error;
     NativeDspConfig full = testing::flatDspConfig();
     full.staticSections = {testing::peakingSection(1000, 1, 3, 48000)};
     full.dynamic.enabled = true;
@@ -25,17 +27,17 @@ TEST(EngineRenderAllocation, PlaySeekAndThreeSwapsAllocateNothingOnTheRenderThre
     ASSERT_TRUE(h.load(testing::sineWav(48000, 6.0), 0, full)) << h.error;
 
     const std::uint64_t before = testing::renderThreadAllocations();
-    ASSERT_TRUE(h.engine().play(error)) << error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.callbackCount > 20; }));
-    ASSERT_TRUE(h.engine().seek(3000, error)) << error;
+    ASSERT_EQ(failureText(h.engine().seek(3000)), "");
     for (int swap = 0; swap < 3; ++swap) {
         NativeDspConfig next = full;
         next.staticSections = {testing::peakingSection(500.0 * (swap + 1), 1, 4, 48000)};
         next.bass = {swap % 2 == 0, {testing::peakingSection(100, 1, 3, 48000)}};
-        ASSERT_TRUE(h.engine().configureDsp(next, error)) << error;
+        ASSERT_EQ(failureText(h.engine().configureDsp(next)), "");
     }
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.callbackCount > 60; }));
-    ASSERT_TRUE(h.engine().pause(error));
+    ASSERT_EQ(failureText(h.engine().pause()), "");
     EXPECT_EQ(testing::renderThreadAllocations() - before, 0u);
     EXPECT_GT(h.state().callbackCount, 60);
 }

@@ -32,9 +32,9 @@ class DecodesFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DecodesFormat, ToTheSameToneLevelAndLength) {
     const FormatCase& c = GetParam();
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath(c.file));
-    ASSERT_TRUE(opened.decoder) << opened.errorText();
-    FfmpegDecoder& decoder = *opened.decoder;
+    auto opened = FfmpegDecoder::open(fixturePath(c.file));
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    FfmpegDecoder& decoder = *opened.value();
     EXPECT_EQ(decoder.info().sampleRateHz, c.rateHz);
     EXPECT_EQ(decoder.info().channels, c.channels);
     EXPECT_EQ(decoder.info().bytesPerSample, 4);
@@ -78,20 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(FfmpegDecoder, SoxMonoToneStaysMono) {
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("sox_1k_mono.wav"));
-    ASSERT_TRUE(opened.decoder);
-    EXPECT_EQ(opened.decoder->info().channels, 1);
-    EXPECT_EQ(opened.decoder->info().sampleRateHz, 22050);
-    const std::vector<float> samples = decodeAll(*opened.decoder);
+    auto opened = FfmpegDecoder::open(fixturePath("sox_1k_mono.wav"));
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value()->info().channels, 1);
+    EXPECT_EQ(opened.value()->info().sampleRateHz, 22050);
+    const std::vector<float> samples = decodeAll(*opened.value());
     EXPECT_EQ(samples.size(), 22050u);
     EXPECT_NEAR(toneAmplitude(samples, 1, 0, 1000.0, 22050), 0.5, 0.01);
 }
 
 TEST(FfmpegDecoder, SurroundFoldsToStereoWithFrontLeftOnTheLeftAndCentreOnBoth) {
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("surround_51.flac"));
-    ASSERT_TRUE(opened.decoder);
-    ASSERT_EQ(opened.decoder->info().channels, 2);
-    const std::vector<float> samples = decodeAll(*opened.decoder);
+    auto opened = FfmpegDecoder::open(fixturePath("surround_51.flac"));
+    ASSERT_TRUE(opened.ok());
+    ASSERT_EQ(opened.value()->info().channels, 2);
+    const std::vector<float> samples = decodeAll(*opened.value());
     EXPECT_EQ(samples.size(), 2u * 96000u);
     const double leftFront = toneAmplitude(samples, 2, 0, 440.0, 48000);
     const double rightFront = toneAmplitude(samples, 2, 1, 440.0, 48000);
@@ -114,16 +114,16 @@ class RateCap : public ::testing::TestWithParam<RateCapCase> {};
 
 TEST_P(RateCap, HalvesWhileAboveTheCapAndDeliversOneSecond) {
     const RateCapCase& c = GetParam();
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath(c.file), c.maxRateHz);
-    ASSERT_TRUE(opened.decoder);
-    EXPECT_EQ(opened.decoder->info().sampleRateHz, c.expectedRateHz);
-    const std::vector<float> samples = decodeAll(*opened.decoder);
+    auto opened = FfmpegDecoder::open(fixturePath(c.file), c.maxRateHz);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value()->info().sampleRateHz, c.expectedRateHz);
+    const std::vector<float> samples = decodeAll(*opened.value());
     // The resampler's held-back tail comes out at the end, so nothing is lost.
     EXPECT_NEAR(static_cast<double>(samples.size() / 2), c.expectedRateHz, 2.0);
     EXPECT_NEAR(toneAmplitude(samples, 2, 0, 440.0, c.expectedRateHz), 0.5, 0.01);
     float after[16];
-    EXPECT_EQ(opened.decoder->readFrames(after, 8), 0);
-    EXPECT_EQ(opened.decoder->readFrames(after, 8), 0);
+    EXPECT_EQ(opened.value()->readFrames(after, 8), 0);
+    EXPECT_EQ(opened.value()->readFrames(after, 8), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RateCap,
@@ -134,18 +134,18 @@ INSTANTIATE_TEST_SUITE_P(Rates, RateCap,
                                            RateCapCase{"tone_96000.wav", 44100, 24000}));
 
 TEST(FfmpegDecoder, LengthWithoutHeaderOrBitRateComesFromAPacketScanAndReadingStartsAtTheBeginning) {
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("no_length.flac"));
-    ASSERT_TRUE(opened.decoder);
-    EXPECT_EQ(opened.decoder->info().durationMs, 3000);
-    EXPECT_EQ(decodeAll(*opened.decoder).size(), 2u * 132300u);
+    auto opened = FfmpegDecoder::open(fixturePath("no_length.flac"));
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value()->info().durationMs, 3000);
+    EXPECT_EQ(decodeAll(*opened.value()).size(), 2u * 132300u);
 }
 
 TEST(FfmpegDecoder, DtsInsideWavIsOpenedWithTheDtsDemuxer) {
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("dts_in.wav"));
-    ASSERT_TRUE(opened.decoder) << opened.errorText();
-    EXPECT_EQ(opened.decoder->info().codecName, "dca");
-    EXPECT_EQ(opened.decoder->info().sampleRateHz, 44100);
-    const std::vector<float> samples = decodeAll(*opened.decoder);
+    auto opened = FfmpegDecoder::open(fixturePath("dts_in.wav"));
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    EXPECT_EQ(opened.value()->info().codecName, "dca");
+    EXPECT_EQ(opened.value()->info().sampleRateHz, 44100);
+    const std::vector<float> samples = decodeAll(*opened.value());
     EXPECT_GT(toneAmplitude(samples, 2, 0, 440.0, 44100), 0.1);
 }
 
@@ -158,10 +158,10 @@ class BrokenInput : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenInput, FailsWithFfmpegsCodeAndLeavesNothingOpen) {
     const std::string path = fixturePath(GetParam().file);
     const int descriptorsBefore = test::openDescriptorCount();
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(path);
-    EXPECT_FALSE(opened.decoder);
-    EXPECT_LT(opened.errorCode, 0);
-    EXPECT_TRUE(opened.errorText().starts_with("FFmpeg open failed: ")) << opened.errorText();
+    auto opened = FfmpegDecoder::open(path);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_LT(opened.error().code, 0);
+    EXPECT_TRUE(opened.errorMessage().starts_with("FFmpeg open failed: ")) << opened.errorMessage();
     EXPECT_EQ(test::openDescriptorCount(), descriptorsBefore);
 }
 
@@ -169,15 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BrokenInput,
                          ::testing::Values(BrokenCase{"empty.wav"}, BrokenCase{"garbage.mp3"},
                                            BrokenCase{"truncated.flac"}, BrokenCase{"missing.flac"}));
 
-TEST(FfmpegDecoder, EmptyPathFails) { EXPECT_FALSE(FfmpegDecoder::open("").decoder); }
+TEST(FfmpegDecoder, EmptyPathFails) { EXPECT_FALSE(FfmpegDecoder::open("").ok()); }
 
 TEST(FfmpegDecoder, LocalPathWithAColonIsAFileNotAProtocol) {
     const std::string dir = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures";
     const std::string odd = dir + "/odd:name.wav";
     std::filesystem::copy_file(fixturePath("tone_48000.wav"), odd,
                                std::filesystem::copy_options::overwrite_existing);
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(odd);
-    EXPECT_TRUE(opened.decoder) << opened.errorText();
+    auto opened = FfmpegDecoder::open(odd);
+    EXPECT_TRUE(opened.ok()) << opened.errorMessage();
 }
 
 struct SeekCase {
@@ -191,9 +191,9 @@ class Seek : public ::testing::TestWithParam<SeekCase> {};
 
 TEST_P(Seek, LandsAtOrBeforeTheTargetAndTheFirstAudioIsFromThere) {
     const SeekCase& c = GetParam();
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath(c.file));
-    ASSERT_TRUE(opened.decoder);
-    FfmpegDecoder& decoder = *opened.decoder;
+    auto opened = FfmpegDecoder::open(fixturePath(c.file));
+    ASSERT_TRUE(opened.ok());
+    FfmpegDecoder& decoder = *opened.value();
     std::vector<float> warmUp(2 * 3000);
     ASSERT_GT(decoder.readFrames(warmUp.data(), 3000), 0);
 
@@ -222,11 +222,11 @@ INSTANTIATE_TEST_SUITE_P(Files, Seek,
                                            SeekCase{"ramp_20s.mp3", 10000, 44100, 0.01}));
 
 TEST(FfmpegDecoder, SeekPastTheEndReturnsThePositionAndThenTheEnd) {
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(fixturePath("tone_44100_s16.wav"));
-    ASSERT_TRUE(opened.decoder);
-    const int64_t resumed = opened.decoder->seek(60'000);
+    auto opened = FfmpegDecoder::open(fixturePath("tone_44100_s16.wav"));
+    ASSERT_TRUE(opened.ok());
+    const int64_t resumed = opened.value()->seek(60'000);
     EXPECT_GE(resumed, 0);
-    EXPECT_TRUE(decodeAll(*opened.decoder).empty());
+    EXPECT_TRUE(decodeAll(*opened.value()).empty());
 }
 
 // DTS sniff on hand-built headers.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/support/result_text.h"
 #include "engine_fixtures.h"
 #include "fake_engine_clock.h"
 #include "host/engine/decoder_worker.h"
@@ -14,6 +15,8 @@
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using test::IcyReply;
 using test::IcyTestServer;
@@ -56,7 +59,7 @@ TEST(LiveDecoderWorker, StationNameBitrateAndChangingTitlesReachTheState) {
     EXPECT_EQ(rig.status.state(), LiveState::Connecting);
     LiveStreamRequest request = requestFor(server.url());
     request.options.readTimeoutMs = 500;  // the last packet waits for the silent line to time out
-    worker.startLive(request, rig.status, rig.gate);
+    ASSERT_TRUE(worker.startLive(request, rig.status, rig.gate).ok());
 
     ASSERT_TRUE(waitUntil([&] { return rig.status.texts().title == "\xCF\xF0\xE8\xE2\xE5\xF2"; }));
     EXPECT_EQ(rig.status.state(), LiveState::Buffering);
@@ -83,7 +86,7 @@ TEST(LiveDecoderWorker, MeasuresNetworkSpeedAndTheStreamsBitrate) {
     DecoderWorker worker(rig.ring);
     LiveStreamRequest request = requestFor(server.url());
     request.options.readTimeoutMs = 500;
-    worker.startLive(request, rig.status, rig.gate);
+    ASSERT_TRUE(worker.startLive(request, rig.status, rig.gate).ok());
     ASSERT_TRUE(
         waitUntil([&] { return rig.status.measuredBitrateKbps() > 0 && rig.status.netSpeedKbps() > 0; }));
     ASSERT_TRUE(waitUntil([&] { return rig.ring.writeCount() > 19u * 44100u; }));
@@ -109,7 +112,7 @@ TEST_P(AnnouncedBitrate, IsTheLeadingNumberOfIcyBr) {
     IcyTestServer server({reply});
     LiveRig rig;
     DecoderWorker worker(rig.ring);
-    worker.startLive(requestFor(server.url()), rig.status, rig.gate);
+    ASSERT_TRUE(worker.startLive(requestFor(server.url()), rig.status, rig.gate).ok());
     ASSERT_TRUE(waitUntil([&] { return rig.status.state() == LiveState::Buffering; }));
     EXPECT_EQ(rig.status.texts().bitrateKbps, GetParam().kbps);
 }
@@ -124,7 +127,7 @@ TEST(LiveDecoderWorker, AStationThatCannotBeOpenedFailsWithFfmpegsCode) {
     IcyTestServer server({missing});
     LiveRig rig;
     DecoderWorker worker(rig.ring);
-    worker.startLive(requestFor(server.url()), rig.status, rig.gate);
+    ASSERT_TRUE(worker.startLive(requestFor(server.url()), rig.status, rig.gate).ok());
     ASSERT_TRUE(waitUntil([&] { return !worker.running(); }));
     EXPECT_EQ(rig.status.state(), LiveState::Failed);
     EXPECT_EQ(rig.status.texts().error,
@@ -137,7 +140,7 @@ TEST(LiveDecoderWorker, AnOpenCutShortByStopLeavesTheStateOffWithoutAMessage) {
     IcyTestServer server({slow});
     LiveRig rig;
     DecoderWorker worker(rig.ring);
-    worker.startLive(requestFor(server.url()), rig.status, rig.gate);
+    ASSERT_TRUE(worker.startLive(requestFor(server.url()), rig.status, rig.gate).ok());
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     worker.stop();
     EXPECT_EQ(rig.status.state(), LiveState::Off);
@@ -156,7 +159,7 @@ TEST(LiveDecoderWorker, AStreamThatFailsAfterItHasSoundedIsReportedAsFailed) {
     LiveRig rig;
     test::FakeEngineClock clock;
     DecoderWorker worker(rig.ring, clock);
-    worker.startLive(requestFor(server.url()), rig.status, rig.gate);
+    ASSERT_TRUE(worker.startLive(requestFor(server.url()), rig.status, rig.gate).ok());
     ASSERT_TRUE(waitUntil([&] { return !worker.running(); }));
 
     EXPECT_EQ(rig.status.state(), LiveState::Failed);

@@ -59,7 +59,8 @@ IcyReply heldOpenReply() {
     return reply;
 }
 
-LiveStreamInput::Opened openOnTheSteadyClock(const std::string& url, const std::atomic<bool>& abort) {
+Result<std::unique_ptr<LiveStreamInput>> openOnTheSteadyClock(const std::string& url,
+                                                              const std::atomic<bool>& abort) {
     return LiveStreamInput::open(url, quickOptions(), abort, SteadyEngineClock::instance());
 }
 
@@ -90,29 +91,29 @@ TEST(LiveStreamInput, ReconnectsWithGrowingPausesAndGivesUpAfterFiveFailures) {
     FakeEngineClock clock;
     IcyTestServer server({announcedAudioReply(), notFound()}, &clock);
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = LiveStreamInput::open(server.url(), quickOptions(), abort, clock);
-    ASSERT_TRUE(opened.input) << ffmpegErrorText(opened.errorCode);
-    EXPECT_EQ(opened.input->format().sampleRateHz, 44100);
-    EXPECT_EQ(opened.input->format().channels, 2);
-    EXPECT_EQ(opened.input->format().codecName, "mp3float");
+    auto opened = LiveStreamInput::open(server.url(), quickOptions(), abort, clock);
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    EXPECT_EQ(opened.value()->format().sampleRateHz, 44100);
+    EXPECT_EQ(opened.value()->format().channels, 2);
+    EXPECT_EQ(opened.value()->format().codecName, "mp3float");
 
     int last = 0;
-    const int64_t frames = readUntilSilent(*opened.input, &last);
+    const int64_t frames = readUntilSilent(*opened.value(), &last);
     EXPECT_EQ(last, kLiveStationSilent);
     EXPECT_NEAR(static_cast<double>(frames), 88200.0, 2000.0) << "the whole first connection was played";
     EXPECT_EQ(server.requestCount(), 6);
     EXPECT_EQ(gapsMs(server.arrivalTimesUs()), (std::vector<int64_t>{500, 1000, 2000, 4000, 4000}));
-    EXPECT_GT(opened.input->bytesReceived(), 40'000u);
+    EXPECT_GT(opened.value()->bytesReceived(), 40'000u);
 }
 
 TEST(LiveStreamInput, DecodedAudioRestoresAllReconnectionAttempts) {
     FakeEngineClock clock;
     IcyTestServer server({announcedAudioReply(), notFound(), announcedAudioReply(), notFound()}, &clock);
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = LiveStreamInput::open(server.url(), quickOptions(), abort, clock);
-    ASSERT_TRUE(opened.input);
+    auto opened = LiveStreamInput::open(server.url(), quickOptions(), abort, clock);
+    ASSERT_TRUE(opened.ok());
     int last = 0;
-    const int64_t frames = readUntilSilent(*opened.input, &last);
+    const int64_t frames = readUntilSilent(*opened.value(), &last);
     EXPECT_EQ(last, kLiveStationSilent);
     EXPECT_NEAR(static_cast<double>(frames), 2 * 88200.0, 4000.0);
     EXPECT_EQ(gapsMs(server.arrivalTimesUs()),
@@ -123,12 +124,12 @@ TEST(LiveStreamInput, AConsumerThatPausedIsNotTakenForASilentStation) {
     FakeEngineClock clock;
     IcyTestServer server({announcedAudioReply()}, &clock);
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = LiveStreamInput::open(server.url(), quickOptions(), abort, clock);
-    ASSERT_TRUE(opened.input);
+    auto opened = LiveStreamInput::open(server.url(), quickOptions(), abort, clock);
+    ASSERT_TRUE(opened.ok());
     std::vector<int32_t> buffer(2 * 1024);
-    ASSERT_GT(opened.input->read(buffer.data(), 8 * 1024), 0);
+    ASSERT_GT(opened.value()->read(buffer.data(), 8 * 1024), 0);
     clock.advanceMs(30'000);  // far beyond the 20 s stall limit, but between two reads
-    EXPECT_GT(opened.input->read(buffer.data(), 8 * 1024), 0);
+    EXPECT_GT(opened.value()->read(buffer.data(), 8 * 1024), 0);
     EXPECT_EQ(server.requestCount(), 1);
 }
 
@@ -144,13 +145,12 @@ TEST(LiveStreamInput, StallThenRecoveryOnANewConnection) {
     options.readTimeoutMs = 300;
     options.stallLimitMs = 1000;  // a packet wait past half of it reconnects
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened =
-        LiveStreamInput::open(server.url(), options, abort, SteadyEngineClock::instance());
-    ASSERT_TRUE(opened.input);
+    auto opened = LiveStreamInput::open(server.url(), options, abort, SteadyEngineClock::instance());
+    ASSERT_TRUE(opened.ok());
     std::vector<int32_t> buffer(2 * 4096);
     int64_t frames = 0;
     for (int i = 0; i < 10'000 && frames < 120'000; ++i) {
-        const int result = opened.input->read(buffer.data(), static_cast<int>(buffer.size() * 4));
+        const int result = opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4));
         ASSERT_NE(result, kLiveStationSilent);
         frames += std::max(result, 0) / 8;
     }
@@ -189,13 +189,13 @@ TEST_P(LiveOpen, OpensOrFailsWithFfmpegsCode) {
     const OpenCase c = openCases()[static_cast<size_t>(GetParam())];
     IcyTestServer server(c.script);
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(c.path), abort);
-    EXPECT_EQ(static_cast<bool>(opened.input), c.opens) << c.name;
-    if (opened.input) {
-        EXPECT_EQ(opened.input->format().channels, c.channels) << c.name;
+    auto opened = openOnTheSteadyClock(server.url(c.path), abort);
+    EXPECT_EQ(opened.ok(), c.opens) << c.name;
+    if (opened.ok()) {
+        EXPECT_EQ(opened.value()->format().channels, c.channels) << c.name;
         EXPECT_TRUE(server.requestHeads().front().find("User-Agent: TORVELINA AUDIO") != std::string::npos);
     } else {
-        EXPECT_EQ(opened.errorCode, AVERROR_HTTP_NOT_FOUND) << c.name;
+        EXPECT_EQ(opened.error().code, AVERROR_HTTP_NOT_FOUND) << c.name;
     }
 }
 
@@ -208,36 +208,36 @@ TEST(LiveStreamInput, TitlesFromIcyMetadataArriveRawWithTheChangedFlag) {
     reply.headers = {{"icy-name", "Station \xC0"}, {"icy-br", "128"}};
     IcyTestServer server({reply});
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(), abort);
-    ASSERT_TRUE(opened.input);
-    EXPECT_EQ(opened.input->metadataValue("icy-name"), "Station \xC0");
-    EXPECT_EQ(opened.input->metadataValue("ICY-BR"), "128");
-    EXPECT_EQ(opened.input->metadataValue("icy-genre"), std::nullopt);
+    auto opened = openOnTheSteadyClock(server.url(), abort);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.value()->metadataValue("icy-name"), "Station \xC0");
+    EXPECT_EQ(opened.value()->metadataValue("ICY-BR"), "128");
+    EXPECT_EQ(opened.value()->metadataValue("icy-genre"), std::nullopt);
 
     std::vector<int32_t> buffer(2 * 4096);
     std::vector<std::string> seen;
     char title[512];
     for (int i = 0; i < 200 && (seen.empty() || seen.back() != "\xCF\xF0\xE8\xE2\xE5\xF2"); ++i) {
-        opened.input->read(buffer.data(), static_cast<int>(buffer.size() * 4));
-        const LiveStreamInput::TitleCopy copy = opened.input->title(title, sizeof title);
+        opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4));
+        const LiveStreamInput::TitleCopy copy = opened.value()->title(title, sizeof title);
         if (copy.changed) {
             seen.emplace_back(title, copy.bytes);
         }
     }
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "\xCF\xF0\xE8\xE2\xE5\xF2");
-    EXPECT_FALSE(opened.input->title(title, 3).changed);
-    EXPECT_EQ(opened.input->title(title, 3).bytes, 3u) << "cut at the capacity";
+    EXPECT_FALSE(opened.value()->title(title, 3).changed);
+    EXPECT_EQ(opened.value()->title(title, 3).bytes, 3u) << "cut at the capacity";
 }
 
 TEST(LiveStreamInput, AbortEndsAReadAtOnce) {
     IcyTestServer server({heldOpenReply()});
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url(), abort);
-    ASSERT_TRUE(opened.input);
+    auto opened = openOnTheSteadyClock(server.url(), abort);
+    ASSERT_TRUE(opened.ok());
     abort = true;
     std::vector<int32_t> buffer(2 * 100'000);
-    const int result = opened.input->read(buffer.data(), static_cast<int>(buffer.size() * 4));
+    const int result = opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4));
     EXPECT_TRUE(result == kLiveTryAgain || result > 0);
 }
 
@@ -254,8 +254,8 @@ TEST(InputProtocols, RemotePlaylistCannotOpenALocalFile) {
     playlist.body = playlistWith("file://" + test::fixturePath("tone_44100.mp3"));
     IcyTestServer server({playlist});
     std::atomic<bool> abort{false};
-    EXPECT_FALSE(openOnTheSteadyClock(server.url("/list.m3u8"), abort).input);
-    EXPECT_FALSE(FfmpegDecoder::open(server.url("/list.m3u8")).decoder);
+    EXPECT_FALSE(openOnTheSteadyClock(server.url("/list.m3u8"), abort).ok());
+    EXPECT_FALSE(FfmpegDecoder::open(server.url("/list.m3u8")).ok());
 }
 
 TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays) {
@@ -266,16 +266,16 @@ TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays) {
     playlist.body = playlistWith(segmentServer.url("/segment.mp3"));
     IcyTestServer server({playlist});
     std::atomic<bool> abort{false};
-    LiveStreamInput::Opened opened = openOnTheSteadyClock(server.url("/list.m3u8"), abort);
-    ASSERT_TRUE(opened.input) << ffmpegErrorText(opened.errorCode);
-    EXPECT_EQ(opened.input->format().sampleRateHz, 44100);
+    auto opened = openOnTheSteadyClock(server.url("/list.m3u8"), abort);
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    EXPECT_EQ(opened.value()->format().sampleRateHz, 44100);
 }
 
 TEST(InputProtocols, LocalPlaylistCannotReachTheNetwork) {
     IcyTestServer server({audioReply()});
     const std::string path = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures/network_list.m3u8";
     std::ofstream(path) << playlistWith(server.url("/segment.mp3"));
-    EXPECT_FALSE(FfmpegDecoder::open(path).decoder);
+    EXPECT_FALSE(FfmpegDecoder::open(path).ok());
     EXPECT_EQ(server.requestCount(), 0);
 }
 

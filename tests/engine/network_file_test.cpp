@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/support/result_text.h"
 #include "engine_fixtures.h"
 #include "host/engine/decode/ffmpeg_decoder.h"
 #include "host/engine/decode/ffmpeg_frame_source.h"
@@ -14,6 +15,8 @@
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using test::IcyReply;
 using test::IcyTestServer;
@@ -30,11 +33,11 @@ IcyReply wavReply(size_t cutAfterBytes = SIZE_MAX) {
 
 TEST(NetworkFile, DecodesCompletelyWithItsLength) {
     IcyTestServer server({wavReply()});
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(server.url("/ramp.wav"));
-    ASSERT_TRUE(opened.decoder) << opened.errorText();
-    EXPECT_TRUE(opened.decoder->isNetworkInput());
-    EXPECT_EQ(opened.decoder->info().durationMs, 20'000);
-    EXPECT_EQ(test::decodeAll(*opened.decoder).size(), 2u * 20u * 44100u);
+    auto opened = FfmpegDecoder::open(server.url("/ramp.wav"));
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    EXPECT_TRUE(opened.value()->isNetworkInput());
+    EXPECT_EQ(opened.value()->info().durationMs, 20'000);
+    EXPECT_EQ(test::decodeAll(*opened.value()).size(), 2u * 20u * 44100u);
     EXPECT_TRUE(server.requestHeads().front().find("User-Agent: TORVELINA AUDIO") != std::string::npos);
 }
 
@@ -42,12 +45,12 @@ TEST(NetworkFile, ABrokenConnectionIsAReadErrorNotTheEnd) {
     IcyReply refused;
     refused.statusCode = 404;
     IcyTestServer server({wavReply(1'000'000), refused});
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(server.url("/ramp.wav"));
-    ASSERT_TRUE(opened.decoder) << opened.errorText();
+    auto opened = FfmpegDecoder::open(server.url("/ramp.wav"));
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
     std::vector<int32_t> buffer(2 * 4096);
     int64_t frames = 0;
     int result = 0;
-    while ((result = opened.decoder->read(buffer.data(), static_cast<int>(buffer.size() * 4))) > 0) {
+    while ((result = opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4))) > 0) {
         frames += result / 8;
     }
     EXPECT_LT(result, 0);
@@ -59,12 +62,12 @@ TEST(NetworkFile, TheDecoderThreadReportsTheBreakAsAFailure) {
     IcyReply refused;
     refused.statusCode = 404;
     IcyTestServer server({wavReply(1'000'000), refused});
-    FfmpegDecoder::Opened opened = FfmpegDecoder::open(server.url("/ramp.wav"));
-    ASSERT_TRUE(opened.decoder);
-    FfmpegFrameSource source(std::move(opened.decoder));
+    auto opened = FfmpegDecoder::open(server.url("/ramp.wav"));
+    ASSERT_TRUE(opened.ok());
+    FfmpegFrameSource source(std::move(opened).value());
     PcmRingBuffer ring(PcmRingBuffer::kNetworkCapacityFrames);
     DecoderWorker worker(ring);
-    worker.startFile(source, SourceOrigin::NetworkFile);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::NetworkFile).ok());
     ASSERT_TRUE(test::waitUntil([&] { return !worker.running(); }));
     EXPECT_EQ(ring.end(), StreamEnd::Failed);
     EXPECT_TRUE(worker.failureText().starts_with("Network read failed: ")) << worker.failureText();

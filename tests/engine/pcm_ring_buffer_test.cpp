@@ -59,7 +59,7 @@ TEST(PcmRingBuffer, FlushAndResizeClearCountsAndSignals) {
 
     ring.write(frames({1, 1}).data(), 1);
     ring.setEnd(StreamEnd::Finished);
-    ring.setCapacityFrames(PcmRingBuffer::kNetworkCapacityFrames);
+    ASSERT_TRUE(ring.setCapacityFrames(PcmRingBuffer::kNetworkCapacityFrames).ok());
     EXPECT_EQ(ring.capacityFrames(), PcmRingBuffer::kNetworkCapacityFrames);
     EXPECT_EQ(ring.fillFrames(), 0u);
     EXPECT_FALSE(ring.endOfStream());

@@ -31,7 +31,9 @@ const EncodableValue* field(const EncodableValue& map, const char* key) {
 TEST(EngineChannelPlayback, ALoadedSinePlaysThroughTheDeviceAndTheStateFollows) {
     auto& capture = fixtures::AlsaCapture::instance();
     capture.clearForNextStream();
-    const std::string sine = fixtures::sineWav(48000, 2.0, 0.25);
+    // The null device takes frames faster than real time: a long sine keeps the item playing while
+    // the state is read on a loaded machine.
+    const std::string sine = fixtures::sineWav(48000, 30.0, 0.25);
 
     BinaryMessenger hostSide;
     BinaryMessenger appSide;
@@ -47,7 +49,7 @@ TEST(EngineChannelPlayback, ALoadedSinePlaysThroughTheDeviceAndTheStateFollows) 
         runTask(app.invokeMethod("loadDynamicLocal", host::toEncodableValue(load)));
     ASSERT_TRUE(loaded.isSuccess()) << (loaded.isError() ? loaded.error().message.value_or("") : "missing");
     EXPECT_EQ(*field(loaded.value(), "loaded"), EncodableValue(true));
-    EXPECT_EQ(*field(loaded.value(), "durationMs"), EncodableValue(std::int64_t{2000}));
+    EXPECT_EQ(*field(loaded.value(), "durationMs"), EncodableValue(std::int64_t{30000}));
 
     ASSERT_TRUE(runTask(app.invokeMethod("playDynamic")).isSuccess());
     ASSERT_TRUE(capture.waitForFrames(24000, std::chrono::seconds(10)));

@@ -35,55 +35,51 @@ public:
         return std::nullopt;
     }
     void setBitPerfect(bool enabled) override { log.push_back(enabled ? "bitPerfect on" : "bitPerfect off"); }
-    bool setOutputDevice(const std::string& id, std::string&) override {
-        log.push_back("device '" + id + "'");
-        return true;
-    }
-    bool loadLocal(const std::string& path, std::int64_t positionMs,
-                   const torvelina::engine::NativeDspConfig&, std::string&) override {
+    void setOutputDevice(const std::string& id) override { log.push_back("device '" + id + "'"); }
+    torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
+                                      const torvelina::engine::NativeDspConfig&) override {
         std::this_thread::sleep_for(loadDelay);
         log.push_back("load " + path + " @" + std::to_string(positionMs));
         loaded = true;
-        return true;
+        return {};
     }
-    bool loadLive(const std::string& url, const torvelina::engine::NativeDspConfig&, std::string&) override {
+    torvelina::Result<void> loadLive(const std::string& url,
+                                     const torvelina::engine::NativeDspConfig&) override {
         log.push_back("live " + url);
         loaded = true;
-        return true;
+        return {};
     }
-    bool play(std::string&) override {
+    torvelina::Result<void> play() override {
         if (throwOnPlay) throw std::runtime_error("thread could not start");
         log.push_back("play");
-        return true;
+        return {};
     }
-    bool pause(std::string&) override { return log.push_back("pause"), true; }
-    bool stop(std::string&) override { return log.push_back("stop"), true; }
-    bool seek(std::int64_t ms, std::string&) override {
-        return log.push_back("seek " + std::to_string(ms)), true;
+    torvelina::Result<void> pause() override { return log.push_back("pause"), torvelina::Result<void>(); }
+    torvelina::Result<void> stop() override { return log.push_back("stop"), torvelina::Result<void>(); }
+    torvelina::Result<void> seek(std::int64_t ms) override {
+        return log.push_back("seek " + std::to_string(ms)), torvelina::Result<void>();
     }
-    bool setVolume(double volume, std::string& error) override {
-        if (!refuseVolumeWith.empty()) {
-            error = refuseVolumeWith;
-            return false;
-        }
+    torvelina::Result<void> setVolume(double volume) override {
+        if (!refuseVolumeWith.empty()) return torvelina::Error{refuseVolumeWith};
         log.push_back("volume " + std::to_string(volume));
-        return true;
+        return {};
     }
-    bool setStereoBalance(double db, std::string&) override {
-        return log.push_back("balance " + std::to_string(db)), true;
+    torvelina::Result<void> setStereoBalance(double db) override {
+        return log.push_back("balance " + std::to_string(db)), torvelina::Result<void>();
     }
     void setPhaseInvert(bool l, bool r) override {
         log.push_back(std::string("phase ") + (l ? "L" : "-") + (r ? "R" : "-"));
     }
-    bool configureDsp(const torvelina::engine::NativeDspConfig&, std::string&) override {
-        return log.push_back("dsp"), true;
+    torvelina::Result<void> configureDsp(const torvelina::engine::NativeDspConfig&) override {
+        return log.push_back("dsp"), torvelina::Result<void>();
     }
     void setTrackGain(double db) override { log.push_back("gain " + std::to_string(db)); }
     void unload() override {
         log.push_back("unload");
         loaded = false;
     }
-    bool startLoudnessScan(const std::string& path, std::int32_t s, std::int32_t r) override {
+    torvelina::Result<bool> startLoudnessScan(const std::string& path, std::int32_t s,
+                                              std::int32_t r) override {
         log.push_back("scan " + path + " " + std::to_string(s) + " " + std::to_string(r));
         return true;
     }

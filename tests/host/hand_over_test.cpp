@@ -71,7 +71,7 @@ TEST_F(HandOverTest, SecondStartDeliversEveryPathInOrder) {
         received << QString(reinterpret_cast<const QChar*>(data.constData()), data.size() / 2 - 1);
         return 1;
     });
-    ASSERT_TRUE(receiver.signalReady());
+    ASSERT_TRUE(receiver.signalReady().ok());
 
     EXPECT_EQ(sendFromSecondStart(identity, {"/m/a.flac", "/m/Радио b.mp3", "c.ogg"}), 3);
     EXPECT_EQ(received, (QStringList{"/m/a.flac", "/m/Радио b.mp3", "c.ogg"}));
@@ -83,7 +83,7 @@ TEST_F(HandOverTest, AnotherStemDoesNotReachTheRunningInstance) {
     int messages = 0;
     receiver.setMessageHandler(
         [&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
-    ASSERT_TRUE(receiver.signalReady());
+    ASSERT_TRUE(receiver.signalReady().ok());
 
     EXPECT_EQ(sendFromSecondStart(host::deriveProcessIdentity("/bin/player"), {"/m/a.flac"}), 0);
     EXPECT_EQ(messages, 0);
@@ -104,7 +104,7 @@ TEST_F(HandOverTest, PeersOfAnotherUserAreRefused) {
     int messages = 0;
     receiver.setMessageHandler(
         [&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
-    ASSERT_TRUE(receiver.signalReady());
+    ASSERT_TRUE(receiver.signalReady().ok());
 
     const std::string dir = runtime_.path().toStdString() + "/torvelina-audio";
     const std::string socketPath = host::handover::socketPath(dir, identity.readyEventName);

@@ -80,7 +80,7 @@ TEST(WindowPlacementStore, ValidValueRestoresAndAnyTrailingByteMeansMaximized) {
 
 TEST(WindowPlacementStore, SavesOnlyWindowsOfAtLeastTheMinimumSize) {
     QTemporaryDir dir;
-    WindowPlacementStore store{host::CurrentUserRegistry(dir.path())};
+    WindowPlacementStore store{host::UserConfigStore(dir.path())};
     store.save({QRect(0, 0, 900, 700), false});
     EXPECT_FALSE(store.load(anywhere));
     store.save({QRect(3, 4, 1000, 700), true});

@@ -1,5 +1,6 @@
-// The count members of the English and Russian tables at the counts where languages differ.
+// The count members of the tables at the counts where languages differ.
 
+#include "app/l10n/app_localizations_registry.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +85,67 @@ TEST(CountMembers, EnglishAndRussianFormsAtTheTellingCounts) {
     }
 }
 
-TEST(CountMembers, ATableStillWaitingForItsTextsUsesItsOwnLanguagesRules) {
-    // Polish has no table of its own yet: the English forms answer, chosen by Polish rules
-    // (22 is few, which English lacks, so the other form shows).
-    const auto pl = lookupAppLocalizations(u"pl").value();
-    EXPECT_EQ(pl->tracksCount(1), QStringLiteral("1 track"));
-    EXPECT_EQ(pl->tracksCount(22), QStringLiteral("22 tracks"));
-    EXPECT_EQ(pl->crossfadeSeconds(0), QStringLiteral("Off"));
-    // French puts 0 with one.
-    EXPECT_EQ(lookupAppLocalizations(u"fr").value()->filesPlural(0), QStringLiteral("0 file"));
+TEST(CountMembers, EachLanguageChoosesByItsOwnRules) {
+    struct Case {
+        const char* code;
+        Member member;
+        qint64 count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // One and other, the count 0 with other.
+        {"de", &AppLocalizations::filesPlural, 0, "0 Dateien"},
+        {"de", &AppLocalizations::filesPlural, 1, "1 Datei"},
+        {"de", &AppLocalizations::filesPlural, 21, "21 Dateien"},
+        {"de", &AppLocalizations::crossfadeSeconds, 0, "Aus"},
+        {"de", &AppLocalizations::crossfadeSeconds, 2, "2 Sekunden"},
+        {"es", &AppLocalizations::tracksCount, 0, "0 pistas"},
+        {"es", &AppLocalizations::filesPlural, 1000000, "1000000 archivos"},
+        {"it", &AppLocalizations::tracksCount, 1, "1 brano"},
+        {"it", &AppLocalizations::filesPlural, 5, "5 file"},
+        {"it", &AppLocalizations::foldersPlural, 1000000, "1000000 cartelle"},
+        // French and Portuguese put 0 with one, but crossfade's zero form comes first.
+        {"fr", &AppLocalizations::filesPlural, 0, "0 fichier"},
+        {"fr", &AppLocalizations::filesPlural, 1000000, "1000000 fichiers"},
+        {"fr", &AppLocalizations::crossfadeSeconds, 0, "Désactivé"},
+        {"pt", &AppLocalizations::filesPlural, 0, "0 arquivo"},
+        {"pt", &AppLocalizations::tracksCount, 2, "2 faixas"},
+        // Polish: few for 2-4 outside 12-14, many for the rest, 0 included.
+        {"pl", &AppLocalizations::filesPlural, 0, "0 plików"},
+        {"pl", &AppLocalizations::filesPlural, 1, "1 plik"},
+        {"pl", &AppLocalizations::filesPlural, 12, "12 plików"},
+        {"pl", &AppLocalizations::filesPlural, 21, "21 plików"},
+        {"pl", &AppLocalizations::filesPlural, 22, "22 pliki"},
+        {"pl", &AppLocalizations::filesPlural, 102, "102 pliki"},
+        {"pl", &AppLocalizations::crossfadeSeconds, 0, "Wyłączone"},
+        {"pl", &AppLocalizations::crossfadeSeconds, 5, "5 sekund"},
+        // Romanian: few for 0 and 2-19 (also 101-119), "de" before the noun from 20 on.
+        {"ro", &AppLocalizations::tracksCount, 0, "0 piese"},
+        {"ro", &AppLocalizations::tracksCount, 1, "1 piesă"},
+        {"ro", &AppLocalizations::tracksCount, 19, "19 piese"},
+        {"ro", &AppLocalizations::tracksCount, 20, "20 de piese"},
+        {"ro", &AppLocalizations::tracksCount, 101, "101 piese"},
+        {"ro", &AppLocalizations::tracksCount, 120, "120 de piese"},
+        {"ro", &AppLocalizations::crossfadeSeconds, 21, "21 de secunde"},
+        // Turkish keeps the noun singular after a number.
+        {"tr", &AppLocalizations::tracksCount, 1, "1 parça"},
+        {"tr", &AppLocalizations::tracksCount, 22, "22 parça"},
+        {"tr", &AppLocalizations::crossfadeSeconds, 0, "Kapalı"},
+        {"tr", &AppLocalizations::timerMinutes, 5, "5 dk"},
+    };
+    for (const Case& c : cases) {
+        const auto table = lookupAppLocalizations(QString::fromLatin1(c.code)).value();
+        EXPECT_EQ(((*table).*c.member)(c.count), QString::fromUtf8(c.expected))
+            << c.code << " " << c.count << " " << c.expected;
+    }
+}
+
+TEST(CountMembers, EverySupportedLanguageAnswersWithItsOwnTable) {
+    const QStringList own = torvelina::l10n::languagesWithOwnTable();
+    for (const QString& code : AppLocalizations::supportedLocales()) {
+        EXPECT_TRUE(own.contains(code)) << code.toStdString();
+        const auto table = lookupAppLocalizations(code);
+        ASSERT_TRUE(table.ok()) << code.toStdString();
+        EXPECT_EQ(table.value()->localeName(), code);
+    }
 }

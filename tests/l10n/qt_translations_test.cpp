@@ -25,6 +25,20 @@ TEST(QtTranslations, StandardButtonsFollowTheLanguage) {
     EXPECT_EQ(qtCancel(), QStringLiteral("Cancel"));
 }
 
+TEST(QtTranslations, EachLanguageOfItsOwnTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de", "Abbrechen"}, {"es", "Cancelar"}, {"fr", "Annuler"}, {"it", "Annulla"},
+        {"pl", "Anuluj"},    {"pt", "Cancelar"}, {"tr", "İptal"},
+    };
+    for (const auto& [code, cancel] : cases) {
+        EXPECT_TRUE(installQtTranslations(QString::fromLatin1(code))) << code;
+        EXPECT_EQ(qtCancel(), QString::fromUtf8(cancel)) << code;
+    }
+    // Qt ships no Romanian translation: its dialogs stay English under Romanian.
+    EXPECT_FALSE(installQtTranslations(QStringLiteral("ro")));
+    EXPECT_EQ(qtCancel(), QStringLiteral("Cancel"));
+}
+
 TEST(QtTranslations, RegionalFilesForPortugueseAndChinese) {
     EXPECT_EQ(qtTranslationName(QStringLiteral("pt")), QStringLiteral("qtbase_pt_BR"));
     EXPECT_EQ(qtTranslationName(QStringLiteral("zh")), QStringLiteral("qtbase_zh_CN"));

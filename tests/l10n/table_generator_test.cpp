@@ -21,21 +21,28 @@ struct GeneratorRun {
     QString englishSource;  // the generated table, when generation succeeded
 };
 
-GeneratorRun generate(const QByteArray& englishJson) {
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return file.fileName();
+}
+
+// Runs the generator on the English table and, when given, one more table of `code`.
+GeneratorRun generate(const QByteArray& englishJson, const char* code = nullptr,
+                      const QByteArray& otherJson = {}) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
-    QFile keys(dir.filePath("app_localizations.keys"));
-    EXPECT_TRUE(keys.open(QIODevice::WriteOnly));
-    keys.write(kKeys);
-    keys.close();
-    QFile table(dir.filePath("app_localizations_en.json"));
-    EXPECT_TRUE(table.open(QIODevice::WriteOnly));
-    table.write(englishJson);
-    table.close();
+    QStringList arguments{QStringLiteral(TORVELINA_SOURCE_DIR "/app/l10n/generate_tables.py"),
+                          writeFile(dir, QStringLiteral("app_localizations.keys"), kKeys),
+                          dir.filePath("out"),
+                          writeFile(dir, QStringLiteral("app_localizations_en.json"), englishJson)};
+    if (code) {
+        arguments << writeFile(dir, QStringLiteral("app_localizations_%1.json").arg(QLatin1String(code)),
+                               otherJson);
+    }
     QProcess process;
-    process.start(QStringLiteral("python3"),
-                  {QStringLiteral(TORVELINA_SOURCE_DIR "/app/l10n/generate_tables.py"), keys.fileName(),
-                   dir.filePath("out"), table.fileName()});
+    process.start(QStringLiteral("python3"), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     QFile source(dir.filePath("out/app_localizations_en.cpp"));
     const QString generated =
@@ -90,4 +97,48 @@ TEST(TableGenerator, RefusesWhatDoesNotFit) {
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message)))
             << c.message << " / " << run.errors.toStdString();
     }
+}
+
+TEST(TableGenerator, AnotherTableShowsTheEnglishArgumentsInItsOwnOrder) {
+    const GeneratorRun run = generate(kGood, "de",
+                                      R"({"title": "Titel", "pair": "{1} von {2}", "downloading": "Lädt…",)"
+                                      R"( "songs": {"one": "{1} Lied", "other": "{1} Lieder"}})");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+}
+
+TEST(TableGenerator, RefusesAnotherTableThatShowsOtherArgumentsOrForeignPluralCategories) {
+    const char* const kEnglish = R"({"title": "Title", "pair": "{1} of {2}", "downloading": "Downloading…",)"
+                                 R"( "songs": {"zero": "None", "one": "{1} song", "other": "{1} songs"}})";
+    struct Case {
+        const char* code;
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The English table leaves the optional argument out, so every table does.
+        {"de", R"({"title": "T", "pair": "{1}{2}", "downloading": "Lädt {1}", "songs": {"other": "{1}"}})",
+         "downloading: shows the arguments {1} where the English table shows {}"},
+        {"de",
+         R"({"title": "T", "pair": "{1}{2}", "downloading": "D", "songs": {"zero": "{1}", "other": "{1}"}})",
+         "the zero form shows the count"},
+        // German knows one and other only; Japanese only other.
+        {"de",
+         R"({"title": "T", "pair": "{1}{2}", "downloading": "D", "songs": {"few": "{1}", "other": "{1}"}})",
+         "\"de\" has no plural category few (it has one, other)"},
+        {"ja",
+         R"({"title": "T", "pair": "{1}{2}", "downloading": "D", "songs": {"one": "{1}", "other": "{1}"}})",
+         "\"ja\" has no plural category one (it has other)"},
+    };
+    for (const Case& c : cases) {
+        const GeneratorRun run = generate(kEnglish, c.code, c.json);
+        EXPECT_NE(run.exitCode, 0) << c.message;
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message)))
+            << c.message << " / " << run.errors.toStdString();
+    }
+    // Polish has few and many; the explicit zero form is allowed in every language.
+    const GeneratorRun polish =
+        generate(kEnglish, "pl",
+                 R"({"title": "T", "pair": "{2} z {1}", "downloading": "D",)"
+                 R"( "songs": {"zero": "Brak", "one": "{1}", "few": "{1}", "many": "{1}", "other": "{1}"}})");
+    EXPECT_EQ(polish.exitCode, 0) << polish.errors.toStdString();
 }

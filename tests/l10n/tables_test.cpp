@@ -1,5 +1,5 @@
-// What the English and Russian tables must hold: every member answered, the texts the
-// tables share, and texts built from arguments in one pass.
+// What every table must hold: every member answered, the texts the tables share, and texts
+// built from arguments in one pass.
 
 #include "app/l10n/app_localizations_catalog.h"
 #include "app/l10n/app_localizations_registry.h"
@@ -127,7 +127,11 @@ TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
         ASSERT_EQ(body.size(), 4) << code.constData();
         EXPECT_TRUE(body[2].isEmpty()) << code.constData();
         EXPECT_TRUE(textOf(texts, "errNoOutputDevice").endsWith(QLatin1Char('\n'))) << code.constData();
-        EXPECT_EQ(textOf(texts, "errNoOutputDevice").count(QLatin1Char('\n')), 2) << code.constData();
+        // Some languages close the text with an empty line, so it ends with two breaks.
+        const QString noDevice = textOf(texts, "errNoOutputDevice");
+        EXPECT_TRUE(noDevice.count(QLatin1Char('\n')) == 2 ||
+                    (noDevice.count(QLatin1Char('\n')) == 3 && noDevice.endsWith(QStringLiteral("\n\n"))))
+            << code.constData();
         EXPECT_TRUE(textOf(texts, "errStationNotResponding").endsWith(QString::fromUtf8("\n‹1›")))
             << code.constData();
         EXPECT_EQ(textOf(texts, "wLibraryEmptyHint").split(QLatin1Char('\n')).size(), 2) << code.constData();
@@ -225,6 +229,48 @@ TEST(Tables, BuiltTexts) {
         {ru->addAlbumNamed(QVariant(2024)), "Добавить альбом «2024»"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, QString::fromUtf8(c.expected)) << c.expected;
+}
+
+TEST(Tables, BuiltTextsInTheirLanguagesOrder) {
+    struct Case {
+        QString actual;
+        const char* expected;
+    };
+    const auto tr = table("tr");
+    const auto fr = table("fr");
+    const Case cases[] = {
+        // Turkish names the playlist before the count, and the folder's size before the position.
+        {tr->albumTracksAddedTo(QStringLiteral("A"), 5, QStringLiteral("B")),
+         "«A» albümü: «B» listesine 5 parça eklendi"},
+        {tr->queuePositionInFolder(3, 10, 240), "10 içinde 3 / 240"},
+        {tr->wDynamicEqIntensityHint(),
+         "Dynamic EQ yoğunluğu: %50 özgün ayara karşılık gelir, %100 keskin tepeleri daha güçlü bastırır"},
+        // French leaves an empty line before the technical text and spaces its high punctuation.
+        {fr->errNoOutputDevice(QStringLiteral("X")),
+         "Aucun périphérique de sortie : X.\nChoisissez un autre périphérique dans les réglages.\n\n"},
+        {fr->errWithDetails(QStringLiteral("A"), QStringLiteral("B")), "A : B"},
+        {table("pl")->addedTracksCount(1), "Dodano 1 utworów"},
+        {table("ro")->wRatesRange(QStringLiteral("44,1"), QStringLiteral("192"), 24),
+         "44,1 – 192 kHz • 24 biți"},
+        {table("it")->moreLeft(3), "altri 3"},
+        {table("es")->deletePresetQuestion(QStringLiteral("Rock")), "¿Eliminar el preset «Rock»?"},
+        {table("pt")->updateDownloading(QStringLiteral("2.0")), "Baixando: …"},
+        {table("de")->updateDownloading(QString()), "Wird geladen: …"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, QString::fromUtf8(c.expected)) << c.expected;
+}
+
+TEST(Tables, TextsThatQuoteAnotherMemberKeepItsText) {
+    // Languages that quote a button or section by its very label (others inflect it).
+    for (const char* code : {"en", "ru", "de", "es", "fr", "it", "pl", "pt", "ro", "tr"}) {
+        const auto t = table(code);
+        EXPECT_EQ(t->badgeTimedOutApprox(), QString::fromUtf8("≈ ") + t->badgeTimedOut()) << code;
+        EXPECT_TRUE(t->addStationToMine().contains(t->radioSectionMine())) << code;
+        EXPECT_TRUE(t->removeStationFromMine().contains(t->radioSectionMine())) << code;
+        EXPECT_TRUE(t->dnaPressHearOnlyIf().contains(t->hear())) << code;
+        EXPECT_TRUE(t->dnaStep5Body().contains(t->hear())) << code;
+        EXPECT_TRUE(t->pressCreateToAdd().contains(t->create())) << code;
+    }
 }
 
 TEST(Tables, ArgumentsAreInsertedAsTyped) {

@@ -23,7 +23,7 @@ protected:
         torvelina::mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
         torvelina::mpv::MpvAudioBackend::ensureInitialized();
         engine = std::make_unique<AudioEngine>(
-            std::make_shared<torvelina::windows_audio::WindowsAudioEngineBridge>(messenger));
+            std::make_shared<torvelina::native_audio::WindowsAudioEngineBridge>(messenger));
         positions = engine->positionDataStream().listen([this](const PositionData& data) { latest = data; });
         indices =
             engine->currentIndexStream().listen([this](const std::optional<int>& index) { index_ = index; });

@@ -20,7 +20,7 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::player;
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 using playback_test::FakeAudioPlatform;
 using playback_test::FakeEngineChannel;
 using playback_test::FakePlatformPlayer;
@@ -58,7 +58,7 @@ protected:
     FakePlatformPlayer& media() { return *platform.last; }
     static NativeDspInputs inputs(double sampleRateHz = 48000.0) {
         NativeDspInputs dsp;
-        dsp.plan.sampleRateHz = sampleRateHz;
+        dsp.plan.sampleRate = sampleRateHz;
         return dsp;
     }
     static PlaylistAudioItem item(const QString& id,

@@ -15,8 +15,8 @@
 using namespace std::chrono_literals;
 using namespace torvelina::player;
 using playback_test::validStateMap;
-using torvelina::windows_audio::WindowsDynamicAudioState;
-using torvelina::windows_audio::WindowsLiveState;
+using torvelina::native_audio::WindowsDynamicAudioState;
+using torvelina::native_audio::WindowsLiveState;
 
 TEST(AudioSourceClassification, NativeExtensionsAreThirtySeven) {
     EXPECT_EQ(windowsNativeExtensions().size(), 37);
@@ -64,7 +64,7 @@ TEST(AudioSourceClassification, SpeedAndBalance) {
 }
 
 TEST(WindowsPollPolicy, BackOffSequence) {
-    using torvelina::windows_audio::windowsTelemetryPollRetryDelay;
+    using torvelina::native_audio::windowsTelemetryPollRetryDelay;
     EXPECT_EQ(windowsTelemetryPollRetryDelay(0), 250ms);
     EXPECT_EQ(windowsTelemetryPollRetryDelay(1), 250ms);
     EXPECT_EQ(windowsTelemetryPollRetryDelay(2), 500ms);

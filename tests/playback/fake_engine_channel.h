@@ -25,7 +25,7 @@ public:
     using Answer = std::function<toolkit::MethodCallOutcome(const toolkit::EncodableValue& arguments)>;
 
     explicit FakeEngineChannel(toolkit::BinaryMessenger& messenger)
-        : host_(messenger, QString::fromLatin1(torvelina::windows_audio::kWindowsEngineChannel)) {
+        : host_(messenger, QString::fromLatin1(torvelina::native_audio::kWindowsEngineChannel)) {
         host_.setMethodCallHandler(
             [this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
                 calls.push_back({call.method, call.arguments});

@@ -17,7 +17,7 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::player;
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 using playback_test::FakeAudioPlatform;
 using playback_test::FakeEngineChannel;
 using playback_test::validStateMap;

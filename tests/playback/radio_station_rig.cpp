@@ -52,7 +52,9 @@ QCoro::Task<> RadioStationRig::enterNativeLive(std::int64_t generation) {
     request.options.readTimeoutMs = 20'000;  // a held line is a stall, not a failure, in these tests
     request.options.reconnectAttempts = 0;
     request.options.stallLimitMs = 20'000;
-    run_->worker.startLive(request, run_->status, run_->gate);
+    if (auto started = run_->worker.startLive(request, run_->status, run_->gate); !started) {
+        throw std::runtime_error("RadioStationRig: " + started.errorMessage());
+    }
     playing_ = false;
     co_return;
 }

@@ -15,7 +15,7 @@
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 using playback_test::FakeEngineChannel;
 using playback_test::validStateMap;
 using testing_support::runTask;
@@ -27,9 +27,10 @@ namespace {
 
 NativeDspInputs dspInputs() {
     NativeDspInputs dsp;
-    dsp.plan.sampleRateHz = 48000.0;
+    dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;
-    dsp.plan.sections = {WindowsEqPlanSection{{1.0, 0.1, 0.2, 0.3, 0.4}}};
+    dsp.plan.sections = {
+        torvelina::eq::WindowsEqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
     return dsp;
 }
 
@@ -94,22 +95,22 @@ TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
         runTask(bridge.configureDynamicDsp(dsp));
         FAIL();
     } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "ratio: must be finite and inside 1..20: 25");
+        EXPECT_STREQ(error.what(), "Invalid argument (ratio): must be finite and inside 1.0..20.0: 25.0");
     }
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
     struct Case {
-        WindowsEqLimiterPolicy policy;
+        torvelina::eq::WindowsEqLimiterPolicy policy;
         double planBoostDb, bassHeadroomDb;
         bool enabled;
     };
-    for (const Case& c : {Case{WindowsEqLimiterPolicy::protect, 0.0, 0.0, false},
-                          Case{WindowsEqLimiterPolicy::protect, 0.0, 2.5, true},
-                          Case{WindowsEqLimiterPolicy::protect, 3.0, 0.0, true},
-                          Case{WindowsEqLimiterPolicy::protect, std::nan(""), 0.0, false},
-                          Case{WindowsEqLimiterPolicy::off, 6.0, 2.5, false}}) {
+    for (const Case& c : {Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 0.0, 0.0, false},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 0.0, 2.5, true},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 3.0, 0.0, true},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, std::nan(""), 0.0, false},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::off, 6.0, 2.5, false}}) {
         NativeDspInputs dsp = dspInputs();
         dsp.plan.limiterPolicy = c.policy;
         dsp.plan.maximumBoostDb = c.planBoostDb;

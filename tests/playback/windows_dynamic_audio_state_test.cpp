@@ -16,7 +16,7 @@
 #include <cmath>
 #include <functional>
 
-using namespace torvelina::windows_audio;
+using namespace torvelina::native_audio;
 using playback_test::validBand;
 using playback_test::validStateMap;
 using toolkit::EncodableList;

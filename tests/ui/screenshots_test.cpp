@@ -1,5 +1,6 @@
-// Saves pictures of the shell's screens in English and Russian under <build>/screenshots, for
-// a person to look at (run under Xvfb with QT_QPA_PLATFORM=xcb for the real font rendering).
+// Saves pictures of the shell's screens under <build>/screenshots, for a person to look at (run
+// under Xvfb with QT_QPA_PLATFORM=xcb for the real font rendering): every screen in English and
+// Russian, the home screen and the language page in every language with a table of its own.
 
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/localization/l10n.h"
@@ -8,12 +9,16 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/core/widgets/torvelina_slider.h"
+#include "app/l10n/app_localizations_registry.h"
 #include "ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -111,6 +116,50 @@ TEST(Screenshots, ShellScreensInEnglishAndRussian) {
                              [page](GlassBottomSheet& sheet) { return sheetContent(sheet, page); });
         EXPECT_TRUE(saveShot(&root, QStringLiteral("glass_sheet_") + lang));
         root.handleBack();
+    }
+    L10n::resetToStartupStateForTests();
+}
+
+// Labels and buttons of one line whose text is wider than the room they have: the text is cut.
+QStringList overflowingTexts(QWidget* root) {
+    QStringList out;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            out << label->text();
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        if (button->fontMetrics().horizontalAdvance(button->text()) > button->contentsRect().width())
+            out << button->text();
+    }
+    return out;
+}
+
+TEST(Screenshots, HomeAndLanguagePageInEveryLanguage) {
+    for (const QString& code : l10n::languagesWithOwnTable()) {
+        testing::TempPreferences prefs;
+        prefs.store->setString(QStringLiteral("app_locale_preference_v1"), code);
+        TorvelinaAudioApp root(prefs.container());
+        root.resize(1024, 720);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        ASSERT_EQ(root.languageCode(), code);
+
+        ASSERT_TRUE(root.navigator().pushNamed(TorvelinaAudioApp::kHomeRoute));
+        settle(&root);
+        EXPECT_TRUE(saveShot(&root, QStringLiteral("home_") + code));
+        EXPECT_EQ(overflowingTexts(&root), QStringList()) << code.toStdString() << " home";
+
+        root.navigator().push(SlideRoute{new LanguageSelectionPage(root.container())});
+        root.navigator().finishTransition();
+        EXPECT_TRUE(saveShot(&root, QStringLiteral("language_page_") + code));
+        EXPECT_EQ(overflowingTexts(&root), QStringList()) << code.toStdString() << " language page";
+        // The lower half of the list holds the Asian scripts' own names.
+        for (QScrollArea* scroll : root.navigator().top()->findChildren<QScrollArea*>())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        EXPECT_TRUE(saveShot(&root, QStringLiteral("language_page_end_") + code));
     }
     L10n::resetToStartupStateForTests();
 }

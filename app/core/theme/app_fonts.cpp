@@ -48,7 +48,57 @@ void substituteMissing(const QStringList& loaded) {
                                       QStringLiteral("Noto Sans Mono")});
 }
 
+// One loaded font file, kept to make Qt drop the font engines it has cached (below).
+QByteArray& cacheFlushFont() {
+    static QByteArray font;
+    return font;
+}
+
+// Qt caches a font engine together with its fallback faces and does not look at substitutions
+// again, so a new order would reach only sizes not drawn yet. Adding and removing a font makes
+// the font database drop every cached engine.
+void dropCachedFontEngines() {
+    const QByteArray& font = cacheFlushFont();
+    if (font.isEmpty()) return;
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    if (id >= 0) QFontDatabase::removeApplicationFont(id);
+}
+
 }  // namespace
+
+QStringList AppFonts::scriptFaces(const QString& languageCode) {
+    QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK JP"),
+                    QStringLiteral("Noto Sans CJK KR")};
+    if (languageCode == QLatin1String("ja")) cjk.move(1, 0);
+    if (languageCode == QLatin1String("ko")) cjk.move(2, 0);
+    return QStringList{QStringLiteral("Noto Sans Armenian")} + cjk;
+}
+
+void AppFonts::useLanguage(const QString& languageCode) {
+    static const QStringList allFaces = scriptFaces(QString());
+    const QStringList installed = QFontDatabase::families();
+    QStringList faces;
+    for (const QString& face : scriptFaces(languageCode))
+        if (installed.contains(face)) faces << face;
+    bool changed = false;
+    for (const QString& family : {QStringLiteral("Cinzel"), QStringLiteral("Montserrat")}) {
+        QStringList chain;
+        for (const QString& face : QFont::substitutes(family))
+            if (!allFaces.contains(face, Qt::CaseInsensitive)) chain << face;
+        // A family that is neither installed nor stood in for would be drawn in the first
+        // script face, Latin included: leave it to the system's choice.
+        if (chain.isEmpty() && !installed.contains(family)) continue;
+        chain += faces;
+        if (QFont::substitutes(family)
+                .join(QLatin1Char(','))
+                .compare(chain.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0)
+            continue;
+        QFont::removeSubstitutions(family);
+        QFont::insertSubstitutions(family, chain);
+        changed = true;
+    }
+    if (changed) dropCachedFontEngines();
+}
 
 QString AppFonts::findFontsourceDir(const QString& startDir) {
     if (startDir.isEmpty()) return {};
@@ -96,6 +146,7 @@ QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
                 }
                 const int id = QFontDatabase::addApplicationFontFromData(font);
                 if (id < 0) continue;
+                if (cacheFlushFont().isEmpty()) cacheFlushFont() = font;
                 const QStringList families = QFontDatabase::applicationFontFamilies(id);
                 if (families.isEmpty()) continue;
                 if (primary && family.isEmpty()) family = families.first();
@@ -115,6 +166,7 @@ QStringList AppFonts::ensureLoaded() {
         if (dir.isEmpty()) dir = findFontsourceDir(libraryDir());
         QStringList families = dir.isEmpty() ? QStringList{} : loadFrom(dir);
         substituteMissing(families);
+        useLanguage(QString());
         return families;
     }();
     return loaded;

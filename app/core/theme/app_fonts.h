@@ -22,6 +22,15 @@ public:
 
     // The "@fontsource" folder found from `startDir` upwards, or empty.
     static QString findFontsourceDir(const QString& startDir);
+
+    // The system faces that draw the scripts our families lack, in the order they are tried:
+    // Armenian, then the CJK faces with the Han forms of `languageCode` ("ja", "ko", "zh" ...)
+    // first, since one code point is drawn differently in Japanese, Korean and Chinese.
+    static QStringList scriptFaces(const QString& languageCode);
+
+    // Puts the installed script faces behind "Cinzel", "Montserrat" and their stand-ins, ordered
+    // for the language in force. Texts drawn after the call use the new order.
+    static void useLanguage(const QString& languageCode);
 };
 
 }  // namespace torvelina

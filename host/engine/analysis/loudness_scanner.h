@@ -2,8 +2,8 @@
 // Measures the integrated loudness of one file at a time in the background for loudness
 // alignment; the application starts a scan, polls its result and may cancel it.
 //
-// Threads: start/result/setCancelRequested from the channel (UI) thread; the scan runs on a
-// worker of its own, the only writer of the results.
+// Threads: the engine control thread starts scans and reads results; the scan runs on a worker
+// of its own, the only writer of the results. Each method below says who calls it.
 
 #include "host/engine/analysis/loudness_frame_source.h"
 #include "host/engine/analysis/loudness_scan.h"
@@ -27,7 +27,7 @@ struct LoudnessScanStatus {
 class LoudnessScanner {
 public:
     explicit LoudnessScanner(LoudnessSourceOpener open);
-    // Requests cancellation and joins a running scan.
+    // Requests cancellation and joins a running scan (the process-wide scanner: at exit).
     ~LoudnessScanner();
     LoudnessScanner(const LoudnessScanner&) = delete;
     LoudnessScanner& operator=(const LoudnessScanner&) = delete;
@@ -35,6 +35,7 @@ public:
     // The process-wide scanner reading files through FFmpeg, created on first use.
     static LoudnessScanner& scanner();
 
+    // --- engine control thread -------------------------------------------------------------
     // false while a scan runs (the running scan is left alone). Fails only when no worker
     // thread can be created.
     Result<bool> start(const std::string& path, std::int32_t maxRateHz, std::int32_t sampleSeconds);
@@ -42,6 +43,7 @@ public:
     // Pending while a scan runs; otherwise the last results, kept until the next start.
     LoudnessScanStatus result() const;
 
+    // --- any thread: the running scan reads the flag between blocks -----------------------
     void setCancelRequested(bool cancel) noexcept {
         cancelRequested_.store(cancel, std::memory_order_relaxed);
     }

@@ -11,18 +11,14 @@
 
 namespace torvelina::engine {
 
-std::string FfmpegDecoder::Opened::errorText() const {
-    return errorCode == 0 ? std::string("FFmpeg open failed.")
-                          : "FFmpeg open failed: " + ffmpegErrorText(errorCode);
-}
-
-FfmpegDecoder::Opened FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz) {
+Result<std::unique_ptr<FfmpegDecoder>> FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz) {
     std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder());
     const int result = decoder->openInput(pathUtf8, maxRateHz);
     if (result < 0) {
-        return Opened{nullptr, result};  // The decoder's destructor releases what was opened.
+        // The decoder's destructor releases what was opened.
+        return Error{"FFmpeg open failed: " + ffmpegErrorText(result), result};
     }
-    return Opened{std::move(decoder), 0};
+    return decoder;
 }
 
 int FfmpegDecoder::openInput(const std::string& path, int maxRateHz) {

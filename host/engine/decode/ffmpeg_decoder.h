@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/engine/decode/ffmpeg_audio_pipeline.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -22,14 +23,9 @@ struct FfmpegDecoderInfo {
 
 class FfmpegDecoder {
 public:
-    struct Opened {
-        std::unique_ptr<FfmpegDecoder> decoder;
-        int errorCode = 0;  // FFmpeg's code when the open failed
-        std::string errorText() const;
-    };
-
-    // `maxRateHz` > 0 halves the output rate while it is above the cap and even.
-    static Opened open(const std::string& pathUtf8, int maxRateHz = 0);
+    // `maxRateHz` > 0 halves the output rate while it is above the cap and even. A failure
+    // carries FFmpeg's code and the text "FFmpeg open failed: " + FFmpeg's description.
+    static Result<std::unique_ptr<FfmpegDecoder>> open(const std::string& pathUtf8, int maxRateHz = 0);
 
     const FfmpegDecoderInfo& info() const noexcept { return info_; }
     bool isNetworkInput() const noexcept { return network_; }

@@ -22,14 +22,16 @@ LiveStreamInput::~LiveStreamInput() {
     pipeline_.releaseCodecChain();
 }
 
-LiveStreamInput::Opened LiveStreamInput::open(const std::string& url, const LiveStreamOptions& options,
-                                              const std::atomic<bool>& externalAbort, EngineClock& clock) {
+Result<std::unique_ptr<LiveStreamInput>> LiveStreamInput::open(const std::string& url,
+                                                               const LiveStreamOptions& options,
+                                                               const std::atomic<bool>& externalAbort,
+                                                               EngineClock& clock) {
     std::unique_ptr<LiveStreamInput> input(new LiveStreamInput(url, options, externalAbort, clock));
     const int result = input->openStream();
     if (result < 0) {
-        return Opened{nullptr, result};
+        return Error{"Live stream open failed: " + ffmpegErrorText(result), result};
     }
-    return Opened{std::move(input), 0};
+    return input;
 }
 
 int LiveStreamInput::interruptCheck(void* opaque) {

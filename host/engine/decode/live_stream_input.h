@@ -14,6 +14,7 @@
 
 #include "host/engine/decode/ffmpeg_audio_pipeline.h"
 #include "host/engine/engine_clock.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -38,18 +39,17 @@ public:
     static constexpr int64_t kAbortPollMs = 50;
     static constexpr int kFirstFramePacketLimit = 100;
 
-    struct Opened {
-        std::unique_ptr<LiveStreamInput> input;
-        int errorCode = 0;
-    };
     struct TitleCopy {
         size_t bytes = 0;
         bool changed = false;
     };
 
-    // `externalAbort` (the engine's flag) and `clock` must outlive the input.
-    static Opened open(const std::string& url, const LiveStreamOptions& options,
-                       const std::atomic<bool>& externalAbort, EngineClock& clock);
+    // `externalAbort` (the engine's flag) and `clock` must outlive the input. A failure carries
+    // FFmpeg's code.
+    static Result<std::unique_ptr<LiveStreamInput>> open(const std::string& url,
+                                                         const LiveStreamOptions& options,
+                                                         const std::atomic<bool>& externalAbort,
+                                                         EngineClock& clock);
     ~LiveStreamInput();
 
     const LiveStreamFormat& format() const noexcept { return format_; }

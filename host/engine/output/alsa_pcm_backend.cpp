@@ -308,12 +308,12 @@ std::optional<PcmMixFormat> AlsaPcmBackend::sharedMixFormat(const std::string& e
     return mix;
 }
 
-PcmOpenResult AlsaPcmBackend::openPlayback(const std::string& endpointId) {
+Result<std::unique_ptr<PcmPlaybackDevice>> AlsaPcmBackend::openPlayback(const std::string& endpointId) {
     snd_pcm_t* raw = nullptr;
     // Non-blocking: a device held by another program answers "busy" at once instead of waiting.
     const int error = snd_pcm_open(&raw, endpointId.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (error < 0) return {nullptr, error};
-    return {std::make_unique<AlsaPcmDevice>(Pcm(raw)), 0};
+    if (error < 0) return Error{"ALSA: cannot open " + endpointId + ": " + snd_strerror(error), error};
+    return std::unique_ptr<PcmPlaybackDevice>(std::make_unique<AlsaPcmDevice>(Pcm(raw)));
 }
 
 }  // namespace torvelina::engine

@@ -14,7 +14,7 @@ public:
     // The fixed rate and format of the endpoint's dmix, when it can be opened.
     std::optional<PcmMixFormat> sharedMixFormat(const std::string& endpointId) override;
     // Opens any ALSA PCM name; an endpoint id opens its `hw:` device.
-    PcmOpenResult openPlayback(const std::string& endpointId) override;
+    Result<std::unique_ptr<PcmPlaybackDevice>> openPlayback(const std::string& endpointId) override;
 };
 
 // "hw:CARD=<card id>,DEV=<device>": card ids survive re-plugging, card numbers do not.

@@ -45,7 +45,7 @@ void returnToNormalPriority() noexcept {
 
 std::string formatRefusedText(const ExclusiveFormat& format, int error) {
     return "устройство не принимает " + std::to_string(format.sampleRateHz) + " Гц / " +
-           std::string(sampleKindName(format.kind)) + ": " + deviceErrorText(error);
+           std::string(sampleKindName(format.kind)) + ": " + WasapiErrorText(error);
 }
 
 }  // namespace
@@ -55,53 +55,54 @@ ExclusiveModeOutput::ExclusiveModeOutput(PcmBackend& backend, Options options)
 
 ExclusiveModeOutput::~ExclusiveModeOutput() { close(); }
 
-bool ExclusiveModeOutput::fail(std::string* errorText, std::string text) {
-    if (errorText) *errorText = std::move(text);
+Result<void> ExclusiveModeOutput::fail(std::string text, int alsaError) {
     close();
-    return false;
+    return Error{std::move(text), alsaError};
 }
 
-bool ExclusiveModeOutput::open(const std::string& deviceId, const ExclusiveFormat& format,
-                               ExclusiveFillerFn filler, std::string* errorText) {
+Result<void> ExclusiveModeOutput::open(const std::string& deviceId, const ExclusiveFormat& format,
+                                       ExclusiveFillerFn filler) {
     close();
-    if (!filler) return fail(errorText, "не задан наполнитель буфера");
-    if (format.sampleRateHz == 0 || format.channels == 0) return fail(errorText, "пустой формат");
+    if (!filler) return fail("не задан наполнитель буфера");
+    if (format.sampleRateHz == 0 || format.channels == 0) return fail("пустой формат");
     if (bytesPerSampleOf(format.kind) == 0) {
-        return fail(errorText, "устройство не принимает " + std::to_string(format.sampleRateHz) +
-                                   " Гц: " + WasapiErrorText(device_code::kUnsupportedFormat));
+        return fail("устройство не принимает " + std::to_string(format.sampleRateHz) +
+                        " Гц: " + WasapiErrorText(-EINVAL),
+                    -EINVAL);
     }
 
     const std::string id = deviceId.empty() ? backend_.defaultEndpointId() : deviceId;
-    if (id.empty()) return fail(errorText, "устройство не найдено: " + deviceErrorText(-ENODEV));
-    PcmOpenResult opened = backend_.openPlayback(id);
-    if (!opened.device) {
-        const int error = opened.error < 0 ? opened.error : -ENODEV;
+    if (id.empty()) return fail("устройство не найдено: " + WasapiErrorText(-ENODEV), -ENODEV);
+    auto opened = backend_.openPlayback(id);
+    if (!opened) {
+        const int error = opened.error().code < 0 ? opened.error().code : -ENODEV;
         // A name that leads nowhere is "not found"; a device that exists but refuses is "not opened".
-        if (deviceErrorCode(error) == device_code::kDeviceInvalidated) {
-            return fail(errorText, "устройство не найдено: " + deviceErrorText(error));
+        if (classifyAlsaError(error) == AlsaFailure::DeviceGone) {
+            return fail("устройство не найдено: " + WasapiErrorText(error), error);
         }
-        return fail(errorText, "не удалось открыть устройство: " + deviceErrorText(error));
+        return fail("не удалось открыть устройство: " + WasapiErrorText(error), error);
     }
-    device_ = std::move(opened.device);
+    device_ = std::move(opened).value();
     deviceName_ = device_->name();
 
     if (const int refused = device_->testFormat(format); refused != 0) {
-        return fail(errorText, formatRefusedText(format, refused < 0 ? refused : -EINVAL));
+        const int error = refused < 0 ? refused : -EINVAL;
+        return fail(formatRefusedText(format, error), error);
     }
     PcmStreamLayout layout;
     if (const int error = device_->configure(format, options_.periodUs, layout); error < 0) {
-        return fail(errorText, "эксклюзивный режим не открылся: " + deviceErrorText(error));
+        return fail("эксклюзивный режим не открылся: " + WasapiErrorText(error), error);
     }
 
     stopEventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopEventFd_ < 0) return fail(errorText, "не удалось создать событие вывода");
+    if (stopEventFd_ < 0) return fail("не удалось создать событие вывода", -errno);
     const int descriptors = device_->pollDescriptorCount();
     if (descriptors <= 0) {
-        return fail(errorText, "устройство не приняло событие: " +
-                                   deviceErrorText(descriptors < 0 ? descriptors : -EINVAL));
+        const int error = descriptors < 0 ? descriptors : -EINVAL;
+        return fail("устройство не приняло событие: " + WasapiErrorText(error), error);
     }
     if (layout.periodFrames == 0) {
-        return fail(errorText, "не удалось узнать размер буфера: " + deviceErrorText(-EINVAL));
+        return fail("не удалось узнать размер буфера: " + WasapiErrorText(-EINVAL), -EINVAL);
     }
 
     format_ = format;
@@ -111,15 +112,12 @@ bool ExclusiveModeOutput::open(const std::string& deviceId, const ExclusiveForma
     pollFds_.assign(static_cast<std::size_t>(descriptors) + 1, pollfd{});
     filler_ = std::move(filler);
     opened_ = true;
-    return true;
+    return {};
 }
 
-bool ExclusiveModeOutput::start(std::string* errorText) {
-    if (!opened_) {
-        if (errorText) *errorText = "устройство не открыто";
-        return false;
-    }
-    if (running_.load(std::memory_order_acquire)) return true;
+Result<void> ExclusiveModeOutput::start() {
+    if (!opened_) return Error{"устройство не открыто"};
+    if (running_.load(std::memory_order_acquire)) return {};
     // A filler thread that ended on a device failure has left its loop; collect it first.
     if (thread_.joinable()) thread_.join();
 
@@ -129,7 +127,7 @@ bool ExclusiveModeOutput::start(std::string* errorText) {
 
     drainStop();
     deviceLost_.store(false, std::memory_order_release);
-    failureCode_.store(0, std::memory_order_release);
+    failureError_.store(0, std::memory_order_release);
     underrunCount_.store(0, std::memory_order_relaxed);
     running_.store(true, std::memory_order_release);
     try {
@@ -137,12 +135,8 @@ bool ExclusiveModeOutput::start(std::string* errorText) {
     } catch (const std::system_error& error) {
         running_.store(false, std::memory_order_release);
         device_->stop();
-        if (errorText) {
-            *errorText = "запуск не удался: " +
-                         WasapiErrorText(device_code::kErrorNumberPrefix |
-                                         (static_cast<std::uint32_t>(error.code().value()) & 0xFFFFu));
-        }
-        return false;
+        const int code = -error.code().value();
+        return Error{"запуск не удался: " + WasapiErrorText(code), code};
     }
 
     if (const int error = device_->start(); error < 0) {
@@ -150,18 +144,16 @@ bool ExclusiveModeOutput::start(std::string* errorText) {
         signalStop();
         thread_.join();
         device_->stop();
-        if (errorText) *errorText = "запуск не удался: " + deviceErrorText(error);
-        return false;
+        return Error{"запуск не удался: " + WasapiErrorText(error), error};
     }
-    return true;
+    return {};
 }
 
-bool ExclusiveModeOutput::stop(std::string* errorText) {
-    if (!opened_) return true;
+Result<void> ExclusiveModeOutput::stop() {
+    if (!opened_) return {};
     if (thread_.joinable()) {
         if (thread_.get_id() == std::this_thread::get_id()) {
-            if (errorText) *errorText = "остановка не удалась: " + deviceErrorText(-EDEADLK);
-            return false;
+            return Error{"остановка не удалась: " + WasapiErrorText(-EDEADLK), -EDEADLK};
         }
         running_.store(false, std::memory_order_release);
         signalStop();
@@ -169,14 +161,14 @@ bool ExclusiveModeOutput::stop(std::string* errorText) {
     }
     running_.store(false, std::memory_order_release);
     if (const int error = device_->stop(); error < 0) {
-        if (errorText) *errorText = "остановка не удалась: " + deviceErrorText(error);
-        return false;
+        return Error{"остановка не удалась: " + WasapiErrorText(error), error};
     }
-    return true;
+    return {};
 }
 
 void ExclusiveModeOutput::close() {
-    if (opened_) stop(nullptr);
+    // Closing is not refused: a device that will not stop is released all the same.
+    if (opened_) (void)stop();
     device_.reset();
     if (stopEventFd_ >= 0) ::close(stopEventFd_);
     stopEventFd_ = -1;
@@ -234,9 +226,10 @@ bool ExclusiveModeOutput::recoverOrFail(long error) noexcept {
         if (recovered == 0) return true;
         error = recovered;
     }
-    const std::uint32_t code = deviceErrorCode(static_cast<int>(error));
-    failureCode_.store(code, std::memory_order_release);
-    if (code == device_code::kDeviceInvalidated) deviceLost_.store(true, std::memory_order_release);
+    failureError_.store(static_cast<int>(error), std::memory_order_release);
+    if (classifyAlsaError(static_cast<int>(error)) == AlsaFailure::DeviceGone) {
+        deviceLost_.store(true, std::memory_order_release);
+    }
     return false;
 }
 
@@ -251,7 +244,7 @@ void ExclusiveModeOutput::fillerLoop() noexcept {
         if (ready == 0) continue;
         if (ready < 0) {
             if (errno == EINTR) continue;
-            failureCode_.store(deviceErrorCode(-errno), std::memory_order_release);
+            failureError_.store(-errno, std::memory_order_release);
             break;
         }
         if (pollFds_[deviceFds].revents & POLLIN) break;

@@ -4,8 +4,8 @@
 // event, runs at real-time priority where the system allows it, and asks the filler for one
 // period of frames each time the device has room.
 //
-// Threads: open, start, stop, close and the accessors run on the engine's control (UI) thread;
-// the filler runs on the filler thread only; the failure signals may be read from any thread.
+// Threads: each method below says who calls it. The engine control thread opens, starts, stops
+// and closes; the filler runs on the filler thread only.
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +17,7 @@
 
 #include "host/engine/output/exclusive_format.h"
 #include "host/engine/output/pcm_backend.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -41,41 +42,46 @@ public:
     ExclusiveModeOutput(const ExclusiveModeOutput&) = delete;
     ExclusiveModeOutput& operator=(const ExclusiveModeOutput&) = delete;
 
+    // --- engine control thread ---------------------------------------------------------
     // Opens `deviceId` (the default endpoint when empty) at exactly `format`. Any open stream is
-    // closed first. On failure everything is released and `errorText` (when given) says why.
-    bool open(const std::string& deviceId, const ExclusiveFormat& format, ExclusiveFillerFn filler,
-              std::string* errorText);
+    // closed first. On failure everything is released; the error's text is the listener's and
+    // its code ALSA's error number, when there is one.
+    Result<void> open(const std::string& deviceId, const ExclusiveFormat& format, ExclusiveFillerFn filler);
     // Pre-rolls the device buffer, starts the filler thread and the device.
-    bool start(std::string* errorText);
+    Result<void> start();
     // Joins the filler thread, then stops the device. Succeeds on a closed output.
-    bool stop(std::string* errorText);
+    Result<void> stop();
     void close();
 
     double latencyMs() const;
     bool isOpen() const { return opened_; }
-    bool isRunning() const { return running_.load(std::memory_order_acquire); }
     const ExclusiveFormat& format() const { return format_; }
     std::uint32_t bufferFrames() const { return bufferFrames_; }
     std::uint32_t bytesPerFrame() const { return bytesPerFrame_; }
     const std::string& deviceName() const { return deviceName_; }
 
-    // Set by the filler thread when the device went away under a running stream; the thread has
-    // then left its loop, the output is no longer running, and the engine should report it.
+    // --- any thread (set by the filler thread) --------------------------------------------
+    // False once stop() ran or the filler thread left its loop on a failure.
+    bool isRunning() const { return running_.load(std::memory_order_acquire); }
+    // Set when the device went away under a running stream; the thread has then left its loop,
+    // the output is no longer running, and the engine should report it.
     bool deviceLost() const noexcept { return deviceLost_.load(std::memory_order_acquire); }
-    // The result code (see WasapiErrorText) that ended the filler thread, 0 while it has not failed.
-    std::uint32_t failureCode() const noexcept { return failureCode_.load(std::memory_order_acquire); }
+    // The ALSA error (negative) that ended the filler thread, 0 while it has not failed.
+    int failureError() const noexcept { return failureError_.load(std::memory_order_acquire); }
     // Underruns and suspends the filler thread recovered from since the last start.
     std::uint64_t underrunCount() const noexcept { return underrunCount_.load(std::memory_order_relaxed); }
 
 private:
+    // --- filler thread (pump() also pre-rolls in start(), before the thread exists) -------
     void fillerLoop() noexcept;
     // Writes what the device has room for, one period at a time. Returns an error, or 0.
     long pump() noexcept;
     // Underruns and suspends are recovered; anything else ends the loop. Returns true to go on.
     bool recoverOrFail(long error) noexcept;
+    // --- engine control thread -----------------------------------------------------------
     void signalStop() noexcept;
     void drainStop() noexcept;
-    bool fail(std::string* errorText, std::string text);
+    Result<void> fail(std::string text, int alsaError = 0);
 
     PcmBackend& backend_;
     Options options_;
@@ -93,7 +99,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> deviceLost_{false};
-    std::atomic<std::uint32_t> failureCode_{0};
+    std::atomic<int> failureError_{0};
     std::atomic<std::uint64_t> underrunCount_{0};
 };
 

@@ -23,12 +23,12 @@ ExclusiveChoice ExclusiveOutputChoice::choose(const std::string& deviceId, std::
         const ExclusiveFormatList formats = catalog_.probeExclusiveFormats(deviceId);
         if (const auto kind = bestKind(formats, sampleRateHz, 2)) {
             auto output = std::make_unique<ExclusiveModeOutput>(backend_, options_);
-            std::string error;
-            if (output->open(deviceId, ExclusiveFormat{sampleRateHz, *kind, 2}, filler, &error)) {
+            auto opened = output->open(deviceId, ExclusiveFormat{sampleRateHz, *kind, 2}, filler);
+            if (opened) {
                 choice.output = std::move(output);
                 return choice;
             }
-            choice.bitPerfectNote = error + kFallbackSuffix;
+            choice.bitPerfectNote = opened.errorMessage() + kFallbackSuffix;
         } else {
             choice.bitPerfectNote = "ЦАП не принимает " + std::to_string(sampleRateHz) +
                                     " Гц в эксклюзивном режиме" + kFallbackSuffix;

@@ -4,7 +4,8 @@
 // (a device another program has just let go of is often still busy). When no try succeeds the
 // engine plays through the shared output and shows the note.
 //
-// Runs on the engine's control (UI) thread; the pause is injected so tests do not sleep.
+// choose() runs on the engine control thread (it may pause there up to three times); the pause
+// is injected so tests do not sleep.
 //
 // The engine's part, in order:
 //   ExclusiveFiller filler(renderInto);           // lives as long as any output using it
@@ -12,7 +13,8 @@
 //   if (choice.output) filler.prepare(choice.output->format().kind, choice.output->bufferFrames());
 //   else { note = choice.bitPerfectNote; open the shared output; }
 // A card takes one exclusive stream at a time: destroy the previous output before choosing again.
-// While playing, poll `deviceLost()` / `failureCode()` of the output to notice a card that went away.
+// While playing, poll `deviceLost()` / `failureError()` of the output to notice a card that went
+// away or a stream that failed.
 
 #include <chrono>
 #include <cstdint>

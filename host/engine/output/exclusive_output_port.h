@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/engine/output/render_target.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -15,12 +16,13 @@ class ExclusiveOutputPort {
 public:
     virtual ~ExclusiveOutputPort() = default;
 
-    // Control thread. True when a stream is open; otherwise `note` explains (in the listener's
-    // words) why shared output plays instead.
-    virtual bool open(const std::string& deviceId, std::uint32_t sampleRateHz, RenderTarget target,
-                      std::string& note) = 0;
-    virtual bool start(std::string& error) = 0;
-    virtual bool stop(std::string& error) = 0;
+    // --- engine control thread ---------------------------------------------------------
+    // Opens a stream; a failure's text is the note (in the listener's words) on why shared
+    // output plays instead.
+    virtual Result<void> open(const std::string& deviceId, std::uint32_t sampleRateHz,
+                              RenderTarget target) = 0;
+    virtual Result<void> start() = 0;
+    virtual Result<void> stop() = 0;
     virtual void close() = 0;
 
     virtual bool isOpen() const = 0;
@@ -29,7 +31,8 @@ public:
     virtual std::int32_t bitDepth() const = 0;
     virtual double latencyMs() const = 0;
     virtual std::string deviceName() const = 0;
-    // True once a running stream lost its device. Any thread.
+    // --- any thread ------------------------------------------------------------------------
+    // True once a running stream lost its device.
     virtual bool deviceLost() const = 0;
 };
 

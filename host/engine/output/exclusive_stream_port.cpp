@@ -18,30 +18,29 @@ ExclusiveStreamPort::ExclusiveStreamPort(std::unique_ptr<PcmBackend> backend,
 
 ExclusiveStreamPort::~ExclusiveStreamPort() { close(); }
 
-bool ExclusiveStreamPort::open(const std::string& deviceId, std::uint32_t sampleRateHz, RenderTarget target,
-                               std::string& note) {
+Result<void> ExclusiveStreamPort::open(const std::string& deviceId, std::uint32_t sampleRateHz,
+                                       RenderTarget target) {
     close();
     target_ = target;
     ExclusiveChoice chosen = choice_.choose(deviceId, sampleRateHz, filler_.asFiller());
     if (!chosen.output) {
-        note = chosen.bitPerfectNote;
         target_ = {};
-        return false;
+        return Error{chosen.bitPerfectNote};
     }
     output_ = std::move(chosen.output);
     // Sized before the stream starts, so the filler never allocates.
     filler_.prepare(output_->format().kind, output_->bufferFrames());
-    return true;
+    return {};
 }
 
-bool ExclusiveStreamPort::start(std::string& error) {
-    if (!output_) return false;
-    return output_->start(&error);
+Result<void> ExclusiveStreamPort::start() {
+    if (!output_) return Error{"устройство не открыто"};
+    return output_->start();
 }
 
-bool ExclusiveStreamPort::stop(std::string& error) {
-    if (!output_) return true;
-    return output_->stop(&error);
+Result<void> ExclusiveStreamPort::stop() {
+    if (!output_) return {};
+    return output_->stop();
 }
 
 void ExclusiveStreamPort::close() {

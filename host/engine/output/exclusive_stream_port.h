@@ -20,10 +20,9 @@ public:
                                  ExclusiveModeOutput::Options options = {});
     ~ExclusiveStreamPort() override;
 
-    bool open(const std::string& deviceId, std::uint32_t sampleRateHz, RenderTarget target,
-              std::string& note) override;
-    bool start(std::string& error) override;
-    bool stop(std::string& error) override;
+    Result<void> open(const std::string& deviceId, std::uint32_t sampleRateHz, RenderTarget target) override;
+    Result<void> start() override;
+    Result<void> stop() override;
     void close() override;
 
     bool isOpen() const override { return output_ && output_->isOpen(); }

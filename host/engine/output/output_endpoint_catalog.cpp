@@ -31,14 +31,15 @@ std::string OutputEndpointCatalog::friendlyName(const std::string& endpointId) c
 ExclusiveFormatList OutputEndpointCatalog::probeExclusiveFormats(const std::string& deviceId) const {
     const std::string id = deviceId.empty() ? backend_.defaultEndpointId() : deviceId;
     if (id.empty()) return {};
-    PcmOpenResult opened = backend_.openPlayback(id);
-    if (!opened.device) return {};
+    auto opened = backend_.openPlayback(id);
+    if (!opened) return {};
+    PcmPlaybackDevice& device = *opened.value();
 
     ExclusiveFormatList list;
     for (std::uint32_t rateHz : kExclusiveProbeRatesHz) {
         for (ExclusiveSampleKind kind : kExclusiveKindPreference) {
             const ExclusiveFormat format{rateHz, kind, 2};
-            if (opened.device->testFormat(format) == 0) list.formats.push_back(format);
+            if (device.testFormat(format) == 0) list.formats.push_back(format);
         }
     }
     list.probed = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The playback endpoints the listener can choose, and what each accepts in exclusive mode.
-// Called on the UI thread; nothing here fails outward: each operation returns what it could read.
+// Called on the engine control thread (device lists, the bit-perfect output choice); nothing here
+// fails outward: each operation returns what it could read.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,9 @@
 #pragma once
 // The seam between bit-perfect output and the sound system: enumerating playback endpoints and
 // driving one playback stream. The ALSA implementation is AlsaPcmBackend; tests put their own
-// device behind it. Errors are ALSA's: 0 or a negative error number (see deviceErrorCode).
+// device behind it. Errors are ALSA's: 0 or a negative error number (see classifyAlsaError). The
+// stream calls return those numbers as they are, because the filler thread may neither allocate
+// nor take a text: they mirror the library's C calls one for one.
 
 #include <poll.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "host/engine/output/exclusive_format.h"
+#include "platform/base/result.h"
 
 namespace torvelina::engine {
 
@@ -65,11 +68,6 @@ public:
     virtual int recover(int error) noexcept = 0;
 };
 
-struct PcmOpenResult {
-    std::unique_ptr<PcmPlaybackDevice> device;
-    int error = 0;
-};
-
 class PcmBackend {
 public:
     virtual ~PcmBackend() = default;
@@ -80,7 +78,8 @@ public:
     // The format of the endpoint's shared mix, when it can be read.
     virtual std::optional<PcmMixFormat> sharedMixFormat(const std::string& endpointId) = 0;
     // Opens the endpoint itself (no mixing, no conversion) for playback, without waiting when busy.
-    virtual PcmOpenResult openPlayback(const std::string& endpointId) = 0;
+    // A failure carries ALSA's error number as its code.
+    virtual Result<std::unique_ptr<PcmPlaybackDevice>> openPlayback(const std::string& endpointId) = 0;
 };
 
 }  // namespace torvelina::engine

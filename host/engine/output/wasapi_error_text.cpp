@@ -1,57 +1,48 @@
 #include "host/engine/output/wasapi_error_text.h"
 
+#include <alsa/asoundlib.h>
+
 #include <cerrno>
-#include <cstdio>
 
 namespace torvelina::engine {
 
-std::string WasapiErrorText(std::uint32_t code) {
-    switch (code) {
-        case device_code::kAccessDenied:
-            return "доступ к устройству запрещён";
-        case device_code::kDeviceInvalidated:
-            return "устройство исчезло";
-        case device_code::kUnsupportedFormat:
-            return "устройство не принимает такой формат";
-        case device_code::kDeviceInUse:
-            return "устройство занято другой программой в эксклюзивном режиме";
-        case device_code::kExclusiveModeNotAllowed:
-            return "эксклюзивный режим запрещён в настройках устройства Windows";
-        case device_code::kEndpointCreateFailed:
-            return "не удалось создать конечную точку вывода";
-        case device_code::kBufferSizeNotAligned:
-            return "размер буфера не выровнен";
-        default:
-            break;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "код 0x%08lX", static_cast<unsigned long>(code));
-    return text;
-}
-
-std::uint32_t deviceErrorCode(int alsaError) noexcept {
-    if (alsaError >= 0) return device_code::kOk;
-    const int error = -alsaError;
-    switch (error) {
-        case EBUSY:
-            return device_code::kDeviceInUse;
-        case EACCES:
-        case EPERM:
-            return device_code::kAccessDenied;
-        // A card that was unplugged or never existed, or a stream whose card went away under it.
+AlsaFailure classifyAlsaError(int alsaError) noexcept {
+    if (alsaError >= 0) return AlsaFailure::None;
+    switch (-alsaError) {
         case ENODEV:
         case ENOENT:
         case ENXIO:
         case EBADFD:
         case ESHUTDOWN:
-            return device_code::kDeviceInvalidated;
+            return AlsaFailure::DeviceGone;
+        case EBUSY:
+            return AlsaFailure::DeviceBusy;
+        case EACCES:
+        case EPERM:
+            return AlsaFailure::AccessDenied;
         // ALSA refuses a configuration outside the device's space with EINVAL.
         case EINVAL:
-            return device_code::kUnsupportedFormat;
+            return AlsaFailure::FormatRefused;
         default:
+            return AlsaFailure::Other;
+    }
+}
+
+std::string WasapiErrorText(int alsaError) {
+    switch (classifyAlsaError(alsaError)) {
+        case AlsaFailure::AccessDenied:
+            return "доступ к устройству запрещён";
+        case AlsaFailure::DeviceGone:
+            return "устройство исчезло";
+        case AlsaFailure::FormatRefused:
+            return "устройство не принимает такой формат";
+        case AlsaFailure::DeviceBusy:
+            return "устройство занято другой программой в эксклюзивном режиме";
+        case AlsaFailure::None:
+        case AlsaFailure::Other:
             break;
     }
-    return device_code::kErrorNumberPrefix | (static_cast<std::uint32_t>(error) & 0xFFFFu);
+    return "код " + std::to_string(alsaError) + " (" + snd_strerror(alsaError) + ")";
 }
 
 }  // namespace torvelina::engine

@@ -1,33 +1,28 @@
 #pragma once
-// The listener's text for a failed device call, and the mapping of ALSA's error numbers onto the
-// device result codes those texts are keyed by.
+// The listener's text for a failed device call, and what kind of failure an ALSA error is.
+//
+// WASAPI is what the application calls the sound output layer, ALSA here (see the glossary in
+// host/windows_audio_engine_channel.h); the texts are keyed by ALSA's own error numbers.
 
-#include <cstdint>
 #include <string>
 
 namespace torvelina::engine {
 
-namespace device_code {
-inline constexpr std::uint32_t kOk = 0;
-inline constexpr std::uint32_t kAccessDenied = 0x80070005;
-inline constexpr std::uint32_t kDeviceInvalidated = 0x88890004;
-inline constexpr std::uint32_t kUnsupportedFormat = 0x88890008;
-inline constexpr std::uint32_t kDeviceInUse = 0x8889000A;
-inline constexpr std::uint32_t kExclusiveModeNotAllowed = 0x8889000E;
-inline constexpr std::uint32_t kEndpointCreateFailed = 0x8889000F;
-inline constexpr std::uint32_t kBufferSizeNotAligned = 0x88890019;
-// Other error numbers (ALSA's and the system's) keep their value in the low 16 bits under this
-// prefix, apart from the codes above (EIO is 5, as is the access-denied code's low half).
-inline constexpr std::uint32_t kErrorNumberPrefix = 0x80A50000;
-}  // namespace device_code
+// What an ALSA error means for the output that met it.
+enum class AlsaFailure {
+    None,           // 0 or a positive count: no error
+    DeviceGone,     // unplugged, never existed, or the card went away under the stream
+    DeviceBusy,     // another program (or a sound server) holds the device
+    AccessDenied,   // the user may not open it
+    FormatRefused,  // the device's configuration space excludes the format
+    Other,
+};
 
-// Russian text for a device result code; codes without a text of their own give "код 0x%08lX".
-std::string WasapiErrorText(std::uint32_t code);
+// `alsaError`: ALSA's return value, 0 or a negative error number.
+AlsaFailure classifyAlsaError(int alsaError) noexcept;
 
-// Result code for an ALSA return value (0 or a negative error number).
-std::uint32_t deviceErrorCode(int alsaError) noexcept;
-
-// Shorthand: the listener's text for an ALSA return value.
-inline std::string deviceErrorText(int alsaError) { return WasapiErrorText(deviceErrorCode(alsaError)); }
+// Russian text for an ALSA return value; errors without a text of their own give
+// "код <n> (<ALSA's description>)".
+std::string WasapiErrorText(int alsaError);
 
 }  // namespace torvelina::engine

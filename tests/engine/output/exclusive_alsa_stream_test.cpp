@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/output/exclusive_alsa_test_config.h"
+#include "engine/support/result_text.h"
 #include "host/engine/output/alsa_pcm_backend.h"
 #include "host/engine/output/exclusive_filler.h"
 #include "host/engine/output/exclusive_mode_output.h"
@@ -13,6 +14,7 @@ namespace torvelina::engine {
 namespace {
 
 using Kind = ExclusiveSampleKind;
+using testing::failureText;
 
 // Sample i of the stream: a ramp of 1021 steps over -1..1, distinct in every kind.
 float rampSample(std::uint64_t i) { return static_cast<float>(i % 1021) / 510.5f - 1.0f; }
@@ -33,19 +35,18 @@ TEST_P(ExclusiveAlsaStreamTest, WhatReachesTheDeviceIsTheRenderedSoundBitForBit)
     });
     // The null device consumes as fast as it is fed; keep its filler at ordinary priority.
     ExclusiveModeOutput output(backend, {.realtimePriority = false, .periodUs = 10000});
-    std::string error;
-    ASSERT_TRUE(output.open("torvelina_capture", {96000, kind, 2}, filler.asFiller(), &error)) << error;
+    ASSERT_EQ(failureText(output.open("torvelina_capture", {96000, kind, 2}, filler.asFiller())), "");
     EXPECT_EQ(output.deviceName(), "torvelina_capture");
     EXPECT_EQ(output.bufferFrames(), 960u);
     filler.prepare(kind, output.bufferFrames());
 
-    ASSERT_TRUE(output.start(&error)) << error;
+    ASSERT_EQ(failureText(output.start()), "");
     const std::uint64_t wanted = 40 * output.bufferFrames();
     for (int spins = 0; renderedFrames.load(std::memory_order_acquire) < wanted && spins < 50'000'000;
          ++spins) {
         std::this_thread::yield();
     }
-    ASSERT_TRUE(output.stop(&error)) << error;
+    ASSERT_EQ(failureText(output.stop()), "");
     EXPECT_FALSE(output.deviceLost());
     const std::uint32_t bytesPerFrame = output.bytesPerFrame();
     output.close();
@@ -86,10 +87,9 @@ TEST(ExclusiveAlsaStream, AnUnknownDeviceIsNotFound) {
     AlsaPcmBackend backend;
     ExclusiveModeOutput output(backend);
     ExclusiveFiller filler([](float*, std::uint32_t) {});
-    std::string error;
-    EXPECT_FALSE(
-        output.open("hw:CARD=TorvelinaNoSuchCard,DEV=0", {44100, Kind::Int16, 2}, filler.asFiller(), &error));
-    EXPECT_EQ(error, "устройство не найдено: устройство исчезло");
+    EXPECT_EQ(failureText(output.open("hw:CARD=TorvelinaNoSuchCard,DEV=0", {44100, Kind::Int16, 2},
+                                      filler.asFiller())),
+              "устройство не найдено: устройство исчезло");
 }
 
 }  // namespace

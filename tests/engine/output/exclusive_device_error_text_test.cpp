@@ -7,48 +7,30 @@
 namespace torvelina::engine {
 namespace {
 
-TEST(ExclusiveDeviceErrorText, EveryKnownCodeAndTheFallback) {
+TEST(ExclusiveDeviceErrorText, EveryKnownErrorAndTheFallback) {
     struct Row {
-        std::uint32_t code;
+        int alsaError;
+        AlsaFailure kind;
         std::string text;
     };
     const Row rows[] = {
-        {0x80070005, "доступ к устройству запрещён"},
-        {0x88890004, "устройство исчезло"},
-        {0x88890008, "устройство не принимает такой формат"},
-        {0x8889000A, "устройство занято другой программой в эксклюзивном режиме"},
-        {0x8889000E, "эксклюзивный режим запрещён в настройках устройства Windows"},
-        {0x8889000F, "не удалось создать конечную точку вывода"},
-        {0x88890019, "размер буфера не выровнен"},
-        {0x80004005, "код 0x80004005"},  // an unspecified failure
-        {0x0000ABCD, "код 0x0000ABCD"},
-        {0xFFFFFFFF, "код 0xFFFFFFFF"},
+        {-EACCES, AlsaFailure::AccessDenied, "доступ к устройству запрещён"},
+        {-EPERM, AlsaFailure::AccessDenied, "доступ к устройству запрещён"},
+        {-ENODEV, AlsaFailure::DeviceGone, "устройство исчезло"},
+        {-ENOENT, AlsaFailure::DeviceGone, "устройство исчезло"},
+        {-ENXIO, AlsaFailure::DeviceGone, "устройство исчезло"},
+        {-EBADFD, AlsaFailure::DeviceGone, "устройство исчезло"},
+        {-EINVAL, AlsaFailure::FormatRefused, "устройство не принимает такой формат"},
+        {-EBUSY, AlsaFailure::DeviceBusy, "устройство занято другой программой в эксклюзивном режиме"},
+        {-EIO, AlsaFailure::Other, "код -5 (Input/output error)"},
+        {-ENOMEM, AlsaFailure::Other, "код -12 (Cannot allocate memory)"},
     };
-    for (const Row& row : rows) EXPECT_EQ(WasapiErrorText(row.code), row.text) << std::hex << row.code;
-}
-
-TEST(ExclusiveDeviceErrorText, AlsaErrorsMapOntoTheDeviceCodes) {
-    struct Row {
-        int alsaError;
-        std::uint32_t code;
-    };
-    const Row rows[] = {
-        {0, device_code::kOk},
-        {5, device_code::kOk},  // a positive frame count is no error
-        {-EBUSY, device_code::kDeviceInUse},
-        {-EACCES, device_code::kAccessDenied},
-        {-EPERM, device_code::kAccessDenied},
-        {-ENODEV, device_code::kDeviceInvalidated},
-        {-ENOENT, device_code::kDeviceInvalidated},
-        {-ENXIO, device_code::kDeviceInvalidated},
-        {-EBADFD, device_code::kDeviceInvalidated},
-        {-EINVAL, device_code::kUnsupportedFormat},
-        {-EIO, 0x80A50005},  // not mistaken for access denied, whose low half is also 5
-        {-ENOMEM, 0x80A5000C},
-    };
-    for (const Row& row : rows) EXPECT_EQ(deviceErrorCode(row.alsaError), row.code) << row.alsaError;
-    EXPECT_EQ(deviceErrorText(-EBUSY), "устройство занято другой программой в эксклюзивном режиме");
-    EXPECT_EQ(deviceErrorText(-EIO), "код 0x80A50005");
+    for (const Row& row : rows) {
+        EXPECT_EQ(classifyAlsaError(row.alsaError), row.kind) << row.alsaError;
+        EXPECT_EQ(WasapiErrorText(row.alsaError), row.text) << row.alsaError;
+    }
+    EXPECT_EQ(classifyAlsaError(0), AlsaFailure::None);
+    EXPECT_EQ(classifyAlsaError(5), AlsaFailure::None);  // a positive frame count is no error
 }
 
 }  // namespace

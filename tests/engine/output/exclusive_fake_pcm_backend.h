@@ -229,18 +229,18 @@ public:
         const auto found = setups_.find(id);
         return found == setups_.end() ? std::nullopt : found->second.mix;
     }
-    PcmOpenResult openPlayback(const std::string& id) override {
+    Result<std::unique_ptr<PcmPlaybackDevice>> openPlayback(const std::string& id) override {
         ++opens_;
         const auto found = setups_.find(id);
-        if (found == setups_.end()) return {nullptr, -ENODEV};
+        if (found == setups_.end()) return Error{"fake: no such device", -ENODEV};
         FakeDeviceSetup& setup = found->second;
         if (setup.busyOpens > 0) {
             --setup.busyOpens;
-            return {nullptr, -EBUSY};
+            return Error{"fake: busy", -EBUSY};
         }
-        if (setup.openError < 0) return {nullptr, setup.openError};
+        if (setup.openError < 0) return Error{"fake: refused", setup.openError};
         lastStream_ = std::make_shared<FakeStream>();
-        return {std::make_unique<FakePcmDevice>(setup, lastStream_), 0};
+        return std::unique_ptr<PcmPlaybackDevice>(std::make_unique<FakePcmDevice>(setup, lastStream_));
     }
 
 private:

@@ -5,10 +5,14 @@
 #include <atomic>
 
 #include "engine/output/exclusive_fake_pcm_backend.h"
+#include "engine/support/result_text.h"
 #include "host/engine/output/sample_writer.h"
+#include "host/engine/output/wasapi_error_text.h"
 
 namespace torvelina::engine {
 namespace {
+
+using testing::failureText;
 
 using Kind = ExclusiveSampleKind;
 using testing::FakeDeviceSetup;
@@ -63,9 +67,7 @@ protected:
 };
 
 TEST_F(ExclusiveModeOutputTest, OpenAtTenMillisecondsGivesBufferLatencyNameAndFrameSize) {
-    std::string error = "untouched";
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int24Packed, 2}, filler.fn(), &error));
-    EXPECT_EQ(error, "untouched");
+    ASSERT_EQ(failureText(output.open(kDac, {48000, Kind::Int24Packed, 2}, filler.fn())), "");
     EXPECT_TRUE(output.isOpen());
     EXPECT_FALSE(output.isRunning());
     EXPECT_EQ(output.bufferFrames(), 480u);
@@ -84,7 +86,7 @@ TEST_F(ExclusiveModeOutputTest, OpenAtTenMillisecondsGivesBufferLatencyNameAndFr
 }
 
 TEST_F(ExclusiveModeOutputTest, EmptyIdOpensTheDefaultEndpoint) {
-    ASSERT_TRUE(output.open("", {44100, Kind::Int32, 2}, filler.fn(), nullptr));
+    ASSERT_TRUE(output.open("", {44100, Kind::Int32, 2}, filler.fn()).ok());
     EXPECT_EQ(output.deviceName(), "USB DAC, USB Audio");
     EXPECT_EQ(output.bufferFrames(), 441u);
 }
@@ -124,47 +126,40 @@ TEST_F(ExclusiveModeOutputTest, EachFailedOpenStepHasItsText) {
         {"hw:CARD=Odd,DEV=0",
          {48000, Kind::Int16, 2},
          true,
-         "эксклюзивный режим не открылся: код 0x80A50005"},
+         "эксклюзивный режим не открылся: код -5 (Input/output error)"},
     };
     for (const Row& row : rows) {
-        std::string error;
-        EXPECT_FALSE(output.open(row.id, row.format, row.withFiller ? filler.fn() : nullptr, &error))
-            << row.text;
-        EXPECT_EQ(error, row.text);
+        EXPECT_EQ(failureText(output.open(row.id, row.format, row.withFiller ? filler.fn() : nullptr)),
+                  row.text);
         EXPECT_FALSE(output.isOpen());
         EXPECT_EQ(output.deviceName(), "");
     }
 
     FakePcmBackend empty;
     ExclusiveModeOutput nowhere(empty);
-    std::string error;
-    EXPECT_FALSE(nowhere.open("", {48000, Kind::Int16, 2}, filler.fn(), &error));
-    EXPECT_EQ(error, "устройство не найдено: устройство исчезло");
+    EXPECT_EQ(failureText(nowhere.open("", {48000, Kind::Int16, 2}, filler.fn())),
+              "устройство не найдено: устройство исчезло");
 }
 
 TEST_F(ExclusiveModeOutputTest, StartAndStopOnClosedAndRunningOutputs) {
-    std::string error;
-    EXPECT_FALSE(output.start(&error));
-    EXPECT_EQ(error, "устройство не открыто");
-    error.clear();
-    EXPECT_TRUE(output.stop(&error));
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(failureText(output.start()), "устройство не открыто");
+    EXPECT_EQ(failureText(output.stop()), "");
 
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn(), nullptr));
-    ASSERT_TRUE(output.start(&error));
+    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn()).ok());
+    ASSERT_TRUE(output.start().ok());
     const int calls = filler.calls;
-    EXPECT_TRUE(output.start(&error));  // already running: nothing happens
+    EXPECT_TRUE(output.start().ok());  // already running: nothing happens
     EXPECT_EQ(filler.calls, calls);
     EXPECT_EQ(backend.lastStream()->starts(), 1);
-    EXPECT_TRUE(output.stop(&error));
+    EXPECT_TRUE(output.stop().ok());
     EXPECT_FALSE(output.isRunning());
     EXPECT_FALSE(backend.lastStream()->started());
 }
 
 TEST_F(ExclusiveModeOutputTest, PreRollsTheWholeBufferThenFillsEachPeriodInOrder) {
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn(), nullptr));
+    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn()).ok());
     auto stream = backend.lastStream();
-    ASSERT_TRUE(output.start(nullptr));
+    ASSERT_TRUE(output.start().ok());
     // Pre-roll: the two device periods, before the device started.
     EXPECT_EQ(stream->written().size(), 960u * 4);
     EXPECT_TRUE(stream->started());
@@ -173,7 +168,7 @@ TEST_F(ExclusiveModeOutputTest, PreRollsTheWholeBufferThenFillsEachPeriodInOrder
     ASSERT_TRUE(stream->waitForBytes(1440u * 4));
     stream->consume(480);
     ASSERT_TRUE(stream->waitForBytes(1920u * 4));
-    ASSERT_TRUE(output.stop(nullptr));
+    ASSERT_TRUE(output.stop().ok());
 
     const auto samples = samples16(stream->written());
     ASSERT_EQ(samples.size(), 1920u * 2);
@@ -186,10 +181,10 @@ TEST_F(ExclusiveModeOutputTest, PreRollsTheWholeBufferThenFillsEachPeriodInOrder
 
 TEST_F(ExclusiveModeOutputTest, FramesTheFillerLeavesArePlayedAsSilence) {
     filler.limit = 100;
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn(), nullptr));
+    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn()).ok());
     auto stream = backend.lastStream();
-    ASSERT_TRUE(output.start(nullptr));
-    ASSERT_TRUE(output.stop(nullptr));
+    ASSERT_TRUE(output.start().ok());
+    ASSERT_TRUE(output.stop().ok());
     const auto samples = samples16(stream->written());
     ASSERT_EQ(samples.size(), 960u * 2);
     EXPECT_EQ(samples[2 * 99], 100);
@@ -199,38 +194,35 @@ TEST_F(ExclusiveModeOutputTest, FramesTheFillerLeavesArePlayedAsSilence) {
 }
 
 TEST_F(ExclusiveModeOutputTest, AnUnderrunIsRecoveredAndCounted) {
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn(), nullptr));
+    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn()).ok());
     auto stream = backend.lastStream();
-    ASSERT_TRUE(output.start(nullptr));
+    ASSERT_TRUE(output.start().ok());
     stream->underrun();
     // Recovery refills the whole buffer and starts the device again.
     ASSERT_TRUE(stream->waitForStarts(2));
     EXPECT_EQ(output.underrunCount(), 1u);
     EXPECT_FALSE(output.deviceLost());
-    EXPECT_EQ(output.failureCode(), 0u);
+    EXPECT_EQ(output.failureError(), 0);
     stream->consume(480);
     ASSERT_TRUE(stream->waitForBytes(2400u * 4));
-    EXPECT_TRUE(output.stop(nullptr));
+    EXPECT_TRUE(output.stop().ok());
 }
 
 TEST_F(ExclusiveModeOutputTest, ADeviceThatDisappearsMidPlayIsReported) {
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn(), nullptr));
+    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn()).ok());
     auto stream = backend.lastStream();
-    ASSERT_TRUE(output.start(nullptr));
+    ASSERT_TRUE(output.start().ok());
     stream->consume(480);
     ASSERT_TRUE(stream->waitForBytes(1440u * 4));
     stream->disappear();
     for (int spins = 0; !output.deviceLost() && spins < 20'000'000; ++spins) std::this_thread::yield();
     EXPECT_TRUE(output.deviceLost());
-    EXPECT_EQ(output.failureCode(), 0x88890004u);
+    EXPECT_EQ(classifyAlsaError(output.failureError()), AlsaFailure::DeviceGone);
     for (int spins = 0; output.isRunning() && spins < 20'000'000; ++spins) std::this_thread::yield();
     EXPECT_FALSE(output.isRunning());
 
-    std::string error;
-    EXPECT_FALSE(output.start(&error));
-    EXPECT_EQ(error, "запуск не удался: устройство исчезло");
-    EXPECT_FALSE(output.stop(&error));
-    EXPECT_EQ(error, "остановка не удалась: устройство исчезло");
+    EXPECT_EQ(failureText(output.start()), "запуск не удался: устройство исчезло");
+    EXPECT_EQ(failureText(output.stop()), "остановка не удалась: устройство исчезло");
     output.close();
     EXPECT_FALSE(output.isOpen());
 }
@@ -238,18 +230,16 @@ TEST_F(ExclusiveModeOutputTest, ADeviceThatDisappearsMidPlayIsReported) {
 TEST_F(ExclusiveModeOutputTest, AStartTheDeviceRefusesLeavesTheOutputOpenAndStopped) {
     backend.addDevice("hw:CARD=Stuck,DEV=0",
                       {.name = "Stuck", .accepted = formatsAt({48000}, {Kind::Int16}), .startError = -EIO});
-    ASSERT_TRUE(output.open("hw:CARD=Stuck,DEV=0", {48000, Kind::Int16, 2}, filler.fn(), nullptr));
-    std::string error;
-    EXPECT_FALSE(output.start(&error));
-    EXPECT_EQ(error, "запуск не удался: код 0x80A50005");
+    ASSERT_TRUE(output.open("hw:CARD=Stuck,DEV=0", {48000, Kind::Int16, 2}, filler.fn()).ok());
+    EXPECT_EQ(failureText(output.start()), "запуск не удался: код -5 (Input/output error)");
     EXPECT_TRUE(output.isOpen());
     EXPECT_FALSE(output.isRunning());
 }
 
 TEST_F(ExclusiveModeOutputTest, ReopeningClosesTheFirstStream) {
-    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn(), nullptr));
-    ASSERT_TRUE(output.start(nullptr));
-    ASSERT_TRUE(output.open(kDac, {44100, Kind::Int32, 2}, filler.fn(), nullptr));
+    ASSERT_TRUE(output.open(kDac, {48000, Kind::Int16, 2}, filler.fn()).ok());
+    ASSERT_TRUE(output.start().ok());
+    ASSERT_TRUE(output.open(kDac, {44100, Kind::Int32, 2}, filler.fn()).ok());
     EXPECT_FALSE(output.isRunning());
     EXPECT_EQ(output.bufferFrames(), 441u);
     EXPECT_EQ(output.bytesPerFrame(), 8u);

@@ -103,10 +103,10 @@ TEST_F(ExclusiveOutputChoiceTest, TheChosenStreamPlaysTheRenderPathBitExact) {
     EXPECT_EQ(filler.scratchFloats(), 2u * 4096);  // never smaller than 4096 frames
 
     auto stream = backend.lastStream();
-    ASSERT_TRUE(output.start(nullptr));
+    ASSERT_TRUE(output.start().ok());
     stream->consume(441);
     ASSERT_TRUE(stream->waitForBytes(3u * 441 * 8));
-    ASSERT_TRUE(output.stop(nullptr));
+    ASSERT_TRUE(output.stop().ok());
 
     const std::vector<std::uint8_t> played = stream->written();
     ASSERT_EQ(played.size(), 3u * 441 * 8);

@@ -36,7 +36,9 @@ bool EngineHarness::waitFor(const std::function<bool(const EngineSnapshot&)>& do
 }
 
 bool EngineHarness::load(const std::string& path, std::int64_t positionMs, const NativeDspConfig& config) {
-    return engine_->loadLocal(path, positionMs, config, error);
+    const Result<void> loaded = engine_->loadLocal(path, positionMs, config);
+    error = loaded.ok() ? std::string() : loaded.errorMessage();
+    return loaded.ok();
 }
 
 bool EngineHarness::waitUntilBuffered() {

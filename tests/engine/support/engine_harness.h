@@ -30,6 +30,7 @@ public:
     NativeAudioEngine& engine() { return *engine_; }
     TestSinkOutput& sink() { return *sink_; }
     FakePcmBackend& devices() { return *devices_; }
+    // The last load's refusal; empty after a load that succeeded.
     std::string error;
 
 private:

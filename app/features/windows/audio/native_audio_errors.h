@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 class NativeFormatError : public std::runtime_error {
 public:
@@ -17,4 +17,4 @@ public:
     using std::logic_error::logic_error;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 std::optional<double> numberOf(const toolkit::EncodableValue& value) {
     if (const auto whole = value.integer()) return static_cast<double>(*whole);
@@ -59,4 +59,4 @@ std::optional<QString> NativeReplyReader::trimmedText(const char* key) const {
     return text;
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 class NativeReplyReader {
 public:
@@ -37,4 +37,4 @@ private:
 // Numeric value of an integer or double, when it is one.
 std::optional<double> numberOf(const toolkit::EncodableValue& value);
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

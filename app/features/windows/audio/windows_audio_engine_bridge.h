@@ -3,11 +3,10 @@
 // arguments written exactly as the host reads them, and every reply parsed strictly. Keeps no
 // state and sets no time-outs; callers that need one wrap the task themselves.
 
-#include "app/features/windows/audio/dynamic_eq_band_settings.h"
+#include "app/features/windows/audio/eq/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
 #include "app/features/windows/audio/windows_dynamic_audio_state.h"
 #include "app/features/windows/audio/windows_effect_settings.h"
-#include "app/features/windows/audio/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_output_device.h"
 
 #include "platform/toolkit/method_channel.h"
@@ -17,7 +16,7 @@
 #include <chrono>
 #include <memory>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 inline constexpr const char* kWindowsEngineChannel = "torvelina.audio/windows_engine";
 
@@ -27,7 +26,7 @@ struct NativeDspInputs {
     WidebandCompressorSettings compressor;
     WindowsCrystalSettings crystal;
     DynamicEqBandSettings dynamic;
-    WindowsEqPlan plan;
+    eq::WindowsEqPlan plan;
     WindowsReverbSettings reverb;
 };
 
@@ -63,7 +62,7 @@ public:
 
     // Structural equality of two decoded replies (map order ignored).
     static bool sameAnswer(const toolkit::EncodableValue& a, const toolkit::EncodableValue& b);
-    // The DSP map; throws std::invalid_argument for dynamic-EQ settings out of range.
+    // The DSP map; throws ArgumentError for dynamic-EQ settings out of range at the plan's rate.
     static toolkit::EncodableMap dspMap(const NativeDspInputs& dsp);
 
 private:
@@ -72,4 +71,4 @@ private:
     std::shared_ptr<toolkit::MethodChannel> channel_;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -3,7 +3,7 @@
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/native_reply_reader.h"
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 namespace {
 const std::string kCapabilityText = "Invalid Windows audio capability: ";
@@ -73,4 +73,4 @@ std::optional<QString> WindowsAudioEngineCapabilities::sharedMixFormatLabel() co
            QString::number(sharedMixChannels) + QStringLiteral(" ch");
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

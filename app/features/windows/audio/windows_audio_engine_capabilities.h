@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 struct WindowsAudioEngineCapabilities {
     bool nativeBridgeAvailable = false;
@@ -29,4 +29,4 @@ struct WindowsAudioEngineCapabilities {
     std::optional<QString> sharedMixFormatLabel() const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

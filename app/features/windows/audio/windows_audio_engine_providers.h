@@ -10,7 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 inline const Provider<std::shared_ptr<const WindowsAudioEngineBridge>> windowsAudioEngineBridgeProvider{
     "windowsAudioEngineBridge", [](Ref&) -> std::shared_ptr<const WindowsAudioEngineBridge> {
@@ -27,4 +27,4 @@ inline const FutureProvider<WindowsAudioEngineCapabilities> windowsAudioEngineCa
         }(ref.read(windowsAudioEngineBridgeProvider));
     }};
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

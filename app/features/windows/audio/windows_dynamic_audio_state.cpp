@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 namespace {
 
@@ -160,4 +160,4 @@ QString WindowsDynamicAudioState::outputSummary() const {
     return l10n.wSharedMode(rate);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <optional>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 using Millis = std::chrono::milliseconds;
 
@@ -73,4 +73,4 @@ public:
     QString outputSummary() const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -1,6 +1,6 @@
 #include "app/features/windows/audio/windows_live_state.h"
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 WindowsLiveState windowsLiveStateFromCode(const toolkit::EncodableValue* code) {
     const auto value = code ? code->integer() : std::nullopt;
@@ -20,4 +20,4 @@ WindowsLiveState windowsLiveStateFromCode(const toolkit::EncodableValue* code) {
     }
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -3,11 +3,11 @@
 
 #include "platform/toolkit/encodable_value.h"
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 enum class WindowsLiveState { off, connecting, buffering, playing, stalled, failed };
 
 // 1 connecting, 2 buffering, 3 playing, 4 stalled, 5 failed; anything else (none included) off.
 WindowsLiveState windowsLiveStateFromCode(const toolkit::EncodableValue* code);
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

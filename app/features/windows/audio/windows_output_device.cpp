@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 std::optional<WindowsOutputDevice> WindowsOutputDevice::tryFromMap(const toolkit::EncodableMap& map) {
     const toolkit::EncodableValue* id = map.find("id");
@@ -41,4 +41,4 @@ QString WindowsOutputDevice::exclusiveSummary() const {
     return l10n.wRatesRange(khz(rates.front()), khz(rates.back()), exclusiveBits);
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

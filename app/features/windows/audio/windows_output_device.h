@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 struct WindowsOutputDevice {
     QString id;
@@ -25,4 +25,4 @@ struct WindowsOutputDevice {
     QString exclusiveSummary() const;
 };
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -1,6 +1,6 @@
 #include "app/features/windows/audio/windows_poll_policy.h"
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 std::chrono::milliseconds windowsTelemetryPollRetryDelay(int failureCount) {
     using std::chrono::milliseconds;
@@ -18,4 +18,4 @@ std::chrono::milliseconds windowsTelemetryPollRetryDelay(int failureCount) {
     }
 }
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace torvelina::windows_audio {
+namespace torvelina::native_audio {
 
 inline constexpr std::chrono::milliseconds kWindowsPollInterval{33};
 inline constexpr std::chrono::milliseconds kWindowsIdlePollInterval{250};
@@ -12,4 +12,4 @@ inline constexpr std::chrono::milliseconds kWindowsStateReadTimeout{750};
 // 1: 250 ms, 2: 500 ms, 3: 1 s, 4: 2 s, 5 and more: 5 s (below 1 counts as 1).
 std::chrono::milliseconds windowsTelemetryPollRetryDelay(int failureCount);
 
-}  // namespace torvelina::windows_audio
+}  // namespace torvelina::native_audio

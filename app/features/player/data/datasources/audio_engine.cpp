@@ -16,7 +16,7 @@
 namespace torvelina::player {
 
 using audio::Micros;
-using windows_audio::WindowsDynamicAudioState;
+using native_audio::WindowsDynamicAudioState;
 
 namespace {
 
@@ -81,7 +81,7 @@ QString errorText(const std::exception_ptr& error) {
 }  // namespace
 
 EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState& state) {
-    using windows_audio::WindowsLiveState;
+    using native_audio::WindowsLiveState;
     if (state.live) {
         switch (state.liveState) {
             case WindowsLiveState::playing:
@@ -109,7 +109,7 @@ PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
     return PositionData{position, buffered, duration};
 }
 
-AudioEngine::AudioEngine(std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge,
+AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
                          std::unique_ptr<audio::AudioPlayer> player, Clock& clock)
     : bridge_(std::move(bridge)),
       player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
@@ -256,7 +256,7 @@ QCoro::Task<> AudioEngine::restoreWindowsNativeRequest(Generation generation) {
     if (isWindowsDynamicEqActive() || !nativeTransportCompatible() || !windowsPlan_ ||
         !windowsDynamicSettings_)
         co_return;
-    windows_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
+    native_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
     inputs.dynamic = *windowsDynamicSettings_;
     try {
         co_await enableWindowsNativePath(std::move(inputs), windowsDynamicEqWanted_, generation);
@@ -350,7 +350,7 @@ QCoro::Task<> AudioEngine::insertPlaylistItem(int index, PlaylistAudioItem item)
 QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder) {
     const int n = static_cast<int>(originalIndicesInNewOrder.size());
     if (!loadedItems_ || player_->queueLength() != n)
-        throw windows_audio::NativeStateError("The loaded playlist does not match the new order");
+        throw native_audio::NativeStateError("The loaded playlist does not match the new order");
     QList<int> sorted = originalIndicesInNewOrder;
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < n; ++i)
@@ -401,7 +401,7 @@ QCoro::Task<> AudioEngine::seekToIndex(int index) {
     if (wasActive) co_await deactivateWindowsDynamicEq(false, false);
     co_await player_->seek(Micros{0}, engineIndex);
     if (wasActive && plan && settings) {
-        windows_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
+        native_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
         inputs.plan = *plan;
         inputs.dynamic = *settings;
         co_await enableWindowsNativePath(std::move(inputs), windowsDynamicEqWanted_, std::nullopt);
@@ -534,6 +534,16 @@ QCoro::Task<> AudioEngine::dispose() {
         }
     }
     co_await player_->dispose();
+}
+
+QCoro::Task<> AudioEngine::setDirizEraEqBands(std::map<int, double> bandsDb) {
+    dirizEraBands_ = std::move(bandsDb);
+    co_return;
+}
+
+QCoro::Task<> AudioEngine::clearDirizEraEq() {
+    dirizEraBands_.clear();
+    co_return;
 }
 
 }  // namespace torvelina::player

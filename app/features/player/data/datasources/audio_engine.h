@@ -16,17 +16,18 @@
 #include "platform/state/serial_chain.h"
 #include "platform/state/stream.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace torvelina::player {
 
-using NativeState = std::shared_ptr<const windows_audio::WindowsDynamicAudioState>;
+using NativeState = std::shared_ptr<const native_audio::WindowsDynamicAudioState>;
 
 class AudioEngine final : public PlayerEngine {
 public:
     // `player` defaults to a player of the registered back-end; `clock` times the state polls.
-    AudioEngine(std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge,
+    AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
                 std::unique_ptr<audio::AudioPlayer> player = nullptr, Clock& clock = Clock::system());
     ~AudioEngine() override;
 
@@ -67,10 +68,16 @@ public:
     QCoro::Task<> setStereoBalanceDb(double balanceDb) override;
     QCoro::Task<> setPhaseInvert(bool left, bool right) override;
 
+    // The hearing-profile bands are kept and reach neither output path: the live equalizer is
+    // the one that sounds.
+    QCoro::Task<> setDirizEraEqBands(std::map<int, double> bandsDb) override;
+    QCoro::Task<> clearDirizEraEq() override;
+    const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
+
     // Native path control (called by the equalizer controller and the output settings).
-    QCoro::Task<> configureWindowsDynamicEq(windows_audio::NativeDspInputs inputs);
-    QCoro::Task<> enableWindowsSpectrumAnalyzer(windows_audio::NativeDspInputs inputs);
-    QCoro::Task<> enableWindowsDynamicEq(windows_audio::NativeDspInputs inputs);
+    QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
+    QCoro::Task<> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs);
     QCoro::Task<> disableWindowsDynamicEq();
     bool canActivateWindowsNativeDspForCurrentSource() const;
     QCoro::Task<NativeState> setWindowsBitPerfect(bool enabled);
@@ -120,17 +127,17 @@ private:
     bool isSameQueue(const QList<PlaylistAudioItem>& items) const;
 
     // Native path transitions (run through the chain).
-    windows_audio::NativeDspInputs dspInputs(bool dynamicEnabled) const;
-    QCoro::Task<> enableWindowsNativePath(windows_audio::NativeDspInputs inputs, bool dynamicEnabled,
+    native_audio::NativeDspInputs dspInputs(bool dynamicEnabled) const;
+    QCoro::Task<> enableWindowsNativePath(native_audio::NativeDspInputs inputs, bool dynamicEnabled,
                                           Generation generation);
-    QCoro::Task<> enableWindowsNativePathUnlocked(windows_audio::NativeDspInputs inputs, bool dynamicEnabled,
+    QCoro::Task<> enableWindowsNativePathUnlocked(native_audio::NativeDspInputs inputs, bool dynamicEnabled,
                                                   Generation generation);
     QCoro::Task<> deactivateWindowsDynamicEq(bool forget, bool resume);
     QCoro::Task<> deactivateWindowsDynamicEqUnlocked(bool forget, bool resume);
-    QCoro::Task<> restoreWindowsNativeAfterStep(windows_audio::WindowsEqPlan plan,
-                                                windows_audio::DynamicEqBandSettings settings);
+    QCoro::Task<> restoreWindowsNativeAfterStep(eq::WindowsEqPlan plan,
+                                                native_audio::DynamicEqBandSettings settings);
     QCoro::Task<> nativeTransport(int request);
-    void rememberInputs(const windows_audio::NativeDspInputs& inputs);
+    void rememberInputs(const native_audio::NativeDspInputs& inputs);
 
     // Polling.
     void startWindowsNativePolling();
@@ -146,7 +153,7 @@ private:
     QCoro::Task<NativeState> completionPause();
     void publishWindowsNativeState(NativeState state);
 
-    std::shared_ptr<const windows_audio::WindowsAudioEngineBridge> bridge_;
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
     std::unique_ptr<audio::AudioPlayer> player_;
     Clock& clock_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -163,12 +170,13 @@ private:
     StreamController<QString> playbackErrors_;
     Subscription errorSubscription_;
 
-    std::optional<windows_audio::WindowsEqPlan> windowsPlan_;
-    std::optional<windows_audio::DynamicEqBandSettings> windowsDynamicSettings_;
-    windows_audio::WidebandCompressorSettings windowsCompressor_;
-    windows_audio::WindowsBassSettings windowsBass_;
-    windows_audio::WindowsCrystalSettings windowsCrystal_;
-    windows_audio::WindowsReverbSettings windowsReverb_;
+    std::optional<eq::WindowsEqPlan> windowsPlan_;
+    std::optional<native_audio::DynamicEqBandSettings> windowsDynamicSettings_;
+    native_audio::WidebandCompressorSettings windowsCompressor_;
+    native_audio::WindowsBassSettings windowsBass_;
+    native_audio::WindowsCrystalSettings windowsCrystal_;
+    native_audio::WindowsReverbSettings windowsReverb_;
+    std::map<int, double> dirizEraBands_;
     bool windowsSpectrumWanted_ = false, windowsDynamicEqWanted_ = false, windowsBitPerfectWanted_ = false;
     double volume_ = 1.0, speed_ = 1.0, stereoBalanceDb_ = 0.0;
     SerialChain windowsTransition_;
@@ -183,13 +191,13 @@ private:
 };
 
 // The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
-windows_audio::WindowsEqPlan windowsRadioFallbackPlan();
+eq::WindowsEqPlan windowsRadioFallbackPlan();
 // The dynamic-EQ settings a station gets before the equalizer has supplied any.
-windows_audio::DynamicEqBandSettings stationDynamicEqSettings();
+native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 
 // Maps a native state onto the transport state the screens read.
-EngineTransportState windowsTransportPlayerState(const windows_audio::WindowsDynamicAudioState& state);
+EngineTransportState windowsTransportPlayerState(const native_audio::WindowsDynamicAudioState& state);
 // Position, buffered position (position plus the ring's fill, capped at the duration), duration.
-PositionData windowsPositionData(const windows_audio::WindowsDynamicAudioState& state);
+PositionData windowsPositionData(const native_audio::WindowsDynamicAudioState& state);
 
 }  // namespace torvelina::player

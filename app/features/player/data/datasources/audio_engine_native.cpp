@@ -16,9 +16,9 @@
 namespace torvelina::player {
 
 using audio::Micros;
-using windows_audio::DynamicEqBandSettings;
-using windows_audio::NativeDspInputs;
-using windows_audio::WindowsDynamicAudioState;
+using native_audio::DynamicEqBandSettings;
+using native_audio::NativeDspInputs;
+using native_audio::WindowsDynamicAudioState;
 
 namespace {
 
@@ -37,7 +37,7 @@ DynamicEqBandSettings dynamicSettingsWithEnabled(const DynamicEqBandSettings& se
     derived.maximumCutDb = settings.maximumCutDb;
     derived.adaptiveOffsetDb = settings.adaptiveOffsetDb;
     derived.frequencyHz = 3200.0;
-    derived.thresholdMode = windows_audio::DynamicEqThresholdMode::adaptive;
+    derived.thresholdMode = native_audio::DynamicEqThresholdMode::adaptive;
     derived.fixedThresholdDb = -24.0;
     derived.ratio = 4.0;
     derived.kneeDb = 6.0;
@@ -86,12 +86,12 @@ QCoro::Task<> AudioEngine::enableWindowsNativePath(NativeDspInputs inputs, bool 
 QCoro::Task<> AudioEngine::enableWindowsNativePathUnlocked(NativeDspInputs inputs, bool dynamicEnabled,
                                                            Generation generation) {
     ensureCurrentSourceLoad(generation);
-    if (inputs.plan.sampleRateHz <= 0.0) throw std::invalid_argument(kRateUnknownText);
-    if (!nativeTransportCompatible()) throw windows_audio::NativeStateError(kTransportText);
+    if (inputs.plan.sampleRate <= 0.0) throw std::invalid_argument(kRateUnknownText);
+    if (!nativeTransportCompatible()) throw native_audio::NativeStateError(kTransportText);
     const std::optional<QString> file = currentSupportedWindowsLocalPath();
     const std::optional<QString> station = file ? std::nullopt : currentWindowsLiveUrl();
     ensureCurrentSourceLoad(generation);
-    if (!file && !station) throw windows_audio::NativeStateError(kNoSourceText);
+    if (!file && !station) throw native_audio::NativeStateError(kNoSourceText);
 
     NativeDspInputs sent = inputs;
     sent.dynamic = dynamicSettingsWithEnabled(inputs.dynamic, dynamicEnabled);
@@ -193,7 +193,7 @@ QCoro::Task<> AudioEngine::deactivateWindowsDynamicEqUnlocked(bool forget, bool 
     }
 }
 
-QCoro::Task<> AudioEngine::restoreWindowsNativeAfterStep(windows_audio::WindowsEqPlan plan,
+QCoro::Task<> AudioEngine::restoreWindowsNativeAfterStep(eq::WindowsEqPlan plan,
                                                          DynamicEqBandSettings settings) {
     bool failed = !currentSupportedWindowsLocalPath() && !currentWindowsLiveUrl();
     if (!failed) {
@@ -202,7 +202,7 @@ QCoro::Task<> AudioEngine::restoreWindowsNativeAfterStep(windows_audio::WindowsE
         inputs.dynamic = settings;
         try {
             co_await enableWindowsNativePath(std::move(inputs), windowsDynamicEqWanted_, std::nullopt);
-        } catch (const windows_audio::NativeStateError&) {
+        } catch (const native_audio::NativeStateError&) {
             failed = true;
         } catch (const std::invalid_argument&) {
             failed = true;
@@ -296,7 +296,7 @@ void AudioEngine::stopWindowsNativePolling() {
 
 QCoro::Task<> AudioEngine::pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token) {
     while (true) {
-        co_await engine->clock_.delay(windows_audio::kWindowsPollInterval);
+        co_await engine->clock_.delay(native_audio::kWindowsPollInterval);
         if (!*alive || engine->pollToken_ != token) co_return;
         startDetached(engine->pollWindowsNativeState(), "polling the native engine");
     }
@@ -307,7 +307,7 @@ QCoro::Task<> AudioEngine::pollWindowsNativeState() {
     const NativeState published = windowsDynamicAudioStateOrNull();
     const auto now = clock_.now();
     if ((!published || !published->playing) && lastPollAt_ &&
-        now - *lastPollAt_ < windows_audio::kWindowsIdlePollInterval)
+        now - *lastPollAt_ < native_audio::kWindowsIdlePollInterval)
         co_return;
     lastPollAt_ = now;
     if (pollBackoffUntil_ && *pollBackoffUntil_ > now) co_return;
@@ -327,7 +327,7 @@ QCoro::Task<> AudioEngine::pollWindowsNativeState() {
     } catch (...) {
         if (!*alive) co_return;
         ++pollFailures_;
-        pollBackoffUntil_ = clock_.now() + windows_audio::windowsTelemetryPollRetryDelay(pollFailures_);
+        pollBackoffUntil_ = clock_.now() + native_audio::windowsTelemetryPollRetryDelay(pollFailures_);
     }
     pollInFlight_ = false;
 }
@@ -336,21 +336,21 @@ QCoro::Task<> AudioEngine::pollWindowsNativeState() {
 QCoro::Task<NativeState> AudioEngine::completionPause() {
     if (!isWindowsDynamicEqActive()) co_return NativeState{};
     const auto bridge = bridge_;
-    auto fresh = co_await withTimeout(bridge->getDynamicState(), windows_audio::kWindowsStateReadTimeout);
-    if (!fresh) throw windows_audio::NativeStateError("Windows native audio state read timed out.");
+    auto fresh = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
+    if (!fresh) throw native_audio::NativeStateError("Windows native audio state read timed out.");
     if (!(fresh->completed && fresh->playing)) co_return shared(std::move(*fresh));
-    auto paused = co_await withTimeout(bridge->pauseDynamic(), windows_audio::kWindowsStateReadTimeout);
-    if (!paused) throw windows_audio::NativeStateError("Windows native audio pause timed out.");
+    auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kWindowsStateReadTimeout);
+    if (!paused) throw native_audio::NativeStateError("Windows native audio pause timed out.");
     co_return shared(std::move(*paused));
 }
 
 QCoro::Task<NativeState> AudioEngine::readWindowsNativeState() {
     const auto bridge = bridge_;
-    auto map = co_await withTimeout(bridge->getDynamicStateMap(), windows_audio::kWindowsStateReadTimeout);
-    if (!map) throw windows_audio::NativeStateError("Windows native audio state read timed out.");
+    auto map = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
+    if (!map) throw native_audio::NativeStateError("Windows native audio state read timed out.");
     const toolkit::EncodableValue fresh(*map);
     if (lastState_ && lastStateMap_ &&
-        windows_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
+        native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
     lastState_ = shared(WindowsDynamicAudioState::fromMap(*map));
     lastStateMap_ = fresh;

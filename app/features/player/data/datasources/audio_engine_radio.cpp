@@ -3,12 +3,13 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
 #include "app/features/radio/data/radio_airtime_priority.h"
+#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 
 namespace torvelina::player {
 
 namespace {
 
-using windows_audio::WindowsLiveState;
+using native_audio::WindowsLiveState;
 
 NativeLivePhase livePhase(WindowsLiveState state) {
     switch (state) {
@@ -30,7 +31,7 @@ NativeLivePhase livePhase(WindowsLiveState state) {
 
 // A station's reserve from the engine's own figures: the live buffer it reports, else the
 // ring's fill at the stream's rate.
-std::chrono::milliseconds reserveOf(const windows_audio::WindowsDynamicAudioState& state) {
+std::chrono::milliseconds reserveOf(const native_audio::WindowsDynamicAudioState& state) {
     if (state.liveBuffered > std::chrono::milliseconds(0) || state.sampleRateHz <= 0)
         return state.liveBuffered;
     return std::chrono::milliseconds(state.bufferFillFrames * 1000 / state.sampleRateHz);
@@ -38,15 +39,18 @@ std::chrono::milliseconds reserveOf(const windows_audio::WindowsDynamicAudioStat
 
 }  // namespace
 
-// A flat plan at 48 kHz: a flat document compiles to no sections, unit preamp and no boost.
-windows_audio::WindowsEqPlan windowsRadioFallbackPlan() {
-    windows_audio::WindowsEqPlan plan;
-    plan.sampleRateHz = 48000.0;
+// A flat, disabled document at 48 kHz: no sections, unit preamp, no boost; compiled once.
+eq::WindowsEqPlan windowsRadioFallbackPlan() {
+    using namespace eq;
+    static const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(
+        WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
+                                QStringLiteral("radio_flat")),
+        48000.0, {.computeResponse = false});
     return plan;
 }
 
-windows_audio::DynamicEqBandSettings stationDynamicEqSettings() {
-    windows_audio::DynamicEqBandSettings settings;
+native_audio::DynamicEqBandSettings stationDynamicEqSettings() {
+    native_audio::DynamicEqBandSettings settings;
     settings.maximumCutDb = 2.0;
     return settings;
 }
@@ -64,7 +68,7 @@ public:
     void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
     QCoro::Task<> leaveNativePath() override { return engine_.deactivateWindowsDynamicEq(false, false); }
     QCoro::Task<> enterNativeLive(std::int64_t generation) override {
-        windows_audio::NativeDspInputs inputs;
+        native_audio::NativeDspInputs inputs;
         inputs.bass = engine_.windowsBass_;
         inputs.compressor = engine_.windowsCompressor_;
         inputs.crystal = engine_.windowsCrystal_;

@@ -1,0 +1,59 @@
+#include "platform/base/result.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace torvelina {
+namespace {
+
+Result<int> parsePositive(int n) {
+    if (n <= 0) return Result<int>::failure("Parser: not positive", -22);
+    return n;
+}
+
+Result<void> check(int n) {
+    TORVELINA_TRY(parsePositive(n));
+    return {};
+}
+
+Result<std::string> describe(int n) {
+    TORVELINA_TRY_ASSIGN(const int value, parsePositive(n));
+    return std::to_string(value * 2);
+}
+
+Result<std::unique_ptr<int>> boxed(int n) {
+    TORVELINA_TRY_ASSIGN(auto value, parsePositive(n));
+    return std::make_unique<int>(value);
+}
+
+TEST(ResultTest, TryHandsTheFirstErrorToTheCallerWithItsCode) {
+    EXPECT_TRUE(check(3).ok());
+    const Result<void> failed = check(0);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), (Error{"Parser: not positive", -22}));
+
+    EXPECT_EQ(describe(4).value(), "8");
+    EXPECT_EQ(describe(-1).errorMessage(), "Parser: not positive");
+    EXPECT_EQ(*boxed(5).value(), 5);
+    EXPECT_FALSE(boxed(0).ok());
+}
+
+TEST(ResultTest, PrefixedChangesOnlyAFailure) {
+    EXPECT_EQ(parsePositive(0).prefixed("Load: ").errorMessage(), "Load: Parser: not positive");
+    EXPECT_EQ(parsePositive(0).prefixed("Load: ").error().code, -22);
+    EXPECT_EQ(parsePositive(7).prefixed("Load: ").value(), 7);
+    EXPECT_TRUE(Result<void>::success().prefixed("x").ok());
+    EXPECT_EQ(Result<void>::failure("b").prefixed("a").errorMessage(), "ab");
+}
+
+TEST(ResultDeathTest, ReadingTheWrongSideStopsWithTheMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH((void)parsePositive(0).value(), "value\\(\\) of a failed Result: Parser: not positive");
+    EXPECT_DEATH((void)parsePositive(1).error(), "error\\(\\) of a successful Result");
+    EXPECT_DEATH((void)Result<void>::success().errorMessage(), "error\\(\\) of a successful Result");
+}
+
+}  // namespace
+}  // namespace torvelina
