@@ -1,8 +1,8 @@
 #include "fuzz/support/record_box_check.h"
 
-#include "app/features/library/data/record_store/crc32.h"
-#include "app/features/library/data/record_store/record_codec.h"
-#include "app/features/library/data/record_store/record_store.h"
+#include "app/core/storage/crc32.h"
+#include "app/core/storage/record_codec.h"
+#include "app/core/storage/record_store.h"
 #include "fuzz/support/fuzz_inputs.h"
 #include "fuzz/support/fuzz_target.h"
 #include "tests/app/support/box_test_support.h"

@@ -37,18 +37,18 @@ void buildGraphs(const NativeDspConfig& config) {
 
 class GraphBuildingEngine : public host::testing::FakeEngineOperations {
 public:
-    bool loadLocal(const std::string& path, std::int64_t positionMs, const NativeDspConfig& dsp,
-                   std::string& error) override {
+    torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
+                                      const NativeDspConfig& dsp) override {
         buildGraphs(dsp);
-        return FakeEngineOperations::loadLocal(path, positionMs, dsp, error);
+        return FakeEngineOperations::loadLocal(path, positionMs, dsp);
     }
-    bool loadLive(const std::string& url, const NativeDspConfig& dsp, std::string& error) override {
+    torvelina::Result<void> loadLive(const std::string& url, const NativeDspConfig& dsp) override {
         buildGraphs(dsp);
-        return FakeEngineOperations::loadLive(url, dsp, error);
+        return FakeEngineOperations::loadLive(url, dsp);
     }
-    bool configureDsp(const NativeDspConfig& dsp, std::string& error) override {
+    torvelina::Result<void> configureDsp(const NativeDspConfig& dsp) override {
         buildGraphs(dsp);
-        return FakeEngineOperations::configureDsp(dsp, error);
+        return FakeEngineOperations::configureDsp(dsp);
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/navigation/navigation_stack.h"
-#include "app/features/library/data/record_store/crc32.h"
+#include "app/core/storage/crc32.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "tests/app/support/box_test_support.h"
@@ -46,6 +46,8 @@ TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSe
     EXPECT_EQ(program.root()->navigator().top(), shell);
     EXPECT_TRUE(shell->isVisible());
     EXPECT_TRUE(program.window().isVisible());
+    if (const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS"); !keep.isEmpty())
+        program.screenshot().save(QString::fromLocal8Bit(keep) + QStringLiteral("/damaged-files-home.png"));
 
     const QStringList boxes = setAside(home.storageFolder(), QStringLiteral("alarms.tvbox"));
     ASSERT_EQ(boxes.size(), 1) << boxes.join(' ').toStdString();

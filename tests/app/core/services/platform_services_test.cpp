@@ -1,16 +1,15 @@
 #include "app/core/logging/log.h"
+#include "app/core/services/android_storage_access_service.h"
 #include "app/core/services/audio_route_service.h"
+#include "app/core/services/audio_visualizer_service.h"
 #include "app/core/services/enhancement_curve.h"
 #include "app/core/services/equalizer_service.h"
-#include "app/core/services/media_file_service.h"
 #include "app/core/services/permission_service.h"
 #include "app/core/services/radio_journal.h"
-#include "tests/app/support/box_test_support.h"
+#include "tests/app/support/recording_log_output.h"
 
 #include <gtest/gtest.h>
 #include <QCoroTask>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -30,45 +29,6 @@ TEST(EnhancementCurves, BassAndCrystalScaleTheirBandsByTheClampedAmount) {
     const EqCurveDb crystal = CrystalSoundService::calculateCurve(1.0);
     EXPECT_EQ(crystal, (EqCurveDb{{60, 0.0}, {250, 0.0}, {1000, 0.0}, {3000, 0.8}, {14000, 1.0}}));
 }
-
-class TrashTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + "/data"));
-        ASSERT_TRUE(QDir().mkpath(dir_.path() + "/data"));
-        ASSERT_TRUE(QDir().mkpath(dir_.path() + "/music"));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", previousDataHome_); }
-
-    player::Track trackAt(const QString& path) const {
-        player::Track t;
-        t.id = t.filePath = path;
-        return t;
-    }
-
-    QTemporaryDir dir_;
-    QByteArray previousDataHome_;
-};
-
-TEST_F(TrashTest, AFileGoesToTheTrashWithItsNonLatinNameIntact) {
-    const QString path = dir_.path() + "/music/Кино — Группа крови.flac";
-    ASSERT_TRUE(testing::writeFileBytes(path, "audio"));
-    const MediaFileDeleteResult result = MediaFileService().deleteAudio(trackAt(path));
-    EXPECT_EQ(result.status, MediaFileDeleteStatus::deleted);
-    EXPECT_FALSE(QFile::exists(path));
-    const QStringList trashed = QDir(dir_.path() + "/data/Trash/files").entryList(QDir::Files);
-    EXPECT_EQ(trashed, QStringList{"Кино — Группа крови.flac"});
-}
-
-TEST_F(TrashTest, AVanishedFileIsNotFound) {
-    EXPECT_EQ(MediaFileService().deleteAudio(trackAt(dir_.path() + "/music/gone.mp3")).status,
-              MediaFileDeleteStatus::notFound);
-    EXPECT_EQ(MediaFileService().deleteAudio(trackAt(QString())).status, MediaFileDeleteStatus::notFound);
-    EXPECT_FALSE(MediaFileService().openFolder(dir_.path()));
-    EXPECT_FALSE(MediaFileService().dateAdded(dir_.path()).has_value());
-}
-
 TEST(PermissionService, EveryRequestIsGranted) {
     PermissionService permissions;
     EXPECT_TRUE(QCoro::waitFor(permissions.hasAudioPermission()));
@@ -104,14 +64,8 @@ public:
     std::map<int, double> applied;
 };
 
-class RecordingOutput : public LogOutput {
-public:
-    void output(const QStringList& lines) override { text += lines.join('\n') + '\n'; }
-    QString text;
-};
-
 TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
-    auto recorder = std::make_shared<RecordingOutput>();
+    auto recorder = std::make_shared<testing::RecordingLogOutput>();
     const auto previous = Log::output();
     Log::setOutput(recorder);
     auto shared = std::make_shared<FakeEngine>();
@@ -125,10 +79,10 @@ TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
     Log::setOutput(previous);
     EXPECT_EQ(engine.applied.size(), 2U);
     EXPECT_TRUE(engine.cleared);
-    EXPECT_TRUE(recorder->text.contains("DirizERA EQ применён: 2 полос"));
-    EXPECT_TRUE(recorder->text.contains("DirizERA EQ очищен"));
-    EXPECT_TRUE(recorder->text.contains("Ошибка применения DirizERA EQ: engine gone"));
-    EXPECT_TRUE(recorder->text.contains("Ошибка очистки DirizERA EQ: engine gone"));
+    EXPECT_TRUE(recorder->text().contains("DirizERA EQ применён: 2 полос"));
+    EXPECT_TRUE(recorder->text().contains("DirizERA EQ очищен"));
+    EXPECT_TRUE(recorder->text().contains("Ошибка применения DirizERA EQ: engine gone"));
+    EXPECT_TRUE(recorder->text().contains("Ошибка очистки DirizERA EQ: engine gone"));
 }
 
 TEST(AudioRouteService, DeliversUnknownOnceAndEnds) {
@@ -139,6 +93,34 @@ TEST(AudioRouteService, DeliversUnknownOnceAndEnds) {
         co_return routes;
     };
     EXPECT_EQ(QCoro::waitFor(collect()), QList<AudioRoute>{AudioRoute::unknown});
+}
+
+}  // namespace
+}  // namespace torvelina
+
+namespace torvelina {
+namespace {
+
+TEST(AudioVisualizerService, ItsStreamStaysSilentAndClosesOnDispose) {
+    StreamController<VisualizerData> frames;
+    AudioVisualizerService service(frames);
+    std::vector<VisualizerData> heard;
+    Subscription listening = service.stream().listen([&](const VisualizerData& d) { heard.push_back(d); });
+    frames.add({{0.5f}});
+    EXPECT_EQ(heard.size(), 1u);
+    service.dispose();
+    service.dispose();
+    EXPECT_TRUE(service.isClosed());
+    Subscription late = service.stream().listen([&](const VisualizerData& d) { heard.push_back(d); });
+    frames.add({{0.7f}});
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST(AndroidStorageAccessService, IsGrantedFromTheStartOnTheDesktop) {
+    std::vector<StorageAccessState> heard;
+    Subscription listening = AndroidStorageAccessService::state().stream().listen(
+        [&](StorageAccessState s) { heard.push_back(s); });
+    EXPECT_EQ(heard, std::vector<StorageAccessState>{StorageAccessState::granted});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Little-endian writer and bounds-checked reader over the bytes of one frame.
 
-#include "app/features/library/data/record_store/record_format_error.h"
+#include "app/core/storage/record_format_error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,9 +3,9 @@
 // notifier sees only this narrow face, so it can run over the real engine or a test double.
 
 #include "app/core/services/equalizer_service.h"
-#include "app/features/player/data/datasources/playlist_audio_item.h"
-#include "app/features/player/data/datasources/radio_load_result.h"
 #include "app/features/player/domain/entities/player_loop_mode.h"
+#include "app/features/player/domain/entities/playlist_audio_item.h"
+#include "app/features/player/domain/entities/radio_load_result.h"
 #include "platform/state/stream.h"
 
 #include <QCoroTask>

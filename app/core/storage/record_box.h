@@ -3,9 +3,9 @@
 // Look-ups and listings are answered from the in-memory image; every put or deletion appends one
 // batch of frames with one write, and the file is compacted when enough frames were superseded.
 
-#include "app/features/library/data/record_store/box_key.h"
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/box_key.h"
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 #include "platform/base/result.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 // The record store of one storage folder: registered record types and the boxes opened there.
 // Box names are lower-cased; opening an open box again gives the same box.
 
-#include "app/features/library/data/record_store/record_box.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/record_box.h"
+#include "app/core/storage/type_adapter.h"
 #include "platform/base/result.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/features/library/data/record_store/record_codec.h"
+#include "app/core/storage/record_codec.h"
 
 #include "app/core/utils/strict_utf8.h"
 

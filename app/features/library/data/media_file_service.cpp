@@ -1,4 +1,4 @@
-#include "app/core/services/media_file_service.h"
+#include "app/features/library/data/media_file_service.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/shared/widgets/leather_background.h"
+#include "app/core/widgets/leather_background.h"
 
-#include "app/shared/widgets/leather_texture.h"
+#include "app/core/widgets/leather_texture.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "app/shared/widgets/leather_texture.h"
+#include "app/core/widgets/leather_texture.h"
 
 #include "app/core/utils/seeded_random.h"
 

@@ -1,7 +1,7 @@
-#include "app/features/library/data/record_store/record_box.h"
-#include "app/features/library/data/record_store/crc32.h"
-#include "app/features/library/data/record_store/record_store.h"
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/core/storage/record_box.h"
+#include "app/core/storage/crc32.h"
+#include "app/core/storage/record_store.h"
+#include "app/core/storage/typed_box.h"
 #include "tests/app/support/box_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // One tagged value of a box file, decoded: what a frame holds and what the field lists of the
 // stored records are made of. The alternative held decides the tag it is written with.
 
-#include "app/features/library/data/record_store/box_key.h"
+#include "app/core/storage/box_key.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -135,5 +136,11 @@ RecordValue::RecordValue(std::shared_ptr<const T> v) : v_(RecordPtr(std::move(v)
 template <class T>
 RecordValue::RecordValue(std::shared_ptr<T> v) : v_(RecordPtr(std::move(v))) {}
 inline RecordValue RecordValue::null() { return {}; }
+
+// Optional fields of stored records are written as null when absent.
+template <class T>
+RecordValue optionalValue(const std::optional<T>& value) {
+    return value ? RecordValue(*value) : RecordValue();
+}
 
 }  // namespace torvelina::store

@@ -2,7 +2,7 @@
 // A typed view of an open record box: records of one class, or plain doubles. Values of another
 // kind found in the box are passed over by the listings and read as absent by look-ups.
 
-#include "app/features/library/data/record_store/record_box.h"
+#include "app/core/storage/record_box.h"
 
 #include <memory>
 #include <optional>

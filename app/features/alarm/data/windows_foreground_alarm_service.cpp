@@ -1,4 +1,4 @@
-#include "app/core/services/windows_foreground_alarm_service.h"
+#include "app/features/alarm/data/windows_foreground_alarm_service.h"
 
 #include "app/core/logging/log.h"
 

@@ -1,4 +1,4 @@
-#include "app/features/library/data/record_store/record_store.h"
+#include "app/core/storage/record_store.h"
 
 namespace torvelina::store {
 

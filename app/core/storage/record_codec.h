@@ -2,9 +2,9 @@
 // Tagged values of the box file: how each value is written and read back. Records of registered
 // types are delegated to their adapters.
 
-#include "app/features/library/data/record_store/byte_buffer.h"
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/byte_buffer.h"
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 
 namespace torvelina::store {
 

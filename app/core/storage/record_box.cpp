@@ -1,8 +1,8 @@
-#include "app/features/library/data/record_store/record_box.h"
+#include "app/core/storage/record_box.h"
 
-#include "app/features/library/data/record_store/byte_buffer.h"
-#include "app/features/library/data/record_store/crc32.h"
-#include "app/features/library/data/record_store/record_codec.h"
+#include "app/core/storage/byte_buffer.h"
+#include "app/core/storage/crc32.h"
+#include "app/core/storage/record_codec.h"
 
 #include <QCryptographicHash>
 #include <QDir>

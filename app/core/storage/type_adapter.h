@@ -3,8 +3,8 @@
 // store keeps them in. A record body is written through `RecordWriter`, which knows how to
 // write nested tagged values; the application's records use the field-list layout below.
 
-#include "app/features/library/data/record_store/byte_buffer.h"
-#include "app/features/library/data/record_store/record_value.h"
+#include "app/core/storage/byte_buffer.h"
+#include "app/core/storage/record_value.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/type_adapter.h"
 
 #include <string>
 

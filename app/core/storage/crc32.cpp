@@ -1,4 +1,4 @@
-#include "app/features/library/data/record_store/crc32.h"
+#include "app/core/storage/crc32.h"
 
 #include <array>
 
