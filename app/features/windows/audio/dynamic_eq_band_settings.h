@@ -1,32 +1,21 @@
 #pragma once
-// Settings of the dynamic EQ band as the equalizer hands them to the native path.
+// The dynamic-EQ band as the equalizer hands it to the native path. The values, the engine's
+// defaults and the range table are shared with the engine (platform/base); what the application
+// adds is its own default and the check it runs before anything is sent.
+
+#include "platform/base/dynamic_eq_band_settings.h"
 
 namespace torvelina::native_audio {
 
-enum class DynamicEqThresholdMode { adaptive };
+using ::torvelina::DynamicEqBandSettings;
+using ::torvelina::DynamicEqThresholdMode;
 
-struct DynamicEqBandSettings {
-    bool enabled = false;
-    double frequencyHz = 3200.0;
-    double quality = 1.0;
-    double detectorQuality = 1.0;
-    double maximumCutDb = 3.0;
-    DynamicEqThresholdMode thresholdMode = DynamicEqThresholdMode::adaptive;
-    double fixedThresholdDb = -24.0;
-    double adaptiveOffsetDb = 6.0;
-    double ratio = 4.0;
-    double kneeDb = 6.0;
-    double detectorAttackMs = 10.0;
-    double detectorReleaseMs = 80.0;
-    double gainAttackMs = 20.0;
-    double gainReleaseMs = 180.0;
-    double learningMs = 750.0;
-    double baselineTrackingMs = 5000.0;
-    bool operator==(const DynamicEqBandSettings&) const = default;
+// The settings sent while the equalizer has supplied none: the band off, centred at 3200 Hz, with
+// a deepest cut of 2 dB.
+DynamicEqBandSettings unrememberedDynamicEqSettings();
 
-    // Throws std::invalid_argument naming the first field out of range:
-    // "<field>: must be finite and inside <low>..<high>: <value>".
-    void validate(double sampleRateHz) const;
-};
+// Throws std::invalid_argument naming the first value out of range at `sampleRateHz`:
+// "<field>: must be finite and inside <low>..<high>: <value>".
+void validate(const DynamicEqBandSettings& settings, double sampleRateHz);
 
 }  // namespace torvelina::native_audio

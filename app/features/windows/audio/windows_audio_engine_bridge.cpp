@@ -32,6 +32,18 @@ EncodableMap effectOf(const WindowsSectionEffectSettings& effect) {
         {"enabled", effect.enabled}, {"amount", effect.amount}, {"sections", sectionsOf(effect.sections)}};
 }
 
+// The band's engine map: `enabled`, then its numbers under their names in the shared table's order,
+// with the threshold mode as its name where it travels.
+EncodableMap dynamicMap(const DynamicEqBandSettings& settings) {
+    EncodableMap map{{"enabled", settings.enabled}};
+    for (const DynamicEqFieldRange& row : kDynamicEqFieldRanges) {
+        if (row.field == kThresholdModeTravelsBefore)
+            map.set("thresholdMode", dynamicEqThresholdModeName(settings.thresholdMode));
+        map.set(row.range.name, settings.*row.field);
+    }
+    return map;
+}
+
 // The finished scan's four values, copied unchanged.
 EncodableMap loudnessResultOf(const EncodableMap& reply) {
     EncodableMap result;
@@ -49,35 +61,19 @@ WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& mes
           std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
 
 EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
-    dsp.dynamic.validate(dsp.plan.sampleRate);
+    validate(dsp.dynamic, dsp.plan.sampleRate);
     const double totalBoostDb =
         dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
     const bool limiterEnabled =
         dsp.plan.limiterPolicy == eq::WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
-    const DynamicEqBandSettings& d = dsp.dynamic;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},
         {"staticSections", sectionsOf(dsp.plan.sections)},
         {"limiter", EncodableMap{{"enabled", limiterEnabled},
                                  {"ceilingDbfs", dsp.plan.limiterCeilingDbfs},
                                  {"releaseMs", 100.0}}},
-        {"dynamic", EncodableMap{{"enabled", d.enabled},
-                                 {"frequencyHz", d.frequencyHz},
-                                 {"quality", d.quality},
-                                 {"detectorQuality", d.detectorQuality},
-                                 {"maximumCutDb", d.maximumCutDb},
-                                 {"thresholdMode", "adaptive"},
-                                 {"fixedThresholdDb", d.fixedThresholdDb},
-                                 {"adaptiveOffsetDb", d.adaptiveOffsetDb},
-                                 {"ratio", d.ratio},
-                                 {"kneeDb", d.kneeDb},
-                                 {"detectorAttackMs", d.detectorAttackMs},
-                                 {"detectorReleaseMs", d.detectorReleaseMs},
-                                 {"gainAttackMs", d.gainAttackMs},
-                                 {"gainReleaseMs", d.gainReleaseMs},
-                                 {"learningMs", d.learningMs},
-                                 {"baselineTrackingMs", d.baselineTrackingMs}}},
-        {"compressor", dsp.compressor.toMap()},
+        {"dynamic", dynamicMap(dsp.dynamic)},
+        {"compressor", toMap(dsp.compressor)},
         {"bass", effectOf(dsp.bass)},
         {"crystal", effectOf(dsp.crystal)},
         {"reverb", dsp.reverb.toMap()},

@@ -26,7 +26,7 @@ struct NativeDspInputs {
     WindowsBassSettings bass;
     WidebandCompressorSettings compressor;
     WindowsCrystalSettings crystal;
-    DynamicEqBandSettings dynamic;
+    DynamicEqBandSettings dynamic = unrememberedDynamicEqSettings();
     eq::WindowsEqPlan plan;
     WindowsReverbSettings reverb;
 };

@@ -2,14 +2,11 @@
 
 namespace torvelina::native_audio {
 
-toolkit::EncodableMap WidebandCompressorSettings::toMap() const {
-    return {{"enabled", enabled},
-            {"thresholdDbfs", thresholdDbfs},
-            {"ratio", ratio},
-            {"kneeDb", kneeDb},
-            {"attackMs", attackMs},
-            {"releaseMs", releaseMs},
-            {"maximumReductionDb", maximumReductionDb}};
+toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings) {
+    toolkit::EncodableMap map{{"enabled", settings.enabled}};
+    for (const CompressorFieldRange& row : kCompressorFieldRanges)
+        map.set(row.range.name, settings.*row.field);
+    return map;
 }
 
 toolkit::EncodableMap WindowsReverbSettings::toMap() const {

@@ -4,6 +4,7 @@
 
 #include "app/features/windows/audio/eq/windows_eq_plan.h"
 
+#include "platform/base/wideband_compressor_settings.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <QList>
@@ -11,17 +12,10 @@
 
 namespace torvelina::native_audio {
 
-struct WidebandCompressorSettings {
-    bool enabled = false;
-    double thresholdDbfs = -12.0;
-    double ratio = 1.35;
-    double kneeDb = 8.0;
-    double attackMs = 60.0;
-    double releaseMs = 300.0;
-    double maximumReductionDb = 3.0;
-    bool operator==(const WidebandCompressorSettings&) const = default;
-    toolkit::EncodableMap toMap() const;
-};
+// Shared with the engine (platform/base): the values, their defaults and their ranges.
+using ::torvelina::WidebandCompressorSettings;
+// The compressor's engine map: `enabled`, then its numbers under their names, in table order.
+toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings);
 
 // Bass and crystal share one shape.
 struct WindowsSectionEffectSettings {

@@ -50,9 +50,7 @@ eq::WindowsEqPlan windowsRadioFallbackPlan() {
 }
 
 native_audio::DynamicEqBandSettings stationDynamicEqSettings() {
-    native_audio::DynamicEqBandSettings settings;
-    settings.maximumCutDb = 2.0;
-    return settings;
+    return native_audio::unrememberedDynamicEqSettings();
 }
 
 class AudioEngine::RadioPath final : public RadioNativePath {
