@@ -1,5 +1,7 @@
 #include "app/core/logging/zhurnal_na_disk.h"
 
+#include "platform/state/async_value.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +119,12 @@ void ZhurnalNaDisk::output(const QStringList& lines) {
             rotating_ = false;
         }
     } catch (...) {
+        // The entry has reached the console; the log cannot log its own failure, so the console
+        // is told directly.
+        rotating_ = false;
+        if (console_)
+            console_->output({QStringLiteral("Disk log: writing an entry failed: ") +
+                              QString::fromStdString(describeException(std::current_exception()))});
     }
 }
 
