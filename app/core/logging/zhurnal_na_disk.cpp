@@ -1,5 +1,6 @@
 #include "app/core/logging/zhurnal_na_disk.h"
 
+#include "app/core/logging/ignored_failure.h"
 #include "platform/state/async_value.h"
 
 #include <QDateTime>
@@ -44,7 +45,8 @@ void ZhurnalNaDisk::podnyat(const QString& supportDirectory) {
         Log::routeQtMessages();
         journal->writeBanner();
     } catch (...) {
-        // Start-up goes on without the disk log.
+        logIgnoredFailure(QStringLiteral("Disk log: starting"),
+                          QStringLiteral("start-up goes on with the console log alone"));
     }
 }
 

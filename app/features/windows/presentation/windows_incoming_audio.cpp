@@ -1,6 +1,7 @@
 #include "app/features/windows/presentation/windows_incoming_audio.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/player/presentation/providers/player_providers.h"
@@ -60,7 +61,8 @@ QList<player::Track> WindowsIncomingAudio::tracksOf(const QList<IncomingAudio>& 
                 continue;
             }
         } catch (const std::exception&) {
-            // Without the track box every file plays as an opened file.
+            logIgnoredFailure(QStringLiteral("Incoming files: reading the library's track box"),
+                              QStringLiteral("the file plays as an opened file"));
         }
         player::Track track;
         track.id = path;
