@@ -1,6 +1,7 @@
 // The application's entry point, called by the toolkit engine on the UI thread.
 
 #include "app/core/services/media_session_service.h"
+#include "app/features/library/data/notification_art.h"
 #include "app/main/app_startup.h"
 #include "platform/toolkit/app_entry_point.h"
 
@@ -8,6 +9,10 @@ extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(
     const toolkit::AppEntryContext* context) {
     // Files the program was started with arrive later over the incoming-files channel.
     torvelina::MediaSessionService::setMessenger(context ? context->messenger : nullptr);
+    torvelina::MediaSessionService::setNotificationArtResolver(
+        [](QString filePath, std::optional<QString> fallback) {
+            return torvelina::NotificationArt::forTrack(std::move(filePath), std::move(fallback));
+        });
     auto environment = torvelina::StartupEnvironment::standard();
     environment.messenger = context ? context->messenger : nullptr;
     return torvelina::runApplicationStartup(environment).root;

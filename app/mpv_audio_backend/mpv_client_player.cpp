@@ -92,6 +92,15 @@ Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClient
                                                                      why);
         }
     }
+    // The web-video helper would hand any address it is given to an outside program; items come
+    // from playlists and links of strangers. A libmpv built without scripting has no such
+    // option and no such helper.
+    if (const int status = mpv->setOptionString(handle, "ytdl", "no");
+        status < 0 && status != MPV_ERROR_OPTION_NOT_FOUND) {
+        const std::string why = std::string("ytdl: ") + mpv->errorString(status);
+        mpv->terminateDestroy(handle);
+        return Result<std::unique_ptr<MpvClientPlayer>>::failure("MpvClientPlayer: option refused: " + why);
+    }
     if (const int status = mpv->initialize(handle); status < 0) {
         const std::string why = mpv->errorString(status);
         mpv->terminateDestroy(handle);

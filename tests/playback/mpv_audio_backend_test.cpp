@@ -117,6 +117,11 @@ TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {
     EXPECT_EQ(property(QStringLiteral("p"), "audio-device"), QStringLiteral("alsa/hw:CARD=PCH,DEV=0"));
 }
 
+TEST_F(MpvAudioBackendTest, WebVideoHelperIsOff) {
+    runTask(createOnly(backend, QStringLiteral("p")));
+    EXPECT_EQ(property(QStringLiteral("p"), "ytdl"), QStringLiteral("no"));
+}
+
 TEST(MpvProtocolWhitelist, ANonLocalItemNeverReachesLocalFiles) {
     const QStringList all = {"udp", "rtp", "tcp", "tls", "data", "file", "http", "https", "crypto"};
     struct Case {

@@ -19,32 +19,6 @@ std::int64_t wholeMillis(std::chrono::microseconds time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
-EncodableList sectionsOf(const QList<eq::WindowsEqPlanSection>& sections) {
-    EncodableList list;
-    for (const eq::WindowsEqPlanSection& section : sections) {
-        const audio::BiquadCoefficients& c = section.coefficients;
-        list.emplace_back(EncodableMap{{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}});
-    }
-    return list;
-}
-
-EncodableMap effectOf(const WindowsSectionEffectSettings& effect) {
-    return {
-        {"enabled", effect.enabled}, {"amount", effect.amount}, {"sections", sectionsOf(effect.sections)}};
-}
-
-// The band's engine map: `enabled`, then its numbers under their names in the shared table's order,
-// with the threshold mode as its name where it travels.
-EncodableMap dynamicMap(const DynamicEqBandSettings& settings) {
-    EncodableMap map{{"enabled", settings.enabled}};
-    for (const DynamicEqFieldRange& row : kDynamicEqFieldRanges) {
-        if (row.field == kThresholdModeTravelsBefore)
-            map.set("thresholdMode", dynamicEqThresholdModeName(settings.thresholdMode));
-        map.set(row.range.name, settings.*row.field);
-    }
-    return map;
-}
-
 // The finished scan's four values, copied unchanged.
 EncodableMap loudnessResultOf(const EncodableMap& reply) {
     EncodableMap result;
@@ -69,14 +43,14 @@ EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
         dsp.plan.limiterPolicy == eq::WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},
-        {"staticSections", sectionsOf(dsp.plan.sections)},
+        {"staticSections", coefficientMaps(dsp.plan.sections)},
         {"limiter", EncodableMap{{"enabled", limiterEnabled},
                                  {"ceilingDbfs", dsp.plan.limiterCeilingDbfs},
                                  {"releaseMs", 100.0}}},
-        {"dynamic", dynamicMap(dsp.dynamic)},
+        {"dynamic", toMap(dsp.dynamic)},
         {"compressor", toMap(dsp.compressor)},
-        {"bass", effectOf(dsp.bass)},
-        {"crystal", effectOf(dsp.crystal)},
+        {"bass", toMap(dsp.bass)},
+        {"crystal", toMap(dsp.crystal)},
         {"reverb", dsp.reverb.toMap()},
     };
 }

@@ -1,26 +1,32 @@
 #pragma once
-// The native path's effect settings as the equalizer hands them over: compressor, bass,
-// crystal and reverb. Each carries the headroom in dB it can add (0 when off).
+// The native path's effect settings as the equalizer hands them over: bass, crystal and
+// reverb (the dynamic EQ band and the compressor are core audio values, aliased here). Bass,
+// crystal and reverb carry the headroom in dB they may add at peaks (0 when off), which is not
+// sent but decides whether the peak limiter runs.
 
+#include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
+#include "app/core/audio/wideband_compressor/wideband_compressor_settings.h"
+#include "app/features/settings/presentation/providers/reverb_provider.h"
 #include "app/features/windows/audio/eq/windows_eq_plan.h"
 
-#include "platform/base/wideband_compressor_settings.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <QList>
-#include <QString>
 
 namespace torvelina::native_audio {
 
-// Shared with the engine (platform/base): the values, their defaults and their ranges.
-using ::torvelina::WidebandCompressorSettings;
-// The compressor's engine map: `enabled`, then its numbers under their names, in table order.
-toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings);
+// An effect amount at or below this is as good as off: its profile adds nothing.
+inline constexpr double kSilentEffectAmount = 1e-9;
 
-// Bass and crystal share one shape.
+using audio::DynamicEqBandSettings;
+using audio::DynamicEqThresholdMode;
+using audio::validate;
+using audio::WidebandCompressorSettings;
+
+// Bass and crystal share one shape: designed sections, empty when off.
 struct WindowsSectionEffectSettings {
     bool enabled = false;
-    double amount = 0.0;
+    double amount = 0.0;  // the user's amount, 0..1
     QList<eq::WindowsEqPlanSection> sections;
     double headroomDb = 0.0;
     bool operator==(const WindowsSectionEffectSettings&) const = default;
@@ -30,16 +36,26 @@ using WindowsCrystalSettings = WindowsSectionEffectSettings;
 
 struct WindowsReverbSettings {
     bool enabled = false;
-    double amount = 0.0;
-    QString presetId = QStringLiteral("hall");
+    double amount = 0.0;  // the user's amount, 0..1
+    ReverbPreset preset = ReverbPreset::hall;
     double wet = 0.0;
-    double roomSize = 0.48;
+    double roomSize = 0.87;
     double damping = 0.38;
     double width = 0.9;
-    double decayScale = 1.0;
+    double decayScale = 1.5;
     double headroomDb = 0.0;
     bool operator==(const WindowsReverbSettings&) const = default;
+
+    // The first eight fields under their names, the preset as its id.
     toolkit::EncodableMap toMap() const;
 };
+
+// The engine maps of the two core values: `enabled`, then every number under its name in the
+// shared range table's order (the threshold mode as its name where it travels), numbers as doubles.
+toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings);
+toolkit::EncodableMap toMap(const DynamicEqBandSettings& settings);
+// Bass and crystal: enabled, amount and the sections as coefficient maps.
+toolkit::EncodableMap toMap(const WindowsSectionEffectSettings& settings);
+toolkit::EncodableList coefficientMaps(const QList<eq::WindowsEqPlanSection>& sections);
 
 }  // namespace torvelina::native_audio

@@ -70,7 +70,7 @@ eq::WindowsEqPlan windowsRadioFallbackPlan() {
     return plan;
 }
 
-DynamicEqBandSettings stationDynamicEqSettings() { return native_audio::unrememberedDynamicEqSettings(); }
+DynamicEqBandSettings stationDynamicEqSettings() { return audio::unconfiguredDynamicEqBand(); }
 
 NativePathController::NativePathController(
     std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge, NativePathFront& front,
