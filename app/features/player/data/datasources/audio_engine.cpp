@@ -139,11 +139,13 @@ private:
 };
 
 AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
-                         std::unique_ptr<audio::AudioPlayer> player, Clock& clock)
+                         std::unique_ptr<audio::AudioPlayer> player, Clock& clock,
+                         std::shared_ptr<radio::RadioAirtimePriority> airtime)
     : player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
       clock_(clock),
       nativeFront_(std::make_unique<NativeFront>(*this)),
-      native_(std::make_unique<NativePathController>(std::move(bridge), *nativeFront_, clock)) {
+      native_(std::make_unique<NativePathController>(std::move(bridge), *nativeFront_, clock)),
+      airtime_(airtime ? std::move(airtime) : std::make_shared<radio::RadioAirtimePriority>()) {
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
     initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.

@@ -25,9 +25,11 @@ namespace torvelina::player {
 
 class AudioEngine final : public PlayerEngine {
 public:
-    // `player` defaults to a player of the registered back-end; `clock` times the state polls.
+    // `player` defaults to a player of the registered back-end; `clock` times the state polls;
+    // `airtime` is the network's airtime gate that station openings hold (an own one when none).
     AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
-                std::unique_ptr<audio::AudioPlayer> player = nullptr, Clock& clock = Clock::system());
+                std::unique_ptr<audio::AudioPlayer> player = nullptr, Clock& clock = Clock::system(),
+                std::shared_ptr<radio::RadioAirtimePriority> airtime = nullptr);
     ~AudioEngine() override;
 
     // Streams (PlayerEngine).
@@ -132,6 +134,7 @@ private:
     Clock& clock_;
     std::unique_ptr<NativeFront> nativeFront_;
     std::unique_ptr<NativePathController> native_;
+    std::shared_ptr<radio::RadioAirtimePriority> airtime_;
     std::shared_ptr<RadioPath> radioPath_;
     std::unique_ptr<RadioLoader> radioLoader_;
 

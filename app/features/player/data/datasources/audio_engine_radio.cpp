@@ -69,8 +69,7 @@ private:
 
 void AudioEngine::initRadioLoading() {
     radioPath_ = std::make_shared<RadioPath>(*this);
-    radioLoader_ =
-        std::make_unique<RadioLoader>(*radioPath_, clock_, radio::RadioAirtimePriority::instance());
+    radioLoader_ = std::make_unique<RadioLoader>(*radioPath_, clock_, *airtime_);
 }
 
 QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item,

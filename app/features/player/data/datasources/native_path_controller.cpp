@@ -6,6 +6,7 @@
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 #include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/windows/audio/windows_dynamic_eq_profile.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/async_tasks.h"
@@ -27,25 +28,15 @@ const char* const kTransportText =
     "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.";
 const char* const kNoSourceText = "Dynamic EQ доступен для файлов с диска и из облака и для эфира.";
 
-// The dynamic-EQ settings the engine receives: the user's band shape with fixed dynamics.
+// The dynamic-EQ settings the engine receives: the user's band shape (its qualities, deepest cut
+// and adaptive offset) with the profile's fixed centre and dynamics.
 DynamicEqBandSettings dynamicSettingsWithEnabled(const DynamicEqBandSettings& settings, bool enabled) {
-    DynamicEqBandSettings derived;
+    DynamicEqBandSettings derived = native_audio::WindowsDynamicEqProfile::settingsFor(0.5);
     derived.enabled = enabled;
     derived.quality = settings.quality;
     derived.detectorQuality = settings.detectorQuality;
     derived.maximumCutDb = settings.maximumCutDb;
     derived.adaptiveOffsetDb = settings.adaptiveOffsetDb;
-    derived.frequencyHz = 3200.0;
-    derived.thresholdMode = DynamicEqThresholdMode::adaptive;
-    derived.fixedThresholdDb = -24.0;
-    derived.ratio = 4.0;
-    derived.kneeDb = 6.0;
-    derived.detectorAttackMs = 10.0;
-    derived.detectorReleaseMs = 80.0;
-    derived.gainAttackMs = 20.0;
-    derived.gainReleaseMs = 180.0;
-    derived.learningMs = 750.0;
-    derived.baselineTrackingMs = 5000.0;
     return derived;
 }
 
@@ -70,7 +61,11 @@ eq::WindowsEqPlan windowsRadioFallbackPlan() {
     return plan;
 }
 
-DynamicEqBandSettings stationDynamicEqSettings() { return audio::unconfiguredDynamicEqBand(); }
+DynamicEqBandSettings stationDynamicEqSettings() {
+    DynamicEqBandSettings settings = audio::unconfiguredDynamicEqBand();
+    settings.maximumCutDb = 2.0;  // stations start with a gentler deepest cut than files
+    return settings;
+}
 
 NativePathController::NativePathController(
     std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge, NativePathFront& front,

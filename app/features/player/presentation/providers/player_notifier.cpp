@@ -32,7 +32,7 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     if (!deps_.setStopAfterCurrent) deps_.setStopAfterCurrent = [](bool) {};
     if (!deps_.shuffleMode) deps_.shuffleMode = [] { return ShuffleMode::deck; };
     if (!deps_.trackById) deps_.trackById = [](const QString&) { return std::optional<Track>(); };
-    if (!deps_.radioDossier) deps_.radioDossier = &radio::RadioPlayDossier::current();
+    if (!deps_.radioDossier) deps_.radioDossier = std::make_shared<radio::RadioPlayDossier>(*deps_.clock);
     if (!deps_.pauseTrack || !deps_.resumeTrack || !deps_.seekToPosition || !deps_.setVolume) {
         auto repository = std::make_shared<PlayerRepositoryImpl>(deps_.engine);
         if (!deps_.pauseTrack) deps_.pauseTrack = std::make_shared<const PauseTrack>(repository);

@@ -83,7 +83,7 @@ struct PlayerNotifierDependencies {
     // Optional collaborators.
     std::shared_ptr<PlayerMediaSession> mediaSession;
     std::shared_ptr<PlayerRadioAccess> radio;
-    radio::RadioPlayDossier* radioDossier = nullptr;  // the application's dossier when none is given
+    std::shared_ptr<radio::RadioPlayDossier> radioDossier;  // an own dossier when none is given
     // The hearing contour: the stored profile's preference curves (none without a profile), a
     // fresh read of the profile, the switch's provider, and the bands' way to the engine.
     std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readHearingProfile;
