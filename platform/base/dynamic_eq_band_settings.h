@@ -47,6 +47,11 @@ struct DynamicEqBandSettings {
     bool operator==(const DynamicEqBandSettings&) const = default;
 };
 
+// The highest band centre a rate carries: just below its Nyquist frequency, and never below 10 Hz.
+inline double highestBandFrequencyHz(double sampleRateHz) noexcept {
+    return std::max(10.0, 0.49 * sampleRateHz);
+}
+
 // The ranges in the order they are checked: the sample rate first, then the numeric fields in
 // their order. The band centre's upper bound follows the rate (see dynamicEqBandChecks).
 inline constexpr SettingRange kDynamicEqSampleRateRange{"sampleRate", 8000.0, 768000.0};
@@ -87,7 +92,7 @@ inline std::array<OutOfRange, 15> dynamicEqBandChecks(const DynamicEqBandSetting
     for (std::size_t i = 0; i < kDynamicEqFieldRanges.size(); ++i) {
         SettingRange range = kDynamicEqFieldRanges[i].range;
         if (kDynamicEqFieldRanges[i].field == &DynamicEqBandSettings::frequencyHz)
-            range.high = std::max(10.0, 0.49 * sampleRateHz);
+            range.high = highestBandFrequencyHz(sampleRateHz);
         checks[i + 1] = {range, settings.*kDynamicEqFieldRanges[i].field};
     }
     return checks;

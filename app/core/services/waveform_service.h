@@ -20,6 +20,8 @@ public:
     static constexpr const char* kChannel = "torvelina.audio/decoder";
     static constexpr int kDefaultSamples = 3200;
 
+    static WaveformService& shared();
+
     // The host's channel end; start-up hands it over. Without one every load gives none.
     void setMessenger(toolkit::BinaryMessenger* messenger) { messenger_ = messenger; }
 

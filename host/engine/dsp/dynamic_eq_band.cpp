@@ -25,7 +25,7 @@ double levelDb(double power) noexcept {
 }
 
 double bandFrequencyHz(double frequencyHz, double sampleRateHz) noexcept {
-    return std::clamp(frequencyHz, 10.0, 0.49 * sampleRateHz);
+    return std::clamp(frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz));
 }
 
 // The engine names a value out of range in its own words: "frequency_hz must be ...".

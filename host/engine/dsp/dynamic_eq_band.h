@@ -6,10 +6,14 @@
 #include "host/engine/dsp/dynamic_eq_band_settings.h"
 #include "platform/base/result.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace torvelina::dsp {
+
+// The highest band frequency a rate carries is the channel's (platform/base).
+using ::torvelina::highestBandFrequencyHz;
 
 class DynamicEqBand {
 public:

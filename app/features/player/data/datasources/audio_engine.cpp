@@ -133,6 +133,7 @@ public:
         return engine_.isCurrentSourceLoad(generation);
     }
     TransportSettings transportSettings() const override { return engine_.transport_; }
+    void reportPlaybackError(const QString& text) override { engine_.playbackErrors_.add(text); }
 
 private:
     AudioEngine& engine_;

@@ -24,8 +24,7 @@ namespace {
 
 const char* const kRateUnknownText =
     "Частота потока ещё не известна — обработка включится, как только начнётся песня.";
-const char* const kTransportText =
-    "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.";
+const char* const kTransportText = "Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB.";
 const char* const kNoSourceText = "Dynamic EQ доступен для файлов с диска и из облака и для эфира.";
 
 // The dynamic-EQ settings the engine receives: the user's band shape (its qualities, deepest cut
@@ -72,7 +71,10 @@ NativePathController::NativePathController(
     Clock& clock)
     : bridge_(std::move(bridge)), front_(front), clock_(clock) {}
 
-NativePathController::~NativePathController() { *alive_ = false; }
+NativePathController::~NativePathController() {
+    *alive_ = false;
+    if (pollWait_) pollWait_->cancel();  // the poll loop ends now instead of at a tick that never comes
+}
 
 // ---- What is wanted ----
 

@@ -46,6 +46,9 @@ public:
     // False once a newer source load began than the given one; true when none is given.
     virtual bool isCurrentSourceLoad(SourceGeneration generation) const = 0;
     virtual TransportSettings transportSettings() const = 0;
+    // An item on the native path stopped by itself: the screens learn of it as of any other
+    // playback error.
+    virtual void reportPlaybackError(const QString& text) = 0;
 };
 
 enum class NativeTransportRequest { play, pause, stop };
@@ -129,8 +132,8 @@ private:
 
     void startPolling();
     void stopPolling();
-    static QCoro::Task<> pollLoop(NativePathController* self, std::shared_ptr<bool> alive,
-                                  std::int64_t token);
+    static QCoro::Task<> pollLoop(NativePathController* self, std::shared_ptr<bool> alive, std::int64_t token,
+                                  std::shared_ptr<DelayCancellation> wait);
     QCoro::Task<NativeState> readState();
     QCoro::Task<NativeState> completionPause();
 
@@ -154,12 +157,20 @@ private:
     bool bitPerfectWanted_ = false;
 
     std::int64_t pollToken_ = 0;
+    // The poll loop's wait: cancelled when polling stops or the path goes.
+    std::shared_ptr<DelayCancellation> pollWait_;
     bool pollInFlight_ = false;
     int pollFailures_ = 0;
     std::optional<std::chrono::steady_clock::time_point> pollBackoffUntil_, lastPollAt_;
     std::optional<toolkit::EncodableValue> lastStateMap_;
     NativeState lastState_;
 };
+
+// Why a file on the native path stopped on its own between two polled states (its network read
+// broke off, its output failed), when it did: it played, and now it neither plays nor has ended,
+// and the engine names a reason.
+std::optional<QString> nativeStopReason(const native_audio::WindowsDynamicAudioState* previous,
+                                        const native_audio::WindowsDynamicAudioState& current);
 
 // The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
 eq::WindowsEqPlan windowsRadioFallbackPlan();
