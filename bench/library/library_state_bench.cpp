@@ -33,35 +33,37 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Runs `derive` on a fresh state value each iteration and reports the best run against 30 ms
-// (on a shared machine the best run is the one least slowed by other work).
-template <class Derive>
-void timeDerived(benchmark::State& state, const std::string& goal, Derive derive) {
+// Runs `prepare` untimed and `measure` on what it made, timed, each iteration; returns the best
+// run in milliseconds (on a shared machine the best run is the one least slowed by other work).
+template <class Prepare, class Measure>
+double bestRunMs(benchmark::State& state, Prepare prepare, Measure measure) {
     double best = 1e9;
     for (auto _ : state) {
-        // A new value with nothing derived yet.
-        const LibraryState fresh = LibraryState().copyWith({.tracks = library()});
+        auto prepared = prepare();
         const auto started = Clock::now();
-        derive(fresh);
+        measure(prepared);
         const double ms = millisecondsSince(started);
         best = std::min(best, ms);
         state.SetIterationTime(ms / 1000.0);
     }
+    return best;
+}
+
+// Runs `derive` on a fresh state value each iteration and reports the best run against 30 ms.
+template <class Derive>
+void timeDerived(benchmark::State& state, const std::string& goal, Derive derive) {
+    // A new value with nothing derived yet.
+    const double best = bestRunMs(
+        state, [] { return LibraryState().copyWith({.tracks = library()}); }, derive);
     reportGoal(goal, best, "ms", GoalDirection::atMost, 30);
 }
 
 void BM_DisplayedTracks(benchmark::State& state) {
     const SortType type = kAllSortTypes[std::size_t(state.range(0))];
     state.SetLabel(sortTypeName(type).toStdString());
-    double best = 1e9;
-    for (auto _ : state) {
-        const LibraryState sorted = LibraryState().copyWith({.tracks = library(), .sortType = type});
-        const auto started = Clock::now();
-        benchmark::DoNotOptimize(sorted.displayedTracks().size());
-        const double ms = millisecondsSince(started);
-        best = std::min(best, ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
+    const double best = bestRunMs(
+        state, [type] { return LibraryState().copyWith({.tracks = library(), .sortType = type}); },
+        [](const LibraryState& sorted) { benchmark::DoNotOptimize(sorted.displayedTracks().size()); });
     reportGoal("displayed list by " + sortTypeName(type).toStdString() + ", 50,000 tracks (best run)", best,
                "ms", GoalDirection::atMost, 30);
 }
@@ -92,14 +94,8 @@ BENCHMARK(BM_FolderTreeFirstRead)->Iterations(7)->UseManualTime()->Unit(benchmar
 void BM_FolderTreeMemoisedRead(benchmark::State& state) {
     const LibraryState s = LibraryState().copyWith({.tracks = library()});
     benchmark::DoNotOptimize(s.folderTree().totalTracks());
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto started = Clock::now();
-        benchmark::DoNotOptimize(s.folderTree().totalTracks());
-        const double ms = millisecondsSince(started);
-        best = std::min(best, ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
+    const double best = bestRunMs(
+        state, [] { return 0; }, [&s](int) { benchmark::DoNotOptimize(s.folderTree().totalTracks()); });
     reportGoal("folder tree, memoised read, 50,000 tracks (best run)", best, "ms", GoalDirection::atMost, 30);
 }
 BENCHMARK(BM_FolderTreeMemoisedRead)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -108,14 +104,9 @@ void BM_SearchQuery(benchmark::State& state) {
     QTemporaryDir dir;
     auto fixture = torvelina::bench::TrackBoxFixture::create(dir.path(), library());
     const SearchTracks search(std::make_shared<LibraryRepositoryImpl>(nullptr, fixture.box));
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto started = Clock::now();
-        benchmark::DoNotOptimize(search.call(QStringLiteral("Number 4711")).size());
-        const double ms = millisecondsSince(started);
-        best = std::min(best, ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
+    const double best = bestRunMs(
+        state, [] { return 0; },
+        [&search](int) { benchmark::DoNotOptimize(search.call(QStringLiteral("Number 4711")).size()); });
     reportGoal("search query, 50,000 tracks (best run)", best, "ms", GoalDirection::atMost, 10);
 }
 BENCHMARK(BM_SearchQuery)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
