@@ -2,6 +2,7 @@
 #include "app/core/audio/file_range_source.h"
 #include "tests/library/support/memory_range_source.h"
 #include "tests/library/support/tag_bytes.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ class EmbeddedPictureReader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(EmbeddedPictureReader, FindsThePictureWithTheExpectedReads) {
     const ReaderCase& c = GetParam();
+    testing_support::keepFuzzSeed("embedded_picture", c.bytes());
     MemoryRangeSource source(c.bytes());
     const auto found = runTask(readEmbeddedPicture(source, QString::fromLatin1(c.extension)));
     if (c.picture) {
