@@ -197,7 +197,8 @@ TEST(WindowsEqPresetCodec, AcceptedVariants) {
 }
 
 TEST(WindowsEqPresetCodec, SyntaxAndShapeErrors) {
-    for (const char* text : {"{", "not json", ""}) {
+    // The last, found by fuzzing, is well formed but holds a number beyond the range of a double.
+    for (const char* text : {"{", "not json", "", R"({"nodes": [{"frequencyHz": 25.1e308}]})"}) {
         try {
             (void)WindowsEqPresetCodec::decode(QString::fromLatin1(text));
             ADD_FAILURE() << text;
