@@ -1,5 +1,6 @@
 #include "app/core/playlist/playlist_file.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ class PlaylistParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(PlaylistParseTest, GivesTheEntriesOfTheFile) {
     const ParseCase& c = GetParam();
+    testing_support::keepFuzzSeed("playlist_file", c.bytes);
     EXPECT_EQ(parsePlaylistBytes(c.bytes, c.fileName), c.expected);
 }
 
