@@ -6,6 +6,7 @@
 #include "host/main_window.h"
 #include "host/process_identity.h"
 #include "host/single_instance_lock.h"
+#include "host/termination_signals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     if (auto listening = receiver.signalReady(); !listening) {
         std::fprintf(stderr, "torvelina_audio: %s\n", listening.errorMessage().c_str());
     }
+    // Asked to end by the system: close the window as its close button would.
+    host::TerminationSignals termination([w = window.get()] { w->close(); });
 
     const int code = application.exec();
     window->destroyWindow();

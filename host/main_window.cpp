@@ -23,8 +23,9 @@ torvelina::Result<void> MainWindow::onCreate() {
         engine_.reset();
         return started;
     }
-    // Plug-ins with native halves of their own are not part of this program; nothing to register.
     auto& messenger = engine_->messenger();
+    // The one plug-in whose native half this program carries: waveforms of files.
+    decoderChannel_ = std::make_unique<AudioDecoderChannel>(messenger);
     engineChannel_ =
         std::make_unique<WindowsAudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
     windowModeHost_ = std::make_unique<QtWindowModeHost>(this, engine_.get());
@@ -90,6 +91,7 @@ void MainWindow::releaseChannels() {
     windowModeBridge_.reset();
     windowModeHost_.reset();
     engineChannel_.reset();
+    decoderChannel_.reset();
     engine_.reset();
 }
 

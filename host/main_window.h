@@ -2,6 +2,7 @@
 // The host's one window: hosts the toolkit's view, creates the host's channels when the window is
 // created (and releases them in reverse order), and takes the single-instance hand-over messages.
 
+#include "host/audio_decoder_channel.h"
 #include "host/incoming_audio_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
@@ -48,6 +49,7 @@ private:
     toolkit::ToolkitProject project_;
     std::unique_ptr<toolkit::ToolkitEngine> engine_;
     // Created in this order when the window is created, released in reverse order.
+    std::unique_ptr<AudioDecoderChannel> decoderChannel_;  // the audio decoder plug-in's native half
     std::unique_ptr<WindowsAudioEngineChannel> engineChannel_;
     std::unique_ptr<QtWindowModeHost> windowModeHost_;
     std::unique_ptr<WindowsWindowModeBridge> windowModeBridge_;

@@ -8,17 +8,25 @@
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
+#include "app/core/storage/preference_keys.h"
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
+#include "app/features/cloud/data/cloud_track_face.h"
 #include "app/features/main/presentation/main_page.h"
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
 #include "app/features/windows/presentation/windows_shell_page.h"
+#include "platform/state/async_tasks.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -26,11 +34,26 @@ namespace torvelina {
 
 namespace {
 
+// The exit command must not keep the window open for ever: after this the window closes anyway.
+constexpr int kExitGraceMs = 3000;
+
 std::shared_ptr<ProviderContainer> checked(std::shared_ptr<ProviderContainer> container) {
     if (!container) throw std::logic_error("TorvelinaAudioApp: no provider container");
     // Fails with the provider's own text when start-up handed over no preferences.
     (void)container->read(sharedPreferencesProvider);
     return container;
+}
+
+QCoro::Task<> resolveCloudArtwork(player::Track track, std::function<void(std::optional<QString>)> done) {
+    auto resolve = cloud::CloudTrackFace::shared().resolve(std::move(track));
+    const std::optional<QString> path = co_await resolve;
+    done(path);
+}
+
+QCoro::Task<> runExitCommand(QPointer<TorvelinaAudioApp> root) {
+    if (!root) co_return;
+    auto exit = root->container().notifier(player::playerProvider).exitApplication();
+    co_await exit;
 }
 
 }  // namespace
@@ -75,13 +98,73 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
                                 return static_cast<QWidget*>(
                                     new MainPage(*container_, BackHandlers::shared(), options_.mainPage));
                             }}});
-    navigator_->setHome(options_.buildHome ? options_.buildHome() : new WindowsShellPage);
+    startLongLivedServices();
+    navigator_->setHome(options_.buildHome ? options_.buildHome() : new WindowsShellPage(container_.get()));
+    wirePlaybackFollowUps();
 
-    followUps_ = new PlaybackFollowUps(options_.followUps, options_.initialPlayerState, this);
-    if (options_.startBackgroundServices) options_.startBackgroundServices();
-
-    // Back presses come from wherever the focus is.
+    // Back presses come from wherever the focus is; the window's close request comes to its window.
     qApp->installEventFilter(this);
+}
+
+void TorvelinaAudioApp::startLongLivedServices() {
+    // The saved output reaches the engine before the first track plays; loudness alignment
+    // starts its work whether or not a screen shows it.
+    (void)container_->read(windowsBitPerfectProvider);
+    (void)container_->read(settings::loudnessAlignmentProvider);
+    // The player: its saved queue comes back, and plays when play-on-launch is on.
+    (void)container_->read(player::playerProvider);
+    // The player screens' visualizer frames live for the whole run.
+    (void)container_->read(player::audioVisualizerProvider);
+    container_->read(player::applicationCloserProvider)->attach(this);
+
+    ProviderContainer* c = container_.get();
+    MainPageServices& page = options_.mainPage;
+    if (!page.playerState) page.playerState = [c] { return c->read(player::playerProvider); };
+    if (!page.persistPlaybackNow)
+        page.persistPlaybackNow = [c] {
+            startDetached(c->notifier(player::playerProvider).persistPlaybackNow(),
+                          "saving the playback state");
+        };
+    if (!page.playOnLaunch)
+        page.playOnLaunch = [c] {
+            return c->read(sharedPreferencesProvider)->getBool(prefs::playOnLaunch.key()).value_or(false);
+        };
+    if (!page.resume)
+        page.resume = [c] {
+            startDetached(c->notifier(player::playerProvider).resume(), "resuming playback");
+        };
+}
+
+void TorvelinaAudioApp::wirePlaybackFollowUps() {
+    ProviderContainer* c = container_.get();
+    PlaybackFollowUps::Services services;
+    services.applyLoudnessForPath = [c](const std::optional<QString>& path) {
+        startDetached(c->notifier(settings::loudnessAlignmentProvider).applyForPath(path),
+                      "sending the track's loudness gain");
+    };
+    services.currentTrack = [c] { return c->read(player::playerProvider).currentTrack(); };
+    services.resolveCloudArtwork = [](const player::Track& track,
+                                      std::function<void(std::optional<QString>)> done) {
+        startDetached(resolveCloudArtwork(track, std::move(done)), "resolving a cloud track's artwork");
+    };
+    services.updateAlbumArtwork = [c](const QString& path, const QSet<QString>& ids) {
+        c->notifier(player::playerProvider).updateAlbumArtwork(path, ids);
+    };
+    followUps_ = new PlaybackFollowUps(std::move(services), c->read(player::playerProvider), this);
+    player_ = c->listen(player::playerProvider,
+                        [this](const player::PlayerState& state) { followUps_->onPlayerState(state); });
+}
+
+bool TorvelinaAudioApp::holdCloseForExit() {
+    auto closer = container_->read(player::applicationCloserProvider);
+    if (closer->closeApproved()) return false;
+    if (!closer->exitStarted()) {
+        closer->markExitStarted();
+        startDetached(runExitCommand(QPointer<TorvelinaAudioApp>(this)), "the exit command");
+        // Whatever the engine does, the window goes within the grace time.
+        QTimer::singleShot(kExitGraceMs, this, [closer] { closer->closeApplication(); });
+    }
+    return true;
 }
 
 TorvelinaAudioApp::~TorvelinaAudioApp() = default;
@@ -128,6 +211,11 @@ void TorvelinaAudioApp::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TorvelinaAudioApp::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the window is the exit command: the playback state is saved before it goes.
+    if (event->type() == QEvent::Close && watched == window() && holdCloseForExit()) {
+        event->ignore();
+        return true;
+    }
     // The mouse's back button over any widget of this window.
     if (event->type() == QEvent::MouseButtonPress) {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -25,16 +25,13 @@ class NavigationStack;
 class OverlayLayer;
 class SkinScope;
 
+// What the system gives the root view, and screens a test shows in place of the real ones.
 struct RootViewOptions {
     std::optional<double> systemTextScale;        // none: from the screen
     std::optional<QStringList> systemLocales;     // none: the system's preferred languages
     std::function<QWidget*()> buildHome;          // none: the desktop shell page
     std::function<QWidget*()> buildAlarmOverlay;  // none: the ringing-alarm overlay
-    MainPageServices mainPage;
-    PlaybackFollowUps::Services followUps;
-    player::PlayerState initialPlayerState;
-    // Services that must start with the root view whether or not a screen shows them.
-    std::function<void()> startBackgroundServices;
+    MainPageServices mainPage;                    // members left empty are fed from the providers
 };
 
 class TorvelinaAudioApp : public LocalizationScope {
@@ -42,7 +39,9 @@ class TorvelinaAudioApp : public LocalizationScope {
 public:
     static inline const QString kHomeRoute = QStringLiteral("/home");
 
-    // Start-up's container, holding the preferences; fails (std::logic_error) without them.
+    // Start-up's container. The player, the output settings and the loudness alignment come into
+    // being here: the player restores the saved queue (and plays it when asked to). Fails with the
+    // failing provider's error (the preferences, the engine channel) when start-up lacks one.
     explicit TorvelinaAudioApp(std::shared_ptr<ProviderContainer> container, RootViewOptions options = {},
                                QWidget* parent = nullptr);
     ~TorvelinaAudioApp() override;
@@ -68,6 +67,10 @@ protected:
 
 private:
     void applyLocale(AppLocalePreference choice);
+    void startLongLivedServices();
+    void wirePlaybackFollowUps();
+    // The window's close request runs the exit command first; false lets the close through.
+    bool holdCloseForExit();
 
     std::shared_ptr<ProviderContainer> container_;
     RootViewOptions options_;
@@ -80,6 +83,7 @@ private:
     PlaybackFollowUps* followUps_ = nullptr;
     Subscription skin_;
     Subscription locale_;
+    Subscription player_;
 };
 
 }  // namespace torvelina

@@ -4,6 +4,8 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
+#include "app/core/services/binary_messenger_provider.h"
+#include "app/core/services/waveform_service.h"
 #include "app/core/services/windows_foreground_alarm_service.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
@@ -28,6 +30,12 @@ namespace {
 using store::Box;
 using store::BoxFiles;
 using store::RecordStore;
+
+// Lives as long as the process: providers of any container may still hold the bridge over it.
+toolkit::BinaryMessenger& unattachedMessenger() {
+    static auto* messenger = new toolkit::BinaryMessenger();
+    return *messenger;
+}
 
 class StartupError : public std::runtime_error {
 public:
@@ -154,11 +162,12 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
     };
-    // The native engine is reached over the host's engine channel.
-    if (env.messenger) {
-        overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-            std::make_shared<const native_audio::WindowsAudioEngineBridge>(*env.messenger)));
-    }
+    overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
+    // The native engine is reached over the host's engine channel. Without a host (the start-up
+    // run alone, as screen tests do) its calls go to a channel end nobody answers.
+    toolkit::BinaryMessenger& engineMessenger = env.messenger ? *env.messenger : unattachedMessenger();
+    overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+        std::make_shared<const native_audio::WindowsAudioEngineBridge>(engineMessenger)));
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }
 
@@ -178,6 +187,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
 
     if (env.setUpLog) env.setUpLog(env.directories.supportDirectory);
     configureMediaPlayerBackend(MediaBackendStartupSettings{});
+    WaveformService::shared().setMessenger(env.messenger);
 
     StartupOutcome outcome;
     try {

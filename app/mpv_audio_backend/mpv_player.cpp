@@ -41,6 +41,16 @@ QString gainText(double gainDb) {
     return text;
 }
 
+// "af" then "volume-gain". libmpv before 0.36 has no "volume-gain": the gain then rides at the
+// end of the filter chain as FFmpeg's volume filter, so the equalizer's preamp is still heard.
+void applyAudioFilter(MpvClientPlayer& player, const QString& filter, double gainDb) {
+    (void)player.setProperty(QStringLiteral("af"), filter);
+    if (player.setProperty(QStringLiteral("volume-gain"), gainText(gainDb)).ok() || gainDb == 0.0) return;
+    const QString gain = QStringLiteral("lavfi=[volume=volume=") + gainText(gainDb) + QStringLiteral("dB]");
+    (void)player.setProperty(QStringLiteral("af"),
+                             filter.isEmpty() ? gain : filter + QLatin1Char(',') + gain);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<MpvPlayer>> MpvPlayer::create(QString id) {
@@ -72,9 +82,7 @@ MpvPlayer::MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player)
                            QString::number(MpvAudioBackend::networkCacheSeconds));
     }
     if (!MpvAudioBackend::audioFilter.isEmpty() || MpvAudioBackend::audioFilterGainDb != 0.0) {
-        (void)player_->setProperty(QStringLiteral("af"), MpvAudioBackend::audioFilter);
-        (void)player_->setProperty(QStringLiteral("volume-gain"),
-                                   gainText(MpvAudioBackend::audioFilterGainDb));
+        applyAudioFilter(*player_, MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb);
     }
     subscribe();
 }
@@ -366,8 +374,8 @@ QCoro::Task<> MpvPlayer::moveEntry(int currentIndex, int newIndex) {
 }
 
 QCoro::Task<> MpvPlayer::setAudioFilter(QString filter, double gainDb) {
-    co_await setProperty(QStringLiteral("af"), filter);
-    co_await setProperty(QStringLiteral("volume-gain"), gainText(gainDb));
+    co_await ready_;
+    applyAudioFilter(*player_, filter, gainDb);
 }
 
 QCoro::Task<> MpvPlayer::setAudioDevice(QString deviceId) {

@@ -37,7 +37,7 @@ public:
     QCoro::Task<> insertEntries(int index, std::vector<audio::QueueAudioSource> children) override;
     QCoro::Task<> moveEntry(int currentIndex, int newIndex) override;
 
-    // "af" then "volume-gain", each awaited.
+    // "af" then "volume-gain" (on a libmpv without it, the gain joins the end of the chain).
     QCoro::Task<> setAudioFilter(QString filter, double gainDb);
     // "audio-device": "alsa/<device>", or "auto" for the system default; failures only logged.
     QCoro::Task<> setAudioDevice(QString deviceId);

@@ -58,7 +58,7 @@ protected:
     FakePlatformPlayer& media() { return *platform.last; }
     static NativeDspInputs inputs(double sampleRateHz = 48000.0) {
         NativeDspInputs dsp;
-        dsp.plan.sampleRateHz = sampleRateHz;
+        dsp.plan.sampleRate = sampleRateHz;
         return dsp;
     }
     static PlaylistAudioItem item(const QString& id,

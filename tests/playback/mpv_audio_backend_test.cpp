@@ -38,6 +38,13 @@ protected:
             .property(QString::fromLatin1(name))
             .value_or(QStringLiteral("<none>"));
     }
+    // The chain of "lavfi-volume=volume=0.5" at -6.5 dB as libmpv reads it back: the gain is
+    // libmpv's "volume-gain" where it has one, else the chain's last filter.
+    QString filteredChain(const QString& id) {
+        const QString chain = QStringLiteral("lavfi-volume=volume=%3%0.5");
+        if (property(id, "volume-gain") != QStringLiteral("<none>")) return chain;
+        return chain + QStringLiteral(",lavfi=graph=%20%volume=volume=-6.5dB");
+    }
     std::string platformMessage(QCoro::Task<> task) {
         try {
             runTask(std::move(task));
@@ -91,14 +98,14 @@ TEST_F(MpvAudioBackendTest, FilterReachesPlayersButNotTheExemptOne) {
     EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("main")));
 
     runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -6.5));
-    EXPECT_EQ(property(QStringLiteral("main"), "af"), QStringLiteral("lavfi-volume=volume=%3%0.5"));
+    EXPECT_EQ(property(QStringLiteral("main"), "af"), filteredChain(QStringLiteral("main")));
     EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
 
     // Created again while no slot is left, the same id is no longer exempt.
     runTask(backend->disposePlayer(QStringLiteral("alarm")));
     runTask(createOnly(backend, QStringLiteral("alarm")));
     EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("alarm")));
-    EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral("lavfi-volume=volume=%3%0.5"));
+    EXPECT_EQ(property(QStringLiteral("alarm"), "af"), filteredChain(QStringLiteral("alarm")));
 }
 
 TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {

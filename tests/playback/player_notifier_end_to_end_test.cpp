@@ -2,21 +2,12 @@
 // an EQ plan on the native path (the host's engine behind its channel), an Ogg on the media-player
 // path (libmpv). The sound is taken from the captured ALSA device.
 
-#include "app/core/storage/preferences_store.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
-#include "app/mpv_audio_backend/mpv_audio_backend.h"
-#include "host/native_engine_operations.h"
-#include "host/windows_audio_engine_channel.h"
-
-#include "engine/support/alsa_capture.h"
 #include "engine/support/audio_fixtures.h"
 #include "playback/audio_fixtures.h"
+#include "playback/captured_player_rig.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +18,6 @@ using namespace std::chrono_literals;
 using namespace torvelina;
 using namespace torvelina::player;
 using testing_support::runTask;
-using torvelina::mpv::MpvAudioBackend;
 namespace fixtures = torvelina::engine::testing;
 
 double peakDbOfSecondHalf(const std::vector<float>& samples) {
@@ -37,51 +27,10 @@ double peakDbOfSecondHalf(const std::vector<float>& samples) {
     return 20.0 * std::log10(std::max(peak, 1e-9f));
 }
 
-Track fileTrack(const QString& id, const std::string& path) {
-    Track track;
-    track.id = id;
-    track.title = id;
-    track.artist = QStringLiteral("Generated");
-    track.filePath = QString::fromStdString(path);
-    track.durationInSeconds = 3;
-    return track;
-}
-
 class PlayerNotifierEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fixtures::AlsaCapture::instance();  // the default device is the capture from here on
-        toolkit::BinaryMessenger::connect(hostSide, appSide);
-        channel = std::make_unique<host::WindowsAudioEngineChannel>(
-            hostSide, std::make_unique<host::NativeEngineOperations>());
-        MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
-        MpvAudioBackend::ensureInitialized();
-        engine =
-            std::make_shared<AudioEngine>(std::make_shared<native_audio::WindowsAudioEngineBridge>(appSide));
-        PlayerNotifierDependencies deps;
-        deps.engine = engine;
-        deps.preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
-        notifier = PlayerNotifier::create(std::move(deps));
-        runTask(notifier->restored());
-    }
-    void TearDown() override {
-        fixtures::AlsaCapture::instance().pace(0);
-        notifier->dispose();
-        runTask(engine->stop());
-        runTask(engine->dispose());
-        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    }
-
-    // Plays `track` through the notifier with the captured device paced to real time, so the
-    // track is still playing when the states are read; returns the peak of the sound in dBFS.
-    double playAndMeasure(const Track& track) {
-        auto& capture = fixtures::AlsaCapture::instance();
-        capture.clearForNextStream();
-        capture.pace(48000);
-        runTask(notifier->setPlaylist({track}));
-        EXPECT_TRUE(capture.waitForFrames(48000, 10s));
-        return peakDbOfSecondHalf(capture.samples());
-    }
+    // Returns the peak of the sound in dBFS.
+    double playAndMeasure(const Track& track) { return peakDbOfSecondHalf(rig.playAndCapture(track, 48000)); }
     void expectPlaying(const QString& id) {
         EXPECT_TRUE(playback_test::eventually([&] { return notifier->state().position() > 0us; }));
         const PlayerState& s = notifier->state();
@@ -91,20 +40,20 @@ protected:
         EXPECT_FALSE(s.isLoading());
         EXPECT_FALSE(s.errorMessage());
     }
+    static Track fileTrack(const QString& id, const std::string& path) {
+        return playback_test::CapturedPlayerRig::fileTrack(id, path, 3);
+    }
 
-    QTemporaryDir dir;
-    toolkit::BinaryMessenger hostSide;
-    toolkit::BinaryMessenger appSide;
-    std::unique_ptr<host::WindowsAudioEngineChannel> channel;
-    std::shared_ptr<AudioEngine> engine;
-    std::shared_ptr<PlayerNotifier> notifier;
+    playback_test::CapturedPlayerRig rig;
+    std::shared_ptr<AudioEngine>& engine = rig.engine;
+    std::shared_ptr<PlayerNotifier>& notifier = rig.notifier;
 };
 
 TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
     const std::string flac = fixtures::generateFixture(
         "e2e_tone.flac", "sox -n -r 48000 -c 2 -b 16 {out} synth 3 sine 1000 vol 0.5");
     native_audio::NativeDspInputs dsp;
-    dsp.plan.sampleRateHz = 48000.0;
+    dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;  // -6 dB: the plan must be what sounds
     runTask(engine->enableWindowsSpectrumAnalyzer(dsp));
 

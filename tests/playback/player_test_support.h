@@ -183,6 +183,14 @@ public:
         calls << QStringLiteral("phase %1 %2").arg(left).arg(right);
         co_return;
     }
+    QCoro::Task<> setDirizEraEqBands(std::map<int, double> bandsDb) override {
+        calls << QStringLiteral("hearing bands %1").arg(bandsDb.size());
+        co_return;
+    }
+    QCoro::Task<> clearDirizEraEq() override {
+        calls << QStringLiteral("hearing bands cleared");
+        co_return;
+    }
     QCoro::Task<> setLoopMode(PlayerLoopMode mode) override {
         loop = mode;
         co_return;

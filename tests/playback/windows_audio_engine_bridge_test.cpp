@@ -27,9 +27,10 @@ namespace {
 
 NativeDspInputs dspInputs() {
     NativeDspInputs dsp;
-    dsp.plan.sampleRateHz = 48000.0;
+    dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;
-    dsp.plan.sections = {WindowsEqPlanSection{{1.0, 0.1, 0.2, 0.3, 0.4}}};
+    dsp.plan.sections = {
+        torvelina::eq::WindowsEqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
     return dsp;
 }
 
@@ -101,15 +102,15 @@ TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
 
 TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
     struct Case {
-        WindowsEqLimiterPolicy policy;
+        torvelina::eq::WindowsEqLimiterPolicy policy;
         double planBoostDb, bassHeadroomDb;
         bool enabled;
     };
-    for (const Case& c : {Case{WindowsEqLimiterPolicy::protect, 0.0, 0.0, false},
-                          Case{WindowsEqLimiterPolicy::protect, 0.0, 2.5, true},
-                          Case{WindowsEqLimiterPolicy::protect, 3.0, 0.0, true},
-                          Case{WindowsEqLimiterPolicy::protect, std::nan(""), 0.0, false},
-                          Case{WindowsEqLimiterPolicy::off, 6.0, 2.5, false}}) {
+    for (const Case& c : {Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 0.0, 0.0, false},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 0.0, 2.5, true},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 3.0, 0.0, true},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, std::nan(""), 0.0, false},
+                          Case{torvelina::eq::WindowsEqLimiterPolicy::off, 6.0, 2.5, false}}) {
         NativeDspInputs dsp = dspInputs();
         dsp.plan.limiterPolicy = c.policy;
         dsp.plan.maximumBoostDb = c.planBoostDb;

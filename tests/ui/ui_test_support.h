@@ -1,10 +1,15 @@
 #pragma once
-// Helpers shared by the screen tests: a preferences store in a temporary folder and a root
-// view over it.
+// Helpers shared by the screen tests: a preferences store in a temporary folder and a container
+// holding what start-up hands the root view: the preferences, the boxes and an engine channel
+// with no host behind it (its calls go unanswered, as start-up's would without a host).
 
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
 #include "platform/state/provider_container.h"
+#include "tests/app/support/box_test_support.h"
 
 #include <QTemporaryDir>
 
@@ -16,6 +21,8 @@ struct TempPreferences {
     QTemporaryDir dir;
     std::shared_ptr<PreferencesStore> store =
         PreferencesStore::load(dir.filePath(QString::fromLatin1(PreferencesStore::kFileName)));
+    std::shared_ptr<toolkit::BinaryMessenger> messenger = std::make_shared<toolkit::BinaryMessenger>();
+    std::shared_ptr<store::RecordStore> records = openRecords();
 
     // A fresh store over the same file, as the next start would read it.
     std::shared_ptr<PreferencesStore> reload() const {
@@ -24,8 +31,26 @@ struct TempPreferences {
 
     // A container as start-up hands it over, with this store as the preferences.
     std::shared_ptr<ProviderContainer> container() const {
-        return std::make_shared<ProviderContainer>(
-            std::vector<Override>{sharedPreferencesProvider.overrideWithValue(store)});
+        return std::make_shared<ProviderContainer>(std::vector<Override>{
+            sharedPreferencesProvider.overrideWithValue(store),
+            library::recordStoreProvider.overrideWithValue(records),
+            library::trackBoxProvider.overrideWithValue(
+                std::make_shared<store::Box<library::TrackModel>>(records->box(QStringLiteral("tracks")))),
+            audio_dna::hearingProfileBoxProvider.overrideWithValue(
+                std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
+                    records->box(QStringLiteral("hearing_profiles")))),
+            native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
+                std::make_shared<const native_audio::WindowsAudioEngineBridge>(*messenger)),
+        });
+    }
+
+private:
+    std::shared_ptr<store::RecordStore> openRecords() const {
+        auto opened = std::make_shared<store::RecordStore>(dir.filePath(QStringLiteral("boxes")));
+        registerApplicationAdapters(*opened);
+        (void)opened->openBox(QStringLiteral("tracks"));
+        (void)opened->openBox(QStringLiteral("hearing_profiles"));
+        return opened;
     }
 };
 

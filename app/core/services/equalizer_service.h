@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include <map>
+#include <memory>
 
 namespace torvelina {
 
@@ -18,13 +19,13 @@ public:
 
 class EqualizerService {
 public:
-    explicit EqualizerService(DirizEraEqTarget& engine) : engine_(engine) {}
+    explicit EqualizerService(std::shared_ptr<DirizEraEqTarget> engine) : engine_(std::move(engine)) {}
 
     QCoro::Task<void> applyDirizEraEq(std::map<int, double> bandsDb);
     QCoro::Task<void> clearDirizEraEq();
 
 private:
-    DirizEraEqTarget& engine_;
+    std::shared_ptr<DirizEraEqTarget> engine_;
 };
 
 }  // namespace torvelina

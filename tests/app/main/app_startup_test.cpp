@@ -25,6 +25,7 @@ using store::BoxFiles;
 using store::BoxKey;
 
 constexpr std::int64_t kNow = 1765700000123;
+const QStringList kFirstRunKeys{"player_volume", "player_full_volume_default_migrated_v1"};
 
 auto& tracksOf(const StartupOutcome& o) { return *o.container->read(library::trackBoxProvider); }
 auto& playlistsOf(const StartupOutcome& o) { return *o.container->read(library::playlistBoxProvider); }
@@ -98,7 +99,8 @@ TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
     EXPECT_TRUE(hearingOf(outcome).isEmpty());
     EXPECT_TRUE(playlistsOf(outcome).isEmpty());
     EXPECT_TRUE(alarmsOf(outcome).isEmpty());
-    EXPECT_TRUE(preferencesOf(outcome).keys().isEmpty());
+    // The player came with the root view: its first restore stores the volume, nothing else.
+    EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
     EXPECT_NE(outcome.container->read(library::recordStoreProvider)->box("track_loudness"), nullptr);
     EXPECT_FALSE(library::folderArtFirst());
     EXPECT_EQ(configuredMediaBackendSettings().bufferSizeBytes, 33554432);
@@ -205,7 +207,7 @@ TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {
     ASSERT_TRUE(testing::writeFileBytes(prefs, "{not json"));
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_TRUE(preferencesOf(outcome).keys().isEmpty());
+    EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
     EXPECT_EQ(testing::readFileBytes(prefs + ".broken-" + QString::number(kNow)), QByteArray("{not json"));
 }
 

@@ -18,10 +18,10 @@ std::int64_t wholeMillis(std::chrono::microseconds time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
-EncodableList sectionsOf(const QList<WindowsEqPlanSection>& sections) {
+EncodableList sectionsOf(const QList<eq::WindowsEqPlanSection>& sections) {
     EncodableList list;
-    for (const WindowsEqPlanSection& section : sections) {
-        const BiquadCoefficients& c = section.coefficients;
+    for (const eq::WindowsEqPlanSection& section : sections) {
+        const audio::BiquadCoefficients& c = section.coefficients;
         list.emplace_back(EncodableMap{{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}});
     }
     return list;
@@ -49,11 +49,11 @@ WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& mes
           std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
 
 EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
-    dsp.dynamic.validate(dsp.plan.sampleRateHz);
+    dsp.dynamic.validate(dsp.plan.sampleRate);
     const double totalBoostDb =
         dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
     const bool limiterEnabled =
-        dsp.plan.limiterPolicy == WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
+        dsp.plan.limiterPolicy == eq::WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
     const DynamicEqBandSettings& d = dsp.dynamic;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},

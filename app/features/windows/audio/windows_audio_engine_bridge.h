@@ -4,10 +4,10 @@
 // state and sets no time-outs; callers that need one wrap the task themselves.
 
 #include "app/features/windows/audio/dynamic_eq_band_settings.h"
+#include "app/features/windows/audio/eq/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
 #include "app/features/windows/audio/windows_dynamic_audio_state.h"
 #include "app/features/windows/audio/windows_effect_settings.h"
-#include "app/features/windows/audio/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_output_device.h"
 
 #include "platform/toolkit/method_channel.h"
@@ -27,7 +27,7 @@ struct NativeDspInputs {
     WidebandCompressorSettings compressor;
     WindowsCrystalSettings crystal;
     DynamicEqBandSettings dynamic;
-    WindowsEqPlan plan;
+    eq::WindowsEqPlan plan;
     WindowsReverbSettings reverb;
 };
 

@@ -2,7 +2,7 @@
 // The native path's effect settings as the equalizer hands them over: compressor, bass,
 // crystal and reverb. Each carries the headroom in dB it can add (0 when off).
 
-#include "app/features/windows/audio/windows_eq_plan.h"
+#include "app/features/windows/audio/eq/windows_eq_plan.h"
 
 #include "platform/toolkit/encodable_value.h"
 
@@ -27,7 +27,7 @@ struct WidebandCompressorSettings {
 struct WindowsSectionEffectSettings {
     bool enabled = false;
     double amount = 0.0;
-    QList<WindowsEqPlanSection> sections;
+    QList<eq::WindowsEqPlanSection> sections;
     double headroomDb = 0.0;
     bool operator==(const WindowsSectionEffectSettings&) const = default;
 };

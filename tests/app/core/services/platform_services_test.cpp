@@ -114,8 +114,9 @@ TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
     auto recorder = std::make_shared<RecordingOutput>();
     const auto previous = Log::output();
     Log::setOutput(recorder);
-    FakeEngine engine;
-    EqualizerService service(engine);
+    auto shared = std::make_shared<FakeEngine>();
+    FakeEngine& engine = *shared;
+    EqualizerService service(shared);
     QCoro::waitFor(service.applyDirizEraEq({{250, 1.0}, {1000, -2.0}}));
     QCoro::waitFor(service.clearDirizEraEq());
     engine.fail = true;

@@ -1,5 +1,9 @@
 #include "app/features/audio_dna/data/models/hearing_profile_model.h"
 
+#include <map>
+#include <stdexcept>
+#include <string>
+
 namespace torvelina::audio_dna {
 
 using store::FieldListWriter;
@@ -74,6 +78,44 @@ std::shared_ptr<const HearingProfileModel> HearingProfileModelAdapter::readRecor
     m->rightFix = *f.requireMap(6).get<RecordValue::Map>();
     m->hearingScore = f.requireDouble(7);
     return m;
+}
+
+namespace {
+
+std::map<int, double> curveOf(const store::RecordValue::Map& stored, const char* field) {
+    std::map<int, double> curve;
+    for (const store::RecordMapEntry& entry : stored) {
+        const std::int64_t* hz = entry.key.get<std::int64_t>();
+        const double* gainDb = entry.value.get<double>();
+        if (!hz || !gainDb)
+            throw std::invalid_argument(
+                std::string("HearingProfileModel: ") + field +
+                " holds an entry that is not an integer frequency with a double gain");
+        curve[int(*hz)] = *gainDb;
+    }
+    return curve;
+}
+
+QList<FrequencyTestResult> resultsOf(const QList<FrequencyTestResultModel>& stored) {
+    QList<FrequencyTestResult> results;
+    results.reserve(stored.size());
+    for (const FrequencyTestResultModel& model : stored) results.push_back(model.toEntity());
+    return results;
+}
+
+}  // namespace
+
+HearingProfile HearingProfileModel::toEntity() const {
+    HearingProfile profile;
+    profile.id = id;
+    profile.createdAt = createdAt.toQDateTime();
+    profile.updatedAt = updatedAt.toQDateTime();
+    profile.left = resultsOf(left);
+    profile.right = resultsOf(right);
+    profile.leftFix = curveOf(leftFix, "leftFix");
+    profile.rightFix = curveOf(rightFix, "rightFix");
+    profile.hearingScore = hearingScore;
+    return profile;
 }
 
 }  // namespace torvelina::audio_dna

@@ -2,6 +2,7 @@
 // Stored hearing test results: one `HearingProfileModel` (type id 1) per profile in the
 // "hearing_profiles" box, holding lists of `FrequencyTestResultModel` (type id 2).
 
+#include "app/features/audio_dna/domain/hearing_profile.h"
 #include "app/features/library/data/record_store/record_value.h"
 #include "app/features/library/data/record_store/type_adapter.h"
 
@@ -19,6 +20,8 @@ struct FrequencyTestResultModel : store::StoredRecord {
     double threshold = 0.0;
     std::int64_t attempts = 0;
     bool operator==(const FrequencyTestResultModel&) const = default;
+
+    FrequencyTestResult toEntity() const { return {hz, threshold, attempts}; }
 };
 
 struct HearingProfileModel : store::StoredRecord {
@@ -31,6 +34,10 @@ struct HearingProfileModel : store::StoredRecord {
     store::RecordValue::Map leftFix;  // frequency -> correction, as stored
     store::RecordValue::Map rightFix;
     double hearingScore = 0.0;
+
+    // The profile in memory. A curve entry whose key is not an integer or whose value is not a
+    // double fails (std::invalid_argument): an integer does not pass for a double.
+    HearingProfile toEntity() const;
 };
 
 class FrequencyTestResultModelAdapter : public store::RecordTypeAdapter<FrequencyTestResultModel> {

@@ -536,4 +536,14 @@ QCoro::Task<> AudioEngine::dispose() {
     co_await player_->dispose();
 }
 
+QCoro::Task<> AudioEngine::setDirizEraEqBands(std::map<int, double> bandsDb) {
+    dirizEraBands_ = std::move(bandsDb);
+    co_return;
+}
+
+QCoro::Task<> AudioEngine::clearDirizEraEq() {
+    dirizEraBands_.clear();
+    co_return;
+}
+
 }  // namespace torvelina::player

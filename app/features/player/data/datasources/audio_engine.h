@@ -16,6 +16,7 @@
 #include "platform/state/serial_chain.h"
 #include "platform/state/stream.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,12 @@ public:
     QCoro::Task<> setSpeed(double speed) override;
     QCoro::Task<> setStereoBalanceDb(double balanceDb) override;
     QCoro::Task<> setPhaseInvert(bool left, bool right) override;
+
+    // The hearing-profile bands are kept and reach neither output path: the live equalizer is
+    // the one that sounds.
+    QCoro::Task<> setDirizEraEqBands(std::map<int, double> bandsDb) override;
+    QCoro::Task<> clearDirizEraEq() override;
+    const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
 
     // Native path control (called by the equalizer controller and the output settings).
     QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs);
@@ -127,7 +134,7 @@ private:
                                                   Generation generation);
     QCoro::Task<> deactivateWindowsDynamicEq(bool forget, bool resume);
     QCoro::Task<> deactivateWindowsDynamicEqUnlocked(bool forget, bool resume);
-    QCoro::Task<> restoreWindowsNativeAfterStep(native_audio::WindowsEqPlan plan,
+    QCoro::Task<> restoreWindowsNativeAfterStep(eq::WindowsEqPlan plan,
                                                 native_audio::DynamicEqBandSettings settings);
     QCoro::Task<> nativeTransport(int request);
     void rememberInputs(const native_audio::NativeDspInputs& inputs);
@@ -163,12 +170,13 @@ private:
     StreamController<QString> playbackErrors_;
     Subscription errorSubscription_;
 
-    std::optional<native_audio::WindowsEqPlan> windowsPlan_;
+    std::optional<eq::WindowsEqPlan> windowsPlan_;
     std::optional<native_audio::DynamicEqBandSettings> windowsDynamicSettings_;
     native_audio::WidebandCompressorSettings windowsCompressor_;
     native_audio::WindowsBassSettings windowsBass_;
     native_audio::WindowsCrystalSettings windowsCrystal_;
     native_audio::WindowsReverbSettings windowsReverb_;
+    std::map<int, double> dirizEraBands_;
     bool windowsSpectrumWanted_ = false, windowsDynamicEqWanted_ = false, windowsBitPerfectWanted_ = false;
     double volume_ = 1.0, speed_ = 1.0, stereoBalanceDb_ = 0.0;
     SerialChain windowsTransition_;
@@ -183,7 +191,7 @@ private:
 };
 
 // The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
-native_audio::WindowsEqPlan windowsRadioFallbackPlan();
+eq::WindowsEqPlan windowsRadioFallbackPlan();
 // The dynamic-EQ settings a station gets before the equalizer has supplied any.
 native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 

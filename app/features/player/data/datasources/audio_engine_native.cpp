@@ -86,7 +86,7 @@ QCoro::Task<> AudioEngine::enableWindowsNativePath(NativeDspInputs inputs, bool 
 QCoro::Task<> AudioEngine::enableWindowsNativePathUnlocked(NativeDspInputs inputs, bool dynamicEnabled,
                                                            Generation generation) {
     ensureCurrentSourceLoad(generation);
-    if (inputs.plan.sampleRateHz <= 0.0) throw std::invalid_argument(kRateUnknownText);
+    if (inputs.plan.sampleRate <= 0.0) throw std::invalid_argument(kRateUnknownText);
     if (!nativeTransportCompatible()) throw native_audio::NativeStateError(kTransportText);
     const std::optional<QString> file = currentSupportedWindowsLocalPath();
     const std::optional<QString> station = file ? std::nullopt : currentWindowsLiveUrl();
@@ -193,7 +193,7 @@ QCoro::Task<> AudioEngine::deactivateWindowsDynamicEqUnlocked(bool forget, bool 
     }
 }
 
-QCoro::Task<> AudioEngine::restoreWindowsNativeAfterStep(native_audio::WindowsEqPlan plan,
+QCoro::Task<> AudioEngine::restoreWindowsNativeAfterStep(eq::WindowsEqPlan plan,
                                                          DynamicEqBandSettings settings) {
     bool failed = !currentSupportedWindowsLocalPath() && !currentWindowsLiveUrl();
     if (!failed) {

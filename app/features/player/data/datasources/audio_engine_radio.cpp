@@ -3,6 +3,7 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
 #include "app/features/radio/data/radio_airtime_priority.h"
+#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 
 namespace torvelina::player {
 
@@ -38,10 +39,13 @@ std::chrono::milliseconds reserveOf(const native_audio::WindowsDynamicAudioState
 
 }  // namespace
 
-// A flat plan at 48 kHz: a flat document compiles to no sections, unit preamp and no boost.
-native_audio::WindowsEqPlan windowsRadioFallbackPlan() {
-    native_audio::WindowsEqPlan plan;
-    plan.sampleRateHz = 48000.0;
+// A flat, disabled document at 48 kHz: no sections, unit preamp, no boost; compiled once.
+eq::WindowsEqPlan windowsRadioFallbackPlan() {
+    using namespace eq;
+    static const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(
+        WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
+                                QStringLiteral("radio_flat")),
+        48000.0, {.computeResponse = false});
     return plan;
 }
 

@@ -39,7 +39,9 @@ Playlist Playlist::moveTrack(qsizetype from, qsizetype to, const QDateTime& now)
 }
 
 QString Playlist::toString() const {
-    return QStringLiteral("Playlist(id: %1, name: %2, tracks: %3)").arg(id, name).arg(trackIds.size());
+    // Joined, not formatted: a name may itself hold "%1".
+    return QStringLiteral("Playlist(id: ") + id + QStringLiteral(", name: ") + name +
+           QStringLiteral(", tracks: ") + QString::number(trackIds.size()) + QLatin1Char(')');
 }
 
 std::size_t Playlist::hash() const {

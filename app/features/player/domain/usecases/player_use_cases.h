@@ -1,5 +1,6 @@
 #pragma once
-// The thin player use cases: one repository operation each; errors pass through unchanged.
+// The thin player use cases: one repository operation each; errors pass through unchanged. Each
+// shares its repository, so a use case handed out stays usable however long it is kept.
 
 #include "app/features/player/domain/repositories/player_repository.h"
 
@@ -7,43 +8,49 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace torvelina::player {
 
 class ResumeTrack {
 public:
-    explicit ResumeTrack(PlayerRepository& repository) : repository_(repository) {}
-    QCoro::Task<void> call() { co_await repository_.resume(); }
+    explicit ResumeTrack(std::shared_ptr<PlayerRepository> repository) : repository_(std::move(repository)) {}
+    QCoro::Task<void> call() const { co_await repository_->resume(); }
 
 private:
-    PlayerRepository& repository_;
+    std::shared_ptr<PlayerRepository> repository_;
 };
 
 class PauseTrack {
 public:
-    explicit PauseTrack(PlayerRepository& repository) : repository_(repository) {}
-    QCoro::Task<void> call() { co_await repository_.pause(); }
+    explicit PauseTrack(std::shared_ptr<PlayerRepository> repository) : repository_(std::move(repository)) {}
+    QCoro::Task<void> call() const { co_await repository_->pause(); }
 
 private:
-    PlayerRepository& repository_;
+    std::shared_ptr<PlayerRepository> repository_;
 };
 
 class SeekToPosition {
 public:
-    explicit SeekToPosition(PlayerRepository& repository) : repository_(repository) {}
-    QCoro::Task<void> call(std::chrono::microseconds position) { co_await repository_.seekTo(position); }
+    explicit SeekToPosition(std::shared_ptr<PlayerRepository> repository)
+        : repository_(std::move(repository)) {}
+    QCoro::Task<void> call(std::chrono::microseconds position) const {
+        co_await repository_->seekTo(position);
+    }
 
 private:
-    PlayerRepository& repository_;
+    std::shared_ptr<PlayerRepository> repository_;
 };
 
 class SetVolume {
 public:
-    explicit SetVolume(PlayerRepository& repository) : repository_(repository) {}
-    QCoro::Task<void> call(double volume) { co_await repository_.setVolume(std::clamp(volume, 0.0, 1.0)); }
+    explicit SetVolume(std::shared_ptr<PlayerRepository> repository) : repository_(std::move(repository)) {}
+    QCoro::Task<void> call(double volume) const {
+        co_await repository_->setVolume(std::clamp(volume, 0.0, 1.0));
+    }
 
 private:
-    PlayerRepository& repository_;
+    std::shared_ptr<PlayerRepository> repository_;
 };
 
 }  // namespace torvelina::player

@@ -2,6 +2,7 @@
 // What the player notifier drives: the audio engine as one front over both output paths. The
 // notifier sees only this narrow face, so it can run over the real engine or a test double.
 
+#include "app/core/services/equalizer_service.h"
 #include "app/features/player/data/datasources/playlist_audio_item.h"
 #include "app/features/player/data/datasources/radio_load_result.h"
 #include "app/features/player/domain/entities/player_loop_mode.h"
@@ -31,7 +32,8 @@ struct EngineTransportState {
     bool operator==(const EngineTransportState&) const = default;
 };
 
-class PlayerEngine {
+// It also takes the hearing-profile bands the equalizer service hands over.
+class PlayerEngine : public DirizEraEqTarget {
 public:
     virtual ~PlayerEngine() = default;
 

@@ -3,6 +3,7 @@
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
+#include "app/features/player/data/repositories/player_repository_impl.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier_links.h"
 #include "app/features/player/presentation/providers/windows_radio_failure_message.h"
@@ -30,6 +31,13 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     if (!deps_.shuffleMode) deps_.shuffleMode = [] { return ShuffleMode::deck; };
     if (!deps_.trackById) deps_.trackById = [](const QString&) { return std::optional<Track>(); };
     if (!deps_.radioDossier) deps_.radioDossier = &radio::RadioPlayDossier::current();
+    if (!deps_.pauseTrack || !deps_.resumeTrack || !deps_.seekToPosition || !deps_.setVolume) {
+        auto repository = std::make_shared<PlayerRepositoryImpl>(deps_.engine);
+        if (!deps_.pauseTrack) deps_.pauseTrack = std::make_shared<const PauseTrack>(repository);
+        if (!deps_.resumeTrack) deps_.resumeTrack = std::make_shared<const ResumeTrack>(repository);
+        if (!deps_.seekToPosition) deps_.seekToPosition = std::make_shared<const SeekToPosition>(repository);
+        if (!deps_.setVolume) deps_.setVolume = std::make_shared<const SetVolume>(repository);
+    }
     crossfadeLink_ = std::make_unique<CrossfadeLink>(*this);
     crossfade_ = std::make_unique<CrossfadeController>(*crossfadeLink_, *crossfadeLink_, *deps_.clock);
     radioLink_ = std::make_unique<RadioLink>(*this);
@@ -334,7 +342,7 @@ QCoro::Task<> PlayerNotifier::resume() {
     }
     try {
         // A fade that ended without a switch must not leave the next play silent.
-        co_await engine_.play();
+        co_await deps_.resumeTrack->call();
         if (disposed()) co_return;
         publish({.isPlaying = true, .errorMessage = kClearError});
         const Duration duration = state().duration().value_or(Duration(0));
@@ -361,7 +369,7 @@ QCoro::Task<> PlayerNotifier::pause(bool forAlarm) {
         if (state().currentTrack() && isStation(*state().currentTrack()))
             radio_->resetRadioReconnectTracking();
         invalidateTrackPublication();
-        co_await engine_.pause();
+        co_await deps_.pauseTrack->call();
         if (disposed()) co_return;
         publish({.isPlaying = false,
                  .isReconnecting = false,
@@ -480,7 +488,7 @@ QCoro::Task<> PlayerNotifier::seekTo(Duration position) {
     co_await cancelCrossfade();
     if (state().duration() && position > *state().duration()) position = *state().duration();
     if (position < Duration(0)) position = Duration(0);
-    co_await engine_.seek(position);
+    co_await deps_.seekToPosition->call(position);
 }
 
 void PlayerNotifier::clearError() { publish({.errorMessage = kClearError}); }

@@ -9,6 +9,7 @@
 #include "app/features/player/data/datasources/playlist_audio_item.h"
 #include "app/features/player/domain/entities/player_state.h"
 #include "app/features/player/domain/entities/transport_operation_generation.h"
+#include "app/features/player/domain/usecases/player_use_cases.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 #include "app/features/player/presentation/providers/hearing_contour_switch.h"
@@ -64,6 +65,11 @@ QString playerLoopModeName(PlayerLoopMode mode);
 
 struct PlayerNotifierDependencies {
     std::shared_ptr<PlayerEngine> engine;
+    // The transport use cases; made over `engine` when not given.
+    std::shared_ptr<const PauseTrack> pauseTrack;
+    std::shared_ptr<const ResumeTrack> resumeTrack;
+    std::shared_ptr<const SeekToPosition> seekToPosition;
+    std::shared_ptr<const SetVolume> setVolume;
     std::shared_ptr<PreferencesStore> preferences;
     Clock* clock = nullptr;  // the system clock when none is given
     // One record of the track box by id, or none.

@@ -221,7 +221,7 @@ QCoro::Task<> PlayerNotifier::setVolume(double volume) {
     co_await restored();
     co_await cancelCrossfade();
     volume = std::clamp(volume, 0.0, 1.0);
-    co_await engine_.setVolume(volume);
+    co_await deps_.setVolume->call(volume);
     preferences_.setDouble(prefs::playerVolume.key(), volume);
 }
 

@@ -1,58 +1,16 @@
 #pragma once
-// `playerProvider`: the player notifier every screen reads and calls, over the audio engine, the
-// preferences and the track box of their providers; the side settings are read live.
+// `playerProvider`: the player notifier every screen reads and calls. It is made from the use
+// cases, the engine, the preferences and the equalizer service of their providers; the side
+// settings, the hearing profile and the track box are read when needed.
 
-#include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/player/presentation/providers/playback_settings_providers.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
-#include "platform/state/async_tasks.h"
-#include "platform/state/providers.h"
+#include "app/features/player/presentation/providers/player_service_providers.h"
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace torvelina::player {
-
-using TrackLookup = std::function<std::optional<Track>(const QString& id)>;
-
-// Disposing takes the engine's own asynchronous dispose; the task keeps the engine alive.
-inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) { co_await engine->dispose(); }
-
-// The one engine front over both output paths, over the engine bridge start-up hands over.
-inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
-    "audioEngine", [](Ref& ref) {
-        auto engine =
-            std::make_shared<AudioEngine>(ref.watch(native_audio::windowsAudioEngineBridgeProvider));
-        ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
-        return engine;
-    }};
-
-// The engine as the player drives it; tests put a double in its place.
-inline const Provider<std::shared_ptr<PlayerEngine>> playerEngineProvider{
-    "playerEngine", [](Ref& ref) -> std::shared_ptr<PlayerEngine> { return ref.watch(audioEngineProvider); }};
-
-// One record of the track box by id, as a track; the restore reads the saved queue through it.
-inline const Provider<TrackLookup> playerTrackLookupProvider{
-    "playerTrackLookup", [](Ref& ref) -> TrackLookup {
-        return [box = ref.watch(library::trackBoxProvider)](const QString& id) -> std::optional<Track> {
-            const auto record = box->get(id);
-            if (!record || !*record) return std::nullopt;
-            return (*record)->toEntity();
-        };
-    }};
-
-// The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
-inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};
-
-// Optional collaborators; absent until their subsystems provide them.
-inline const Provider<std::shared_ptr<PlayerMediaSession>> playerMediaSessionProvider{
-    "playerMediaSession", [](Ref&) { return std::shared_ptr<PlayerMediaSession>(); }};
-inline const Provider<std::shared_ptr<PlayerRadioAccess>> playerRadioAccessProvider{
-    "playerRadioAccess", [](Ref&) { return std::shared_ptr<PlayerRadioAccess>(); }};
-inline const Provider<Stream<bool>> alarmRingingProvider{"alarmRinging", [](Ref&) { return Stream<bool>(); }};
 
 // The hearing contour switch as stored; the player sets it.
 inline const StateProvider<bool> dirizEraContourEnabledProvider{
@@ -62,11 +20,24 @@ inline const StateProvider<bool> dirizEraContourEnabledProvider{
         return std::make_shared<StateController<bool>>(stored.value_or(false));
     })};
 
+// The stored profile's two preference curves, read afresh through the repository.
+inline QCoro::Task<std::optional<HearingPreferenceCurves>> readHearingCurves(
+    std::shared_ptr<const audio_dna::DirizEraRepositoryImpl> repository) {
+    const std::optional<audio_dna::HearingProfile> profile = co_await repository->getProfile();
+    if (!profile) co_return std::nullopt;
+    co_return HearingPreferenceCurves{profile->leftFix, profile->rightFix};
+}
+
 inline const NotifierProvider<PlayerNotifier> playerProvider{
     "player", [](Ref& ref) {
         PlayerNotifierDependencies deps;
+        deps.pauseTrack = ref.watch(pauseTrackUseCaseProvider);
+        deps.resumeTrack = ref.watch(resumeTrackUseCaseProvider);
+        deps.seekToPosition = ref.watch(seekToPositionUseCaseProvider);
+        deps.setVolume = ref.watch(setVolumeUseCaseProvider);
         deps.engine = ref.watch(playerEngineProvider);
         deps.preferences = ref.watch(sharedPreferencesProvider);
+        auto equalizer = ref.watch(equalizerServiceProvider);
         deps.clock = ref.watch(playerClockProvider);
         deps.trackById = ref.watch(playerTrackLookupProvider);
         deps.mediaSession = ref.watch(playerMediaSessionProvider);
@@ -81,6 +52,18 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{
         deps.shuffleMode = [container] { return container->read(shuffleModeProvider); };
         deps.publishContourEnabled = [container](bool on) {
             container->notifier(dirizEraContourEnabledProvider).set(on);
+        };
+        // The hearing box is read only when the contour is applied.
+        deps.readHearingProfile = [container] {
+            return readHearingCurves(container->read(playerDirizEraRepositoryProvider));
+        };
+        deps.reloadHearingProfile = [container] { container->invalidate(currentHearingProfileProvider); };
+        deps.applyHearingBands = [equalizer](std::map<int, double> bands) {
+            return equalizer->applyDirizEraEq(std::move(bands));
+        };
+        deps.clearHearingBands = [equalizer] { return equalizer->clearDirizEraEq(); };
+        deps.closeApplication = [container] {
+            container->read(applicationCloserProvider)->closeApplication();
         };
         return PlayerNotifier::create(std::move(deps));
     }};

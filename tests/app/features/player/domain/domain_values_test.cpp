@@ -114,6 +114,9 @@ TEST_F(PlaylistEdits, AddRemoveAndMove) {
     EXPECT_THROW(base().moveTrack(3, 0, now_), std::out_of_range);
     EXPECT_THROW(base().moveTrack(0, 3, now_), std::out_of_range);
     EXPECT_EQ(base().toString(), "Playlist(id: p, name: Mix, tracks: 3)");
+    // A name holding a placeholder is shown as it is, never filled with the count.
+    EXPECT_EQ(base().copyWith(QString("Top %1 of %3"), std::nullopt, now_).toString(),
+              "Playlist(id: p, name: Top %1 of %3, tracks: 3)");
     EXPECT_EQ(base().copyWith(QString("Other"), std::nullopt, now_).name, "Other");
 }
 
@@ -202,13 +205,14 @@ public:
 };
 
 TEST(PlayerUseCases, EachCallsItsRepositoryOperationAndVolumeIsClamped) {
-    RecordingRepository repo;
-    QCoro::waitFor(ResumeTrack(repo).call());
-    QCoro::waitFor(PauseTrack(repo).call());
-    QCoro::waitFor(SeekToPosition(repo).call(2s));
-    QCoro::waitFor(SetVolume(repo).call(1.5));
-    QCoro::waitFor(SetVolume(repo).call(-0.2));
-    QCoro::waitFor(SetVolume(repo).call(0.5));
+    auto shared = std::make_shared<RecordingRepository>();
+    RecordingRepository& repo = *shared;
+    QCoro::waitFor(ResumeTrack(shared).call());
+    QCoro::waitFor(PauseTrack(shared).call());
+    QCoro::waitFor(SeekToPosition(shared).call(2s));
+    QCoro::waitFor(SetVolume(shared).call(1.5));
+    QCoro::waitFor(SetVolume(shared).call(-0.2));
+    QCoro::waitFor(SetVolume(shared).call(0.5));
     EXPECT_EQ(repo.calls,
               (QStringList{"resume", "pause", "seek 2000000", "volume 1", "volume 0", "volume 0.5"}));
 }

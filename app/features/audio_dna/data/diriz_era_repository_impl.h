@@ -1,0 +1,27 @@
+#pragma once
+// The hearing-profile repository over the "hearing_profiles" box: the application keeps one
+// profile, under "sound_profile_v2".
+
+#include "app/features/audio_dna/domain/hearing_profile.h"
+#include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace torvelina::audio_dna {
+
+class DirizEraRepositoryImpl {
+public:
+    static inline const QString kProfileKey = QStringLiteral("sound_profile_v2");
+
+    explicit DirizEraRepositoryImpl(HearingProfileBox box) : box_(std::move(box)) {}
+
+    // The stored profile, or none; a stored record of the wrong shape fails (std::invalid_argument).
+    QCoro::Task<std::optional<HearingProfile>> getProfile() const;
+
+private:
+    HearingProfileBox box_;
+};
+
+}  // namespace torvelina::audio_dna

@@ -1,0 +1,12 @@
+#include "app/features/cloud/data/cloud_track_face.h"
+
+namespace torvelina::cloud {
+
+CloudTrackFace& CloudTrackFace::shared() {
+    static CloudTrackFace face;
+    return face;
+}
+
+QCoro::Task<std::optional<QString>> CloudTrackFace::resolve(player::Track) { co_return std::nullopt; }
+
+}  // namespace torvelina::cloud

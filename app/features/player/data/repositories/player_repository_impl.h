@@ -1,0 +1,25 @@
+#pragma once
+// The player repository over the audio engine: resume plays, pause pauses, seekTo seeks and
+// setVolume sets the volume. It shares the engine it was made with.
+
+#include "app/features/player/domain/repositories/player_repository.h"
+#include "app/features/player/presentation/providers/player_engine.h"
+
+#include <memory>
+
+namespace torvelina::player {
+
+class PlayerRepositoryImpl final : public PlayerRepository {
+public:
+    explicit PlayerRepositoryImpl(std::shared_ptr<PlayerEngine> engine) : engine_(std::move(engine)) {}
+
+    QCoro::Task<void> resume() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> seekTo(std::chrono::microseconds position) override;
+    QCoro::Task<void> setVolume(double volume) override;
+
+private:
+    std::shared_ptr<PlayerEngine> engine_;
+};
+
+}  // namespace torvelina::player

@@ -1,0 +1,29 @@
+#pragma once
+// `loudnessAlignmentProvider`: lives for the whole run; the root view creates it at start-up.
+
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/settings/presentation/providers/loudness_alignment_notifier.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "platform/state/notifier_provider.h"
+
+namespace torvelina::settings {
+
+// Without the record store (its boxes did not open) the notifier works with no measurements.
+inline std::shared_ptr<store::RecordStore> openRecordStoreOrNone(Ref& ref) {
+    try {
+        return ref.read(library::recordStoreProvider);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+inline const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvider{
+    "loudnessAlignment", [](Ref& ref) {
+        auto preferences = ref.watch(sharedPreferencesProvider);
+        return std::make_shared<LoudnessAlignmentNotifier>(
+            std::move(preferences), openRecordStoreOrNone(ref),
+            ref.read(native_audio::windowsAudioEngineBridgeProvider));
+    }};
+
+}  // namespace torvelina::settings

@@ -1,0 +1,103 @@
+#pragma once
+// The one equalizer document: a named, validated EQ curve in one of seven modes with the
+// policies that decide its preamp and its peak limiter. Every equalizer surface and store holds
+// its curve in this type; the plan compiler turns it into biquad sections.
+
+#include "app/features/windows/audio/eq/windows_eq_mode.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace torvelina::eq {
+
+// A control of a graphic or advanced document: a gain at a fixed frequency.
+struct WindowsEqPoint {
+    QString id;
+    double frequencyHz = 1000.0;  // 10..24000
+    double gainDb = 0.0;          // -24..+24
+    bool enabled = true;          // a disabled point contributes nothing
+
+    // Not validated here: points are checked when a document is built from them.
+    WindowsEqPoint copyWith(double newGainDb) const {
+        WindowsEqPoint point = *this;
+        point.gainDb = newGainDb;
+        return point;
+    }
+    bool operator==(const WindowsEqPoint&) const = default;
+};
+
+// A control of a parametric document. Both `quality` (peaks) and `shelfSlope` (shelves) are
+// carried whatever the type; the designer uses the one that fits.
+struct WindowsEqParametricNode {
+    QString id;
+    WindowsEqFilterType type = WindowsEqFilterType::peak;
+    double frequencyHz = 1000.0;  // 10..24000
+    double gainDb = 0.0;          // -24..+24
+    double quality = 1.0;         // 0.1..18
+    double shelfSlope = 1.0;      // 0.1..1
+    bool enabled = true;
+
+    struct Changes {
+        std::optional<WindowsEqFilterType> type{};
+        std::optional<double> frequencyHz{};
+        std::optional<double> gainDb{};
+        std::optional<double> quality{};
+        std::optional<double> shelfSlope{};
+        std::optional<bool> enabled{};
+    };
+    // The same node (same id) with the given fields replaced; not validated here.
+    WindowsEqParametricNode copyWith(const Changes& changes) const;
+    bool operator==(const WindowsEqParametricNode&) const = default;
+};
+
+class WindowsEqDocument {
+public:
+    struct Fields {
+        QString presetId{};
+        QString name{};
+        WindowsEqMode mode = WindowsEqMode::parametric16;
+        bool enabled = false;
+        QList<WindowsEqPoint> graphicPoints{};             // graphic family only
+        QList<WindowsEqParametricNode> parametricNodes{};  // parametric family only
+        QList<WindowsEqPoint> advancedPoints{};            // advanced family only
+        WindowsEqHeadroomPolicy headroomPolicy = WindowsEqHeadroomPolicy::automatic;
+        double manualPreampDb = 0.0;  // -48..0, the preamp of the manual policy
+        WindowsEqLimiterPolicy limiterPolicy = WindowsEqLimiterPolicy::protect;
+    };
+
+    // Validates and throws ArgumentError with the first violation: no invalid document exists.
+    explicit WindowsEqDocument(Fields fields);
+
+    // A flat, disabled document of the mode: points at the mode's frequencies with ids
+    // "<mode>_<index>", 0 dB and enabled; no nodes for a parametric mode.
+    static WindowsEqDocument flat(WindowsEqMode mode, const QString& name, const QString& presetId);
+
+    struct Changes {
+        std::optional<QString> presetId{};
+        std::optional<QString> name{};
+        std::optional<bool> enabled{};
+        std::optional<QList<WindowsEqPoint>> graphicPoints{};
+        std::optional<QList<WindowsEqParametricNode>> parametricNodes{};
+    };
+    // Mode, advanced points and the policies are carried over; the copy is validated anew.
+    WindowsEqDocument copyWith(Changes changes) const;
+
+    const QString& presetId() const { return f_.presetId; }
+    const QString& name() const { return f_.name; }
+    WindowsEqMode mode() const { return f_.mode; }
+    bool enabled() const { return f_.enabled; }
+    const QList<WindowsEqPoint>& graphicPoints() const { return f_.graphicPoints; }
+    const QList<WindowsEqParametricNode>& parametricNodes() const { return f_.parametricNodes; }
+    const QList<WindowsEqPoint>& advancedPoints() const { return f_.advancedPoints; }
+    WindowsEqHeadroomPolicy headroomPolicy() const { return f_.headroomPolicy; }
+    double manualPreampDb() const { return f_.manualPreampDb; }
+    WindowsEqLimiterPolicy limiterPolicy() const { return f_.limiterPolicy; }
+    const Fields& fields() const { return f_; }
+
+private:
+    Fields f_;
+};
+
+}  // namespace torvelina::eq

@@ -1,0 +1,51 @@
+#include "app/features/windows/audio/eq/windows_eq_mpv_filter_builder.h"
+
+#include "app/core/utils/number_text.h"
+
+#include <QStringList>
+
+namespace torvelina::eq {
+
+using audio::ParametricEqBand;
+using audio::ParametricEqFilterType;
+
+namespace {
+
+QString buildOneFilter(const ParametricEqBand& band) {
+    const QString frequency = WindowsEqMpvFilterBuilder::number(band.frequencyHz);
+    const QString gain = WindowsEqMpvFilterBuilder::number(band.gainDb);
+    switch (band.type) {
+        case ParametricEqFilterType::peak:
+            return QStringLiteral("equalizer=f=%1:t=q:w=%2:g=%3")
+                .arg(frequency, WindowsEqMpvFilterBuilder::number(band.quality), gain);
+        case ParametricEqFilterType::lowShelf:
+            return QStringLiteral("lowshelf=f=%1:t=s:w=%2:g=%3")
+                .arg(frequency, WindowsEqMpvFilterBuilder::number(band.shelfSlope), gain);
+        case ParametricEqFilterType::highShelf:
+            return QStringLiteral("highshelf=f=%1:t=s:w=%2:g=%3")
+                .arg(frequency, WindowsEqMpvFilterBuilder::number(band.shelfSlope), gain);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString WindowsEqMpvFilterBuilder::build(const WindowsEqPlan& plan) {
+    QStringList items;
+    for (const WindowsEqPlanSection& section : plan.sections) items.append(buildOneFilter(section.band));
+    if (items.isEmpty()) return {};
+    return QStringLiteral("lavfi=[") + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QString WindowsEqMpvFilterBuilder::number(double value) {
+    QString text = fixedNumberText(value, 6);
+    // The first match of "\.?0+$": trailing zeros, with the decimal point when nothing is left.
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char('0')) --end;
+    if (end == text.size()) return text;
+    if (end > 0 && text[end - 1] == QLatin1Char('.')) --end;
+    text.truncate(end);
+    return text;
+}
+
+}  // namespace torvelina::eq

@@ -1,0 +1,195 @@
+#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
+
+#include "app/core/audio/parametric_eq/parametric_eq_designer.h"
+#include "app/core/utils/fnv1a64.h"
+#include "app/core/utils/number_text.h"
+#include "app/core/utils/value_errors.h"
+#include "app/core/utils/vector_state.h"
+#include "app/features/windows/audio/eq/parametric_eq_response.h"
+#include "app/features/windows/audio/eq/windows_eq_frequency_sets.h"
+#include "app/features/windows/audio/eq/windows_eq_layers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace torvelina::eq {
+
+using audio::BiquadCoefficients;
+using audio::ParametricEqBand;
+using audio::ParametricEqDesigner;
+using audio::ParametricEqFilterType;
+
+namespace {
+
+constexpr double kSilentGainDb = 1e-9;
+constexpr double kLimiterCeilingDbfs = -1.0;
+constexpr int kChannelCount = 2;
+
+void validateCompilationRequest(double sampleRateHz, std::int64_t generation) {
+    if (!std::isfinite(sampleRateHz) || sampleRateHz < 8000.0 || sampleRateHz > 768000.0)
+        throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
+    if (generation < 0) throw ArgumentError::integer(generation, QStringLiteral("generation"));
+}
+
+double safeFrequency(double frequencyHz, double sampleRateHz) {
+    return std::clamp(frequencyHz, 10.0, std::max(10.0, 0.49 * sampleRateHz));
+}
+
+WindowsEqPlanSection designSection(const QString& id, const ParametricEqBand& band, double sampleRateHz) {
+    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz);
+    if (!std::isfinite(c.b0) || !std::isfinite(c.b1) || !std::isfinite(c.b2) || !std::isfinite(c.a1) ||
+        !std::isfinite(c.a2))
+        throw StateError(QStringLiteral("Non-finite coefficients for EQ control ") + id);
+    return {id, band, c};
+}
+
+QList<WindowsEqPlanSection> compileGraphic(const QList<WindowsEqPoint>& points, double sampleRateHz) {
+    QList<double> frequencies;  // disabled points too: they set their neighbours' Q
+    frequencies.reserve(points.size());
+    for (const WindowsEqPoint& point : points) frequencies.append(point.frequencyHz);
+    QList<WindowsEqPlanSection> sections;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const WindowsEqPoint& point = points[i];
+        if (!point.enabled || point.gainDb == 0.0 || std::fabs(point.gainDb) <= kSilentGainDb) continue;
+        const ParametricEqBand band{ParametricEqFilterType::peak,
+                                    safeFrequency(point.frequencyHz, sampleRateHz),
+                                    point.gainDb,
+                                    WindowsEqFrequencySets::qualityAt(frequencies, i),
+                                    1.0,
+                                    true};
+        sections.append(designSection(point.id, band, sampleRateHz));
+    }
+    return sections;
+}
+
+QList<WindowsEqPlanSection> compileParametricNodes(const QList<WindowsEqParametricNode>& nodes,
+                                                   double sampleRateHz) {
+    QList<WindowsEqParametricNode> kept;
+    for (const WindowsEqParametricNode& node : nodes)
+        if (node.enabled && std::fabs(node.gainDb) > kSilentGainDb) kept.append(node);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const WindowsEqParametricNode& a, const WindowsEqParametricNode& b) {
+                         if (a.frequencyHz != b.frequencyHz) return a.frequencyHz < b.frequencyHz;
+                         if (a.type != b.type) return static_cast<int>(a.type) < static_cast<int>(b.type);
+                         return a.id < b.id;  // UTF-16 code unit order
+                     });
+    QList<WindowsEqPlanSection> sections;
+    sections.reserve(kept.size());
+    for (const WindowsEqParametricNode& node : kept) {
+        ParametricEqBand band = WindowsEqLayers::asBand(node);
+        band.frequencyHz = safeFrequency(node.frequencyHz, sampleRateHz);
+        band.enabled = true;
+        sections.append(designSection(node.id, band, sampleRateHz));
+    }
+    return sections;
+}
+
+double resolvePreampDb(const WindowsEqDocument& document, bool hasSections,
+                       const DesignedEqResponse& response, std::optional<double> maximumBoostDb) {
+    if (!document.enabled() || !hasSections) return 0.0;
+    switch (document.headroomPolicy()) {
+        case WindowsEqHeadroomPolicy::off:
+            return 0.0;
+        case WindowsEqHeadroomPolicy::manual:
+            return document.manualPreampDb();
+        case WindowsEqHeadroomPolicy::automatic:
+            if (document.limiterPolicy() == WindowsEqLimiterPolicy::protect)
+                return 0.0;  // the limiter catches peaks
+            return ParametricEqResponse::recommendedPreampDb(maximumBoostDb ? *maximumBoostDb
+                                                                            : response.maximumBoostDb());
+    }
+    return 0.0;
+}
+
+QString p17(double value) { return precisionNumberText(value, 17); }
+
+}  // namespace
+
+QString WindowsEqPlanCompiler::fingerprintText(WindowsEqMode mode, bool enabled, double sampleRateHz,
+                                               int channelCount, double preampDb,
+                                               WindowsEqLimiterPolicy limiterPolicy,
+                                               double limiterCeilingDbfs,
+                                               const QList<WindowsEqPlanSection>& sections) {
+    const QChar bar = QLatin1Char('|');
+    QString text = QStringLiteral("eq-plan-v1|");
+    text += nameOf(mode) + bar;
+    text += (enabled ? QStringLiteral("true") : QStringLiteral("false")) + bar;
+    text += p17(sampleRateHz) + bar;
+    text += QString::number(channelCount) + bar;
+    text += p17(preampDb) + bar;
+    text += nameOf(limiterPolicy) + bar;
+    text += p17(limiterCeilingDbfs) + bar;
+    for (const WindowsEqPlanSection& section : sections) {
+        const ParametricEqBand& band = section.band;
+        text += section.id + bar + nameOf(nodeTypeOf(band.type)) + bar + p17(band.frequencyHz) + bar +
+                p17(band.gainDb) + bar + p17(band.quality) + bar + p17(band.shelfSlope) + QLatin1Char(';');
+    }
+    return text;
+}
+
+void WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount) {
+    const int budget = compiledSectionBudgetOf(mode);
+    if (sectionCount > budget)
+        throw StateError(QStringLiteral("Compiled section budget exceeded for %1: %2 > %3")
+                             .arg(nameOf(mode))
+                             .arg(sectionCount)
+                             .arg(budget));
+}
+
+WindowsEqPlan WindowsEqPlanCompiler::compile(const WindowsEqDocument& document, double sampleRateHz,
+                                             Options options) const {
+    clearUpperVectorState();
+    validateCompilationRequest(sampleRateHz, options.generation);
+
+    WindowsEqPlan plan;
+    if (document.enabled()) {
+        switch (familyOf(document.mode())) {
+            case WindowsEqFamily::graphic:
+                plan.sections = compileGraphic(document.graphicPoints(), sampleRateHz);
+                break;
+            case WindowsEqFamily::parametric:
+                plan.sections = compileParametricNodes(
+                    WindowsEqLayers::effectiveNodes(document.parametricNodes(), sampleRateHz), sampleRateHz);
+                break;
+            case WindowsEqFamily::advanced: {
+                const WindowsEqCurveFitResult fit = fitter_.fit(document, sampleRateHz);
+                plan.sections = compileParametricNodes(fit.nodes, sampleRateHz);
+                plan.fitRmsDb = fit.rmsErrorDb;
+                break;
+            }
+        }
+    }
+
+    checkSectionBudget(document.mode(), plan.sections.size());
+
+    QList<ParametricEqBand> bands;
+    bands.reserve(plan.sections.size());
+    for (const WindowsEqPlanSection& section : plan.sections) bands.append(section.band);
+    const DesignedEqResponse response(bands, sampleRateHz);
+
+    std::optional<double> maximumBoostDb;
+    if (options.computeResponse) maximumBoostDb = response.maximumBoostDb();
+    plan.maximumBoostDb = maximumBoostDb.value_or(0.0);
+    plan.preampDb = resolvePreampDb(document, !plan.sections.isEmpty(), response, maximumBoostDb);
+    if (options.computeResponse) {
+        const QList<ParametricEqResponsePoint> sampled = response.sampleLogarithmic(responsePointCount);
+        plan.response.reserve(sampled.size());
+        for (const ParametricEqResponsePoint& point : sampled)
+            plan.response.append({point.frequencyHz, point.gainDb, plan.preampDb + point.gainDb});
+    }
+    plan.id = fnv1a64Hex(fingerprintText(document.mode(), document.enabled(), sampleRateHz, kChannelCount,
+                                         plan.preampDb, document.limiterPolicy(), kLimiterCeilingDbfs,
+                                         plan.sections));
+    plan.preampLinear = std::pow(10.0, plan.preampDb / 20.0);
+    plan.mode = document.mode();
+    plan.limiterPolicy = document.limiterPolicy();
+    plan.sampleRate = sampleRateHz;
+    plan.generation = options.generation;
+    plan.channelCount = kChannelCount;
+    plan.limiterCeilingDbfs = kLimiterCeilingDbfs;
+    plan.forcePeakProtection = false;
+    return plan;
+}
+
+}  // namespace torvelina::eq

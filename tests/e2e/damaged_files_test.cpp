@@ -1,0 +1,65 @@
+// A start with a damaged box and a damaged preferences file: the program reaches its home
+// screen, and the damaged files are set aside beside the new ones, never deleted.
+
+#include "app/app/torvelina_audio_app.h"
+#include "app/core/navigation/navigation_stack.h"
+#include "app/features/library/data/record_store/crc32.h"
+#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
+#include "tests/app/support/box_test_support.h"
+
+#include <QDir>
+
+namespace torvelina::e2e {
+namespace {
+
+// A frame whose checksum is right but whose value has a type no adapter knows: the box cannot
+// be read, though nothing is torn.
+QByteArray unreadableBox() {
+    QByteArray frame = QByteArray::fromHex("0C00000001016B13");
+    const std::uint32_t crc = store::crc32(reinterpret_cast<const unsigned char*>(frame.constData()), 8);
+    for (int i = 0; i < 4; ++i) frame.append(char((crc >> (8 * i)) & 0xFF));
+    return frame;
+}
+
+QStringList setAside(const QString& folder, const QString& fileName) {
+    return QDir(folder).entryList({fileName + QStringLiteral(".broken-*")}, QDir::Files);
+}
+
+class DamagedFilesTest : public EndToEndTest {};
+
+TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSetAside) {
+    QDir().mkpath(home.storageFolder());
+    const QByteArray damagedBox = unreadableBox();
+    const QByteArray damagedPreferences = "{\"torvapp.play_on_launch\": tru";
+    ASSERT_TRUE(testing::writeFileBytes(data.boxFile(QStringLiteral("alarms")), damagedBox));
+    ASSERT_TRUE(testing::writeFileBytes(home.preferencesFile(), damagedPreferences));
+
+    pointThisProcessAtTheHome();
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+
+    // The home screen, not the start-up error screen.
+    ASSERT_NE(program.root(), nullptr);
+    auto* shell = program.find(QStringLiteral("windowsShellPage"));
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(program.root()->navigator().top(), shell);
+    EXPECT_TRUE(shell->isVisible());
+    EXPECT_TRUE(program.window().isVisible());
+
+    const QStringList boxes = setAside(home.storageFolder(), QStringLiteral("alarms.tvbox"));
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(' ').toStdString();
+    EXPECT_EQ(testing::readFileBytes(home.storageFolder() + QLatin1Char('/') + boxes.front()), damagedBox);
+    EXPECT_TRUE(QFile::exists(data.boxFile(QStringLiteral("alarms"))));  // opened anew, empty
+
+    const QStringList preferences =
+        setAside(home.supportDirectory(), QStringLiteral("torvelina_preferences.json"));
+    ASSERT_EQ(preferences.size(), 1) << preferences.join(' ').toStdString();
+    EXPECT_EQ(testing::readFileBytes(home.supportDirectory() + QLatin1Char('/') + preferences.front()),
+              damagedPreferences);
+    // The new preferences are the program's own, readable again.
+    EXPECT_TRUE(data.preferences()->setAsidePath().isEmpty());
+}
+
+}  // namespace
+}  // namespace torvelina::e2e

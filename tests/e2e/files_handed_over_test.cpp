@@ -1,0 +1,51 @@
+// Files handed to the program play: a FLAC on its command line, then a file a second start hands
+// over, which replaces the queue.
+
+#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/program_run.h"
+
+namespace torvelina::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRate = CapturedSoundDevice::kRateHz;
+
+class FilesHandedOverTest : public EndToEndTest {};
+
+TEST_F(FilesHandedOverTest, AFileOnTheCommandLinePlaysAndASecondStartsFileReplacesIt) {
+    const Chirp low{.startHz = 200.0, .slopeHzPerSecond = 100.0, .amplitude = 0.25, .seconds = 10.0};
+    const Chirp high{.startHz = 3000.0, .slopeHzPerSecond = 100.0, .amplitude = 0.5, .seconds = 10.0};
+    const QString first = chirpFile(QStringLiteral("low.flac"), low);
+    const QString second = chirpFile(QStringLiteral("high.flac"), high);
+
+    ProgramRun program(home, device);
+    ASSERT_TRUE(program.start({first}));
+    ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
+    ASSERT_TRUE(device.waitForSound(kRate, 60s)) << program.diagnostics();
+    auto samples = device.samples();
+    auto start = firstSoundFrame(samples);
+    ASSERT_TRUE(start);
+    EXPECT_NEAR(peakDbfs(samples, *start + kRate / 20, kRate / 2), -12.04, 0.5);
+    const auto at = low.timeAt(samples, *start + kRate / 100, kRate / 10);
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(*at, 0.01, 0.05) << "the file starts from its beginning";
+
+    const std::size_t handedOver = device.frames();
+    EXPECT_EQ(program.startSecond({second}), 0);
+    // The second file takes over: its louder chirp, from its beginning.
+    ASSERT_TRUE(device.waitForSound(kRate / 2, 30s, -7.0, handedOver)) << program.diagnostics();
+    samples = device.samples();
+    start = firstSoundFrame(samples, -7.0, handedOver);
+    ASSERT_TRUE(start);
+    EXPECT_NEAR(peakDbfs(samples, *start + kRate / 20, kRate / 4), -6.02, 0.5);
+    const auto secondAt = high.timeAt(samples, *start + kRate / 100, kRate / 10);
+    ASSERT_TRUE(secondAt);
+    EXPECT_LT(*secondAt, 0.5);
+    EXPECT_TRUE(program.running());
+    program.requestExit();
+    EXPECT_TRUE(program.waitForExit(5s));
+}
+
+}  // namespace
+}  // namespace torvelina::e2e

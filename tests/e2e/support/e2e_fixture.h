@@ -1,0 +1,32 @@
+#pragma once
+// The common ground of the end-to-end cases: a test home, its captured sound device, the
+// program's data in it, and generated chirp files (their frequency tells where in them a stretch
+// of captured sound lies).
+
+#include "e2e/support/captured_sound_device.h"
+#include "e2e/support/program_data.h"
+#include "e2e/support/sound_measurements.h"
+#include "e2e/support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace torvelina::e2e {
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    // A chirp FLAC in the home's music folder.
+    QString chirpFile(const QString& name, const Chirp& chirp) const;
+    // For cases that run the start-up path inside this process.
+    void pointThisProcessAtTheHome() const {
+        home.applyToThisProcess();
+        device.applyToThisProcess();
+    }
+
+    TestHome home;
+    CapturedSoundDevice device{home.workDir()};
+    ProgramData data{home};
+};
+
+}  // namespace torvelina::e2e

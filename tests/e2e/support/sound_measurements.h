@@ -1,0 +1,33 @@
+#pragma once
+// Measurements of captured sound (interleaved stereo float at 48 kHz): where sound begins, its
+// peak level, and where in a test chirp a stretch of sound lies.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvelina::e2e {
+
+// The first frame from `fromFrame` on whose louder channel exceeds `thresholdDb` dBFS.
+std::optional<std::size_t> firstSoundFrame(const std::vector<float>& stereo, double thresholdDb = -40.0,
+                                           std::size_t fromFrame = 0);
+// The peak of `frames` frames from `from`, in dBFS (-200 for silence).
+double peakDbfs(const std::vector<float>& stereo, std::size_t from, std::size_t frames);
+
+// A sine whose frequency rises linearly: startHz at 0 s, startHz + slopeHzPerSecond per second.
+struct Chirp {
+    double startHz = 200.0;
+    double slopeHzPerSecond = 100.0;
+    double amplitude = 0.25;  // -12.04 dBFS
+    double seconds = 12.0;
+
+    // An ffmpeg command writing it as a 16-bit stereo FLAC at 48 kHz to {out}.
+    std::string flacCommand() const;
+    // Where in the chirp the captured stretch of `frames` frames from `from` lies: the time of its
+    // first frame, in seconds; none when it holds no clean sine.
+    std::optional<double> timeAt(const std::vector<float>& stereo, std::size_t from, std::size_t frames,
+                                 int rateHz = 48000) const;
+};
+
+}  // namespace torvelina::e2e
