@@ -12,7 +12,8 @@ QCoro::Task<TagEditOutcome> editTrackTags(QPointer<QWidget> screen, ProviderCont
     const std::optional<TrackTags> asRead = TrackTagEditor::read(path);
     if (!asRead) co_return TagEditOutcome::readFailed;
     if (!screen) co_return TagEditOutcome::unchanged;
-    const bool written = co_await showEditTagsSheet(screen, path, *asRead);
+    QCoro::Task<bool> editing = showEditTagsSheet(screen, path, *asRead);
+    const bool written = co_await std::move(editing);
     if (!written) co_return TagEditOutcome::unchanged;
     if (const auto refresher = container->read(libraryRefresherProvider)) {
         startDetached(refresher->refresh(), "rescanning the library after a tag edit");
