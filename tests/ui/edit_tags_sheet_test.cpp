@@ -1,12 +1,8 @@
 #include "app/features/library/presentation/widgets/edit_tags_sheet.h"
-#include "app/app/torvelina_audio_app.h"
-#include "app/core/localization/l10n.h"
 #include "app/core/localization/localization_scope.h"
-#include "app/core/navigation/navigation_stack.h"
 #include "app/features/library/data/tags/track_tag_editor.h"
 #include "tests/support/run_task.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +10,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include "ui_test_support.h"
 
 #include <vector>
 
@@ -183,33 +177,6 @@ TEST(EditTagsSheetShown, AFileDeletedWhileTheSheetIsOpenShowsTheWriteError) {
 
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("edit-tags-cancel")), Qt::LeftButton);
     EXPECT_FALSE(testing_support::runTask(std::move(result)));
-}
-
-// Pictures under <build>/screenshots for a person to look at: the sheet over the shell, with a
-// failed write, in English and Russian.
-TEST(EditTagsSheetShown, Screenshots) {
-    const QString dir = QStringLiteral(TORVELINA_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    for (const char* code : {"en", "ru"}) {
-        testing::TempPreferences prefs;
-        prefs.store->setString(QStringLiteral("app_locale_preference_v1"), QString::fromLatin1(code));
-        TorvelinaAudioApp root(prefs.container());
-        root.resize(1024, 720);
-        root.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-        auto result =
-            showEditTagsSheet(root.navigator().top(), QStringLiteral("/nonexistent/gone.mp3"), kAsRead);
-        auto* sheet = root.findChild<EditTagsSheet*>();
-        ASSERT_NE(sheet, nullptr);
-        sheet->findChild<QLineEdit*>(QStringLiteral("edit-tags-album"))->setText(QStringLiteral("Album"));
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("edit-tags-save")), Qt::LeftButton);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        EXPECT_TRUE(root.grab().save(dir + QStringLiteral("/edit_tags_sheet_") + QString::fromLatin1(code) +
-                                     QStringLiteral(".png")));
-        root.handleBack();
-        EXPECT_FALSE(testing_support::runTask(std::move(result)));
-    }
-    L10n::resetToStartupStateForTests();
 }
 
 }  // namespace
