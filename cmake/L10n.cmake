@@ -24,5 +24,11 @@ function(torvelina_l10n_tables target)
   add_custom_target(${target}_l10n DEPENDS ${out}/tables.stamp)
   add_dependencies(${target} ${target}_l10n)
   target_sources(${target} PRIVATE ${generated})
+  if(TORVELINA_DATA_TABLE_OPTIONS)
+    # Built apart from the target's batches and its precompiled header, which assume the
+    # target's own flags.
+    set_source_files_properties(${generated} PROPERTIES
+      COMPILE_OPTIONS "${TORVELINA_DATA_TABLE_OPTIONS}" SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
 endfunction()

@@ -1,4 +1,7 @@
 # Warnings for our own targets only; third-party headers come in as system includes.
 function(torvelina_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # In a unity build every source is included into a batch file, so GCC takes each for a header
+  # and warns about anonymous-namespace types in coroutine frames; that warning is meant for
+  # real headers only.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
 endfunction()

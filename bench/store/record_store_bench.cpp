@@ -1,8 +1,8 @@
 // Record box throughput: opening a "tracks" box of 50,000 records, storing 50,000 records in
 // one batch, and compacting a box whose every record was stored twice.
 
+#include "app/core/storage/record_store.h"
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/library/data/record_store/record_store.h"
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>

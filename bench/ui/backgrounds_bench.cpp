@@ -1,9 +1,9 @@
 // Full-window backdrops at 1920x1080: the first painting of a size (cold) and every painting
 // after it (warm, served from the cache), which has to fit in one 60 Hz frame.
 
+#include "app/core/widgets/leather_background.h"
+#include "app/core/widgets/leather_texture.h"
 #include "app/shared/widgets/blurred_album_background.h"
-#include "app/shared/widgets/leather_background.h"
-#include "app/shared/widgets/leather_texture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,8 +12,8 @@
 namespace torvelina::dsp {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using testing::inf;
+using testing::nan;
 
 ReverbSettings reverbSettings(double wet, double roomSize, double damping, double width,
                               double decayScale = 1.0) {

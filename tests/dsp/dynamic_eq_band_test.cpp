@@ -16,9 +16,9 @@ namespace {
 using testing::rmsDb;
 using testing::stereoSine;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double rateHz = 48000.0;
+using testing::inf;
+using testing::nan;
+using testing::rateHz;
 
 DynamicEqBandSettings fixedBand(double thresholdDb, double ratio, double kneeDb, double maximumCutDb) {
     DynamicEqBandSettings s;
@@ -33,7 +33,7 @@ DynamicEqBandSettings fixedBand(double thresholdDb, double ratio, double kneeDb,
     return s;
 }
 
-DynamicEqBand build(const DynamicEqBandSettings& s) {
+DynamicEqBand buildBand(const DynamicEqBandSettings& s) {
     auto built = DynamicEqBand::create(s, rateHz);
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.errorMessage());
     return std::move(built).value();
@@ -44,7 +44,7 @@ DynamicEqBand build(const DynamicEqBandSettings& s) {
 TEST(DynamicEqBand, HardKneeSixDbOverWithRatioFourCutsFourAndAHalfDb) {
     const double amplitude = 0.5;
     const double levelDb = linearToDb(amplitude) - 3.0103;
-    DynamicEqBand band = build(fixedBand(levelDb - 6.0, 4.0, 0.0, 6.0));
+    DynamicEqBand band = buildBand(fixedBand(levelDb - 6.0, 4.0, 0.0, 6.0));
     const std::size_t frames = 48000;
     const auto input = stereoSine(1000.0, rateHz, frames, amplitude, true);
     auto output = input;
@@ -63,7 +63,7 @@ TEST(DynamicEqBand, HardKneeSixDbOverWithRatioFourCutsFourAndAHalfDb) {
 }
 
 TEST(DynamicEqBand, CutIsLimitedToTheBandMaximum) {
-    DynamicEqBand band = build(fixedBand(-60.0, 20.0, 0.0, 1.5));
+    DynamicEqBand band = buildBand(fixedBand(-60.0, 20.0, 0.0, 1.5));
     auto block = stereoSine(1000.0, rateHz, 24000, 0.5, true);
     band.process(block.data(), 24000);
     EXPECT_EQ(band.telemetry().requestedGainDb, -1.5);
@@ -71,7 +71,7 @@ TEST(DynamicEqBand, CutIsLimitedToTheBandMaximum) {
 }
 
 TEST(DynamicEqBand, RatioOneNeverCutsAndPassesTheBlockBitIdentical) {
-    DynamicEqBand band = build(fixedBand(-120.0, 1.0, 0.0, 6.0));
+    DynamicEqBand band = buildBand(fixedBand(-120.0, 1.0, 0.0, 6.0));
     auto block = stereoSine(1000.0, rateHz, 4800, 1.0);
     const auto original = block;
     band.process(block.data(), 4800);
@@ -81,7 +81,7 @@ TEST(DynamicEqBand, RatioOneNeverCutsAndPassesTheBlockBitIdentical) {
 
 TEST(DynamicEqBand, DigitalSilenceNeverRequestsACut) {
     // With a wide knee the floor level (−120 dB) would sit inside the knee of a −120 dB threshold.
-    DynamicEqBand band = build(fixedBand(-120.0, 20.0, 24.0, 6.0));
+    DynamicEqBand band = buildBand(fixedBand(-120.0, 20.0, 24.0, 6.0));
     std::vector<float> silence(2 * 4800, 0.0f);
     band.process(silence.data(), 4800);
     const auto t = band.telemetry();
@@ -95,7 +95,7 @@ TEST(DynamicEqBand, AdaptiveBandLearnsForItsLearningSamplesThenComputesAGain) {
     s.thresholdMode = DynamicEqThresholdMode::adaptive;
     s.adaptiveOffsetDb = 0.0;
     s.learningMs = 750.0;
-    DynamicEqBand band = build(s);
+    DynamicEqBand band = buildBand(s);
     EXPECT_EQ(band.learningSamples(), 36000);
     EXPECT_TRUE(band.telemetry().isLearning);
 
@@ -120,7 +120,7 @@ TEST(DynamicEqBand, AdaptiveThresholdFollowsQuietMaterialAndIgnoresLoudPassages)
     s.adaptiveOffsetDb = 6.0;
     s.learningMs = 500.0;
     s.baselineTrackingMs = 100.0;
-    DynamicEqBand band = build(s);
+    DynamicEqBand band = buildBand(s);
 
     const double quietLevelDb = linearToDb(0.05) - 3.0103;
     auto quiet = stereoSine(1000.0, rateHz, 96000, 0.05, true);
@@ -137,7 +137,7 @@ TEST(DynamicEqBand, AdaptiveThresholdFollowsQuietMaterialAndIgnoresLoudPassages)
 }
 
 TEST(DynamicEqBand, NonFiniteSamplesAreReadAsZero) {
-    DynamicEqBand band = build(fixedBand(-60.0, 4.0, 0.0, 6.0));
+    DynamicEqBand band = buildBand(fixedBand(-60.0, 4.0, 0.0, 6.0));
     auto block = stereoSine(1000.0, rateHz, 64, 0.5);
     block[10] = std::numeric_limits<float>::quiet_NaN();
     block[21] = std::numeric_limits<float>::infinity();
@@ -153,7 +153,7 @@ TEST(DynamicEqBand, BandWithoutCutOrDisabledLeavesBlockAndStateAlone) {
     DynamicEqBandSettings disabled = fixedBand(-60.0, 4.0, 0.0, 6.0);
     disabled.enabled = false;
     for (const auto& s : {noCut, disabled}) {
-        DynamicEqBand band = build(s);
+        DynamicEqBand band = buildBand(s);
         auto block = stereoSine(1000.0, rateHz, 480, 1.0);
         const auto original = block;
         band.process(block.data(), 480);

@@ -12,9 +12,9 @@ namespace {
 
 using testing::stereoSine;
 
-constexpr double rateHz = 48000.0;
+using testing::rateHz;
 
-DynamicEqBank build(const DynamicEqBandSettings& s, double sampleRateHz = rateHz) {
+DynamicEqBank buildBank(const DynamicEqBandSettings& s, double sampleRateHz = rateHz) {
     auto built = DynamicEqBank::create(s, sampleRateHz);
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.errorMessage());
     return std::move(built).value();
@@ -23,7 +23,7 @@ DynamicEqBank build(const DynamicEqBandSettings& s, double sampleRateHz = rateHz
 TEST(DynamicEqBank, ReplacesFrequencyQualitiesAndTimesByItsTableAndScalesTheCut) {
     DynamicEqBandSettings given;
     given.maximumCutDb = 4.0;
-    const DynamicEqBank bank = build(given);
+    const DynamicEqBank bank = buildBank(given);
     const auto& bands = bank.bandSettings();
 
     struct Row {
@@ -75,7 +75,7 @@ TEST(DynamicEqBank, FirstBandToRefuseFailsTheBank) {
 TEST(DynamicEqBank, ZeroCutLeavesEveryBandInactive) {
     DynamicEqBandSettings given;
     given.maximumCutDb = 0.0;
-    DynamicEqBank bank = build(given);
+    DynamicEqBank bank = buildBank(given);
     auto block = stereoSine(1000.0, rateHz, 4800, 1.0);
     const auto original = block;
     bank.process(block.data(), 4800);
@@ -97,8 +97,8 @@ TEST(DynamicEqBank, GivenFrequencyQualityAndTimesHaveNoEffectOnTheSound) {
     b.detectorReleaseMs = 900.0;
     b.gainAttackMs = 200.0;
     b.gainReleaseMs = 3.0;
-    DynamicEqBank first = build(a);
-    DynamicEqBank second = build(b);
+    DynamicEqBank first = buildBank(a);
+    DynamicEqBank second = buildBank(b);
     auto one = stereoSine(1000.0, rateHz, 9600, 0.7);
     auto two = one;
     first.process(one.data(), 9600);
@@ -111,7 +111,7 @@ TEST(DynamicEqBank, LoudToneIsCutMostlyByItsOwnBand) {
     given.thresholdMode = DynamicEqThresholdMode::fixed;
     given.fixedThresholdDb = -30.0;
     given.maximumCutDb = 6.0;
-    DynamicEqBank bank = build(given);
+    DynamicEqBank bank = buildBank(given);
     const auto input = stereoSine(1000.0, rateHz, 48000, 0.5);
     auto output = input;
     bank.process(output.data(), 48000);
@@ -125,7 +125,7 @@ TEST(DynamicEqBank, LoudToneIsCutMostlyByItsOwnBand) {
 }
 
 TEST(DynamicEqBank, ResetMakesTheBandsLearnAgain) {
-    DynamicEqBank bank = build(DynamicEqBandSettings{});
+    DynamicEqBank bank = buildBank(DynamicEqBandSettings{});
     auto block = stereoSine(1000.0, rateHz, 48000, 0.5);
     bank.process(block.data(), 48000);
     EXPECT_FALSE(bank.telemetry()[3].isLearning);

@@ -12,8 +12,8 @@
 namespace torvelina::dsp {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using testing::inf;
+using testing::nan;
 
 PeakLimiter makeLimiter(double ceilingDbfs, double releaseMs, double rateHz = 48000.0, bool enabled = true) {
     auto built = PeakLimiter::create({enabled, ceilingDbfs, releaseMs}, rateHz);
@@ -113,20 +113,24 @@ TEST_P(PeakLimiterRangeChecks, RefusesWithItsText) {
     EXPECT_EQ(built.errorMessage(), p.text);
 }
 
-constexpr const char* rateText = "Peak limiter sample rate is invalid.";
-constexpr const char* ceilingText = "Peak limiter ceiling is outside [-12, 0].";
-constexpr const char* releaseText = "Peak limiter release is outside [10, 2000] ms.";
+constexpr const char* limiterRateText = "Peak limiter sample rate is invalid.";
+constexpr const char* limiterCeilingText = "Peak limiter ceiling is outside [-12, 0].";
+constexpr const char* limiterReleaseText = "Peak limiter release is outside [10, 2000] ms.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PeakLimiterRangeChecks,
-    ::testing::Values(
-        BadLimiter{7999.0, -1.0, 100.0, rateText}, BadLimiter{768001.0, -1.0, 100.0, rateText},
-        BadLimiter{nan, -1.0, 100.0, rateText}, BadLimiter{inf, -1.0, 100.0, rateText},
-        // the rate is checked before anything else
-        BadLimiter{0.0, 5.0, 1.0, rateText}, BadLimiter{48000.0, -12.01, 100.0, ceilingText},
-        BadLimiter{48000.0, 0.01, 100.0, ceilingText}, BadLimiter{48000.0, nan, 100.0, ceilingText},
-        BadLimiter{48000.0, 1.0, 1.0, ceilingText}, BadLimiter{48000.0, -1.0, 9.99, releaseText},
-        BadLimiter{48000.0, -1.0, 2000.5, releaseText}, BadLimiter{48000.0, -1.0, -inf, releaseText}));
+INSTANTIATE_TEST_SUITE_P(Table, PeakLimiterRangeChecks,
+                         ::testing::Values(BadLimiter{7999.0, -1.0, 100.0, limiterRateText},
+                                           BadLimiter{768001.0, -1.0, 100.0, limiterRateText},
+                                           BadLimiter{nan, -1.0, 100.0, limiterRateText},
+                                           BadLimiter{inf, -1.0, 100.0, limiterRateText},
+                                           // the rate is checked before anything else
+                                           BadLimiter{0.0, 5.0, 1.0, limiterRateText},
+                                           BadLimiter{48000.0, -12.01, 100.0, limiterCeilingText},
+                                           BadLimiter{48000.0, 0.01, 100.0, limiterCeilingText},
+                                           BadLimiter{48000.0, nan, 100.0, limiterCeilingText},
+                                           BadLimiter{48000.0, 1.0, 1.0, limiterCeilingText},
+                                           BadLimiter{48000.0, -1.0, 9.99, limiterReleaseText},
+                                           BadLimiter{48000.0, -1.0, 2000.5, limiterReleaseText},
+                                           BadLimiter{48000.0, -1.0, -inf, limiterReleaseText}));
 
 TEST(PeakLimiter, AcceptsTheEdgesOfEveryRange) {
     for (const PeakLimiterSettings s :

@@ -14,16 +14,16 @@ namespace {
 using testing::rmsDb;
 using testing::stereoSine;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double rateHz = 48000.0;
+using testing::inf;
+using testing::nan;
+using testing::rateHz;
 
 WidebandCompressorSettings settings(double thresholdDbfs, double ratio, double kneeDb,
                                     double maximumReductionDb) {
     return {true, thresholdDbfs, ratio, kneeDb, 10.0, 100.0, maximumReductionDb};
 }
 
-WidebandCompressor build(const WidebandCompressorSettings& s) {
+WidebandCompressor buildCompressor(const WidebandCompressorSettings& s) {
     auto built = WidebandCompressor::create(s, rateHz);
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.errorMessage());
     return std::move(built).value();
@@ -36,7 +36,7 @@ TEST(WidebandCompressor, InactiveSettingsPassTheBlockBitIdentical) {
         {false, -30.0, 4.0, 0.0, 10.0, 100.0, 6.0},
     };
     for (const auto& s : inactive) {
-        WidebandCompressor compressor = build(s);
+        WidebandCompressor compressor = buildCompressor(s);
         auto block = stereoSine(1000.0, rateHz, 480, 1.0);
         const auto original = block;
         compressor.process(block.data(), 480);
@@ -59,7 +59,8 @@ class SteadySine : public ::testing::TestWithParam<SteadyCase> {};
 // A full-scale quadrature pair has mean-square power 0.5 on every frame (≈ −3.01 dB).
 TEST_P(SteadySine, SettlesOnTheComputedReductionAndAppliesIt) {
     const SteadyCase p = GetParam();
-    WidebandCompressor compressor = build(settings(p.thresholdDbfs, p.ratio, p.kneeDb, p.maximumReductionDb));
+    WidebandCompressor compressor =
+        buildCompressor(settings(p.thresholdDbfs, p.ratio, p.kneeDb, p.maximumReductionDb));
     const std::size_t frames = 48000;
     const auto input = stereoSine(1000.0, rateHz, frames, 1.0, true);
     auto output = input;
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SteadySine,
                                            SteadyCase{0.0, 20.0, 0.0, 12.0, 0.0}));  // below the threshold
 
 TEST(WidebandCompressor, SilenceKeepsTheDetectorOnTheFloor) {
-    WidebandCompressor compressor = build(settings(-40.0, 4.0, 6.0, 6.0));
+    WidebandCompressor compressor = buildCompressor(settings(-40.0, 4.0, 6.0, 6.0));
     std::vector<float> silence(2 * 1024, 0.0f);
     compressor.process(silence.data(), 1024);
     EXPECT_EQ(compressor.telemetry(), (WidebandCompressorTelemetry{-120.0, 0.0, 0.0}));
@@ -94,7 +95,7 @@ TEST(WidebandCompressor, SilenceKeepsTheDetectorOnTheFloor) {
 }
 
 TEST(WidebandCompressor, GainReturnsTowardZeroWithTheReleaseAfterALoudPassage) {
-    WidebandCompressor compressor = build(settings(-20.0, 4.0, 0.0, 6.0));
+    WidebandCompressor compressor = buildCompressor(settings(-20.0, 4.0, 0.0, 6.0));
     auto loud = stereoSine(1000.0, rateHz, 24000, 1.0, true);
     compressor.process(loud.data(), 24000);
     ASSERT_NEAR(compressor.telemetry().appliedGainDb, -6.0, 1e-3);
@@ -117,7 +118,7 @@ TEST(WidebandCompressor, GainReturnsTowardZeroWithTheReleaseAfterALoudPassage) {
 }
 
 TEST(WidebandCompressor, ResetReturnsToTheStartValues) {
-    WidebandCompressor compressor = build(settings(-20.0, 4.0, 0.0, 6.0));
+    WidebandCompressor compressor = buildCompressor(settings(-20.0, 4.0, 0.0, 6.0));
     auto loud = stereoSine(1000.0, rateHz, 4800, 1.0, true);
     compressor.process(loud.data(), 4800);
     compressor.reset();
@@ -147,7 +148,7 @@ WidebandCompressorSettings with(double WidebandCompressorSettings::*field, doubl
     return s;
 }
 
-using S = WidebandCompressorSettings;
+using C = WidebandCompressorSettings;
 constexpr const char* thresholdText = "Compressor threshold is outside [-60, 0] dBFS.";
 constexpr const char* ratioText = "Compressor ratio is outside [1, 20].";
 constexpr const char* kneeText = "Compressor knee is outside [0, 24] dB.";
@@ -157,21 +158,21 @@ constexpr const char* reductionText = "Compressor maximum reduction is outside [
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompressorRangeChecks,
-    ::testing::Values(BadCompressor{7999.0, S{}, "Compressor sample rate is invalid."},
-                      BadCompressor{nan, with(&S::ratio, 0.0), "Compressor sample rate is invalid."},
-                      BadCompressor{rateHz, with(&S::thresholdDbfs, -60.5), thresholdText},
-                      BadCompressor{rateHz, with(&S::thresholdDbfs, 0.5), thresholdText},
-                      BadCompressor{rateHz, with(&S::thresholdDbfs, nan), thresholdText},
-                      BadCompressor{rateHz, with(&S::ratio, 0.99), ratioText},
-                      BadCompressor{rateHz, with(&S::ratio, 20.01), ratioText},
-                      BadCompressor{rateHz, with(&S::kneeDb, -0.1), kneeText},
-                      BadCompressor{rateHz, with(&S::kneeDb, 24.5), kneeText},
-                      BadCompressor{rateHz, with(&S::attackMs, 0.09), attackText},
-                      BadCompressor{rateHz, with(&S::attackMs, inf), attackText},
-                      BadCompressor{rateHz, with(&S::releaseMs, 4.9), releaseText},
-                      BadCompressor{rateHz, with(&S::releaseMs, 10001.0), releaseText},
-                      BadCompressor{rateHz, with(&S::maximumReductionDb, -0.01), reductionText},
-                      BadCompressor{rateHz, with(&S::maximumReductionDb, 12.01), reductionText}));
+    ::testing::Values(BadCompressor{7999.0, C{}, "Compressor sample rate is invalid."},
+                      BadCompressor{nan, with(&C::ratio, 0.0), "Compressor sample rate is invalid."},
+                      BadCompressor{rateHz, with(&C::thresholdDbfs, -60.5), thresholdText},
+                      BadCompressor{rateHz, with(&C::thresholdDbfs, 0.5), thresholdText},
+                      BadCompressor{rateHz, with(&C::thresholdDbfs, nan), thresholdText},
+                      BadCompressor{rateHz, with(&C::ratio, 0.99), ratioText},
+                      BadCompressor{rateHz, with(&C::ratio, 20.01), ratioText},
+                      BadCompressor{rateHz, with(&C::kneeDb, -0.1), kneeText},
+                      BadCompressor{rateHz, with(&C::kneeDb, 24.5), kneeText},
+                      BadCompressor{rateHz, with(&C::attackMs, 0.09), attackText},
+                      BadCompressor{rateHz, with(&C::attackMs, inf), attackText},
+                      BadCompressor{rateHz, with(&C::releaseMs, 4.9), releaseText},
+                      BadCompressor{rateHz, with(&C::releaseMs, 10001.0), releaseText},
+                      BadCompressor{rateHz, with(&C::maximumReductionDb, -0.01), reductionText},
+                      BadCompressor{rateHz, with(&C::maximumReductionDb, 12.01), reductionText}));
 
 }  // namespace
 }  // namespace torvelina::dsp
@@ -180,7 +181,7 @@ namespace torvelina::dsp {
 namespace {
 
 TEST(WidebandCompressor, NonFiniteSamplePassesButDoesNotSpoilTheDetector) {
-    WidebandCompressor compressor = build(settings(-20.0, 4.0, 0.0, 6.0));
+    WidebandCompressor compressor = buildCompressor(settings(-20.0, 4.0, 0.0, 6.0));
     auto block = stereoSine(1000.0, rateHz, 9600, 1.0, true);
     block[200] = std::numeric_limits<float>::quiet_NaN();
     block[401] = std::numeric_limits<float>::infinity();

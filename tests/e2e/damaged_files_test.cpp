@@ -3,7 +3,7 @@
 
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/navigation/navigation_stack.h"
-#include "app/features/library/data/record_store/crc32.h"
+#include "app/core/storage/crc32.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "tests/app/support/box_test_support.h"

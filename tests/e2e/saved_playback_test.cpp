@@ -12,7 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRate = CapturedSoundDevice::kRateHz;
 constexpr double kChirpLevelDb = -12.04;  // amplitude 0.25
 
 class SavedPlaybackTest : public EndToEndTest {
@@ -28,8 +27,8 @@ protected:
         const auto first = firstSoundFrame(samples);
         if (!first) return -1.0;
         // A few milliseconds in, past any ramp at the very start.
-        const std::size_t from = *first + kRate / 100;
-        const auto at = chirp.timeAt(samples, from, kRate / 10);
+        const std::size_t from = *first + CapturedSoundDevice::kRateHz / 100;
+        const auto at = chirp.timeAt(samples, from, CapturedSoundDevice::kRateHz / 10);
         return at ? (*at - 0.01) * 1000.0 : -1.0;
     }
     // Where in the song the last captured sound lies, in milliseconds.
@@ -37,8 +36,9 @@ protected:
         const auto samples = device.samples();
         std::size_t end = samples.size() / 2;
         while (end > 0 && std::fabs(samples[end * 2 - 2]) < 1e-4f) --end;
-        if (end < std::size_t(kRate / 10)) return -1.0;
-        const auto at = chirp.timeAt(samples, end - kRate / 10, kRate / 10);
+        if (end < std::size_t(CapturedSoundDevice::kRateHz / 10)) return -1.0;
+        const auto at =
+            chirp.timeAt(samples, end - CapturedSoundDevice::kRateHz / 10, CapturedSoundDevice::kRateHz / 10);
         return at ? (*at + 0.1) * 1000.0 : -1.0;
     }
     // Starts the program, lets it play `heardFrames` and asks it to exit; false when it did not
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SavedPlaybackTest, TheExitCommandSavesTheQueueAndPositionAndEndsWithStatusZero) {
     data.savePlayback({song}, 0, 2000, /*playOnLaunch=*/true);
-    ASSERT_NO_FATAL_FAILURE(playThenExit(2 * kRate));
+    ASSERT_NO_FATAL_FAILURE(playThenExit(2 * CapturedSoundDevice::kRateHz));
 
     const auto saved = data.preferences();
     EXPECT_EQ(saved->getString(prefs::playerTrackIds.key()), QStringLiteral("[\"%1\"]").arg(song));
@@ -80,18 +80,20 @@ TEST_F(SavedPlaybackTest, TheExitCommandSavesTheQueueAndPositionAndEndsWithStatu
 
 TEST_F(SavedPlaybackTest, AQueueSavedByOneRunPlaysOnTheNextStartFromItsPosition) {
     data.savePlayback({song}, 0, 2000, /*playOnLaunch=*/true);
-    ASSERT_NO_FATAL_FAILURE(playThenExit(kRate * 3 / 2));
+    ASSERT_NO_FATAL_FAILURE(playThenExit(CapturedSoundDevice::kRateHz * 3 / 2));
     EXPECT_NEAR(startOfSoundMs(), 2000.0, 50.0) << "the first run starts from the seeded position";
     const auto saved = data.preferences()->getInt(prefs::playerLastPosition.key());
     ASSERT_TRUE(saved);
     ASSERT_GT(*saved, 2500);
 
     device.clear();
-    ASSERT_NO_FATAL_FAILURE(playThenExit(kRate));
+    ASSERT_NO_FATAL_FAILURE(playThenExit(CapturedSoundDevice::kRateHz));
     const auto samples = device.samples();
     const auto first = firstSoundFrame(samples);
     ASSERT_TRUE(first);
-    EXPECT_NEAR(peakDbfs(samples, *first + kRate / 20, kRate / 2), kChirpLevelDb, 0.5);
+    EXPECT_NEAR(
+        peakDbfs(samples, *first + CapturedSoundDevice::kRateHz / 20, CapturedSoundDevice::kRateHz / 2),
+        kChirpLevelDb, 0.5);
     EXPECT_NEAR(startOfSoundMs(), double(*saved), 50.0);
 }
 

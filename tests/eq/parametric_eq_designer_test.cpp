@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "eq/parametric_test_bands.h"
+
 #include <cmath>
 
 namespace {
@@ -12,9 +14,7 @@ namespace {
 using namespace torvelina;
 using namespace torvelina::audio;
 
-ParametricEqBand peak(double frequencyHz, double gainDb, double quality = 1.0) {
-    return {ParametricEqFilterType::peak, frequencyHz, gainDb, quality, 1.0, true};
-}
+using eq_testing::peak;
 
 TEST(ParametricEqDesigner, ReferencePeakCoefficients) {
     const BiquadCoefficients c = ParametricEqDesigner::design(peak(1000.0, 6.0), 48000.0);

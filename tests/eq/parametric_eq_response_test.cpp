@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "eq/parametric_test_bands.h"
+
 #include <cmath>
 
 namespace {
@@ -14,9 +16,7 @@ using namespace torvelina;
 using namespace torvelina::audio;
 using namespace torvelina::eq;
 
-ParametricEqBand peak(double frequencyHz, double gainDb, double quality = 1.0, bool enabled = true) {
-    return {ParametricEqFilterType::peak, frequencyHz, gainDb, quality, 1.0, enabled};
-}
+using eq_testing::peak;
 
 TEST(ParametricEqResponse, SumsTheEnabledBandsInDb) {
     const QList<ParametricEqBand> bands = {peak(1000.0, 6.0), peak(1000.0, -2.0),

@@ -5,9 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace host::testing {
@@ -17,7 +17,8 @@ public:
     std::vector<std::string> log;  // engine control thread only; read after the calls are answered
     bool loaded = false;
     std::string refuseVolumeWith;
-    std::chrono::milliseconds loadDelay{0};
+    // When set, a local load holds the engine control thread until the test releases it.
+    std::shared_future<void> loadGate;
     bool throwOnPlay = false;
     bool loudnessCancel = false;
 
@@ -38,7 +39,7 @@ public:
     void setOutputDevice(const std::string& id) override { log.push_back("device '" + id + "'"); }
     torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
                                       const torvelina::engine::NativeDspConfig&) override {
-        std::this_thread::sleep_for(loadDelay);
+        if (loadGate.valid()) loadGate.wait();
         log.push_back("load " + path + " @" + std::to_string(positionMs));
         loaded = true;
         return {};

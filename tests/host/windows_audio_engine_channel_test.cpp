@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <future>
+
 using namespace toolkit;
 
 TEST(WindowsAudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
@@ -19,7 +21,8 @@ TEST(WindowsAudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
     BinaryMessenger appSide;
     BinaryMessenger::connect(hostSide, appSide);
     auto fake = std::make_unique<host::testing::FakeEngineOperations>();
-    fake->loadDelay = std::chrono::milliseconds(300);
+    std::promise<void> releaseLoad;
+    fake->loadGate = releaseLoad.get_future().share();
     auto* engine = fake.get();
     host::WindowsAudioEngineChannel channel(hostSide, std::move(fake));
     MethodChannel app(appSide, host::kEngineChannelName);
@@ -46,8 +49,17 @@ TEST(WindowsAudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
     ticker.start(10);
     QElapsedTimer timer;
     timer.start();
-    while (answered.size() < 4 && timer.elapsed() < 10000)
+    bool released = false;
+    while (answered.size() < 4 && timer.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The load stays blocked until the window has shown it keeps running.
+        if (!released && uiTicks > 5) {
+            EXPECT_TRUE(answered.empty()) << "nothing is answered before the slow load ends";
+            releaseLoad.set_value();
+            released = true;
+        }
+    }
+    if (!released) releaseLoad.set_value();  // never leave the engine thread blocked
 
     EXPECT_EQ(answered, (std::vector<std::string>{"loadDynamicLocal ok", "getDynamicState ok",
                                                   "PlayDynamic missing", "playDynamic ok"}));

@@ -9,7 +9,7 @@ using namespace toolkit;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-std::span<const std::uint8_t> span(const Bytes& bytes) { return bytes; }
+std::span<const std::uint8_t> bytesView(const Bytes& bytes) { return bytes; }
 
 }  // namespace
 
@@ -30,19 +30,19 @@ TEST(StandardMethodCodec, EncodesCallsAndEnvelopesExactly) {
 TEST(StandardMethodCodec, DecodesWhatItEncodes) {
     const MethodCall call{"loadDynamicLocal", EncodableMap{{"path", "/музыка/a.flac"}, {"volume", 0.5}}};
     EXPECT_EQ(
-        StandardMethodCodec::decodeMethodCall(span(StandardMethodCodec::encodeMethodCall(call))).value(),
+        StandardMethodCodec::decodeMethodCall(bytesView(StandardMethodCodec::encodeMethodCall(call))).value(),
         call);
 
     const auto success =
-        StandardMethodCodec::decodeEnvelope(span(StandardMethodCodec::encodeSuccessEnvelope(1.0)));
+        StandardMethodCodec::decodeEnvelope(bytesView(StandardMethodCodec::encodeSuccessEnvelope(1.0)));
     EXPECT_EQ(success.value(), MethodCallOutcome(1.0));
 
-    const auto error = StandardMethodCodec::decodeEnvelope(
-        span(StandardMethodCodec::encodeErrorEnvelope("native_audio_error", "Громкость", EncodableList{1})));
+    const auto error = StandardMethodCodec::decodeEnvelope(bytesView(
+        StandardMethodCodec::encodeErrorEnvelope("native_audio_error", "Громкость", EncodableList{1})));
     ASSERT_TRUE(error.value().isError());
     EXPECT_EQ(error.value().error(), (MethodError{"native_audio_error", "Громкость", EncodableList{1}}));
 
-    const auto noMessage = StandardMethodCodec::decodeEnvelope(span(Bytes{1, 7, 1, 'x', 0, 0}));
+    const auto noMessage = StandardMethodCodec::decodeEnvelope(bytesView(Bytes{1, 7, 1, 'x', 0, 0}));
     EXPECT_EQ(noMessage.value().error(), (MethodError{"x", std::nullopt, nullptr}));
 }
 
@@ -54,7 +54,8 @@ TEST(StandardMethodCodec, RejectsMalformedCallsAndEnvelopes) {
         {7, 1, 'p'},            // no arguments
         {7, 1, 'p', 0, 0},      // bytes after the arguments
     };
-    for (const Bytes& bytes : calls) EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(span(bytes)).ok());
+    for (const Bytes& bytes : calls)
+        EXPECT_FALSE(StandardMethodCodec::decodeMethodCall(bytesView(bytes)).ok());
 
     const Bytes envelopes[] = {
         {},                        // nothing
@@ -65,5 +66,6 @@ TEST(StandardMethodCodec, RejectsMalformedCallsAndEnvelopes) {
         {1, 7, 1, 'x', 1, 0},      // message is neither text nor null
         {1, 7, 1, 'x', 0},         // no details
     };
-    for (const Bytes& bytes : envelopes) EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(span(bytes)).ok());
+    for (const Bytes& bytes : envelopes)
+        EXPECT_FALSE(StandardMethodCodec::decodeEnvelope(bytesView(bytes)).ok());
 }

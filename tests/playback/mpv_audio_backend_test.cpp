@@ -11,14 +11,14 @@
 #include "playback/audio_fixtures.h"
 #include "support/run_task.h"
 
+namespace torvelina::mpv {
+namespace {
+
 using namespace std::chrono_literals;
 using namespace torvelina::audio;
-using namespace torvelina::mpv;
 using playback_test::eventually;
 using playback_test::generatedTone;
 using testing_support::runTask;
-
-namespace {
 
 class MpvAudioBackendTest : public ::testing::Test {
 protected:
@@ -167,3 +167,5 @@ TEST_F(MpvAudioBackendTest, AFailureAfterPlayingIsReportedNotJustIdle) {
     EXPECT_EQ(errors, std::vector<std::string>{("Failed to open " + wav + ".").toStdString()});
     runTask(player.dispose());
 }
+
+}  // namespace torvelina::mpv

@@ -11,15 +11,15 @@
 #include "playback/audio_fixtures.h"
 #include "support/run_task.h"
 
+namespace torvelina::audio {
+namespace {
+
 using namespace std::chrono_literals;
-using namespace torvelina::audio;
 using playback_test::eventually;
 using playback_test::generatedTone;
 using testing_support::runTask;
 using torvelina::mpv::MpvAudioBackend;
 using torvelina::mpv::MpvPlayer;
-
-namespace {
 
 class MpvPlayerTest : public ::testing::Test {
 protected:
@@ -169,3 +169,5 @@ TEST_F(MpvPlayerTest, UnsupportedSourceKindsAreRefused) {
         EXPECT_STREQ(error.what(), "SilenceAudioSource is currently not supported");
     }
 }
+
+}  // namespace torvelina::audio

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace torvelina::player {
 namespace {
-
-using namespace torvelina;
-using namespace torvelina::player;
 
 class PlaybackSettingsTest : public ::testing::Test {
 protected:
@@ -67,3 +65,4 @@ TEST_F(PlaybackSettingsTest, ProvidersReadTheStoreHandedOverAndStopAfterStartsOf
 }
 
 }  // namespace
+}  // namespace torvelina::player

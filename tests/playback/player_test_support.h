@@ -2,7 +2,7 @@
 // Test doubles for the player notifier: an in-memory engine whose loads can be held, and a clock
 // advanced by hand.
 
-#include "app/features/player/presentation/providers/player_engine.h"
+#include "app/features/player/domain/repositories/player_engine.h"
 
 #include <QSet>
 #include <QStringList>

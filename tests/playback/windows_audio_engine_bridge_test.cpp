@@ -95,7 +95,7 @@ TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
         runTask(bridge.configureDynamicDsp(dsp));
         FAIL();
     } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "ratio: must be finite and inside 1..20: 25");
+        EXPECT_STREQ(error.what(), "Invalid argument (ratio): must be finite and inside 1.0..20.0: 25.0");
     }
     EXPECT_TRUE(host.calls.empty());
 }

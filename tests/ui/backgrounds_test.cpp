@@ -1,9 +1,9 @@
 #include "app/core/skins/player_skin.h"
 #include "app/core/utils/gaussian_blur.h"
 #include "app/core/utils/glass_bottom_sheet.h"
+#include "app/core/widgets/leather_background.h"
+#include "app/core/widgets/leather_texture.h"
 #include "app/shared/widgets/blurred_album_background.h"
-#include "app/shared/widgets/leather_background.h"
-#include "app/shared/widgets/leather_texture.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "app/core/skins/skin_background_widget.h"
 #include "app/core/utils/seeded_random.h"
-#include "app/shared/widgets/leather_background.h"
+#include "app/core/widgets/leather_background.h"
 
 #include <QLinearGradient>
 #include <QPainter>

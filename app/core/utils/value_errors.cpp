@@ -42,6 +42,6 @@ ArgumentError ArgumentError::message(const QString& message, const QString& name
 }
 
 StateError::StateError(const QString& message)
-    : std::logic_error((QStringLiteral("Bad state: ") + message).toStdString()) {}
+    : std::logic_error((QStringLiteral("Bad state: ") + message).toStdString()), message_(message) {}
 
 }  // namespace torvelina

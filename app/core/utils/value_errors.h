@@ -36,6 +36,10 @@ private:
 class StateError : public std::logic_error {
 public:
     explicit StateError(const QString& message);
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
 };
 
 }  // namespace torvelina

@@ -14,7 +14,6 @@ namespace torvelina::dsp {
 
 namespace {
 
-constexpr double powerFloor = 1e-12;
 // Above the floor by a hair: an envelope resting on the floor is digital silence.
 constexpr double silentEnvelope = 1.000001e-12;
 constexpr double tinyValue = 1e-30;

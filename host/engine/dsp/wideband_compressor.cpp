@@ -9,7 +9,6 @@
 namespace torvelina::dsp {
 
 namespace {
-constexpr double powerFloor = 1e-12;
 constexpr double tinyGainDb = 1e-30;
 }  // namespace
 

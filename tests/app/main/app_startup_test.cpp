@@ -3,15 +3,16 @@
 #include "app/app/startup_error_app.h"
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/logging/log.h"
-#include "app/core/services/windows_foreground_alarm_service.h"
+#include "app/core/storage/crc32.h"
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/alarm/data/windows_foreground_alarm_service.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/data/folder_art_first.h"
-#include "app/features/library/data/record_store/crc32.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/main/media_backend_startup.h"
 #include "tests/app/support/box_test_support.h"
+#include "tests/app/support/recording_log_output.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -32,12 +33,6 @@ auto& playlistsOf(const StartupOutcome& o) { return *o.container->read(library::
 auto& hearingOf(const StartupOutcome& o) { return *o.container->read(audio_dna::hearingProfileBoxProvider); }
 auto& alarmsOf(const StartupOutcome& o) { return *o.container->read(alarm::alarmBoxProvider); }
 auto& preferencesOf(const StartupOutcome& o) { return *o.container->read(sharedPreferencesProvider); }
-
-class RecordingOutput : public LogOutput {
-public:
-    void output(const QStringList& lines) override { entries << lines.join('\n'); }
-    QStringList entries;
-};
 
 class AppStartupTest : public ::testing::Test {
 protected:
@@ -75,7 +70,7 @@ protected:
 
     QTemporaryDir dir_;
     StartupEnvironment env_;
-    std::shared_ptr<RecordingOutput> log_ = std::make_shared<RecordingOutput>();
+    std::shared_ptr<testing::RecordingLogOutput> log_ = std::make_shared<testing::RecordingLogOutput>();
     std::shared_ptr<LogOutput> previousOutput_;
     std::unique_ptr<QWidget> root_;
 };
@@ -169,7 +164,7 @@ TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRe
                   .get(BoxKey("/m/a.flac")),
               -7.5);
     EXPECT_TRUE(
-        log_->entries.join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
+        log_->entries().join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
 }
 
 TEST_F(AppStartupTest, ABoxThatCannotBeRenamedIsCopiedAsideAndNeverDeleted) {
@@ -197,8 +192,8 @@ TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
     EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(),
               QStringLiteral("Плеер не смог запуститься"));
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), corruptFrame());
-    EXPECT_TRUE(log_->entries.join('\n').contains("Критическая ошибка инициализации: " + expected));
-    EXPECT_TRUE(log_->entries.join('\n').contains("Не удалось отложить битую коробку playlists"));
+    EXPECT_TRUE(log_->entries().join('\n').contains("Критическая ошибка инициализации: " + expected));
+    EXPECT_TRUE(log_->entries().join('\n').contains("Не удалось отложить битую коробку playlists"));
 }
 
 TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {
@@ -235,7 +230,7 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
     ASSERT_TRUE(outcome.errorText.isEmpty());
     auto& service = alarm::WindowsForegroundAlarmService::instance();
     EXPECT_EQ(service.scheduledCount(), 2);
-    EXPECT_TRUE(log_->entries.join('\n').contains("Windows foreground alarms initialized: 2"));
+    EXPECT_TRUE(log_->entries().join('\n').contains("Windows foreground alarms initialized: 2"));
     service.alarmRang(*once);
     service.alarmRang(*daily);
     auto& alarms = alarmsOf(outcome);

@@ -2,11 +2,11 @@
 // Helpers for record box tests: a store with the application's record types in a temporary
 // folder, and raw access to box files.
 
+#include "app/core/storage/record_store.h"
 #include "app/features/alarm/data/models/alarm_model.h"
 #include "app/features/audio_dna/data/models/hearing_profile_model.h"
 #include "app/features/library/data/models/playlist_model.h"
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/library/data/record_store/record_store.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,10 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 namespace torvelina::dsp::testing {
+
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+// The rate most node tests run at.
+inline constexpr double rateHz = 48000.0;
 
 // Interleaved stereo sine. With `quadrature` the right channel is the cosine, so the mean of
 // (left² + right²) / 2 is the same on every frame: a detector sees a perfectly steady power.

@@ -1,8 +1,8 @@
 #include "e2e/support/program_data.h"
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/library/data/record_store/record_box.h"
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/core/storage/record_box.h"
+#include "app/core/storage/typed_box.h"
 #include "tests/app/support/box_test_support.h"
 
 #include <QDir>

@@ -13,11 +13,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/engine/output/pcm_backend.h"
 
 namespace torvelina::engine::testing {
+
+// The device most exclusive-output tests open.
+inline const std::string kDac = "hw:CARD=DAC,DEV=0";
 
 struct FakeDeviceSetup {
     std::string name{};

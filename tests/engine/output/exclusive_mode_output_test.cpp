@@ -19,7 +19,7 @@ using testing::FakeDeviceSetup;
 using testing::FakePcmBackend;
 using testing::formatsAt;
 
-const std::string kDac = "hw:CARD=DAC,DEV=0";
+using testing::kDac;
 
 // Writes frame numbers as 16-bit stereo samples (left n, right -n), so the recording shows
 // every frame in order; `limit` frames per call, the rest left to the output to silence.

@@ -14,7 +14,7 @@ using testing::FakeDeviceSetup;
 using testing::FakePcmBackend;
 using testing::formatsAt;
 
-const std::string kDac = "hw:CARD=DAC,DEV=0";
+using testing::kDac;
 
 class ExclusiveOutputChoiceTest : public ::testing::Test {
 protected:

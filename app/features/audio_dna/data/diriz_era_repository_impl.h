@@ -2,8 +2,8 @@
 // The hearing-profile repository over the "hearing_profiles" box: the application keeps one
 // profile, under "sound_profile_v2".
 
+#include "app/features/audio_dna/data/hearing_profile_box.h"
 #include "app/features/audio_dna/domain/hearing_profile.h"
-#include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 
 #include <QCoroTask>
 

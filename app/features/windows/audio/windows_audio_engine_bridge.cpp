@@ -18,20 +18,6 @@ std::int64_t wholeMillis(std::chrono::microseconds time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
-EncodableList sectionsOf(const QList<eq::WindowsEqPlanSection>& sections) {
-    EncodableList list;
-    for (const eq::WindowsEqPlanSection& section : sections) {
-        const audio::BiquadCoefficients& c = section.coefficients;
-        list.emplace_back(EncodableMap{{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}});
-    }
-    return list;
-}
-
-EncodableMap effectOf(const WindowsSectionEffectSettings& effect) {
-    return {
-        {"enabled", effect.enabled}, {"amount", effect.amount}, {"sections", sectionsOf(effect.sections)}};
-}
-
 // The finished scan's four values, copied unchanged.
 EncodableMap loudnessResultOf(const EncodableMap& reply) {
     EncodableMap result;
@@ -49,37 +35,21 @@ WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& mes
           std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
 
 EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
-    dsp.dynamic.validate(dsp.plan.sampleRate);
+    validate(dsp.dynamic, dsp.plan.sampleRate);
     const double totalBoostDb =
         dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
     const bool limiterEnabled =
         dsp.plan.limiterPolicy == eq::WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
-    const DynamicEqBandSettings& d = dsp.dynamic;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},
-        {"staticSections", sectionsOf(dsp.plan.sections)},
+        {"staticSections", coefficientMaps(dsp.plan.sections)},
         {"limiter", EncodableMap{{"enabled", limiterEnabled},
                                  {"ceilingDbfs", dsp.plan.limiterCeilingDbfs},
                                  {"releaseMs", 100.0}}},
-        {"dynamic", EncodableMap{{"enabled", d.enabled},
-                                 {"frequencyHz", d.frequencyHz},
-                                 {"quality", d.quality},
-                                 {"detectorQuality", d.detectorQuality},
-                                 {"maximumCutDb", d.maximumCutDb},
-                                 {"thresholdMode", "adaptive"},
-                                 {"fixedThresholdDb", d.fixedThresholdDb},
-                                 {"adaptiveOffsetDb", d.adaptiveOffsetDb},
-                                 {"ratio", d.ratio},
-                                 {"kneeDb", d.kneeDb},
-                                 {"detectorAttackMs", d.detectorAttackMs},
-                                 {"detectorReleaseMs", d.detectorReleaseMs},
-                                 {"gainAttackMs", d.gainAttackMs},
-                                 {"gainReleaseMs", d.gainReleaseMs},
-                                 {"learningMs", d.learningMs},
-                                 {"baselineTrackingMs", d.baselineTrackingMs}}},
-        {"compressor", dsp.compressor.toMap()},
-        {"bass", effectOf(dsp.bass)},
-        {"crystal", effectOf(dsp.crystal)},
+        {"dynamic", toMap(dsp.dynamic)},
+        {"compressor", toMap(dsp.compressor)},
+        {"bass", toMap(dsp.bass)},
+        {"crystal", toMap(dsp.crystal)},
         {"reverb", dsp.reverb.toMap()},
     };
 }

@@ -3,7 +3,6 @@
 // arguments written exactly as the host reads them, and every reply parsed strictly. Keeps no
 // state and sets no time-outs; callers that need one wrap the task themselves.
 
-#include "app/features/windows/audio/dynamic_eq_band_settings.h"
 #include "app/features/windows/audio/eq/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
 #include "app/features/windows/audio/windows_dynamic_audio_state.h"
@@ -63,7 +62,7 @@ public:
 
     // Structural equality of two decoded replies (map order ignored).
     static bool sameAnswer(const toolkit::EncodableValue& a, const toolkit::EncodableValue& b);
-    // The DSP map; throws std::invalid_argument for dynamic-EQ settings out of range.
+    // The DSP map; throws ArgumentError for dynamic-EQ settings out of range at the plan's rate.
     static toolkit::EncodableMap dspMap(const NativeDspInputs& dsp);
 
 private:

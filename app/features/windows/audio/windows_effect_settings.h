@@ -1,32 +1,28 @@
 #pragma once
-// The native path's effect settings as the equalizer hands them over: compressor, bass,
-// crystal and reverb. Each carries the headroom in dB it can add (0 when off).
+// The native path's effect settings as the equalizer hands them over: bass, crystal and
+// reverb (the dynamic EQ band and the compressor are core audio values, aliased here). Bass,
+// crystal and reverb carry the headroom in dB they may add at peaks (0 when off), which is not
+// sent but decides whether the peak limiter runs.
 
+#include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
+#include "app/core/audio/wideband_compressor/wideband_compressor_settings.h"
+#include "app/features/settings/presentation/providers/reverb_provider.h"
 #include "app/features/windows/audio/eq/windows_eq_plan.h"
 
 #include "platform/toolkit/encodable_value.h"
 
 #include <QList>
-#include <QString>
 
 namespace torvelina::native_audio {
 
-struct WidebandCompressorSettings {
-    bool enabled = false;
-    double thresholdDbfs = -12.0;
-    double ratio = 1.35;
-    double kneeDb = 8.0;
-    double attackMs = 60.0;
-    double releaseMs = 300.0;
-    double maximumReductionDb = 3.0;
-    bool operator==(const WidebandCompressorSettings&) const = default;
-    toolkit::EncodableMap toMap() const;
-};
+using audio::DynamicEqBandSettings;
+using audio::DynamicEqThresholdMode;
+using audio::WidebandCompressorSettings;
 
-// Bass and crystal share one shape.
+// Bass and crystal share one shape: designed sections, empty when off.
 struct WindowsSectionEffectSettings {
     bool enabled = false;
-    double amount = 0.0;
+    double amount = 0.0;  // the user's amount, 0..1
     QList<eq::WindowsEqPlanSection> sections;
     double headroomDb = 0.0;
     bool operator==(const WindowsSectionEffectSettings&) const = default;
@@ -36,16 +32,26 @@ using WindowsCrystalSettings = WindowsSectionEffectSettings;
 
 struct WindowsReverbSettings {
     bool enabled = false;
-    double amount = 0.0;
-    QString presetId = QStringLiteral("hall");
+    double amount = 0.0;  // the user's amount, 0..1
+    ReverbPreset preset = ReverbPreset::hall;
     double wet = 0.0;
-    double roomSize = 0.48;
+    double roomSize = 0.87;
     double damping = 0.38;
     double width = 0.9;
-    double decayScale = 1.0;
+    double decayScale = 1.5;
     double headroomDb = 0.0;
     bool operator==(const WindowsReverbSettings&) const = default;
+
+    // The first eight fields under their names, the preset as its id.
     toolkit::EncodableMap toMap() const;
 };
+
+// The engine maps of the two core values: every field under its name, in field order, numbers
+// as doubles, the threshold mode as its name.
+toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings);
+toolkit::EncodableMap toMap(const DynamicEqBandSettings& settings);
+// Bass and crystal: enabled, amount and the sections as coefficient maps.
+toolkit::EncodableMap toMap(const WindowsSectionEffectSettings& settings);
+toolkit::EncodableList coefficientMaps(const QList<eq::WindowsEqPlanSection>& sections);
 
 }  // namespace torvelina::native_audio

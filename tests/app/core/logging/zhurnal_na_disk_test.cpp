@@ -3,6 +3,7 @@
 #include "app/core/logging/log_entry_formatter.h"
 
 #include "tests/app/support/box_test_support.h"
+#include "tests/app/support/recording_log_output.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -111,14 +112,8 @@ TEST_F(ZhurnalNaDiskTest, AnUnwritableFolderLeavesTheConsoleOnly) {
     EXPECT_EQ(console_->printed, QStringList{"still printed"});
 }
 
-class RecordingOutput : public LogOutput {
-public:
-    void output(const QStringList& lines) override { entries.push_back(lines); }
-    std::vector<QStringList> entries;
-};
-
 TEST(Log, EntriesBelowTheLevelAreDroppedAndQtMessagesAreRouted) {
-    auto recorder = std::make_shared<RecordingOutput>();
+    auto recorder = std::make_shared<testing::RecordingLogOutput>();
     const auto previousOutput = Log::output();
     const auto previousLevel = Log::level();
     Log::setOutput(recorder);
@@ -134,9 +129,9 @@ TEST(Log, EntriesBelowTheLevelAreDroppedAndQtMessagesAreRouted) {
     qInstallMessageHandler(previousHandler);
     Log::setOutput(previousOutput);
     Log::setLevel(previousLevel);
-    ASSERT_EQ(recorder->entries.size(), 2U);
-    EXPECT_TRUE(recorder->entries[0][1].contains("💡 shown"));
-    EXPECT_TRUE(recorder->entries[1][1].contains("⚠️ from Qt"));
+    ASSERT_EQ(recorder->calls.size(), 2U);
+    EXPECT_TRUE(recorder->calls[0][1].contains("💡 shown"));
+    EXPECT_TRUE(recorder->calls[1][1].contains("⚠️ from Qt"));
 }
 
 }  // namespace

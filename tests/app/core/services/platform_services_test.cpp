@@ -2,15 +2,12 @@
 #include "app/core/services/audio_route_service.h"
 #include "app/core/services/enhancement_curve.h"
 #include "app/core/services/equalizer_service.h"
-#include "app/core/services/media_file_service.h"
 #include "app/core/services/permission_service.h"
 #include "app/core/services/radio_journal.h"
-#include "tests/app/support/box_test_support.h"
+#include "tests/app/support/recording_log_output.h"
 
 #include <gtest/gtest.h>
 #include <QCoroTask>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -30,45 +27,6 @@ TEST(EnhancementCurves, BassAndCrystalScaleTheirBandsByTheClampedAmount) {
     const EqCurveDb crystal = CrystalSoundService::calculateCurve(1.0);
     EXPECT_EQ(crystal, (EqCurveDb{{60, 0.0}, {250, 0.0}, {1000, 0.0}, {3000, 0.8}, {14000, 1.0}}));
 }
-
-class TrashTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + "/data"));
-        ASSERT_TRUE(QDir().mkpath(dir_.path() + "/data"));
-        ASSERT_TRUE(QDir().mkpath(dir_.path() + "/music"));
-    }
-    void TearDown() override { qputenv("XDG_DATA_HOME", previousDataHome_); }
-
-    player::Track trackAt(const QString& path) const {
-        player::Track t;
-        t.id = t.filePath = path;
-        return t;
-    }
-
-    QTemporaryDir dir_;
-    QByteArray previousDataHome_;
-};
-
-TEST_F(TrashTest, AFileGoesToTheTrashWithItsNonLatinNameIntact) {
-    const QString path = dir_.path() + "/music/Кино — Группа крови.flac";
-    ASSERT_TRUE(testing::writeFileBytes(path, "audio"));
-    const MediaFileDeleteResult result = MediaFileService().deleteAudio(trackAt(path));
-    EXPECT_EQ(result.status, MediaFileDeleteStatus::deleted);
-    EXPECT_FALSE(QFile::exists(path));
-    const QStringList trashed = QDir(dir_.path() + "/data/Trash/files").entryList(QDir::Files);
-    EXPECT_EQ(trashed, QStringList{"Кино — Группа крови.flac"});
-}
-
-TEST_F(TrashTest, AVanishedFileIsNotFound) {
-    EXPECT_EQ(MediaFileService().deleteAudio(trackAt(dir_.path() + "/music/gone.mp3")).status,
-              MediaFileDeleteStatus::notFound);
-    EXPECT_EQ(MediaFileService().deleteAudio(trackAt(QString())).status, MediaFileDeleteStatus::notFound);
-    EXPECT_FALSE(MediaFileService().openFolder(dir_.path()));
-    EXPECT_FALSE(MediaFileService().dateAdded(dir_.path()).has_value());
-}
-
 TEST(PermissionService, EveryRequestIsGranted) {
     PermissionService permissions;
     EXPECT_TRUE(QCoro::waitFor(permissions.hasAudioPermission()));
@@ -104,14 +62,8 @@ public:
     std::map<int, double> applied;
 };
 
-class RecordingOutput : public LogOutput {
-public:
-    void output(const QStringList& lines) override { text += lines.join('\n') + '\n'; }
-    QString text;
-};
-
 TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
-    auto recorder = std::make_shared<RecordingOutput>();
+    auto recorder = std::make_shared<testing::RecordingLogOutput>();
     const auto previous = Log::output();
     Log::setOutput(recorder);
     auto shared = std::make_shared<FakeEngine>();
@@ -125,10 +77,10 @@ TEST(EqualizerService, AppliesAndClearsAndLogsFailuresWithoutPassingThemOn) {
     Log::setOutput(previous);
     EXPECT_EQ(engine.applied.size(), 2U);
     EXPECT_TRUE(engine.cleared);
-    EXPECT_TRUE(recorder->text.contains("DirizERA EQ применён: 2 полос"));
-    EXPECT_TRUE(recorder->text.contains("DirizERA EQ очищен"));
-    EXPECT_TRUE(recorder->text.contains("Ошибка применения DirizERA EQ: engine gone"));
-    EXPECT_TRUE(recorder->text.contains("Ошибка очистки DirizERA EQ: engine gone"));
+    EXPECT_TRUE(recorder->text().contains("DirizERA EQ применён: 2 полос"));
+    EXPECT_TRUE(recorder->text().contains("DirizERA EQ очищен"));
+    EXPECT_TRUE(recorder->text().contains("Ошибка применения DirizERA EQ: engine gone"));
+    EXPECT_TRUE(recorder->text().contains("Ошибка очистки DirizERA EQ: engine gone"));
 }
 
 TEST(AudioRouteService, DeliversUnknownOnceAndEnds) {

@@ -1,7 +1,5 @@
 #include "app/features/alarm/data/models/alarm_model.h"
 
-#include "app/features/library/data/models/stored_field_values.h"
-
 namespace torvelina::alarm {
 
 using store::FieldListWriter;
@@ -52,10 +50,10 @@ void AlarmModelAdapter::writeRecord(store::RecordWriter& writer, const AlarmMode
     fields.field(4, m.isEnabled);
     fields.field(5, m.repeatDays);
     fields.field(6, RecordValue(std::make_shared<const AlarmCategoryRecord>(m.category)));
-    fields.field(7, library::optionalValue(m.soundPath));
+    fields.field(7, store::optionalValue(m.soundPath));
     fields.field(8, m.vibrate);
-    fields.field(9, library::optionalValue(m.radioUrl));
-    fields.field(10, library::optionalValue(m.radioName));
+    fields.field(9, store::optionalValue(m.radioUrl));
+    fields.field(10, store::optionalValue(m.radioName));
 }
 
 std::shared_ptr<const AlarmModel> AlarmModelAdapter::readRecord(store::RecordReader& reader) const {

@@ -1,8 +1,8 @@
 #pragma once
 // A stored alarm (type id 5) in the "alarms" box, keyed by its id, with its category (type id 4).
 
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 // The open "alarms" box, handed over by start-up.
 
+#include "app/core/storage/typed_box.h"
 #include "app/features/alarm/data/models/alarm_model.h"
-#include "app/features/library/data/record_store/typed_box.h"
 #include "platform/state/provider.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 // Stored hearing test results: one `HearingProfileModel` (type id 1) per profile in the
 // "hearing_profiles" box, holding lists of `FrequencyTestResultModel` (type id 2).
 
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 #include "app/features/audio_dna/domain/hearing_profile.h"
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
 
 #include <QList>
 #include <QString>

@@ -1,16 +1,12 @@
 #pragma once
 // The open "hearing_profiles" box, handed over by start-up.
 
-#include "app/features/audio_dna/data/models/hearing_profile_model.h"
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/features/audio_dna/data/hearing_profile_box.h"
 #include "platform/state/provider.h"
 
-#include <memory>
 #include <stdexcept>
 
 namespace torvelina::audio_dna {
-
-using HearingProfileBox = std::shared_ptr<store::Box<HearingProfileModel>>;
 
 inline const Provider<HearingProfileBox> hearingProfileBoxProvider{
     "hearingProfileBoxProvider", [](Ref&) -> HearingProfileBox {

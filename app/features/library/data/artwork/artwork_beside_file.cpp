@@ -24,7 +24,7 @@ std::optional<FileStatus> targetOf(const QString& folder, const FolderEntry& ent
     return fileStatus(joinPath(folder, entry.name));
 }
 
-std::optional<QString> chooseFromFolder(const QString& folder, const std::vector<FolderEntry>& entries) {
+std::optional<QString> chooseBesideFile(const QString& folder, const std::vector<FolderEntry>& entries) {
     std::vector<Candidate> candidates;
     for (const FolderEntry& entry : entries) {
         const QString extension = fileExtensionOf(entry.name);
@@ -52,7 +52,7 @@ std::optional<QString> chooseFromFolder(const QString& folder, const std::vector
 std::optional<QString> searchFolder(const QString& folder) {
     const auto listed = listFolder(folder);
     if (!listed) return std::nullopt;
-    if (auto found = chooseFromFolder(folder, listed.value())) return found;
+    if (auto found = chooseBesideFile(folder, listed.value())) return found;
 
     for (const FolderEntry& entry : listed.value()) {
         if (!isOneOf(entry.name.toLower(), kArtSubfoldersBesideFile)) continue;
@@ -65,7 +65,7 @@ std::optional<QString> searchFolder(const QString& folder) {
         }
         const auto sublisted = listFolder(subfolder);
         if (!sublisted) continue;
-        if (auto found = chooseFromFolder(subfolder, sublisted.value())) return found;
+        if (auto found = chooseBesideFile(subfolder, sublisted.value())) return found;
     }
     return std::nullopt;
 }

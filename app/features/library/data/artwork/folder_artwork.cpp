@@ -11,7 +11,7 @@ namespace {
 
 using namespace artwork;
 
-std::optional<QString> chooseFromFolder(const QString& folder, const std::vector<FolderEntry>& entries) {
+std::optional<QString> chooseFolderCover(const QString& folder, const std::vector<FolderEntry>& entries) {
     std::optional<QString> firstCandidate;
     for (const FolderEntry& entry : entries) {
         if (entry.kind != EntryKind::file) continue;
@@ -31,7 +31,7 @@ std::optional<QString> chooseFromFolder(const QString& folder, const std::vector
 std::optional<QString> findFolderArtwork(const QString& folder) {
     const auto listed = listFolder(folder);
     if (!listed) return std::nullopt;
-    if (auto found = chooseFromFolder(folder, listed.value())) return found;
+    if (auto found = chooseFolderCover(folder, listed.value())) return found;
     for (const FolderEntry& entry : listed.value()) {
         if (entry.kind != EntryKind::directory ||
             !isOneOf(entry.name.toLower(), kArtSubfoldersForFolderCover)) {
@@ -40,7 +40,7 @@ std::optional<QString> findFolderArtwork(const QString& folder) {
         const QString subfolder = joinPath(folder, entry.name);
         const auto sublisted = listFolder(subfolder);
         if (!sublisted) continue;
-        if (auto found = chooseFromFolder(subfolder, sublisted.value())) return found;
+        if (auto found = chooseFolderCover(subfolder, sublisted.value())) return found;
     }
     return std::nullopt;
 }

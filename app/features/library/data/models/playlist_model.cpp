@@ -1,7 +1,5 @@
 #include "app/features/library/data/models/playlist_model.h"
 
-#include "app/features/library/data/models/stored_field_values.h"
-
 namespace torvelina::library {
 
 using store::FieldListWriter;
@@ -52,11 +50,11 @@ void PlaylistModelAdapter::writeRecord(store::RecordWriter& writer, const Playli
     FieldListWriter fields(writer, 7);
     fields.field(0, m.id);
     fields.field(1, m.name);
-    fields.field(2, optionalValue(m.description));
+    fields.field(2, store::optionalValue(m.description));
     fields.field(3, m.trackIds);
     fields.field(4, m.createdAt);
     fields.field(5, m.updatedAt);
-    fields.field(6, optionalValue(m.coverPath));
+    fields.field(6, store::optionalValue(m.coverPath));
 }
 
 std::shared_ptr<const PlaylistModel> PlaylistModelAdapter::readRecord(store::RecordReader& reader) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The stored form of a `Playlist` in the "playlists" box (record type id 3), keyed by its id.
 
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 #include "app/features/player/domain/entities/playlist.h"
 #include "platform/base/result.h"
 

@@ -1,7 +1,5 @@
 #include "app/features/library/data/models/track_model.h"
 
-#include "app/features/library/data/models/stored_field_values.h"
-
 namespace torvelina::library {
 
 using store::FieldListWriter;
@@ -51,13 +49,13 @@ void TrackModelAdapter::writeRecord(store::RecordWriter& writer, const TrackMode
     fields.field(3, m.album);
     fields.field(4, m.filePath);
     fields.field(5, m.durationInSeconds);
-    fields.field(6, optionalValue(m.albumArtPath));
-    fields.field(7, optionalValue(m.genre));
-    fields.field(8, optionalValue(m.year));
-    fields.field(9, optionalValue(m.discNumber));
-    fields.field(10, optionalValue(m.trackNumber));
-    fields.field(11, optionalValue(m.cueStartMs));
-    fields.field(12, optionalValue(m.cueEndMs));
+    fields.field(6, store::optionalValue(m.albumArtPath));
+    fields.field(7, store::optionalValue(m.genre));
+    fields.field(8, store::optionalValue(m.year));
+    fields.field(9, store::optionalValue(m.discNumber));
+    fields.field(10, store::optionalValue(m.trackNumber));
+    fields.field(11, store::optionalValue(m.cueStartMs));
+    fields.field(12, store::optionalValue(m.cueEndMs));
 }
 
 std::shared_ptr<const TrackModel> TrackModelAdapter::readRecord(store::RecordReader& reader) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The stored form of a `Track` in the "tracks" box (record type id 0), keyed by the track id.
 
-#include "app/features/library/data/record_store/record_value.h"
-#include "app/features/library/data/record_store/type_adapter.h"
+#include "app/core/storage/record_value.h"
+#include "app/core/storage/type_adapter.h"
 #include "app/features/player/domain/entities/track.h"
 
 #include <QString>

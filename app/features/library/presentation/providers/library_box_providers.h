@@ -2,10 +2,10 @@
 // The library's open record boxes. They have no value of their own: start-up overrides them
 // with the boxes it opened.
 
+#include "app/core/storage/record_store.h"
+#include "app/core/storage/typed_box.h"
 #include "app/features/library/data/models/playlist_model.h"
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/library/data/record_store/record_store.h"
-#include "app/features/library/data/record_store/typed_box.h"
 #include "platform/state/provider.h"
 
 #include <memory>

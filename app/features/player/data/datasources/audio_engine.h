@@ -6,9 +6,9 @@
 // of hand-over); the published streams switch with the path. UI thread only.
 
 #include "app/audio_player/audio_player.h"
-#include "app/features/player/data/datasources/playlist_audio_item.h"
 #include "app/features/player/data/datasources/radio_loader.h"
-#include "app/features/player/presentation/providers/player_engine.h"
+#include "app/features/player/domain/entities/playlist_audio_item.h"
+#include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
 #include "platform/state/clock.h"

@@ -3,9 +3,9 @@
 // one, waits up to 12 s for each to connect, and reports which one plays. The network airtime
 // gate is held for the whole load. A newer load, pause or stop supersedes it. UI thread only.
 
-#include "app/features/player/data/datasources/radio_load_result.h"
 #include "app/features/player/data/datasources/radio_native_path.h"
 #include "app/features/player/data/datasources/station_addresses.h"
+#include "app/features/player/domain/entities/radio_load_result.h"
 #include "app/features/radio/data/radio_airtime_priority.h"
 #include "platform/state/clock.h"
 

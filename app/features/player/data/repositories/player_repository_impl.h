@@ -2,8 +2,8 @@
 // The player repository over the audio engine: resume plays, pause pauses, seekTo seeks and
 // setVolume sets the volume. It shares the engine it was made with.
 
+#include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/player/domain/repositories/player_repository.h"
-#include "app/features/player/presentation/providers/player_engine.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 // stored: every start begins with it off), shuffle mode and the button ring.
 
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/player/presentation/providers/button_ring_notifier.h"
 #include "app/features/player/presentation/providers/crossfade_notifier.h"
-#include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/providers.h"
 

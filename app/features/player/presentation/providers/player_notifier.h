@@ -6,14 +6,14 @@
 // UI thread only.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/data/datasources/playlist_audio_item.h"
 #include "app/features/player/domain/entities/player_state.h"
+#include "app/features/player/domain/entities/playlist_audio_item.h"
 #include "app/features/player/domain/entities/transport_operation_generation.h"
+#include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/player/domain/usecases/player_use_cases.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 #include "app/features/player/presentation/providers/hearing_contour_switch.h"
-#include "app/features/player/presentation/providers/player_engine.h"
 #include "app/features/player/presentation/providers/radio_playback_supervisor.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/clock.h"

@@ -2,8 +2,8 @@
 // What the station supervision needs of the player: the current track and the radio flags of
 // the published state, the transport generation, and the engine calls it makes.
 
-#include "app/features/player/data/datasources/radio_load_result.h"
 #include "app/features/player/data/datasources/station_addresses.h"
+#include "app/features/player/domain/entities/radio_load_result.h"
 
 #include <QCoroTask>
 #include <QString>

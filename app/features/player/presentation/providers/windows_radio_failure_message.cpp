@@ -1,7 +1,7 @@
 #include "app/features/player/presentation/providers/windows_radio_failure_message.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/player/data/datasources/radio_load_result.h"
+#include "app/features/player/domain/entities/radio_load_result.h"
 #include "platform/toolkit/method_call_outcome.h"
 
 #include <array>

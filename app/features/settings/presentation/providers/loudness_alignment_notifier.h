@@ -7,9 +7,9 @@
 // holds the state read at start-up and the gain of the current track. UI thread only.
 
 #include "app/core/storage/preferences_store.h"
+#include "app/core/storage/record_store.h"
+#include "app/core/storage/typed_box.h"
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/library/data/record_store/record_store.h"
-#include "app/features/library/data/record_store/typed_box.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 #include "platform/state/notifier.h"
 

@@ -1,4 +1,4 @@
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/core/storage/typed_box.h"
 #include "tests/app/support/box_test_support.h"
 
 #include <gtest/gtest.h>

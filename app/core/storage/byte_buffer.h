@@ -1,0 +1,89 @@
+#pragma once
+// Little-endian writer and bounds-checked reader over the bytes of one frame.
+
+#include "app/core/storage/record_format_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace torvelina::store {
+
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<unsigned char>& out) : out_(out) {}
+
+    void writeByte(std::uint8_t b) { out_.push_back(b); }
+    void writeU32(std::uint32_t v) {
+        const unsigned char b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                    std::uint8_t(v >> 24)};
+        out_.insert(out_.end(), b, b + 4);
+    }
+    void writeDouble(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(bits >> (8 * i)));
+    }
+    void writeBytes(const char* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
+    // Byte length, then UTF-8.
+    void writeText(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        writeU32(std::uint32_t(utf8.size()));
+        writeBytes(utf8.constData(), std::size_t(utf8.size()));
+    }
+    std::size_t size() const { return out_.size(); }
+    std::vector<unsigned char>& buffer() { return out_; }
+
+private:
+    std::vector<unsigned char>& out_;
+};
+
+class ByteReader {
+public:
+    ByteReader(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::size_t remaining() const { return size_ - pos_; }
+    std::size_t position() const { return pos_; }
+
+    std::uint8_t readByte() {
+        need(1);
+        return data_[pos_++];
+    }
+    std::uint32_t readU32() {
+        need(4);
+        const unsigned char* p = data_ + pos_;
+        pos_ += 4;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+               std::uint32_t(p[3]) << 24;
+    }
+    double readDouble() {
+        need(8);
+        std::uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | data_[pos_ + std::size_t(i)];
+        pos_ += 8;
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+    const char* readBytes(std::size_t n) {
+        need(n);
+        const char* p = reinterpret_cast<const char*>(data_ + pos_);
+        pos_ += n;
+        return p;
+    }
+    QString readText(std::size_t byteLength);  // strict UTF-8
+
+private:
+    void need(std::size_t n) const {
+        if (n > size_ - pos_) throw RecordFormatError(kNotEnoughBytes);
+    }
+
+    const unsigned char* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace torvelina::store

@@ -1,0 +1,38 @@
+#include "app/core/storage/record_store.h"
+
+namespace torvelina::store {
+
+RecordStore::RecordStore(QString folder)
+    : folder_(std::move(folder)), registry_(std::make_shared<AdapterRegistry>()) {}
+
+bool RecordStore::registerAdapter(std::shared_ptr<const TypeAdapter> adapter) {
+    return registry_->registerAdapter(std::move(adapter));
+}
+
+Result<std::shared_ptr<RecordBox>> RecordStore::openBox(const QString& name) {
+    const QString lower = name.toLower();
+    if (auto it = boxes_.find(lower); it != boxes_.end() && it->second->isOpen()) return it->second;
+    auto opened = RecordBox::open(folder_, lower, registry_);
+    if (!opened) return opened.error();
+    boxes_[lower] = opened.value();
+    return opened;
+}
+
+std::shared_ptr<RecordBox> RecordStore::box(const QString& name) const {
+    auto it = boxes_.find(name.toLower());
+    return it != boxes_.end() && it->second->isOpen() ? it->second : nullptr;
+}
+
+Result<void> RecordStore::closeBox(const QString& name) {
+    auto it = boxes_.find(name.toLower());
+    if (it == boxes_.end()) return Result<void>::failure(kBoxClosedText);
+    auto box = it->second;
+    boxes_.erase(it);
+    return box->close();
+}
+
+QString RecordStore::dataFilePathFor(const QString& boxName) const {
+    return folder_ + QLatin1Char('/') + boxName.toLower() + QLatin1String(BoxFiles::kDataExtension);
+}
+
+}  // namespace torvelina::store

@@ -1,0 +1,246 @@
+#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+
+#include "app/core/utils/pretty_json_text.h"
+#include "app/core/utils/value_errors.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace torvelina::eq {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Entries = QList<QPair<QString, QString>>;
+
+constexpr std::array<const char*, 10> kFixedKeys = {"schemaVersion", "id",       "name",     "mode",
+                                                    "enabled",       "nodes",    "headroom", "limiter",
+                                                    "createdAt",     "updatedAt"};
+
+bool isFixedKey(const std::string& key) {
+    return std::any_of(kFixedKeys.begin(), kFixedKeys.end(), [&](const char* fixed) { return key == fixed; });
+}
+
+QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// ---- encoding
+
+QString encodePoint(const WindowsEqPoint& p, int level) {
+    return pretty_json::object({{QStringLiteral("id"), pretty_json::quote(p.id)},
+                                {QStringLiteral("frequencyHz"), pretty_json::number(p.frequencyHz)},
+                                {QStringLiteral("gainDb"), pretty_json::number(p.gainDb)},
+                                {QStringLiteral("enabled"), boolText(p.enabled)}},
+                               level);
+}
+
+QString encodeParametricNode(const WindowsEqParametricNode& n, int level) {
+    return pretty_json::object({{QStringLiteral("id"), pretty_json::quote(n.id)},
+                                {QStringLiteral("type"), pretty_json::quote(nameOf(n.type))},
+                                {QStringLiteral("frequencyHz"), pretty_json::number(n.frequencyHz)},
+                                {QStringLiteral("gainDb"), pretty_json::number(n.gainDb)},
+                                {QStringLiteral("quality"), pretty_json::number(n.quality)},
+                                {QStringLiteral("shelfSlope"), pretty_json::number(n.shelfSlope)},
+                                {QStringLiteral("enabled"), boolText(n.enabled)}},
+                               level);
+}
+
+QString encodeNodes(const WindowsEqDocument& d, int level) {
+    QStringList items;
+    switch (familyOf(d.mode())) {
+        case WindowsEqFamily::graphic:
+            for (const WindowsEqPoint& p : d.graphicPoints()) items.append(encodePoint(p, level + 1));
+            break;
+        case WindowsEqFamily::parametric:
+            for (const WindowsEqParametricNode& n : d.parametricNodes())
+                items.append(encodeParametricNode(n, level + 1));
+            break;
+        case WindowsEqFamily::advanced:
+            for (const WindowsEqPoint& p : d.advancedPoints()) items.append(encodePoint(p, level + 1));
+            break;
+    }
+    return pretty_json::array(items, level);
+}
+
+// ---- decoding: one reader per shape, each refusing with its fixed text
+
+[[noreturn]] void refuse(const QString& message) { throw WindowsEqPresetFormatException(message); }
+
+const Json* find(const Json& map, const char* key) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+QString requiredString(const Json& map, const char* key) {
+    const Json* v = find(map, key);
+    if (v && v->is_string()) {
+        const QString text = QString::fromStdString(v->get<std::string>());
+        if (!text.trimmed().isEmpty()) return text;
+    }
+    refuse(QString::fromLatin1(key) + QStringLiteral(" must be a non-empty string"));
+}
+
+double requiredDouble(const Json& map, const char* key) {
+    const Json* v = find(map, key);
+    if (!v || !v->is_number()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a number"));
+    return v->get<double>();
+}
+
+bool requiredBool(const Json& map, const char* key) {
+    const Json* v = find(map, key);
+    if (!v || !v->is_boolean()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a boolean"));
+    return v->get<bool>();
+}
+
+const Json& requiredMap(const Json& map, const char* key) {
+    const Json* v = find(map, key);
+    if (!v || !v->is_object()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a JSON object"));
+    return *v;
+}
+
+const Json& requiredList(const Json& map, const char* key) {
+    const Json* v = find(map, key);
+    if (!v || !v->is_array()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a JSON array"));
+    return *v;
+}
+
+std::int64_t requiredInt(const Json& map, const char* key) {
+    const Json* v = find(map, key);
+    if (v && v->is_number_integer() && (!v->is_number_unsigned() || v->get<std::uint64_t>() <= INT64_MAX))
+        return v->get<std::int64_t>();
+    refuse(QString::fromLatin1(key) + QStringLiteral(" must be an integer"));
+}
+
+UtcMicros requiredDateTime(const Json& map, const char* key) {
+    const QString text = requiredString(map, key);
+    if (const std::optional<UtcMicros> time = parseUtcTimestamp(text)) return *time;
+    refuse(QString::fromLatin1(key) + QStringLiteral(" must be an ISO-8601 UTC timestamp"));
+}
+
+template <class Enum>
+Enum enumByName(const QString& text, std::optional<Enum> (*named)(const QString&), const char* label) {
+    if (const std::optional<Enum> value = named(text)) return *value;
+    refuse(QStringLiteral("Unsupported ") + QString::fromLatin1(label) + QStringLiteral(" value: ") + text);
+}
+
+WindowsEqPoint decodePoint(const Json& entry) {
+    WindowsEqPoint p;
+    p.id = requiredString(entry, "id");
+    p.frequencyHz = requiredDouble(entry, "frequencyHz");
+    p.gainDb = requiredDouble(entry, "gainDb");
+    p.enabled = requiredBool(entry, "enabled");
+    return p;
+}
+
+WindowsEqParametricNode decodeParametricNode(const Json& entry) {
+    WindowsEqParametricNode n;
+    n.id = requiredString(entry, "id");
+    n.type = enumByName(requiredString(entry, "type"), &windowsEqFilterTypeNamed, "node.type");
+    n.frequencyHz = requiredDouble(entry, "frequencyHz");
+    n.gainDb = requiredDouble(entry, "gainDb");
+    n.quality = requiredDouble(entry, "quality");
+    n.shelfSlope = requiredDouble(entry, "shelfSlope");
+    n.enabled = requiredBool(entry, "enabled");
+    return n;
+}
+
+WindowsEqStoredPreset decodeRoot(const Json& root) {
+    const std::int64_t version = requiredInt(root, "schemaVersion");
+    if (version != WindowsEqPresetCodec::schemaVersion)
+        refuse(QStringLiteral("Unsupported preset schema %1; expected %2")
+                   .arg(version)
+                   .arg(WindowsEqPresetCodec::schemaVersion));
+    WindowsEqDocument::Fields fields;
+    fields.mode = enumByName(requiredString(root, "mode"), &windowsEqModeNamed, "mode");
+    const Json& nodes = requiredList(root, "nodes");
+    const Json& headroom = requiredMap(root, "headroom");
+    const Json& limiter = requiredMap(root, "limiter");
+    fields.headroomPolicy =
+        enumByName(requiredString(headroom, "policy"), &windowsEqHeadroomPolicyNamed, "headroom.policy");
+    const bool limiterEnabled = requiredBool(limiter, "enabled");
+    const WindowsEqFamily family = familyOf(fields.mode);
+    for (const Json& entry : nodes) {
+        if (!entry.is_object()) refuse(QStringLiteral("Every nodes entry must be a JSON object"));
+        if (family == WindowsEqFamily::parametric)
+            fields.parametricNodes.append(decodeParametricNode(entry));
+        else
+            (family == WindowsEqFamily::graphic ? fields.graphicPoints : fields.advancedPoints)
+                .append(decodePoint(entry));
+    }
+    fields.presetId = requiredString(root, "id");
+    fields.name = requiredString(root, "name");
+    fields.enabled = requiredBool(root, "enabled");
+    fields.manualPreampDb = requiredDouble(headroom, "manualPreampDb");
+    fields.limiterPolicy = limiterEnabled ? WindowsEqLimiterPolicy::protect : WindowsEqLimiterPolicy::off;
+    WindowsEqDocument document(std::move(fields));
+
+    Json extensions = Json::object();
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (!isFixedKey(it.key())) extensions[it.key()] = it.value();
+
+    const UtcMicros createdAt = requiredDateTime(root, "createdAt");
+    const UtcMicros updatedAt = requiredDateTime(root, "updatedAt");
+    const double ceiling = requiredDouble(limiter, "ceilingDbTp");
+    return WindowsEqStoredPreset(std::move(document), createdAt, updatedAt, ceiling, std::move(extensions));
+}
+
+}  // namespace
+
+QString WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset) {
+    const WindowsEqDocument& d = preset.document();
+    Entries root = {
+        {QStringLiteral("schemaVersion"), QString::number(schemaVersion)},
+        {QStringLiteral("id"), pretty_json::quote(d.presetId())},
+        {QStringLiteral("name"), pretty_json::quote(d.name())},
+        {QStringLiteral("mode"), pretty_json::quote(nameOf(d.mode()))},
+        {QStringLiteral("enabled"), boolText(d.enabled())},
+        {QStringLiteral("nodes"), encodeNodes(d, 1)},
+        {QStringLiteral("headroom"),
+         pretty_json::object({{QStringLiteral("policy"), pretty_json::quote(nameOf(d.headroomPolicy()))},
+                              {QStringLiteral("manualPreampDb"), pretty_json::number(d.manualPreampDb())}},
+                             1)},
+        {QStringLiteral("limiter"),
+         pretty_json::object(
+             {{QStringLiteral("enabled"), boolText(d.limiterPolicy() == WindowsEqLimiterPolicy::protect)},
+              {QStringLiteral("ceilingDbTp"), pretty_json::number(preset.limiterCeilingDbTp())}},
+             1)},
+        {QStringLiteral("createdAt"), pretty_json::quote(formatUtcTimestamp(preset.createdAt()))},
+        {QStringLiteral("updatedAt"), pretty_json::quote(formatUtcTimestamp(preset.updatedAt()))},
+    };
+    // Extension keys in ascending UTF-16 order; a fixed key is never written twice.
+    QList<QPair<QString, const Json*>> extensions;
+    for (auto it = preset.extensions().begin(); it != preset.extensions().end(); ++it)
+        if (!isFixedKey(it.key())) extensions.append({QString::fromStdString(it.key()), &it.value()});
+    std::sort(extensions.begin(), extensions.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, value] : extensions) {
+        try {
+            root.append({key, pretty_json::value(*value, 1)});
+        } catch (const std::invalid_argument& error) {
+            refuse(QStringLiteral("Preset extensions are not JSON encodable: ") +
+                   QString::fromUtf8(error.what()));
+        }
+    }
+    return pretty_json::object(root, 0) + QLatin1Char('\n');
+}
+
+WindowsEqStoredPreset WindowsEqPresetCodec::decode(const QString& text) {
+    Json root;
+    try {
+        root = Json::parse(text.toStdString());
+    } catch (const Json::parse_error& error) {
+        refuse(QStringLiteral("Invalid preset JSON: ") + QString::fromUtf8(error.what()));
+    }
+    if (!root.is_object()) refuse(QStringLiteral("Preset root must be a JSON object"));
+    try {
+        return decodeRoot(root);
+    } catch (const ArgumentError& error) {
+        refuse(QStringLiteral("Preset violates the desktop EQ model: ") + QString::fromUtf8(error.what()));
+    } catch (const StateError& error) {
+        refuse(error.message());
+    }
+}
+
+}  // namespace torvelina::eq

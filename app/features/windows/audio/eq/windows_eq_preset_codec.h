@@ -1,0 +1,24 @@
+#pragma once
+// One stored EQ document as the JSON text of a preset file (schema version 1) and back. The
+// text's exact form is fixed (key order, two-space indent, shortest numbers with ".0", narrow
+// escaping, microsecond timestamps) so that files and the smart-EQ stores' texts compare byte
+// for byte; unknown root keys are kept.
+
+#include "app/features/windows/audio/eq/windows_eq_preset_format_exception.h"
+#include "app/features/windows/audio/eq/windows_eq_stored_preset.h"
+
+#include <QString>
+
+namespace torvelina::eq {
+
+class WindowsEqPresetCodec {
+public:
+    static constexpr int schemaVersion = 1;
+
+    // WindowsEqPresetFormatException when an extension value cannot be written as JSON.
+    static QString encode(const WindowsEqStoredPreset& preset);
+    // WindowsEqPresetFormatException for anything that is not a valid stored document.
+    static WindowsEqStoredPreset decode(const QString& text);
+};
+
+}  // namespace torvelina::eq

@@ -1,0 +1,128 @@
+#include "app/features/windows/audio/eq/windows_eq_preset_repository.h"
+
+#include "app/core/utils/background_task.h"
+#include "app/core/utils/value_errors.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_files.h"
+
+#include <QDir>
+
+namespace torvelina::eq {
+
+namespace {
+
+bool isIdCharacter(QChar c, bool first) {
+    const char16_t u = c.unicode();
+    const bool alphanumeric =
+        (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+    return alphanumeric || (!first && (u == u'.' || u == u'_' || u == u'-'));
+}
+
+QString xdgDataFolder() {
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME").trimmed();
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
+    const QString home = qEnvironmentVariable("HOME").trimmed();
+    if (home.isEmpty()) return {};
+    return home + QStringLiteral("/.local/share");
+}
+
+}  // namespace
+
+bool WindowsEqPresetRepository::isValidPresetId(const QString& id) {
+    if (id.isEmpty() || id.size() > 128) return false;
+    for (qsizetype i = 0; i < id.size(); ++i)
+        if (!isIdCharacter(id[i], i == 0)) return false;
+    return true;
+}
+
+std::shared_ptr<WindowsEqPresetRepository> WindowsEqPresetRepository::forCurrentUser() {
+    const QString data = xdgDataFolder();
+    if (data.isEmpty()) throw StateError(QStringLiteral("The XDG data folder is unavailable for EQ presets"));
+    return create(data + QStringLiteral("/TORVELINA AUDIO/presets/eq"),
+                  std::make_shared<PosixPresetFileSystem>(), utcNow);
+}
+
+std::shared_ptr<WindowsEqPresetRepository> WindowsEqPresetRepository::create(
+    QString folder, std::shared_ptr<PresetFileSystem> fileSystem, Clock clock) {
+    return std::shared_ptr<WindowsEqPresetRepository>(
+        new WindowsEqPresetRepository(std::move(folder), std::move(fileSystem), std::move(clock)));
+}
+
+WindowsEqPresetRepository::WindowsEqPresetRepository(QString folder,
+                                                     std::shared_ptr<PresetFileSystem> fileSystem,
+                                                     Clock clock)
+    : folder_(std::move(folder)), fs_(std::move(fileSystem)), clock_(std::move(clock)) {}
+
+std::shared_ptr<SerialChain> WindowsEqPresetRepository::lockFor(const QString& id) {
+    std::shared_ptr<SerialChain>& chain = locks_[id];
+    if (!chain) chain = std::make_shared<SerialChain>();
+    return chain;
+}
+
+void WindowsEqPresetRepository::releaseIfIdle(const QString& id, const std::shared_ptr<SerialChain>& chain) {
+    if (chain->idle() && locks_.value(id) == chain) locks_.remove(id);
+}
+
+QCoro::Task<WindowsEqStoredPreset> WindowsEqPresetRepository::saveDocument(
+    const WindowsEqDocument& document) {
+    if (!isValidPresetId(document.presetId()))
+        throw ArgumentError::text(
+            document.presetId(), QStringLiteral("presetId"),
+            QStringLiteral("Use 1-128 ASCII letters, digits, dots, underscores or hyphens"));
+    return saveLocked(shared_from_this(), document);
+}
+
+QCoro::Task<std::optional<WindowsEqStoredPreset>> WindowsEqPresetRepository::readIfExists() {
+    return readLocked(shared_from_this(), QString::fromLatin1(desktopDocumentId));
+}
+
+QCoro::Task<WindowsEqStoredPreset> WindowsEqPresetRepository::saveLocked(
+    std::shared_ptr<WindowsEqPresetRepository> self, WindowsEqDocument document) {
+    const QString id = document.presetId();
+    const std::shared_ptr<SerialChain> chain = self->lockFor(id);
+    const auto step = [](std::shared_ptr<WindowsEqPresetRepository> repository,
+                         WindowsEqDocument toSave) -> QCoro::Task<std::optional<WindowsEqStoredPreset>> {
+        WindowsEqPresetFiles files(repository->folder_, repository->fs_);
+        const UtcMicros now = repository->clock_();
+        // A named job, not a temporary inside the co_await expression.
+        auto job = [files, toSave, now]() -> std::optional<WindowsEqStoredPreset> {
+            return files.save(toSave, now);
+        };
+        std::optional<WindowsEqStoredPreset> saved = co_await runInBackground(std::move(job));
+        co_return saved;
+    };
+    std::exception_ptr failure;
+    std::optional<WindowsEqStoredPreset> saved;
+    try {
+        saved = co_await chain->run(step, self, std::move(document));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    self->releaseIfIdle(id, chain);
+    if (failure) std::rethrow_exception(failure);
+    co_return std::move(*saved);
+}
+
+QCoro::Task<std::optional<WindowsEqStoredPreset>> WindowsEqPresetRepository::readLocked(
+    std::shared_ptr<WindowsEqPresetRepository> self, QString id) {
+    const std::shared_ptr<SerialChain> chain = self->lockFor(id);
+    const auto step = [](std::shared_ptr<WindowsEqPresetRepository> repository,
+                         QString presetId) -> QCoro::Task<std::optional<WindowsEqStoredPreset>> {
+        WindowsEqPresetFiles files(repository->folder_, repository->fs_);
+        const UtcMicros now = repository->clock_();
+        auto job = [files, presetId, now] { return files.readIfExists(presetId, now); };
+        std::optional<WindowsEqStoredPreset> read = co_await runInBackground(std::move(job));
+        co_return read;
+    };
+    std::exception_ptr failure;
+    std::optional<WindowsEqStoredPreset> read;
+    try {
+        read = co_await chain->run(step, self, id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    self->releaseIfIdle(id, chain);
+    if (failure) std::rethrow_exception(failure);
+    co_return read;
+}
+
+}  // namespace torvelina::eq
