@@ -2,7 +2,8 @@
 // The system's polite requests to end the program (SIGTERM at log-out or from a service manager,
 // SIGINT from a terminal, SIGHUP when the terminal goes) become a request to close the main
 // window, the same as its close button, so the application saves its state before it ends.
-// The handler only writes a byte into a pipe; the request is handled on the UI thread.
+// The handler only writes a byte into a pipe; the request is handled on the UI thread. One object
+// at a time: the signals have one handler per process.
 
 #include <QObject>
 

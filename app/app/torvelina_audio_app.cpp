@@ -6,6 +6,7 @@
 #include "app/core/localization/resolve_supported_app_locale.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
+#include "app/core/services/android_storage_access_service.h"
 #include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/preference_keys.h"
@@ -113,8 +114,10 @@ void TorvelinaAudioApp::startLongLivedServices() {
     (void)container_->read(settings::loudnessAlignmentProvider);
     // The player: its saved queue comes back, and plays when play-on-launch is on.
     (void)container_->read(player::playerProvider);
-    // The player screens' visualizer frames live for the whole run.
+    // The player screens' visualizer frames live for the whole run; the storage access the library
+    // page listens to is settled from the start.
     (void)container_->read(player::audioVisualizerProvider);
+    (void)AndroidStorageAccessService::state();
     container_->read(player::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();

@@ -1,7 +1,7 @@
 // The application's entry point, called by the toolkit engine on the UI thread.
 
 #include "app/core/services/media_session_service.h"
-#include "app/core/services/notification_art.h"
+#include "app/features/library/data/notification_art.h"
 #include "app/main/app_startup.h"
 #include "platform/toolkit/app_entry_point.h"
 

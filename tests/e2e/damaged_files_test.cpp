@@ -46,6 +46,8 @@ TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSe
     EXPECT_EQ(program.root()->navigator().top(), shell);
     EXPECT_TRUE(shell->isVisible());
     EXPECT_TRUE(program.window().isVisible());
+    if (const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS"); !keep.isEmpty())
+        program.screenshot().save(QString::fromLocal8Bit(keep) + QStringLiteral("/damaged-files-home.png"));
 
     const QStringList boxes = setAside(home.storageFolder(), QStringLiteral("alarms.tvbox"));
     ASSERT_EQ(boxes.size(), 1) << boxes.join(' ').toStdString();

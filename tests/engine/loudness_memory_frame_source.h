@@ -69,7 +69,7 @@ public:
         if (channels_ <= 0) return 0;
         const std::size_t whole = capacity - capacity % static_cast<std::size_t>(channels_);
         const std::size_t count = std::min(whole, samples_.size() - position_);
-        std::memcpy(samples, samples_.data() + position_, count * sizeof(std::int32_t));
+        if (count > 0) std::memcpy(samples, samples_.data() + position_, count * sizeof(std::int32_t));
         position_ += count;
         return static_cast<std::int64_t>(count);
     }

@@ -1,11 +1,11 @@
 #pragma once
 // The audio visualizer of the player screens: a broadcast stream of visualizer frames. Nothing
 // feeds it on the desktop (the screens draw the decoder's bands instead), so the stream stays
-// silent; disposing the service closes it.
+// silent; disposing the service closes it for every listener.
 
 #include "platform/state/stream.h"
 
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace torvelina {
@@ -21,14 +21,23 @@ public:
     explicit AudioVisualizerService(StreamController<VisualizerData> frames = {})
         : frames_(std::move(frames)) {}
 
-    // The frames; a closed service gives a stream that never delivers.
-    Stream<VisualizerData> stream() const { return frames_ ? frames_->stream() : Stream<VisualizerData>(); }
-    bool isClosed() const { return !frames_.has_value(); }
-    // Drops the stream: listeners hear nothing more. A second call does nothing.
-    void dispose() { frames_.reset(); }
+    // The frames until the service is disposed.
+    Stream<VisualizerData> stream() const {
+        return Stream<VisualizerData>(
+            [source = frames_.stream(), open = open_](Stream<VisualizerData>::Listener listener) {
+                if (!*open) return Subscription();
+                return source.listen([open, listener](const VisualizerData& frame) {
+                    if (*open) listener(frame);
+                });
+            });
+    }
+    bool isClosed() const { return !*open_; }
+    // Closes the stream; a second call does nothing.
+    void dispose() { *open_ = false; }
 
 private:
-    std::optional<StreamController<VisualizerData>> frames_;
+    StreamController<VisualizerData> frames_;
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
 
 }  // namespace torvelina

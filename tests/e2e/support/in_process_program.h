@@ -6,6 +6,7 @@
 
 #include "host/main_window.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     TorvelinaAudioApp* root() const;
     // Start-up's provider container, as the root view holds it.
     ProviderContainer& container() const;
+
+    // What the window shows now, at its device pixel ratio.
+    QImage screenshot() const { return window_->grab().toImage(); }
 
     template <class W = QWidget>
     W* find(const QString& objectName) const {

@@ -15,6 +15,9 @@
 
 namespace torvelina::native_audio {
 
+// An effect amount at or below this is as good as off: its profile adds nothing.
+inline constexpr double kSilentEffectAmount = 1e-9;
+
 using audio::DynamicEqBandSettings;
 using audio::DynamicEqThresholdMode;
 using audio::WidebandCompressorSettings;

@@ -9,7 +9,6 @@ namespace torvelina::native_audio {
 
 namespace {
 
-constexpr double kSilentAmount = 1e-9;
 constexpr double kMaximumWet = 0.9;
 constexpr double kHeadroomDbAtFullWet = 8.0;
 
@@ -58,7 +57,7 @@ WindowsReverbSettings WindowsReverbProfile::settingsFor(bool enabled, ReverbPres
     settings.decayScale = std::isfinite(scale) ? std::clamp(scale, 0.5, 4.0) : 1.0;
     settings.wet = 0.0;
     settings.headroomDb = 0.0;
-    if (enabled && settings.amount > kSilentAmount) {
+    if (enabled && settings.amount > kSilentEffectAmount) {
         settings.wet = wetForAmount(settings.amount);
         settings.headroomDb = kHeadroomDbAtFullWet * std::clamp(settings.wet / wetForAmount(1.0), 0.0, 1.0);
     }

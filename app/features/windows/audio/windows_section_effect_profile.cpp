@@ -7,7 +7,6 @@ namespace torvelina::native_audio {
 
 namespace {
 
-constexpr double kSilentAmount = 1e-9;
 constexpr double kDrawingRateHz = 48000.0;
 
 }  // namespace
@@ -17,7 +16,7 @@ WindowsSectionEffectSettings WindowsSectionEffectProfile::settingsFor(bool enabl
     WindowsSectionEffectSettings settings;
     settings.enabled = enabled;
     settings.amount = CrystalFlowVisualState::unit(amount);
-    if (!enabled || settings.amount <= kSilentAmount) return settings;
+    if (!enabled || settings.amount <= kSilentEffectAmount) return settings;
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const audio::ParametricEqBand band = bands[i].copyWith(bands[i].gainDb * settings.amount);
         settings.sections.append({QString::fromLatin1(sectionIdPrefix) + QString::number(i), band,

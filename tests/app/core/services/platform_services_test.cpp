@@ -1,5 +1,7 @@
 #include "app/core/logging/log.h"
+#include "app/core/services/android_storage_access_service.h"
 #include "app/core/services/audio_route_service.h"
+#include "app/core/services/audio_visualizer_service.h"
 #include "app/core/services/enhancement_curve.h"
 #include "app/core/services/equalizer_service.h"
 #include "app/core/services/permission_service.h"
@@ -91,6 +93,34 @@ TEST(AudioRouteService, DeliversUnknownOnceAndEnds) {
         co_return routes;
     };
     EXPECT_EQ(QCoro::waitFor(collect()), QList<AudioRoute>{AudioRoute::unknown});
+}
+
+}  // namespace
+}  // namespace torvelina
+
+namespace torvelina {
+namespace {
+
+TEST(AudioVisualizerService, ItsStreamStaysSilentAndClosesOnDispose) {
+    StreamController<VisualizerData> frames;
+    AudioVisualizerService service(frames);
+    std::vector<VisualizerData> heard;
+    Subscription listening = service.stream().listen([&](const VisualizerData& d) { heard.push_back(d); });
+    frames.add({{0.5f}});
+    EXPECT_EQ(heard.size(), 1u);
+    service.dispose();
+    service.dispose();
+    EXPECT_TRUE(service.isClosed());
+    Subscription late = service.stream().listen([&](const VisualizerData& d) { heard.push_back(d); });
+    frames.add({{0.7f}});
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST(AndroidStorageAccessService, IsGrantedFromTheStartOnTheDesktop) {
+    std::vector<StorageAccessState> heard;
+    Subscription listening = AndroidStorageAccessService::state().stream().listen(
+        [&](StorageAccessState s) { heard.push_back(s); });
+    EXPECT_EQ(heard, std::vector<StorageAccessState>{StorageAccessState::granted});
 }
 
 }  // namespace

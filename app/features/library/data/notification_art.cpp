@@ -1,4 +1,4 @@
-#include "app/core/services/notification_art.h"
+#include "app/features/library/data/notification_art.h"
 
 #include "app/core/audio/embedded_artwork.h"
 #include "app/core/audio/file_range_source.h"

@@ -1,4 +1,4 @@
-#include "app/core/services/notification_art.h"
+#include "app/features/library/data/notification_art.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
