@@ -29,7 +29,10 @@ microseconds fractionTime(const QString& digits) {
 
 std::vector<LyricLine> parseLrc(const QString& text) {
     static const QRegularExpression metadataTag(QStringLiteral("^\\[[A-Za-z]{2,}:"));
-    static const QRegularExpression timeTag(QStringLiteral("\\[(\\d{1,3}):(\\d{2})(?:[.:](\\d{1,3}))?\\]"));
+    // ASCII digits only: the regex engine's \d also takes other scripts' digits, which the
+    // number conversion below would read as 0.
+    static const QRegularExpression timeTag(
+        QStringLiteral("\\[([0-9]{1,3}):([0-9]{2})(?:[.:]([0-9]{1,3}))?\\]"));
     std::vector<LyricLine> lines;
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString line = trimmedText(raw);  // also the CR of a CR LF ending

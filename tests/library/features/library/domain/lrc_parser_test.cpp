@@ -29,7 +29,8 @@ TEST(LrcParser, SeveralTagsGiveOneLineEachAndTheResultIsOrderedByTime) {
 TEST(LrcParser, MetadataAndLinesWithoutALeadingTimeTagGiveNoLine) {
     const QString text = QStringLiteral(
         "\uFEFF[ar:Somebody]\r\n[offset:+500]\r\nsome text [00:01.00]\r\n[00:10.00]\r\n"
-        "[00:02.00 ]bad\r\n[0:2]short seconds\r\n[00:75]no check of seconds\r\n\r\n");
+        "[00:02.00 ]bad\r\n[0:2]short seconds\r\n[00:75]no check of seconds\r\n"
+        "[\u0661:\u0660\u0662]other digits\r\n\r\n");
     EXPECT_EQ(parseLrc(text), (Lines{{10s, ""}, {75s, "no check of seconds"}}));
 }
 
