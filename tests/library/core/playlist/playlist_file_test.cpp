@@ -85,6 +85,10 @@ const ParseCase kCases[] = {
      "#EXTM3U\n/a\n# [playlist]\nFile1=/b\n",
      "l.m3u",
      {{"/b", "", none}}},
+    {"OnlyAsciiDigitsNumberPlsLines",
+     "File\xD9\xA1=/a\n",
+     "noext",
+     {{QString::fromUtf8("File\u0661=/a"), "", none}}},
     {"EmptyFile", "", "l.m3u", {}},
 };
 
