@@ -1,7 +1,7 @@
 // The library benchmarks run under a Qt application (image codecs, the pool threads the scanner
 // hands its batches to) and end with the table of goals.
 
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>

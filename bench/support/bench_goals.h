@@ -1,5 +1,5 @@
 #pragma once
-// The goals for the library benchmarks: each benchmark reports its figure against its
+// The goals benchmarks are held to: each benchmark reports its figure against its
 // goal, and the run ends with one line per goal saying whether it was met.
 
 #include <string>
