@@ -13,6 +13,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 }
 
 #include <benchmark/benchmark.h>
@@ -180,6 +181,7 @@ double ffmpegEbur128Lufs(const std::string& path) {
 // Our scan and the filter in alternation, several rounds, medians of the process's CPU time.
 // Goal: the scan is at least 1.5 times as fast, its result within 0.1 LU of the filter's.
 void BM_LoudnessScanBesideEbur128(benchmark::State& state) {
+    av_log_set_level(AV_LOG_ERROR);  // the filter prints its summary when it is freed
     const std::string file = makeFile().string();
     constexpr int kRounds = 5;
     std::atomic<bool> cancel{false};

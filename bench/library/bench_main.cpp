@@ -3,16 +3,10 @@
 
 #include "bench/support/bench_goals.h"
 
-#include <benchmark/benchmark.h>
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    torvelina::bench::printGoals();
-    return 0;
+    return torvelina::bench::runBenchmarksAndPrintGoals(argc, argv);
 }

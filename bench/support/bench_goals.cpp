@@ -1,5 +1,7 @@
 #include "bench/support/bench_goals.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -57,6 +59,15 @@ int printGoals() {
                     goal.direction == GoalDirection::atLeast ? ">=" : "<=", goal.target);
     }
     return missed;
+}
+
+int runBenchmarksAndPrintGoals(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printGoals();
+    return 0;
 }
 
 }  // namespace torvelina::bench

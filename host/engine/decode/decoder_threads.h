@@ -11,7 +11,7 @@ namespace torvelina::engine {
 
 enum class DecoderThreads { Single, FrameThreads };
 
-// Before avcodec_open2: frame threading with one thread per core when the codec has it.
+// Before avcodec_open2: frame threading (up to four threads) when the codec has it.
 void applyDecoderThreads(AVCodecContext& context, const AVCodec& codec, DecoderThreads threads) noexcept;
 
 }  // namespace torvelina::engine
