@@ -1,7 +1,7 @@
 // Opening the track box of 50,000 records beside SQLite reading the same rows (one table, the
 // same thirteen fields) into the same records, in the same run.
 
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 #include "bench/library/synthetic_library.h"
 #include "bench/library/track_box_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "app/features/library/data/library_repository_impl.h"
 #include "app/features/library/domain/library_state.h"
 #include "app/features/library/domain/usecases/library_use_cases.h"
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 #include "bench/library/synthetic_library.h"
 #include "bench/library/track_box_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 #include "bench/library/generated_library.h"
 #include "bench/library/synthetic_library.h"
 #include "bench/library/track_box_fixture.h"

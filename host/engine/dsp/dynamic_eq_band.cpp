@@ -3,6 +3,7 @@
 #include "host/engine/dsp/decibels.h"
 #include "host/engine/dsp/dsp_math.h"
 #include "host/engine/dsp/knee_gain.h"
+#include "host/engine/dsp/stereo_biquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,7 @@ void DynamicEqBand::updateThreshold() noexcept {
         }
     } else if (learningSamples_ > 0 || learnedSamples_ > 0) {
         // Tracking: only quiet passages move the baseline, so loud ones cannot raise the threshold.
-        const double currentDb = levelDb(baseline_);
+        const double currentDb = baselineLevelDb();
         if (detectorLevelDb_ <= currentDb + settings_.adaptiveOffsetDb / 2.0) {
             baseline_ = (1.0 - baselineTracking_) * envelope_ + baselineTracking_ * baseline_;
         } else {
@@ -120,7 +121,15 @@ void DynamicEqBand::updateThreshold() noexcept {
     }
     baseline_ = std::max(baseline_, powerFloor);
     thresholdDb_ =
-        std::clamp(baselineDb.value_or(levelDb(baseline_)) + settings_.adaptiveOffsetDb, -120.0, 0.0);
+        std::clamp(baselineDb.value_or(baselineLevelDb()) + settings_.adaptiveOffsetDb, -120.0, 0.0);
+}
+
+double DynamicEqBand::baselineLevelDb() noexcept {
+    if (baseline_ != baselineDbOf_) {
+        baselineDbOf_ = baseline_;
+        baselineDb_ = levelDb(baseline_);
+    }
+    return baselineDb_;
 }
 
 double DynamicEqBand::requestedGainFor() const noexcept {
@@ -148,14 +157,16 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
         return;
     }
     const double maximumCutDb = settings_.maximumCutDb;
+    const StereoBiquad detector(detector_);
+    StereoBiquadState detectorState(detectorLeft_, detectorRight_);
+    StereoBiquad bell(bell_);
+    StereoBiquadState bellState(bellLeft_, bellRight_);
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-        const double left = finiteOrZero(sample[0]);
-        const double right = finiteOrZero(sample[1]);
+        const StereoDouble input{finiteOrZero(sample[0]), finiteOrZero(sample[1])};
 
-        const double detectedLeft = runBiquad(detector_, detectorLeft_, left);
-        const double detectedRight = runBiquad(detector_, detectorRight_, right);
-        const double power = (detectedLeft * detectedLeft + detectedRight * detectedRight) / 2.0;
+        const StereoDouble detected = runStereoBiquad(detector, detectorState, input);
+        const double power = (detected[0] * detected[0] + detected[1] * detected[1]) / 2.0;
         const double k = power > envelope_ ? detectorAttack_ : detectorRelease_;
         envelope_ = (1.0 - k) * power + k * envelope_;
         detectorLevelDb_ = levelDb(envelope_);
@@ -168,11 +179,17 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
 
         if (frameCounter_ % bellUpdateFrames == 0) {
             redesignBell();
+            bell = StereoBiquad(bell_);
         }
-        sample[0] = static_cast<float>(runBiquad(bell_, bellLeft_, left));
-        sample[1] = static_cast<float>(runBiquad(bell_, bellRight_, right));
+        const StereoDouble output = runStereoBiquad(bell, bellState, input);
+        sample[0] = static_cast<float>(output[0]);
+        sample[1] = static_cast<float>(output[1]);
         ++frameCounter_;
     }
+    detectorLeft_ = detectorState.left();
+    detectorRight_ = detectorState.right();
+    bellLeft_ = bellState.left();
+    bellRight_ = bellState.right();
     // In silence the envelope sinks under its floor and the applied gain creeps toward 0 dB; far
     // below anything the band acts on they are 0.
     envelope_ = zeroBelow(envelope_, tinyValue);
