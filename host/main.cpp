@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ int main(int argc, char** argv) {
 
     host::SingleInstanceLock instanceLock(identity.mutexName);
     if (instanceLock.alreadyExisted()) {
-        host::handOverFiles(identity, files);
+        // The running instance has its own working folder: relative paths are resolved here.
+        std::error_code error;
+        const std::string here = std::filesystem::current_path(error).string();
+        host::handOverFiles(identity, host::absoluteHandOverPaths(files, error ? std::string() : here));
         return 0;
     }
 
@@ -56,8 +60,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setQuitOnClose(true);
+    // For smoke tests and start-up measurements: say when the first frame is up, then end.
     if (qEnvironmentVariableIsSet("TORVELINA_EXIT_AFTER_FIRST_FRAME"))
-        window->setShownCallback([] { QCoreApplication::quit(); });
+        window->setShownCallback([] {
+            std::fputs("torvelina_audio: first frame\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
 
     receiver.setMessageHandler([w = window.get()](std::uint32_t tag, const QByteArray& data) {
         return w->handleCopyData(tag, data);

@@ -6,6 +6,7 @@
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/binary_messenger_provider.h"
 #include "app/core/services/waveform_service.h"
+#include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
@@ -164,6 +165,7 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
+        appDirectoriesProvider.overrideWithValue(dirs),
     };
     overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
     // The native engine is reached over the host's engine channel. Without a host (the start-up

@@ -1,5 +1,7 @@
 #include "host/window_placement_store.h"
 
+#include "tests/support/fuzz_seed.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -28,6 +30,7 @@ QByteArray value(quint32 version, qint32 left, qint32 top, qint32 width, qint32 
         qToLittleEndian<qint32>(height, b + 16);
     }
     if (size > 20) b[20] = maximized;
+    testing_support::keepFuzzSeed("window_placement", bytes);
     return bytes;
 }
 
@@ -52,6 +55,23 @@ TEST(WindowPlacementStore, InvalidValuesAreIgnored) {
         return false;
     }));
     EXPECT_EQ(asked, QPoint(140, 70));
+}
+
+TEST(WindowPlacementStore, ARectangleReachingBeyondTheCoordinateRangeIsIgnored) {
+    // Found by the placement fuzz target: top + height overflows.
+    EXPECT_FALSE(WindowPlacementStore::decode(QByteArray::fromHex("01000000"
+                                                                  "31000000"
+                                                                  "14000021"
+                                                                  "c0030000"
+                                                                  "02000060"
+                                                                  "00000000"),
+                                              anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0x7FFFFF00, 0, 960, 640), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0, 0x7FFFFF00, 960, 640), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0x7FFFFFFF - 959, 0, 960, 640), anywhere));
+    EXPECT_EQ(
+        WindowPlacementStore::decode(value(1, 0x7FFFFFFF - 960, 0, 960, 640), anywhere)->normalRect.right(),
+        0x7FFFFFFF - 1);
 }
 
 TEST(WindowPlacementStore, ValidValueRestoresAndAnyTrailingByteMeansMaximized) {

@@ -5,6 +5,8 @@
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
 #include "app/features/windows/audio/windows_output_device.h"
+#include "platform/toolkit/standard_method_codec.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,13 @@ using toolkit::EncodableValue;
 
 namespace {
 
+// A reply map a test parses, as the bytes of the reply that carries it.
+void keepReplySeed(const EncodableMap& map) {
+    testing_support::keepFuzzSeed("engine_reply", toolkit::StandardMethodCodec::encodeSuccessEnvelope(map));
+}
+
 std::string parseError(const EncodableMap& map) {
+    keepReplySeed(map);
     try {
         (void)WindowsDynamicAudioState::fromMap(map);
     } catch (const NativeFormatError& error) {
@@ -178,6 +186,7 @@ EncodableMap capabilityMap(EncodableValue schema = 3) {
 }
 
 std::string capabilityError(const EncodableMap& map) {
+    keepReplySeed(map);
     try {
         (void)WindowsAudioEngineCapabilities::fromMap(map);
     } catch (const NativeFormatError& error) {

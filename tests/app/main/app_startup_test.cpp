@@ -44,7 +44,12 @@ protected:
         env_.directories.documentsDirectory = dir_.path() + "/documents";
         env_.nowMs = [] { return kNow; };
     }
-    void TearDown() override { Log::setOutput(previousOutput_); }
+    void TearDown() override {
+        Log::setOutput(previousOutput_);
+        testing::keepBoxFilesAsFuzzSeeds(dir_.path());
+        testing_support::keepFuzzSeedFiles("preferences_file", dir_.path().toStdString(),
+                                           PreferencesStore::kFileName);
+    }
 
     QString storage() const { return env_.directories.storageFolder(); }
     QString legacy() const { return env_.directories.legacyStorageFolder(); }

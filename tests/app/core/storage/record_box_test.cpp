@@ -21,6 +21,7 @@ using testing::writeFileBytes;
 class RecordBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void TearDown() override { testing::keepBoxFilesAsFuzzSeeds(dir_.path()); }
 
     std::unique_ptr<RecordStore> makeStore() {
         auto store = std::make_unique<RecordStore>(dir_.path());
