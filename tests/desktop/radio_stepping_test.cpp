@@ -61,6 +61,7 @@ TEST(RadioSteppingTest, ThreeQuickPressesStartOnlyTheFirstSwitch) {
     EXPECT_FALSE(stepper.switching());
     stepper.step(a, list, -1);
     EXPECT_EQ(started, (QList<QString>{QStringLiteral("b"), QStringLiteral("c")}));
+    clock.advance(500ms);  // the last switch ends too, so nothing is left waiting
 }
 
 TEST(RadioSteppingTest, AFailedSwitchEndsTheSwitch) {
