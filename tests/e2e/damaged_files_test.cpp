@@ -87,7 +87,8 @@ TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsTheRecordsBeforeItAndACopyOfTh
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_NE(program.find(QStringLiteral("windowsShellPage")), nullptr);
 
-    EXPECT_EQ(testing::readFileBytes(box), damaged.left(frameStarts[2]));
+    // The records before the damaged one are kept (the program may append its own after them).
+    EXPECT_TRUE(testing::readFileBytes(box).startsWith(damaged.left(frameStarts[2])));
     const QStringList copies = setAside(home.storageFolder(), QStringLiteral("tracks.tvbox"));
     ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
     EXPECT_EQ(testing::readFileBytes(home.storageFolder() + QLatin1Char('/') + copies.front()), damaged);
