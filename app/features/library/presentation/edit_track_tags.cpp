@@ -1,7 +1,7 @@
 #include "app/features/library/presentation/edit_track_tags.h"
 
 #include "app/features/library/data/tags/track_tag_editor.h"
-#include "app/features/library/presentation/providers/library_refresher.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/widgets/edit_tags_sheet.h"
 #include "platform/state/async_tasks.h"
 
@@ -15,9 +15,7 @@ QCoro::Task<TagEditOutcome> editTrackTags(QPointer<QWidget> screen, ProviderCont
     QCoro::Task<bool> editing = showEditTagsSheet(screen, path, *asRead);
     const bool written = co_await std::move(editing);
     if (!written) co_return TagEditOutcome::unchanged;
-    if (const auto refresher = container->read(libraryRefresherProvider)) {
-        startDetached(refresher->refresh(), "rescanning the library after a tag edit");
-    }
+    startDetached(container->notifier(libraryProvider).refresh(), "rescanning the library after a tag edit");
     co_return TagEditOutcome::written;
 }
 

@@ -2,9 +2,8 @@
 
 #include "app/core/audio/id3_lyrics.h"
 #include "app/core/utils/background_task.h"
-#include "app/core/utils/strict_utf8.h"
 #include "app/core/utils/unicode_trim.h"
-#include "app/core/utils/windows_1251.h"
+#include "app/features/library/data/cue/cue_sheet_parser.h"
 #include "app/features/library/data/tags/taglib_tag_reader.h"
 #include "app/features/library/domain/lrc_parser.h"
 
@@ -19,12 +18,6 @@ std::optional<QString> readTagLyrics(const QString& path) {
     if (!tags) return std::nullopt;
     const QString lyrics = trimmedText(tags.value().lyrics);
     return lyrics.isEmpty() ? std::nullopt : std::optional<QString>(lyrics);
-}
-
-// LRC files come from the same writers as CUE sheets: UTF-8, else Windows-1251.
-QString decodeLrcBytes(const QByteArray& bytes) {
-    if (auto utf8 = decodeStrictUtf8(bytes.constData(), std::size_t(bytes.size()))) return *utf8;
-    return decodeWindows1251(bytes);
 }
 
 // The file's own ID3v2 lyrics frame, reading only the tag's bytes.
@@ -83,7 +76,7 @@ QCoro::Task<std::optional<std::vector<LyricLine>>> LyricsService::getSyncedLyric
     if (const std::optional<QString> lrc = lrcPathFor(path); lrc && QFileInfo(*lrc).isFile()) {
         QFile file(*lrc);
         if (file.open(QIODevice::ReadOnly)) {
-            if (auto lines = nonEmpty(parseLrc(decodeLrcBytes(file.readAll())))) co_return lines;
+            if (auto lines = nonEmpty(parseLrc(CueSheetParser::decodeBytes(file.readAll())))) co_return lines;
         }
     }
     QCoro::Task<std::optional<QString>> fromTags = tagLyrics(std::move(state), std::move(path));
