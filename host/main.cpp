@@ -1,6 +1,7 @@
 // torvelina_audio: one instance per user and program name. A second start hands its files to the
 // running instance and exits; the first starts the application inside its main window.
 
+#include "host/file_name_check.h"
 #include "host/hand_over_receiver.h"
 #include "host/hand_over_sender.h"
 #include "host/main_window.h"
@@ -28,7 +29,10 @@ std::string modulePath(const char* argv0) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const host::ProcessIdentity identity = host::deriveProcessIdentity(modulePath(argv[0]));
-    const std::vector<std::string> files = host::commandLineFileList(arguments);
+    const host::FileNameCheck checked = host::checkFileNames(host::commandLineFileList(arguments));
+    for (const std::string& refusal : checked.refusals)
+        std::fprintf(stderr, "torvelina_audio: %s\n", refusal.c_str());
+    const std::vector<std::string>& files = checked.openable;
 
     host::SingleInstanceLock instanceLock(identity.mutexName);
     if (instanceLock.alreadyExisted()) {
