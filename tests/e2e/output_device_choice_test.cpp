@@ -1,0 +1,120 @@
+// Choosing the output device in the running program: with two fake cards in ALSA's
+// configuration (one plays into the captured device, the other into a file of its own), the
+// settings page lists both by name, and after the second card is chosen the next track's sound
+// reaches that card's file.
+
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
+#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace torvelina::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class OutputDeviceChoiceTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        first = chirpFile(QStringLiteral("first.flac"), chirp);
+        second = chirpFile(QStringLiteral("second.flac"), chirp);
+        data.addLibraryTrack(first, QStringLiteral("First"), int(chirp.seconds));
+        data.addLibraryTrack(second, QStringLiteral("Second"), int(chirp.seconds));
+        data.savePlayback({first, second}, 0, 0, /*playOnLaunch=*/true);
+        cardTwoFile = home.workDir() + QStringLiteral("/card-two.raw");
+        QFile config(home.workDir() + QStringLiteral("/cards.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral(
+                         "pcm.torvelina_card_one {\n  type plug\n"
+                         "  slave { pcm \"torvelina_e2e_file\"; format FLOAT_LE; rate %1; channels 2 }\n"
+                         "  hint { show on; description \"First Fake Card\" }\n}\n"
+                         "pcm.torvelina_card_two_file {\n  type file\n  slave.pcm \"null\"\n"
+                         "  file \"%2\"\n  format \"raw\"\n}\n"
+                         "pcm.torvelina_card_two {\n  type plug\n"
+                         "  slave { pcm \"torvelina_card_two_file\"; format FLOAT_LE; rate %1; channels 2 }\n"
+                         "  hint { show on; description \"Second Fake Card\" }\n}\n")
+                         .arg(kRate)
+                         .arg(cardTwoFile)
+                         .toUtf8());
+        config.close();
+        pointThisProcessAtTheHome();
+        qputenv("ALSA_CONFIG_PATH", (device.alsaConfigPath() + ":" + config.fileName()).toLocal8Bit());
+    }
+
+    // The loudest sample the second card's file holds (32-bit float stereo).
+    float loudestOnCardTwo() const {
+        QFile file(cardTwoFile);
+        if (!file.open(QIODevice::ReadOnly)) return 0.0f;
+        const QByteArray bytes = file.readAll();
+        float loudest = 0.0f;
+        for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) {
+            float sample = 0.0f;
+            std::memcpy(&sample, bytes.constData() + i, sizeof sample);
+            if (std::isfinite(sample)) loudest = std::max(loudest, std::fabs(sample));
+        }
+        return loudest;
+    }
+
+    const Chirp chirp{};
+    QString first;
+    QString second;
+    QString cardTwoFile;
+    InProcessProgram program;
+};
+
+TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    ASSERT_NE(program.root(), nullptr);
+    ProviderContainer& c = program.container();
+    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) / 2, 30s))
+        << "the first track plays to the default device";
+
+    auto* page = new SettingsPage(c, /*showBack=*/false, program.root());
+    page->setGeometry(program.root()->rect());
+    page->show();
+    page->raise();
+    auto* tile = page->findChild<SettingsTile*>(QStringLiteral("outputDeviceTile"));
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return (picker = program.find<QWidget>(QStringLiteral("devicePicker"))) != nullptr; }, 20s));
+    QStringList names;
+    QPushButton* cardTwo = nullptr;
+    for (QPushButton* row : picker->findChildren<QPushButton*>(QStringLiteral("deviceRow"))) {
+        names << row->findChild<QLabel*>(QStringLiteral("deviceRowName"))->text();
+        if (row->property("deviceId").toString() == QStringLiteral("torvelina_card_two")) cardTwo = row;
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("First Fake Card"))) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Second Fake Card"))) << names.join(", ").toStdString();
+    ASSERT_NE(cardTwo, nullptr);
+    QTest::mouseClick(cardTwo, Qt::LeftButton);
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return c.read(windowsBitPerfectProvider).deviceId == QStringLiteral("torvelina_card_two"); },
+        5s));
+    EXPECT_TRUE(InProcessProgram::waitUntil(
+        [&] { return program.find<QWidget>(QStringLiteral("devicePicker")) == nullptr; }, 5s));
+    EXPECT_TRUE(tile->subtitle().startsWith(QStringLiteral("Second Fake Card")))
+        << tile->subtitle().toStdString();
+    EXPECT_EQ(loudestOnCardTwo(), 0.0f) << "the device is taken at the start of a song";
+
+    auto next = c.notifier(player::playerProvider).next();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return loudestOnCardTwo() > 0.1f; }, 30s))
+        << "the next track is heard on the second card";
+    const auto& player = c.read(player::playerProvider);
+    ASSERT_TRUE(player.currentTrack());
+    EXPECT_EQ(player.currentTrack()->id, second);
+}
+
+}  // namespace
+}  // namespace torvelina::e2e
