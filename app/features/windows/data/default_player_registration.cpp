@@ -6,6 +6,7 @@
 #include <QCoroProcess>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -52,7 +53,11 @@ Result<void> DefaultPlayerRegistration::writeEntry() const {
 
 QCoro::Task<Result<void>> DefaultPlayerRegistration::makeDefault() const {
     if (Result<void> written = writeEntry(); !written) co_return written;
-    const QString command = xdgMime;
+    // Found first: a missing command fails at once instead of after the start timeout.
+    const QString command = xdgMime.contains(u'/') ? (QFileInfo(xdgMime).isExecutable() ? xdgMime : QString())
+                                                   : QStandardPaths::findExecutable(xdgMime);
+    if (command.isEmpty())
+        co_return Result<void>::failure("Default player: cannot find " + xdgMime.toStdString());
     QStringList arguments{QStringLiteral("default"), QString::fromLatin1(kDesktopEntryFileName)};
     arguments += desktopEntryMimeTypes();
     auto process = std::make_unique<QProcess>();

@@ -7,6 +7,7 @@
 #include "app/features/windows/data/default_player_registration.h"
 #include "app/features/windows/data/desktop_entry.h"
 #include "app/features/windows/presentation/widgets/windows_loudness_section.h"
+#include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@ namespace torvelina {
 struct OutputStatusInputs {
     bool enabled = false;
     bool exclusiveActive = false;
-    std::optional<QString> outputSummary;
-    std::optional<QString> bitPerfectNote;
+    std::optional<QString> outputSummary{};
+    std::optional<QString> bitPerfectNote{};
     bool selectedSupportsBitPerfect = false;
     bool playing = false;
 };
