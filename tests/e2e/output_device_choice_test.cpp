@@ -11,7 +11,9 @@
 #include "e2e/support/in_process_program.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,6 +53,9 @@ protected:
         qputenv("ALSA_CONFIG_PATH", (device.alsaConfigPath() + ":" + config.fileName()).toLocal8Bit());
     }
 
+    std::size_t cardTwoFrames() const {
+        return std::size_t(QFileInfo(cardTwoFile).size()) / (2 * sizeof(float));
+    }
     // The loudest sample the second card's file holds (32-bit float stereo).
     float loudestOnCardTwo() const {
         QFile file(cardTwoFile);
@@ -76,7 +81,10 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_NE(program.root(), nullptr);
     ProviderContainer& c = program.container();
-    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) / 2, 30s))
+    const auto& playing = c.read(player::playerProvider);
+    ASSERT_TRUE(
+        InProcessProgram::waitUntil([&] { return playing.isPlaying() && playing.position() > 1000ms; }, 30s));
+    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) / 2, 10s))
         << "the first track plays to the default device";
 
     auto* page = new SettingsPage(c, /*showBack=*/false, program.root());
@@ -98,22 +106,27 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     EXPECT_TRUE(names.contains(QStringLiteral("First Fake Card"))) << names.join(", ").toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Second Fake Card"))) << names.join(", ").toStdString();
     ASSERT_NE(cardTwo, nullptr);
+    const QPointer<QWidget> openPicker(picker);
     QTest::mouseClick(cardTwo, Qt::LeftButton);
+    device.clear();
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return c.read(windowsBitPerfectProvider).deviceId == QStringLiteral("torvelina_card_two"); },
         5s));
-    EXPECT_TRUE(InProcessProgram::waitUntil(
-        [&] { return program.find<QWidget>(QStringLiteral("devicePicker")) == nullptr; }, 5s));
+    EXPECT_TRUE(openPicker.isNull() || !openPicker->isVisible()) << "a row closes the picker";
     EXPECT_TRUE(tile->subtitle().startsWith(QStringLiteral("Second Fake Card")))
         << tile->subtitle().toStdString();
-    EXPECT_EQ(loudestOnCardTwo(), 0.0f) << "the device is taken at the start of a song";
 
-    auto next = c.notifier(player::playerProvider).next();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return loudestOnCardTwo() > 0.1f; }, 30s))
-        << "the next track is heard on the second card";
-    const auto& player = c.read(player::playerProvider);
-    ASSERT_TRUE(player.currentTrack());
-    EXPECT_EQ(player.currentTrack()->id, second);
+    // The fake card takes sound as fast as it comes: the rest of the first track and then the
+    // whole next one land in its file within moments.
+    const double firstRemainingSeconds = chirp.seconds - 1.0;
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return cardTwoFrames() > std::size_t((firstRemainingSeconds + chirp.seconds / 2) * kRate); },
+        30s))
+        << "the next track is heard on the second card: " << cardTwoFrames() << " frames";
+    EXPECT_GT(loudestOnCardTwo(), 0.2f);
+    ASSERT_TRUE(playing.currentTrack());
+    EXPECT_EQ(playing.currentTrack()->id, second);
+    EXPECT_FALSE(device.waitForSound(std::size_t(kRate) / 10, 500ms)) << "nothing more on the first card";
 }
 
 }  // namespace
