@@ -13,6 +13,7 @@
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
 #include "app/features/cloud/data/cloud_track_face.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
@@ -127,6 +128,8 @@ void TorvelinaAudioApp::startLongLivedServices() {
     // page listens to is settled from the start.
     (void)container_->read(player::audioVisualizerProvider);
     (void)AndroidStorageAccessService::state();
+    // The library: its stored tracks load, and its sources are scanned when they changed.
+    (void)container_->read(library::libraryProvider);
     container_->read(player::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();

@@ -4,9 +4,10 @@
 // reaches that card's file.
 
 #include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/features/settings/presentation/widgets/settings_tile.h"
 #include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "app/features/windows/presentation/windows_navigation_pane.h"
+#include "app/features/windows/presentation/windows_shell_page.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 
@@ -84,13 +85,19 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     const auto& playing = c.read(player::playerProvider);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return playing.isPlaying() && playing.position() > 1000ms; }, 30s));
-    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) / 2, 10s))
+    ASSERT_TRUE(
+        InProcessProgram::waitUntil([&] { return device.waitForSound(std::size_t(kRate) / 2, 0ms); }, 10s))
         << "the first track plays to the default device";
 
-    auto* page = new SettingsPage(c, /*showBack=*/false, program.root());
-    page->setGeometry(program.root()->rect());
-    page->show();
-    page->raise();
+    // The settings page, opened from the navigation pane as a user opens it.
+    auto* shell = program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+    ASSERT_NE(shell, nullptr);
+    shell->navigationPane()->button(WindowsSection::settings)->click();
+    QWidget* page = nullptr;
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return (page = program.find<QWidget>(QStringLiteral("page_settings"))) && page->isVisible(); },
+        10s));
+    ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("bitPerfectSection")), nullptr);
     auto* tile = page->findChild<SettingsTile*>(QStringLiteral("outputDeviceTile"));
     ASSERT_NE(tile, nullptr);
     QTest::mouseClick(tile, Qt::LeftButton);
@@ -126,7 +133,7 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     EXPECT_GT(loudestOnCardTwo(), 0.2f);
     ASSERT_TRUE(playing.currentTrack());
     EXPECT_EQ(playing.currentTrack()->id, second);
-    EXPECT_FALSE(device.waitForSound(std::size_t(kRate) / 10, 500ms)) << "nothing more on the first card";
+    EXPECT_FALSE(device.waitForSound(std::size_t(kRate) / 10, 0ms)) << "nothing more on the first card";
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ void ProgramData::addLibraryTrack(const QString& path, const QString& title, int
     });
 }
 
+void ProgramData::addLibraryTrack(const library::TrackModel& model) const {
+    withBox(home_, QStringLiteral("tracks"), [&](store::RecordBox& raw) {
+        store::Box<library::TrackModel> tracks(
+            std::shared_ptr<store::RecordBox>(&raw, [](store::RecordBox*) {}));
+        ASSERT_TRUE(tracks.put(store::BoxKey(model.id), std::make_shared<library::TrackModel>(model)).ok());
+    });
+}
+
 void ProgramData::storeHearingProfile(const std::map<int, double>& leftDb,
                                       const std::map<int, double>& rightDb) const {
     auto curve = [](const std::map<int, double>& points) {

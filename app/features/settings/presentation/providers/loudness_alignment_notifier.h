@@ -54,6 +54,10 @@ public:
     // Switches alignment on or off and stores it; the current track gets its gain at once
     // (0 dB when off).
     QCoro::Task<> toggle();
+
+    // After the library changed: recounts the stored tracks and those already measured. (The
+    // background measuring that would restart here comes with the loudness settings.)
+    void refreshAfterLibraryChange();
     const std::optional<QString>& currentPath() const { return currentPath_; }
 
 private:
