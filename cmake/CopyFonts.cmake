@@ -1,6 +1,8 @@
 # Run at build time: copies the web-font files of every @fontsource package that scripts/setup
 # installed (FONTSOURCE) into the folder beside the program (DESTINATION), so the program finds
 # them there, in the build and once installed, wherever the build folder lies.
+# The folder exists even without the packages, so the installation always has it.
+file(MAKE_DIRECTORY "${DESTINATION}")
 file(GLOB packages LIST_DIRECTORIES true "${FONTSOURCE}/*")
 foreach(package IN LISTS packages)
   if(NOT IS_DIRECTORY "${package}/files")
