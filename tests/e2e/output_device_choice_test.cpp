@@ -11,6 +11,7 @@
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -92,7 +93,9 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     // The settings page, opened from the navigation pane as a user opens it.
     auto* shell = program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
     ASSERT_NE(shell, nullptr);
-    shell->navigationPane()->button(WindowsSection::settings)->click();
+    auto* settingsButton = shell->findChild<QAbstractButton*>(QStringLiteral("navSettings"));
+    ASSERT_NE(settingsButton, nullptr);
+    settingsButton->click();
     QWidget* page = nullptr;
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return (page = program.find<QWidget>(QStringLiteral("page_settings"))) && page->isVisible(); },

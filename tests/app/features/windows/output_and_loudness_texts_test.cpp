@@ -35,7 +35,7 @@ TEST_F(SectionTexts, TheOutputStatusLineShowsTheFirstCaseThatHolds) {
     const QString summary = QStringLiteral("Active • 96 kHz • 24 bit exclusive");
     const Case cases[] = {
         {{.enabled = false, .exclusiveActive = true, .outputSummary = summary},
-         "Off. Sound goes through the sound server — just like any other program.",
+         t().wBitPerfectOffExplain(),
          Tone::secondary,
          Icon::information},
         {{.enabled = true,
