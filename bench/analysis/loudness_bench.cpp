@@ -1,13 +1,26 @@
-// Loudness scan of a generated 5-minute 44.1 kHz stereo FLAC, measured side by side with
-// `ffmpeg -i FILE -af ebur128 -f null -` and with `loudgain` on the same file (both run as
-// programs, start-up included, their console output discarded).
+// Loudness scan of a generated 5-minute 44.1 kHz stereo FLAC, measured side by side with FFmpeg's
+// `ebur128` filter run in this process through the FFmpeg libraries on the same file.
 
 #include "host/engine/analysis/ffmpeg_loudness_source.h"
 #include "host/engine/analysis/k_weighting_meter.h"
 #include "host/engine/analysis/loudness_scan.h"
+#include "host/engine/decode/decoder_threads.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+}
 
 #include <benchmark/benchmark.h>
+
 #include <sndfile.h>
+#include "bench/support/bench_goals.h"
+#include "bench/support/measure.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -26,6 +40,7 @@
 namespace {
 
 using namespace torvelina::engine;
+namespace tb = torvelina::bench;
 
 constexpr int kRateHz = 44100;
 constexpr int kSeconds = 300;
@@ -88,49 +103,126 @@ std::filesystem::path makeFile() {
     return path;
 }
 
-void runProgram(benchmark::State& state, const std::string& command) {
+// FFmpeg's `ebur128` filter in this process: the file decoded by libavcodec with the same
+// threads as the scan's source, through abuffer -> ebur128 (sample peak, as the scan measures)
+// -> abuffersink. Returns the integrated loudness of the last frame's metadata, NaN on failure.
+double ffmpegEbur128Lufs(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nan("");
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatGuard(
+        format, [](AVFormatContext* f) { avformat_close_input(&f); });
+    if (avformat_find_stream_info(format, nullptr) < 0) return std::nan("");
+    const AVCodec* codec = nullptr;
+    const int streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (streamIndex < 0 || codec == nullptr) return std::nan("");
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
+    avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar);
+    decoder->pkt_timebase = format->streams[streamIndex]->time_base;
+    applyDecoderThreads(*decoder, *codec, DecoderThreads::FrameThreads);
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return std::nan("");
+
+    std::unique_ptr<AVFilterGraph, void (*)(AVFilterGraph*)> graph(
+        avfilter_graph_alloc(), [](AVFilterGraph* g) { avfilter_graph_free(&g); });
+    char layout[128] = {};
+    av_channel_layout_describe(&decoder->ch_layout, layout, sizeof layout);
+    const std::string sourceArgs = "time_base=1/" + std::to_string(decoder->sample_rate) +
+                                   ":sample_rate=" + std::to_string(decoder->sample_rate) +
+                                   ":sample_fmt=" + av_get_sample_fmt_name(decoder->sample_fmt) +
+                                   ":channel_layout=" + layout;
+    AVFilterContext* source = nullptr;
+    AVFilterContext* meter = nullptr;
+    AVFilterContext* sink = nullptr;
+    if (avfilter_graph_create_filter(&source, avfilter_get_by_name("abuffer"), "in", sourceArgs.c_str(),
+                                     nullptr, graph.get()) < 0 ||
+        avfilter_graph_create_filter(&meter, avfilter_get_by_name("ebur128"), "meter",
+                                     "metadata=1:peak=sample", nullptr, graph.get()) < 0 ||
+        avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
+                                     graph.get()) < 0 ||
+        avfilter_link(source, 0, meter, 0) < 0 || avfilter_link(meter, 0, sink, 0) < 0 ||
+        avfilter_graph_config(graph.get(), nullptr) < 0) {
+        return std::nan("");
+    }
+
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVFrame* filtered = av_frame_alloc();
+    double lufs = std::nan("");
+    const auto drainSink = [&] {
+        while (av_buffersink_get_frame(sink, filtered) >= 0) {
+            if (const AVDictionaryEntry* entry =
+                    av_dict_get(filtered->metadata, "lavfi.r128.I", nullptr, 0)) {
+                lufs = std::atof(entry->value);
+            }
+            av_frame_unref(filtered);
+        }
+    };
+    const auto drainDecoder = [&] {
+        while (avcodec_receive_frame(decoder.get(), frame) >= 0) {
+            av_buffersrc_add_frame(source, frame);
+            drainSink();
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder.get(), packet) >= 0)
+            drainDecoder();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    drainDecoder();
+    av_buffersrc_add_frame(source, nullptr);
+    drainSink();
+    av_frame_free(&filtered);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    return lufs;
+}
+
+// Our scan and the filter in alternation, several rounds, medians of the process's CPU time.
+// Goal: the scan is at least 1.5 times as fast, its result within 0.1 LU of the filter's.
+void BM_LoudnessScanBesideEbur128(benchmark::State& state) {
+    av_log_set_level(AV_LOG_ERROR);  // the filter prints its summary when it is freed
+    const std::string file = makeFile().string();
+    constexpr int kRounds = 5;
+    std::atomic<bool> cancel{false};
+    std::vector<double> ourCpu, filterCpu, ourWall, filterWall;
+    LoudnessScanResult result;
+    double filterLufs = 0.0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError(("failed: " + command).c_str());
-            break;
+        for (int round = 0; round < kRounds; ++round) {
+            double cpu = tb::processCpuSeconds();
+            double wall = tb::wallSeconds();
+            result = scanLoudness(openFfmpegLoudnessSource, LoudnessScanRequest{file, 0, 0}, cancel);
+            ourCpu.push_back(tb::processCpuSeconds() - cpu);
+            ourWall.push_back(tb::wallSeconds() - wall);
+            cpu = tb::processCpuSeconds();
+            wall = tb::wallSeconds();
+            filterLufs = ffmpegEbur128Lufs(file);
+            filterCpu.push_back(tb::processCpuSeconds() - cpu);
+            filterWall.push_back(tb::wallSeconds() - wall);
+            if (result.code != LoudnessScanCode::measured || std::isnan(filterLufs)) {
+                state.SkipWithError("a scan failed");
+                return;
+            }
         }
     }
-    state.counters["audioSecondsPerSecond"] = benchmark::Counter(
-        static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_LoudnessScanFlac5Min(benchmark::State& state) {
-    const auto file = makeFile();
-    std::atomic<bool> cancel{false};
-    LoudnessScanResult result;
-    for (auto _ : state) {
-        result = scanLoudness(openFfmpegLoudnessSource, LoudnessScanRequest{file.string(), 0, 0}, cancel);
-        benchmark::DoNotOptimize(result);
-    }
+    const double cpuRatio = tb::median(filterCpu) / tb::median(ourCpu);
+    const double wallRatio = tb::median(filterWall) / tb::median(ourWall);
+    const double differenceLu = std::abs(result.lufs - filterLufs);
+    state.counters["ours_cpu_s"] = tb::median(ourCpu);
+    state.counters["ebur128_cpu_s"] = tb::median(filterCpu);
+    state.counters["cpu_ratio"] = cpuRatio;
+    state.counters["wall_ratio"] = wallRatio;
     state.counters["lufs"] = result.lufs;
-    state.counters["audioSecondsPerSecond"] = benchmark::Counter(
-        static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ebur128_lufs"] = filterLufs;
+    tb::reportGoal("loudness scan: ebur128 CPU / ours (in-process)", cpuRatio, "x",
+                   tb::GoalDirection::atLeast, 1.5);
+    tb::reportGoal("loudness scan: |ours - ebur128|", differenceLu, "LU", tb::GoalDirection::atMost, 0.1);
+    tb::reportFigure("loudness scan: ebur128 wall / ours", wallRatio, "x");
 }
-BENCHMARK(BM_LoudnessScanFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LoudnessScanBesideEbur128)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_FfmpegEbur128Flac5Min(benchmark::State& state) {
-    runProgram(state, "ffmpeg -nostdin -hide_banner -i '" + makeFile().string() +
-                          "' -af ebur128 -f null - >/dev/null 2>&1");
-}
-BENCHMARK(BM_FfmpegEbur128Flac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_LoudgainFlac5Min(benchmark::State& state) {
-    runProgram(state, "loudgain -q -O '" + makeFile().string() + "' >/dev/null 2>&1");
-}
-BENCHMARK(BM_LoudgainFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// For the breakdown: decoding alone, by ffmpeg and by the scan's source.
-void BM_FfmpegDecodeOnlyFlac5Min(benchmark::State& state) {
-    runProgram(state,
-               "ffmpeg -nostdin -hide_banner -i '" + makeFile().string() + "' -f null - >/dev/null 2>&1");
-}
-BENCHMARK(BM_FfmpegDecodeOnlyFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
+// For the breakdown: decoding alone by the scan's source.
 void BM_LoudnessSourceReadFlac5Min(benchmark::State& state) {
     const auto file = makeFile();
     std::vector<std::int32_t> buffer(16384);
@@ -140,7 +232,7 @@ void BM_LoudnessSourceReadFlac5Min(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_LoudnessSourceReadFlac5Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LoudnessSourceReadFlac5Min)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The meter alone (no decoding), 5 minutes of 44.1 kHz stereo from memory.
 void BM_KWeightingMeter5Min(benchmark::State& state) {

@@ -1,27 +1,29 @@
-// Decode plus conversion speed of the file decoder, as a multiple of real time, beside
-// FFmpeg's own command-line tool decoding the same files to the null muxer in the same run.
-// For the tool two figures: by its own decoding time (its -benchmark "rtime", which leaves out
-// the start of the process) and by the wall time of the whole process.
-// The files (30 s of independent pink noise per channel) are generated on first use next to
-// the benchmark executable.
+// Decode plus conversion cost of the file decoder beside FFmpeg's own command-line tool
+// decoding the same file to the null muxer (`ffmpeg -i FILE [-ar RATE] -f null -`), run in
+// alternation, several rounds, medians. The tool's figures are its own -benchmark times, which
+// leave out the start of the process; ours time open plus decoding. Both decode with FFmpeg's
+// frame threads where the codec has them. The goal: for 24-bit/96 kHz FLAC, with and without
+// resampling to 48 kHz, our CPU time is at most the tool's (its speed is printed beside it).
+// The files (30 s of independent pink noise per channel) are generated on first use.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_goals.h"
+#include "bench/support/measure.h"
 #include "host/engine/decode/ffmpeg_decoder.h"
 
 namespace {
 
 using torvelina::engine::FfmpegDecoder;
+namespace tb = torvelina::bench;
 
 constexpr int kSeconds = 30;
+constexpr int kRounds = 7;
 
 struct BenchFile {
     const char* name;
@@ -29,25 +31,23 @@ struct BenchFile {
     const char* encodeOptions;
 };
 
-constexpr BenchFile kFiles[] = {
-    {"flac_16_44100.flac", 44100, "-c:a flac -sample_fmt s16"},
-    {"flac_24_96000.flac", 96000, "-c:a flac -sample_fmt s32 -bits_per_raw_sample 24"},
-    {"mp3_320_44100.mp3", 44100, "-c:a libmp3lame -b:a 320k"},
-    {"wav_16_44100.wav", 44100, "-c:a pcm_s16le"},
+struct DecodeCase {
+    const BenchFile* file;
+    int outputRateHz;  // 0: the file's own rate
+    bool hasGoal;
 };
 
-std::string benchFolder() {
-    static const std::string folder = [] {
-        const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-        const auto dir = exe.parent_path().parent_path() / "decode_bench_files";
-        std::filesystem::create_directories(dir);
-        return dir.string();
-    }();
-    return folder;
-}
+constexpr BenchFile kFlac16{"flac_16_44100.flac", 44100, "-c:a flac -sample_fmt s16"};
+constexpr BenchFile kFlac24{"flac_24_96000.flac", 96000, "-c:a flac -sample_fmt s32 -bits_per_raw_sample 24"};
+constexpr BenchFile kMp3{"mp3_320_44100.mp3", 44100, "-c:a libmp3lame -b:a 320k"};
+constexpr BenchFile kWav{"wav_16_44100.wav", 44100, "-c:a pcm_s16le"};
+
+const DecodeCase kCases[] = {
+    {&kFlac24, 0, true}, {&kFlac24, 48000, true}, {&kFlac16, 0, false}, {&kMp3, 0, false}, {&kWav, 0, false},
+};
 
 std::string benchFile(const BenchFile& file) {
-    const std::string path = benchFolder() + "/" + file.name;
+    const std::string path = tb::benchDataPath(file.name);
     if (!std::filesystem::exists(path)) {
         const std::string rate = std::to_string(file.rateHz);
         const std::string noise = "anoisesrc=color=pink:amplitude=0.3:sample_rate=" + rate +
@@ -56,89 +56,84 @@ std::string benchFile(const BenchFile& file) {
                                     noise + ":seed=1[l];" + noise +
                                     ":seed=2[r];[l][r]join=inputs=2:channel_layout=stereo\" " +
                                     file.encodeOptions + " \"" + path + "\"";
-        if (std::system(command.c_str()) != 0) {
-            throw std::runtime_error("cannot generate " + path);
-        }
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot generate " + path);
     }
     return path;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+struct Times {
+    double cpu = 0.0;
+    double wall = 0.0;
+};
 
-void decodeWithOurDecoder(benchmark::State& state, const BenchFile* file) {
-    const std::string path = benchFile(*file);
+// Opens and decodes the whole file as the engine's decoder worker does; {-1, -1} on failure.
+Times decodeOnce(const std::string& path, int outputRateHz) {
     std::vector<int32_t> buffer(2 * 4096);
-    double audioSeconds = 0.0;
-    double wallSeconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto opened = FfmpegDecoder::open(path);
-        if (!opened.ok()) {
-            state.SkipWithError(opened.errorMessage().c_str());
-            return;
-        }
-        int64_t frames = 0;
-        int bytes = 0;
-        while ((bytes = opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4))) > 0) {
-            frames += bytes / 8;
-        }
+    const double cpuBefore = tb::processCpuSeconds();
+    const double wallBefore = tb::wallSeconds();
+    auto opened = FfmpegDecoder::open(path, outputRateHz);
+    if (!opened.ok()) return {-1.0, -1.0};
+    while (opened.value()->read(buffer.data(), static_cast<int>(buffer.size() * 4)) > 0) {
         benchmark::DoNotOptimize(buffer.data());
-        wallSeconds += secondsSince(start);
-        audioSeconds += static_cast<double>(frames) / file->rateHz;
     }
-    state.counters["x_realtime"] = audioSeconds / wallSeconds;
+    return {tb::processCpuSeconds() - cpuBefore, tb::wallSeconds() - wallBefore};
 }
 
-// Runs the tool once; returns its own "rtime" in seconds, or a negative value.
-double runFfmpegTool(const std::string& path) {
-    const std::string command = "ffmpeg -nostdin -hide_banner -benchmark -i \"" + path + "\" -f null - 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1.0;
-    }
-    double rtime = -1.0;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        if (const char* at = std::strstr(line, "rtime=")) {
-            rtime = std::atof(at + 6);
-        }
-    }
-    return pclose(pipe) == 0 ? rtime : -1.0;
+// The tool's own times for its decoding; {-1, -1} on failure.
+Times toolOnce(const std::string& path, int outputRateHz) {
+    const std::string rate = outputRateHz > 0 ? " -ar " + std::to_string(outputRateHz) : "";
+    const tb::ChildRun run = tb::runCommand("ffmpeg -nostdin -hide_banner -benchmark -i \"" + path + "\"" +
+                                            rate + " -f null - 2>&1");
+    const double user = tb::numberAfter(run.output, "utime=");
+    const double system = tb::numberAfter(run.output, "stime=");
+    const double real = tb::numberAfter(run.output, "rtime=");
+    if (!run.ok || user < 0 || system < 0 || real <= 0) return {-1.0, -1.0};
+    return {user + system, real};
 }
 
-void decodeWithFfmpegTool(benchmark::State& state, const BenchFile* file) {
-    const std::string path = benchFile(*file);
-    double toolSeconds = 0.0;
-    double wallSeconds = 0.0;
+void compareWithTool(benchmark::State& state, const DecodeCase* c) {
+    const std::string path = benchFile(*c->file);
+    std::vector<double> ourCpu, ourWall, toolCpu, toolWall;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double rtime = runFfmpegTool(path);
-        if (rtime <= 0.0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
+        for (int round = 0; round < kRounds; ++round) {
+            const Times ours = decodeOnce(path, c->outputRateHz);
+            const Times tool = toolOnce(path, c->outputRateHz);
+            if (ours.cpu < 0 || tool.cpu < 0) {
+                state.SkipWithError("decoding failed");
+                return;
+            }
+            ourCpu.push_back(ours.cpu);
+            ourWall.push_back(ours.wall);
+            toolCpu.push_back(tool.cpu);
+            toolWall.push_back(tool.wall);
         }
-        wallSeconds += secondsSince(start);
-        toolSeconds += rtime;
     }
-    const double audioSeconds = double{kSeconds} * static_cast<double>(state.iterations());
-    state.counters["x_realtime"] = audioSeconds / toolSeconds;
-    state.counters["x_realtime_process"] = audioSeconds / wallSeconds;
+    const double cpuRatio = tb::median(toolCpu) / tb::median(ourCpu);
+    const double speedRatio = tb::median(toolWall) / tb::median(ourWall);
+    state.counters["ours_cpu_s"] = tb::median(ourCpu);
+    state.counters["ffmpeg_cpu_s"] = tb::median(toolCpu);
+    state.counters["x_realtime"] = kSeconds / tb::median(ourWall);
+    state.counters["ffmpeg_x_realtime"] = kSeconds / tb::median(toolWall);
+    state.counters["cpu_ratio"] = cpuRatio;
+    state.counters["speed_ratio"] = speedRatio;
+    const std::string name = std::string(c->file->name) +
+                             (c->outputRateHz > 0 ? " to " + std::to_string(c->outputRateHz) + " Hz" : "");
+    if (c->hasGoal) {
+        tb::reportGoal("decode " + name + ": ffmpeg CPU / ours", cpuRatio, "x", tb::GoalDirection::atLeast,
+                       1.0);
+    } else {
+        tb::reportFigure("decode " + name + ": ffmpeg CPU / ours", cpuRatio, "x");
+    }
+    tb::reportFigure("decode " + name + ": speed, ours / ffmpeg (wall)", speedRatio, "x");
 }
 
 const bool registered = [] {
-    for (const BenchFile& file : kFiles) {
-        benchmark::RegisterBenchmark((std::string("Decoder/") + file.name).c_str(), decodeWithOurDecoder,
-                                     &file)
+    for (const DecodeCase& c : kCases) {
+        const std::string name = std::string("DecodeBesideFfmpeg/") + c.file->name +
+                                 (c.outputRateHz > 0 ? "/to_" + std::to_string(c.outputRateHz) : "");
+        benchmark::RegisterBenchmark(name.c_str(), compareWithTool, &c)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(5);
-        benchmark::RegisterBenchmark((std::string("FfmpegTool/") + file.name).c_str(), decodeWithFfmpegTool,
-                                     &file)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(5);
+            ->Iterations(1);
     }
     return true;
 }();

@@ -1,15 +1,21 @@
 // Cost of one render callback with the full DSP chain, and during a graph crossfade, at the
 // period sizes and rates the engine meets. Reported per callback and as a share of the
-// callback's period (frames / rate).
+// callback's period (frames / rate), timed by the thread's CPU clock (time preempted by the
+// rest of a shared machine is not the callback's cost). The full chain is the graph the engine
+// builds for the rate: every node enabled; the reverb exists only at the rates it supports (up
+// to 96 kHz), so the graph at 192 kHz has none, and the counter `reverb` says so.
+// Goal at 192 kHz with the full chain: mean under 10 %, worst under 20 % of the period.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "bench/support/bench_goals.h"
+#include "bench/support/measure.h"
 #include "host/engine/analysis/spectrum_analyzer.h"
 #include "host/engine/engine_clock.h"
 #include "host/engine/native_dsp_graph.h"
@@ -44,6 +50,12 @@ NativeDspConfig fullChain(double rateHz, double tilt) {
     return config;
 }
 
+namespace tb = torvelina::bench;
+
+constexpr std::uint32_t kGoalRateHz = 192000;
+constexpr double kMeanShareGoalPct = 10.0;
+constexpr double kWorstShareGoalPct = 20.0;
+
 enum class Chain { Flat, Full };
 
 void renderCallback(benchmark::State& state, bool crossfading, Chain chain = Chain::Full) {
@@ -59,8 +71,10 @@ void renderCallback(benchmark::State& state, bool crossfading, Chain chain = Cha
     }
     NativeDspConfig flat;
     flat.dynamic.enabled = false;
-    render.installDirect(
-        NativeDspGraph::build(chain == Chain::Full ? fullChain(rateHz, 1.0) : flat, rateHz).value());
+    std::unique_ptr<NativeDspGraph> graph =
+        NativeDspGraph::build(chain == Chain::Full ? fullChain(rateHz, 1.0) : flat, rateHz).value();
+    const bool reverb = graph->reverbActive();
+    render.installDirect(std::move(graph));
     std::unique_ptr<NativeDspGraph> spare = NativeDspGraph::build(fullChain(rateHz, -1.0), rateHz).value();
 
     std::vector<float> input(static_cast<std::size_t>(frames) * 2);
@@ -77,9 +91,9 @@ void renderCallback(benchmark::State& state, bool crossfading, Chain chain = Cha
             if (auto retired = render.takeRetired()) spare = std::move(retired);
             (void)render.offerSwap(std::move(spare));
         }
-        const auto start = std::chrono::steady_clock::now();
+        const double start = tb::threadCpuSeconds();
         render.render(out.data(), frames);
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = tb::threadCpuSeconds() - start;
         state.SetIterationTime(seconds);
         worstMicros = std::max(worstMicros, seconds * 1e6);
         totalSeconds += seconds;
@@ -88,9 +102,16 @@ void renderCallback(benchmark::State& state, bool crossfading, Chain chain = Cha
     const double periodMicros = 1e6 * frames / rateHz;
     state.counters["period_us"] = periodMicros;
     state.counters["worst_us"] = worstMicros;
-    state.counters["worst_share_pct"] = 100.0 * worstMicros / periodMicros;
     const double meanMicros = state.iterations() > 0 ? totalSeconds * 1e6 / state.iterations() : 0.0;
-    state.counters["mean_share_pct"] = 100.0 * meanMicros / periodMicros;
+    const double meanShare = 100.0 * meanMicros / periodMicros;
+    const double worstShare = 100.0 * worstMicros / periodMicros;
+    state.counters["mean_share_pct"] = meanShare;
+    state.counters["reverb"] = reverb ? 1 : 0;
+    if (chain == Chain::Full && !crossfading && rateHz == kGoalRateHz) {
+        const std::string name = "render 192 kHz full chain, " + std::to_string(frames) + " frames: ";
+        tb::reportGoal(name + "mean", meanShare, "% period", tb::GoalDirection::atMost, kMeanShareGoalPct);
+        tb::reportGoal(name + "worst", worstShare, "% period", tb::GoalDirection::atMost, kWorstShareGoalPct);
+    }
     if (spectrum) spectrum.value()->stop();
 }
 

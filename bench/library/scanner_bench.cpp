@@ -4,7 +4,7 @@
 
 #include "app/features/library/data/scanner/library_fingerprint.h"
 #include "app/features/library/data/scanner/local_music_scanner.h"
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 #include "bench/library/generated_library.h"
 #include "tests/support/run_task.h"
 

@@ -3,7 +3,7 @@
 // batches of 400 as the scanner runs them.
 
 #include "app/features/library/data/tags/desktop_metadata_batch.h"
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 #include "bench/library/generated_library.h"
 
 #include <benchmark/benchmark.h>

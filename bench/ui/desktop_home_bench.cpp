@@ -8,7 +8,7 @@
 #include "app/features/library/data/record_store/typed_box.h"
 #include "app/features/windows/domain/waveform_shaping.h"
 #include "app/features/windows/presentation/waveform_painter.h"
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
 #include "host/engine/analysis/ffmpeg_loudness_source.h"
 #include "host/engine/analysis/waveform_reader.h"
 

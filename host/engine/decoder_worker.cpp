@@ -82,6 +82,7 @@ Result<void> DecoderWorker::launch(ItemKind kind) {
 void DecoderWorker::stop() {
     running_.store(false, std::memory_order_release);
     abort_.store(true, std::memory_order_relaxed);
+    ring_.wakeProducer();
     if (thread_.joinable()) {
         assert(thread_.get_id() != std::this_thread::get_id());
         thread_.join();
@@ -114,7 +115,7 @@ int64_t DecoderWorker::nextChunkFrames() {
     const uint64_t capacity = ring_.capacityFrames();
     const uint64_t fill = ring_.fillFrames();
     if (fill >= capacity) {
-        clock_.sleepMs(kFullRingSleepMs);
+        ring_.waitForRoom(running_);
         return 0;
     }
     return static_cast<int64_t>(std::min<uint64_t>(capacity - fill, kChunkFrames));

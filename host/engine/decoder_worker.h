@@ -42,7 +42,6 @@ std::string stationOpenFailedText(int errorCode);
 class DecoderWorker {
 public:
     static constexpr int64_t kChunkFrames = 4096;
-    static constexpr int64_t kFullRingSleepMs = 1;
     static constexpr int64_t kEmptyLiveReadSleepMs = 6;
     static constexpr int64_t kLivePollIntervalUs = 500'000;
     static constexpr size_t kTitleCapacityBytes = 512;
@@ -60,7 +59,8 @@ public:
     // Starts a live item: the worker opens the stream, then fills the ring. `status` and
     // `gate` must outlive the run. Fails only when the thread cannot be created.
     Result<void> startLive(LiveStreamRequest request, LiveStreamStatus& status, LiveGate& gate);
-    // Clears the running flag, sets the abort flag (interrupting network waits) and joins.
+    // Clears the running flag, sets the abort flag (interrupting network waits), wakes the
+    // worker from a full ring and joins.
     // Never from the worker thread itself.
     void stop();
 
@@ -77,8 +77,8 @@ private:
 
     Result<void> launch(ItemKind kind);
     void run();
-    // Frames to read next: up to a chunk, as much as the ring has room for; 0 (after a short
-    // sleep) while it is full.
+    // Frames to read next: up to a chunk, as much as the ring has room for; 0 after sleeping
+    // on a full ring until the reader made room for a refill (or stop() woke it).
     int64_t nextChunkFrames();
     void runFile();
     void runLive();

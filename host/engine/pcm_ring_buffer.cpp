@@ -88,7 +88,29 @@ uint64_t PcmRingBuffer::read(float* stereoFrames, uint64_t frames) noexcept {
     }
     copyOut(stereoFrames, read, count);
     readCount_.store(read + count, std::memory_order_release);
+    roomSignal_.notifyIf([this] { return hasRefillRoom(); });
     return count;
+}
+
+uint64_t PcmRingBuffer::refillRoomFrames() const noexcept {
+    return std::min(capacityFrames_, std::max(kMinRefillFrames, capacityFrames_ / kRefillDivisor));
+}
+
+// A ring without storage never has room: its producer sleeps until it is stopped.
+bool PcmRingBuffer::hasRefillRoom() const noexcept {
+    return capacityFrames_ > 0 && freeFrames() >= refillRoomFrames();
+}
+
+void PcmRingBuffer::waitForRoom(const std::atomic<bool>& keepWaiting) noexcept {
+    if (hasRefillRoom()) return;
+    const uint32_t token = roomSignal_.arm();
+    // The flag is read after arming: a stop that came before the arming is seen here, one that
+    // comes after it changes the token and ends the wait.
+    if (hasRefillRoom() || !keepWaiting.load(std::memory_order_acquire)) {
+        roomSignal_.disarm();
+        return;
+    }
+    roomSignal_.wait(token);
 }
 
 void PcmRingBuffer::copyIn(const float* source, uint64_t firstFrame, uint64_t frames) noexcept {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/engine/wake_signal.h"
 #include "platform/base/result.h"
 
 namespace torvelina::engine {
@@ -23,6 +24,9 @@ public:
     static constexpr uint64_t kLocalCapacityFrames = 262'144;
     static constexpr uint64_t kNetworkCapacityFrames = 2'880'000;
     static constexpr int kChannels = 2;
+    // A sleeping producer is woken when this share of the ring (at least a decoder chunk) is free.
+    static constexpr uint64_t kRefillDivisor = 4;
+    static constexpr uint64_t kMinRefillFrames = 4096;
 
     // A ring whose storage cannot be allocated starts empty (capacity 0: nothing is written
     // or read); setCapacityFrames says why.
@@ -49,9 +53,21 @@ public:
     uint64_t freeFrames() const noexcept;
     // Copies min(frames, free) frames and publishes them; returns the frames taken.
     uint64_t write(const float* stereoFrames, uint64_t frames) noexcept;
+    // Sleeps (no timer) until at least refillRoomFrames() are free, or returns when
+    // `keepWaiting` is false; whoever clears it calls wakeProducer() afterwards. Refilling in
+    // large bursts keeps a playing engine's decoder asleep most of the time.
+    void waitForRoom(const std::atomic<bool>& keepWaiting) noexcept;
+    uint64_t refillRoomFrames() const noexcept;
 
-    // Consumer thread: copies min(frames, fill) frames out and releases their slots.
+    // Consumer thread: copies min(frames, fill) frames out and releases their slots. Wakes a
+    // producer sleeping in waitForRoom() once its room is there (one system call per sleep).
     uint64_t read(float* stereoFrames, uint64_t frames) noexcept;
+
+    // Any thread: ends a waitForRoom() now (after its `keepWaiting` was cleared).
+    void wakeProducer() noexcept { roomSignal_.wakeAlways(); }
+    bool producerSleeping() const noexcept { return roomSignal_.armed(); }
+    // Wake-ups the consumer gave a sleeping producer.
+    uint64_t producerWakeCount() const noexcept { return roomSignal_.notifications(); }
 
     // Signals kept with the ring. The end is set by the producer, cleared by flush.
     void setEnd(StreamEnd end) noexcept { end_.store(end, std::memory_order_release); }
@@ -66,6 +82,7 @@ private:
         void operator()(float* p) const noexcept { std::free(p); }
     };
 
+    bool hasRefillRoom() const noexcept;
     void copyIn(const float* source, uint64_t firstFrame, uint64_t frames) noexcept;
     void copyOut(float* destination, uint64_t firstFrame, uint64_t frames) const noexcept;
 
@@ -74,6 +91,7 @@ private:
     alignas(64) std::atomic<uint64_t> writeCount_{0};
     alignas(64) std::atomic<uint64_t> readCount_{0};
     std::atomic<StreamEnd> end_{StreamEnd::None};
+    WakeSignal roomSignal_;
     std::atomic<bool> completed_{false};
 };
 

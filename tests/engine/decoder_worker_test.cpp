@@ -103,6 +103,32 @@ TEST(DecoderWorker, AFullRingStopsTheReadsUntilTheReaderMakesRoom) {
     EXPECT_FALSE(ring.endOfStream());
 }
 
+// Playing drains the ring a callback at a time; the worker sleeps through all of them until a
+// refill's worth of room is free, then fills the ring in one burst.
+TEST(DecoderWorker, AFullRingPutsTheWorkerToSleepUntilARefillFits) {
+    PcmRingBuffer ring(100'000);
+    CountingSource source(10'000'000);
+    DecoderWorker worker(ring);
+    ASSERT_TRUE(worker.startFile(source, SourceOrigin::LocalFile).ok());
+    ASSERT_TRUE(waitUntil([&] { return ring.producerSleeping(); }));
+    ASSERT_EQ(source.delivered(), 100'000);
+
+    const uint64_t refill = ring.refillRoomFrames();
+    std::vector<float> callback(2 * 500);
+    uint64_t taken = 0;
+    while (taken + 500 < refill) taken += ring.read(callback.data(), 500);
+    EXPECT_EQ(ring.producerWakeCount(), 0u);
+    EXPECT_EQ(source.delivered(), 100'000);
+
+    taken += ring.read(callback.data(), 500);
+    EXPECT_EQ(ring.producerWakeCount(), 1u);
+    ASSERT_TRUE(
+        waitUntil([&] { return ring.producerSleeping() && ring.fillFrames() == ring.capacityFrames(); }));
+    EXPECT_EQ(source.delivered(), static_cast<int64_t>(100'000 + taken));
+    worker.stop();
+    EXPECT_FALSE(worker.running());
+}
+
 struct EndCase {
     SourceOrigin origin;
     int endCode;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/engine/pcm_conversion.h"
+#include "wait_until.h"
 
 namespace torvelina::engine {
 namespace {
@@ -109,6 +110,49 @@ TEST(PcmRingBuffer, ConcurrentReaderNeverSeesATornOrLostFrame) {
     producer.join();
     EXPECT_FALSE(readerFailed) << "at frame " << expected;
     EXPECT_EQ(expected, kTotalFrames);
+}
+
+// A producer on a full ring sleeps without a timer; the reader wakes it once, when a refill's worth
+// of room is free, and not on every read before or after.
+TEST(PcmRingBuffer, AProducerWaitingForRoomIsWokenOnceWhenARefillFits) {
+    PcmRingBuffer ring(10'000);
+    const uint64_t refill = ring.refillRoomFrames();
+    ASSERT_EQ(refill, PcmRingBuffer::kMinRefillFrames);
+    std::vector<float> block(2 * 10'000);
+    ASSERT_EQ(ring.write(block.data(), 10'000), 10'000u);
+
+    std::atomic<bool> keepWaiting{true};
+    std::atomic<bool> returned{false};
+    std::thread producer([&] {
+        ring.waitForRoom(keepWaiting);
+        returned = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return ring.producerSleeping(); }));
+    for (uint64_t i = 0; i + 1 < refill; ++i) ring.read(block.data(), 1);
+    EXPECT_EQ(ring.producerWakeCount(), 0u);
+    EXPECT_TRUE(ring.producerSleeping());
+
+    ring.read(block.data(), 1);
+    EXPECT_EQ(ring.producerWakeCount(), 1u);
+    producer.join();
+    EXPECT_TRUE(returned);
+    ring.read(block.data(), 100);
+    EXPECT_EQ(ring.producerWakeCount(), 1u) << "nobody sleeps, nobody is woken";
+}
+
+TEST(PcmRingBuffer, WakeProducerEndsAWaitOnceItsFlagIsCleared) {
+    for (const uint64_t capacity : {uint64_t{10'000}, uint64_t{1}}) {
+        PcmRingBuffer ring(capacity);
+        std::vector<float> block(2 * capacity);
+        ring.write(block.data(), capacity);
+        std::atomic<bool> keepWaiting{true};
+        std::thread producer([&] { ring.waitForRoom(keepWaiting); });
+        ASSERT_TRUE(test::waitUntil([&] { return ring.producerSleeping(); }));
+        keepWaiting = false;
+        ring.wakeProducer();
+        producer.join();
+        EXPECT_EQ(ring.producerWakeCount(), 0u);
+    }
 }
 
 TEST(PcmConversion, Signed32BecomesFloatsAndMonoWidensToStereo) {

@@ -240,6 +240,29 @@ TEST(SpectrumAnalyzerTest, RunningAnalyzerCountsDropsOfOneOversizedBlock) {
     EXPECT_TRUE(waitFor([&] { return analyzer->snapshot().windowCount == 1 + (32768 - 4096) / 512; }));
 }
 
+// Between hops the worker sleeps without a timer: the render side wakes it once per hop pushed,
+// however the hop is cut into blocks.
+TEST(SpectrumAnalyzerTest, TheWorkerSleepsUntilAHopArrivesAndIsWokenOncePerHop) {
+    auto analyzer = SpectrumAnalyzer::create(kRateHz, 2).value();
+    ASSERT_TRUE(analyzer->start().ok());
+    const auto sine = stereoSine(1000.0, 0.5, kWindow + kHop);
+    ASSERT_TRUE(waitFor([&] { return analyzer->workerSleeping(); }));
+    constexpr std::size_t kBlock = 128;
+    std::uint64_t expectedWakes = 0;
+    for (std::size_t pushed = 0; pushed < kWindow + kHop; pushed += kBlock) {
+        analyzer->push(sine.data() + 2 * pushed, kBlock);
+        if ((pushed + kBlock) % kHop == 0) {
+            ++expectedWakes;
+            // The worker takes the hop and goes back to sleep before the next block.
+            ASSERT_TRUE(waitFor([&] { return analyzer->workerSleeping(); }));
+        }
+        ASSERT_EQ(analyzer->workerWakeCount(), expectedWakes) << "after " << pushed + kBlock << " frames";
+    }
+    EXPECT_TRUE(waitFor([&] { return analyzer->snapshot().windowCount == 2; }));
+    analyzer->stop();
+    EXPECT_FALSE(analyzer->running());
+}
+
 TEST(SpectrumAnalyzerTest, PushWhileStoppedIsIgnored) {
     auto analyzer = SpectrumAnalyzer::create(kRateHz, 2).value();
     const auto sine = stereoSine(1000.0, 0.5, kWindow);

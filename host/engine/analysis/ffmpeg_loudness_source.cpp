@@ -16,8 +16,9 @@ extern "C" {
 #include <limits>
 #include <vector>
 
-namespace torvelina::engine {
+#include "host/engine/decode/decoder_threads.h"
 
+namespace torvelina::engine {
 namespace {
 
 struct FormatCloser {
@@ -107,6 +108,7 @@ Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) 
         return Error{ffmpegError("decoder parameters", code)};
     }
     decoder_->pkt_timebase = stream->time_base;
+    applyDecoderThreads(*decoder_, *codec, DecoderThreads::FrameThreads);
     if (const int code = avcodec_open2(decoder_.get(), codec, nullptr); code < 0) {
         return Error{ffmpegError("decoder", code)};
     }

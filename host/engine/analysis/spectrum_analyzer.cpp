@@ -1,14 +1,9 @@
 #include "host/engine/analysis/spectrum_analyzer.h"
 
-#include <chrono>
 #include <cmath>
 #include <system_error>
 
 namespace torvelina::engine {
-
-namespace {
-constexpr auto kIdleSleep = std::chrono::milliseconds(1);
-}
 
 Result<std::unique_ptr<SpectrumAnalyzer>> SpectrumAnalyzer::create(double sampleRateHz, int channels) {
     if (!std::isfinite(sampleRateHz) || sampleRateHz < kMinSampleRateHz || sampleRateHz > kMaxSampleRateHz) {
@@ -45,6 +40,7 @@ Result<void> SpectrumAnalyzer::start() {
 
 void SpectrumAnalyzer::stop() {
     running_.store(false, std::memory_order_release);
+    pipeline_.wake();
     // The worker cannot join itself; it leaves its loop and is joined by the next start or
     // by destruction.
     if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
@@ -60,7 +56,7 @@ Result<void> SpectrumAnalyzer::restart() {
 
 void SpectrumAnalyzer::run() noexcept {
     while (running_.load(std::memory_order_acquire)) {
-        if (!pipeline_.step()) std::this_thread::sleep_for(kIdleSleep);
+        if (!pipeline_.step()) pipeline_.waitForHop(running_);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the rendered audio into 192 display values in 0..1 on a logarithmic axis from 20 Hz
 // to 20 kHz. The render thread pushes each block (after the DSP chain, before volume); a
-// worker thread of the analyzer's own analyses 4096-frame windows every 512 frames.
+// worker thread of the analyzer's own analyses 4096-frame windows every 512 frames,
+// sleeping between hops until the render thread wakes it.
 //
 // Threads: push() on the render thread; start/stop/restart and destruction on the control
 // thread; snapshot() on any thread.
@@ -44,6 +45,9 @@ public:
     Result<void> restart();
 
     SpectrumSnapshot snapshot() const { return pipeline_.snapshot(); }
+    // Times the render thread woke the sleeping worker.
+    std::uint64_t workerWakeCount() const noexcept { return pipeline_.workerWakeCount(); }
+    bool workerSleeping() const noexcept { return pipeline_.workerSleeping(); }
 
 private:
     SpectrumAnalyzer(double sampleRateHz, int channels);

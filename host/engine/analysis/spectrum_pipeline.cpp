@@ -18,6 +18,8 @@ void SpectrumPipeline::push(const float* block, std::size_t frames) noexcept {
     }
 }
 
+static_assert(SpectrumRing::kWakeFrames == SpectrumBands::kHopFrames, "the worker wakes once per hop");
+
 bool SpectrumPipeline::step() noexcept {
     constexpr std::size_t window = SpectrumBands::kWindowFrames;
     constexpr std::size_t keep = window - SpectrumBands::kHopFrames;

@@ -25,6 +25,12 @@ public:
     // Consumer (worker thread): takes what the ring holds up to a full window and analyses
     // when the window is full. Returns false when the ring was empty.
     bool step() noexcept;
+    // Consumer: sleeps until a hop of frames waits or `keepWaiting` turned false (see wake()).
+    void waitForHop(const std::atomic<bool>& keepWaiting) noexcept { ring_.waitForFrames(keepWaiting); }
+    // Any thread: ends a waitForHop() after its flag was cleared.
+    void wake() noexcept { ring_.wakeConsumer(); }
+    bool workerSleeping() const noexcept { return ring_.consumerSleeping(); }
+    std::uint64_t workerWakeCount() const noexcept { return ring_.consumerWakeCount(); }
 
     // Any thread.
     SpectrumSnapshot snapshot() const;

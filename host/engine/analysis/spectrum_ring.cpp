@@ -44,7 +44,20 @@ std::size_t SpectrumRing::push(const float* block, std::size_t frames) noexcept 
                                              std::memory_order_relaxed)) {
         return 0;
     }
+    dataSignal_.notifyIf([this] { return available() >= kWakeFrames; });
     return frames - count;
+}
+
+void SpectrumRing::waitForFrames(const std::atomic<bool>& keepWaiting) noexcept {
+    if (available() >= kWakeFrames) return;
+    const std::uint32_t token = dataSignal_.arm();
+    // The flag is read after arming: a stop before the arming is seen here, one after it
+    // changes the token and ends the wait.
+    if (available() >= kWakeFrames || !keepWaiting.load(std::memory_order_acquire)) {
+        dataSignal_.disarm();
+        return;
+    }
+    dataSignal_.wait(token);
 }
 
 std::size_t SpectrumRing::available() const noexcept {

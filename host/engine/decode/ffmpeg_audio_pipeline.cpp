@@ -36,7 +36,7 @@ int FfmpegAudioPipeline::openInput(const std::string& url, const AVInputFormat* 
 
 int FfmpegAudioPipeline::findStreamInfo() { return avformat_find_stream_info(format_, nullptr); }
 
-int FfmpegAudioPipeline::openBestAudioDecoder() {
+int FfmpegAudioPipeline::openBestAudioDecoder(DecoderThreads threads) {
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) {
@@ -55,6 +55,7 @@ int FfmpegAudioPipeline::openBestAudioDecoder() {
         return result;
     }
     codec_->pkt_timebase = format_->streams[index]->time_base;
+    applyDecoderThreads(*codec_, *decoder, threads);
     result = avcodec_open2(codec_, decoder, nullptr);
     if (result < 0) {
         return result;

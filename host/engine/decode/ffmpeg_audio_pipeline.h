@@ -15,6 +15,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "host/engine/decode/decoder_threads.h"
+
 namespace torvelina::engine {
 
 class FfmpegAudioPipeline {
@@ -31,7 +33,7 @@ public:
                   const AVIOInterruptCB& interrupt);
     int findStreamInfo();
     // Best audio stream, its decoder opened; a channel count below 1 is invalid data.
-    int openBestAudioDecoder();
+    int openBestAudioDecoder(DecoderThreads threads);
     int allocatePacketAndFrame();
     // Releases resampler, decoder and demuxer (in that order); packet, frame and buffer stay.
     void releaseCodecChain();

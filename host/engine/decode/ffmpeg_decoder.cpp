@@ -39,7 +39,8 @@ int FfmpegDecoder::openInput(const std::string& path, int maxRateHz) {
     if (result < 0) {
         return result;
     }
-    if ((result = pipeline_.findStreamInfo()) < 0 || (result = pipeline_.openBestAudioDecoder()) < 0) {
+    if ((result = pipeline_.findStreamInfo()) < 0 ||
+        (result = pipeline_.openBestAudioDecoder(DecoderThreads::FrameThreads)) < 0) {
         return result;
     }
     AVCodecContext* codec = pipeline_.codec();

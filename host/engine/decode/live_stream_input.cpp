@@ -69,7 +69,7 @@ int LiveStreamInput::openStream() {
         result = pipeline_.findStreamInfo();
     }
     clearDeadline();
-    if (result < 0 || (result = pipeline_.openBestAudioDecoder()) < 0 ||
+    if (result < 0 || (result = pipeline_.openBestAudioDecoder(DecoderThreads::Single)) < 0 ||
         (result = pipeline_.allocatePacketAndFrame()) < 0) {
         return result;
     }

@@ -1,6 +1,9 @@
 #include "host/engine/dsp/biquad_cascade.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "host/engine/dsp/stereo_biquad.h"
 
 namespace torvelina::dsp {
 
@@ -11,18 +14,27 @@ void BiquadCascade::process(float* block, std::size_t frames) noexcept {
     if (block == nullptr || frames == 0) {
         return;
     }
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        const BiquadSection c = sections_[i];
-        // Work on local copies so the compiler keeps the state in registers over the block.
-        BiquadState left = states_[i].left;
-        BiquadState right = states_[i].right;
-        float* sample = block;
-        for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-            sample[0] = static_cast<float>(runBiquad(c, left, sample[0]));
-            sample[1] = static_cast<float>(runBiquad(c, right, sample[1]));
+    // Long blocks go through in slices that stay in the first-level cache while every section
+    // passes over them; each channel still sees its samples in order, so the result is the same.
+    for (std::size_t first = 0; first < frames; first += kSliceFrames) {
+        const std::size_t sliceFrames = std::min(kSliceFrames, frames - first);
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const StereoBiquad c(sections_[i]);
+            // A local state, so the compiler keeps it in registers over the slice.
+            StereoBiquadState state(states_[i].left, states_[i].right);
+            float* sample = block + 2 * first;
+            for (std::size_t frame = 0; frame < sliceFrames; ++frame, sample += 2) {
+                const StereoDouble y = runStereoBiquad(c, state, StereoDouble{sample[0], sample[1]});
+                sample[0] = static_cast<float>(y[0]);
+                sample[1] = static_cast<float>(y[1]);
+            }
+            states_[i].left = state.left();
+            states_[i].right = state.right();
         }
-        states_[i].left = settledState(left);
-        states_[i].right = settledState(right);
+    }
+    for (SectionState& state : states_) {
+        state.left = settledState(state.left);
+        state.right = settledState(state.right);
     }
 }
 

@@ -26,6 +26,8 @@ public:
     const std::vector<BiquadSection>& sections() const noexcept { return sections_; }
 
 private:
+    static constexpr std::size_t kSliceFrames = 1024;
+
     struct SectionState {
         BiquadState left;
         BiquadState right;

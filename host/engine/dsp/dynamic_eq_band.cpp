@@ -3,6 +3,7 @@
 #include "host/engine/dsp/decibels.h"
 #include "host/engine/dsp/dsp_math.h"
 #include "host/engine/dsp/knee_gain.h"
+#include "host/engine/dsp/stereo_biquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,38 +29,11 @@ double bandFrequencyHz(double frequencyHz, double sampleRateHz) noexcept {
     return std::clamp(frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz));
 }
 
+// The engine names a value out of range in its own words: "frequency_hz must be ...".
 std::optional<std::string> firstRangeError(const DynamicEqBandSettings& s, double sampleRateHz) {
-    struct Check {
-        const char* name;
-        double value;
-        double low;
-        double high;
-    };
-    if (!isFiniteWithin(sampleRateHz, 8000.0, 768000.0)) {
-        return std::string("sample_rate must be finite and inside the supported range");
-    }
-    const Check checks[] = {
-        {"frequency_hz", s.frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz)},
-        {"quality", s.quality, 0.1, 18.0},
-        {"detector_quality", s.detectorQuality, 0.1, 18.0},
-        {"maximum_cut_db", s.maximumCutDb, 0.0, 6.0},
-        {"fixed_threshold_db", s.fixedThresholdDb, -120.0, 0.0},
-        {"adaptive_offset_db", s.adaptiveOffsetDb, 0.0, 30.0},
-        {"ratio", s.ratio, 1.0, 20.0},
-        {"knee_db", s.kneeDb, 0.0, 24.0},
-        {"detector_attack_ms", s.detectorAttackMs, 0.1, 500.0},
-        {"detector_release_ms", s.detectorReleaseMs, 1.0, 5000.0},
-        {"gain_attack_ms", s.gainAttackMs, 0.1, 500.0},
-        {"gain_release_ms", s.gainReleaseMs, 1.0, 5000.0},
-        {"learning_ms", s.learningMs, 0.0, 10000.0},
-        {"baseline_tracking_ms", s.baselineTrackingMs, 100.0, 60000.0},
-    };
-    for (const Check& check : checks) {
-        if (!isFiniteWithin(check.value, check.low, check.high)) {
-            return std::string(check.name) + " must be finite and inside the supported range";
-        }
-    }
-    return std::nullopt;
+    const std::optional<OutOfRange> outside = firstDynamicEqBandRangeError(s, sampleRateHz);
+    if (!outside) return std::nullopt;
+    return snakeCaseName(outside->range.name) + " must be finite and inside the supported range";
 }
 
 }  // namespace
@@ -134,7 +108,7 @@ void DynamicEqBand::updateThreshold() noexcept {
         }
     } else if (learningSamples_ > 0 || learnedSamples_ > 0) {
         // Tracking: only quiet passages move the baseline, so loud ones cannot raise the threshold.
-        const double currentDb = levelDb(baseline_);
+        const double currentDb = baselineLevelDb();
         if (detectorLevelDb_ <= currentDb + settings_.adaptiveOffsetDb / 2.0) {
             baseline_ = (1.0 - baselineTracking_) * envelope_ + baselineTracking_ * baseline_;
         } else {
@@ -147,7 +121,15 @@ void DynamicEqBand::updateThreshold() noexcept {
     }
     baseline_ = std::max(baseline_, powerFloor);
     thresholdDb_ =
-        std::clamp(baselineDb.value_or(levelDb(baseline_)) + settings_.adaptiveOffsetDb, -120.0, 0.0);
+        std::clamp(baselineDb.value_or(baselineLevelDb()) + settings_.adaptiveOffsetDb, -120.0, 0.0);
+}
+
+double DynamicEqBand::baselineLevelDb() noexcept {
+    if (baseline_ != baselineDbOf_) {
+        baselineDbOf_ = baseline_;
+        baselineDb_ = levelDb(baseline_);
+    }
+    return baselineDb_;
 }
 
 double DynamicEqBand::requestedGainFor() const noexcept {
@@ -175,14 +157,16 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
         return;
     }
     const double maximumCutDb = settings_.maximumCutDb;
+    const StereoBiquad detector(detector_);
+    StereoBiquadState detectorState(detectorLeft_, detectorRight_);
+    StereoBiquad bell(bell_);
+    StereoBiquadState bellState(bellLeft_, bellRight_);
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-        const double left = finiteOrZero(sample[0]);
-        const double right = finiteOrZero(sample[1]);
+        const StereoDouble input{finiteOrZero(sample[0]), finiteOrZero(sample[1])};
 
-        const double detectedLeft = runBiquad(detector_, detectorLeft_, left);
-        const double detectedRight = runBiquad(detector_, detectorRight_, right);
-        const double power = (detectedLeft * detectedLeft + detectedRight * detectedRight) / 2.0;
+        const StereoDouble detected = runStereoBiquad(detector, detectorState, input);
+        const double power = (detected[0] * detected[0] + detected[1] * detected[1]) / 2.0;
         const double k = power > envelope_ ? detectorAttack_ : detectorRelease_;
         envelope_ = (1.0 - k) * power + k * envelope_;
         detectorLevelDb_ = levelDb(envelope_);
@@ -195,11 +179,17 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
 
         if (frameCounter_ % bellUpdateFrames == 0) {
             redesignBell();
+            bell = StereoBiquad(bell_);
         }
-        sample[0] = static_cast<float>(runBiquad(bell_, bellLeft_, left));
-        sample[1] = static_cast<float>(runBiquad(bell_, bellRight_, right));
+        const StereoDouble output = runStereoBiquad(bell, bellState, input);
+        sample[0] = static_cast<float>(output[0]);
+        sample[1] = static_cast<float>(output[1]);
         ++frameCounter_;
     }
+    detectorLeft_ = detectorState.left();
+    detectorRight_ = detectorState.right();
+    bellLeft_ = bellState.left();
+    bellRight_ = bellState.right();
     // In silence the envelope sinks under its floor and the applied gain creeps toward 0 dB; far
     // below anything the band acts on they are 0.
     envelope_ = zeroBelow(envelope_, tinyValue);

@@ -12,10 +12,8 @@
 
 namespace torvelina::dsp {
 
-// The highest band frequency a rate carries: just below its Nyquist frequency.
-inline double highestBandFrequencyHz(double sampleRateHz) noexcept {
-    return std::max(10.0, 0.49 * sampleRateHz);
-}
+// The highest band frequency a rate carries is the channel's (platform/base).
+using ::torvelina::highestBandFrequencyHz;
 
 class DynamicEqBand {
 public:
@@ -38,6 +36,7 @@ private:
     bool isActive() const noexcept { return settings_.enabled && settings_.maximumCutDb != 0.0; }
     bool isLearning() const noexcept;
     void updateThreshold() noexcept;
+    double baselineLevelDb() noexcept;
     double requestedGainFor() const noexcept;
     void redesignBell() noexcept;
 
@@ -64,6 +63,10 @@ private:
 
     double envelope_ = 1e-12;
     double baseline_ = 1e-12;
+    // levelDb(baseline_), kept while the baseline stays put: the logarithm is the costliest step
+    // of a sample, and a loud passage holds the baseline for seconds.
+    double baselineDbOf_ = -1.0;
+    double baselineDb_ = 0.0;
     double detectorLevelDb_ = -120.0;
     double thresholdDb_ = 0.0;
     double requestedGainDb_ = 0.0;

@@ -1,4 +1,6 @@
-#include "bench/library/bench_goals.h"
+#include "bench/support/bench_goals.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
@@ -46,17 +48,26 @@ int printGoals() {
     std::printf("\nGoals\n");
     for (const auto& [name, goal] : goals()) {
         if (!goal.hasTarget) {
-            std::printf("  %-6s %-58s %12.1f %s\n", "figure", name.c_str(), goal.value, goal.unit.c_str());
+            std::printf("  %-6s %-58s %12.2f %s\n", "figure", name.c_str(), goal.value, goal.unit.c_str());
             continue;
         }
         const bool met =
             goal.direction == GoalDirection::atLeast ? goal.value >= goal.target : goal.value <= goal.target;
         if (!met) ++missed;
-        std::printf("  %-6s %-58s %12.1f %-8s (goal %s %.1f)\n", met ? "met" : "MISSED", name.c_str(),
+        std::printf("  %-6s %-58s %12.2f %-8s (goal %s %.2f)\n", met ? "met" : "MISSED", name.c_str(),
                     goal.value, goal.unit.c_str(),
                     goal.direction == GoalDirection::atLeast ? ">=" : "<=", goal.target);
     }
     return missed;
+}
+
+int runBenchmarksAndPrintGoals(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printGoals();
+    return 0;
 }
 
 }  // namespace torvelina::bench
