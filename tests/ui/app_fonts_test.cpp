@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
@@ -13,7 +14,11 @@
 namespace torvelina {
 namespace {
 
-QString packagesDir() { return AppFonts::findFontsourceDir(QStringLiteral(TORVELINA_SOURCE_DIR)); }
+// The packages scripts/setup installed beside the sources, which the build copies beside the program.
+bool packagesInstalled() {
+    return QFileInfo::exists(
+        QStringLiteral(TORVELINA_SOURCE_DIR "/third_party_fonts/node_modules/@fontsource/cinzel"));
+}
 
 TEST(AppFonts, MissingPackagesLoadNothing) {
     EXPECT_TRUE(AppFonts::findFontsourceDir(QStringLiteral("/nonexistent/place")).isEmpty());
@@ -23,8 +28,10 @@ TEST(AppFonts, MissingPackagesLoadNothing) {
 }
 
 TEST(AppFonts, PackagesGiveBothFamiliesWithEveryScript) {
-    const QString dir = packagesDir();
-    if (dir.isEmpty()) GTEST_SKIP() << "font packages not installed";
+    if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
+    // Found beside the program (the tests lie beside it), wherever the build folder is.
+    const QString dir = AppFonts::fontsourceDir();
+    ASSERT_EQ(dir, QDir(QStringLiteral(TORVELINA_BINARY_DIR "/bin/fonts/@fontsource")).absolutePath());
     const QStringList loaded = AppFonts::ensureLoaded();
     EXPECT_TRUE(loaded.contains(QStringLiteral("Cinzel")));
     EXPECT_TRUE(loaded.contains(QStringLiteral("Montserrat")));

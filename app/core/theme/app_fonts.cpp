@@ -1,5 +1,6 @@
 #include "app/core/theme/app_fonts.h"
 
+#include "app/core/logging/log.h"
 #include "app/core/theme/woff_font.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@ namespace torvelina {
 
 namespace {
 
-constexpr const char* kFontsourceTail = "third_party_fonts/node_modules/@fontsource";
+constexpr const char* kFontsourceBeside = "fonts/@fontsource";
 
 struct FontFiles {
     const char* package;
@@ -100,15 +101,10 @@ void AppFonts::useLanguage(const QString& languageCode) {
     if (changed) dropCachedFontEngines();
 }
 
-QString AppFonts::findFontsourceDir(const QString& startDir) {
-    if (startDir.isEmpty()) return {};
-    QDir dir(startDir);
-    for (int depth = 0; depth < 8; ++depth) {
-        const QString candidate = dir.filePath(QString::fromLatin1(kFontsourceTail));
-        if (QFileInfo(candidate).isDir()) return QDir(candidate).absolutePath();
-        if (!dir.cdUp()) break;
-    }
-    return {};
+QString AppFonts::findFontsourceDir(const QString& programDir) {
+    if (programDir.isEmpty()) return {};
+    const QString candidate = QDir(programDir).filePath(QString::fromLatin1(kFontsourceBeside));
+    return QFileInfo(candidate).isDir() ? QDir(candidate).absolutePath() : QString();
 }
 
 QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
@@ -170,6 +166,11 @@ QStringList AppFonts::ensureLoaded() {
     static const QStringList loaded = [] {
         const QString dir = fontsourceDir();
         QStringList families = dir.isEmpty() ? QStringList{} : loadFrom(dir);
+        if (families.isEmpty())
+            Log::warning(QStringLiteral("Fonts: none beside the program in %1; system fonts stand in")
+                             .arg(QCoreApplication::applicationDirPath()));
+        else
+            Log::info(QStringLiteral("Fonts: %1 from %2").arg(families.join(QStringLiteral(", ")), dir));
         substituteMissing(families);
         useLanguage(QString());
         return families;

@@ -1,7 +1,8 @@
 #pragma once
 // The interface's two font families, "Cinzel" and "Montserrat", loaded from the font packages
-// that scripts/setup installs beside the sources. When they are missing the names map onto
-// fonts of the system, so every text still shows.
+// that the build copies beside the program (and the installation installs there), in
+// "fonts/@fontsource". When they are missing the names map onto fonts of the system, so every
+// text still shows.
 
 #include <QString>
 #include <QStringList>
@@ -12,16 +13,17 @@ class AppFonts {
 public:
     AppFonts() = delete;
 
-    // Loads the fonts once per process (later calls return the first outcome): searched from
-    // the program's folder and the application library's folder upwards. Returns the families
-    // that came from the packages.
+    // Loads the fonts once per process (later calls return the first outcome): looked for beside
+    // the program, then beside the application library. Returns the families that came from the
+    // packages.
     static QStringList ensureLoaded();
 
     // Loads the packages' files from one "@fontsource" folder; the families loaded.
     static QStringList loadFrom(const QString& fontsourceDir);
 
-    // The "@fontsource" folder found from `startDir` upwards, or empty.
-    static QString findFontsourceDir(const QString& startDir);
+    // The "@fontsource" folder beside a program in `programDir` ("fonts/@fontsource"), or empty.
+    // Only that folder: a build or an installation never reaches into a source tree.
+    static QString findFontsourceDir(const QString& programDir);
     // The "@fontsource" folder of this installation (from the program's folder, then the
     // application library's), or empty.
     static QString fontsourceDir();

@@ -221,6 +221,70 @@ std::string cardIdOf(int card) {
     return snd_ctl_card_info_get_id(info.get());
 }
 
+struct HintsDeleter {
+    void operator()(void** hints) const { snd_device_name_free_hint(hints); }
+};
+
+std::string hintValue(void* hint, const char* key) {
+    char* text = snd_device_name_get_hint(hint, key);
+    if (text == nullptr) return {};
+    std::string value(text);
+    std::free(text);
+    return value;
+}
+
+// PCMs that the system's own configuration and plugin packages define: the defaults, the sound
+// servers (the default output reaches them already) and converters, none of them a device.
+bool isSystemPcmName(const std::string& name) {
+    static const char* const kSystemNames[] = {
+        "default",
+        "sysdefault",
+        "null",
+        "pulse",
+        "pipewire",
+        "jack",
+        "oss",
+        "lavrate",
+        "lavcrate",
+        "samplerate",
+        "samplerate_best",
+        "samplerate_medium",
+        "samplerate_order",
+        "samplerate_linear",
+        "speexrate",
+        "speexrate_best",
+        "speexrate_medium",
+        "speex",
+        "upmix",
+        "vdownmix",
+        "a52",
+        "usbstream",
+        "arcam_av",
+    };
+    for (const char* system : kSystemNames)
+        if (name == system) return true;
+    return false;
+}
+
+// The playback PCMs a user defined in the ALSA configuration with a hint to show them (a DAC
+// behind a plug, a loopback, a file): listed by their PCM name, shown by their description.
+void appendConfiguredEndpoints(std::vector<PcmEndpoint>& endpoints) {
+    void** raw = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &raw) < 0 || raw == nullptr) return;
+    std::unique_ptr<void*, HintsDeleter> hints(raw);
+    for (void** hint = raw; *hint != nullptr; ++hint) {
+        const std::string name = hintValue(*hint, "NAME");
+        // Card-bound names ("front:CARD=..", "dmix:CARD=..") are the cards' own, listed above.
+        if (name.empty() || name.find(':') != std::string::npos || isSystemPcmName(name)) continue;
+        const std::string direction = hintValue(*hint, "IOID");
+        if (!direction.empty() && direction != "Output") continue;
+        std::string description = hintValue(*hint, "DESC");
+        for (char& c : description)
+            if (c == '\n') c = ' ';
+        endpoints.push_back({name, description.empty() ? name : description});
+    }
+}
+
 }  // namespace
 
 std::string alsaEndpointId(const std::string& cardId, int device) {
@@ -265,6 +329,7 @@ std::vector<PcmEndpoint> AlsaPcmBackend::playbackEndpoints() {
             endpoints.push_back({alsaEndpointId(cardId, device), std::move(listed)});
         }
     }
+    appendConfiguredEndpoints(endpoints);
     return endpoints;
 }
 

@@ -19,7 +19,8 @@
 namespace torvelina::engine {
 
 struct PcmEndpoint {
-    std::string id;    // stable across runs: "hw:CARD=<card id>,DEV=<n>"
+    // Stable across runs: "hw:CARD=<card id>,DEV=<n>", or the name of a PCM the user defined.
+    std::string id;
     std::string name;  // friendly name: card name and device name
     bool operator==(const PcmEndpoint&) const = default;
 };

@@ -18,8 +18,8 @@ QString readText(const QString& path) {
 
 QString ProgramRun::programPath() { return QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio"); }
 
-ProgramRun::ProgramRun(const TestHome& home, const CapturedSoundDevice& device)
-    : home_(home), device_(device) {}
+ProgramRun::ProgramRun(const TestHome& home, const CapturedSoundDevice& device, QString program)
+    : home_(home), device_(device), program_(std::move(program)) {}
 
 ProgramRun::~ProgramRun() {
     if (!running()) return;
@@ -41,7 +41,7 @@ bool ProgramRun::start(const QStringList& arguments) {
     process_.setWorkingDirectory(home_.workDir());
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(outputFile_);
-    process_.start(programPath(), arguments);
+    process_.start(program_, arguments);
     return process_.waitForStarted(10000);
 }
 
@@ -69,7 +69,7 @@ std::optional<int> ProgramRun::startSecond(const QStringList& arguments, std::ch
     second.setWorkingDirectory(workingDirectory.isEmpty() ? home_.workDir() : workingDirectory);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.setStandardOutputFile(home_.workDir() + QStringLiteral("/second-start.out"), QIODevice::Append);
-    second.start(programPath(), arguments);
+    second.start(program_, arguments);
     if (!second.waitForFinished(int(limit.count()))) {
         second.kill();
         second.waitForFinished(5000);

@@ -20,7 +20,8 @@ class ProgramRun {
 public:
     static QString programPath();
 
-    ProgramRun(const TestHome& home, const CapturedSoundDevice& device);
+    // `program`: the program to run, the build's own unless given (an installed copy, say).
+    ProgramRun(const TestHome& home, const CapturedSoundDevice& device, QString program = programPath());
     ~ProgramRun();  // a program still running is killed
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -53,6 +54,7 @@ private:
 
     const TestHome& home_;
     const CapturedSoundDevice& device_;
+    const QString program_;
     QProcess process_;
     QString outputFile_;
     int runNumber_ = 0;

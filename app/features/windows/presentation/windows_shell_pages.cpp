@@ -1,12 +1,18 @@
 #include "app/features/windows/presentation/windows_shell_pages.h"
 
+#include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/features/windows/presentation/windows_library_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
 namespace torvelina {
 
-QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer*) {
+QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* container) {
+    if (section == WindowsSection::settings && container) {
+        auto* settings = new SettingsPage(*container, /*showBack=*/false);
+        settings->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
+        return settings;
+    }
     auto* page =
         new PlaceholderPage([section](const AppLocalizations& t) { return windowsSectionLabel(t, section); });
     page->setObjectName(section == WindowsSection::equalizer

@@ -115,4 +115,13 @@ QCoro::Task<> LoudnessAlignmentNotifier::applyForPath(std::optional<QString> pat
     }
 }
 
+QCoro::Task<> LoudnessAlignmentNotifier::toggle() {
+    auto alive = keepAlive();
+    LoudnessAlignmentState next = state();
+    next.isEnabled = !next.isEnabled;
+    setState(next);
+    preferences_->setBool(prefs::loudnessAlignEnabled.key(), next.isEnabled);
+    co_await applyForPath(currentPath_);
+}
+
 }  // namespace torvelina::settings

@@ -51,6 +51,9 @@ public:
     // Remembers the path as the current one and sends the engine its gain (0 dB for none).
     QCoro::Task<> applyForPath(std::optional<QString> path);
     double gainDbForPath(const std::optional<QString>& path) const;
+    // Switches alignment on or off and stores it; the current track gets its gain at once
+    // (0 dB when off).
+    QCoro::Task<> toggle();
 
     // After the library changed: recounts the stored tracks and those already measured. (The
     // background measuring that would restart here comes with the loudness settings.)

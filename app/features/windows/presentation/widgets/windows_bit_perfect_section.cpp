@@ -1,0 +1,152 @@
+#include "app/features/windows/presentation/widgets/windows_bit_perfect_section.h"
+
+#include "app/core/navigation/overlay_layer.h"
+#include "app/core/skins/skin_scope.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
+#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "app/features/windows/presentation/providers/windows_eq_provider.h"
+#include "app/features/windows/presentation/widgets/windows_device_picker.h"
+#include "app/features/windows/presentation/widgets/windows_output_status.h"
+#include "app/l10n/app_localizations.h"
+#include "platform/state/async_tasks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace torvelina {
+
+namespace {
+
+std::shared_ptr<PreferencesStore> preferencesOf(ProviderContainer& container) {
+    return container.read(sharedPreferencesProvider);
+}
+
+QString statusGlyph(OutputStatusLine::Icon icon) {
+    switch (icon) {
+        case OutputStatusLine::Icon::information:
+            return QStringLiteral("ⓘ");
+        case OutputStatusLine::Icon::checkCircle:
+            return QStringLiteral("✔");
+        case OutputStatusLine::Icon::error:
+            return QStringLiteral("⚠");
+        case OutputStatusLine::Icon::hourglass:
+            return QStringLiteral("⌛");
+    }
+    return {};
+}
+
+QColor statusColour(OutputStatusLine::Tone tone, const PlayerSkin& skin) {
+    switch (tone) {
+        case OutputStatusLine::Tone::green:
+            return QColor::fromRgba(0xFF3FD98A);
+        case OutputStatusLine::Tone::orange:
+            return skin.accent;
+        case OutputStatusLine::Tone::secondary:
+            break;
+    }
+    return skin.textSecondary;
+}
+
+// The picker, opened once the fresh list has arrived and only while the section is on screen.
+QCoro::Task<> openDevicePicker(QPointer<WindowsBitPerfectSection> section, ProviderContainer* container) {
+    auto refresh = container->notifier(windowsBitPerfectProvider).refreshDevices();
+    co_await refresh;
+    if (!section || !section->isVisible()) co_return;
+    const WindowsBitPerfectState snapshot = container->read(windowsBitPerfectProvider);
+    auto choose = [container](const QString& id) {
+        startDetached(container->notifier(windowsBitPerfectProvider).selectDevice(id),
+                      "choosing the output device");
+    };
+    OverlayLayer* layer = OverlayLayer::of(section);
+    if (layer) layer->open(new WindowsDevicePicker(snapshot, std::move(choose), layer));
+}
+
+}  // namespace
+
+WindowsBitPerfectSection::WindowsBitPerfectSection(ProviderContainer& container, QWidget* parent)
+    : SettingsSection(AppLocalizations::of(parent).wBitPerfectSection(), preferencesOf(container), parent),
+      container_(container) {
+    setObjectName(QStringLiteral("bitPerfectSection"));
+    enabledTile_ = new SettingsTile(SettingsTileType::toggle, QStringLiteral("⚡"), this);
+    enabledTile_->setObjectName(QStringLiteral("bitPerfectToggle"));
+    connect(enabledTile_, &SettingsTile::toggled, this, [this](bool enabled) {
+        startDetached(container_.notifier(windowsBitPerfectProvider).setEnabled(enabled),
+                      "switching bit-perfect output");
+    });
+    addRow(enabledTile_);
+    deviceTile_ = new SettingsTile(SettingsTileType::tap, QStringLiteral("🔈"), this);
+    deviceTile_->setObjectName(QStringLiteral("outputDeviceTile"));
+    connect(deviceTile_, &SettingsTile::tapped, this,
+            [this] { startDetached(showDevicePicker(), "opening the device picker"); });
+    addRow(deviceTile_);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("outputDeviceNote"));
+    note_->setWordWrap(true);
+    addRow(note_);
+    auto* status = new QWidget(this);
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(12, 4, 12, 4);
+    statusIcon_ = new QLabel(status);
+    statusText_ = new QLabel(status);
+    statusText_->setObjectName(QStringLiteral("outputStatusLine"));
+    statusText_->setWordWrap(true);
+    statusRow->addWidget(statusIcon_, 0, Qt::AlignTop);
+    statusRow->addWidget(statusText_, 1);
+    addRow(status);
+
+    auto rebuild = [this](const auto&) { refresh(); };
+    subscriptions_.push_back(container_.listen(windowsBitPerfectProvider, rebuild));
+    subscriptions_.push_back(container_.listen(windowsEqProvider, rebuild));
+    subscriptions_.push_back(container_.listen(player::playerProvider, rebuild));
+    refresh();
+}
+
+QCoro::Task<> WindowsBitPerfectSection::showDevicePicker() {
+    return openDevicePicker(QPointer<WindowsBitPerfectSection>(this), &container_);
+}
+
+bool WindowsBitPerfectSection::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType()) refresh();
+    return SettingsSection::event(event);
+}
+
+void WindowsBitPerfectSection::refresh() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    const PlayerSkin& skin = SkinScope::of(this);
+    const WindowsBitPerfectState& state = container_.read(windowsBitPerfectProvider);
+    const WindowsNativeState& engine = container_.read(windowsEqProvider).dynamicAudioState();
+    const bool playing = container_.read(player::playerProvider).isPlaying();
+
+    setTitle(t.wBitPerfectSection());
+    enabledTile_->setTitle(t.wBitPerfectToDac());
+    enabledTile_->setSubtitle(state.enabled ? t.wBitPerfectOnSubtitle() : t.wBitPerfectOffSubtitle());
+    enabledTile_->setValue(state.enabled);
+    deviceTile_->setTitle(t.wOutputDevice());
+    if (const auto device = state.selectedDevice())
+        deviceTile_->setSubtitle(device->name + QStringLiteral(" • ") + device->exclusiveSummary());
+    else
+        deviceTile_->setSubtitle(state.loading ? t.wSearchingDevices() : t.wNotFound());
+    note_->setText(t.wDeviceTakenAtSongStart());
+    note_->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11.5pt; padding: 0 12px;").arg(skin.textMuted.name()));
+
+    OutputStatusInputs inputs;
+    inputs.enabled = state.enabled;
+    inputs.selectedSupportsBitPerfect = state.selectedSupportsBitPerfect();
+    inputs.playing = playing;
+    if (engine) {
+        inputs.exclusiveActive = engine->exclusiveActive;
+        inputs.outputSummary = engine->outputSummary();
+        inputs.bitPerfectNote = engine->bitPerfectNote;
+    }
+    const OutputStatusLine line = describeOutputStatus(inputs, t);
+    const QString colour = statusColour(line.tone, skin).name();
+    statusIcon_->setText(statusGlyph(line.icon));
+    statusIcon_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    statusText_->setText(line.text);
+    statusText_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+}  // namespace torvelina

@@ -1,0 +1,160 @@
+#include "app/features/windows/presentation/widgets/windows_loudness_section.h"
+
+#include "app/core/skins/skin_scope.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
+#include "app/features/windows/data/default_player_registration.h"
+#include "app/features/windows/presentation/providers/windows_eq_provider.h"
+#include "app/features/windows/presentation/widgets/windows_loudness_status.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/snack_bar.h"
+#include "platform/state/async_tasks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace torvelina {
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+
+// Registers the program as the default player; on failure, while the section is still on
+// screen, says how to do it by hand.
+QCoro::Task<> makeDefaultPlayer(QPointer<WindowsDefaultPlayerSection> section) {
+    const DefaultPlayerRegistration registration = DefaultPlayerRegistration::forThisProgram();
+    Result<void> done = Result<void>::failure("Default player: not attempted");
+    try {
+        done = co_await registration.makeDefault();
+    } catch (const std::exception& error) {
+        done = Result<void>::failure(error.what());
+    }
+    if (done) co_return;
+    qWarning("%s", done.errorMessage().c_str());
+    if (!section) co_return;
+    SnackBar::show(section, AppLocalizations::of(section).wOpenSettingsFailed(),
+                   WindowsDefaultPlayerSection::kFailureSnackDuration);
+}
+
+}  // namespace
+
+WindowsLoudnessSection::WindowsLoudnessSection(ProviderContainer& container, QWidget* parent)
+    : SettingsSection(AppLocalizations::of(parent).wLoudnessSection(),
+                      container.read(sharedPreferencesProvider), parent),
+      container_(container) {
+    setObjectName(QStringLiteral("loudnessSection"));
+    toggle_ = new SettingsTile(SettingsTileType::toggle, QStringLiteral("🎚"), this);
+    toggle_->setObjectName(QStringLiteral("loudnessToggle"));
+    // The notifier flips its own value, whatever the switch shows.
+    connect(toggle_, &SettingsTile::toggled, this, [this](bool) {
+        startDetached(container_.notifier(settings::loudnessAlignmentProvider).toggle(),
+                      "switching loudness alignment");
+    });
+    addRow(toggle_);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("loudnessProgress"));
+    progress_->setRange(0, kProgressSteps);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(4);
+    addRow(progress_);
+    explanation_ = new QLabel(this);
+    explanation_->setWordWrap(true);
+    addRow(explanation_);
+    status_ = new QWidget(this);
+    auto* statusLayout = new QVBoxLayout(status_);
+    statusLayout->setContentsMargins(12, 4, 12, 4);
+    auto* firstLine = new QHBoxLayout;
+    statusIcon_ = new QLabel(status_);
+    statusText_ = new QLabel(status_);
+    statusText_->setObjectName(QStringLiteral("loudnessStatusLine"));
+    statusText_->setWordWrap(true);
+    firstLine->addWidget(statusIcon_, 0, Qt::AlignTop);
+    firstLine->addWidget(statusText_, 1);
+    statusLayout->addLayout(firstLine);
+    secondLine_ = new QLabel(status_);
+    secondLine_->setObjectName(QStringLiteral("loudnessNotBitPerfect"));
+    secondLine_->setWordWrap(true);
+    statusLayout->addWidget(secondLine_);
+    addRow(status_);
+
+    auto rebuild = [this](const auto&) { refresh(); };
+    subscriptions_.push_back(container_.listen(settings::loudnessAlignmentProvider, rebuild));
+    subscriptions_.push_back(container_.listen(windowsEqProvider, rebuild));
+    refresh();
+}
+
+bool WindowsLoudnessSection::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType()) refresh();
+    return SettingsSection::event(event);
+}
+
+void WindowsLoudnessSection::refresh() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    const PlayerSkin& skin = SkinScope::of(this);
+    const settings::LoudnessAlignmentState& alignment = container_.read(settings::loudnessAlignmentProvider);
+    const WindowsNativeState& engine = container_.read(windowsEqProvider).dynamicAudioState();
+    LoudnessInputs inputs{
+        .enabled = alignment.isEnabled, .scanned = alignment.scanned, .total = alignment.total};
+    if (engine) {
+        inputs.gainDb = engine->trackGainDb;
+        inputs.exclusiveActive = engine->exclusiveActive;
+    }
+    const LoudnessView view = describeLoudness(inputs, t);
+
+    setTitle(t.wLoudnessSection());
+    toggle_->setTitle(t.wLoudnessOneLevel());
+    toggle_->setSubtitle(view.subtitle);
+    toggle_->setValue(alignment.isEnabled);
+    progress_->setVisible(view.progress.has_value());
+    progress_->setValue(int(std::lround(view.progress.value_or(0.0) * kProgressSteps)));
+    QColor track = skin.textMuted;
+    track.setAlphaF(0.3);
+    progress_->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
+                       "QProgressBar::chunk { background: %2; border-radius: 2px; }")
+            .arg(track.name(QColor::HexArgb), skin.accent.name()));
+    explanation_->setText(t.wLoudnessExplain());
+    explanation_->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; padding: 0 12px;").arg(skin.textSecondary.name()));
+    status_->setVisible(view.status != LoudnessView::Status::none);
+    const bool correction = view.status == LoudnessView::Status::correction;
+    const QString colour = (correction ? skin.accent : skin.textSecondary).name();
+    statusIcon_->setText(correction ? QStringLiteral("✔") : QStringLiteral("⊖"));
+    statusIcon_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    statusText_->setText(view.statusText);
+    statusText_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    secondLine_->setText(view.secondLine);
+    secondLine_->setVisible(!view.secondLine.isEmpty());
+    secondLine_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(skin.textMuted.name()));
+}
+
+WindowsDefaultPlayerSection::WindowsDefaultPlayerSection(ProviderContainer& container, QWidget* parent)
+    : SettingsSection(AppLocalizations::of(parent).wDefaultPlayerSection(),
+                      container.read(sharedPreferencesProvider), parent) {
+    setObjectName(QStringLiteral("defaultPlayerSection"));
+    tile_ = new SettingsTile(SettingsTileType::tap, QStringLiteral("↗"), this);
+    tile_->setObjectName(QStringLiteral("defaultPlayerTile"));
+    connect(tile_, &SettingsTile::tapped, this, [this] {
+        startDetached(makeDefaultPlayer(QPointer<WindowsDefaultPlayerSection>(this)),
+                      "making the default player");
+    });
+    addRow(tile_);
+    refresh();
+}
+
+bool WindowsDefaultPlayerSection::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) refresh();
+    return SettingsSection::event(event);
+}
+
+void WindowsDefaultPlayerSection::refresh() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    setTitle(t.wDefaultPlayerSection());
+    tile_->setTitle(t.wOpenMusicWithThisPlayer());
+    tile_->setSubtitle(t.wDefaultPlayerSubtitle());
+}
+
+}  // namespace torvelina

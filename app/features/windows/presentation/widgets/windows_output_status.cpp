@@ -1,0 +1,18 @@
+#include "app/features/windows/presentation/widgets/windows_output_status.h"
+
+namespace torvelina {
+
+OutputStatusLine describeOutputStatus(const OutputStatusInputs& in, const AppLocalizations& t) {
+    using Tone = OutputStatusLine::Tone;
+    using Icon = OutputStatusLine::Icon;
+    if (!in.enabled) return {t.wBitPerfectOffExplain(), Tone::secondary, Icon::information};
+    if (in.exclusiveActive) return {in.outputSummary.value_or(QString()), Tone::green, Icon::checkCircle};
+    if (in.bitPerfectNote && !in.bitPerfectNote->isEmpty())
+        return {*in.bitPerfectNote, Tone::orange, Icon::error};
+    if (in.selectedSupportsBitPerfect && !in.playing)
+        return {t.wBitPerfectOnWaiting(), Tone::secondary, Icon::hourglass};
+    if (in.selectedSupportsBitPerfect) return {t.wBitPerfectOnNotCaptured(), Tone::orange, Icon::error};
+    return {t.wDeviceRefusesExclusive(), Tone::orange, Icon::error};
+}
+
+}  // namespace torvelina

@@ -1,0 +1,21 @@
+# The installed program: the program, the application library and the fonts in one folder of
+# their own (the program loads `app` and the fonts from beside itself), a command in bin, the
+# desktop entry and the icon where desktops look for them.
+set(TORVELINA_FONTS_DIR ${CMAKE_BINARY_DIR}/bin/fonts)
+add_custom_target(torvelina_fonts ALL
+  COMMAND ${CMAKE_COMMAND} -DFONTSOURCE=${PROJECT_SOURCE_DIR}/third_party_fonts/node_modules/@fontsource
+          -DDESTINATION=${TORVELINA_FONTS_DIR}/@fontsource -P ${PROJECT_SOURCE_DIR}/cmake/CopyFonts.cmake
+  COMMENT "Copying the fonts beside the program")
+add_dependencies(app torvelina_fonts)
+
+set(TORVELINA_INSTALL_DIR lib/torvelina-audio)
+install(TARGETS torvelina_audio RUNTIME DESTINATION ${TORVELINA_INSTALL_DIR})
+install(TARGETS app LIBRARY DESTINATION ${TORVELINA_INSTALL_DIR})
+install(DIRECTORY ${TORVELINA_FONTS_DIR} DESTINATION ${TORVELINA_INSTALL_DIR})
+install(CODE "
+  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+  file(MAKE_DIRECTORY \"\${bin}\")
+  file(CREATE_LINK ../${TORVELINA_INSTALL_DIR}/torvelina_audio \"\${bin}/torvelina_audio\" SYMBOLIC)
+")
+install(FILES ${PROJECT_SOURCE_DIR}/share/torvelina-audio.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/share/torvelina-audio.svg DESTINATION share/icons/hicolor/scalable/apps)
