@@ -23,6 +23,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -125,7 +126,11 @@ inline const NotifierProvider<LibraryNotifier> libraryProvider{
             container->notifier(settings::loudnessAlignmentProvider).refreshAfterLibraryChange();
         };
         auto notifier = std::make_shared<LibraryNotifier>(std::move(deps));
-        startDetached(notifier->start(), "starting the library");
+        // The start-up scan begins once the event loop runs, after start-up has finished: what
+        // start-up leaves behind never depends on how quickly the pool threads walk the folders.
+        QTimer::singleShot(0, [weak = std::weak_ptr<LibraryNotifier>(notifier)] {
+            if (const auto alive = weak.lock()) startDetached(alive->start(), "starting the library");
+        });
         return notifier;
     }};
 

@@ -1,6 +1,7 @@
 #include "app/features/settings/presentation/pages/settings_page.h"
 
 #include "app/core/navigation/back_handlers.h"
+#include "app/core/navigation/back_handlers_provider.h"
 #include "app/features/windows/presentation/widgets/windows_bit_perfect_section.h"
 #include "app/features/windows/presentation/widgets/windows_loudness_section.h"
 
@@ -22,7 +23,8 @@ SettingsPage::SettingsPage(ProviderContainer& container, bool showBack, QWidget*
     if (showBack) {
         auto* back = new QPushButton(QStringLiteral("←"), content);
         back->setObjectName(QStringLiteral("settingsBack"));
-        connect(back, &QPushButton::clicked, this, [] { (void)BackHandlers::shared().handle(); });
+        connect(back, &QPushButton::clicked, this,
+                [handlers = container.read(backHandlersProvider)] { (void)handlers->handle(); });
         layout->addWidget(back, 0, Qt::AlignLeft);
     }
     layout->addWidget(new WindowsBitPerfectSection(container, content));
