@@ -1,5 +1,6 @@
 #include "host/hand_over_receiver.h"
 
+#include "host/hand_over_messages.h"
 #include "host/hand_over_protocol.h"
 #include "host/runtime_directory.h"
 
@@ -76,23 +77,11 @@ void HandOverReceiver::acceptPending() {
 }
 
 void HandOverReceiver::readFrom(QLocalSocket* socket) {
-    for (;;) {
-        if (socket->bytesAvailable() < 8) return;
-        const QByteArray head = socket->peek(8);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(head.constData());
-        const std::uint32_t tag = handover::getUint32(bytes);
-        const std::uint32_t size = handover::getUint32(bytes + 4);
-        if (size > handover::kMaxDataBytes) {
-            socket->abort();
-            return;
-        }
-        if (socket->bytesAvailable() < 8 + static_cast<qint64>(size)) return;
-        socket->read(8);
-        const QByteArray data = socket->read(size);
-        const std::uint8_t answer = handler_ ? handler_(tag, data) : 0;
-        socket->write(reinterpret_cast<const char*>(&answer), 1);
-        socket->flush();
+    if (!handover::serveMessages(*socket, handler_)) {
+        socket->abort();
+        return;
     }
+    socket->flush();
 }
 
 }  // namespace host

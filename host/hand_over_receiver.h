@@ -3,6 +3,8 @@
 // exists), listens once its window exists (the event is signalled), and passes each tagged message
 // to a handler, like a copy-data window message. Only peers of the same user are heard.
 
+#include "host/hand_over_messages.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -21,8 +23,7 @@ namespace host {
 class HandOverReceiver : public QObject {
     Q_OBJECT
 public:
-    // Answer byte for one message: 1 for a hand-over that was taken, 0 otherwise.
-    using MessageHandler = std::function<std::uint8_t(std::uint32_t tag, const QByteArray& data)>;
+    using MessageHandler = handover::MessageHandler;
 
     HandOverReceiver(std::string readyEventName, QString windowTitle, QObject* parent = nullptr);
     ~HandOverReceiver() override;

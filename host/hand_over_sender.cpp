@@ -1,5 +1,6 @@
 #include "host/hand_over_sender.h"
 
+#include "host/hand_over_messages.h"
 #include "host/hand_over_protocol.h"
 #include "host/runtime_directory.h"
 
@@ -11,9 +12,26 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace host {
+
+std::vector<std::string> absoluteHandOverPaths(const std::vector<std::string>& files,
+                                               const std::string& workingFolder) {
+    std::vector<std::string> absolute;
+    absolute.reserve(files.size());
+    for (const std::string& file : files) {
+        const std::filesystem::path path(file);
+        if (path.is_absolute() || workingFolder.empty()) {
+            absolute.push_back(file);
+            continue;
+        }
+        absolute.push_back((std::filesystem::path(workingFolder) / path).lexically_normal().string());
+    }
+    return absolute;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -106,16 +124,9 @@ bool sendPath(const std::string& runtimeDir, const ProcessIdentity& identity, co
     if (titleBytes > 0 && !readExact(socket.fd(), title.data(), titleBytes, deadline)) return false;
     if (title != identity.windowTitle) return false;
 
-    const QString text = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    std::string data(reinterpret_cast<const char*>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
-    data.append(2, '\0');
-    if (data.size() > handover::kMaxDataBytes) return false;
-
-    std::string message;
-    handover::putUint32(message, kHandOverTag);
-    handover::putUint32(message, static_cast<std::uint32_t>(data.size()));
-    message += data;
-    if (!writeAll(socket.fd(), message, deadline)) return false;
+    const auto message =
+        handover::pathMessage(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    if (!message || !writeAll(socket.fd(), *message, deadline)) return false;
     unsigned char answer = 0;
     return readExact(socket.fd(), &answer, 1, deadline) && answer == 1;
 }

@@ -1,5 +1,6 @@
 #include "host/main_window.h"
 
+#include "host/hand_over_messages.h"
 #include "host/native_engine_operations.h"
 #include "host/process_identity.h"
 #include "host/window_mode_channel.h"
@@ -59,11 +60,9 @@ torvelina::Result<void> MainWindow::onCreate() {
 }
 
 std::uint8_t MainWindow::handleCopyData(std::uint32_t tag, const QByteArray& data) {
-    if (tag != kHandOverTag || data.size() <= 1) return 0;
-    const auto units = static_cast<qsizetype>(data.size() / 2);
-    QString path(reinterpret_cast<const QChar*>(data.constData()), units);
-    if (const auto zero = path.indexOf(QChar(u'\0')); zero >= 0) path.truncate(zero);
-    if (!path.isEmpty()) deliverPath(path);
+    const std::optional<QString> path = handover::pathOf(tag, data);
+    if (!path) return 0;
+    if (!path->isEmpty()) deliverPath(*path);
     if (isMinimized())
         showNormal();
     else

@@ -2,6 +2,9 @@
 
 #include <QtEndian>
 
+#include <cstdint>
+#include <limits>
+
 namespace host {
 namespace {
 constexpr int kValueSize = 24;
@@ -32,6 +35,11 @@ std::optional<WindowPlacement> WindowPlacementStore::decode(const QByteArray& va
     const qint32 width = qFromLittleEndian<qint32>(bytes + 12);
     const qint32 height = qFromLittleEndian<qint32>(bytes + 16);
     if (width < kMinimumWindowWidth || height < kMinimumWindowHeight) return std::nullopt;
+    // A rectangle reaching beyond the coordinate range is damage, not a placement (the rectangle
+    // type computes left + width itself).
+    if (std::int64_t{left} + width > std::numeric_limits<qint32>::max() ||
+        std::int64_t{top} + height > std::numeric_limits<qint32>::max())
+        return std::nullopt;
     if (!isOnMonitor(QPoint(left + 40, top + 20))) return std::nullopt;
     WindowPlacement placement;
     placement.normalRect = QRect(left, top, width, height);
@@ -46,12 +54,12 @@ std::optional<WindowPlacement> WindowPlacementStore::load(
     return decode(*value, isOnMonitor);
 }
 
-void WindowPlacementStore::save(const WindowPlacement& placement) const {
+torvelina::Result<void> WindowPlacementStore::save(const WindowPlacement& placement) const {
     if (placement.normalRect.width() < kMinimumWindowWidth ||
         placement.normalRect.height() < kMinimumWindowHeight)
-        return;
-    (void)values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
-                                encode(placement));
+        return {};
+    return values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
+                               encode(placement));
 }
 
 }  // namespace host

@@ -1,12 +1,12 @@
-// The library benchmarks run under a Qt application (image codecs, the pool threads the scanner
-// hands its batches to) and end with the table of goals.
+// The library and interface benchmarks run under a Qt application (image codecs, the pool threads
+// the scanner hands its batches to, widgets painted offscreen) and end with the table of goals.
 
 #include "bench/support/bench_goals.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     return torvelina::bench::runBenchmarksAndPrintGoals(argc, argv);
 }

@@ -32,8 +32,9 @@ public:
     // Removes the key; false when it was not there.
     bool remove(std::string_view key);
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    // Defined below EngineValue: an entry's type is complete only there.
+    std::size_t size() const;
+    bool empty() const;
     const std::vector<EngineMapEntry>& entries() const { return entries_; }
 
     bool operator==(const EngineMap& other) const;
@@ -91,5 +92,8 @@ private:
                  EngineList, EngineMap>
         data_;
 };
+
+inline std::size_t EngineMap::size() const { return entries_.size(); }
+inline bool EngineMap::empty() const { return entries_.empty(); }
 
 }  // namespace torvelina::engine

@@ -46,10 +46,11 @@ public:
     const EncodableValue* find(const std::string& key) const { return find(std::string_view(key)); }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    // Defined below EncodableValue: an entry's type is complete only there.
+    std::size_t size() const;
+    bool empty() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     friend bool operator==(const EncodableMap& a, const EncodableMap& b);
 
@@ -109,6 +110,13 @@ public:
 private:
     Storage storage_;
 };
+
+inline std::size_t EncodableMap::size() const { return entries_.size(); }
+inline bool EncodableMap::empty() const { return entries_.empty(); }
+inline std::vector<EncodableMap::Entry>::const_iterator EncodableMap::begin() const {
+    return entries_.begin();
+}
+inline std::vector<EncodableMap::Entry>::const_iterator EncodableMap::end() const { return entries_.end(); }
 
 // A readable one-line form for logs and test failures, e.g. {"volume": 0.5, "ids": [1, 2]}.
 std::string toDebugString(const EncodableValue& value);

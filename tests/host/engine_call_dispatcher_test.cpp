@@ -2,13 +2,15 @@
 // with exact texts; refusals and failures map onto their codes.
 
 #include "host/engine_call_dispatcher.h"
+#include "host/engine_value_conversion.h"
+#include "platform/toolkit/standard_method_codec.h"
 
 #include "engine/support/dsp_map_fixture.h"
 #include "fake_engine_operations.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
-using host::dispatchEngineCall;
 using host::EngineCallReply;
 using host::testing::FakeEngineOperations;
 using torvelina::engine::EngineMap;
@@ -17,6 +19,14 @@ using torvelina::engine::testing::validDspArguments;
 using Kind = EngineCallReply::Kind;
 
 namespace {
+
+// Every call a test dispatches, encoded as the channel receives it, seeds the engine call target.
+EngineCallReply dispatch(host::EngineOperations& engine, const std::string& method,
+                         const EngineValue& arguments) {
+    testing_support::keepFuzzSeed("engine_call", toolkit::StandardMethodCodec::encodeMethodCall(
+                                                     {method, host::toEncodableValue(arguments)}));
+    return host::dispatchEngineCall(engine, method, arguments);
+}
 
 EngineMap localLoad() {
     EngineMap args = validDspArguments();
@@ -67,7 +77,7 @@ TEST(EngineCallDispatcher, BadArgumentsAnswerTheReadersTextsAndTouchNothing) {
     };
     for (const auto& c : cases) {
         FakeEngineOperations engine;
-        const EngineCallReply reply = dispatchEngineCall(engine, c.method, c.arguments);
+        const EngineCallReply reply = dispatch(engine, c.method, c.arguments);
         EXPECT_EQ(reply.kind, Kind::Error) << c.method << " " << c.text;
         EXPECT_EQ(reply.code, "invalid_arguments") << c.method;
         EXPECT_EQ(reply.message, c.text) << c.method;
@@ -77,21 +87,20 @@ TEST(EngineCallDispatcher, BadArgumentsAnswerTheReadersTextsAndTouchNothing) {
 
 TEST(EngineCallDispatcher, LenientKeysAndDefaults) {
     FakeEngineOperations engine;
-    EXPECT_EQ(dispatchEngineCall(engine, "setBitPerfect", EngineMap{}).kind, Kind::Success);
-    EXPECT_EQ(dispatchEngineCall(engine, "setBitPerfect", EngineMap{{"enabled", 1}}).kind, Kind::Success);
-    EXPECT_EQ(dispatchEngineCall(engine, "setBitPerfect", EngineMap{{"enabled", true}}).kind, Kind::Success);
-    EXPECT_EQ(dispatchEngineCall(engine, "setOutputDevice", EngineMap{{"deviceId", 7}}).kind, Kind::Success);
-    EXPECT_EQ(dispatchEngineCall(engine, "getDynamicState", EngineValue("anything")).kind, Kind::Success);
-    EXPECT_EQ(dispatchEngineCall(engine, "seekDynamic", EngineMap{}).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "setBitPerfect", EngineMap{}).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "setBitPerfect", EngineMap{{"enabled", 1}}).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "setBitPerfect", EngineMap{{"enabled", true}}).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "setOutputDevice", EngineMap{{"deviceId", 7}}).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "getDynamicState", EngineValue("anything")).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "seekDynamic", EngineMap{}).kind, Kind::Success);
     EngineMap load = localLoad();
     load.remove("positionMs");
     load.set("volume", 1);  // an integer volume is a number too
-    EXPECT_EQ(dispatchEngineCall(engine, "loadDynamicLocal", load).kind, Kind::Success);
-    EXPECT_EQ(
-        dispatchEngineCall(engine, "scanLoudnessStart",
-                           EngineMap{{"sampleSeconds", std::int64_t{0x100000005}}, {"path", "/m/a.flac"}})
-            .kind,
-        Kind::Success);
+    EXPECT_EQ(dispatch(engine, "loadDynamicLocal", load).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "scanLoudnessStart",
+                       EngineMap{{"sampleSeconds", std::int64_t{0x100000005}}, {"path", "/m/a.flac"}})
+                  .kind,
+              Kind::Success);
     EXPECT_EQ(engine.log,
               (std::vector<std::string>{"bitPerfect off", "bitPerfect off", "bitPerfect on", "device ''",
                                         "seek 0", "load /m/a.flac @0", "volume 1.000000", "balance 0.000000",
@@ -101,7 +110,7 @@ TEST(EngineCallDispatcher, LenientKeysAndDefaults) {
 TEST(EngineCallDispatcher, ARefusedVolumeAfterALoadLeavesTheItemLoaded) {
     FakeEngineOperations engine;
     engine.refuseVolumeWith = "Volume must be finite and inside [0, 1].";
-    const EngineCallReply reply = dispatchEngineCall(engine, "loadDynamicLocal", localLoad());
+    const EngineCallReply reply = dispatch(engine, "loadDynamicLocal", localLoad());
     EXPECT_EQ(reply.kind, Kind::Error);
     EXPECT_EQ(reply.code, "native_audio_error");
     EXPECT_EQ(reply.message, "Volume must be finite and inside [0, 1].");
@@ -109,18 +118,42 @@ TEST(EngineCallDispatcher, ARefusedVolumeAfterALoadLeavesTheItemLoaded) {
     EXPECT_EQ(engine.log, (std::vector<std::string>{"load /m/a.flac @1500"})) << "balance is not tried";
 }
 
+TEST(EngineCallDispatcher, AScanThatCannotStartIsAFailureNotABusyScanner) {
+    struct Row {
+        std::variant<bool, std::string> answer;
+        Kind kind;
+        EngineValue value;
+        std::string message;
+    };
+    const Row rows[] = {
+        {true, Kind::Success, EngineMap{{"started", true}}, ""},
+        {false, Kind::Success, EngineMap{{"started", false}}, ""},  // one is running
+        {std::string("Loudness scanner: worker thread could not be started."), Kind::Error, EngineValue(),
+         "Loudness scanner: worker thread could not be started."},
+    };
+    for (const Row& row : rows) {
+        FakeEngineOperations engine;
+        engine.scanStart = row.answer;
+        const EngineCallReply reply =
+            dispatchEngineCall(engine, "scanLoudnessStart", EngineMap{{"path", "/m/a.flac"}});
+        EXPECT_EQ(reply.kind, row.kind) << row.message;
+        EXPECT_EQ(reply.value, row.value) << row.message;
+        EXPECT_EQ(reply.message, row.message);
+        if (row.kind == Kind::Error) EXPECT_EQ(reply.code, "native_audio_error");
+    }
+}
+
 TEST(EngineCallDispatcher, NamesCompareExactlyAndFailuresInsideTheEngineUnload) {
     FakeEngineOperations engine;
-    EXPECT_EQ(dispatchEngineCall(engine, "playdynamic", EngineValue()).kind, Kind::NotImplemented);
-    EXPECT_EQ(dispatchEngineCall(engine, "cancelLoudnessScan", EngineMap{{"cancel", 1}}).value,
-              EngineValue(true));
+    EXPECT_EQ(dispatch(engine, "playdynamic", EngineValue()).kind, Kind::NotImplemented);
+    EXPECT_EQ(dispatch(engine, "cancelLoudnessScan", EngineMap{{"cancel", 1}}).value, EngineValue(true));
     EXPECT_TRUE(engine.loudnessCancel);
-    EXPECT_EQ(dispatchEngineCall(engine, "cancelLoudnessScan", EngineMap{}).kind, Kind::Success);
+    EXPECT_EQ(dispatch(engine, "cancelLoudnessScan", EngineMap{}).kind, Kind::Success);
     EXPECT_FALSE(engine.loudnessCancel);
 
-    ASSERT_EQ(dispatchEngineCall(engine, "loadDynamicLocal", localLoad()).kind, Kind::Success);
+    ASSERT_EQ(dispatch(engine, "loadDynamicLocal", localLoad()).kind, Kind::Success);
     engine.throwOnPlay = true;
-    const EngineCallReply reply = dispatchEngineCall(engine, "playDynamic", EngineValue());
+    const EngineCallReply reply = dispatch(engine, "playDynamic", EngineValue());
     EXPECT_EQ(reply.code, "native_audio_error");
     EXPECT_EQ(reply.message, "thread could not start");
     EXPECT_FALSE(engine.loaded) << "no half-loaded item is left";

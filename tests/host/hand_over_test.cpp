@@ -1,10 +1,13 @@
 // A second start's files reach the running instance in order; other names and other users do not.
 
+#include "host/hand_over_messages.h"
 #include "host/hand_over_protocol.h"
 #include "host/hand_over_receiver.h"
 #include "host/hand_over_sender.h"
 #include "host/process_identity.h"
 #include "host/single_instance_lock.h"
+
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -32,6 +35,10 @@ protected:
 
     // Runs the blocking sender on a thread while this thread's event loop serves the receiver.
     int sendFromSecondStart(const host::ProcessIdentity& identity, const std::vector<std::string>& files) {
+        std::string stream;  // what the receiver reads, kept as one seed of the hand-over target
+        for (const std::string& file : files)
+            stream += *host::handover::pathMessage(QString::fromStdString(file));
+        testing_support::keepFuzzSeed("hand_over", stream);
         std::atomic<int> delivered{-1};
         std::thread sender([&] {
             delivered = host::handOverFiles(

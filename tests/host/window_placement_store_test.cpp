@@ -1,8 +1,15 @@
 #include "host/window_placement_store.h"
 
+#include "tests/support/fuzz_seed.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <csignal>
 
 using host::WindowPlacement;
 using host::WindowPlacementStore;
@@ -23,6 +30,7 @@ QByteArray value(quint32 version, qint32 left, qint32 top, qint32 width, qint32 
         qToLittleEndian<qint32>(height, b + 16);
     }
     if (size > 20) b[20] = maximized;
+    testing_support::keepFuzzSeed("window_placement", bytes);
     return bytes;
 }
 
@@ -49,6 +57,23 @@ TEST(WindowPlacementStore, InvalidValuesAreIgnored) {
     EXPECT_EQ(asked, QPoint(140, 70));
 }
 
+TEST(WindowPlacementStore, ARectangleReachingBeyondTheCoordinateRangeIsIgnored) {
+    // Found by the placement fuzz target: top + height overflows.
+    EXPECT_FALSE(WindowPlacementStore::decode(QByteArray::fromHex("01000000"
+                                                                  "31000000"
+                                                                  "14000021"
+                                                                  "c0030000"
+                                                                  "02000060"
+                                                                  "00000000"),
+                                              anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0x7FFFFF00, 0, 960, 640), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0, 0x7FFFFF00, 960, 640), anywhere));
+    EXPECT_FALSE(WindowPlacementStore::decode(value(1, 0x7FFFFFFF - 959, 0, 960, 640), anywhere));
+    EXPECT_EQ(
+        WindowPlacementStore::decode(value(1, 0x7FFFFFFF - 960, 0, 960, 640), anywhere)->normalRect.right(),
+        0x7FFFFFFF - 1);
+}
+
 TEST(WindowPlacementStore, ValidValueRestoresAndAnyTrailingByteMeansMaximized) {
     auto placement = WindowPlacementStore::decode(value(1, 10, 20, 960, 640), anywhere);
     ASSERT_TRUE(placement);
@@ -65,4 +90,34 @@ TEST(WindowPlacementStore, SavesOnlyWindowsOfAtLeastTheMinimumSize) {
     EXPECT_FALSE(store.load(anywhere));
     store.save({QRect(3, 4, 1000, 700), true});
     EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(3, 4, 1000, 700), true}));
+}
+
+TEST(WindowPlacementStore, AWriteThatFailsLeavesTheOldValueInPlace) {
+    // A full disk, stood in for by a file-size limit: the write fails part-way.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const WindowPlacementStore store{host::UserConfigStore(root.path())};
+    const WindowPlacement old{QRect(10, 20, 1000, 700), false};
+    ASSERT_TRUE(store.save(old).ok());
+
+    struct Row {
+        const char* name;
+        rlim_t limitBytes;
+    };
+    for (const Row& row : {Row{"nothing fits", 0}, Row{"a part fits", 10}}) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = row.limitBytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const auto result = store.save({QRect(30, 40, 1100, 800), true});
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+        EXPECT_FALSE(result.ok()) << row.name;
+        EXPECT_EQ(store.load(anywhere), old) << row.name;
+        // No temporary file is left behind.
+        const QDir key(root.path() + "/Software/TORVELINA/Audio");
+        EXPECT_EQ(key.entryList(QDir::Files), QStringList{"WindowPlacement"}) << row.name;
+    }
 }

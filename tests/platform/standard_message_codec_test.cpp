@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fuzz_seed.h"
+
 #include <algorithm>
 #include <random>
 
@@ -76,6 +78,7 @@ std::span<const std::uint8_t> span(const Bytes& bytes) { return bytes; }
 TEST(StandardMessageCodec, EncodesAndDecodesEveryTypeExactly) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
+        testing_support::keepFuzzSeed("codec_message", c.bytes);
         EXPECT_EQ(StandardMessageCodec::encode(c.value), c.bytes);
         auto decoded = StandardMessageCodec::decode(span(c.bytes));
         ASSERT_TRUE(decoded.ok()) << decoded.errorMessage();
@@ -147,6 +150,7 @@ TEST(StandardMessageCodec, GarbledMessagesFailWithAReason) {
     };
     for (const Garbled& g : table) {
         SCOPED_TRACE(g.name);
+        testing_support::keepFuzzSeed("codec_message", g.bytes);
         const auto decoded = StandardMessageCodec::decode(span(g.bytes));
         ASSERT_FALSE(decoded.ok());
         EXPECT_EQ(decoded.errorMessage(), g.error);

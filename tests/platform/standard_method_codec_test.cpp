@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fuzz_seed.h"
+
 using namespace toolkit;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-std::span<const std::uint8_t> bytesView(const Bytes& bytes) { return bytes; }
+std::span<const std::uint8_t> bytesView(const Bytes& bytes) {
+    testing_support::keepFuzzSeed("codec_method", bytes);
+    return bytes;
+}
 
 }  // namespace
 

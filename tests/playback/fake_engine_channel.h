@@ -1,10 +1,13 @@
 #pragma once
 // A stand-in for the host's engine channel: records every call and answers from a table
-// (success value, error, or no implementation) keyed by method name.
+// (success value, error, or no implementation) keyed by method name. The calls and replies are
+// the seeds of the engine channel's fuzz targets.
 
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
 #include "platform/toolkit/method_channel.h"
+#include "platform/toolkit/standard_method_codec.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <map>
 #include <string>
@@ -26,16 +29,24 @@ public:
         host_.setMethodCallHandler(
             [this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
                 calls.push_back({call.method, call.arguments});
+                testing_support::keepFuzzSeed("engine_call",
+                                              toolkit::StandardMethodCodec::encodeMethodCall(call));
                 const auto found = answers.find(call.method);
                 if (found == answers.end()) return result->notImplemented();
                 const toolkit::MethodCallOutcome outcome = found->second(call.arguments);
-                if (outcome.isSuccess())
+                if (outcome.isSuccess()) {
+                    testing_support::keepFuzzSeed(
+                        "engine_reply", toolkit::StandardMethodCodec::encodeSuccessEnvelope(outcome.value()));
                     result->success(outcome.value());
-                else if (outcome.isError())
-                    result->error(outcome.error().code, outcome.error().message.value_or(""),
-                                  outcome.error().details);
-                else
+                } else if (outcome.isError()) {
+                    const toolkit::MethodError& error = outcome.error();
+                    testing_support::keepFuzzSeed("engine_reply",
+                                                  toolkit::StandardMethodCodec::encodeErrorEnvelope(
+                                                      error.code, error.message, error.details));
+                    result->error(error.code, error.message.value_or(""), error.details);
+                } else {
                     result->notImplemented();
+                }
             });
     }
 

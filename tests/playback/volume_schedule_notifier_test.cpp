@@ -4,6 +4,8 @@
 #include "app/core/localization/l10n.h"
 #include "platform/state/manual_clock.h"
 
+#include "tests/support/fuzz_seed.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,9 +28,11 @@ struct ScheduleRig {
     std::shared_ptr<VolumeScheduleNotifier> schedule;
 
     explicit ScheduleRig(std::optional<QString> initial = std::nullopt) : stored(std::move(initial)) {
+        if (stored) testing_support::keepFuzzSeed("volume_schedule", stored->toUtf8());
         VolumeScheduleDependencies deps;
         deps.readStored = [this] { return stored; };
         deps.store = [this](const QString& text) {
+            testing_support::keepFuzzSeed("volume_schedule", text.toUtf8());
             stored = text;
             writes << text;
         };
@@ -122,6 +126,21 @@ TEST(VolumeSchedule, TheStoredFormRoundTripsAndBadTextsGiveTheDefaults) {
         EXPECT_EQ(bad.stored, QString::fromUtf8(text)) << "the stored text waits for the next store";
         EXPECT_TRUE(bad.volumes.empty()) << text;
     }
+}
+
+TEST(VolumeSchedule, StoredTimesOutsideTheDayLoadApplyAndSortWithoutOverflow) {
+    // Found by the volume schedule fuzz target: hour x 60 overflowed an int.
+    ScheduleRig rig(QString::fromUtf8(R"({"enabled":true,"slots":[)"
+                                      R"({"hour":2147483647,"minute":59,"volume":0.9,"label":"a"},)"
+                                      R"({"hour":-2147483648,"label":"","minute":0,"volume":1}]})"));
+    EXPECT_EQ(rig.schedule->state().activeSlotIndex, 1);  // started long before 06:59
+    EXPECT_EQ(rig.volumes, std::vector<double>{1.0});
+    rig.schedule->addSlot(VolumeSlot{9, 30, 0.5, QStringLiteral("b")});
+    const QList<VolumeSlot>& slotList = rig.schedule->state().slotList;
+    ASSERT_EQ(slotList.size(), 3);
+    EXPECT_EQ(slotList[0].label, QString());
+    EXPECT_EQ(slotList[1].label, QStringLiteral("b"));
+    EXPECT_EQ(slotList[2].label, QStringLiteral("a"));
 }
 
 TEST(VolumeSchedule, SlotValues) {

@@ -61,29 +61,31 @@ public:
                                  RecordLinks, StoredDateTime, BigIntegerText, RecordPtr>;
 
     RecordValue() = default;
-    RecordValue(std::int64_t v) : v_(v) {}       // NOLINT: values convert implicitly, as literals do
-    RecordValue(int v) : v_(std::int64_t(v)) {}  // NOLINT
-    RecordValue(double v) : v_(v) {}             // NOLINT
-    RecordValue(bool v) : v_(v) {}               // NOLINT
-    RecordValue(const QString& v) : v_(v) {}     // NOLINT
-    RecordValue(const char* v) : v_(QString::fromUtf8(v)) {}  // NOLINT
-    RecordValue(const QByteArray& v) : v_(v) {}               // NOLINT
-    RecordValue(const QList<std::int64_t>& v) : v_(v) {}      // NOLINT
-    RecordValue(const QList<double>& v) : v_(v) {}            // NOLINT
-    RecordValue(const QList<bool>& v) : v_(v) {}              // NOLINT
-    RecordValue(const QStringList& v) : v_(v) {}              // NOLINT
-    RecordValue(List v) : v_(std::move(v)) {}                 // NOLINT
-    RecordValue(Map v);                                       // NOLINT
-    RecordValue(RecordLinks v) : v_(std::move(v)) {}          // NOLINT
-    RecordValue(StoredDateTime v) : v_(v) {}                  // NOLINT
-    RecordValue(BigIntegerText v) : v_(std::move(v)) {}       // NOLINT
-    RecordValue(RecordPtr v) : v_(std::move(v)) {}            // NOLINT
+    // The conversions are defined below RecordMapEntry: building the variant needs every
+    // alternative complete.
+    RecordValue(std::int64_t v);                // NOLINT: values convert implicitly, as literals do
+    RecordValue(int v);                         // NOLINT
+    RecordValue(double v);                      // NOLINT
+    RecordValue(bool v);                        // NOLINT
+    RecordValue(const QString& v);              // NOLINT
+    RecordValue(const char* v);                 // NOLINT
+    RecordValue(const QByteArray& v);           // NOLINT
+    RecordValue(const QList<std::int64_t>& v);  // NOLINT
+    RecordValue(const QList<double>& v);        // NOLINT
+    RecordValue(const QList<bool>& v);          // NOLINT
+    RecordValue(const QStringList& v);          // NOLINT
+    RecordValue(List v);                        // NOLINT
+    RecordValue(Map v);                         // NOLINT
+    RecordValue(RecordLinks v);                 // NOLINT
+    RecordValue(StoredDateTime v);              // NOLINT
+    RecordValue(BigIntegerText v);              // NOLINT
+    RecordValue(RecordPtr v);                   // NOLINT
     template <class T>
-    RecordValue(std::shared_ptr<const T> v) : v_(RecordPtr(std::move(v))) {}  // NOLINT
+    RecordValue(std::shared_ptr<const T> v);  // NOLINT
     template <class T>
-    RecordValue(std::shared_ptr<T> v) : v_(RecordPtr(std::move(v))) {}  // NOLINT
+    RecordValue(std::shared_ptr<T> v);  // NOLINT
 
-    static RecordValue null() { return {}; }
+    static RecordValue null();
 
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
     template <class T>
@@ -112,7 +114,28 @@ struct RecordMapEntry {
     RecordValue value;
 };
 
+inline RecordValue::RecordValue(std::int64_t v) : v_(v) {}
+inline RecordValue::RecordValue(int v) : v_(std::int64_t(v)) {}
+inline RecordValue::RecordValue(double v) : v_(v) {}
+inline RecordValue::RecordValue(bool v) : v_(v) {}
+inline RecordValue::RecordValue(const QString& v) : v_(v) {}
+inline RecordValue::RecordValue(const char* v) : v_(QString::fromUtf8(v)) {}
+inline RecordValue::RecordValue(const QByteArray& v) : v_(v) {}
+inline RecordValue::RecordValue(const QList<std::int64_t>& v) : v_(v) {}
+inline RecordValue::RecordValue(const QList<double>& v) : v_(v) {}
+inline RecordValue::RecordValue(const QList<bool>& v) : v_(v) {}
+inline RecordValue::RecordValue(const QStringList& v) : v_(v) {}
+inline RecordValue::RecordValue(List v) : v_(std::move(v)) {}
+inline RecordValue::RecordValue(RecordLinks v) : v_(std::move(v)) {}
+inline RecordValue::RecordValue(StoredDateTime v) : v_(v) {}
+inline RecordValue::RecordValue(BigIntegerText v) : v_(std::move(v)) {}
+inline RecordValue::RecordValue(RecordPtr v) : v_(std::move(v)) {}
 inline RecordValue::RecordValue(Map v) : v_(std::move(v)) {}
+template <class T>
+RecordValue::RecordValue(std::shared_ptr<const T> v) : v_(RecordPtr(std::move(v))) {}
+template <class T>
+RecordValue::RecordValue(std::shared_ptr<T> v) : v_(RecordPtr(std::move(v))) {}
+inline RecordValue RecordValue::null() { return {}; }
 
 // Optional fields of stored records are written as null when absent.
 template <class T>

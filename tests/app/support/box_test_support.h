@@ -7,6 +7,7 @@
 #include "app/features/audio_dna/data/models/hearing_profile_model.h"
 #include "app/features/library/data/models/playlist_model.h"
 #include "app/features/library/data/models/track_model.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,13 +17,21 @@
 
 namespace torvelina::testing {
 
-inline void registerApplicationAdapters(store::RecordStore& store) {
-    store.registerAdapter(std::make_shared<library::TrackModelAdapter>());
-    store.registerAdapter(std::make_shared<audio_dna::HearingProfileModelAdapter>());
-    store.registerAdapter(std::make_shared<audio_dna::FrequencyTestResultModelAdapter>());
-    store.registerAdapter(std::make_shared<library::PlaylistModelAdapter>());
-    store.registerAdapter(std::make_shared<alarm::AlarmCategoryAdapter>());
-    store.registerAdapter(std::make_shared<alarm::AlarmModelAdapter>());
+// The record types the program registers at start-up, in a RecordStore or an AdapterRegistry.
+template <class Registry>
+void registerApplicationAdapters(Registry& registry) {
+    registry.registerAdapter(std::make_shared<library::TrackModelAdapter>());
+    registry.registerAdapter(std::make_shared<audio_dna::HearingProfileModelAdapter>());
+    registry.registerAdapter(std::make_shared<audio_dna::FrequencyTestResultModelAdapter>());
+    registry.registerAdapter(std::make_shared<library::PlaylistModelAdapter>());
+    registry.registerAdapter(std::make_shared<alarm::AlarmCategoryAdapter>());
+    registry.registerAdapter(std::make_shared<alarm::AlarmModelAdapter>());
+}
+
+// The box files a test left behind, as seeds of the box fuzz targets.
+inline void keepBoxFilesAsFuzzSeeds(const QString& folder) {
+    for (const char* target : {"record_box", "record_box_frames"})
+        testing_support::keepFuzzSeedFiles(target, folder.toStdString(), store::BoxFiles::kDataExtension);
 }
 
 inline QByteArray readFileBytes(const QString& path) {

@@ -16,6 +16,11 @@ using testing::writeFileBytes;
 
 class PreferencesStoreTest : public ::testing::Test {
 protected:
+    // The files a test wrote, damaged ones set aside included.
+    void TearDown() override {
+        testing_support::keepFuzzSeedFiles("preferences_file", dir_.path().toStdString(),
+                                           PreferencesStore::kFileName);
+    }
     QString path() const { return dir_.path() + "/" + PreferencesStore::kFileName; }
     QTemporaryDir dir_;
 };

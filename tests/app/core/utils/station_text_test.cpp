@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fuzz_seed.h"
+
 namespace torvelina {
 namespace {
+
+QString decoded(const QByteArray& bytes) {
+    testing_support::keepFuzzSeed("station_text", bytes);
+    return decodeStationText(bytes);
+}
 
 TEST(StationText, DecodesUtf8AndWindows1251) {
     struct Case {
@@ -24,16 +31,16 @@ TEST(StationText, DecodesUtf8AndWindows1251) {
          QString::fromUtf16(u"a\u0000b", 3)},  // valid UTF-8 keeps them
         {QByteArray("\x88 \xB9"), QStringLiteral("€ №")},
     };
-    for (const Case& c : cases) EXPECT_EQ(decodeStationText(c.bytes), c.text) << c.bytes.toHex().constData();
+    for (const Case& c : cases) EXPECT_EQ(decoded(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
 TEST(StationText, AServiceReplyGivesAnEmptyTitle) {
-    EXPECT_EQ(decodeStationText(R"({"status":"error","message":"no metadata"})"), QString());
-    EXPECT_EQ(decodeStationText(R"({ "data": 1, "errorCode": 5 })"), QString());
-    EXPECT_EQ(decodeStationText(R"({"result": []})"), QString());
-    EXPECT_EQ(decodeStationText("{Live} Morning show"), QStringLiteral("{Live} Morning show"));
+    EXPECT_EQ(decoded(R"({"status":"error","message":"no metadata"})"), QString());
+    EXPECT_EQ(decoded(R"({ "data": 1, "errorCode": 5 })"), QString());
+    EXPECT_EQ(decoded(R"({"result": []})"), QString());
+    EXPECT_EQ(decoded("{Live} Morning show"), QStringLiteral("{Live} Morning show"));
     const QByteArray late = "{" + QByteArray(250, 'x') + R"("status")";
-    EXPECT_EQ(decodeStationText(late), QString::fromLatin1(late));
+    EXPECT_EQ(decoded(late), QString::fromLatin1(late));
 }
 
 }  // namespace

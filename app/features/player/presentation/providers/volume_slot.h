@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace torvelina::player {
@@ -15,7 +16,8 @@ struct VolumeSlot {
     double volume = 0;  // 0..1
     QString label;
 
-    int minutesOfDay() const { return hour * 60 + minute; }
+    // 64 bits: a slot read from a damaged stored text may hold any int.
+    std::int64_t minutesOfDay() const { return std::int64_t{hour} * 60 + minute; }
     int volumePercent() const { return int(std::lround(volume * 100.0)); }
     // Keeps the label.
     VolumeSlot copyWith(std::optional<int> newHour, std::optional<int> newMinute,

@@ -47,6 +47,7 @@ protected:
 
 class StoredRecordsTest : public ::testing::Test {
 protected:
+    void TearDown() override { testing::keepBoxFilesAsFuzzSeeds(dir_.path()); }
     std::unique_ptr<RecordStore> makeStore() {
         auto s = std::make_unique<RecordStore>(dir_.path());
         testing::registerApplicationAdapters(*s);

@@ -1,0 +1,46 @@
+// The application's side of an engine reply: the reply bytes answer the bridge's calls over the
+// channel, so they are decoded as an envelope and parsed into the engine state, the capability
+// probe and the device list exactly as the player reads them. A malformed reply must end in the
+// bridge's own errors, never in another exception or a crash; what parses can be shown.
+
+#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "fuzz/support/fuzz_inputs.h"
+#include "tests/support/run_task.h"
+
+#include <optional>
+
+using namespace torvelina::native_audio;
+
+namespace {
+
+// The value, or none when the bridge refused the reply the way its callers expect.
+template <class T>
+std::optional<T> parsedOrRefused(QCoro::Task<T> task) {
+    try {
+        return testing_support::runTask(std::move(task));
+    } catch (const NativeFormatError&) {
+    } catch (const NativeStateError&) {
+    } catch (const toolkit::PlatformException&) {
+    } catch (const toolkit::MissingPluginException&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TORVELINA_FUZZ_TARGET(engine_reply) {
+    static toolkit::BinaryMessenger messenger;
+    static const WindowsAudioEngineBridge bridge(messenger);
+    messenger.setMessageHandler(
+        QString::fromLatin1(kWindowsEngineChannel),
+        [reply = torvelina::fuzz::asByteArray(bytes)](const QByteArray&, const toolkit::BinaryReply& answer) {
+            answer(reply);
+        });
+
+    if (const auto state = parsedOrRefused(bridge.getDynamicState())) (void)state->outputSummary();
+    if (const auto capabilities = parsedOrRefused(bridge.probeCapabilities()))
+        (void)capabilities->sharedMixFormatLabel();
+    if (const auto devices = parsedOrRefused(bridge.listOutputDevices()))
+        for (const WindowsOutputDevice& device : *devices) (void)device.exclusiveSummary();
+}
