@@ -4,6 +4,7 @@
 #include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/localization/resolve_supported_app_locale.h"
+#include "app/core/navigation/back_handlers_provider.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/services/android_storage_access_service.h"
@@ -12,7 +13,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
-#include "app/features/cloud/data/cloud_track_face.h"
+#include "app/features/cloud/presentation/providers/cloud_track_face_provider.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/player/presentation/providers/player_providers.h"
@@ -48,8 +49,9 @@ std::shared_ptr<ProviderContainer> checked(std::shared_ptr<ProviderContainer> co
     return container;
 }
 
-QCoro::Task<> resolveCloudArtwork(player::Track track, std::function<void(std::optional<QString>)> done) {
-    auto resolve = cloud::CloudTrackFace::shared().resolve(std::move(track));
+QCoro::Task<> resolveCloudArtwork(std::shared_ptr<cloud::CloudTrackFace> face, player::Track track,
+                                  std::function<void(std::optional<QString>)> done) {
+    auto resolve = face->resolve(std::move(track));
     const std::optional<QString> path = co_await resolve;
     done(path);
 }
@@ -99,8 +101,8 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
     alarmOverlay_->raise();
 
     navigator_->setRoutes({{kHomeRoute, [this] {
-                                return static_cast<QWidget*>(
-                                    new MainPage(*container_, BackHandlers::shared(), options_.mainPage));
+                                return static_cast<QWidget*>(new MainPage(
+                                    *container_, *container_->read(backHandlersProvider), options_.mainPage));
                             }}});
     startLongLivedServices();
     navigator_->setHome(options_.buildHome ? options_.buildHome() : new WindowsShellPage(container_.get()));
@@ -158,9 +160,10 @@ void TorvelinaAudioApp::wirePlaybackFollowUps() {
                       "sending the track's loudness gain");
     };
     services.currentTrack = [c] { return c->read(player::playerProvider).currentTrack(); };
-    services.resolveCloudArtwork = [](const player::Track& track,
-                                      std::function<void(std::optional<QString>)> done) {
-        startDetached(resolveCloudArtwork(track, std::move(done)), "resolving a cloud track's artwork");
+    services.resolveCloudArtwork = [face = c->read(cloud::cloudTrackFaceProvider)](
+                                       const player::Track& track,
+                                       std::function<void(std::optional<QString>)> done) {
+        startDetached(resolveCloudArtwork(face, track, std::move(done)), "resolving a cloud track's artwork");
     };
     services.updateAlbumArtwork = [c](const QString& path, const QSet<QString>& ids) {
         c->notifier(player::playerProvider).updateAlbumArtwork(path, ids);

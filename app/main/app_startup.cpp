@@ -12,6 +12,7 @@
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/alarm/data/windows_foreground_alarm_service.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
+#include "app/features/alarm/presentation/providers/windows_foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
@@ -139,20 +140,19 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     alarm::WindowsForegroundAlarmService::AlarmList storedAlarms;
     for (const auto& a : alarmBox->values()) storedAlarms.push_back(a);
     // A one-time alarm that rang is stored disabled.
-    alarm::WindowsForegroundAlarmService::instance().initialize(
-        storedAlarms,
-        [weakBox = std::weak_ptr<Box<alarm::AlarmModel>>(alarmBox)](const alarm::AlarmModel& rang) {
-            auto box = weakBox.lock();
-            if (!box || !box->raw().isOpen()) return;
-            auto stored = box->get(store::BoxKey(rang.id));
-            if (!stored || !(*stored)->isEnabled) return;
-            auto disabled = std::make_shared<const alarm::AlarmModel>((*stored)->copyWith(false));
-            if (auto put = box->put(store::BoxKey(rang.id), disabled); !put) {
-                Log::warning(
-                    QStringLiteral("Windows alarm could not be disabled after ringing: ") + rang.label,
-                    QString::fromStdString(put.errorMessage()));
-            }
-        });
+    auto alarmService = std::make_shared<alarm::WindowsForegroundAlarmService>();
+    alarmService->initialize(storedAlarms, [weakBox = std::weak_ptr<Box<alarm::AlarmModel>>(alarmBox)](
+                                               const alarm::AlarmModel& rang) {
+        auto box = weakBox.lock();
+        if (!box || !box->raw().isOpen()) return;
+        auto stored = box->get(store::BoxKey(rang.id));
+        if (!stored || !(*stored)->isEnabled) return;
+        auto disabled = std::make_shared<const alarm::AlarmModel>((*stored)->copyWith(false));
+        if (auto put = box->put(store::BoxKey(rang.id), disabled); !put) {
+            Log::warning(QStringLiteral("Windows alarm could not be disabled after ringing: ") + rang.label,
+                         QString::fromStdString(put.errorMessage()));
+        }
+    });
 
     auto preferences = PreferencesStore::load(
         dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);
@@ -163,6 +163,7 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         audio_dna::hearingProfileBoxProvider.overrideWithValue(*hearing),
         library::playlistBoxProvider.overrideWithValue(*playlists),
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
+        alarm::windowsForegroundAlarmServiceProvider.overrideWithValue(alarmService),
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
         appDirectoriesProvider.overrideWithValue(dirs),

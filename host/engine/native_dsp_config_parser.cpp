@@ -1,6 +1,8 @@
 #include "host/engine/native_dsp_config_parser.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/engine/engine_argument_reader.h"
@@ -43,30 +45,19 @@ void readDynamic(EngineArgumentReader& reader, const EngineMap& dsp, dsp::Dynami
     const EngineMap* group = reader.map(dsp, "dynamic");
     if (group == nullptr) return;
     out.enabled = reader.boolean(*group, "enabled");
-    out.frequencyHz = reader.number(*group, "frequencyHz");
-    out.quality = reader.number(*group, "quality");
-    out.detectorQuality = reader.number(*group, "detectorQuality");
-    out.maximumCutDb = reader.number(*group, "maximumCutDb");
-    const std::string mode = reader.string(*group, "thresholdMode");
-    if (reader.failed()) return;
-    if (mode == "fixed") {
-        out.thresholdMode = dsp::DynamicEqThresholdMode::fixed;
-    } else if (mode == "adaptive") {
-        out.thresholdMode = dsp::DynamicEqThresholdMode::adaptive;
-    } else {
-        reader.fail("Invalid Dynamic EQ thresholdMode.");
-        return;
+    for (const DynamicEqFieldRange& row : kDynamicEqFieldRanges) {
+        if (row.field == kThresholdModeTravelsBefore) {
+            const std::string mode = reader.string(*group, "thresholdMode");
+            if (reader.failed()) return;
+            const std::optional<DynamicEqThresholdMode> named = dynamicEqThresholdModeNamed(mode);
+            if (!named) {
+                reader.fail("Invalid Dynamic EQ thresholdMode.");
+                return;
+            }
+            out.thresholdMode = *named;
+        }
+        out.*row.field = reader.number(*group, row.range.name);
     }
-    out.fixedThresholdDb = reader.number(*group, "fixedThresholdDb");
-    out.adaptiveOffsetDb = reader.number(*group, "adaptiveOffsetDb");
-    out.ratio = reader.number(*group, "ratio");
-    out.kneeDb = reader.number(*group, "kneeDb");
-    out.detectorAttackMs = reader.number(*group, "detectorAttackMs");
-    out.detectorReleaseMs = reader.number(*group, "detectorReleaseMs");
-    out.gainAttackMs = reader.number(*group, "gainAttackMs");
-    out.gainReleaseMs = reader.number(*group, "gainReleaseMs");
-    out.learningMs = reader.number(*group, "learningMs");
-    out.baselineTrackingMs = reader.number(*group, "baselineTrackingMs");
 }
 
 void readCompressor(EngineArgumentReader& reader, const EngineMap& dsp,
@@ -74,12 +65,8 @@ void readCompressor(EngineArgumentReader& reader, const EngineMap& dsp,
     const EngineMap* group = reader.map(dsp, "compressor");
     if (group == nullptr) return;
     out.enabled = reader.boolean(*group, "enabled");
-    out.thresholdDbfs = reader.number(*group, "thresholdDbfs");
-    out.ratio = reader.number(*group, "ratio");
-    out.kneeDb = reader.number(*group, "kneeDb");
-    out.attackMs = reader.number(*group, "attackMs");
-    out.releaseMs = reader.number(*group, "releaseMs");
-    out.maximumReductionDb = reader.number(*group, "maximumReductionDb");
+    for (const CompressorFieldRange& row : kCompressorFieldRanges)
+        out.*row.field = reader.number(*group, row.range.name);
 }
 
 void readSectionGroup(EngineArgumentReader& reader, const EngineMap& dsp, std::string_view key,

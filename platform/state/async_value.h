@@ -17,13 +17,14 @@ struct AsyncError {
 
 // The text of an exception: what() for the standard family, a fixed text otherwise.
 inline std::string describeException(const std::exception_ptr& exception) {
+    if (!exception) return "unknown error";
     try {
-        if (exception) std::rethrow_exception(exception);
+        std::rethrow_exception(exception);
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {
+        return "unknown error";  // not of the standard family: nothing more to tell
     }
-    return "unknown error";
 }
 
 template <class T>

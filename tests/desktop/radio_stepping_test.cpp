@@ -61,6 +61,8 @@ TEST(RadioSteppingTest, ThreeQuickPressesStartOnlyTheFirstSwitch) {
     EXPECT_FALSE(stepper.switching());
     stepper.step(a, list, -1);
     EXPECT_EQ(started, (QList<QString>{QStringLiteral("b"), QStringLiteral("c")}));
+    clock.advance(500ms);  // the second switch ends: nothing is left waiting
+    EXPECT_FALSE(stepper.switching());
 }
 
 TEST(RadioSteppingTest, AFailedSwitchEndsTheSwitch) {

@@ -104,6 +104,8 @@ TEST_F(WindowsIncomingAudioTest, AFileArrivingWhileABatchOpensFormsTheNextBatchR
     clock.advance(600ms);  // the first replacement ends: the second batch follows at once
     ASSERT_EQ(player.queues.size(), 2);
     EXPECT_EQ(player.queues[1], QList<QString>{QStringLiteral("/m/b.flac")});
+    clock.advance(1000ms);  // the second replacement ends too: nothing is left waiting
+    EXPECT_FALSE(incoming.opening());
 }
 
 TEST_F(WindowsIncomingAudioTest, OnlySkippedFilesChangeNothingButAreNamed) {

@@ -9,6 +9,9 @@
 #include "tests/app/support/box_test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <vector>
 
 namespace torvelina::e2e {
 namespace {
@@ -61,6 +64,33 @@ TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSe
               damagedPreferences);
     // The new preferences are the program's own, readable again.
     EXPECT_TRUE(data.preferences()->setAsidePath().isEmpty());
+}
+
+// One flipped byte in the third of ten library records: the program starts with the two records
+// before it, and the whole damaged file lies beside the box first.
+TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsTheRecordsBeforeItAndACopyOfTheWholeFile) {
+    QDir().mkpath(home.storageFolder());
+    const QString box = data.boxFile(QStringLiteral("tracks"));
+    std::vector<qint64> frameStarts;
+    for (int i = 1; i <= 10; ++i) {
+        frameStarts.push_back(QFileInfo(box).exists() ? QFileInfo(box).size() : 0);
+        data.addLibraryTrack(home.workDir() + QStringLiteral("/music/%1.flac").arg(i),
+                             QStringLiteral("T%1").arg(i), 60);
+    }
+    QByteArray damaged = testing::readFileBytes(box);
+    ASSERT_GT(damaged.size(), frameStarts[3]);
+    damaged[frameStarts[2] + 10] = char(damaged[frameStarts[2] + 10] ^ 0x01);
+    ASSERT_TRUE(testing::writeFileBytes(box, damaged));
+
+    pointThisProcessAtTheHome();
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    ASSERT_NE(program.find(QStringLiteral("windowsShellPage")), nullptr);
+
+    EXPECT_EQ(testing::readFileBytes(box), damaged.left(frameStarts[2]));
+    const QStringList copies = setAside(home.storageFolder(), QStringLiteral("tracks.tvbox"));
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(testing::readFileBytes(home.storageFolder() + QLatin1Char('/') + copies.front()), damaged);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/windows/presentation/windows_desktop_transport.h"
+#include "app/features/windows/presentation/windows_library_pane.h"
 #include "app/features/windows/presentation/windows_navigation_pane.h"
 #include "app/features/windows/presentation/windows_shell_page.h"
 #include "app/features/windows/presentation/windows_side_pane.h"
@@ -84,6 +85,11 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
         EXPECT_EQ(image.size(), size);
         EXPECT_TRUE(image.save(shotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
+    // The playing album open in the library pane.
+    auto* pane = program.find<WindowsLibraryPane>(QStringLiteral("windowsLibraryPane"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !pane->rows().isEmpty(); }, 30s));
+    pane->activateRow(0);
     shoot(QSize(1920, 1080), QStringLiteral("desktop_home_1920x1080"));
     EXPECT_TRUE(shell->sidePane()->isVisible());
     shoot(QSize(1000, 700), QStringLiteral("desktop_home_1000x700"));

@@ -70,14 +70,15 @@ TEST(DynamicEqBandSettings, TheBandsUpperBoundFollowsTheRate) {
 }
 
 TEST(DynamicEqBandSettings, ANaNFailsNamingItsFieldAndTheRateComesFirst) {
-    for (const audio::DynamicEqBandRange& range : audio::dynamicEqBandRanges()) {
+    for (const DynamicEqFieldRange& row : kDynamicEqFieldRanges) {
+        const QString name = QString::fromLatin1(row.range.name.data(), qsizetype(row.range.name.size()));
         DynamicEqBandSettings s;
-        s.*range.field = std::numeric_limits<double>::quiet_NaN();
+        s.*row.field = std::numeric_limits<double>::quiet_NaN();
         try {
             validate(s, 48000.0);
-            ADD_FAILURE() << range.name;
+            ADD_FAILURE() << name.toStdString();
         } catch (const ArgumentError& e) {
-            EXPECT_EQ(e.name(), QString::fromLatin1(range.name));
+            EXPECT_EQ(e.name(), name);
             EXPECT_TRUE(std::string(e.what()).ends_with(": NaN")) << e.what();
         }
     }

@@ -4,6 +4,7 @@
 #include "app/core/utils/utc_timestamp.h"
 
 #include "eq_test_documents.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ const char* kParametricText = R"({
 
 TEST(WindowsEqPresetCodec, WritesTheExactTextAndReadsItBackByteForByte) {
     const QString text = WindowsEqPresetCodec::encode(parametricPreset());
+    testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
     EXPECT_EQ(text, QString::fromUtf8(kParametricText));
     const WindowsEqStoredPreset back = WindowsEqPresetCodec::decode(text);
     EXPECT_EQ(WindowsEqPresetCodec::encode(back), text);
@@ -108,6 +110,7 @@ TEST(WindowsEqPresetCodec, EveryFamilyRoundTrips) {
         const WindowsEqStoredPreset preset(document, at("1999-12-31T23:59:59.999Z"),
                                            at("2000-01-01T00:00:00.000Z"));
         const QString text = WindowsEqPresetCodec::encode(preset);
+        testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
         EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(text)), text)
             << nameOf(mode).toStdString();
         if (familyOf(mode) == WindowsEqFamily::parametric) {
@@ -128,6 +131,7 @@ TEST(WindowsEqPresetCodec, LoneSurrogatesAndControlCharactersAreEscaped) {
 std::string refusal(const std::function<void(Json&)>& edit) {
     Json root = Json::parse(WindowsEqPresetCodec::encode(parametricPreset()).toStdString());
     edit(root);
+    testing_support::keepFuzzSeed("eq_preset", root.dump());
     try {
         (void)WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
     } catch (const WindowsEqPresetFormatException& e) {
@@ -193,7 +197,8 @@ TEST(WindowsEqPresetCodec, AcceptedVariants) {
 }
 
 TEST(WindowsEqPresetCodec, SyntaxAndShapeErrors) {
-    for (const char* text : {"{", "not json", ""}) {
+    // The last, found by fuzzing, is well formed but holds a number beyond the range of a double.
+    for (const char* text : {"{", "not json", "", R"({"nodes": [{"frequencyHz": 25.1e308}]})"}) {
         try {
             (void)WindowsEqPresetCodec::decode(QString::fromLatin1(text));
             ADD_FAILURE() << text;

@@ -1,7 +1,7 @@
 // Which sources the native engine may play, the speed and balance rule, the poll back-off and
 // how native states map onto the published transport state and positions.
 
-#include "app/features/player/data/datasources/audio_source_classification.h"
+#include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/player/data/datasources/audio_engine.h"
 #include "app/features/windows/audio/windows_poll_policy.h"
 

@@ -5,6 +5,7 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/radio/data/radio_play_dossier.h"
 #include "platform/state/manual_clock.h"
 #include "player_test_support.h"
 #include "support/run_task.h"
@@ -63,6 +64,7 @@ protected:
         deps.setStopAfterCurrent = [this](bool on) { stopAfter = on; };
         deps.shuffleMode = [this] { return shuffleMode; };
         deps.alarmRinging = alarm.stream();
+        deps.radioDossier = dossier;
         notifier = PlayerNotifier::create(std::move(deps));
         return notifier;
     }
@@ -87,6 +89,7 @@ protected:
     bool stopAfter = false;
     ShuffleMode shuffleMode = ShuffleMode::deck;
     BehaviorSubject<bool> alarm{false};
+    std::shared_ptr<radio::RadioPlayDossier> dossier = std::make_shared<radio::RadioPlayDossier>(clock);
     std::shared_ptr<PlayerNotifier> notifier;
 };
 

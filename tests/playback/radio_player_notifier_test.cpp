@@ -4,8 +4,6 @@
 // fallback addresses reaching the queue, and the end of a stream that has sounded.
 #include "player_notifier_fixture.h"
 
-#include "app/features/radio/data/radio_play_dossier.h"
-
 namespace player_testing {
 namespace {
 
@@ -42,16 +40,16 @@ TEST_F(RadioPlayerNotifierTest, AWarmedStationWaitsForTheNativeEnginesReserve) {
 
 TEST_F(RadioPlayerNotifierTest, AStationThatDoesNotOpenShowsTheStationTextAndIsRecorded) {
     make();
-    radio::RadioPlayDossier::current().begin(stationTrack().filePath);
+    dossier->begin(stationTrack().filePath);
     engine->radioFailure = QStringLiteral("Станция не ответила за 12 с.");
     play({stationTrack()});
     ASSERT_TRUE(notifier->state().errorMessage());
     EXPECT_EQ(*notifier->state().errorMessage(),
               L10n::current().errStationNotResponding(QStringLiteral("Станция не ответила за 12 с.")));
-    const auto records = radio::RadioPlayDossier::current().recordsOf(stationTrack().filePath);
+    const auto records = dossier->recordsOf(stationTrack().filePath);
     ASSERT_FALSE(records.isEmpty());
     EXPECT_FALSE(records.last().played);
-    radio::RadioPlayDossier::current().end(stationTrack().filePath);
+    dossier->end(stationTrack().filePath);
 }
 
 TEST_F(RadioPlayerNotifierTest, AStationThatStallsIsReconnectedAfter6sUnlessPaused) {

@@ -2,6 +2,7 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/l10n.h"
+#include "app/core/navigation/back_handlers_provider.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_notifier.h"
@@ -174,7 +175,8 @@ TEST_F(RootFixture, MainPageConsumesBackThroughHandlersThenHistory) {
     ASSERT_NE(main->tabPage(5), nullptr);
     EXPECT_EQ(main->tabPage(1), nullptr);  // never visited: empty slot
     {
-        BackHandlerRegistration libraryView(BackHandlers::shared(), [] { return true; });
+        BackHandlerRegistration libraryView(*root->container().read(backHandlersProvider),
+                                            [] { return true; });
         root->handleBack();
         EXPECT_EQ(index.state(), 5);  // consumed by the inner view
     }

@@ -9,13 +9,16 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/core/widgets/torvelina_slider.h"
+#include "app/features/library/presentation/widgets/edit_tags_sheet.h"
 #include "app/l10n/app_localizations_registry.h"
+#include "tests/support/run_task.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -116,6 +119,18 @@ TEST(Screenshots, ShellScreensInEnglishAndRussian) {
                              [page](GlassBottomSheet& sheet) { return sheetContent(sheet, page); });
         EXPECT_TRUE(saveShot(&root, QStringLiteral("glass_sheet_") + lang));
         root.handleBack();
+
+        // The tag editor after a write that failed: the reason under the fields.
+        auto editing =
+            library::showEditTagsSheet(page, QStringLiteral("/nonexistent/gone.mp3"),
+                                       {QStringLiteral("Title"), QStringLiteral("Artist"), {}, 1999, {}});
+        auto* tags = root.findChild<library::EditTagsSheet*>();
+        ASSERT_NE(tags, nullptr);
+        tags->findChild<QLineEdit*>(QStringLiteral("edit-tags-album"))->setText(QStringLiteral("Album"));
+        QTest::mouseClick(tags->findChild<QPushButton*>(QStringLiteral("edit-tags-save")), Qt::LeftButton);
+        EXPECT_TRUE(saveShot(&root, QStringLiteral("edit_tags_sheet_") + lang));
+        root.handleBack();
+        EXPECT_FALSE(testing_support::runTask(std::move(editing)));
     }
     L10n::resetToStartupStateForTests();
 }

@@ -12,6 +12,17 @@ using Found = std::optional<PicturePair>;
 
 bool isId3(const QByteArray& b) { return b.size() >= 3 && b.startsWith("ID3"); }
 
+// No file comes near this many bytes. Sizes and offsets read from a damaged header can be up to
+// 2^63 - 1: refusing them here keeps every position sum below overflow.
+constexpr std::int64_t kBeyondAnyFile = std::int64_t(1) << 62;
+
+// Where the chunk after one at `position` starts (sizes are padded to even), or nothing when its
+// size is negative or reaches beyond any file.
+std::optional<std::int64_t> nextChunkAt(std::int64_t position, std::int64_t headerBytes, std::int64_t size) {
+    if (size < 0 || size >= kBeyondAnyFile - position) return std::nullopt;
+    return position + headerBytes + size + (size & 1);
+}
+
 bool lengthAllows(const ByteRangeSource& source, std::int64_t needed) {
     const auto length = source.knownLength();
     return !length || *length >= needed;
@@ -45,13 +56,14 @@ QCoro::Task<Found> riffId3Chunk(ByteRangeSource& source) {
         } else if (id == "data" && size == 0xFFFFFFFF && dataSize64 >= 0) {
             size = dataSize64;
         }
-        if (size < 0) co_return std::nullopt;
+        const auto next = nextChunkAt(position, 8, size);
+        if (!next) co_return std::nullopt;
         if (id == "id3 " || id == "ID3 ") {
             const QByteArray tag =
                 co_await source.read(position + 8, std::min(size, kEmbeddedArtworkCapBytes));
             co_return apicFromId3(tag);
         }
-        position += 8 + size + (size & 1);
+        position = *next;
     }
     co_return std::nullopt;
 }
@@ -60,7 +72,8 @@ QCoro::Task<Found> dsfTailId3(ByteRangeSource& source) {
     const QByteArray header = co_await source.read(0, 28);
     if (header.size() < 28 || !header.startsWith("DSD ")) co_return std::nullopt;
     const auto pointer = static_cast<std::int64_t>(le64(header, 20));
-    if (pointer <= 0 || !lengthAllows(source, pointer + 10)) co_return std::nullopt;
+    if (pointer <= 0 || pointer >= kBeyondAnyFile || !lengthAllows(source, pointer + 10))
+        co_return std::nullopt;
     co_return co_await id3At(source, pointer);
 }
 
@@ -73,13 +86,14 @@ QCoro::Task<Found> dffId3Chunk(ByteRangeSource& source) {
         if (head.size() < 12) co_return std::nullopt;
         const QByteArray id = head.left(4);
         const auto size = static_cast<std::int64_t>(be64(head, 4));
-        if (size < 1) co_return std::nullopt;
+        const auto next = nextChunkAt(position, 12, size);
+        if (size < 1 || !next) co_return std::nullopt;
         if (id == "ID3 " || id == "id3 ") {
             const QByteArray tag =
                 co_await source.read(position + 12, std::min(size, kEmbeddedArtworkCapBytes));
             if (auto found = apicFromId3(tag)) co_return found;
         }
-        position += 12 + size + (size & 1);
+        position = *next;
     }
     co_return std::nullopt;
 }

@@ -15,8 +15,6 @@ namespace torvelina {
 
 class AppLocaleController : public Notifier<AppLocalePreference> {
 public:
-    static constexpr const char* kPreferenceKey = "app_locale_preference_v1";
-
     explicit AppLocaleController(std::shared_ptr<PreferencesStore> preferences);
 
     // Nothing when the choice is the current one; returns whether the stored value was written.

@@ -1,5 +1,8 @@
 #include "app/core/logging/zhurnal_na_disk.h"
 
+#include "app/core/logging/ignored_failure.h"
+#include "platform/state/async_value.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +45,8 @@ void ZhurnalNaDisk::podnyat(const QString& supportDirectory) {
         Log::routeQtMessages();
         journal->writeBanner();
     } catch (...) {
-        // Start-up goes on without the disk log.
+        logIgnoredFailure(QStringLiteral("Disk log: starting"),
+                          QStringLiteral("start-up goes on with the console log alone"));
     }
 }
 
@@ -118,6 +122,12 @@ void ZhurnalNaDisk::output(const QStringList& lines) {
             rotating_ = false;
         }
     } catch (...) {
+        // The entry has reached the console; the log cannot log its own failure, so the console
+        // is told directly.
+        rotating_ = false;
+        if (console_)
+            console_->output({QStringLiteral("Disk log: writing an entry failed: ") +
+                              QString::fromStdString(describeException(std::current_exception()))});
     }
 }
 

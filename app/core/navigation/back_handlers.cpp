@@ -4,11 +4,6 @@
 
 namespace torvelina {
 
-BackHandlers& BackHandlers::shared() {
-    static BackHandlers list;
-    return list;
-}
-
 void BackHandlers::add(Handler handler) {
     if (handler) handlers_.push_back(std::move(handler));
 }

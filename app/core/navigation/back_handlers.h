@@ -12,9 +12,6 @@ class BackHandlers {
 public:
     using Handler = std::shared_ptr<const std::function<bool()>>;
 
-    // The one list of the process.
-    static BackHandlers& shared();
-
     static Handler makeHandler(std::function<bool()> body) {
         return std::make_shared<const std::function<bool()>>(std::move(body));
     }

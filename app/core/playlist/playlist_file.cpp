@@ -90,7 +90,7 @@ std::optional<std::int64_t> nonNegative(std::optional<std::int64_t> value) {
 bool looksLikePls(const QString& text, const QStringList& lines, const QString& name) {
     if (text.contains(QLatin1String("[playlist]")) || text.contains(QLatin1String("[Playlist]"))) return true;
     if (name.toLower().endsWith(QLatin1String(".pls"))) return true;
-    static const QRegularExpression fileLine(QStringLiteral("^File\\d+\\s*="));
+    static const QRegularExpression fileLine(QStringLiteral("^File[0-9]+\\s*="));
     for (const QString& line : lines) {
         qsizetype begin = 0;
         while (begin < line.size() && (line[begin].isSpace() || line[begin].unicode() == 0xFEFF)) ++begin;
@@ -133,7 +133,7 @@ struct PlsSlot {
 };
 
 std::vector<PlaylistEntry> parsePls(const QStringList& lines) {
-    static const QRegularExpression keyPattern(QStringLiteral("^(file|title|length)(\\d+)$"));
+    static const QRegularExpression keyPattern(QStringLiteral("^(file|title|length)([0-9]+)$"));
     std::map<std::int64_t, PlsSlot> numbered;
     for (const QString& raw : lines) {
         const QString line = trimmedText(raw);

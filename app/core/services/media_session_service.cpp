@@ -1,5 +1,8 @@
 #include "app/core/services/media_session_service.h"
 
+#include "app/core/logging/ignored_failure.h"
+#include "app/core/logging/log.h"
+#include "platform/state/async_value.h"
 #include "platform/toolkit/method_channel.h"
 
 namespace torvelina {
@@ -30,6 +33,10 @@ QCoro::Task<void> sendIgnoringFailures(QPointer<toolkit::BinaryMessenger> target
         toolkit::MethodChannel channel(*target, channelName);
         co_await channel.invokeMethod(std::move(method), std::move(arguments));
     } catch (...) {
+        // On the desktop nothing answers the channel; the session is a courtesy, never a failure.
+        Log::debug(QStringLiteral("Media session: ") + QString::fromStdString(method) +
+                   QStringLiteral(" was not delivered: ") +
+                   QString::fromStdString(describeException(std::current_exception())));
     }
 }
 
@@ -82,6 +89,8 @@ QCoro::Task<void> MediaSessionService::updateMetadata(QString title, QString art
         co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel),
                                       "updateMetadata", std::move(arguments));
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Media session: preparing the metadata"),
+                          QStringLiteral("the session keeps the previous track's"));
     }
 }
 

@@ -1,11 +1,12 @@
 #include "app/core/skins/skin_notifier.h"
 
+#include "app/core/storage/preference_keys.h"
+
 namespace torvelina {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
-QString accentKey(const QString& skinId) { return key(SkinNotifier::kAccentKeyPrefix) + skinId; }
+QString accentKey(const QString& skinId) { return prefs::playerSkinAccentPrefix.key(skinId); }
 
 }  // namespace
 
@@ -13,7 +14,7 @@ namespace {
 
 // The stored skin id, or the default skin's.
 QString storedId(const PreferencesStore& preferences) {
-    return preferences.getString(key(SkinNotifier::kSkinIdKey)).value_or(QStringLiteral("torvelina"));
+    return preferences.getString(prefs::playerSkinId.key()).value_or(QStringLiteral("torvelina"));
 }
 
 }  // namespace
@@ -24,14 +25,16 @@ SkinNotifier::SkinNotifier(std::shared_ptr<PreferencesStore> preferences)
 }
 
 SkinRichness SkinNotifier::loadRichness(const PreferencesStore& preferences) {
-    return skinRichnessFromName(preferences.getString(key(kRichnessKey)));
+    return skinRichnessFromName(preferences.getString(prefs::playerSkinRichness.key()));
 }
 
 StudioPreset SkinNotifier::loadPreset(const PreferencesStore& preferences) {
-    return studioPresetFromName(preferences.getString(key(kStudioPresetKey)));
+    return studioPresetFromName(preferences.getString(prefs::playerStudioPreset.key()));
 }
 
-bool SkinNotifier::monochrome() const { return preferences_->getBool(key(kMonochromeKey)).value_or(false); }
+bool SkinNotifier::monochrome() const {
+    return preferences_->getBool(prefs::playerSkinMonochrome.key()).value_or(false);
+}
 
 bool SkinNotifier::hasOwnAccent() const { return preferences_->getInt(accentKey(state().id)).has_value(); }
 
@@ -57,12 +60,12 @@ PlayerSkin SkinNotifier::dressed(const PlayerSkin& skin) const {
 
 void SkinNotifier::setSkin(const PlayerSkin& skin) {
     setState(dressed(baseFor(skin.id)));
-    preferences_->setString(key(kSkinIdKey), skin.id);
+    preferences_->setString(prefs::playerSkinId.key(), skin.id);
 }
 
 void SkinNotifier::setStudioPreset(StudioPreset preset) {
-    preferences_->setString(key(kStudioPresetKey), studioPresetName(preset));
-    preferences_->setString(key(kSkinIdKey), QStringLiteral("studio"));
+    preferences_->setString(prefs::playerStudioPreset.key(), studioPresetName(preset));
+    preferences_->setString(prefs::playerSkinId.key(), QStringLiteral("studio"));
     setState(dressed(PlayerSkin::studioFor(preset)));
 }
 
@@ -76,12 +79,12 @@ void SkinNotifier::setAccent(const std::optional<QColor>& color) {
 }
 
 void SkinNotifier::setRichness(SkinRichness richness) {
-    preferences_->setString(key(kRichnessKey), skinRichnessName(richness));
+    preferences_->setString(prefs::playerSkinRichness.key(), skinRichnessName(richness));
     setState(dressed(baseFor(state().id)));
 }
 
 void SkinNotifier::setMonochrome(bool on) {
-    preferences_->setBool(key(kMonochromeKey), on);
+    preferences_->setBool(prefs::playerSkinMonochrome.key(), on);
     setState(dressed(baseFor(state().id)));
 }
 

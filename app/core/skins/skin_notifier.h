@@ -15,12 +15,6 @@ namespace torvelina {
 
 class SkinNotifier : public Notifier<PlayerSkin> {
 public:
-    static constexpr const char* kSkinIdKey = "player_skin_id";
-    static constexpr const char* kAccentKeyPrefix = "player_skin_accent_";
-    static constexpr const char* kMonochromeKey = "player_skin_monochrome";
-    static constexpr const char* kRichnessKey = "player_skin_richness";
-    static constexpr const char* kStudioPresetKey = "player_studio_preset";
-
     explicit SkinNotifier(std::shared_ptr<PreferencesStore> preferences);
 
     void setSkin(const PlayerSkin& skin);

@@ -5,6 +5,7 @@
 #include "app/core/storage/crc32.h"
 #include "app/core/storage/file_set_aside.h"
 #include "app/core/storage/record_codec.h"
+#include "app/core/utils/parallel_for.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -179,6 +182,25 @@ Result<void> RecordBox::openFiles() {
     return {};
 }
 
+namespace {
+
+// One frame of the data file, checked and decoded on its own.
+struct DecodedFrame {
+    std::size_t offset = 0;
+    std::uint32_t length = 0;
+    bool checksumOk = false;
+    BoxKey key;
+    std::optional<RecordValue> value;  // none: a deletion
+    std::optional<std::string> formatError;
+};
+
+// Frames are checked and decoded on a few threads when there are many (a large library's track
+// box); their effect on the image is applied in file order afterwards.
+constexpr std::size_t kFramesPerThread = 4000;
+constexpr unsigned kMaxLoadThreads = 4;
+
+}  // namespace
+
 Result<void> RecordBox::load(const NowMs& nowMs) {
     struct stat st {};
     if (::fstat(dataFd_, &st) != 0)
@@ -187,39 +209,57 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
     if (!readAll(dataFd_, bytes, st.st_size))
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
 
-    const RecordCodec codec(*registry_);
+    // The frames' places follow from their length fields alone.
     const std::size_t total = bytes.size();
+    std::vector<DecodedFrame> frames;
     std::size_t o = 0;
-    try {
-        while (o < total) {
-            if (total - o < 4) break;
-            const std::uint32_t length = readU32At(bytes.data() + o);
-            if (length < 8 || std::size_t(length) - 4 > total - o - 4) break;
-            const unsigned char* frame = bytes.data() + o;
-            if (crc32(frame, length - 4) != readU32At(frame + length - 4)) break;
+    while (o < total) {
+        if (total - o < 4) break;
+        const std::uint32_t length = readU32At(bytes.data() + o);
+        if (length < 8 || std::size_t(length) - 4 > total - o - 4) break;
+        frames.push_back(DecodedFrame{o, length, false, {}, std::nullopt, std::nullopt});
+        o += length;
+    }
 
-            ByteReader reader(frame + 4, length - 8);
-            BoxKey key = RecordCodec::readKey(reader);
-            auto existing = image_.find(key);
-            if (reader.remaining() == 0) {
-                if (existing != image_.end()) {
-                    image_.erase(existing);
-                    ++superseded_;
-                }
-            } else {
-                RecordValue value = codec.readValue(reader);
-                if (existing != image_.end()) {
-                    ++superseded_;
-                    existing->second = Entry{std::move(value), std::int64_t(o), length};
-                } else {
-                    image_.emplace_hint(existing, std::move(key),
-                                        Entry{std::move(value), std::int64_t(o), length});
-                }
-            }
-            o += length;
+    const RecordCodec codec(*registry_);
+    const auto decode = [&](std::size_t i, unsigned) {
+        DecodedFrame& f = frames[i];
+        const unsigned char* frame = bytes.data() + f.offset;
+        f.checksumOk = crc32(frame, f.length - 4) == readU32At(frame + f.length - 4);
+        if (!f.checksumOk) return;
+        try {
+            ByteReader reader(frame + 4, f.length - 8);
+            f.key = RecordCodec::readKey(reader);
+            if (reader.remaining() != 0) f.value = codec.readValue(reader);
+        } catch (const RecordFormatError& e) {
+            f.formatError = e.what();
         }
-    } catch (const RecordFormatError& e) {
-        return Result<void>::failure(e.what());
+    };
+    const unsigned threads = unsigned(
+        std::min<std::size_t>(kMaxLoadThreads, std::max<std::size_t>(1, frames.size() / kFramesPerThread)));
+    parallelFor(frames.size(), threads, 256, decode);
+
+    o = 0;
+    for (DecodedFrame& f : frames) {
+        if (!f.checksumOk) break;
+        if (f.formatError) return Result<void>::failure(*f.formatError);
+        // A box written by one batch (or compacted) lists its keys in order: the next key then
+        // goes after the last one without a search through the whole image.
+        auto existing =
+            !image_.empty() && std::prev(image_.end())->first < f.key ? image_.end() : image_.find(f.key);
+        if (!f.value) {
+            if (existing != image_.end()) {
+                image_.erase(existing);
+                ++superseded_;
+            }
+        } else if (existing != image_.end()) {
+            ++superseded_;
+            existing->second = Entry{std::move(*f.value), std::int64_t(f.offset), f.length};
+        } else {
+            image_.emplace_hint(existing, std::move(f.key),
+                                Entry{std::move(*f.value), std::int64_t(f.offset), f.length});
+        }
+        o = f.offset + f.length;
     }
     if (o < total) {
         // Everything from the first bad frame on is cut away, good frames behind it included, so

@@ -2,6 +2,7 @@
 
 #include "app/core/utils/strict_utf8.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -34,12 +35,51 @@ enum Tag : std::uint8_t {
                             ". Did you forget to register an adapter?");
 }
 
+// The texts read last on this thread. Neighbouring records repeat many of their texts (a
+// track's key, id and path; an album's artist, album, genre and cover), so a text met again is
+// handed out shared rather than decoded and allocated anew: a large box opens faster and its
+// records take less memory. Only ASCII texts are kept, which compare with their bytes directly.
+class RecentTexts {
+public:
+    const QString* find(const char* bytes, std::size_t length) const {
+        for (const QString& text : slots_) {
+            if (std::size_t(text.size()) != length || length == 0) continue;
+            const QChar* units = text.constData();
+            std::size_t i = 0;
+            while (i < length && units[i].unicode() == static_cast<unsigned char>(bytes[i])) ++i;
+            if (i == length) return &text;
+        }
+        return nullptr;
+    }
+    void remember(const QString& text, const char* bytes, std::size_t length) {
+        if (length == 0 || length > kLongestKept) return;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80) return;
+        }
+        slots_[next_] = text;
+        next_ = (next_ + 1) % slots_.size();
+    }
+
+private:
+    static constexpr std::size_t kLongestKept = 1024;
+    std::array<QString, 8> slots_;
+    std::size_t next_ = 0;
+};
+
+RecentTexts& recentTexts() {
+    thread_local RecentTexts texts;
+    return texts;
+}
+
 }  // namespace
 
 QString ByteReader::readText(std::size_t byteLength) {
     const char* p = readBytes(byteLength);
+    RecentTexts& recent = recentTexts();
+    if (const QString* known = recent.find(p, byteLength)) return *known;
     std::optional<QString> text = decodeStrictUtf8(p, byteLength);
     if (!text) throw RecordFormatError(kInvalidUtf8);
+    recent.remember(*text, p, byteLength);
     return *std::move(text);
 }
 

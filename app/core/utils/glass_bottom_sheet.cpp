@@ -99,6 +99,12 @@ void GlassBottomSheet::refreshBackdrop() {
     backdrop_ = below;
 }
 
+bool GlassBottomSheet::event(QEvent* event) {
+    // Content whose height changed (an error line appeared) asks for a new layout.
+    if (event->type() == QEvent::LayoutRequest) layoutContent();
+    return OverlayEntry::event(event);
+}
+
 void GlassBottomSheet::showEvent(QShowEvent* event) {
     OverlayEntry::showEvent(event);
     layoutContent();

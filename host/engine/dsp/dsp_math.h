@@ -2,6 +2,8 @@
 // Small numeric helpers shared by the processing nodes: one-pole smoothing coefficients,
 // rounding of scaled lengths, range checks of settings and sample sanitising.
 
+#include "platform/base/setting_range.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -15,10 +17,7 @@ inline double smoothingCoefficient(double timeMs, double sampleRateHz) noexcept 
 // The integer nearest to x, halves away from zero.
 inline std::int64_t nearestInteger(double x) noexcept { return std::llround(x); }
 
-// True when value is finite and inside the closed range [low, high].
-inline bool isFiniteWithin(double value, double low, double high) noexcept {
-    return std::isfinite(value) && value >= low && value <= high;
-}
+using ::torvelina::isFiniteWithin;
 
 // The value, or 0 when its magnitude is below `threshold`: keeps state that decays in silence out
 // of the subnormal range, where arithmetic is many times slower.

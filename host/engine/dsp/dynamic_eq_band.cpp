@@ -29,38 +29,11 @@ double bandFrequencyHz(double frequencyHz, double sampleRateHz) noexcept {
     return std::clamp(frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz));
 }
 
+// The engine names a value out of range in its own words: "frequency_hz must be ...".
 std::optional<std::string> firstRangeError(const DynamicEqBandSettings& s, double sampleRateHz) {
-    struct Check {
-        const char* name;
-        double value;
-        double low;
-        double high;
-    };
-    if (!isFiniteWithin(sampleRateHz, 8000.0, 768000.0)) {
-        return std::string("sample_rate must be finite and inside the supported range");
-    }
-    const Check checks[] = {
-        {"frequency_hz", s.frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz)},
-        {"quality", s.quality, 0.1, 18.0},
-        {"detector_quality", s.detectorQuality, 0.1, 18.0},
-        {"maximum_cut_db", s.maximumCutDb, 0.0, 6.0},
-        {"fixed_threshold_db", s.fixedThresholdDb, -120.0, 0.0},
-        {"adaptive_offset_db", s.adaptiveOffsetDb, 0.0, 30.0},
-        {"ratio", s.ratio, 1.0, 20.0},
-        {"knee_db", s.kneeDb, 0.0, 24.0},
-        {"detector_attack_ms", s.detectorAttackMs, 0.1, 500.0},
-        {"detector_release_ms", s.detectorReleaseMs, 1.0, 5000.0},
-        {"gain_attack_ms", s.gainAttackMs, 0.1, 500.0},
-        {"gain_release_ms", s.gainReleaseMs, 1.0, 5000.0},
-        {"learning_ms", s.learningMs, 0.0, 10000.0},
-        {"baseline_tracking_ms", s.baselineTrackingMs, 100.0, 60000.0},
-    };
-    for (const Check& check : checks) {
-        if (!isFiniteWithin(check.value, check.low, check.high)) {
-            return std::string(check.name) + " must be finite and inside the supported range";
-        }
-    }
-    return std::nullopt;
+    const std::optional<OutOfRange> outside = firstDynamicEqBandRangeError(s, sampleRateHz);
+    if (!outside) return std::nullopt;
+    return snakeCaseName(outside->range.name) + " must be finite and inside the supported range";
 }
 
 }  // namespace

@@ -12,10 +12,8 @@
 
 namespace torvelina::dsp {
 
-// The highest band frequency a rate carries: just below its Nyquist frequency.
-inline double highestBandFrequencyHz(double sampleRateHz) noexcept {
-    return std::max(10.0, 0.49 * sampleRateHz);
-}
+// The highest band frequency a rate carries is the channel's (platform/base).
+using ::torvelina::highestBandFrequencyHz;
 
 class DynamicEqBand {
 public:

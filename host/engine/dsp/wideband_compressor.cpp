@@ -5,35 +5,42 @@
 #include "host/engine/dsp/knee_gain.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace torvelina::dsp {
 
 namespace {
+
 constexpr double tinyGainDb = 1e-30;
+
+// The engine's text for a value out of its range, by the value's name in the shared table.
+std::string rangeText(std::string_view name) {
+    struct Text {
+        std::string_view name;
+        const char* text;
+    };
+    static constexpr Text texts[] = {
+        {"sampleRate", "Compressor sample rate is invalid."},
+        {"thresholdDbfs", "Compressor threshold is outside [-60, 0] dBFS."},
+        {"ratio", "Compressor ratio is outside [1, 20]."},
+        {"kneeDb", "Compressor knee is outside [0, 24] dB."},
+        {"attackMs", "Compressor attack is outside [0.1, 2000] ms."},
+        {"releaseMs", "Compressor release is outside [5, 10000] ms."},
+        {"maximumReductionDb", "Compressor maximum reduction is outside [0, 12] dB."},
+    };
+    for (const Text& t : texts)
+        if (t.name == name) return t.text;
+    return "Compressor " + std::string(name) + " is outside its range.";
+}
+
 }  // namespace
 
 Result<WidebandCompressor> WidebandCompressor::create(const WidebandCompressorSettings& s,
                                                       double sampleRateHz) {
-    struct Check {
-        double value;
-        double low;
-        double high;
-        const char* text;
-    };
-    const Check checks[] = {
-        {sampleRateHz, 8000.0, 768000.0, "Compressor sample rate is invalid."},
-        {s.thresholdDbfs, -60.0, 0.0, "Compressor threshold is outside [-60, 0] dBFS."},
-        {s.ratio, 1.0, 20.0, "Compressor ratio is outside [1, 20]."},
-        {s.kneeDb, 0.0, 24.0, "Compressor knee is outside [0, 24] dB."},
-        {s.attackMs, 0.1, 2000.0, "Compressor attack is outside [0.1, 2000] ms."},
-        {s.releaseMs, 5.0, 10000.0, "Compressor release is outside [5, 10000] ms."},
-        {s.maximumReductionDb, 0.0, 12.0, "Compressor maximum reduction is outside [0, 12] dB."},
-    };
-    for (const Check& check : checks) {
-        if (!isFiniteWithin(check.value, check.low, check.high)) {
-            return Result<WidebandCompressor>::failure(check.text);
-        }
-    }
+    if (const std::optional<OutOfRange> outside = firstCompressorRangeError(s, sampleRateHz))
+        return Result<WidebandCompressor>::failure(rangeText(outside->range.name));
     return WidebandCompressor(s, sampleRateHz);
 }
 

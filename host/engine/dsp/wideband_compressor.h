@@ -3,20 +3,14 @@
 // computer in dB, one smoothing stage on the gain and a limit on the deepest reduction. No make-up gain.
 
 #include "platform/base/result.h"
+#include "platform/base/wideband_compressor_settings.h"
 
 #include <cstddef>
 
 namespace torvelina::dsp {
 
-struct WidebandCompressorSettings {
-    bool enabled = false;
-    double thresholdDbfs = -12.0;
-    double ratio = 1.35;
-    double kneeDb = 8.0;
-    double attackMs = 60.0;
-    double releaseMs = 300.0;
-    double maximumReductionDb = 3.0;
-};
+// What the engine channel carries; the engine and the application share its one definition.
+using ::torvelina::WidebandCompressorSettings;
 
 struct WidebandCompressorTelemetry {
     double detectorLevelDb = -120.0;

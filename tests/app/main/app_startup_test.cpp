@@ -7,6 +7,7 @@
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/alarm/data/windows_foreground_alarm_service.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
+#include "app/features/alarm/presentation/providers/windows_foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
@@ -252,7 +253,7 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
 
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty());
-    auto& service = alarm::WindowsForegroundAlarmService::instance();
+    auto& service = *outcome.container->read(alarm::windowsForegroundAlarmServiceProvider);
     EXPECT_EQ(service.scheduledCount(), 2);
     EXPECT_TRUE(log_->entries().join('\n').contains("Windows foreground alarms initialized: 2"));
     service.alarmRang(*once);

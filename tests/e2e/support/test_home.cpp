@@ -10,8 +10,8 @@
 namespace torvelina::e2e {
 
 TestHome::TestHome() : home_(root_.path() + QStringLiteral("/home")) {
-    for (const QString& folder :
-         {home_, configHome(), dataHome(), cacheHome(), runtimeDir(), musicDir(), documentsDir(), workDir()})
+    for (const QString& folder : {home_, configHome(), dataHome(), cacheHome(), runtimeDir(), musicDir(),
+                                  documentsDir(), workDir(), tempDir()})
         QDir().mkpath(folder);
     ::chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
     QFile dirs(configHome() + QStringLiteral("/user-dirs.dirs"));
@@ -37,6 +37,7 @@ QProcessEnvironment TestHome::environment() const {
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    env.insert(QStringLiteral("TMPDIR"), tempDir());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // No sound server in this home: the players fall back to ALSA's default device.
     env.insert(QStringLiteral("PULSE_SERVER"), runtimeDir() + QStringLiteral("/no-pulse"));

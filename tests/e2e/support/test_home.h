@@ -20,6 +20,8 @@ public:
     QString runtimeDir() const { return root_.path() + QStringLiteral("/run"); }
     QString musicDir() const { return home_ + QStringLiteral("/Music"); }
     QString documentsDir() const { return home_ + QStringLiteral("/Documents"); }
+    // The system's temporary folder as the program sees it (TMPDIR).
+    QString tempDir() const { return root_.path() + QStringLiteral("/tmp"); }
     // A folder of the test's own (fixtures, captured sound, program output).
     QString workDir() const { return root_.path() + QStringLiteral("/work"); }
 

@@ -45,6 +45,8 @@ bool writeTags(const QString& path, const TagSpec& tags) {
     ref.tag()->setGenre(toTag(tags.genre));
     TagLib::PropertyMap properties = ref.file()->properties();
     if (!tags.date.isEmpty()) properties.replace("DATE", toTag(tags.date));
+    if (!tags.trackNumber.isEmpty()) properties.replace("TRACKNUMBER", toTag(tags.trackNumber));
+    if (!tags.lyrics.isEmpty()) properties.replace("LYRICS", toTag(tags.lyrics));
     ref.file()->setProperties(properties);
     if (!tags.picture.isEmpty()) {
         if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(ref.file())) {

@@ -16,6 +16,8 @@ struct TagSpec {
     QByteArray picture{};  // none when empty
     QString pictureMime = QStringLiteral("image/jpeg");
     int pictureType = 3;
+    QString trackNumber{};  // as written: "3", "03/12"
+    QString lyrics{};       // unsynchronised lyrics
 };
 
 // Writes the tags into an existing MP3, FLAC or WAV file (pictures as APIC frames or FLAC

@@ -4,11 +4,6 @@
 
 namespace torvelina::alarm {
 
-WindowsForegroundAlarmService& WindowsForegroundAlarmService::instance() {
-    static WindowsForegroundAlarmService service;
-    return service;
-}
-
 void WindowsForegroundAlarmService::initialize(const AlarmList& alarms, OneShotRang onOneShotRang) {
     alarms_ = alarms;
     onOneShotRang_ = std::move(onOneShotRang);

@@ -1,5 +1,5 @@
 #pragma once
-// The one alarm service of the process. For now it keeps the stored alarms and the callback that
+// The alarm service of the running application. For now it keeps the stored alarms and the callback that
 // start-up gives it; arming timers and ringing arrive with the alarm scheduler.
 
 #include "app/features/alarm/data/models/alarm_model.h"
@@ -16,8 +16,6 @@ public:
     using AlarmList = QList<std::shared_ptr<const AlarmModel>>;
     using OneShotRang = std::function<void(const AlarmModel&)>;
 
-    static WindowsForegroundAlarmService& instance();
-
     // Keeps the alarms and the callback; logs how many alarms are armed.
     void initialize(const AlarmList& alarms, OneShotRang onOneShotRang);
 
@@ -27,8 +25,6 @@ public:
     int scheduledCount() const { return scheduledCount_; }
 
 private:
-    WindowsForegroundAlarmService() = default;
-
     AlarmList alarms_;
     OneShotRang onOneShotRang_;
     int scheduledCount_ = 0;

@@ -2,11 +2,6 @@
 
 namespace torvelina::cloud {
 
-CloudTrackFace& CloudTrackFace::shared() {
-    static CloudTrackFace face;
-    return face;
-}
-
 QCoro::Task<std::optional<QString>> CloudTrackFace::resolve(player::Track) { co_return std::nullopt; }
 
 }  // namespace torvelina::cloud

@@ -14,8 +14,6 @@ namespace torvelina::cloud {
 
 class CloudTrackFace {
 public:
-    static CloudTrackFace& shared();
-
     // The artwork image's path, or none (not a cloud track, no picture, tried already, failed).
     QCoro::Task<std::optional<QString>> resolve(player::Track track);
 };

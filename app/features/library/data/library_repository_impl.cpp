@@ -75,13 +75,25 @@ Result<void> LibraryRepositoryImpl::saveTracks(const QList<Track>& tracks) {
     return Result<void>::success();
 }
 
+const std::vector<LibraryRepositoryImpl::SearchEntry>& LibraryRepositoryImpl::searchIndex() const {
+    const std::int64_t at = box_->raw().bytesWritten();
+    if (at != searchIndexAt_) {
+        searchIndex_.clear();
+        const auto models = box_->values();
+        searchIndex_.reserve(models.size());
+        for (const auto& m : models)
+            searchIndex_.push_back({m->title.toLower(), m->artist.toLower(), m->album.toLower(), m});
+        searchIndexAt_ = at;
+    }
+    return searchIndex_;
+}
+
 QList<Track> LibraryRepositoryImpl::searchTracks(const QString& query) const {
     const QString lowered = query.toLower();
     QList<Track> found;
-    for (const Track& t : getAllTracks()) {
-        if (t.title.toLower().contains(lowered) || t.artist.toLower().contains(lowered) ||
-            t.album.toLower().contains(lowered)) {
-            found.append(t);
+    for (const SearchEntry& e : searchIndex()) {
+        if (e.title.contains(lowered) || e.artist.contains(lowered) || e.album.contains(lowered)) {
+            found.append(e.model->toEntity());
         }
     }
     return found;

@@ -54,11 +54,13 @@ QCoro::Task<std::optional<QString>> NotificationArt::find(QString path, std::opt
     if (path.isEmpty() || path.startsWith(QLatin1String("http"))) co_return fallback;
     if (!QFileInfo::exists(path)) co_return fallback;
     const QString folder = QFileInfo(path).absolutePath();
-    if (library::folderArtFirst()) {
+    const bool folderFirst = library::folderArtFirst();
+    if (folderFirst) {
         if (auto found = fromFolder(folder)) co_return found;
-        if (auto found = co_await fromPocket(path)) co_return found;
-    } else {
-        if (auto found = co_await fromPocket(path)) co_return found;
+    }
+    QCoro::Task<std::optional<QString>> pocket = fromPocket(path);
+    if (auto found = co_await std::move(pocket)) co_return found;
+    if (!folderFirst) {
         if (auto found = fromFolder(folder)) co_return found;
     }
     co_return fallback;
@@ -93,7 +95,9 @@ QCoro::Task<std::optional<QString>> NotificationArt::fromPocket(QString path) {
     std::unique_ptr<audio::FileRangeSource> source = std::move(opened).value();
     std::optional<audio::EmbeddedPicture> picture;
     try {
-        picture = co_await audio::readEmbeddedPicture(*source, extension);
+        QCoro::Task<std::optional<audio::EmbeddedPicture>> reading =
+            audio::readEmbeddedPicture(*source, extension);
+        picture = co_await std::move(reading);
     } catch (...) {
         picture.reset();
     }

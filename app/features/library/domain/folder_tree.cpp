@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <numeric>
 #include <vector>
 
 namespace torvelina::library {
@@ -19,8 +18,46 @@ using player::Track;
 struct BuildNode {
     QString path;
     std::vector<BuildNode*> children;  // in the order first met
-    QList<Track> tracks;               // in the order met
+    std::vector<qsizetype> tracks;     // indices into the built list, in the order met
 };
+
+// Folder-track order of some tracks of `all`: natural order of the file names (ties keep their
+// order), the songs of a CUE disc image gathered in start order at the place of the first.
+QList<Track> inFolderTrackOrder(const QList<Track>& all, std::vector<qsizetype> indices) {
+    std::vector<QString> keys(indices.size());
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const QString& path = all[indices[k]].filePath;
+        keys[k] = naturalKeyOfName(QStringView(path).mid(lastSlashOf(path) + 1));
+    }
+    std::vector<std::size_t> order(indices.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+
+    QList<Track> out;
+    out.reserve(qsizetype(indices.size()));
+    QHash<QString, std::vector<qsizetype>> discs;
+    for (std::size_t k : order) {
+        const Track& t = all[indices[k]];
+        if (t.cueStartMs) discs[t.filePath].push_back(indices[k]);
+    }
+    for (auto& songs : discs) {
+        std::stable_sort(songs.begin(), songs.end(),
+                         [&](qsizetype a, qsizetype b) { return *all[a].cueStartMs < *all[b].cueStartMs; });
+    }
+    for (std::size_t k : order) {
+        const Track& t = all[indices[k]];
+        if (!t.cueStartMs) {
+            out.append(t);
+            continue;
+        }
+        auto disc = discs.find(t.filePath);
+        if (disc->empty()) continue;
+        for (qsizetype song : *disc) out.append(all[song]);
+        disc->clear();
+    }
+    return out;
+}
 
 QString folderName(const QString& path) {
     static const QRegularExpression memoryCard(QStringLiteral("^/storage/[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}$"));
@@ -35,15 +72,15 @@ void sortByName(QList<FolderNode>& nodes) {
     });
 }
 
-FolderNode freeze(const BuildNode& build) {
+FolderNode freeze(const BuildNode& build, const QList<Track>& all) {
     FolderNode node;
     node.path = build.path;
     node.name = folderName(build.path);
     node.children.reserve(qsizetype(build.children.size()));
-    for (const BuildNode* child : build.children) node.children.append(freeze(*child));
+    for (const BuildNode* child : build.children) node.children.append(freeze(*child, all));
     sortByName(node.children);
-    node.tracks = inFolderTrackOrder(build.tracks);
-    node.totalTracks = build.tracks.size();
+    node.tracks = inFolderTrackOrder(all, build.tracks);
+    node.totalTracks = qsizetype(build.tracks.size());
     for (const FolderNode& child : node.children) node.totalTracks += child.totalTracks;
     return node;
 }
@@ -61,19 +98,9 @@ void appendDeepOrder(const FolderNode& node, QList<Track>& out) {
 }  // namespace
 
 QList<Track> inFolderTrackOrder(const QList<Track>& tracks) {
-    if (tracks.size() < 2) return tracks;
-    std::vector<QString> names;
-    names.reserve(std::size_t(tracks.size()));
-    for (const Track& t : tracks) names.push_back(fileNameOf(t.filePath));
-    std::vector<qsizetype> order(std::size_t(tracks.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return compareNaturalNames(names[std::size_t(a)], names[std::size_t(b)]) < 0;
-    });
-    QList<Track> sorted;
-    sorted.reserve(tracks.size());
-    for (qsizetype i : order) sorted.append(tracks[i]);
-    return keepCueDiscsWhole(sorted);
+    std::vector<qsizetype> all(std::size_t(tracks.size()));
+    for (qsizetype i = 0; i < tracks.size(); ++i) all[std::size_t(i)] = i;
+    return inFolderTrackOrder(tracks, std::move(all));
 }
 
 QList<Track> FolderNode::collectDeepTracks() const {
@@ -92,13 +119,13 @@ FolderTree FolderTree::build(const QList<Track>& tracks) {
     std::deque<BuildNode> storage;
     QHash<QString, BuildNode*> byPath;
     std::vector<BuildNode*> tops;
-    QList<Track> loose;
+    std::vector<qsizetype> loose;
 
     const std::function<BuildNode*(const QString&)> nodeFor = [&](const QString& path) -> BuildNode* {
         if (BuildNode* known = byPath.value(path, nullptr)) return known;
         BuildNode* node = &storage.emplace_back(BuildNode{path, {}, {}});
         byPath.insert(path, node);
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const qsizetype slash = lastSlashOf(path);
         if (slash > 0) {
             nodeFor(path.left(slash))->children.push_back(node);
         } else {
@@ -106,26 +133,31 @@ FolderTree FolderTree::build(const QList<Track>& tracks) {
         }
         return node;
     };
-    for (const Track& t : tracks) {
-        const qsizetype slash = t.filePath.lastIndexOf(QLatin1Char('/'));
-        if (slash > 0) {
-            nodeFor(t.filePath.left(slash))->tracks.append(t);
-        } else {
-            loose.append(t);
+    // Tracks of one folder usually come together: the last folder's node serves them all.
+    BuildNode* lastNode = nullptr;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const QString& path = tracks[i].filePath;
+        const qsizetype slash = lastSlashOf(path);
+        if (slash <= 0) {
+            loose.push_back(i);
+            continue;
         }
+        const QStringView folder = QStringView(path).first(slash);
+        if (!lastNode || QStringView(lastNode->path) != folder) lastNode = nodeFor(folder.toString());
+        lastNode->tracks.push_back(i);
     }
 
     // Cut a lone top folder without tracks of its own ("/home", "/home/user", "Music" ...).
     std::vector<BuildNode*> level = tops;
-    while (loose.isEmpty() && level.size() == 1 && level.front()->tracks.isEmpty() &&
+    while (loose.empty() && level.size() == 1 && level.front()->tracks.empty() &&
            !level.front()->children.empty()) {
         level = level.front()->children;
     }
 
     auto data = std::make_shared<Data>();
-    for (const BuildNode* node : level) data->roots.append(freeze(*node));
+    for (const BuildNode* node : level) data->roots.append(freeze(*node, tracks));
     sortByName(data->roots);
-    data->looseTracks = inFolderTrackOrder(loose);
+    data->looseTracks = inFolderTrackOrder(tracks, loose);
     data->totalTracks = data->looseTracks.size();
     for (const FolderNode& root : data->roots) data->totalTracks += root.totalTracks;
 

@@ -3,12 +3,12 @@
 namespace torvelina::library {
 
 QString fileNameOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = lastSlashOf(path);
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
 QString folderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = lastSlashOf(path);
     return slash < 0 ? QString() : path.left(slash);
 }
 

@@ -10,6 +10,16 @@ namespace torvelina::library {
 // The key under which sources, hidden files, caches and duplicates compare a path.
 inline const QString& pathKey(const QString& path) { return path; }
 
+// The position of the last "/", or -1. A plain loop from the end: file names are short, and the
+// library asks this of every track in its hot paths.
+inline qsizetype lastSlashOf(QStringView path) {
+    const QChar* begin = path.data();
+    for (const QChar* p = begin + path.size(); p != begin;) {
+        if (*--p == u'/') return p - begin;
+    }
+    return -1;
+}
+
 // The text after the last "/", or the whole path without one.
 QString fileNameOf(const QString& path);
 

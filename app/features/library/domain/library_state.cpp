@@ -1,5 +1,7 @@
 #include "app/features/library/domain/library_state.h"
 
+#include "app/features/library/domain/library_path.h"
+
 #include <QHash>
 
 namespace torvelina::library {
@@ -34,9 +36,7 @@ OrderedIdSet OrderedIdSet::keepingOnly(const QSet<QString>& kept) const {
     return out;
 }
 
-struct LibraryState::Derived {
-    std::optional<QList<Track>> displayedTracks;
-    std::optional<QList<Track>> favoriteTracks;
+struct LibraryState::DerivedFromTracks {
     std::optional<QList<AlbumInfo>> albums;
     std::optional<QList<ArtistInfo>> artists;
     std::optional<FolderTree> folderTree;
@@ -45,43 +45,68 @@ struct LibraryState::Derived {
     std::optional<QHash<QString, QList<qsizetype>>> albumMembers;  // album key -> indices in tracks
 };
 
-LibraryState::LibraryState() : derived_(std::make_shared<Derived>()) {}
+struct LibraryState::DerivedFavourites {
+    std::optional<QList<Track>> favoriteTracks;
+};
+
+struct LibraryState::DerivedDisplay {
+    std::optional<QList<Track>> displayedTracks;
+};
+
+LibraryState::LibraryState()
+    : fromTracks_(std::make_shared<DerivedFromTracks>()),
+      favourites_(std::make_shared<DerivedFavourites>()),
+      display_(std::make_shared<DerivedDisplay>()) {}
 
 const QList<Track>& LibraryState::favoriteTracks() const {
-    if (!derived_->favoriteTracks) {
+    if (!favourites_->favoriteTracks) {
         QList<Track> favourites;
         if (!favoriteTrackIds_.isEmpty()) {
             for (const Track& t : tracks_) {
                 if (favoriteTrackIds_.contains(t.id)) favourites.append(t);
             }
         }
-        derived_->favoriteTracks = std::move(favourites);
+        favourites_->favoriteTracks = std::move(favourites);
     }
-    return *derived_->favoriteTracks;
+    return *favourites_->favoriteTracks;
 }
 
 const QList<Track>& LibraryState::displayedTracks() const {
-    if (!derived_->displayedTracks) {
+    if (!display_->displayedTracks) {
         const QList<Track>& source = showSearchResults()  ? searchResults_
                                      : showFavoritesOnly_ ? favoriteTracks()
                                                           : tracks_;
-        derived_->displayedTracks = sortTracksForTest(source, sortType_, sortDescending_);
+        display_->displayedTracks = sortTracksForTest(source, sortType_, sortDescending_);
     }
-    return *derived_->displayedTracks;
+    return *display_->displayedTracks;
 }
 
 const QList<AlbumInfo>& LibraryState::albums() const {
-    if (!derived_->albums) {
+    if (!fromTracks_->albums) {
         QHash<QString, qsizetype> at;
         QList<AlbumInfo> albums;
+        // Tracks of one folder and album usually come together: they need no key of their own.
+        const Track* previous = nullptr;
+        qsizetype previousAlbum = -1;
         for (const Track& t : tracks_) {
+            if (previous && t.album == previous->album &&
+                QStringView(t.filePath).first(std::max<qsizetype>(0, lastSlashOf(t.filePath))) ==
+                    QStringView(previous->filePath)
+                        .first(std::max<qsizetype>(0, lastSlashOf(previous->filePath)))) {
+                ++albums[previousAlbum].trackCount;
+                previous = &t;
+                continue;
+            }
+            previous = &t;
             const QString key = albumKeyOf(t);
             const auto found = at.constFind(key);
             if (found != at.constEnd()) {
-                ++albums[*found].trackCount;
+                previousAlbum = *found;
+                ++albums[previousAlbum].trackCount;
                 continue;
             }
-            at.insert(key, albums.size());
+            previousAlbum = albums.size();
+            at.insert(key, previousAlbum);
             AlbumInfo info{key, t.album, t.artist, 1, t.albumArtPath, std::nullopt};
             bool isNumber = false;
             const qlonglong number = t.id.toLongLong(&isNumber);
@@ -90,13 +115,13 @@ const QList<AlbumInfo>& LibraryState::albums() const {
         }
         std::stable_sort(albums.begin(), albums.end(),
                          [](const AlbumInfo& a, const AlbumInfo& b) { return a.album.compare(b.album) < 0; });
-        derived_->albums = std::move(albums);
+        fromTracks_->albums = std::move(albums);
     }
-    return *derived_->albums;
+    return *fromTracks_->albums;
 }
 
 const QList<ArtistInfo>& LibraryState::artists() const {
-    if (!derived_->artists) {
+    if (!fromTracks_->artists) {
         QHash<QString, qsizetype> at;
         QList<ArtistInfo> artists;
         QList<QSet<QString>> albumTexts;
@@ -117,45 +142,44 @@ const QList<ArtistInfo>& LibraryState::artists() const {
         for (qsizetype i = 0; i < artists.size(); ++i) artists[i].albumCount = albumTexts[i].size();
         std::stable_sort(artists.begin(), artists.end(),
                          [](const ArtistInfo& a, const ArtistInfo& b) { return a.name.compare(b.name) < 0; });
-        derived_->artists = std::move(artists);
+        fromTracks_->artists = std::move(artists);
     }
-    return *derived_->artists;
+    return *fromTracks_->artists;
 }
 
 const QList<Track>& LibraryState::tracksByAlbum(const QString& albumKey) const {
-    const auto known = derived_->byAlbum.constFind(albumKey);
-    if (known != derived_->byAlbum.constEnd()) return *known;
-    if (!derived_->albumMembers) {
+    const auto known = fromTracks_->byAlbum.constFind(albumKey);
+    if (known != fromTracks_->byAlbum.constEnd()) return *known;
+    if (!fromTracks_->albumMembers) {
         // One pass groups every album, so asking for album after album stays linear.
         QHash<QString, QList<qsizetype>> members;
         for (qsizetype i = 0; i < tracks_.size(); ++i) members[albumKeyOf(tracks_[i])].append(i);
-        derived_->albumMembers = std::move(members);
+        fromTracks_->albumMembers = std::move(members);
     }
     QList<Track> album;
-    for (qsizetype i : derived_->albumMembers->value(albumKey)) album.append(tracks_[i]);
+    for (qsizetype i : fromTracks_->albumMembers->value(albumKey)) album.append(tracks_[i]);
     std::stable_sort(album.begin(), album.end(),
                      [](const Track& a, const Track& b) { return compareAlbumOrder(a, b) < 0; });
-    return *derived_->byAlbum.insert(albumKey, std::move(album));
+    return *fromTracks_->byAlbum.insert(albumKey, std::move(album));
 }
 
 const QList<Track>& LibraryState::tracksByArtist(const QString& artist) const {
-    const auto known = derived_->byArtist.constFind(artist);
-    if (known != derived_->byArtist.constEnd()) return *known;
+    const auto known = fromTracks_->byArtist.constFind(artist);
+    if (known != fromTracks_->byArtist.constEnd()) return *known;
     QList<Track> tracks;
     for (const Track& t : tracks_) {
         if (t.artist == artist) tracks.append(t);
     }
-    return *derived_->byArtist.insert(artist, std::move(tracks));
+    return *fromTracks_->byArtist.insert(artist, std::move(tracks));
 }
 
 const FolderTree& LibraryState::folderTree() const {
-    if (!derived_->folderTree) derived_->folderTree = FolderTree::build(tracks_);
-    return *derived_->folderTree;
+    if (!fromTracks_->folderTree) fromTracks_->folderTree = FolderTree::build(tracks_);
+    return *fromTracks_->folderTree;
 }
 
 LibraryState LibraryState::copyWith(const Changes& c) const {
     LibraryState next = *this;
-    next.derived_ = std::make_shared<Derived>();
     if (c.tracks) next.tracks_ = *c.tracks;
     if (c.searchResults) next.searchResults_ = *c.searchResults;
     if (c.isScanning) next.isScanning_ = *c.isScanning;
@@ -171,6 +195,17 @@ LibraryState LibraryState::copyWith(const Changes& c) const {
     if (c.filterAlbum) next.filterAlbum_ = *c.filterAlbum;
     if (c.favoriteTrackIds) next.favoriteTrackIds_ = *c.favoriteTrackIds;
     if (c.showFavoritesOnly) next.showFavoritesOnly_ = *c.showFavoritesOnly;
+
+    const bool tracksChanged = !next.tracks_.isSharedWith(tracks_) && next.tracks_ != tracks_;
+    const bool favouritesChanged = tracksChanged || !(next.favoriteTrackIds_ == favoriteTrackIds_);
+    const bool displayChanged =
+        favouritesChanged || next.searchQuery_ != searchQuery_ ||
+        (!next.searchResults_.isSharedWith(searchResults_) && next.searchResults_ != searchResults_) ||
+        next.showFavoritesOnly_ != showFavoritesOnly_ || next.sortType_ != sortType_ ||
+        next.sortDescending_ != sortDescending_;
+    if (tracksChanged) next.fromTracks_ = std::make_shared<DerivedFromTracks>();
+    if (favouritesChanged) next.favourites_ = std::make_shared<DerivedFavourites>();
+    if (displayChanged) next.display_ = std::make_shared<DerivedDisplay>();
     return next;
 }
 

@@ -91,7 +91,7 @@ public:
     const QList<player::Track>& tracksByArtist(const QString& artist) const;
     const FolderTree& folderTree() const;
 
-    // A copy with the given fields replaced and nothing derived yet. For `errorMessage`,
+    // A copy with the given fields replaced. For `errorMessage`,
     // `filterArtist` and `filterAlbum` a given empty optional clears the field.
     LibraryState copyWith(const Changes& changes) const;
 
@@ -99,7 +99,9 @@ public:
     bool operator==(const LibraryState& other) const;
 
 private:
-    struct Derived;
+    struct DerivedFromTracks;
+    struct DerivedFavourites;
+    struct DerivedDisplay;
 
     QList<player::Track> tracks_;
     QList<player::Track> searchResults_;
@@ -117,8 +119,12 @@ private:
     OrderedIdSet favoriteTrackIds_;
     bool showFavoritesOnly_ = false;
 
-    // Shared by the copies of one value, fresh for every changed value.
-    std::shared_ptr<Derived> derived_;
+    // What is derived, in three parts by what each depends on. A copy shares a part while the
+    // fields it depends on are unchanged (the same track list, the same sort): a change of the
+    // scanning flag does not sort 50,000 tracks again.
+    std::shared_ptr<DerivedFromTracks> fromTracks_;
+    std::shared_ptr<DerivedFavourites> favourites_;
+    std::shared_ptr<DerivedDisplay> display_;
 };
 
 struct LibraryState::Changes {

@@ -3,7 +3,6 @@
 #include "app/features/library/domain/library_path.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -34,48 +33,113 @@ qsizetype digitRunEnd(QStringView s, qsizetype from) {
     return from;
 }
 
-int compareNaturalLowered(QStringView a, QStringView b) {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const QChar ca = a[i];
-        const QChar cb = b[j];
-        if (isDigit(ca) && isDigit(cb)) {
-            const qsizetype endA = digitRunEnd(a, i);
-            const qsizetype endB = digitRunEnd(b, j);
-            if (const int c = compareDigitRuns(a.sliced(i, endA - i), b.sliced(j, endB - j))) return c;
-            i = endA;
-            j = endB;
-        } else {
-            if (ca != cb) return ca.unicode() < cb.unicode() ? -1 : 1;
-            ++i;
-            ++j;
-        }
+int comparePlain(QStringView a, QStringView b) { return sign(a.compare(b, Qt::CaseSensitive)); }
+
+int compareNumbers(std::int64_t a, std::int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// Full Unicode lower-casing, with a fast path for ASCII texts (most tags and paths), which
+// QString::toLower walks through its Unicode tables for.
+QString lowered(QStringView text) {
+    bool hasUpper = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return text.toString().toLower();
+        hasUpper = hasUpper || (u >= u'A' && u <= u'Z');
     }
-    return sign((a.size() - i) - (b.size() - j));
+    QString out = text.toString();
+    if (!hasUpper) return out;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+    }
+    return out;
 }
 
-int comparePlain(const QString& a, const QString& b) { return sign(a.compare(b, Qt::CaseSensitive)); }
-
-int compareDiscAndTrack(const Track& a, const Track& b, const QString& aTitle, const QString& bTitle) {
-    const std::int64_t discA = a.discNumber.value_or(1);
-    const std::int64_t discB = b.discNumber.value_or(1);
-    if (discA != discB) return discA < discB ? -1 : 1;
-    const std::int64_t trackA = a.trackNumber.value_or(kAbsentTrackNumber);
-    const std::int64_t trackB = b.trackNumber.value_or(kAbsentTrackNumber);
-    if (trackA != trackB) return trackA < trackB ? -1 : 1;
-    return comparePlain(aTitle, bTitle);
+// The start of the sort key: the first ASCII digit or letter with case.
+qsizetype sortKeyStart(QStringView label) {
+    qsizetype i = 0;
+    while (i < label.size()) {
+        char32_t cp = label[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(cp) && i + 1 < label.size() && label[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(label[i], label[i + 1]);
+            units = 2;
+        }
+        const bool asciiDigit = cp >= '0' && cp <= '9';
+        if (asciiDigit || QChar::toUpper(cp) != QChar::toLower(cp)) return i;
+        i += units;
+    }
+    return -1;
 }
 
 // What one order needs of each track, computed once before the sort.
-struct SortKeys {
-    QString text;       // lower-cased or sort-keyed, by order
-    QString secondary;  // lower-cased album, file name, ...
-    QString title;      // lower-cased title for the disc-and-track tie-break
+struct SortEntry {
+    QString first;   // compared plainly
+    QString second;  // compared plainly, after the number
+    QString title;   // lower-cased title for the disc-and-track tie-break
     std::int64_t number = 0;
+    std::int64_t disc = 1;
+    std::int64_t track = kAbsentTrackNumber;
+    qsizetype index = 0;
 };
 
-QString folderPart(const QString& path) { return folderOf(path); }
+int compareDiscAndTrack(const SortEntry& a, const SortEntry& b) {
+    if (const int c = compareNumbers(a.disc, b.disc)) return c;
+    if (const int c = compareNumbers(a.track, b.track)) return c;
+    return comparePlain(a.title, b.title);
+}
+
+// Any order's songs of one disc image, gathered at the place of the first of them.
+QList<Track> inOrderKeepingDiscs(const QList<Track>& tracks, const std::vector<qsizetype>& order,
+                                 bool keepDiscs) {
+    QList<Track> out;
+    out.reserve(tracks.size());
+    if (!keepDiscs) {
+        for (qsizetype i : order) out.append(tracks[i]);
+        return out;
+    }
+    QHash<QString, std::vector<qsizetype>> discs;
+    for (qsizetype i : order) {
+        if (tracks[i].cueStartMs) discs[tracks[i].filePath].push_back(i);
+    }
+    if (discs.isEmpty()) {
+        for (qsizetype i : order) out.append(tracks[i]);
+        return out;
+    }
+    for (auto& songs : discs) {
+        std::stable_sort(songs.begin(), songs.end(), [&](qsizetype a, qsizetype b) {
+            return *tracks[a].cueStartMs < *tracks[b].cueStartMs;
+        });
+    }
+    for (qsizetype i : order) {
+        const Track& t = tracks[i];
+        if (!t.cueStartMs) {
+            out.append(t);
+            continue;
+        }
+        auto disc = discs.find(t.filePath);
+        if (disc->empty()) continue;  // placed at its first song already
+        for (qsizetype song : *disc) out.append(tracks[song]);
+        disc->clear();
+    }
+    return out;
+}
+
+bool isDiscFolderName(QStringView name) {
+    static const QString prefixes[] = {QStringLiteral("disc"), QStringLiteral("disk"), QStringLiteral("cd"),
+                                       QString::fromUtf8("диск")};
+    for (const QString& prefix : prefixes) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        qsizetype i = prefix.size();
+        while (i < name.size() &&
+               (name[i].isSpace() || name[i] == u'.' || name[i] == u'_' || name[i] == u'-'))
+            ++i;
+        if (i == name.size()) return false;
+        while (i < name.size() && name[i].isDigit()) ++i;
+        if (i == name.size()) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -112,20 +176,81 @@ std::optional<SortType> sortTypeNamed(const QString& name) {
     return std::nullopt;
 }
 
+namespace {
+
+// Writes the natural key of `s` (already lower-cased, or ASCII to be lower-cased on the way).
+QString naturalKeyWritten(QStringView s, bool lowerAscii) {
+    // A digit run of n units becomes at most n + 2.
+    QString key(s.size() + (s.size() + 1) / 2 * 2, Qt::Uninitialized);
+    QChar* out = key.data();
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (!isDigit(c)) {
+            const char16_t u = c.unicode();
+            *out++ = QChar(lowerAscii && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            ++i;
+            continue;
+        }
+        const qsizetype end = digitRunEnd(s, i);
+        qsizetype from = i;
+        while (end - from > 1 && s[from] == u'0') ++from;
+        // Any digit compares alike with a non-digit, so '0' stands for the run; its length then
+        // orders runs of different size, its digits runs of the same size.
+        *out++ = QChar(u'0');
+        *out++ = QChar(char16_t(std::min<qsizetype>(end - from, 0xFFFF)));
+        for (qsizetype d = from; d < end; ++d) *out++ = s[d];
+        i = end;
+    }
+    key.resize(out - key.constData());
+    return key;
+}
+
+bool isAscii(QStringView s) {
+    for (QChar c : s) {
+        if (c.unicode() >= 0x80) return false;
+    }
+    return true;
+}
+
+// `naturalKeyOf` of the lower-cased text, lower-casing ASCII texts on the way.
+QString naturalKeyOfLowered(QStringView s) {
+    if (isAscii(s)) return naturalKeyWritten(s, true);
+    return naturalKeyWritten(s.toString().toLower(), false);
+}
+
+}  // namespace
+
+QString naturalKeyOf(QStringView lowered) { return naturalKeyWritten(lowered, false); }
+
+QString naturalKeyOfName(QStringView name) { return naturalKeyOfLowered(name); }
+
 int compareNaturalNames(const QString& a, const QString& b) {
-    return compareNaturalLowered(a.toLower(), b.toLower());
+    const QString la = a.toLower();
+    const QString lb = b.toLower();
+    QStringView va(la);
+    QStringView vb(lb);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < va.size() && j < vb.size()) {
+        if (isDigit(va[i]) && isDigit(vb[j])) {
+            const qsizetype endA = digitRunEnd(va, i);
+            const qsizetype endB = digitRunEnd(vb, j);
+            if (const int c = compareDigitRuns(va.sliced(i, endA - i), vb.sliced(j, endB - j))) return c;
+            i = endA;
+            j = endB;
+        } else {
+            if (va[i] != vb[j]) return va[i].unicode() < vb[j].unicode() ? -1 : 1;
+            ++i;
+            ++j;
+        }
+    }
+    return sign((va.size() - i) - (vb.size() - j));
 }
 
 QString sortKeyOf(const QString& label) {
-    const QList<uint> codePoints = label.toUcs4();
-    qsizetype units = 0;
-    for (uint cp : codePoints) {
-        const bool asciiDigit = cp >= '0' && cp <= '9';
-        const bool cased = QChar::toUpper(cp) != QChar::toLower(cp);
-        if (asciiDigit || cased) return label.mid(units);
-        units += QChar::requiresSurrogates(cp) ? 2 : 1;
-    }
-    return label;
+    const qsizetype start = sortKeyStart(label);
+    return start < 0 ? label : label.mid(start);
 }
 
 int compareSortLabels(const QString& a, const QString& b) {
@@ -156,167 +281,156 @@ int compareNatural(const QString& a, const QString& b) {
 }
 
 QList<Track> keepCueDiscsWhole(const QList<Track>& tracks) {
-    QHash<QString, std::vector<const Track*>> discs;
-    for (const Track& t : tracks) {
-        if (t.cueStartMs) discs[t.filePath].push_back(&t);
-    }
-    if (discs.isEmpty()) return tracks;
-    for (auto& songs : discs) {
-        std::stable_sort(songs.begin(), songs.end(),
-                         [](const Track* a, const Track* b) { return *a->cueStartMs < *b->cueStartMs; });
-    }
-    QList<Track> result;
-    result.reserve(tracks.size());
-    for (const Track& t : tracks) {
-        if (!t.cueStartMs) {
-            result.append(t);
-            continue;
-        }
-        auto disc = discs.find(t.filePath);
-        if (disc->empty()) continue;  // already placed at its first song
-        for (const Track* song : *disc) result.append(*song);
-        disc->clear();
-    }
-    return result;
+    const bool anyCue =
+        std::any_of(tracks.cbegin(), tracks.cend(), [](const Track& t) { return t.cueStartMs; });
+    if (!anyCue) return tracks;
+    std::vector<qsizetype> order(std::size_t(tracks.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    return inOrderKeepingDiscs(tracks, order, true);
 }
 
 QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool descending) {
     const qsizetype n = tracks.size();
-    std::vector<SortKeys> keys(static_cast<std::size_t>(n));
-    QHash<QString, std::int64_t> earliestYear;
+    std::vector<SortEntry> entries(static_cast<std::size_t>(n));
+    const auto naturalLabel = [](const QString& label) {
+        const qsizetype start = sortKeyStart(label);
+        return naturalKeyOfLowered(start < 0 ? QStringView(label) : QStringView(label).mid(start));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const Track& t = tracks[i];
+        SortEntry& e = entries[static_cast<std::size_t>(i)];
+        e.index = i;
+        e.disc = t.discNumber.value_or(1);
+        e.track = t.trackNumber.value_or(kAbsentTrackNumber);
+        switch (type) {
+            case SortType::title:
+                e.first = naturalLabel(t.title);
+                break;
+            case SortType::artist:
+                e.first = naturalLabel(t.artist);
+                break;
+            case SortType::album:
+                e.first = naturalLabel(t.album);
+                break;
+            case SortType::duration:
+                e.number = t.durationInSeconds;
+                break;
+            case SortType::folder:
+                e.first =
+                    lowered(QStringView(t.filePath).first(std::max<qsizetype>(0, lastSlashOf(t.filePath))));
+                e.second = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
+                break;
+            case SortType::fileName:
+                e.first = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
+                break;
+            case SortType::year:
+                e.number = t.year.value_or(kAbsentYear);
+                e.first = lowered(t.album);
+                e.title = lowered(t.title);
+                break;
+            case SortType::albumTrackNumber:
+                e.first = lowered(t.album);
+                e.title = lowered(t.title);
+                break;
+            case SortType::artistYearAlbum:
+                e.first = lowered(t.artist);
+                e.second = lowered(t.album);
+                e.title = lowered(t.title);
+                break;
+            case SortType::dateAdded:
+                // Newest first: the negated time sorts ascending.
+                e.number = -(t.addedAt ? t.addedAt->toMSecsSinceEpoch() : 0);
+                e.first = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
+                break;
+        }
+    }
     if (type == SortType::artistYearAlbum) {
-        for (const Track& t : tracks) {
-            const QString group = t.artist.toLower() + QChar(0) + t.album.toLower();
-            const std::int64_t year = t.year.value_or(kAbsentYear);
-            auto found = earliestYear.find(group);
-            if (found == earliestYear.end()) {
-                earliestYear.insert(group, year);
+        // Each artist's album counts from its earliest year.
+        QHash<QString, std::int64_t> earliest;
+        earliest.reserve(n / 8);
+        std::vector<QString> groups(static_cast<std::size_t>(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            SortEntry& e = entries[static_cast<std::size_t>(i)];
+            QString& group = groups[static_cast<std::size_t>(i)];
+            group.reserve(e.first.size() + 1 + e.second.size());
+            group.append(e.first).append(QChar(0)).append(e.second);
+            const std::int64_t year = tracks[i].year.value_or(kAbsentYear);
+            auto found = earliest.find(group);
+            if (found == earliest.end()) {
+                earliest.insert(group, year);
             } else if (year < *found) {
                 *found = year;
             }
         }
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        const Track& t = tracks[i];
-        SortKeys& k = keys[static_cast<std::size_t>(i)];
-        switch (type) {
-            case SortType::title:
-                k.text = sortKeyOf(t.title).toLower();
-                break;
-            case SortType::artist:
-                k.text = sortKeyOf(t.artist).toLower();
-                break;
-            case SortType::album:
-                k.text = sortKeyOf(t.album).toLower();
-                break;
-            case SortType::duration:
-                k.number = t.durationInSeconds;
-                break;
-            case SortType::folder:
-                k.text = folderPart(t.filePath).toLower();
-                k.secondary = fileNameOf(t.filePath).toLower();
-                break;
-            case SortType::fileName:
-                k.secondary = fileNameOf(t.filePath).toLower();
-                break;
-            case SortType::year:
-                k.number = t.year.value_or(kAbsentYear);
-                k.text = t.album.toLower();
-                k.title = t.title.toLower();
-                break;
-            case SortType::albumTrackNumber:
-                k.text = t.album.toLower();
-                k.title = t.title.toLower();
-                break;
-            case SortType::artistYearAlbum:
-                k.text = t.artist.toLower();
-                k.secondary = t.album.toLower();
-                k.number = earliestYear.value(k.text + QChar(0) + k.secondary);
-                k.title = t.title.toLower();
-                break;
-            case SortType::dateAdded:
-                k.number = t.addedAt ? t.addedAt->toMSecsSinceEpoch() : 0;
-                k.secondary = fileNameOf(t.filePath).toLower();
-                break;
+        for (qsizetype i = 0; i < n; ++i) {
+            entries[static_cast<std::size_t>(i)].number = earliest.value(groups[static_cast<std::size_t>(i)]);
         }
     }
 
-    const auto less = [&](qsizetype ia, qsizetype ib) {
-        const SortKeys& a = keys[static_cast<std::size_t>(ia)];
-        const SortKeys& b = keys[static_cast<std::size_t>(ib)];
-        const Track& ta = tracks[ia];
-        const Track& tb = tracks[ib];
-        int c = 0;
+    const auto compare = [&](const SortEntry& a, const SortEntry& b) {
+        const Track& ta = tracks[a.index];
+        const Track& tb = tracks[b.index];
         switch (type) {
             case SortType::title:
             case SortType::artist:
             case SortType::album: {
-                c = compareNaturalLowered(a.text, b.text);
-                if (c == 0) {
-                    const QString& la = type == SortType::title    ? ta.title
-                                        : type == SortType::artist ? ta.artist
-                                                                   : ta.album;
-                    const QString& lb = type == SortType::title    ? tb.title
-                                        : type == SortType::artist ? tb.artist
-                                                                   : tb.album;
-                    c = comparePlain(la, lb);
-                }
-                break;
+                if (const int c = comparePlain(a.first, b.first)) return c;
+                const QString& la = type == SortType::title    ? ta.title
+                                    : type == SortType::artist ? ta.artist
+                                                               : ta.album;
+                const QString& lb = type == SortType::title    ? tb.title
+                                    : type == SortType::artist ? tb.artist
+                                                               : tb.album;
+                return comparePlain(la, lb);
             }
             case SortType::duration:
-                c = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-                break;
+                return compareNumbers(a.number, b.number);
             case SortType::folder:
-                c = comparePlain(a.text, b.text);
-                if (c == 0) c = compareNaturalLowered(a.secondary, b.secondary);
-                break;
+                if (const int c = comparePlain(a.first, b.first)) return c;
+                return comparePlain(a.second, b.second);
             case SortType::fileName:
-                c = compareNaturalLowered(a.secondary, b.secondary);
-                break;
+                return comparePlain(a.first, b.first);
             case SortType::year:
-                c = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-                if (c == 0) c = comparePlain(a.text, b.text);
-                if (c == 0) c = compareDiscAndTrack(ta, tb, a.title, b.title);
-                break;
+                if (const int c = compareNumbers(a.number, b.number)) return c;
+                if (const int c = comparePlain(a.first, b.first)) return c;
+                return compareDiscAndTrack(a, b);
             case SortType::albumTrackNumber:
-                c = comparePlain(a.text, b.text);
-                if (c == 0) c = compareDiscAndTrack(ta, tb, a.title, b.title);
-                break;
+                if (const int c = comparePlain(a.first, b.first)) return c;
+                return compareDiscAndTrack(a, b);
             case SortType::artistYearAlbum:
-                c = comparePlain(a.text, b.text);
-                if (c == 0) c = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-                if (c == 0) c = comparePlain(a.secondary, b.secondary);
-                if (c == 0) c = compareDiscAndTrack(ta, tb, a.title, b.title);
-                break;
+                if (const int c = comparePlain(a.first, b.first)) return c;
+                if (const int c = compareNumbers(a.number, b.number)) return c;
+                if (const int c = comparePlain(a.second, b.second)) return c;
+                return compareDiscAndTrack(a, b);
             case SortType::dateAdded:
-                c = a.number > b.number ? -1 : a.number < b.number ? 1 : 0;  // newest first
-                if (c == 0) c = compareNaturalLowered(a.secondary, b.secondary);
-                break;
+                if (const int c = compareNumbers(a.number, b.number)) return c;
+                return comparePlain(a.first, b.first);
         }
-        return c < 0;
+        return 0;
     };
-
-    std::vector<qsizetype> order(static_cast<std::size_t>(n));
+    // Indices are sorted, not the entries: a swap moves four bytes. Ties fall back to the list's
+    // own order, so the sort is stable.
+    std::vector<qsizetype> order(entries.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), less);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = compare(entries[std::size_t(a)], entries[std::size_t(b)]);
+        return c != 0 ? c < 0 : a < b;
+    });
     if (descending) std::reverse(order.begin(), order.end());
-
-    QList<Track> sorted;
-    sorted.reserve(n);
-    for (qsizetype i : order) sorted.append(tracks[i]);
-    if (type == SortType::title || type == SortType::duration) return sorted;
-    return keepCueDiscsWhole(sorted);
+    return inOrderKeepingDiscs(tracks, order, type != SortType::title && type != SortType::duration);
 }
 
 QString albumFolderOf(const QString& filePath) {
-    static const QRegularExpression discFolder(
-        QStringLiteral("^(cd|disc|disk|диск)[\\s._-]*\\d+$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList segments = filePath.split(QLatin1Char('/'));
-    if (segments.size() < 2) return {};
-    qsizetype at = segments.size() - 2;
-    if (segments.size() > 2 && discFolder.match(segments[at].trimmed()).hasMatch()) --at;
-    return segments[at];
+    const QStringView path(filePath);
+    const qsizetype last = lastSlashOf(path);
+    if (last < 0) return {};
+    const qsizetype before = last > 0 ? lastSlashOf(path.first(last)) : -1;
+    QStringView folder = path.sliced(before + 1, last - before - 1);
+    if (before >= 0 && isDiscFolderName(folder.trimmed())) {
+        const qsizetype above = before > 0 ? lastSlashOf(path.first(before)) : -1;
+        folder = path.sliced(above + 1, before - above - 1);
+    }
+    return folder.toString();
 }
 
 QString albumKeyOf(const Track& track) {
@@ -326,11 +440,9 @@ QString albumKeyOf(const Track& track) {
 }
 
 int compareAlbumOrder(const Track& a, const Track& b) {
-    const std::int64_t discA = a.discNumber.value_or(1);
-    const std::int64_t discB = b.discNumber.value_or(1);
-    if (discA != discB) return discA < discB ? -1 : 1;
+    if (const int c = compareNumbers(a.discNumber.value_or(1), b.discNumber.value_or(1))) return c;
     if (a.trackNumber && b.trackNumber) {
-        if (*a.trackNumber != *b.trackNumber) return *a.trackNumber < *b.trackNumber ? -1 : 1;
+        if (const int c = compareNumbers(*a.trackNumber, *b.trackNumber)) return c;
     } else if (a.trackNumber || b.trackNumber) {
         return a.trackNumber ? -1 : 1;
     }

@@ -44,6 +44,14 @@ int compareNaturalNames(const QString& a, const QString& b);
 // From the first ASCII digit or cased letter on: "...And Justice" sorts as "And Justice".
 QString sortKeyOf(const QString& label);
 
+// A text whose plain (code-unit) comparison with another such text gives what
+// `compareNaturalNames` gives for the two lower-cased texts it was made from: each digit run is
+// written as a marker, its length without leading zeros and its digits. Made once per track, it
+// lets a large library sort with plain comparisons.
+QString naturalKeyOf(QStringView lowered);
+// The same for a text not yet lower-cased.
+QString naturalKeyOfName(QStringView name);
+
 // `compareNaturalNames` of the sort keys, then the labels themselves.
 int compareSortLabels(const QString& a, const QString& b);
 

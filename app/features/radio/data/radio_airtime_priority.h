@@ -14,8 +14,6 @@ namespace torvelina::radio {
 
 class RadioAirtimePriority {
 public:
-    static RadioAirtimePriority& instance();
-
     // Raises the hold count, runs the action made by `start`, lowers the count again when it
     // ends (also on failure) and hands back its result or error.
     template <class T>

@@ -4,11 +4,6 @@
 
 namespace torvelina::radio {
 
-RadioPlayDossier& RadioPlayDossier::current() {
-    static RadioPlayDossier dossier;
-    return dossier;
-}
-
 void RadioPlayDossier::begin(const QString& streamUrl, const QString& networkProfile) {
     session_ = Session{streamUrl, networkProfile, clock_.now(), false};
 }

@@ -30,9 +30,6 @@ class RadioPlayDossier {
 public:
     explicit RadioPlayDossier(Clock& clock = Clock::system()) : clock_(clock) {}
 
-    // The application's one dossier.
-    static RadioPlayDossier& current();
-
     // Opens the session of a station being started (the radio screens do this).
     void begin(const QString& streamUrl, const QString& networkProfile = {});
     // Closes the open session when it belongs to the URL.

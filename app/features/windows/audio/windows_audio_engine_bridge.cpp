@@ -1,5 +1,6 @@
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
+#include "app/core/logging/ignored_failure.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 
 #include <QCoroTimer>
@@ -172,6 +173,8 @@ QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::probeTrackFor
             co_await channel->invokeMethodOrThrow("probeTrackFormat", std::move(arguments));
         if (const EncodableMap* map = reply.map()) co_return *map;
     } catch (const std::exception&) {
+        logIgnoredFailure(QStringLiteral("Native engine: probing a track's format"),
+                          QStringLiteral("the track's format stays unknown"));
     }
     co_return std::nullopt;
 }
@@ -212,6 +215,8 @@ QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::scanLoudness(
             co_return loudnessResultOf(*map);
         }
     } catch (const std::exception&) {
+        logIgnoredFailure(QStringLiteral("Native engine: scanning loudness"),
+                          QStringLiteral("the track is left without a loudness value"));
     }
     co_return std::nullopt;
 }
@@ -223,6 +228,8 @@ QCoro::Task<> WindowsAudioEngineBridge::cancelLoudnessScan(bool cancel) const {
         arguments.set("cancel", cancel ? 1 : 0);
         co_await channel->invokeMethod("cancelLoudnessScan", std::move(arguments));
     } catch (const std::exception&) {
+        logIgnoredFailure(QStringLiteral("Native engine: cancelling a loudness scan"),
+                          QStringLiteral("the scan ends on its own"));
     }
 }
 

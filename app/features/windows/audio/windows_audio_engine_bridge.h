@@ -2,6 +2,12 @@
 // The application's only client of the engine channel: one channel call per request, with the
 // arguments written exactly as the host reads them, and every reply parsed strictly. Keeps no
 // state and sets no time-outs; callers that need one wrap the task themselves.
+//
+// Glossary. The Windows… names here (this bridge, WindowsDynamicAudioState, the `windows` feature,
+// the channel "torvelina.audio/windows_engine") come from the desktop the program was first written
+// for, and the host answers to them. On Linux they name the host's own engine, which plays through
+// ALSA; "bit-perfect" is a card's own device held by us alone. Names the application adds itself
+// say native (namespace native_audio, NativePathController).
 
 #include "app/features/windows/audio/eq/windows_eq_plan.h"
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
@@ -25,7 +31,7 @@ struct NativeDspInputs {
     WindowsBassSettings bass;
     WidebandCompressorSettings compressor;
     WindowsCrystalSettings crystal;
-    DynamicEqBandSettings dynamic;
+    DynamicEqBandSettings dynamic = audio::unconfiguredDynamicEqBand();
     eq::WindowsEqPlan plan;
     WindowsReverbSettings reverb;
 };

@@ -12,32 +12,19 @@ toolkit::EncodableMap WindowsReverbSettings::toMap() const {
 }
 
 EncodableMap toMap(const WidebandCompressorSettings& s) {
-    return {{"enabled", s.enabled},
-            {"thresholdDbfs", s.thresholdDbfs},
-            {"ratio", s.ratio},
-            {"kneeDb", s.kneeDb},
-            {"attackMs", s.attackMs},
-            {"releaseMs", s.releaseMs},
-            {"maximumReductionDb", s.maximumReductionDb}};
+    EncodableMap map{{"enabled", s.enabled}};
+    for (const CompressorFieldRange& row : kCompressorFieldRanges) map.set(row.range.name, s.*row.field);
+    return map;
 }
 
 EncodableMap toMap(const DynamicEqBandSettings& s) {
-    return {{"enabled", s.enabled},
-            {"frequencyHz", s.frequencyHz},
-            {"quality", s.quality},
-            {"detectorQuality", s.detectorQuality},
-            {"maximumCutDb", s.maximumCutDb},
-            {"thresholdMode", audio::nameOf(s.thresholdMode)},
-            {"fixedThresholdDb", s.fixedThresholdDb},
-            {"adaptiveOffsetDb", s.adaptiveOffsetDb},
-            {"ratio", s.ratio},
-            {"kneeDb", s.kneeDb},
-            {"detectorAttackMs", s.detectorAttackMs},
-            {"detectorReleaseMs", s.detectorReleaseMs},
-            {"gainAttackMs", s.gainAttackMs},
-            {"gainReleaseMs", s.gainReleaseMs},
-            {"learningMs", s.learningMs},
-            {"baselineTrackingMs", s.baselineTrackingMs}};
+    EncodableMap map{{"enabled", s.enabled}};
+    for (const DynamicEqFieldRange& row : kDynamicEqFieldRanges) {
+        if (row.field == kThresholdModeTravelsBefore)
+            map.set("thresholdMode", audio::nameOf(s.thresholdMode));
+        map.set(row.range.name, s.*row.field);
+    }
+    return map;
 }
 
 EncodableList coefficientMaps(const QList<eq::WindowsEqPlanSection>& sections) {

@@ -20,6 +20,7 @@ inline constexpr double kSilentEffectAmount = 1e-9;
 
 using audio::DynamicEqBandSettings;
 using audio::DynamicEqThresholdMode;
+using audio::validate;
 using audio::WidebandCompressorSettings;
 
 // Bass and crystal share one shape: designed sections, empty when off.
@@ -49,8 +50,8 @@ struct WindowsReverbSettings {
     toolkit::EncodableMap toMap() const;
 };
 
-// The engine maps of the two core values: every field under its name, in field order, numbers
-// as doubles, the threshold mode as its name.
+// The engine maps of the two core values: `enabled`, then every number under its name in the
+// shared range table's order (the threshold mode as its name where it travels), numbers as doubles.
 toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings);
 toolkit::EncodableMap toMap(const DynamicEqBandSettings& settings);
 // Bass and crystal: enabled, amount and the sections as coefficient maps.

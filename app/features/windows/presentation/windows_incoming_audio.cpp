@@ -1,6 +1,7 @@
 #include "app/features/windows/presentation/windows_incoming_audio.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/player/presentation/providers/player_providers.h"
@@ -43,7 +44,8 @@ IncomingBatch WindowsIncomingAudio::batchFromProviders(ProviderContainer& contai
             if (const auto stored = box->get(store::BoxKey(path)); stored && *stored)
                 return (*stored)->toEntity();
         } catch (const std::exception&) {
-            // Without the track box every file plays as an opened file.
+            logIgnoredFailure(QStringLiteral("Incoming files: reading the library's track box"),
+                              QStringLiteral("the file plays as an opened file"));
         }
         return std::nullopt;
     };

@@ -1,5 +1,6 @@
 #include "app/features/windows/presentation/windows_shell_pages.h"
 
+#include "app/features/windows/presentation/windows_library_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
@@ -14,7 +15,8 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer*) {
     return page;
 }
 
-QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer*) {
+QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer* container) {
+    if (tab == WindowsSidePaneTab::library) return new WindowsLibraryPane(container);
     auto* pane =
         new PlaceholderPage([tab](const AppLocalizations& t) { return windowsSidePaneTabLabel(t, tab); });
     pane->setObjectName(QStringLiteral("sidePane_") + windowsSidePaneTabName(tab));

@@ -2,6 +2,7 @@
 #include "app/core/audio/file_range_source.h"
 #include "tests/library/support/memory_range_source.h"
 #include "tests/library/support/tag_bytes.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ class EmbeddedPictureReader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(EmbeddedPictureReader, FindsThePictureWithTheExpectedReads) {
     const ReaderCase& c = GetParam();
+    testing_support::keepFuzzSeed("embedded_picture", c.bytes());
     MemoryRangeSource source(c.bytes());
     const auto found = runTask(readEmbeddedPicture(source, QString::fromLatin1(c.extension)));
     if (c.picture) {
@@ -198,6 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
                        return b + "ID3 " + be64(std::uint64_t(tag.size())) + tag;
                    },
                    kFront, 4},
+        // Found by fuzzing: sizes and pointers near 2^63 overflowed the position arithmetic.
+        ReaderCase{"dff_chunk_size_beyond_any_file", ".dff",
+                   [] {
+                       return QByteArray("FRM8") + be64(0) + "DSD " + "FVER" + be64(0x7FFFFFFFFFFFFFFF) +
+                              riffChunk("ID3 ", id3Tag(3, 0, v3Apic(3, kFront)));
+                   },
+                   std::nullopt, 2},
+        ReaderCase{"rf64_data_size_beyond_any_file", ".wav",
+                   [] {
+                       const QByteArray ds64 = le64(0) + le64(0x7FFFFFFFFFFFFFFF) + le64(0) + le32(0);
+                       return QByteArray("RF64") + le32(0xFFFFFFFF) + "WAVE" + riffChunk("ds64", ds64) +
+                              "data" + le32(0xFFFFFFFF) + QByteArray(30, '\3') +
+                              riffChunk("ID3 ", id3Tag(3, 0, v3Apic(3, kFront)));
+                   },
+                   std::nullopt, 4},
+        ReaderCase{"dsf_metadata_pointer_beyond_any_file", ".dsf",
+                   [] { return dsf(0x7FFFFFFFFFFFFFFF, id3Tag(3, 0, v3Apic(3, kFront))); }, std::nullopt, 1},
         ReaderCase{"ogg_is_never_read", ".ogg", [] { return id3Tag(3, 0, v3Apic(3, kFront)); }, std::nullopt,
                    0},
         ReaderCase{"m4a_is_never_read", ".M4A", [] { return id3Tag(3, 0, v3Apic(3, kFront)); }, std::nullopt,

@@ -1,5 +1,6 @@
 #include "app/core/playlist/playlist_file.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,10 @@ const ParseCase kCases[] = {
      "#EXTM3U\n/a\n# [playlist]\nFile1=/b\n",
      "l.m3u",
      {{"/b", "", none}}},
+    {"OnlyAsciiDigitsNumberPlsLines",
+     "File\xD9\xA1=/a\n",
+     "noext",
+     {{QString::fromUtf8("File\u0661=/a"), "", none}}},
     {"EmptyFile", "", "l.m3u", {}},
 };
 
@@ -93,6 +98,7 @@ class PlaylistParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(PlaylistParseTest, GivesTheEntriesOfTheFile) {
     const ParseCase& c = GetParam();
+    testing_support::keepFuzzSeed("playlist_file", c.bytes);
     EXPECT_EQ(parsePlaylistBytes(c.bytes, c.fileName), c.expected);
 }
 

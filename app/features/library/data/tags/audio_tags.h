@@ -25,6 +25,8 @@ struct AudioTags {
     QString album;
     QString date;  // as written: "1999", "2020-05-01", ...
     QStringList genres;
+    std::optional<std::int64_t> trackNumber;  // the number before any "/total"
+    QString lyrics;                           // the unsynchronised lyrics, as written
     std::optional<std::int64_t> durationMs;
     std::vector<TagPicture> pictures;  // empty unless pictures were asked for
 };

@@ -115,6 +115,15 @@ QString firstValue(const TagLib::PropertyMap& properties, const char* key) {
     return toQString(found->second.front());
 }
 
+// "7", "07/12": the leading number; nothing when the text starts otherwise.
+std::optional<std::int64_t> leadingNumber(const QString& text) {
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 18 && text[digits].isDigit() && text[digits].unicode() < 0x80)
+        ++digits;
+    if (digits == 0) return std::nullopt;
+    return text.left(digits).toLongLong();
+}
+
 }  // namespace
 
 Result<AudioTags> readAudioTags(const QString& path, PictureReading pictures) {
@@ -129,6 +138,8 @@ Result<AudioTags> readAudioTags(const QString& path, PictureReading pictures) {
     tags.artist = firstValue(properties, "ARTIST");
     tags.album = firstValue(properties, "ALBUM");
     tags.date = firstValue(properties, "DATE");
+    tags.trackNumber = leadingNumber(firstValue(properties, "TRACKNUMBER").trimmed());
+    tags.lyrics = firstValue(properties, "LYRICS");
     if (const auto genres = properties.find("GENRE"); genres != properties.end()) {
         for (const TagLib::String& genre : genres->second) tags.genres.append(toQString(genre));
     }

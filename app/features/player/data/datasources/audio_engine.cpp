@@ -1,8 +1,10 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
 #include "app/audio_player/superseded_load_error.h"
-#include "app/features/player/data/datasources/audio_source_classification.h"
-#include "app/features/player/data/datasources/queue_window.h"
+#include "app/core/logging/ignored_failure.h"
+#include "app/features/player/domain/utils/audio_source_classification.h"
+#include "app/features/player/domain/utils/queue_edits.h"
+#include "app/features/player/domain/utils/queue_window.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 
 #include "platform/state/async_tasks.h"
@@ -68,6 +70,16 @@ Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
         });
 }
 
+bool isSupersededLoad(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const audio::SupersededLoadError&) {
+        return true;
+    } catch (...) {
+        return false;  // any other failure is one to report
+    }
+}
+
 QString errorText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -100,13 +112,6 @@ EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState&
             state.completed ? EngineTransportStage::completed : EngineTransportStage::ready};
 }
 
-std::optional<QString> nativeStopReason(const WindowsDynamicAudioState* previous,
-                                        const WindowsDynamicAudioState& current) {
-    if (previous == nullptr || !previous->playing || previous->completed || current.live) return std::nullopt;
-    if (current.playing || current.completed || !current.loaded || !current.error) return std::nullopt;
-    return current.error;
-}
-
 PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
     const Micros position = state.position;
     const Micros duration = state.duration;
@@ -116,35 +121,47 @@ PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
     return PositionData{position, buffered, duration};
 }
 
+// The native path's view of the front: the media player, the current source and the user's
+// transport settings.
+class AudioEngine::NativeFront final : public NativePathFront {
+public:
+    explicit NativeFront(AudioEngine& engine) : engine_(engine) {}
+
+    audio::AudioPlayer& mediaPlayer() override { return *engine_.player_; }
+    std::optional<NativeSource> currentNativeSource() const override { return engine_.currentNativeSource(); }
+    bool isCurrentSourceLoad(SourceGeneration generation) const override {
+        return engine_.isCurrentSourceLoad(generation);
+    }
+    TransportSettings transportSettings() const override { return engine_.transport_; }
+    void reportPlaybackError(const QString& text) override { engine_.playbackErrors_.add(text); }
+
+private:
+    AudioEngine& engine_;
+};
+
 AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
-                         std::unique_ptr<audio::AudioPlayer> player, Clock& clock)
-    : bridge_(std::move(bridge)),
-      player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
-      clock_(clock) {
+                         std::unique_ptr<audio::AudioPlayer> player, Clock& clock,
+                         std::shared_ptr<radio::RadioAirtimePriority> airtime)
+    : player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
+      clock_(clock),
+      nativeFront_(std::make_unique<NativeFront>(*this)),
+      native_(std::make_unique<NativePathController>(std::move(bridge), *nativeFront_, clock)),
+      airtime_(airtime ? std::move(airtime) : std::make_shared<radio::RadioAirtimePriority>()) {
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
     initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.
     errorSubscription_ = player_->errorStream().listen([this](const std::exception_ptr& error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const audio::SupersededLoadError&) {
-            return;
-        } catch (...) {
-        }
-        playbackErrors_.add(errorText(error));
+        if (!isSupersededLoad(error)) playbackErrors_.add(errorText(error));
     });
 }
 
-AudioEngine::~AudioEngine() {
-    *alive_ = false;
-    if (pollWait_) pollWait_->cancel();  // the poll loop ends now instead of at a tick that never comes
-}
+AudioEngine::~AudioEngine() = default;
 
 // ---- Streams ----
 
 Stream<EngineTransportState> AudioEngine::playerStateStream() const {
-    return nativeActive_.stream().distinct().switchMap(
-        [states = nativeState_.stream(), media = player_->playerStateStream()](bool active) {
+    return native_->activeStream().distinct().switchMap(
+        [states = native_->stateStream(), media = player_->playerStateStream()](bool active) {
             if (active) return presentStates(states, windowsTransportPlayerState).distinct();
             return media.map(fromMediaPlayer);
         });
@@ -152,17 +169,17 @@ Stream<EngineTransportState> AudioEngine::playerStateStream() const {
 
 Stream<PositionData> AudioEngine::positionDataStream() const {
     const Stream<PositionData> media = mediaPositionData(*player_);
-    return nativeActive_.stream()
+    return native_->activeStream()
         .distinct()
-        .switchMap([states = nativeState_.stream(), media](bool active) {
+        .switchMap([states = native_->stateStream(), media](bool active) {
             return active ? presentStates(states, windowsPositionData) : media;
         })
         .distinct();
 }
 
 Stream<double> AudioEngine::volumeStream() const {
-    return nativeActive_.stream().distinct().switchMap(
-        [states = nativeState_.stream(), media = player_->volumeStream()](bool active) {
+    return native_->activeStream().distinct().switchMap(
+        [states = native_->stateStream(), media = player_->volumeStream()](bool active) {
             if (active)
                 return presentStates(states, [](const WindowsDynamicAudioState& s) { return s.volume; })
                     .distinct();
@@ -171,7 +188,7 @@ Stream<double> AudioEngine::volumeStream() const {
 }
 
 Stream<bool> AudioEngine::windowsDynamicEqActiveStream() const {
-    return nativeState_.stream()
+    return native_->stateStream()
         .map([](const NativeState& state) { return state && state->dynamicEnabled; })
         .distinct();
 }
@@ -201,7 +218,7 @@ std::optional<std::chrono::microseconds> AudioEngine::duration() const {
 double AudioEngine::volume() const {
     if (isWindowsDynamicEqActive()) {
         const NativeState state = windowsDynamicAudioStateOrNull();
-        return state ? state->volume : volume_;
+        return state ? state->volume : transport_.volume;
     }
     return player_->volume();
 }
@@ -220,59 +237,26 @@ PlayerLoopMode AudioEngine::loopMode() const {
 
 // ---- Path choice ----
 
-std::optional<QString> AudioEngine::currentSupportedWindowsLocalPath() const {
+std::optional<NativeSource> AudioEngine::currentNativeSource() const {
     const std::optional<int> index = currentIndex();
-    if (!loadedItems_ || !index || *index < 0 || *index >= loadedItems_->size()) return std::nullopt;
-    const PlaylistAudioItem& item = (*loadedItems_)[*index];
-    // A clipped item (a CUE track) stays on the media player: the native engine has no clip end
-    // and would play the whole file from a clip-relative position.
-    if (item.clipStart || item.clipEnd) return std::nullopt;
-    if (item.alternateStreamUrls.isEmpty() && item.adaptiveFallbackPaths.isEmpty() && !item.isHls &&
-        isSupportedWindowsNativeRemoteFileSource(item.id))
-        return item.id;
-    if (!isSupportedWindowsNativeDspSource(item.id)) return std::nullopt;
-    const QString path = resolveAudioSourceUri(item.id).toLocalFile();
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    return path;
+    const PlaylistAudioItem* item = nullptr;
+    if (loadedItems_ && index && *index >= 0 && *index < loadedItems_->size())
+        item = &(*loadedItems_)[*index];
+    return nativeSourceFor(item, windowsLiveUrl_,
+                           [](const QString& path) { return QFileInfo(path).isFile(); });
 }
 
-std::optional<QString> AudioEngine::currentWindowsLiveUrl() const {
-    if (windowsLiveUrl_ && isSupportedWindowsNativeLiveSource(*windowsLiveUrl_)) return windowsLiveUrl_;
-    return std::nullopt;
+bool AudioEngine::isCurrentSourceLoad(SourceGeneration generation) const {
+    return !generation || sourceGeneration_.isCurrent(*generation);
 }
 
-bool AudioEngine::nativeTransportCompatible() const {
-    return windowsNativeTransportParametersCompatible(speed_, stereoBalanceDb_);
-}
-
-bool AudioEngine::anyNativeProcessingWanted(bool countBitPerfect) const {
-    return (countBitPerfect && windowsBitPerfectWanted_) || windowsSpectrumWanted_ ||
-           windowsDynamicEqWanted_ || windowsCompressor_.enabled || windowsBass_.enabled ||
-           windowsCrystal_.enabled || windowsReverb_.enabled;
-}
-
-void AudioEngine::ensureCurrentSourceLoad(Generation generation) const {
-    if (generation && !sourceGeneration_.isCurrent(*generation)) throw audio::SupersededLoadError();
+void AudioEngine::ensureCurrentSourceLoad(SourceGeneration generation) const {
+    if (!isCurrentSourceLoad(generation)) throw audio::SupersededLoadError();
 }
 
 std::int64_t AudioEngine::beginSourceLoad() {
     windowsLiveUrl_.reset();
     return sourceGeneration_.invalidate();
-}
-
-QCoro::Task<> AudioEngine::restoreWindowsNativeRequest(Generation generation) {
-    ensureCurrentSourceLoad(generation);
-    if (!anyNativeProcessingWanted(true)) co_return;
-    if (isWindowsDynamicEqActive() || !nativeTransportCompatible() || !windowsPlan_ ||
-        !windowsDynamicSettings_)
-        co_return;
-    native_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
-    inputs.dynamic = *windowsDynamicSettings_;
-    try {
-        co_await enableWindowsNativePath(std::move(inputs), windowsDynamicEqWanted_, generation);
-    } catch (...) {
-        // The item keeps playing on the media player.
-    }
 }
 
 // ---- Queue ----
@@ -290,11 +274,6 @@ audio::QueueAudioSource AudioEngine::buildAudioSource(const PlaylistAudioItem& i
                                       tag};
 }
 
-int AudioEngine::engineIndexFor(int queueIndex) const {
-    const int count = loadedItems_ ? static_cast<int>(loadedItems_->size()) : 0;
-    return count < 1 ? 0 : std::clamp(queueIndex, 0, count - 1);
-}
-
 bool AudioEngine::isSameQueue(const QList<PlaylistAudioItem>& items) const {
     if (!loadedItems_ || isWindowsDynamicEqActive() || loadedItems_->size() != items.size()) return false;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -308,7 +287,7 @@ bool AudioEngine::isSameQueue(const QList<PlaylistAudioItem>& items) const {
 QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
                                                     std::chrono::microseconds initialPosition) {
     const std::int64_t generation = beginSourceLoad();
-    co_await deactivateWindowsDynamicEq(true, false);
+    co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused);
     ensureCurrentSourceLoad(generation);
     co_await player_->stop();
     ensureCurrentSourceLoad(generation);
@@ -318,9 +297,9 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     }
     const int start = std::clamp(initialIndex, 0, static_cast<int>(items.size()) - 1);
     if (isSameQueue(items)) {
-        co_await player_->seek(initialPosition, engineIndexFor(start));
+        co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size())));
         ensureCurrentSourceLoad(generation);
-        co_await restoreWindowsNativeRequest(generation);
+        co_await native_->restoreRequest(generation);
         ensureCurrentSourceLoad(generation);
         co_return;
     }
@@ -334,10 +313,11 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     } catch (const audio::SupersededLoadError&) {
         throw;
     } catch (...) {
-        // Reported on the error stream by the media player.
+        logIgnoredFailure(QStringLiteral("Audio engine: loading the queue"),
+                          QStringLiteral("the media player reports it on its error stream"));
     }
     ensureCurrentSourceLoad(generation);
-    co_await restoreWindowsNativeRequest(generation);
+    co_await native_->restoreRequest(generation);
     ensureCurrentSourceLoad(generation);
 }
 
@@ -361,20 +341,10 @@ QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder)
     const int n = static_cast<int>(originalIndicesInNewOrder.size());
     if (!loadedItems_ || player_->queueLength() != n)
         throw native_audio::NativeStateError("The loaded playlist does not match the new order");
-    QList<int> sorted = originalIndicesInNewOrder;
-    std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < n; ++i)
-        if (sorted[i] != i)
-            throw std::invalid_argument(
-                "originalIndicesInNewOrder: Expected a complete playlist permutation");
-    QList<int> working;
-    for (int i = 0; i < n; ++i) working.append(i);
-    for (int i = 0; i < n; ++i) {
-        const int j = static_cast<int>(working.indexOf(originalIndicesInNewOrder[i]));
-        if (j == i) continue;
-        co_await player_->moveEntry(j, i);
-        working.move(j, i);
-    }
+    if (!isCompletePermutation(originalIndicesInNewOrder))
+        throw std::invalid_argument("originalIndicesInNewOrder: Expected a complete playlist permutation");
+    for (const QueueMove& move : queueMovesFor(originalIndicesInNewOrder))
+        co_await player_->moveEntry(move.from, move.to);
     if (loadedItems_->size() == n) {
         QList<PlaylistAudioItem> reordered;
         for (int original : originalIndicesInNewOrder) reordered.append((*loadedItems_)[original]);
@@ -382,40 +352,30 @@ QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder)
     }
 }
 
-QCoro::Task<> AudioEngine::seekToNext() {
+QCoro::Task<> AudioEngine::stepInQueue(QueueStep step) {
     if (isWindowsLiveActive()) co_return;
     const bool wasActive = isWindowsDynamicEqActive();
-    const auto plan = windowsPlan_;
-    const auto settings = windowsDynamicSettings_;
-    if (wasActive) co_await deactivateWindowsDynamicEq(false, false);
-    co_await player_->seekToNext();
-    if (wasActive && plan && settings) co_await restoreWindowsNativeAfterStep(*plan, *settings);
+    const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
+    if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
+    if (step == QueueStep::next)
+        co_await player_->seekToNext();
+    else
+        co_await player_->seekToPrevious();
+    if (remembered) co_await native_->restoreAfterStep(*remembered);
 }
 
-QCoro::Task<> AudioEngine::seekToPrevious() {
-    if (isWindowsLiveActive()) co_return;
-    const bool wasActive = isWindowsDynamicEqActive();
-    const auto plan = windowsPlan_;
-    const auto settings = windowsDynamicSettings_;
-    if (wasActive) co_await deactivateWindowsDynamicEq(false, false);
-    co_await player_->seekToPrevious();
-    if (wasActive && plan && settings) co_await restoreWindowsNativeAfterStep(*plan, *settings);
-}
+QCoro::Task<> AudioEngine::seekToNext() { co_await stepInQueue(QueueStep::next); }
+
+QCoro::Task<> AudioEngine::seekToPrevious() { co_await stepInQueue(QueueStep::previous); }
 
 QCoro::Task<> AudioEngine::seekToIndex(int index) {
     if (isWindowsLiveActive()) co_return;
-    const int engineIndex = engineIndexFor(index);
+    const int engineIndex = clampedQueueIndex(index, loadedItems_ ? int(loadedItems_->size()) : 0);
     const bool wasActive = isWindowsDynamicEqActive();
-    const auto plan = windowsPlan_;
-    const auto settings = windowsDynamicSettings_;
-    if (wasActive) co_await deactivateWindowsDynamicEq(false, false);
+    const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
+    if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     co_await player_->seek(Micros{0}, engineIndex);
-    if (wasActive && plan && settings) {
-        native_audio::NativeDspInputs inputs = dspInputs(windowsDynamicEqWanted_);
-        inputs.plan = *plan;
-        inputs.dynamic = *settings;
-        co_await enableWindowsNativePath(std::move(inputs), windowsDynamicEqWanted_, std::nullopt);
-    }
+    if (remembered) co_await native_->enterWith(*remembered);
 }
 
 QCoro::Task<> AudioEngine::setLoopMode(PlayerLoopMode mode) {
@@ -431,119 +391,109 @@ QCoro::Task<> AudioEngine::setShuffleMode() { co_await player_->setShuffleModeEn
 QCoro::Task<> AudioEngine::play() {
     if (isWindowsDynamicEqActive()) {
         co_await player_->pause();
-        co_await windowsTransition_.run(&AudioEngine::nativeTransport, this, 0);
+        co_await native_->transport(NativeTransportRequest::play);
         co_return;
     }
     startDetached(player_->play(), "starting the media player");
 }
 
-QCoro::Task<> AudioEngine::pause() {
+// Pauses or stops both paths; the first failure is passed on once both were asked.
+QCoro::Task<> AudioEngine::halt(NativeTransportRequest request) {
     sourceGeneration_.invalidate();
     std::exception_ptr first;
     try {
-        co_await player_->pause();
+        if (request == NativeTransportRequest::stop)
+            co_await player_->stop();
+        else
+            co_await player_->pause();
     } catch (...) {
         first = std::current_exception();
     }
     try {
-        co_await windowsTransition_.run(&AudioEngine::nativeTransport, this, 1);
+        co_await native_->transport(request);
     } catch (...) {
         if (!first) first = std::current_exception();
     }
     if (first) std::rethrow_exception(first);
 }
 
-QCoro::Task<> AudioEngine::stop() {
-    sourceGeneration_.invalidate();
-    std::exception_ptr first;
-    try {
-        co_await player_->stop();
-    } catch (...) {
-        first = std::current_exception();
-    }
-    try {
-        co_await windowsTransition_.run(&AudioEngine::nativeTransport, this, 2);
-    } catch (...) {
-        if (!first) first = std::current_exception();
-    }
-    if (first) std::rethrow_exception(first);
-}
+QCoro::Task<> AudioEngine::pause() { co_await halt(NativeTransportRequest::pause); }
 
-QCoro::Task<> AudioEngine::nativeTransport(int request) {
-    if (!isWindowsDynamicEqActive()) co_return;
-    const auto bridge = bridge_;
-    auto call = request == 0   ? bridge->playDynamic()
-                : request == 1 ? bridge->pauseDynamic()
-                               : bridge->stopDynamic();
-    WindowsDynamicAudioState state = co_await std::move(call);
-    publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
-}
+QCoro::Task<> AudioEngine::stop() { co_await halt(NativeTransportRequest::stop); }
 
 QCoro::Task<> AudioEngine::seek(std::chrono::microseconds position) {
     if (isWindowsLiveActive()) co_return;
     if (isWindowsDynamicEqActive()) {
-        const auto bridge = bridge_;
-        WindowsDynamicAudioState state = co_await bridge->seekDynamic(position);
-        publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
+        co_await native_->seek(position);
         co_return;
     }
     co_await player_->seek(position);
 }
 
 QCoro::Task<> AudioEngine::setVolume(double volume) {
-    volume_ = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
-    if (isWindowsDynamicEqActive()) {
-        const auto bridge = bridge_;
-        WindowsDynamicAudioState state = co_await bridge->setDynamicVolume(volume_);
-        publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
-    }
-    co_await player_->setVolume(volume_);
+    transport_.volume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
+    if (isWindowsDynamicEqActive()) co_await native_->setVolume(transport_.volume);
+    co_await player_->setVolume(transport_.volume);
 }
 
 QCoro::Task<> AudioEngine::setSpeed(double speed) {
     const double clamped = std::clamp(std::isfinite(speed) ? speed : 1.0, 0.25, 3.0);
     co_await player_->setSpeed(clamped);
-    speed_ = clamped;
+    transport_.speed = clamped;
     if (isWindowsDynamicEqActive()) {
-        if (!nativeTransportCompatible()) co_await deactivateWindowsDynamicEq(false, true);
+        if (!transport_.allowNativePath())
+            co_await native_->leave(RememberedPlan::keep, AfterLeaving::resumeIfPlaying);
         co_return;
     }
-    if (nativeTransportCompatible()) co_await restoreWindowsNativeRequest(std::nullopt);
+    if (transport_.allowNativePath()) co_await native_->restoreRequest(std::nullopt);
 }
 
 QCoro::Task<> AudioEngine::setStereoBalanceDb(double balanceDb) {
-    stereoBalanceDb_ = std::clamp(std::isfinite(balanceDb) ? balanceDb : 0.0, -6.0, 6.0);
+    transport_.stereoBalanceDb = std::clamp(std::isfinite(balanceDb) ? balanceDb : 0.0, -6.0, 6.0);
     if (isWindowsDynamicEqActive()) {
-        const auto bridge = bridge_;
-        WindowsDynamicAudioState state = co_await bridge->setDynamicStereoBalance(stereoBalanceDb_);
-        publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
+        co_await native_->setStereoBalanceDb(transport_.stereoBalanceDb);
         co_return;
     }
-    if (nativeTransportCompatible()) co_await restoreWindowsNativeRequest(std::nullopt);
+    if (transport_.allowNativePath()) co_await native_->restoreRequest(std::nullopt);
 }
 
 QCoro::Task<> AudioEngine::setPhaseInvert(bool left, bool right) {
-    if (!isWindowsDynamicEqActive()) co_return;
-    try {
-        const auto bridge = bridge_;
-        WindowsDynamicAudioState state = co_await bridge->setDynamicPhaseInvert(left, right);
-        publishWindowsNativeState(std::make_shared<const WindowsDynamicAudioState>(std::move(state)));
-    } catch (...) {
-    }
+    co_await native_->setPhaseInvert(left, right);
 }
 
 QCoro::Task<> AudioEngine::dispose() {
     sourceGeneration_.invalidate();
     errorSubscription_.cancel();
-    stopWindowsNativePolling();
-    if (isWindowsDynamicEqActive()) {
-        try {
-            const auto bridge = bridge_;
-            co_await bridge->unloadDynamic();
-        } catch (...) {
-        }
-    }
+    co_await native_->dispose();
     co_await player_->dispose();
+}
+
+// ---- Native path control ----
+
+QCoro::Task<> AudioEngine::configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+    co_await native_->configure(std::move(inputs));
+}
+
+QCoro::Task<> AudioEngine::enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
+    co_await native_->enableSpectrumAnalyzer(std::move(inputs));
+}
+
+QCoro::Task<> AudioEngine::enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+    co_await native_->enableDynamicEq(std::move(inputs));
+}
+
+QCoro::Task<> AudioEngine::disableWindowsDynamicEq() { co_await native_->disableDynamicEq(); }
+
+bool AudioEngine::canActivateWindowsNativeDspForCurrentSource() const {
+    return native_->canActivateForCurrentSource();
+}
+
+QCoro::Task<NativeState> AudioEngine::setWindowsBitPerfect(bool enabled) {
+    co_return co_await native_->setBitPerfect(enabled);
+}
+
+QCoro::Task<NativeState> AudioEngine::setWindowsOutputDevice(QString deviceId) {
+    co_return co_await native_->setOutputDevice(std::move(deviceId));
 }
 
 QCoro::Task<> AudioEngine::setDirizEraEqBands(std::map<int, double> bandsDb) {

@@ -3,7 +3,6 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
 #include "app/features/radio/data/radio_airtime_priority.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 
 namespace torvelina::player {
 
@@ -39,22 +38,6 @@ std::chrono::milliseconds reserveOf(const native_audio::WindowsDynamicAudioState
 
 }  // namespace
 
-// A flat, disabled document at 48 kHz: no sections, unit preamp, no boost; compiled once.
-eq::WindowsEqPlan windowsRadioFallbackPlan() {
-    using namespace eq;
-    static const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(
-        WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
-                                QStringLiteral("radio_flat")),
-        48000.0, {.computeResponse = false});
-    return plan;
-}
-
-native_audio::DynamicEqBandSettings stationDynamicEqSettings() {
-    native_audio::DynamicEqBandSettings settings;
-    settings.maximumCutDb = 2.0;
-    return settings;
-}
-
 class AudioEngine::RadioPath final : public RadioNativePath {
 public:
     explicit RadioPath(AudioEngine& engine) : engine_(engine) {}
@@ -66,21 +49,15 @@ public:
     QCoro::Task<> stopMediaPlayer() override { return engine_.player_->stop(); }
     void dropLoadedQueue() override { engine_.loadedItems_.reset(); }
     void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
-    QCoro::Task<> leaveNativePath() override { return engine_.deactivateWindowsDynamicEq(false, false); }
+    QCoro::Task<> leaveNativePath() override {
+        return engine_.native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
+    }
     QCoro::Task<> enterNativeLive(std::int64_t generation) override {
-        native_audio::NativeDspInputs inputs;
-        inputs.bass = engine_.windowsBass_;
-        inputs.compressor = engine_.windowsCompressor_;
-        inputs.crystal = engine_.windowsCrystal_;
-        inputs.reverb = engine_.windowsReverb_;
-        inputs.plan = engine_.windowsPlan_.value_or(windowsRadioFallbackPlan());
-        inputs.dynamic = engine_.windowsDynamicSettings_.value_or(stationDynamicEqSettings());
-        return engine_.enableWindowsNativePath(std::move(inputs), engine_.windowsDynamicEqWanted_,
-                                               generation);
+        return engine_.native_->enterStation(generation);
     }
     bool nativeActive() const override { return engine_.isWindowsDynamicEqActive(); }
     std::optional<NativeLiveReading> nativeLiveReading() const override {
-        const NativeState state = *engine_.nativeState_.value();
+        const NativeState state = engine_.native_->state();
         if (!state) return std::nullopt;
         return NativeLiveReading{state->live, livePhase(state->liveState), state->liveError,
                                  reserveOf(*state)};
@@ -92,8 +69,7 @@ private:
 
 void AudioEngine::initRadioLoading() {
     radioPath_ = std::make_shared<RadioPath>(*this);
-    radioLoader_ =
-        std::make_unique<RadioLoader>(*radioPath_, clock_, radio::RadioAirtimePriority::instance());
+    radioLoader_ = std::make_unique<RadioLoader>(*radioPath_, clock_, *airtime_);
 }
 
 QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item,
@@ -104,13 +80,13 @@ QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioIte
 }
 
 std::optional<std::chrono::milliseconds> AudioEngine::liveReserve() const {
-    const NativeState state = *nativeState_.value();
+    const NativeState state = native_->state();
     if (!state || !state->live) return std::nullopt;
     return reserveOf(*state);
 }
 
 std::optional<QString> AudioEngine::nativeDeviceName() const {
-    const NativeState state = *nativeState_.value();
+    const NativeState state = native_->state();
     return state ? state->deviceName : std::nullopt;
 }
 

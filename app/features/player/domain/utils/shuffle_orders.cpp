@@ -19,4 +19,11 @@ QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount,
     return order;
 }
 
+std::optional<int> randomOtherIndex(int length, int currentIndex,
+                                    const std::function<int(int)>& randomBelow) {
+    if (length < 2) return std::nullopt;
+    const int r = randomBelow(length - 1);
+    return r >= currentIndex ? r + 1 : r;
+}
+
 }  // namespace torvelina::player

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace torvelina::player {
@@ -42,5 +43,20 @@ QList<int> buildStableFutureRestoreOrder(const QList<Item>& queue, int currentIn
     }
     return order;
 }
+
+// A new queue in random order that starts with the item at `chosenIndex` (clamped): what turning
+// a fresh queue over to shuffle plays.
+template <class Item, class Random>
+QList<Item> shuffledStartingWith(const QList<Item>& items, int chosenIndex, Random& random) {
+    QList<Item> rest = items;
+    const Item first = rest.takeAt(std::clamp(chosenIndex, 0, int(items.size()) - 1));
+    std::shuffle(rest.begin(), rest.end(), random);
+    rest.prepend(first);
+    return rest;
+}
+
+// A position of a queue of `length` other than `currentIndex`, each as likely: the toss shuffle's
+// next pick. None below two items.
+std::optional<int> randomOtherIndex(int length, int currentIndex, const std::function<int(int)>& randomBelow);
 
 }  // namespace torvelina::player

@@ -1,6 +1,7 @@
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "platform/state/async_tasks.h"
 
 #include <algorithm>
@@ -132,7 +133,9 @@ QCoro::Task<> CrossfadeController::stopAfterFadedTrack(std::shared_ptr<Alive> al
             co_await pausedAgain;
         }
     } catch (...) {
-        // The volume still comes back below; the player shows the engine's own state.
+        logIgnoredFailure(
+            QStringLiteral("Crossfade: stepping to the next track"),
+            QStringLiteral("the volume comes back and the player shows the engine's own state"));
     }
     if (!alive->alive) co_return;
     auto cancel = cancelCrossfade();

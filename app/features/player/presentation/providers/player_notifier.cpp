@@ -2,8 +2,10 @@
 #include "app/features/player/presentation/providers/player_notifier.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "app/core/logging/log.h"
 #include "app/features/player/data/repositories/player_repository_impl.h"
+#include "app/features/player/domain/utils/shuffle_orders.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier_links.h"
 #include "app/features/player/presentation/providers/windows_radio_failure_message.h"
@@ -30,7 +32,7 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     if (!deps_.setStopAfterCurrent) deps_.setStopAfterCurrent = [](bool) {};
     if (!deps_.shuffleMode) deps_.shuffleMode = [] { return ShuffleMode::deck; };
     if (!deps_.trackById) deps_.trackById = [](const QString&) { return std::optional<Track>(); };
-    if (!deps_.radioDossier) deps_.radioDossier = &radio::RadioPlayDossier::current();
+    if (!deps_.radioDossier) deps_.radioDossier = std::make_shared<radio::RadioPlayDossier>(*deps_.clock);
     if (!deps_.pauseTrack || !deps_.resumeTrack || !deps_.seekToPosition || !deps_.setVolume) {
         auto repository = std::make_shared<PlayerRepositoryImpl>(deps_.engine);
         if (!deps_.pauseTrack) deps_.pauseTrack = std::make_shared<const PauseTrack>(repository);
@@ -105,7 +107,7 @@ QCoro::Task<> PlayerNotifier::restored() {
     co_await wait;
 }
 
-bool PlayerNotifier::isStation(const Track& track) { return track.id.startsWith(QStringLiteral("radio_")); }
+bool PlayerNotifier::isStation(const Track& track) { return isStationTrack(track); }
 
 PlaylistAudioItem PlayerNotifier::toAudioItem(const Track& track) {
     PlaylistAudioItem item;
@@ -165,6 +167,8 @@ QCoro::Task<> PlayerNotifier::publicationFollowUp([[maybe_unused]] std::shared_p
     if (token == trackPublication_) co_await savePlaybackState();
 }
 
+// A new queue replaces the old one: ordered (shuffled when shuffle is on), loaded on the engine
+// and played; a failed load leaves the old queue where it was.
 QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
                                           std::optional<Duration> prebuffer) {
     auto alive = keepAlive();
@@ -184,147 +188,165 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
     const ReplacementEnd replacement{this, beginPlaylistReplacement()};
     unshuffledOrder_ = tracks;
 
-    if (state().isShuffleEnabled() && tracks.size() >= 2) {
-        const int chosen = std::clamp(initialIndex, 0, int(tracks.size()) - 1);
-        QList<Track> rest = tracks;
-        const Track first = rest.takeAt(chosen);
-        std::shuffle(rest.begin(), rest.end(), shuffleRandom_);
-        rest.prepend(first);
-        tracks = rest;
-        initialIndex = 0;
-    }
-    const int d = tracks.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(tracks.size()) - 1);
-
-    // Where a local track was left for a station, so that choosing it again continues there.
-    Duration startPosition{0};
-    if (!tracks.isEmpty() && isStation(tracks[d]) && old.currentTrack() && !isStation(*old.currentTrack())) {
-        const Duration left = lastPositionTrackId_ == old.currentTrack()->id ? lastPosition_ : old.position();
-        if (left < 5s) {
-            radioDepartureTrackId_.reset();
-            radioDeparturePosition_ = Duration(0);
-        } else {
-            radioDepartureTrackId_ = old.currentTrack()->id;
-            radioDeparturePosition_ = left;
-        }
-    } else if (!tracks.isEmpty() && !isStation(tracks[d]) && radioDepartureTrackId_ == tracks[d].id) {
-        startPosition = radioDeparturePosition_;
-        radioDepartureTrackId_.reset();
-        radioDeparturePosition_ = Duration(0);
-    }
-
-    if (tracks.isEmpty()) {
-        radio_->resetRadioReconnectTracking();
-        radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
-        invalidateTrackPublication();
-        try {
-            co_await engine_.stop();
-        } catch (...) {
-            Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), currentErrorText());
-        }
-        if (!current(g)) co_return;
-        publish({.currentTrack = std::optional<Track>(),
-                 .isPlaying = false,
-                 .position = Duration(0),
-                 .duration = std::optional<Duration>(Duration(0)),
-                 .playlist = QList<Track>(),
-                 .currentIndex = 0,
-                 .bufferedPosition = Duration(0),
-                 .isLoading = false,
-                 .isReconnecting = false,
-                 .isRadioFallback = false,
-                 .radioReconnectAttempt = 0});
-        if (current(g)) co_await savePlaybackState();
+    QueueLoad load = orderNewQueue(std::move(tracks), initialIndex);
+    if (load.tracks.isEmpty()) {
+        co_await clearQueue(old, g);
         co_return;
     }
-
-    const Track track = tracks[d];
-    const bool radio = tracks.size() == 1 && isStation(track);
-    radio_->resetRadioReconnectTracking();
-    publish({.currentTrack = track,
-             .isPlaying = false,
-             .position = startPosition,
-             .duration = std::optional<Duration>(Duration(0)),
-             .playlist = tracks,
-             .currentIndex = d,
-             .bufferedPosition = Duration(0),
-             .isLoading = true,
-             .isReconnecting = false,
-             .isRadioBuffering = radio,
-             .isRadioFallback = false,
-             .radioReconnectAttempt = 0,
-             .errorMessage = kClearError});
-    sendMetadata(track, Duration(0));
+    load.startPosition = noteRadioDeparture(old, load.track());
+    load.prebuffer = prebuffer;
+    publishQueueLoading(load);
 
     std::optional<QString> failure;
     std::exception_ptr failed;
     try {
-        if (radio) {
-            auto load = engine_.loadRadioWithMetadata(toAudioItem(track), 0);
-            const RadioLoadResult result = co_await load;
-            if (!current(g)) co_return;
-            radio_->setCandidateIndex(result.candidateIndex);
-            publish({.isRadioFallback = result.usedFallbackPath});
-        } else {
-            radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
-            auto load = engine_.loadPlaylistWithMetadata(audioItems(tracks), d, startPosition);
-            co_await load;
-            if (!current(g)) co_return;
-        }
-        co_await engine_.setShuffleMode();
-        if (!current(g)) co_return;
-        if (!radio && tracks[d].durationInSeconds <= 0) {
-            const auto engineDuration = engine_.duration();
-            if (engineDuration && *engineDuration >= 1us)
-                tracks[d] = tracks[d].copyWith(
-                    {.durationInSeconds =
-                         std::chrono::duration_cast<std::chrono::seconds>(*engineDuration).count()});
-        }
-        publish({.currentTrack = tracks[d],
-                 .duration = radio ? std::optional<Duration>(Duration(0)) : state().duration(),
-                 .playlist = tracks,
-                 .currentIndex = d,
-                 .isLoading = false});
-        if (prebuffer && *prebuffer > Duration(0) && current(g)) co_await radio_->awaitSteadyPrebuffer(g);
-        if (current(g)) co_await engine_.play();
-        if (current(g)) {
-            if (radio) radio_->armRadioColdStartWatchdog(track.id, g);
-            contour_->applySavedDirizEraContourWhenReady();
-            startDetached(publishPlayingTrack(tracks[d]), "track publication");
-        }
+        co_await loadAndPlay(load, old, g);
     } catch (...) {
         failure = currentErrorText();
         failed = std::current_exception();
     }
     if (!failure || !current(g)) co_return;
+    if (load.radio()) {
+        publishStationFailure(load, *failure, failed);
+        co_return;
+    }
+    co_await restoreQueueAfterFailedLoad(old, *failure, g);
+}
 
-    if (radio) {
-        radio_->noteRadioOpenFailure(*failure);
-        publish(
-            {.currentTrack = track,
+PlayerNotifier::QueueLoad PlayerNotifier::orderNewQueue(QList<Track> tracks, int initialIndex) {
+    if (state().isShuffleEnabled() && tracks.size() >= 2) {
+        tracks = shuffledStartingWith(tracks, initialIndex, shuffleRandom_);
+        initialIndex = 0;
+    }
+    const int index = tracks.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(tracks.size()) - 1);
+    QueueLoad load;
+    load.tracks = std::move(tracks);
+    load.index = index;
+    return load;
+}
+
+PlayerNotifier::Duration PlayerNotifier::noteRadioDeparture(const PlayerState& old, const Track& chosen) {
+    const std::optional<Track>& leaving = old.currentTrack();
+    const Duration leftAt = leaving && lastPositionTrackId_ == leaving->id ? lastPosition_ : old.position();
+    const RadioDepartureStep step = stepRadioDeparture(radioDeparture_, chosen, leaving, leftAt);
+    radioDeparture_ = step.departure;
+    return step.startPosition;
+}
+
+QCoro::Task<> PlayerNotifier::clearQueue(PlayerState old, std::int64_t g) {
+    radio_->resetRadioReconnectTracking();
+    radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
+    invalidateTrackPublication();
+    try {
+        co_await engine_.stop();
+    } catch (...) {
+        Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), currentErrorText());
+    }
+    if (!current(g)) co_return;
+    publish({.currentTrack = std::optional<Track>(),
              .isPlaying = false,
              .position = Duration(0),
              .duration = std::optional<Duration>(Duration(0)),
-             .playlist = tracks,
-             .currentIndex = d,
+             .playlist = QList<Track>(),
+             .currentIndex = 0,
+             .bufferedPosition = Duration(0),
+             .isLoading = false,
+             .isReconnecting = false,
+             .isRadioFallback = false,
+             .radioReconnectAttempt = 0});
+    if (current(g)) co_await savePlaybackState();
+}
+
+void PlayerNotifier::publishQueueLoading(const QueueLoad& load) {
+    radio_->resetRadioReconnectTracking();
+    publish({.currentTrack = load.track(),
+             .isPlaying = false,
+             .position = load.startPosition,
+             .duration = std::optional<Duration>(Duration(0)),
+             .playlist = load.tracks,
+             .currentIndex = load.index,
+             .bufferedPosition = Duration(0),
+             .isLoading = true,
+             .isReconnecting = false,
+             .isRadioBuffering = load.radio(),
+             .isRadioFallback = false,
+             .radioReconnectAttempt = 0,
+             .errorMessage = kClearError});
+    sendMetadata(load.track(), Duration(0));
+}
+
+QCoro::Task<> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g) {
+    const bool radio = load.radio();
+    if (radio) {
+        auto opening = engine_.loadRadioWithMetadata(toAudioItem(load.track()), 0);
+        const RadioLoadResult result = co_await opening;
+        if (!current(g)) co_return;
+        radio_->setCandidateIndex(result.candidateIndex);
+        publish({.isRadioFallback = result.usedFallbackPath});
+    } else {
+        radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
+        auto loading =
+            engine_.loadPlaylistWithMetadata(audioItems(load.tracks), load.index, load.startPosition);
+        co_await loading;
+        if (!current(g)) co_return;
+    }
+    co_await engine_.setShuffleMode();
+    if (!current(g)) co_return;
+    // A track without a known length takes the engine's, once it has one.
+    Track& chosen = load.tracks[load.index];
+    if (!radio && chosen.durationInSeconds <= 0) {
+        const auto engineDuration = engine_.duration();
+        if (engineDuration && *engineDuration >= 1us)
+            chosen = chosen.copyWith(
+                {.durationInSeconds =
+                     std::chrono::duration_cast<std::chrono::seconds>(*engineDuration).count()});
+    }
+    publish({.currentTrack = chosen,
+             .duration = radio ? std::optional<Duration>(Duration(0)) : state().duration(),
+             .playlist = load.tracks,
+             .currentIndex = load.index,
+             .isLoading = false});
+    if (load.prebuffer && *load.prebuffer > Duration(0) && current(g))
+        co_await radio_->awaitSteadyPrebuffer(g);
+    if (current(g)) co_await engine_.play();
+    if (current(g)) {
+        if (radio) radio_->armRadioColdStartWatchdog(chosen.id, g);
+        contour_->applySavedDirizEraContourWhenReady();
+        startDetached(publishPlayingTrack(chosen), "track publication");
+    }
+}
+
+void PlayerNotifier::publishStationFailure(const QueueLoad& load, const QString& failure,
+                                           const std::exception_ptr& failed) {
+    radio_->noteRadioOpenFailure(failure);
+    publish({.currentTrack = load.track(),
+             .isPlaying = false,
+             .position = Duration(0),
+             .duration = std::optional<Duration>(Duration(0)),
+             .playlist = load.tracks,
+             .currentIndex = load.index,
              .bufferedPosition = Duration(0),
              .isLoading = false,
              .isRadioBuffering = false,
              .errorMessage = errorMessageOf(windowsRadioFailureMessage(failed, engine_.nativeDeviceName()))});
-        co_return;
-    }
+}
+
+QCoro::Task<> PlayerNotifier::restoreQueueAfterFailedLoad(PlayerState old, QString failure, std::int64_t g) {
     if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
         try {
             auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()),
                                                            int(old.currentIndex()), old.position());
             co_await reload;
         } catch (...) {
+            logIgnoredFailure(QStringLiteral("Player: loading the old queue again after a failed load"),
+                              QStringLiteral("the old queue is shown and plays on the next choice"));
         }
         if (!current(g)) co_return;
     }
     setState(old.copyWith({.isPlaying = false,
                            .isLoading = false,
                            .isRadioBuffering = false,
-                           .errorMessage = errorWithDetails(L10n::current().errQueueLoad(), *failure)}));
+                           .errorMessage = errorWithDetails(L10n::current().errQueueLoad(), failure)}));
 }
 
 QCoro::Task<> PlayerNotifier::resume() {
@@ -355,12 +377,12 @@ QCoro::Task<> PlayerNotifier::resume() {
     }
 }
 
-QCoro::Task<> PlayerNotifier::pause(bool forAlarm) {
+QCoro::Task<> PlayerNotifier::pause(PauseCause cause) {
     auto alive = keepAlive();
     if (disposed()) co_return;
     const auto g = transportGeneration_.invalidate();
     cancelPlaylistReplacement();
-    if (alarmInterrupted_ && !forAlarm) resumeAfterAlarm_ = false;
+    if (alarmInterrupted_ && cause == PauseCause::user) resumeAfterAlarm_ = false;
     co_await restored();
     if (disposed() || !current(g) || !state().currentTrack()) co_return;
     try {
@@ -398,7 +420,7 @@ QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void>
         if (ringing && !alarmInterrupted_) {
             alarmInterrupted_ = true;
             resumeAfterAlarm_ = engine_.isPlaying();
-            if (resumeAfterAlarm_) co_await pause(true);
+            if (resumeAfterAlarm_) co_await pause(PauseCause::alarm);
         } else if (!ringing && alarmInterrupted_) {
             const bool resumeNow = resumeAfterAlarm_;
             alarmInterrupted_ = false;
@@ -430,21 +452,18 @@ bool PlayerNotifier::tossShuffleActive() const {
            state().playlist().size() >= 2;
 }
 
-std::optional<int> PlayerNotifier::randomTrackIndex() {
-    const int length = int(state().playlist().size());
-    if (length < 2) return std::nullopt;
-    std::uniform_int_distribution<int> pick(0, length - 2);
-    const int r = pick(tossRandom_);
-    return r >= state().currentIndex() ? r + 1 : r;
-}
-
 QCoro::Task<> PlayerNotifier::next() {
     auto alive = keepAlive();
     const auto g = beginSkip();
     auto ready = skipReady(g);
     if (!co_await ready) co_return;
     try {
-        const std::optional<int> random = tossShuffleActive() ? randomTrackIndex() : std::nullopt;
+        const std::optional<int> random =
+            tossShuffleActive()
+                ? randomOtherIndex(
+                      int(state().playlist().size()), int(state().currentIndex()),
+                      [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(tossRandom_); })
+                : std::nullopt;
         if (random) {
             co_await engine_.seekToIndex(*random);
             if (!current(g)) co_return;
@@ -498,10 +517,14 @@ QCoro::Task<> PlayerNotifier::exitApplication() {
     try {
         co_await savePlaybackState();
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Player: saving the playback state on exit"),
+                          QStringLiteral("the application closes with the last saved state"));
     }
     try {
         co_await engine_.stop();
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Player: stopping on exit"),
+                          QStringLiteral("the application closes all the same"));
     }
     if (deps_.mediaSession) deps_.mediaSession->hide();
     if (deps_.closeApplication) deps_.closeApplication();

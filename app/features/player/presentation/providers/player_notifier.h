@@ -11,6 +11,7 @@
 #include "app/features/player/domain/entities/transport_operation_generation.h"
 #include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/player/domain/usecases/player_use_cases.h"
+#include "app/features/player/domain/utils/radio_departure.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 #include "app/features/player/presentation/providers/hearing_contour_switch.h"
@@ -82,7 +83,7 @@ struct PlayerNotifierDependencies {
     // Optional collaborators.
     std::shared_ptr<PlayerMediaSession> mediaSession;
     std::shared_ptr<PlayerRadioAccess> radio;
-    radio::RadioPlayDossier* radioDossier = nullptr;  // the application's dossier when none is given
+    std::shared_ptr<radio::RadioPlayDossier> radioDossier;  // an own dossier when none is given
     // The hearing contour: the stored profile's preference curves (none without a profile), a
     // fresh read of the profile, the switch's provider, and the bands' way to the engine.
     std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readHearingProfile;
@@ -106,7 +107,9 @@ public:
     QCoro::Task<> setPlaylist(QList<Track> tracks, int initialIndex = 0,
                               std::optional<Duration> prebuffer = {});
     QCoro::Task<> resume();
-    QCoro::Task<> pause(bool forAlarm = false);
+    // A pause the alarm asks for is undone when the alarm ends; the user's own pause is not.
+    enum class PauseCause { user, alarm };
+    QCoro::Task<> pause(PauseCause cause = PauseCause::user);
     QCoro::Task<> togglePlayPause();
     QCoro::Task<> next();
     QCoro::Task<> previous();
@@ -151,6 +154,26 @@ private:
     bool current(std::int64_t generation) const { return transportGeneration_.current() == generation; }
     QList<PlaylistAudioItem> audioItems(const QList<Track>& tracks) const;
 
+    // A new queue on its way to the engine: the tracks in play order and the chosen one.
+    struct QueueLoad {
+        QList<Track> tracks;
+        int index = 0;
+        Duration startPosition{0};
+        std::optional<Duration> prebuffer;
+        const Track& track() const { return tracks[index]; }
+        // A queue of one station is opened as a station.
+        bool radio() const { return tracks.size() == 1 && isStationTrack(tracks[index]); }
+    };
+    // The steps of setPlaylist.
+    QueueLoad orderNewQueue(QList<Track> tracks, int initialIndex);
+    Duration noteRadioDeparture(const PlayerState& old, const Track& chosen);
+    QCoro::Task<> clearQueue(PlayerState old, std::int64_t g);
+    void publishQueueLoading(const QueueLoad& load);
+    QCoro::Task<> loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g);
+    void publishStationFailure(const QueueLoad& load, const QString& failure,
+                               const std::exception_ptr& failed);
+    QCoro::Task<> restoreQueueAfterFailedLoad(PlayerState old, QString failure, std::int64_t g);
+
     // Transport.
     QCoro::Task<> publishPlayingTrack(Track track);
     QCoro::Task<> publicationFollowUp(std::shared_ptr<void> alive, std::int64_t token, Track track);
@@ -162,7 +185,6 @@ private:
     std::int64_t beginSkip();
     QCoro::Task<bool> skipReady(std::int64_t g);
     bool tossShuffleActive() const;
-    std::optional<int> randomTrackIndex();
     QCoro::Task<> handleAlarm(std::shared_ptr<void> alive, bool ringing);
     void sendMetadata(const Track& track, Duration duration);
     void sendPlaybackState(bool playing, Duration position, Duration duration, double speed);
@@ -220,8 +242,7 @@ private:
     SerialChain alarmChain_;
     std::mt19937 tossRandom_{std::random_device{}()};
     std::mt19937 shuffleRandom_{std::random_device{}()};
-    std::optional<QString> radioDepartureTrackId_;
-    Duration radioDeparturePosition_{0};
+    RadioDeparture radioDeparture_;
     std::optional<QString> lastPositionTrackId_;
     Duration lastPosition_{0};
     std::optional<QString> engineDurationTrackId_;

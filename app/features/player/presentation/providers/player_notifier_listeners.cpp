@@ -1,5 +1,6 @@
 // The engine's streams folded into the state, and what happens at the end of a track.
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
@@ -83,12 +84,16 @@ QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<vo
         try {
             co_await next();
         } catch (...) {
+            logIgnoredFailure(QStringLiteral("Player: skipping past an unplayable track"),
+                              QStringLiteral("the error stays shown and the user chooses again"));
         }
         co_return;
     }
     try {
         co_await engine_.pause();
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Player: pausing after an unplayable track"),
+                          QStringLiteral("the player shows itself paused"));
     }
     if (!disposed()) publish({.isPlaying = false});
 }

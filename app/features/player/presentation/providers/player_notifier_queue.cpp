@@ -1,6 +1,7 @@
 // Queue edits, shuffle, loop, artwork and the sound settings.
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/features/player/domain/utils/queue_edits.h"
 #include "app/features/player/domain/utils/shuffle_orders.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
@@ -137,12 +138,7 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
         co_return;
     }
     const bool removedCurrent = state().currentTrack() && state().currentTrack()->id == trackId;
-    int i = int(state().currentIndex());
-    if (a < i)
-        --i;
-    else if (removedCurrent && i >= queue.size())
-        i = int(queue.size()) - 1;
-    i = std::clamp(i, 0, int(queue.size()) - 1);
+    const int i = currentIndexAfterRemoval(int(state().currentIndex()), a, removedCurrent, int(queue.size()));
     const Duration start = removedCurrent ? Duration(0) : state().position();
     const bool wasPlaying = state().isPlaying();
 

@@ -1,5 +1,6 @@
 // The playback state kept across runs in the preferences: saving, the debounced position and
 // the restore at creation.
+#include "app/core/logging/ignored_failure.h"
 #include "app/core/logging/log.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
@@ -108,7 +109,8 @@ QCoro::Task<> PlayerNotifier::restorePlaybackState([[maybe_unused]] std::shared_
     try {
         co_await restoreSteps();
     } catch (...) {
-        // What was published before the failure stays; the saved state is only a convenience.
+        logIgnoredFailure(QStringLiteral("Player: restoring the saved playback state"),
+                          QStringLiteral("what was restored before the failure stays"));
     }
     *restoreDone_ = true;
     for (auto waiter : std::exchange(restoreWaiters_, {})) waiter.resume();

@@ -7,6 +7,7 @@
 #include "app/features/player/presentation/providers/playback_settings_providers.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
 #include "app/features/player/presentation/providers/player_service_providers.h"
+#include "app/features/radio/presentation/providers/radio_play_dossier_provider.h"
 
 #include <memory>
 
@@ -43,6 +44,7 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{
         deps.mediaSession = ref.watch(playerMediaSessionProvider);
         deps.radio = ref.watch(playerRadioAccessProvider);
         deps.alarmRinging = ref.watch(alarmRingingProvider);
+        deps.radioDossier = ref.watch(radio::radioPlayDossierProvider);
         ProviderContainer* container = &ref.container();
         deps.crossfadeSeconds = [container] { return container->read(crossfadeProvider).seconds; };
         deps.stopAfterCurrent = [container] { return container->read(stopAfterCurrentProvider); };

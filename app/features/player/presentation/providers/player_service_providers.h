@@ -15,6 +15,7 @@
 #include "app/features/player/domain/usecases/player_use_cases.h"
 #include "app/features/player/presentation/providers/channel_media_session.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/radio/presentation/providers/radio_airtime_priority_provider.h"
 #include "app/features/windows/audio/windows_audio_engine_providers.h"
 #include "platform/state/async_tasks.h"
 #include "platform/state/providers.h"
@@ -34,7 +35,8 @@ inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) { c
 inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
     "audioEngine", [](Ref& ref) {
         auto engine =
-            std::make_shared<AudioEngine>(ref.watch(native_audio::windowsAudioEngineBridgeProvider));
+            std::make_shared<AudioEngine>(ref.watch(native_audio::windowsAudioEngineBridgeProvider), nullptr,
+                                          Clock::system(), ref.watch(radio::radioAirtimePriorityProvider));
         ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
         return engine;
     }};

@@ -1,5 +1,6 @@
 #include "app/features/player/presentation/providers/sleep_timer_notifier.h"
 
+#include "app/core/logging/ignored_failure.h"
 #include "platform/state/async_tasks.h"
 
 namespace torvelina::player {
@@ -55,7 +56,8 @@ QCoro::Task<> SleepTimerNotifier::expire(std::shared_ptr<void> alive) {
             co_await pause;
         }
     } catch (...) {
-        // A pause that fails leaves the timer idle; nobody is there to be told.
+        logIgnoredFailure(QStringLiteral("Sleep timer: pausing playback"),
+                          QStringLiteral("the timer goes idle all the same"));
     }
     expiring_ = false;
     (void)alive;

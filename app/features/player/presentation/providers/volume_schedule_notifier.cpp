@@ -1,6 +1,7 @@
 #include "app/features/player/presentation/providers/volume_schedule_notifier.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "platform/state/async_tasks.h"
 
 #include <QJsonArray>
@@ -28,7 +29,8 @@ QCoro::Task<> applyVolumeQuietly(std::function<QCoro::Task<>(double)> setVolume,
         auto applied = setVolume(volume);
         co_await applied;
     } catch (...) {
-        // The schedule tries again when the active slot changes.
+        logIgnoredFailure(QStringLiteral("Volume schedule: applying the slot's volume"),
+                          QStringLiteral("the schedule tries again when the active slot changes"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/features/settings/presentation/providers/loudness_alignment_notifier.h"
 
+#include "app/core/logging/ignored_failure.h"
 #include "app/core/storage/preference_keys.h"
 
 #include <algorithm>
@@ -109,7 +110,8 @@ QCoro::Task<> LoudnessAlignmentNotifier::applyForPath(std::optional<QString> pat
         auto sent = bridge->setTrackGain(gain);
         co_await sent;
     } catch (...) {
-        // The engine keeps its previous gain; nothing to tell the listener.
+        logIgnoredFailure(QStringLiteral("Loudness alignment: sending the track gain"),
+                          QStringLiteral("the engine keeps its previous gain"));
     }
 }
 

@@ -230,7 +230,7 @@ WindowsEqStoredPreset WindowsEqPresetCodec::decode(const QString& text) {
     Json root;
     try {
         root = Json::parse(text.toStdString());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // bad syntax, or a number beyond a double's range
         refuse(QStringLiteral("Invalid preset JSON: ") + QString::fromUtf8(error.what()));
     }
     if (!root.is_object()) refuse(QStringLiteral("Preset root must be a JSON object"));

@@ -1,5 +1,6 @@
 #include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
 
+#include "app/core/logging/ignored_failure.h"
 #include "app/core/storage/preference_keys.h"
 #include "platform/state/async_tasks.h"
 
@@ -65,6 +66,8 @@ QCoro::Task<> WindowsBitPerfectNotifier::applySavedOutput() {
         auto mode = engine_->setWindowsBitPerfect(enabled);
         co_await mode;
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Bit-perfect output: applying the stored choice"),
+                          QStringLiteral("the choice stays stored and is sent again when changed"));
     }
 }
 
@@ -97,6 +100,8 @@ QCoro::Task<> WindowsBitPerfectNotifier::selectDevice(QString deviceId) {
         auto device = engine_->setWindowsOutputDevice(deviceId);
         co_await device;
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Bit-perfect output: choosing the device"),
+                          QStringLiteral("the choice stays stored and the engine keeps its device"));
     }
 }
 
@@ -110,6 +115,8 @@ QCoro::Task<> WindowsBitPerfectNotifier::setEnabled(bool enabled) {
         auto mode = engine_->setWindowsBitPerfect(enabled);
         co_await mode;
     } catch (...) {
+        logIgnoredFailure(QStringLiteral("Bit-perfect output: switching"),
+                          QStringLiteral("the choice stays stored and the engine keeps its mode"));
     }
 }
 

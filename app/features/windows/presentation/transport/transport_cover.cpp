@@ -2,9 +2,9 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
+#include "app/features/windows/presentation/widgets/artwork_image.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,13 +33,8 @@ void TransportCover::setArtworkPath(const std::optional<QString>& path) {
         return;
     }
     if (*path == decodedPath_) return;
-    QImageReader reader(*path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && full.width() > kDecodeWidth)
-        reader.setScaledSize(QSize(kDecodeWidth, std::max(1, full.height() * kDecodeWidth / full.width())));
     ++decodes_;
-    image_ = reader.read();
+    image_ = decodeArtwork(*path, kDecodeSide);
     decodedPath_ = *path;
     update();
 }

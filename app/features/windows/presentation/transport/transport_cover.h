@@ -15,7 +15,7 @@ class TransportCover : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSide = 56;
-    static constexpr int kDecodeWidth = 112;
+    static constexpr int kDecodeSide = 112;
 
     explicit TransportCover(QWidget* parent = nullptr);
 

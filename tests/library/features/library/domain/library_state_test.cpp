@@ -61,7 +61,12 @@ TEST(LibraryState, DerivedListsAreComputedOncePerValue) {
     EXPECT_EQ(first, &state.displayedTracks());
     EXPECT_EQ(&state.albums(), &state.albums());
     EXPECT_EQ(&state.folderTree(), &state.folderTree());
+    // A change that touches nothing a list depends on keeps what was derived.
+    const LibraryState scanning = state.copyWith({.isScanning = true});
+    EXPECT_EQ(&scanning.displayedTracks(), first);
+    EXPECT_EQ(&scanning.albums(), &state.albums());
     const LibraryState next = state.copyWith({.sortDescending = true});
+    EXPECT_EQ(&next.albums(), &state.albums()) << "albums do not depend on the sort";
     EXPECT_EQ(titles(next.displayedTracks()), (QStringList{"b", "a"}));
     EXPECT_EQ(titles(state.displayedTracks()), (QStringList{"a", "b"})) << "the older value keeps its own";
 }

@@ -30,6 +30,55 @@ TEST(CompareNaturalNames, ComparesDigitRunsAsNumbers) {
     }
 }
 
+// Large libraries sort by keys made once per track; a key pair must order as the names do.
+TEST(NaturalKeyOfName, OrdersAsCompareNaturalNames) {
+    const char* names[] = {
+        "track2",
+        "track10",
+        "Track01",
+        "track1",
+        "a",
+        "ab",
+        "B",
+        "Disc 2",
+        "Disc 10",
+        "x007y",
+        "x7y",
+        "take 99999999999999999999",
+        "take 100000000000000000000",
+        "take 9",
+        "v000000000000000000000001",
+        "v2",
+        "0",
+        "00",
+        "a0",
+        "a/",
+        "a:",
+        "a9",
+        "a 1",
+        "a1b",
+        "a1",
+        "a12",
+        "1a",
+        "10",
+        "9z",
+        "",
+        "\xc3\x84rger 2",
+        "\xc3\xa4rger 10",
+        "\xd0\x94\xd0\xb8\xd1\x81\xd0\xba 3",
+        "\xd0\xb4\xd0\xb8\xd1\x81\xd0\xba 12",
+    };
+    for (const char* a : names) {
+        for (const char* b : names) {
+            const QString na = QString::fromUtf8(a);
+            const QString nb = QString::fromUtf8(b);
+            EXPECT_EQ(signOf(naturalKeyOfName(na).compare(naturalKeyOfName(nb))),
+                      signOf(compareNaturalNames(na, nb)))
+                << a << " vs " << b;
+        }
+    }
+}
+
 TEST(SortKeyOf, SkipsWhatComesBeforeTheFirstDigitOrCasedLetter) {
     const std::pair<const char*, const char*> cases[] = {
         {"(The) End", "The) End"},       {"«Песня»", "Песня»"}, {"...3 Doors", "3 Doors"},
@@ -80,13 +129,16 @@ TEST(SortTracks, YearAndDateAddedPutUndatedTracksLastAscending) {
     Track b = trackAt("/m/b.mp3", "b");
     Track c = trackAt("/m/c.mp3", "c");
     c.year = 1970;
-    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, false)), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, false)),
+              (QStringList{"c", "a", "b"}));
     EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, true)), (QStringList{"b", "a", "c"}));
 
     a.addedAt = QDateTime::fromMSecsSinceEpoch(2000);
     c.addedAt = QDateTime::fromMSecsSinceEpoch(1000);
-    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, false)), (QStringList{"a", "c", "b"}));
-    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, true)), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, false)),
+              (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, true)),
+              (QStringList{"b", "c", "a"}));
 }
 
 TEST(SortTracks, TieBreaksByDiscTrackAndTitle) {

@@ -2,6 +2,7 @@
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_bytes.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,13 @@ protected:
         ASSERT_TRUE(makeAudioFile(music("A/2 two.flac"), {"Two", "Ann", "First", "2001-05-04", "Rock"}));
         ASSERT_TRUE(makeAudioFile(music("B/3 three.mp3"), {"Three", "Bob", "Second", "", ""}));
         paths_ = {music("A/1 one.wav"), music("A/2 two.flac"), music("B/3 three.mp3")};
+    }
+
+    // The index files a pass wrote, and the audio files whose tags it read.
+    void TearDown() override {
+        testing_support::keepFuzzSeedFiles("metadata_index", dir_.path().toStdString(), "metadata_index_v");
+        for (const char* extension : {".wav", ".flac", ".mp3"})
+            testing_support::keepFuzzSeedFiles("embedded_picture", dir_.path().toStdString(), extension);
     }
 
     QString music(const QString& relative) const { return dir_.filePath("music/" + relative); }

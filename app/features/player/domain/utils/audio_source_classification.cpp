@@ -1,4 +1,4 @@
-#include "app/features/player/data/datasources/audio_source_classification.h"
+#include "app/features/player/domain/utils/audio_source_classification.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/features/player/data/datasources/queue_window.h"
+#include "app/features/player/domain/utils/queue_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,12 @@
+#pragma once
+// A failure the caller goes on without: logged as a warning with what failed, why going on is
+// safe, and the error's own text.
+
+#include <QString>
+
+namespace torvelina {
+
+// "<what> failed; <why>" with the exception being handled; call only inside a catch block.
+void logIgnoredFailure(const QString& what, const QString& why);
+
+}  // namespace torvelina

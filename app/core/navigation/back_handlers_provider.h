@@ -1,0 +1,15 @@
+#pragma once
+// `backHandlersProvider`: the back-press handlers of the running application, one list for the
+// root view and every inner screen it shows.
+
+#include "app/core/navigation/back_handlers.h"
+#include "platform/state/provider.h"
+
+#include <memory>
+
+namespace torvelina {
+
+inline const Provider<std::shared_ptr<BackHandlers>> backHandlersProvider{
+    "backHandlers", [](Ref&) { return std::make_shared<BackHandlers>(); }};
+
+}  // namespace torvelina

@@ -1,0 +1,180 @@
+#pragma once
+// The native path of the audio engine front: the effect inputs and wishes it was last given,
+// entering the native engine for the current item and leaving it for the media player, transport
+// while it sounds, and the state poll that keeps its published state fresh. Transitions run one at
+// a time through one chain. UI thread only.
+
+#include "app/audio_player/audio_player.h"
+#include "app/features/player/domain/utils/native_source_choice.h"
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+
+#include "platform/state/clock.h"
+#include "platform/state/serial_chain.h"
+#include "platform/state/stream.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace torvelina::player {
+
+using NativeState = std::shared_ptr<const native_audio::WindowsDynamicAudioState>;
+using SourceGeneration = std::optional<std::int64_t>;
+
+// A native state as the path holds and publishes it.
+inline NativeState sharedNativeState(native_audio::WindowsDynamicAudioState state) {
+    return std::make_shared<const native_audio::WindowsDynamicAudioState>(std::move(state));
+}
+
+// Volume, speed and balance as the user set them; the native engine runs only at speed 1 and a
+// balance within its range.
+struct TransportSettings {
+    double volume = 1.0;
+    double speed = 1.0;
+    double stereoBalanceDb = 0.0;
+    bool allowNativePath() const;
+};
+
+// What the native path needs of the engine front.
+class NativePathFront {
+public:
+    virtual ~NativePathFront() = default;
+    virtual audio::AudioPlayer& mediaPlayer() = 0;
+    // The current item's native file, else the station, when the native engine can play one.
+    virtual std::optional<NativeSource> currentNativeSource() const = 0;
+    // False once a newer source load began than the given one; true when none is given.
+    virtual bool isCurrentSourceLoad(SourceGeneration generation) const = 0;
+    virtual TransportSettings transportSettings() const = 0;
+    // An item on the native path stopped by itself: the screens learn of it as of any other
+    // playback error.
+    virtual void reportPlaybackError(const QString& text) = 0;
+};
+
+enum class NativeTransportRequest { play, pause, stop };
+// What leaving does with the remembered plan and band settings.
+enum class RememberedPlan { keep, forgetUnlessWanted };
+// Whether the media player plays on where the native engine was playing.
+enum class AfterLeaving { stayPaused, resumeIfPlaying };
+// Whether a bit-perfect wish alone asks for the native path.
+enum class BitPerfectWish { counts, ignored };
+
+class NativePathController {
+public:
+    // A skip within the queue leaves the path and comes back with what it had.
+    struct Remembered {
+        eq::WindowsEqPlan plan;
+        native_audio::DynamicEqBandSettings settings;
+    };
+
+    NativePathController(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
+                         NativePathFront& front, Clock& clock);
+    ~NativePathController();
+
+    bool active() const { return *active_.value(); }
+    // The last state the native engine answered with; none while the path is not active.
+    NativeState state() const { return *state_.value(); }
+    Stream<bool> activeStream() const { return active_.stream(); }
+    Stream<NativeState> stateStream() const { return state_.stream(); }
+
+    // Entering and leaving (through the transition chain).
+    QCoro::Task<> enter(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
+                        SourceGeneration generation);
+    QCoro::Task<> leave(RememberedPlan plan, AfterLeaving after);
+    // Enters again for the current item when any processing is wanted and the path is free to run.
+    QCoro::Task<> restoreRequest(SourceGeneration generation);
+    // After a skip away from the native path: enters for the new item with what it had, or leaves
+    // the item to the media player, which plays.
+    QCoro::Task<> restoreAfterStep(Remembered remembered);
+    // Enters for the station with the remembered effects, the remembered plan or else the flat
+    // station plan and the remembered band or else the station's; sends no play.
+    QCoro::Task<> enterStation(SourceGeneration generation);
+
+    // The plan and band to come back with: none unless the path is active and has both.
+    std::optional<Remembered> rememberedForStep() const;
+    // Enters for the new current item with the remembered effects and the given plan and band.
+    QCoro::Task<> enterWith(Remembered remembered);
+
+    // Transport while active.
+    QCoro::Task<> transport(NativeTransportRequest request);
+    QCoro::Task<> seek(std::chrono::microseconds position);
+    QCoro::Task<> setVolume(double volume);
+    QCoro::Task<> setStereoBalanceDb(double balanceDb);
+    QCoro::Task<> setPhaseInvert(bool left, bool right);
+    // Unloads the native engine when active, for good: the front is going away.
+    QCoro::Task<> dispose();
+
+    // Effect operations (the equalizer controller and the output settings).
+    QCoro::Task<> configure(native_audio::NativeDspInputs inputs);
+    QCoro::Task<> enableSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
+    QCoro::Task<> enableDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<> disableDynamicEq();
+    bool canActivateForCurrentSource() const;
+    QCoro::Task<NativeState> setBitPerfect(bool enabled);
+    QCoro::Task<NativeState> setOutputDevice(QString deviceId);
+
+    // One poll tick (the poll loop runs it every 33 ms).
+    QCoro::Task<> pollOnce();
+
+private:
+    bool anyProcessingWanted(BitPerfectWish bitPerfect) const;
+    // Throws SupersededLoadError when a newer source load began than `generation`.
+    void ensureCurrent(SourceGeneration generation) const;
+    native_audio::NativeDspInputs remembered(bool dynamicEqEnabled) const;
+    void remember(const native_audio::NativeDspInputs& inputs);
+    QCoro::Task<> enterUnlocked(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
+                                SourceGeneration generation);
+    QCoro::Task<> leaveUnlocked(RememberedPlan plan, AfterLeaving after);
+    QCoro::Task<> transportUnlocked(NativeTransportRequest request);
+    // Stops the poll, unloads the native engine and publishes the path as gone.
+    QCoro::Task<> dropPath();
+    void publish(NativeState state);
+
+    void startPolling();
+    void stopPolling();
+    static QCoro::Task<> pollLoop(NativePathController* self, std::shared_ptr<bool> alive, std::int64_t token,
+                                  std::shared_ptr<DelayCancellation> wait);
+    QCoro::Task<NativeState> readState();
+    QCoro::Task<NativeState> completionPause();
+
+    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
+    NativePathFront& front_;
+    Clock& clock_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    BehaviorSubject<bool> active_{false};
+    BehaviorSubject<NativeState> state_{NativeState{}};
+    SerialChain transitions_;
+
+    std::optional<eq::WindowsEqPlan> plan_;
+    std::optional<native_audio::DynamicEqBandSettings> dynamicSettings_;
+    native_audio::WidebandCompressorSettings compressor_;
+    native_audio::WindowsBassSettings bass_;
+    native_audio::WindowsCrystalSettings crystal_;
+    native_audio::WindowsReverbSettings reverb_;
+    bool dynamicEqWanted_ = false;
+    bool spectrumWanted_ = false;
+    bool bitPerfectWanted_ = false;
+
+    std::int64_t pollToken_ = 0;
+    // The poll loop's wait: cancelled when polling stops or the path goes.
+    std::shared_ptr<DelayCancellation> pollWait_;
+    bool pollInFlight_ = false;
+    int pollFailures_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> pollBackoffUntil_, lastPollAt_;
+    std::optional<toolkit::EncodableValue> lastStateMap_;
+    NativeState lastState_;
+};
+
+// Why a file on the native path stopped on its own between two polled states (its network read
+// broke off, its output failed), when it did: it played, and now it neither plays nor has ended,
+// and the engine names a reason.
+std::optional<QString> nativeStopReason(const native_audio::WindowsDynamicAudioState* previous,
+                                        const native_audio::WindowsDynamicAudioState& current);
+
+// The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
+eq::WindowsEqPlan windowsRadioFallbackPlan();
+// The dynamic-EQ settings a station gets before the equalizer has supplied any.
+native_audio::DynamicEqBandSettings stationDynamicEqSettings();
+
+}  // namespace torvelina::player

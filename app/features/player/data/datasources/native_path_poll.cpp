@@ -1,0 +1,106 @@
+// The native path's state poll: every 33 ms while the native engine plays, every 250 ms while it
+// is idle, backing off after failures; a file that ended while playing is paused, and one that
+// stopped by itself is reported.
+#include "app/features/player/data/datasources/native_path_controller.h"
+
+#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/windows/audio/windows_poll_policy.h"
+
+#include "platform/state/async_tasks.h"
+
+#include <utility>
+
+namespace torvelina::player {
+
+using native_audio::WindowsDynamicAudioState;
+
+void NativePathController::startPolling() {
+    stopPolling();
+    pollWait_ = std::make_shared<DelayCancellation>();
+    pollLoop(this, alive_, pollToken_, pollWait_);
+}
+
+void NativePathController::stopPolling() {
+    ++pollToken_;  // the running loop ends now, at its wait
+    pollFailures_ = 0;
+    pollBackoffUntil_.reset();
+    if (auto wait = std::exchange(pollWait_, nullptr)) wait->cancel();
+}
+
+QCoro::Task<> NativePathController::pollLoop(NativePathController* self, std::shared_ptr<bool> alive,
+                                             std::int64_t token, std::shared_ptr<DelayCancellation> wait) {
+    while (true) {
+        const bool due = co_await self->clock_.delay(native_audio::kWindowsPollInterval, wait);
+        if (!due || !*alive || self->pollToken_ != token) co_return;
+        startDetached(self->pollOnce(), "polling the native engine");
+    }
+}
+
+std::optional<QString> nativeStopReason(const WindowsDynamicAudioState* previous,
+                                        const WindowsDynamicAudioState& current) {
+    if (previous == nullptr || !previous->playing || previous->completed || current.live) return std::nullopt;
+    if (current.playing || current.completed || !current.loaded || !current.error) return std::nullopt;
+    return current.error;
+}
+
+QCoro::Task<> NativePathController::pollOnce() {
+    if (!active() || pollInFlight_) co_return;
+    const NativeState published = state();
+    const auto now = clock_.now();
+    if ((!published || !published->playing) && lastPollAt_ &&
+        now - *lastPollAt_ < native_audio::kWindowsIdlePollInterval)
+        co_return;
+    lastPollAt_ = now;
+    if (pollBackoffUntil_ && *pollBackoffUntil_ > now) co_return;
+    pollInFlight_ = true;
+    const std::shared_ptr<bool> alive = alive_;
+    try {
+        NativeState fresh = co_await readState();
+        if (!*alive) co_return;
+        if (fresh->completed && fresh->playing && !fresh->live) {
+            NativeState paused = co_await transitions_.run(&NativePathController::completionPause, this);
+            if (!*alive) co_return;
+            if (paused) fresh = paused;
+        }
+        pollFailures_ = 0;
+        pollBackoffUntil_.reset();
+        if (active()) {
+            const std::optional<QString> stopped = nativeStopReason(state().get(), *fresh);
+            publish(fresh);
+            if (stopped) front_.reportPlaybackError(*stopped);
+        }
+    } catch (...) {
+        // A failed read is retried after the back-off; the published state stands meanwhile.
+        if (!*alive) co_return;
+        ++pollFailures_;
+        pollBackoffUntil_ = clock_.now() + native_audio::windowsTelemetryPollRetryDelay(pollFailures_);
+    }
+    pollInFlight_ = false;
+}
+
+// A file that ended while playing: pause it so that the engine reports it stopped.
+QCoro::Task<NativeState> NativePathController::completionPause() {
+    if (!active()) co_return NativeState{};
+    const auto bridge = bridge_;
+    auto fresh = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
+    if (!fresh) throw native_audio::NativeStateError("Native audio state read timed out.");
+    if (!(fresh->completed && fresh->playing)) co_return sharedNativeState(std::move(*fresh));
+    auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kWindowsStateReadTimeout);
+    if (!paused) throw native_audio::NativeStateError("Native audio pause timed out.");
+    co_return sharedNativeState(std::move(*paused));
+}
+
+QCoro::Task<NativeState> NativePathController::readState() {
+    const auto bridge = bridge_;
+    auto map = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
+    if (!map) throw native_audio::NativeStateError("Native audio state read timed out.");
+    const toolkit::EncodableValue fresh(*map);
+    if (lastState_ && lastStateMap_ &&
+        native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
+        co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
+    lastState_ = sharedNativeState(WindowsDynamicAudioState::fromMap(*map));
+    lastStateMap_ = fresh;
+    co_return NativeState(lastState_);
+}
+
+}  // namespace torvelina::player

@@ -1,0 +1,22 @@
+// An equalizer preset file as the preset folder reads it (strict UTF-8, then the preset codec):
+// any text is a stored preset or the codec's format error; a preset that decodes encodes to the
+// codec's exact form, which decodes and encodes to itself.
+
+#include "app/core/utils/strict_utf8.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+#include "fuzz/support/fuzz_inputs.h"
+
+using namespace torvelina;
+using eq::WindowsEqPresetCodec;
+
+TORVELINA_FUZZ_TARGET(eq_preset) {
+    const auto text = decodeStrictUtf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!text) return;
+    QString canonical;
+    try {
+        canonical = WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(*text));
+    } catch (const eq::WindowsEqPresetFormatException&) {
+        return;
+    }
+    TORVELINA_FUZZ_EXPECT(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(canonical)) == canonical);
+}
