@@ -4,8 +4,8 @@
 // library (goal under 300 ms from process start).
 
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/library/data/record_store/record_store.h"
-#include "app/features/library/data/record_store/typed_box.h"
+#include "app/core/storage/record_store.h"
+#include "app/core/storage/typed_box.h"
 #include "app/features/windows/domain/waveform_shaping.h"
 #include "app/features/windows/presentation/waveform_painter.h"
 #include "bench/support/bench_goals.h"
@@ -152,7 +152,7 @@ struct LibraryHome {
         auto opened = records.openBox(QStringLiteral("tracks"));
         if (!opened) return;
         store::Box<library::TrackModel> tracks(opened.value());
-        std::vector<std::pair<store::BoxKey, std::shared_ptr<library::TrackModel>>> all;
+        std::vector<std::pair<store::BoxKey, std::shared_ptr<const library::TrackModel>>> all;
         all.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i) {
             auto model = std::make_shared<library::TrackModel>();
