@@ -202,8 +202,9 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             const std::string path = args.string("path");
             engineTouched = true;
             const torvelina::Result<bool> started = engine.startLoudnessScan(path, sampleSeconds, maxRateHz);
-            return EngineCallReply::success(
-                torvelina::engine::buildLoudnessStartMap(started.ok() && started.value()));
+            // {started: false} means "a scan is running"; a scan that cannot start is a failure.
+            if (!started) return EngineCallReply::error(kNativeAudioErrorCode, started.errorMessage());
+            return EngineCallReply::success(torvelina::engine::buildLoudnessStartMap(started.value()));
         }
         if (method == "scanLoudnessResult")
             return EngineCallReply::success(

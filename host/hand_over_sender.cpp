@@ -12,9 +12,26 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace host {
+
+std::vector<std::string> absoluteHandOverPaths(const std::vector<std::string>& files,
+                                               const std::string& workingFolder) {
+    std::vector<std::string> absolute;
+    absolute.reserve(files.size());
+    for (const std::string& file : files) {
+        const std::filesystem::path path(file);
+        if (path.is_absolute() || workingFolder.empty()) {
+            absolute.push_back(file);
+            continue;
+        }
+        absolute.push_back((std::filesystem::path(workingFolder) / path).lexically_normal().string());
+    }
+    return absolute;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

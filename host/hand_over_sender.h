@@ -14,6 +14,12 @@ struct HandOverTimeouts {
     std::chrono::milliseconds sendTimeout{5000};
 };
 
+// The paths as the running instance must read them: a relative path means this process's own
+// working folder (`workingFolder`), which the running instance does not share, so it is joined
+// to it here; absolute paths are kept as given.
+std::vector<std::string> absoluteHandOverPaths(const std::vector<std::string>& files,
+                                               const std::string& workingFolder);
+
 // Returns how many paths the running instance accepted; the process exits 0 whatever it is.
 int handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
                   HandOverTimeouts timeouts = {});

@@ -1,6 +1,7 @@
 // torvelina_audio: one instance per user and program name. A second start hands its files to the
 // running instance and exits; the first starts the application inside its main window.
 
+#include "host/file_name_check.h"
 #include "host/hand_over_receiver.h"
 #include "host/hand_over_sender.h"
 #include "host/main_window.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,11 +29,17 @@ std::string modulePath(const char* argv0) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const host::ProcessIdentity identity = host::deriveProcessIdentity(modulePath(argv[0]));
-    const std::vector<std::string> files = host::commandLineFileList(arguments);
+    const host::FileNameCheck checked = host::checkFileNames(host::commandLineFileList(arguments));
+    for (const std::string& refusal : checked.refusals)
+        std::fprintf(stderr, "torvelina_audio: %s\n", refusal.c_str());
+    const std::vector<std::string>& files = checked.openable;
 
     host::SingleInstanceLock instanceLock(identity.mutexName);
     if (instanceLock.alreadyExisted()) {
-        host::handOverFiles(identity, files);
+        // The running instance has its own working folder: relative paths are resolved here.
+        std::error_code error;
+        const std::string here = std::filesystem::current_path(error).string();
+        host::handOverFiles(identity, host::absoluteHandOverPaths(files, error ? std::string() : here));
         return 0;
     }
 
@@ -52,8 +60,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window->setQuitOnClose(true);
+    // For smoke tests and start-up measurements: say when the first frame is up, then end.
     if (qEnvironmentVariableIsSet("TORVELINA_EXIT_AFTER_FIRST_FRAME"))
-        window->setShownCallback([] { QCoreApplication::quit(); });
+        window->setShownCallback([] {
+            std::fputs("torvelina_audio: first frame\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
 
     receiver.setMessageHandler([w = window.get()](std::uint32_t tag, const QByteArray& data) {
         return w->handleCopyData(tag, data);

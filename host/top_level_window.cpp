@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace host {
 
 TopLevelWindow::TopLevelWindow(WindowPlacementStore placementStore)
@@ -56,7 +58,11 @@ void TopLevelWindow::savePlacement() {
     WindowPlacement placement;
     placement.normalRect = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     placement.maximized = isMaximized();
-    placementStore_.save(placement);
+    // The next start opens where the window was last saved successfully.
+    if (auto saved = placementStore_.save(placement); !saved) {
+        std::fprintf(stderr, "torvelina_audio: window placement not saved: %s\n",
+                     saved.errorMessage().c_str());
+    }
 }
 
 void TopLevelWindow::destroyWindow() {

@@ -1,9 +1,10 @@
 #include "host/user_config_store.h"
 
+#include "host/atomic_file_replace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace host {
@@ -22,30 +23,21 @@ QString UserConfigStore::filePath(const QString& keyPath, const QString& valueNa
 }
 
 std::optional<QByteArray> UserConfigStore::readBinary(const QString& keyPath,
-                                                          const QString& valueName) const {
+                                                      const QString& valueName) const {
     QFile file(filePath(keyPath, valueName));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
 }
 
 torvelina::Result<void> UserConfigStore::writeBinary(const QString& keyPath, const QString& valueName,
-                                                         const QByteArray& value) const {
+                                                     const QByteArray& value) const {
     const QString path = filePath(keyPath, valueName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return torvelina::Error{"Registry: cannot create the folder of " + path.toStdString()};
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return torvelina::Error{"Registry: cannot write " + path.toStdString() + ": " +
-                                file.errorString().toStdString()};
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(value);
-    if (!file.commit()) {
-        return torvelina::Error{"Registry: cannot write " + path.toStdString() + ": " +
-                                file.errorString().toStdString()};
-    }
-    return {};
+    // Not QSaveFile: on a full disk it renames an empty file over the old value and reports success.
+    return replaceFileAtomically(QFile::encodeName(path).toStdString(),
+                                 std::string_view(value.constData(), static_cast<std::size_t>(value.size())));
 }
 
 }  // namespace host

@@ -54,12 +54,12 @@ std::optional<WindowPlacement> WindowPlacementStore::load(
     return decode(*value, isOnMonitor);
 }
 
-void WindowPlacementStore::save(const WindowPlacement& placement) const {
+torvelina::Result<void> WindowPlacementStore::save(const WindowPlacement& placement) const {
     if (placement.normalRect.width() < kMinimumWindowWidth ||
         placement.normalRect.height() < kMinimumWindowHeight)
-        return;
-    (void)values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
-                                encode(placement));
+        return {};
+    return values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
+                               encode(placement));
 }
 
 }  // namespace host

@@ -32,8 +32,9 @@ public:
     // The saved placement when it is valid: 24 bytes, version 1, at least 960 x 640, and the point
     // 40 right of and 20 below its corner on some monitor.
     std::optional<WindowPlacement> load(const std::function<bool(QPoint)>& isOnMonitor) const;
-    // Saves unless the window is smaller than the minimum; failures are silent.
-    void save(const WindowPlacement& placement) const;
+    // Saves unless the window is smaller than the minimum. A failed save leaves the old value in
+    // place and says why.
+    torvelina::Result<void> save(const WindowPlacement& placement) const;
 
     static QByteArray encode(const WindowPlacement& placement);
     static std::optional<WindowPlacement> decode(const QByteArray& value,

@@ -23,11 +23,11 @@ struct WindowModeError {
 namespace window_mode_errors {
 inline const WindowModeError kInvalidArgument{"invalid_argument", "Expected a boolean value"};
 inline const WindowModeError kBeginFailed{"window_mode_begin_failed",
-                                          "Windows could not begin the window transition"};
+                                          "The window system could not begin the window transition"};
 inline const WindowModeError kCommitFailed{"window_mode_commit_failed",
-                                           "Windows could not commit the window transition"};
+                                           "The window system could not commit the window transition"};
 inline const WindowModeError kRollbackFailed{"window_mode_rollback_failed",
-                                             "Windows could not roll back the window transition"};
+                                             "The window system could not roll back the window transition"};
 inline const WindowModeError kPresentationCancelled{"window_mode_presentation_cancelled",
                                                     "Window presentation was cancelled for rollback"};
 inline const WindowModeError kTransitionAborted{"window_mode_transition_aborted",

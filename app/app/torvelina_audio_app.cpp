@@ -13,13 +13,16 @@
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
 #include "app/features/cloud/data/cloud_track_face.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "app/features/windows/presentation/providers/windows_eq_provider.h"
 #include "app/features/windows/presentation/windows_shell_page.h"
 #include "platform/state/async_tasks.h"
 
+#include <QDebug>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -112,12 +115,21 @@ void TorvelinaAudioApp::startLongLivedServices() {
     // starts its work whether or not a screen shows it.
     (void)container_->read(windowsBitPerfectProvider);
     (void)container_->read(settings::loudnessAlignmentProvider);
+    // The stored equalizer and effects go to both output paths before the player restores its
+    // queue, so the first track is heard with them and can take the native path.
+    try {
+        (void)container_->read(windowsEqProvider);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The equalizer did not start:" << error.what();
+    }
     // The player: its saved queue comes back, and plays when play-on-launch is on.
     (void)container_->read(player::playerProvider);
     // The player screens' visualizer frames live for the whole run; the storage access the library
     // page listens to is settled from the start.
     (void)container_->read(player::audioVisualizerProvider);
     (void)AndroidStorageAccessService::state();
+    // The library: its stored tracks load, and its sources are scanned when they changed.
+    (void)container_->read(library::libraryProvider);
     container_->read(player::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();

@@ -6,6 +6,7 @@
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/binary_messenger_provider.h"
 #include "app/core/services/waveform_service.h"
+#include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
@@ -73,14 +74,17 @@ std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, con
     auto opened = store.openBox(name);
     if (opened) return std::make_shared<Box<T>>(opened.value());
 
-    Log::error(
-        QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
-        QString::fromStdString(opened.errorMessage()));
     // A box held by another running process is not damaged; its file stays as it is.
     if (opened.errorMessage().rfind(store::kBoxLockedPrefix, 0) == 0) {
+        Log::error(QStringLiteral("Коробка ") + name +
+                       QStringLiteral(" занята другим запуском — файл остаётся на месте, запуск прерван"),
+                   QString::fromStdString(opened.errorMessage()));
         error = opened.errorMessage();
         return std::nullopt;
     }
+    Log::error(
+        QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
+        QString::fromStdString(opened.errorMessage()));
     const QString path = boxFilePath(store.folder(), name);
     if (QFileInfo::exists(path)) {
         // The user's data is never deleted: when the file cannot be set aside it stays where it
@@ -109,7 +113,7 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
 
     migrateLegacyFolder(dirs);
 
-    auto store = std::make_shared<RecordStore>(storage);
+    auto store = std::make_shared<RecordStore>(storage, env.nowMs);
     store->registerAdapter(std::make_shared<library::TrackModelAdapter>());
     store->registerAdapter(std::make_shared<audio_dna::HearingProfileModelAdapter>());
     store->registerAdapter(std::make_shared<audio_dna::FrequencyTestResultModelAdapter>());
@@ -161,6 +165,7 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
+        appDirectoriesProvider.overrideWithValue(dirs),
     };
     overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
     // The native engine is reached over the host's engine channel. Without a host (the start-up

@@ -258,21 +258,33 @@ void MpvClientPlayer::setVolume(double volume0to100) {
     (void)setProperty(QStringLiteral("volume"), QString::number(volume0to100, 'f', 6));
 }
 
-void MpvClientPlayer::writeTempoFilter() {
-    (void)setProperty(QStringLiteral("audio-pitch-correction"), QStringLiteral("no"));
-    (void)setProperty(QStringLiteral("af"), QStringLiteral("scaletempo:scale=") + fixedText(rate_ / pitch_));
+void MpvClientPlayer::writeFilterChain() {
+    QStringList chain;
+    if (!equalizerFilter_.isEmpty()) chain.append(equalizerFilter_);
+    if (tempoSet_) {
+        (void)setProperty(QStringLiteral("audio-pitch-correction"), QStringLiteral("no"));
+        chain.append(QStringLiteral("scaletempo:scale=") + fixedText(rate_ / pitch_));
+    }
+    (void)setProperty(QStringLiteral("af"), chain.join(QLatin1Char(',')));
+}
+
+void MpvClientPlayer::setEqualizerFilter(const QString& chain) {
+    equalizerFilter_ = chain;
+    writeFilterChain();
 }
 
 void MpvClientPlayer::setRate(double rate) {
     rate_ = rate;
-    writeTempoFilter();
+    tempoSet_ = true;
+    writeFilterChain();
     if (handlers_.rate) handlers_.rate(rate_);
 }
 
 void MpvClientPlayer::setPitch(double pitch) {
     pitch_ = pitch;
     (void)setProperty(QStringLiteral("speed"), fixedText(pitch_));
-    writeTempoFilter();
+    tempoSet_ = true;
+    writeFilterChain();
     if (handlers_.pitch) handlers_.pitch(pitch_);
 }
 

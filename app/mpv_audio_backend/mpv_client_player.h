@@ -82,6 +82,8 @@ public:
     void setVolume(double volume0to100);
     void setRate(double rate);
     void setPitch(double pitch);
+    // The equalizer's part of the "af" chain; the tempo filter, once set, stays behind it.
+    void setEqualizerFilter(const QString& chain);
     void setPlaylistMode(PlaylistMode mode);
     QCoro::Task<> setShuffle(bool shuffle);
 
@@ -101,7 +103,8 @@ private:
     void handlePropertyChange(std::uint64_t id, const mpv_event_property& property);
     void handleEndFile(const mpv_event_end_file& endFile);
     void updateBuffering();
-    void writeTempoFilter();
+    // "af": the equalizer's chain, then the tempo filter once rate or pitch has been set.
+    void writeFilterChain();
     QString filenameOfEntry(std::int64_t entryId) const;
     void reloadOrderFromMpv();
     std::int64_t entryIdAt(int position) const;
@@ -122,6 +125,8 @@ private:
     bool shuffle_ = false;
     PlaylistMode playlistMode_ = PlaylistMode::none;
     double rate_ = 1.0, pitch_ = 1.0;
+    bool tempoSet_ = false;
+    QString equalizerFilter_;
     std::uint64_t nextReplyId_ = 1;
     std::unordered_map<std::uint64_t, audio::Completer<int>> pendingReplies_;
 };

@@ -44,11 +44,10 @@ QString gainText(double gainDb) {
 // "af" then "volume-gain". libmpv before 0.36 has no "volume-gain": the gain then rides at the
 // end of the filter chain as FFmpeg's volume filter, so the equalizer's preamp is still heard.
 void applyAudioFilter(MpvClientPlayer& player, const QString& filter, double gainDb) {
-    (void)player.setProperty(QStringLiteral("af"), filter);
+    player.setEqualizerFilter(filter);
     if (player.setProperty(QStringLiteral("volume-gain"), gainText(gainDb)).ok() || gainDb == 0.0) return;
     const QString gain = QStringLiteral("lavfi=[volume=volume=") + gainText(gainDb) + QStringLiteral("dB]");
-    (void)player.setProperty(QStringLiteral("af"),
-                             filter.isEmpty() ? gain : filter + QLatin1Char(',') + gain);
+    player.setEqualizerFilter(filter.isEmpty() ? gain : filter + QLatin1Char(',') + gain);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
-// The library benchmarks run under a Qt application (image codecs, the pool threads the scanner
-// hands its batches to) and end with the table of goals.
+// The library and interface benchmarks run under a Qt application (image codecs, the pool threads
+// the scanner hands its batches to, widgets painted offscreen) and end with the table of goals.
 
 #include "bench/library/bench_goals.h"
 
 #include <benchmark/benchmark.h>
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -14,4 +14,12 @@ QString benchDataFolder();
 // Returns the files' paths in path order; empty when it could not be made.
 QStringList taggedLibrary5000();
 
+// 50,000 small tagged files (WAV, FLAC, MP3 in turn) in five parts of 10,000, each part nested
+// as artist/album folders of ten files, with one CUE sheet in every 25th album (200 in the first
+// 20,000 files). Returns the five part folders; empty when it could not be made.
+QStringList nestedLibrary50000();
+
+// 100,000 empty ".mp3" entries in nested folders, for the fingerprint. Returns its root.
+QString fingerprintTree100000();
+
 }  // namespace torvelina::bench

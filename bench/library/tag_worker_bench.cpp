@@ -39,8 +39,8 @@ PassFigures runPass(const QStringList& paths, ScanPass kind) {
     for (qsizetype at = 0; at < paths.size(); at += kMetadataBatchSize) {
         const bool last = at + kMetadataBatchSize >= paths.size();
         MetadataBatchInput input{artworkDir(), paths.mid(at, kMetadataBatchSize), std::nullopt, kind, false,
-                                 last};
-        benchmark::DoNotOptimize(readDesktopMetadataBatch(input, state));
+                                 last, {}};
+        benchmark::DoNotOptimize(readDesktopMetadataBatch(input, state).records);
     }
     PassFigures figures;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -19,13 +19,8 @@ using namespace torvelina;
 
 constexpr QSize kWindow(1920, 1080);
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_ui";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
+// The benchmark's main runs them under its application.
+void ensureApplication() { Q_ASSERT(qApp); }
 
 // A widget painted into a window-sized image, as the window's backing store would be.
 void renderWidget(QWidget& widget, QImage& target) {

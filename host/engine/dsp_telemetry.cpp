@@ -11,11 +11,13 @@ void DynamicBandCells::store(const DynamicBandTelemetry& band) noexcept {
     requestedGainDb = band.requestedGainDb;
     appliedGainDb = band.appliedGainDb;
     isLearning = band.isLearning;
+    bypassed = band.bypassed;
 }
 
 DynamicBandTelemetry DynamicBandCells::load() const noexcept {
-    return {frequencyHz.load(), quality.load(),         maximumCutDb.load(),  detectorLevelDb.load(),
-            thresholdDb.load(), requestedGainDb.load(), appliedGainDb.load(), isLearning.load()};
+    return {frequencyHz.load(),     quality.load(),     maximumCutDb.load(),
+            detectorLevelDb.load(), thresholdDb.load(), requestedGainDb.load(),
+            appliedGainDb.load(),   isLearning.load(),  bypassed.load()};
 }
 
 void DspTelemetry::storeDynamic(const DynamicBandTelemetry& summary,

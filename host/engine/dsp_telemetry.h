@@ -18,6 +18,7 @@ struct DynamicBandCells {
     RelaxedAtomic<double> requestedGainDb{0.0};
     RelaxedAtomic<double> appliedGainDb{0.0};
     RelaxedAtomic<bool> isLearning{false};
+    RelaxedAtomic<bool> bypassed{false};
 
     void store(const DynamicBandTelemetry& band) noexcept;
     DynamicBandTelemetry load() const noexcept;

@@ -20,6 +20,7 @@ EngineValue dynamicBandMap(const DynamicBandTelemetry& band) {
     map.set("requestedGainDb", band.requestedGainDb);
     map.set("appliedGainDb", band.appliedGainDb);
     map.set("isLearning", band.isLearning);
+    map.set("bypassed", band.bypassed);
     return map;
 }
 

@@ -21,6 +21,8 @@ struct DynamicBandTelemetry {
     double requestedGainDb = 0.0;
     double appliedGainDb = 0.0;
     bool isLearning = false;
+    // The track's rate cannot carry the band's frequency: it is left out for this track.
+    bool bypassed = false;
     bool operator==(const DynamicBandTelemetry&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "host/engine/native_engine_texts.h"
 #include "host/engine/output/exclusive_stream_port.h"
 #include "host/engine/output/portaudio_shared_mode_output.h"
+#include "host/engine/output/wasapi_error_text.h"
 #include "platform/base/utf8.h"
 
 namespace torvelina::engine {
@@ -253,7 +254,7 @@ Result<void> NativeAudioEngine::preRollAndStart() {
 }
 
 Result<void> NativeAudioEngine::play() {
-    noticeLostOutput();
+    noticeStoppedItem();
     return record(playItem());
 }
 
@@ -290,7 +291,7 @@ Result<void> NativeAudioEngine::stopItem() {
 }
 
 Result<void> NativeAudioEngine::seek(std::int64_t positionMs) {
-    noticeLostOutput();
+    noticeStoppedItem();
     return record(seekItem(positionMs));
 }
 
@@ -347,7 +348,7 @@ void NativeAudioEngine::setTrackGain(double gainDb) {
 }
 
 Result<void> NativeAudioEngine::configureDsp(const NativeDspConfig& config) {
-    noticeLostOutput();
+    noticeStoppedItem();
     return record(configure(config));
 }
 
@@ -400,17 +401,34 @@ void NativeAudioEngine::unload() {
     if (liveStatus_.state() != LiveState::Failed) liveStatus_.setState(LiveState::Off);
 }
 
-void NativeAudioEngine::noticeLostOutput() {
+void NativeAudioEngine::noticeStoppedItem() {
     if (state_ != ItemState::Playing) return;
-    const bool lost = exclusiveActive() ? exclusive_->deviceLost() : shared_->deviceLost();
-    if (!lost) return;
+    std::string why;
+    ItemState after = ItemState::Paused;
+    if (exclusiveActive()) {
+        if (const int error = exclusive_->streamFailure(); error != 0) {
+            why = classifyAlsaError(error) == AlsaFailure::DeviceGone
+                      ? std::string(texts::kOutputDeviceLost)
+                      : texts::kExclusiveStreamStopped + WasapiErrorText(error);
+        }
+    } else if (shared_->deviceLost()) {
+        why = texts::kOutputDeviceLost;
+    }
+    // A file whose decoder failed (a network read broke off) stops once what it delivered has
+    // played; its decoder is at the break, so play starts it again from the beginning.
+    if (why.empty() && item_.kind != ItemKind::Live && ring_.end() == StreamEnd::Failed &&
+        ring_.fillFrames() == 0) {
+        why = worker_.failureText();
+        after = ItemState::NeedsRestart;
+    }
+    if (why.empty()) return;
     (void)pauseOutput();
-    state_ = ItemState::Paused;
-    lastError_ = texts::kOutputDeviceLost;
+    state_ = after;
+    lastError_ = why;
 }
 
 void NativeAudioEngine::snapshot(EngineSnapshot& out) {
-    noticeLostOutput();
+    noticeStoppedItem();
     out = EngineSnapshot{};
     const bool exclusive = exclusiveActive();
     out.available = shared_->contextReady() || shared_->isOpen() || exclusive;

@@ -88,7 +88,8 @@ public:
     void setOutputDevice(const std::string& deviceId);
     // Never refused, and keeps the last error.
     void unload();
-    // Also notices a lost output device: the item then stops and the state says why.
+    // Also notices an item that stopped on its own (a lost or failed output, a decoder that
+    // failed mid-way): the item then stops and the state says why.
     void snapshot(EngineSnapshot& out);
 
     std::uint32_t sampleRateHz() const { return rateHz_; }
@@ -136,7 +137,7 @@ private:
     Result<void> startThreads();
     Result<void> startDecoder();
     Result<void> preRollAndStart();
-    void noticeLostOutput();
+    void noticeStoppedItem();
     bool loaded() const;
     bool outputOpen() const;
     bool exclusiveActive() const;

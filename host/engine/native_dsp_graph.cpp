@@ -11,6 +11,15 @@ constexpr double kMaximumPreampLinear = 4.0;
 constexpr double kMinimumReverbWet = 1e-9;
 constexpr float kPreampTolerance = 1e-7f;
 constexpr const char* kNodeFailedPrefix = "Native Dynamic EQ configuration failed: ";
+// The rates the dynamic EQ, the compressor and the limiter are built for. A track outside them
+// plays without those nodes (their flags in the state say so) rather than not at all.
+constexpr double kLowestNodeRateHz = 8000.0;
+constexpr double kHighestNodeRateHz = 768000.0;
+
+bool nodesCarry(double sampleRateHz) {
+    return std::isfinite(sampleRateHz) && sampleRateHz >= kLowestNodeRateHz &&
+           sampleRateHz <= kHighestNodeRateHz;
+}
 
 bool allFinite(const std::vector<dsp::BiquadSection>& sections) {
     for (const dsp::BiquadSection& s : sections) {
@@ -61,11 +70,12 @@ Result<std::unique_ptr<NativeDspGraph>> NativeDspGraph::build(const NativeDspCon
     std::unique_ptr<NativeDspGraph> graph(new NativeDspGraph());
     graph->preamp_ = static_cast<float>(config.preampLinear);
     graph->staticCascade_ = dsp::BiquadCascade(config.staticSections);
-    if (config.dynamic.enabled) {
+    const bool nodesCarried = nodesCarry(rate);
+    if (config.dynamic.enabled && nodesCarried) {
         auto done = emplaceNode(graph->dynamicEq_, dsp::DynamicEqBank::create(config.dynamic, rate));
         if (!done) return R::failure(done.errorMessage());
     }
-    if (config.compressor.enabled) {
+    if (config.compressor.enabled && nodesCarried) {
         const dsp::WidebandCompressorSettings& c = config.compressor;
         const dsp::WidebandCompressorSettings settings{
             c.enabled, c.thresholdDbfs, c.ratio, c.kneeDb, c.attackMs, c.releaseMs, c.maximumReductionDb};
@@ -86,7 +96,7 @@ Result<std::unique_ptr<NativeDspGraph>> NativeDspGraph::build(const NativeDspCon
         auto done = emplaceNode(graph->reverb_, dsp::AlgorithmicReverbStereo::create(reverb, rate));
         if (!done) return R::failure(done.errorMessage());
     }
-    if (config.limiter.enabled) {
+    if (config.limiter.enabled && nodesCarried) {
         auto done = emplaceNode(graph->limiter_, dsp::PeakLimiter::create(config.limiter, rate));
         if (!done) return R::failure(done.errorMessage());
     }
@@ -127,7 +137,7 @@ void NativeDspGraph::reportTelemetry(DspTelemetry& telemetry) const noexcept {
         for (std::size_t i = 0; i < bands.size() && i < levels.size(); ++i) {
             bands[i] = {settings[i].frequencyHz,   settings[i].quality,   settings[i].maximumCutDb,
                         levels[i].detectorLevelDb, levels[i].thresholdDb, levels[i].requestedGainDb,
-                        levels[i].appliedGainDb,   levels[i].isLearning};
+                        levels[i].appliedGainDb,   levels[i].isLearning,  dynamicEq_->bandBypassed(i)};
             if (levels[i].appliedGainDb < levels[lowest].appliedGainDb) lowest = i;
             anyLearning = anyLearning || levels[i].isLearning;
         }

@@ -9,8 +9,8 @@ inline constexpr const char* kStationUrlEmpty = "Адрес станции пу�
 inline constexpr const char* kStationUrlNotUtf8 = "Адрес станции не переводится в UTF-8.";
 inline constexpr const char* kNothingLoaded = "No native local file is loaded.";
 inline constexpr const char* kStationConnecting = "Эфир ещё подключается.";
-inline constexpr const char* kSharedStartFailed = "WASAPI start failed: ";
-inline constexpr const char* kSharedPauseFailed = "WASAPI pause failed: ";
+inline constexpr const char* kSharedStartFailed = "ALSA start failed: ";
+inline constexpr const char* kSharedPauseFailed = "ALSA pause failed: ";
 inline constexpr const char* kExclusiveStartFailed = "Битовый вывод не запустился: ";
 inline constexpr const char* kExclusiveFailed = "Битовый вывод: ";
 inline constexpr const char* kLiveNotSeekable = "Эфир не перематывается: у прямого потока нет начала.";
@@ -21,5 +21,6 @@ inline constexpr const char* kConfigureBeforeLoad =
     "Cannot configure DSP before a native local file is loaded.";
 inline constexpr const char* kThreadStartFailed = "Native engine thread failed to start: ";
 inline constexpr const char* kOutputDeviceLost = "Вывод звука прервался: устройство исчезло";
+inline constexpr const char* kExclusiveStreamStopped = "Битовый вывод прервался: ";
 
 }  // namespace torvelina::engine::texts

@@ -200,7 +200,9 @@ void RenderPath::render(float* out, std::uint32_t frames) noexcept {
 
     if (spectrum_ != nullptr) spectrum_->push(out, frames);
 
-    if (ended && readBefore + taken >= written) {
+    // A stream that failed is drained but never reported as played to its end: the engine
+    // stops the item with the decoder's reason instead.
+    if (ended && readBefore + taken >= written && ring_.end() == StreamEnd::Finished) {
         const bool reverb = (current_ != nullptr && current_->reverbActive()) ||
                             (incoming_ != nullptr && incoming_->reverbActive());
         if (!reverb) {

@@ -2,6 +2,11 @@
 
 #include "platform/state/async_tasks.h"
 
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+
 namespace torvelina {
 
 namespace {
@@ -13,9 +18,64 @@ public:
         return std::chrono::system_clock::now();
     }
     QCoro::Task<> delay(std::chrono::milliseconds duration) override { return torvelina::delay(duration); }
+    QCoro::Task<bool> delay(std::chrono::milliseconds duration,
+                            std::shared_ptr<DelayCancellation> cancellation) override;
 };
 
+// One wait on a timer of the thread's event loop that a cancellation can end early. Whichever
+// comes first resumes the waiter, once; the timer's own call arrives queued, so the frame that
+// holds the timer is never destroyed inside the timer's signal.
+struct CancellableTimer {
+    QTimer timer;
+    DelayCancellation* cancellation = nullptr;
+    std::coroutine_handle<> waiter;
+    bool done = false;
+
+    void finish() {
+        if (done) return;
+        done = true;
+        timer.stop();
+        cancellation->clearWake();
+        waiter.resume();
+    }
+};
+
+struct CancellableTimerWait {
+    CancellableTimer* state;
+    std::chrono::milliseconds duration;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> caller) {
+        CancellableTimer* timer = state;
+        timer->waiter = caller;
+        timer->timer.setSingleShot(true);
+        timer->timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(
+            &timer->timer, &QTimer::timeout, &timer->timer, [timer] { timer->finish(); },
+            Qt::QueuedConnection);
+        timer->cancellation->setWake([timer] { timer->finish(); });
+        timer->timer.start(duration);
+    }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<bool> SystemClock::delay(std::chrono::milliseconds duration,
+                                     std::shared_ptr<DelayCancellation> cancellation) {
+    if (cancellation->cancelled()) co_return false;
+    CancellableTimer timer;
+    timer.cancellation = cancellation.get();
+    CancellableTimerWait wait{&timer, duration};
+    co_await wait;
+    co_return !cancellation->cancelled();
+}
+
 }  // namespace
+
+void DelayCancellation::cancel() {
+    if (cancelled_) return;
+    cancelled_ = true;
+    if (auto wake = std::exchange(wake_, nullptr)) wake();
+}
 
 Clock& Clock::system() {
     static SystemClock clock;

@@ -15,6 +15,25 @@ QCoro::Task<> ManualClock::delay(std::chrono::milliseconds duration) {
     co_await wait;
 }
 
+QCoro::Task<bool> ManualClock::delay(std::chrono::milliseconds duration,
+                                     std::shared_ptr<DelayCancellation> cancellation) {
+    if (cancellation->cancelled()) co_return false;
+    const Key key{elapsed_ + duration, asked_++};
+    cancellation->setWake([this, key] { resumeEarly(key); });
+    Wait wait{this, key};
+    co_await wait;
+    cancellation->clearWake();
+    co_return !cancellation->cancelled();
+}
+
+void ManualClock::resumeEarly(const Key& key) {
+    const auto found = waiting_.find(key);
+    if (found == waiting_.end()) return;
+    const auto resume = found->second;
+    waiting_.erase(found);
+    resume.resume();
+}
+
 void ManualClock::advance(std::chrono::milliseconds duration) {
     const auto target = elapsed_ + duration;
     while (!waiting_.empty() && waiting_.begin()->first.first <= target) {

@@ -23,6 +23,8 @@ public:
         return wallStart_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed_);
     }
     QCoro::Task<> delay(std::chrono::milliseconds duration) override;
+    QCoro::Task<bool> delay(std::chrono::milliseconds duration,
+                            std::shared_ptr<DelayCancellation> cancellation) override;
 
     void advance(std::chrono::milliseconds duration);
     std::size_t pendingDelays() const { return waiting_.size(); }
@@ -30,6 +32,9 @@ public:
 private:
     struct Wait;
     using Key = std::pair<std::chrono::milliseconds, std::uint64_t>;  // due time, order asked
+
+    // A cancelled wait resumes at once, out of its turn.
+    void resumeEarly(const Key& key);
 
     std::chrono::steady_clock::time_point steadyStart_{};
     std::chrono::system_clock::time_point wallStart_;

@@ -5,14 +5,18 @@
 // handlers (the host answers the application's calls, the application answers the host's).
 // A messenger that is not connected talks to itself, which single-sided tests use.
 // Messages are delivered on the messengers' (UI) thread, never inline with the send; a handler
-// may answer later and from any thread: the reply is posted back to the UI thread.
+// may answer later and from any thread: the reply is posted back to the UI thread. The sending
+// messenger keeps every call that waits for its reply: when it goes, each still waiting gets "no
+// implementation", so no caller waits forever on a reply that can no longer come.
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace toolkit {
@@ -55,11 +59,16 @@ public:
     bool hasMessageHandler(const QString& channel) const;
 
 private:
+    friend class BinaryReply;
     void deliver(const QString& channel, const QByteArray& message, BinaryMessenger* replyHome,
-                 BinaryReplyCallback onReply);
+                 std::uint64_t replyId);
+    // Runs and forgets the waiting reply callback of a call; a second answer finds nothing.
+    void finishReply(std::uint64_t replyId, const QByteArray& reply);
 
     QHash<QString, BinaryMessageHandler> handlers_;
     BinaryMessenger* peer_ = nullptr;
+    std::map<std::uint64_t, BinaryReplyCallback> pendingReplies_;
+    std::uint64_t nextReplyId_ = 0;
 };
 
 }  // namespace toolkit

@@ -53,13 +53,18 @@ TEST(DynamicEqBank, ReplacesFrequencyQualitiesAndTimesByItsTableAndScalesTheCut)
     }
 }
 
-TEST(DynamicEqBank, CannotBeBuiltWhereTheTopBandIsAboveNyquist) {
-    for (double rate : {22050.0, 28000.0}) {
+TEST(DynamicEqBank, BandsAboveWhatTheRateCarriesAreBypassedForTheTrack) {
+    for (double rate : {22050.0, 28000.0, 28600.0}) {
         auto built = DynamicEqBank::create(DynamicEqBandSettings{}, rate);
-        ASSERT_FALSE(built.ok());
-        EXPECT_EQ(built.errorMessage(), "frequency_hz must be finite and inside the supported range");
+        ASSERT_TRUE(built.ok()) << rate << ": " << built.errorMessage();
+        for (std::size_t band = 0; band + 1 < DynamicEqBank::bandCount; ++band)
+            EXPECT_FALSE(built.value().bandBypassed(band)) << rate << " band " << band;
+        // 14 kHz needs at least 28,572 Hz.
+        EXPECT_EQ(built.value().bandBypassed(DynamicEqBank::bandCount - 1), rate < 28572.0) << rate;
+        if (rate < 28572.0) {
+            EXPECT_EQ(built.value().telemetry().back(), DynamicEqBandTelemetry{}) << rate;  // it rests
+        }
     }
-    EXPECT_TRUE(DynamicEqBank::create(DynamicEqBandSettings{}, 28600.0).ok());
 }
 
 TEST(DynamicEqBank, FirstBandToRefuseFailsTheBank) {

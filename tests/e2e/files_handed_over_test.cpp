@@ -9,8 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRate = CapturedSoundDevice::kRateHz;
-
 class FilesHandedOverTest : public EndToEndTest {};
 
 TEST_F(FilesHandedOverTest, AFileOnTheCommandLinePlaysAndASecondStartsFileReplacesIt) {

@@ -9,6 +9,7 @@
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "app/features/windows/presentation/providers/windows_eq_provider.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "platform/toolkit/standard_method_codec.h"
@@ -67,6 +68,7 @@ TEST_F(RunningProgramTest, ThePlayerAndItsServicesExistAndTheMediaSessionCallsGo
     EXPECT_TRUE(c.exists(player::alarmRingingProvider));
     EXPECT_TRUE(c.exists(windowsBitPerfectProvider));
     EXPECT_TRUE(c.exists(settings::loudnessAlignmentProvider));
+    EXPECT_TRUE(c.exists(windowsEqProvider));
 
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return player().isPlaying() && player().position() > 1500ms; }, 20s));

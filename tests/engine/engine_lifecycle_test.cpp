@@ -13,6 +13,7 @@
 #include "engine/support/engine_harness.h"
 #include "engine/support/result_text.h"
 #include "engine/support/signal_helpers.h"
+#include "engine_fixtures.h"
 
 namespace torvelina::engine {
 namespace {
@@ -69,7 +70,7 @@ TEST(EngineLifecycle, FailedLoadsLeaveNothingHalfOpen) {
 
     h.sink().failNextOpen("device gone");
     EXPECT_FALSE(h.load(sineWav(48000, 1.0)));
-    EXPECT_EQ(h.error, "WASAPI shared device failed: device gone");
+    EXPECT_EQ(h.error, "ALSA shared device failed: device gone");
     s = h.state();
     EXPECT_FALSE(s.loaded);
     EXPECT_EQ(s.durationMs, 0);
@@ -82,6 +83,41 @@ TEST(EngineLifecycle, FailedLoadsLeaveNothingHalfOpen) {
     EXPECT_FALSE(h.load(sineWav(48000, 1.0), 0, tooMany));
     EXPECT_EQ(h.error, "Native static EQ section budget exceeded.");
     EXPECT_FALSE(h.state().loaded);
+}
+
+TEST(EngineLifecycle, AnOggWhoseFirstSoundPacketIsDamagedLoadsAndPlays) {
+    struct Row {
+        const char* file;
+        const char* error;  // "" when it loads
+    };
+    const Row rows[] = {
+        {"first_packet_damaged.ogg", ""},
+        {"every_packet_damaged.ogg", "Native seek failed: reader refused the position."},
+    };
+    for (const Row& row : rows) {
+        EngineHarness h;
+        EXPECT_EQ(h.load(test::fixturePath(row.file)), row.error[0] == '\0') << row.file;
+        EXPECT_EQ(h.error, row.error) << row.file;
+        if (row.error[0] != '\0') continue;
+        ASSERT_EQ(failureText(h.engine().play()), "");
+        ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.completed; })) << row.file;
+        EXPECT_GT(h.state().positionMs, 1900) << row.file;
+    }
+}
+
+TEST(EngineLifecycle, A22050HzTrackPlaysWithTheDefaultDynamicEqAndItsTopBandBypassed) {
+    EngineHarness h;
+    NativeDspConfig config = flatDspConfig();
+    config.dynamic = dsp::DynamicEqBandSettings{};  // on, with the bank's own bands up to 14 kHz
+    ASSERT_TRUE(h.load(sineWav(22050, 1.0), 0, config)) << h.error;
+    ASSERT_EQ(failureText(h.engine().play()), "");
+    ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.dynamicBands[6].frequencyHz > 0.0; }));
+    const EngineSnapshot s = h.state();
+    EXPECT_TRUE(s.dynamicEnabled);
+    EXPECT_EQ(s.error, "");
+    EXPECT_EQ(s.dynamicBands[6].frequencyHz, 14000.0);
+    EXPECT_TRUE(s.dynamicBands[6].bypassed);
+    for (int band = 0; band < 6; ++band) EXPECT_FALSE(s.dynamicBands[band].bypassed) << band;
 }
 
 TEST(EngineLifecycle, RingSizeFollowsTheExactSchemePrefix) {

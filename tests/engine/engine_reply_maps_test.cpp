@@ -121,9 +121,9 @@ TEST(EngineReplyMaps, DynamicBandsBelowTenHertzAreLeftOutButNaNStays) {
     EXPECT_EQ(at(bands[1], "frequencyHz"), EngineValue(10.0));
     EXPECT_EQ(at(bands[1], "isLearning"), EngineValue(true));
     EXPECT_TRUE(std::isnan(at(bands[2], "frequencyHz").asDouble()));
-    EXPECT_EQ(keysOf(bands[0]),
-              (std::vector<std::string>{"frequencyHz", "quality", "maximumCutDb", "detectorLevelDb",
-                                        "thresholdDb", "requestedGainDb", "appliedGainDb", "isLearning"}));
+    EXPECT_EQ(keysOf(bands[0]), (std::vector<std::string>{"frequencyHz", "quality", "maximumCutDb",
+                                                          "detectorLevelDb", "thresholdDb", "requestedGainDb",
+                                                          "appliedGainDb", "isLearning", "bypassed"}));
 }
 
 TEST(EngineReplyMaps, CapabilityMapFollowsTheLoadedItemAndOutputMode) {

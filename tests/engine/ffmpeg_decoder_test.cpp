@@ -169,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BrokenInput,
                          ::testing::Values(BrokenCase{"empty.wav"}, BrokenCase{"garbage.mp3"},
                                            BrokenCase{"truncated.flac"}, BrokenCase{"missing.flac"}));
 
+TEST(FfmpegDecoder, UndecodablePacketsAreSkippedAndOnlyAFileWhereNothingDecodesFails) {
+    struct Row {
+        const char* file;
+        bool decodes;
+    };
+    for (const Row& row : {Row{"first_packet_damaged.ogg", true}, Row{"every_packet_damaged.ogg", false}}) {
+        auto opened = FfmpegDecoder::open(fixturePath(row.file));
+        ASSERT_TRUE(opened.ok()) << row.file << ": " << opened.errorMessage();
+        FfmpegDecoder& decoder = *opened.value();
+        const int64_t resumed = decoder.seek(0);
+        if (!row.decodes) {
+            EXPECT_EQ(resumed, AVERROR_INVALIDDATA) << row.file;
+            continue;
+        }
+        EXPECT_GE(resumed, 0) << row.file;
+        const std::vector<float> samples = decodeAll(decoder);
+        // One damaged packet costs at most its own frames (2048 at this rate and quality).
+        EXPECT_NEAR(static_cast<double>(samples.size()) / 2, 88200.0, 3300.0) << row.file;
+        EXPECT_NEAR(toneAmplitude(samples, 2, 0, 440.0, 44100), 0.5, 0.05) << row.file;
+    }
+}
+
 TEST(FfmpegDecoder, EmptyPathFails) { EXPECT_FALSE(FfmpegDecoder::open("").ok()); }
 
 TEST(FfmpegDecoder, LocalPathWithAColonIsAFileNotAProtocol) {

@@ -146,6 +146,25 @@ TEST(LoudnessFfmpegSourceTest, ExcerptsOfALongFileAreReadAfterSeeks) {
     EXPECT_NEAR(sampled.lufs, whole.lufs, 0.2);
 }
 
+TEST(LoudnessFfmpegSourceTest, AFileWithNeitherLengthNorBitRateIsMeasuredFromExcerptsAfterAPacketScan) {
+    ScratchFolder folder;
+    const auto path = folder.file("piped.flac");
+    // FLAC written to a pipe: its header gives no length and the container no bit rate.
+    ASSERT_TRUE(
+        testing::runCommand("ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i "
+                            "\"anoisesrc=color=pink:amplitude=0.1:sample_rate=44100:duration=60\" "
+                            "-ac 2 -f flac - > " +
+                            testing::quoted(path)));
+    auto source = openFfmpegLoudnessSource(path.string(), 0);
+    ASSERT_TRUE(source.ok()) << source.errorMessage();
+    EXPECT_NEAR(static_cast<double>(source.value()->durationMs()), 60000.0, 1000.0);
+
+    const LoudnessScanResult sampled = scanFile(path, 0, 30);
+    ASSERT_EQ(sampled.code, LoudnessScanCode::measured);
+    EXPECT_GE(sampled.seconds, 29.0);  // three 10-second excerpts, not the whole minute
+    EXPECT_LT(sampled.seconds, 31.0);
+}
+
 TEST(LoudnessFfmpegSourceTest, RateCapMeasuresTheSameLoudness) {
     ScratchFolder folder;
     // Nothing above 20 kHz, so halving the rate removes nothing the meter would count.

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Generates the audio fixtures of the engine tests into the folder given (created if needed).
 # Every file comes from ffmpeg's or sox's own generators; nothing is copied from elsewhere.
-# Re-running is cheap: a folder that already holds the marker file is left alone.
+# Re-running is cheap: a folder that already holds the marker of this version of the script is left
+# alone; a changed script makes the set again.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 out="$1"
 mkdir -p "$out"
 cd "$out"
 # Test processes start in parallel: one generates, the others wait for it.
 exec 9>"$out/.lock"
 flock 9
-[ -f .complete ] && exit 0
+marker=".complete-$(cat "$here/make_fixtures.sh" "$here/damage_ogg_packets.py" | sha1sum | cut -c1-12)"
+[ -f "$marker" ] && exit 0
 
 ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 # The test tone: 440 Hz at half scale in both channels.
@@ -48,6 +51,12 @@ ff -f lavfi -i "aevalsrc=t/40|t/40:sample_rate=44100:duration=20" -ac 2 -c:a lib
 # FLAC written to a pipe: no length in the header and no bit rate.
 ff -f lavfi -i "$(tone 44100 3)" -f flac - > no_length.flac
 
+# Ogg Vorbis whose first packet that carries sound is damaged (FFmpeg's decoder: "Not a Vorbis I
+# audio packet"), and one whose every such packet is. Packets 0-2 are the headers and packet 3
+# only primes the decoder.
+python3 "$here/damage_ogg_packets.py" tone_44100.ogg first_packet_damaged.ogg 4 1
+python3 "$here/damage_ogg_packets.py" tone_44100.ogg every_packet_damaged.ogg 4 100000
+
 # Broken inputs.
 : > empty.wav
 head -c 4096 /dev/urandom > garbage.mp3
@@ -55,4 +64,4 @@ head -c 30 tone_44100_16.flac > truncated.flac
 # Sox's generator as a second source: a one-second 1 kHz mono tone at 22.05 kHz.
 sox -n -r 22050 -c 1 -b 16 sox_1k_mono.wav synth 1 sine 1000 vol 0.5
 
-touch .complete
+touch "$marker"

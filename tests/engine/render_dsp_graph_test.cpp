@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/support/signal_helpers.h"
 #include "host/engine/native_dsp_graph.h"
@@ -112,6 +114,45 @@ TEST(RenderDspGraph, NodesExistOnlyWhenEnabledAndUsable) {
     auto withBank = NativeDspGraph::build(dynamic, 48000);
     ASSERT_TRUE(withBank.ok()) << withBank.errorMessage();
     EXPECT_TRUE(withBank.value()->hasDynamicEq());
+}
+
+TEST(RenderDspGraph, WhatOnlyTheTracksRateMakesInvalidIsBypassedNotRefused) {
+    // The default dynamic EQ (bands at 63 Hz ... 6.3 kHz and 14 kHz), the compressor and the limiter.
+    NativeDspConfig config = flat();
+    config.dynamic = dsp::DynamicEqBandSettings{};
+    config.compressor.enabled = true;
+    config.limiter = {true, -1.0, 100.0};
+    struct Row {
+        std::uint32_t rateHz;
+        bool nodes;  // dynamic EQ, compressor and limiter built
+        std::array<bool, kDynamicBandCount> bypassed;
+    };
+    const Row rows[] = {
+        {44100, true, {false, false, false, false, false, false, false}},
+        {22050, true, {false, false, false, false, false, false, true}},  // 14 kHz > 10,804.5 Hz
+        {11025, true, {false, false, false, false, false, true, true}},
+        {8000, true, {false, false, false, false, false, true, true}},
+        {6000, false, {}},  // below every node's range: the track plays without them
+    };
+    for (const Row& row : rows) {
+        auto built = NativeDspGraph::build(config, row.rateHz);
+        ASSERT_TRUE(built.ok()) << row.rateHz << ": " << built.errorMessage();
+        const NativeDspGraph& graph = *built.value();
+        EXPECT_EQ(graph.hasDynamicEq(), row.nodes) << row.rateHz;
+        EXPECT_EQ(graph.hasCompressor(), row.nodes) << row.rateHz;
+        EXPECT_EQ(graph.hasLimiter(), row.nodes) << row.rateHz;
+        DspTelemetry telemetry;
+        graph.reportTelemetry(telemetry);
+        EngineSnapshot snapshot;
+        telemetry.copyTo(snapshot);
+        for (int band = 0; band < kDynamicBandCount; ++band) {
+            EXPECT_EQ(snapshot.dynamicBands[band].bypassed, row.bypassed[band])
+                << row.rateHz << " band " << band;
+        }
+        std::vector<float> block(2 * 512, 0.25f);
+        built.value()->process(block.data(), 512);  // a bypassed band is simply not there
+        for (float sample : block) ASSERT_TRUE(std::isfinite(sample)) << row.rateHz;
+    }
 }
 
 TEST(RenderDspGraph, PreampCloseToUnityIsNotApplied) {

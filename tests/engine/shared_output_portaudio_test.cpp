@@ -76,13 +76,26 @@ TEST(SharedOutputPortAudio, ChosenDeviceIsUsedAndUnknownOneFails) {
 
     auto refused = output.open(48000, "no_such_device", {&CountingSource::render, &source});
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.errorMessage().rfind("WASAPI shared device failed: ", 0), 0u) << refused.errorMessage();
+    EXPECT_EQ(refused.errorMessage().rfind("ALSA shared device failed: ", 0), 0u) << refused.errorMessage();
     EXPECT_FALSE(output.isOpen());
     EXPECT_TRUE(output.contextReady());
 
     // An id of 64 characters or more is not looked up: the default device plays.
     ASSERT_TRUE(output.open(48000, std::string(64, 'x'), {&CountingSource::render, &source}).ok());
     EXPECT_NE(output.deviceName(), std::string(64, 'x'));
+}
+
+TEST(SharedOutputPortAudio, ACardWhoseMixCannotBeOpenedPlaysThroughTheSystemDefault) {
+    // The card of the endpoint is not there (or a sound server holds it): the shared mix plays
+    // instead, and the name shown is never the raw device id.
+    AlsaCapture::instance();
+    CountingSource source;
+    PortAudioSharedModeOutput output;
+    const std::string endpoint = "hw:CARD=TorvelinaNoSuchCard,DEV=0";
+    auto opened = output.open(48000, endpoint, {&CountingSource::render, &source});
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    EXPECT_FALSE(output.deviceName().empty());
+    EXPECT_EQ(output.deviceName().find("hw:"), std::string::npos) << output.deviceName();
 }
 
 TEST(SharedOutputPortAudio, StopOnClosedOutputSucceedsAndStartFails) {

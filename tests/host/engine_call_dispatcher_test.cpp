@@ -118,6 +118,31 @@ TEST(EngineCallDispatcher, ARefusedVolumeAfterALoadLeavesTheItemLoaded) {
     EXPECT_EQ(engine.log, (std::vector<std::string>{"load /m/a.flac @1500"})) << "balance is not tried";
 }
 
+TEST(EngineCallDispatcher, AScanThatCannotStartIsAFailureNotABusyScanner) {
+    struct Row {
+        std::variant<bool, std::string> answer;
+        Kind kind;
+        EngineValue value;
+        std::string message;
+    };
+    const Row rows[] = {
+        {true, Kind::Success, EngineMap{{"started", true}}, ""},
+        {false, Kind::Success, EngineMap{{"started", false}}, ""},  // one is running
+        {std::string("Loudness scanner: worker thread could not be started."), Kind::Error, EngineValue(),
+         "Loudness scanner: worker thread could not be started."},
+    };
+    for (const Row& row : rows) {
+        FakeEngineOperations engine;
+        engine.scanStart = row.answer;
+        const EngineCallReply reply =
+            dispatchEngineCall(engine, "scanLoudnessStart", EngineMap{{"path", "/m/a.flac"}});
+        EXPECT_EQ(reply.kind, row.kind) << row.message;
+        EXPECT_EQ(reply.value, row.value) << row.message;
+        EXPECT_EQ(reply.message, row.message);
+        if (row.kind == Kind::Error) EXPECT_EQ(reply.code, "native_audio_error");
+    }
+}
+
 TEST(EngineCallDispatcher, NamesCompareExactlyAndFailuresInsideTheEngineUnload) {
     FakeEngineOperations engine;
     EXPECT_EQ(dispatch(engine, "playdynamic", EngineValue()).kind, Kind::NotImplemented);

@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace host::testing {
@@ -21,6 +22,8 @@ public:
     std::shared_future<void> loadGate;
     bool throwOnPlay = false;
     bool loudnessCancel = false;
+    // What a scan start answers: true, false (one is running), or an error text.
+    std::variant<bool, std::string> scanStart = true;
 
     torvelina::engine::EngineSnapshot snapshot() override {
         torvelina::engine::EngineSnapshot s;
@@ -82,7 +85,8 @@ public:
     torvelina::Result<bool> startLoudnessScan(const std::string& path, std::int32_t s,
                                               std::int32_t r) override {
         log.push_back("scan " + path + " " + std::to_string(s) + " " + std::to_string(r));
-        return true;
+        if (const std::string* error = std::get_if<std::string>(&scanStart)) return torvelina::Error{*error};
+        return std::get<bool>(scanStart);
     }
     torvelina::engine::LoudnessScanReply loudnessScanResult() override { return {}; }
     void setLoudnessCancelRequested(bool cancel) override { loudnessCancel = cancel; }

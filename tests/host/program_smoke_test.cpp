@@ -33,33 +33,47 @@ TEST(ProgramSmoke, StartsLoadsAppAndExitsAfterFirstFrame) {
 }
 
 TEST(ProgramSmoke, ASecondStartHandsItsFilesOverAndExitsAtOnce) {
-    QTemporaryDir runtime;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("XDG_DATA_HOME", runtime.path() + "/data");
-    env.insert("XDG_CONFIG_HOME", runtime.path() + "/config");
-    env.insert("HOME", runtime.path());
-    const QString program = QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio");
+    // With the session's runtime folder, and without one (the private folder under the cache).
+    for (const bool sessionFolder : {true, false}) {
+        QTemporaryDir runtime;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("XDG_RUNTIME_DIR");
+        if (sessionFolder) env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_CACHE_HOME", runtime.path() + "/cache");
+        env.insert("XDG_DATA_HOME", runtime.path() + "/data");
+        env.insert("XDG_CONFIG_HOME", runtime.path() + "/config");
+        env.insert("HOME", runtime.path());
+        const QString program = QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio");
 
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    // The first instance listens once its window exists.
-    const QString socket = runtime.path() + "/torvelina-audio/TorvelinaAudioWindowReady.sock";
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(socket) && timer.elapsed() < 30000) QThread::msleep(50);
-    ASSERT_TRUE(QFileInfo::exists(socket));
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(program, {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        // The first instance listens once its window exists.
+        const QString folder = sessionFolder ? runtime.path() + "/torvelina-audio"
+                                             : runtime.path() + "/cache/torvelina-audio/runtime";
+        const QString socket = folder + "/TorvelinaAudioWindowReady.sock";
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(socket) && timer.elapsed() < 30000) QThread::msleep(50);
+        ASSERT_TRUE(QFileInfo::exists(socket)) << socket.toStdString();
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(program, {"/music/other.flac"});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running) << "the first instance keeps running";
+        // The second start also names a file whose name is not UTF-8 (Latin-1 "é"): it is refused
+        // by name, never handed over mangled.
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral("/bin/sh"),
+                     {"-c", "exec \"$0\" \"$(printf '/music/caf\\351.flac')\" /music/other.flac", program});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitCode(), 0);
+        const QByteArray errors = second.readAllStandardError();
+        EXPECT_TRUE(errors.contains("Cannot open \"/music/caf\\xE9.flac\": its name is not UTF-8 text"));
+        EXPECT_EQ(errors.contains("runtime folder " + folder.toUtf8()), !sessionFolder)
+            << errors.toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running) << "the first instance keeps running";
 
-    first.terminate();
-    first.waitForFinished(10000);
+        first.terminate();
+        first.waitForFinished(10000);
+    }
 }

@@ -3,8 +3,13 @@
 #include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <csignal>
 
 using host::WindowPlacement;
 using host::WindowPlacementStore;
@@ -85,4 +90,34 @@ TEST(WindowPlacementStore, SavesOnlyWindowsOfAtLeastTheMinimumSize) {
     EXPECT_FALSE(store.load(anywhere));
     store.save({QRect(3, 4, 1000, 700), true});
     EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(3, 4, 1000, 700), true}));
+}
+
+TEST(WindowPlacementStore, AWriteThatFailsLeavesTheOldValueInPlace) {
+    // A full disk, stood in for by a file-size limit: the write fails part-way.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const WindowPlacementStore store{host::UserConfigStore(root.path())};
+    const WindowPlacement old{QRect(10, 20, 1000, 700), false};
+    ASSERT_TRUE(store.save(old).ok());
+
+    struct Row {
+        const char* name;
+        rlim_t limitBytes;
+    };
+    for (const Row& row : {Row{"nothing fits", 0}, Row{"a part fits", 10}}) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = row.limitBytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const auto result = store.save({QRect(30, 40, 1100, 800), true});
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+        EXPECT_FALSE(result.ok()) << row.name;
+        EXPECT_EQ(store.load(anywhere), old) << row.name;
+        // No temporary file is left behind.
+        const QDir key(root.path() + "/Software/TORVELINA/Audio");
+        EXPECT_EQ(key.entryList(QDir::Files), QStringList{"WindowPlacement"}) << row.name;
+    }
 }

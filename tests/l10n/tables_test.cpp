@@ -50,8 +50,8 @@ TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
             EXPECT_FALSE(t.text.contains(QStringLiteral("{1}")))
                 << code.constData() << " " << t.name.toStdString();
         }
-        EXPECT_EQ(names.size(), 965u + 15u) << code.constData();
-        EXPECT_EQ(AppLocalizations::kMemberCount, 965);
+        EXPECT_EQ(names.size(), 971u + 15u) << code.constData();
+        EXPECT_EQ(AppLocalizations::kMemberCount, 971);
     }
 }
 
@@ -109,13 +109,14 @@ TEST(Tables, OutsideEnglishTimerMinutesIsTheShortMinutesText) {
     }
 }
 
-TEST(Tables, OnlyTheFiveMembersHoldLineBreaks) {
+TEST(Tables, OnlyTheSixMembersHoldLineBreaks) {
     for (const QByteArray& code : ownTables()) {
         const auto texts = allMemberTexts(*table(code));
         for (const MemberText& t : texts) {
             const bool allowed = t.name == QLatin1String("backupRestoreConfirmBody") ||
                                  t.name == QLatin1String("errNoOutputDevice") ||
                                  t.name == QLatin1String("errStationNotResponding") ||
+                                 t.name == QLatin1String("incomingFilesSkipped") ||
                                  t.name == QLatin1String("wLibraryEmptyHint") ||
                                  t.name == QLatin1String("wNoStations");
             if (!allowed) {

@@ -160,7 +160,7 @@ TEST(ProviderContainer, FamilyMakesOneProviderPerArgument) {
 TEST(ProviderContainer, FutureProviderGoesFromLoadingToDataOrError) {
     const FutureProvider<int> slow{"slow", [](Ref&) -> QCoro::Task<int> { co_return 5; }};
     const FutureProvider<int> failing{"failing", [](Ref&) -> QCoro::Task<int> {
-                                          throw std::runtime_error("Windows native audio returned no state.");
+                                          throw std::runtime_error("Native audio returned no state.");
                                           co_return 0;
                                       }};
     const FutureProvider<int> waiting{"waiting", [](Ref&) -> QCoro::Task<int> {
@@ -170,7 +170,7 @@ TEST(ProviderContainer, FutureProviderGoesFromLoadingToDataOrError) {
     ProviderContainer container;
     EXPECT_EQ(container.read(slow), AsyncValue<int>::data(5));
     ASSERT_TRUE(container.read(failing).hasError());
-    EXPECT_EQ(container.read(failing).error()->message, "Windows native audio returned no state.");
+    EXPECT_EQ(container.read(failing).error()->message, "Native audio returned no state.");
 
     EXPECT_TRUE(container.read(waiting).isLoading());
     std::vector<AsyncValue<int>> heard;

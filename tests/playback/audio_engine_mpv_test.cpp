@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/audio_fixtures.h"
+#include "support/drain_events.h"
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
@@ -32,6 +33,8 @@ protected:
         positions.cancel();
         indices.cancel();
         runTask(engine->dispose());
+        // Calls the disposed player failed resume on the event loop: let them end.
+        testing_support::drainEvents();
     }
     static PlaylistAudioItem item(const QString& path,
                                   std::optional<std::chrono::milliseconds> clipStart = {},

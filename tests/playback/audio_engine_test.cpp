@@ -16,6 +16,7 @@
 #include "playback/fake_audio_platform.h"
 #include "playback/fake_engine_channel.h"
 #include "playback/native_state_maps.h"
+#include "support/drain_events.h"
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
@@ -32,9 +33,7 @@ using toolkit::EncodableValue;
 
 namespace {
 
-void drainEvents() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using testing_support::drainEvents;
 
 class AudioEngineTest : public ::testing::Test {
 protected:
@@ -343,4 +342,53 @@ TEST_F(AudioEngineTest, QueueEditsFollowTheMediaPlayer) {
     mark = media().requests.size();
     runTask(engine->insertPlaylistItem(99, item(a)));
     EXPECT_EQ(after(mark), std::vector<std::string>{"insert 3"});
+}
+
+TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {
+    struct Row {
+        const char* name;
+        bool playing, completed, live;
+        const char* error;  // "" for none
+        bool reported;
+    };
+    const Row rows[] = {
+        {"the network read broke off", false, false, false, "Network read failed: End of file", true},
+        {"the output failed", false, false, false, "Битовый вывод прервался: код -5 (Input/output error)",
+         true},
+        {"the file ended", false, true, false, "", false},
+        {"still playing", true, false, false, "", false},
+        {"a station (its supervision reports it)", false, false, true, "Станция замолчала и не отозвалась.",
+         false},
+        {"paused by the caller", false, false, false, "", false},
+    };
+    const WindowsDynamicAudioState playing = WindowsDynamicAudioState::fromMap(validStateMap(42000));
+    for (const Row& row : rows) {
+        EncodableMap next = validStateMap(43000, row.playing);
+        next.set("completed", row.completed);
+        next.set("live", row.live);
+        next.set("error", std::string(row.error));
+        const WindowsDynamicAudioState current = WindowsDynamicAudioState::fromMap(next);
+        const std::optional<QString> reason = nativeStopReason(&playing, current);
+        EXPECT_EQ(reason.has_value(), row.reported) << row.name;
+        if (row.reported) {
+            EXPECT_EQ(*reason, QString::fromUtf8(row.error)) << row.name;
+        }
+        EXPECT_FALSE(nativeStopReason(nullptr, current)) << row.name;
+        EXPECT_FALSE(nativeStopReason(&current, current)) << row.name;  // already stopped: said once
+    }
+
+    // Through the poll: the reason reaches the playback errors once.
+    loadFile();
+    runTask(engine->enableWindowsDynamicEq(inputs()));
+    clock.advance(33ms);
+    drainEvents();
+    EncodableMap broken = validStateMap(43000, false);
+    broken.set("error", std::string("Network read failed: End of file"));
+    host.answer("getDynamicState", broken);
+    for (int tick = 0; tick < 20; ++tick) {
+        clock.advance(33ms);
+        drainEvents();
+    }
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Network read failed: End of file")});
+    EXPECT_FALSE(engine->isPlaying());
 }

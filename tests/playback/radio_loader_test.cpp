@@ -87,8 +87,8 @@ TEST(RadioLoader, FailureTextsOfTheConnectionWait) {
          {Case{{Kind::drops, {}}, "Эфир погашен во время подключения."},
           Case{{Kind::fails, {}}, "Станция не открылась."},
           Case{{Kind::refused,
-                QStringLiteral("Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.")},
-               "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB."}}) {
+                QStringLiteral("Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB.")},
+               "Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB."}}) {
         LoaderRig rig;
         rig.path.scripts[kFirst] = c.script;
         auto load = probe(rig.loader.loadRadioWithMetadata(StationAddresses{kFirst, {}, {}}));

@@ -6,6 +6,7 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/services/alarm_ringing_service.h"
 #include "app/core/services/media_session_service.h"
+#include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
@@ -38,6 +39,7 @@ protected:
         torvelina::testing::registerApplicationAdapters(*records);
         ASSERT_TRUE(records->openBox("tracks").ok());
         ASSERT_TRUE(records->openBox("hearing_profiles").ok());
+        ASSERT_TRUE(records->openBox("playlists").ok());
         for (const char* method : {"setTrackGain", "setBitPerfect"})
             host.answer(method, playback_test::validStateMap());
         host.answer("listOutputDevices", toolkit::EncodableList{});
@@ -49,6 +51,10 @@ protected:
             library::recordStoreProvider.overrideWithValue(records),
             library::trackBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<library::TrackModel>>(records->box("tracks"))),
+            library::playlistBoxProvider.overrideWithValue(
+                std::make_shared<store::Box<library::PlaylistModel>>(records->box("playlists"))),
+            appDirectoriesProvider.overrideWithValue(
+                AppDirectories{dir.filePath("support"), dir.filePath("documents")}),
             audio_dna::hearingProfileBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
                     records->box("hearing_profiles"))),

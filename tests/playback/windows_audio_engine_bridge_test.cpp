@@ -63,14 +63,14 @@ TEST_F(BridgeTest, NullErrorAndMissingRepliesReachTheCaller) {
         runTask(bridge.playDynamic());
         FAIL();
     } catch (const NativeStateError& error) {
-        EXPECT_STREQ(error.what(), "Windows native audio returned no state for playDynamic.");
+        EXPECT_STREQ(error.what(), "Native audio returned no state for playDynamic.");
     }
     host.answer("getDynamicState", nullptr);
     try {
         runTask(bridge.getDynamicStateMap());
         FAIL();
     } catch (const NativeStateError& error) {
-        EXPECT_STREQ(error.what(), "Windows native audio returned no state.");
+        EXPECT_STREQ(error.what(), "Native audio returned no state.");
     }
     host.fail("seekDynamic", "native_audio_error", "Nothing is loaded.");
     try {

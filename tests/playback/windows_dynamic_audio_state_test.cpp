@@ -149,7 +149,7 @@ TEST(WindowsDynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
 TEST(WindowsDynamicAudioState, OutputSummary) {
     useEnglish();
     WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap());
-    EXPECT_EQ(state.outputSummary(), QStringLiteral("Windows shared mode • 44.1 kHz"));
+    EXPECT_EQ(state.outputSummary(), QStringLiteral("Shared mode (system mixer) • 44.1 kHz"));
     state.exclusiveActive = true;
     state.sampleRateHz = 96000;
     state.outputBits = 24;
@@ -203,8 +203,8 @@ TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
     EXPECT_EQ(parsed.defaultOutputDevice, QStringLiteral("Speakers"));
     EXPECT_EQ(parsed.sharedMixFormatLabel(), QStringLiteral("44.1 kHz | 24-bit in 32-bit | 2 ch"));
 
-    EXPECT_EQ(capabilityError(capabilityMap(4)), "Unsupported Windows audio bridge schema: 4");
-    EXPECT_EQ(capabilityError(capabilityMap("3")), "Unsupported Windows audio bridge schema: 3");
+    EXPECT_EQ(capabilityError(capabilityMap(4)), "Unsupported native audio bridge schema: 4");
+    EXPECT_EQ(capabilityError(capabilityMap("3")), "Unsupported native audio bridge schema: 3");
 
     EncodableMap schema2 = capabilityMap(2);
     schema2.erase(EncodableValue("nativeDynamicLocalImplemented"));
@@ -217,17 +217,17 @@ TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
     noMix.set("sharedMixFormatAvailable", false);
     EXPECT_EQ(WindowsAudioEngineCapabilities::fromMap(noMix).sharedMixFormatLabel(), std::nullopt);
     noMix.set("sharedMixFormatAvailable", true);
-    EXPECT_EQ(capabilityError(noMix), "Invalid Windows shared mix format");
+    EXPECT_EQ(capabilityError(noMix), "Invalid shared mix format");
 
     EncodableMap blankBackend = capabilityMap();
     blankBackend.set("activeBackend", " ");
-    EXPECT_EQ(capabilityError(blankBackend), "Invalid Windows audio capability: activeBackend");
+    EXPECT_EQ(capabilityError(blankBackend), "Invalid native audio capability: activeBackend");
     EncodableMap badFormats = capabilityMap();
     badFormats.set("nativeDynamicLocalFormats", EncodableList{"flac", ""});
-    EXPECT_EQ(capabilityError(badFormats), "Invalid Windows audio capability: nativeDynamicLocalFormats");
+    EXPECT_EQ(capabilityError(badFormats), "Invalid native audio capability: nativeDynamicLocalFormats");
     EncodableMap badBands = capabilityMap();
     badBands.set("nativeDynamicBandCount", 0);
-    EXPECT_EQ(capabilityError(badBands), "Invalid Windows audio capability: nativeDynamicBandCount");
+    EXPECT_EQ(capabilityError(badBands), "Invalid native audio capability: nativeDynamicBandCount");
 
     WindowsAudioEngineCapabilities floatMix = parsed;
     floatMix.sharedMixIsFloat = true;

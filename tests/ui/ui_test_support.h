@@ -3,6 +3,7 @@
 // holding what start-up hands the root view: the preferences, the boxes and an engine channel
 // with no host behind it (its calls go unanswered, as start-up's would without a host).
 
+#include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
@@ -36,6 +37,11 @@ struct TempPreferences {
             library::recordStoreProvider.overrideWithValue(records),
             library::trackBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<library::TrackModel>>(records->box(QStringLiteral("tracks")))),
+            library::playlistBoxProvider.overrideWithValue(
+                std::make_shared<store::Box<library::PlaylistModel>>(
+                    records->box(QStringLiteral("playlists")))),
+            appDirectoriesProvider.overrideWithValue(AppDirectories{
+                dir.filePath(QStringLiteral("support")), dir.filePath(QStringLiteral("documents"))}),
             audio_dna::hearingProfileBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
                     records->box(QStringLiteral("hearing_profiles")))),
@@ -50,6 +56,7 @@ private:
         registerApplicationAdapters(*opened);
         (void)opened->openBox(QStringLiteral("tracks"));
         (void)opened->openBox(QStringLiteral("hearing_profiles"));
+        (void)opened->openBox(QStringLiteral("playlists"));
         return opened;
     }
 };

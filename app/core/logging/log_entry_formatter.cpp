@@ -42,7 +42,26 @@ QString symbolOf(LogLevel level) {
     return {};
 }
 
+const QString kReset = QStringLiteral("\x1b[0m");
+const QString kFramePrefix = QStringLiteral("│ ");
+
 }  // namespace
+
+QStringList unframedLogLines(const QStringList& framedLines) {
+    QStringList plain;
+    plain.reserve(framedLines.size());
+    for (QString line : framedLines) {
+        if (line.startsWith(QLatin1Char('\x1b'))) {
+            const qsizetype end = line.indexOf(QLatin1Char('m'));
+            if (end >= 0) line.remove(0, end + 1);
+        }
+        if (line.endsWith(kReset)) line.chop(kReset.size());
+        if (line.startsWith(u'┌') || line.startsWith(u'├') || line.startsWith(u'└')) continue;
+        if (line.startsWith(kFramePrefix)) line.remove(0, kFramePrefix.size());
+        plain << line;
+    }
+    return plain;
+}
 
 QStringList formatLogEntry(const LogEntry& entry) {
     const QString top = QStringLiteral("┌") + QString(kLineWidth, QChar(u'─'));

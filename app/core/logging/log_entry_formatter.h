@@ -18,4 +18,8 @@ struct LogEntry {
 
 QStringList formatLogEntry(const LogEntry& entry);
 
+// The same lines as plain text, for a file: without the colour escapes, the borders and the
+// dividers, and without the frame's "│ " in front. Lines that are not framed pass unchanged.
+QStringList unframedLogLines(const QStringList& framedLines);
+
 }  // namespace torvelina

@@ -102,7 +102,8 @@ void ZhurnalNaDisk::output(const QStringList& lines) {
     try {
         const QString stamp = timestamp(clock_());
         QByteArray block;
-        for (const QString& line : lines) {
+        // The console keeps its colours and frames; the file gets plain text lines.
+        for (const QString& line : unframedLogLines(lines)) {
             const QString text = stamp + QStringLiteral("  ") + line + QLatin1Char('\n');
             block += text.toUtf8();
             counter_ += text.size();  // UTF-16 code units, as the size estimate has always counted

@@ -1,6 +1,7 @@
 #pragma once
 // The disk log: every log entry is printed to the console and appended, line by line with a
-// timestamp, to "torvelina-zhurnal.txt" in the application-support folder. At 512 KiB the file
+// timestamp and as plain text (no colour escapes, no frame), to "torvelina-zhurnal.txt" in the
+// application-support folder. At 512 KiB the file
 // turns into the one backup "torvelina-zhurnal-1.txt". Any failure of the file only turns the
 // disk half off; nothing here ever stops the application.
 

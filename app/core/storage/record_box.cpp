@@ -1,10 +1,13 @@
 #include "app/core/storage/record_box.h"
 
+#include "app/core/logging/log.h"
 #include "app/core/storage/byte_buffer.h"
 #include "app/core/storage/crc32.h"
+#include "app/core/storage/file_set_aside.h"
 #include "app/core/storage/record_codec.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QtGlobal>
@@ -126,7 +129,8 @@ bool RecordBox::shouldCompact(std::int64_t superseded, std::size_t liveKeys) {
 }
 
 Result<std::shared_ptr<RecordBox>> RecordBox::open(const QString& folder, const QString& name,
-                                                   std::shared_ptr<const AdapterRegistry> registry) {
+                                                   std::shared_ptr<const AdapterRegistry> registry,
+                                                   const NowMs& nowMs) {
     QString dir = folder;
     if (dir.endsWith(QLatin1Char('\\')) || (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))) dir.chop(1);
     if (!QDir().mkpath(dir))
@@ -134,7 +138,7 @@ Result<std::shared_ptr<RecordBox>> RecordBox::open(const QString& folder, const 
                                                            dir.toStdString());
     std::shared_ptr<RecordBox> box(new RecordBox(dir, name.toLower(), std::move(registry)));
     if (auto opened = box->openFiles(); !opened) return opened.error();
-    if (auto loaded = box->load(); !loaded) {
+    if (auto loaded = box->load(nowMs); !loaded) {
         box->open_ = true;
         (void)box->close();
         return loaded.error();
@@ -175,7 +179,7 @@ Result<void> RecordBox::openFiles() {
     return {};
 }
 
-Result<void> RecordBox::load() {
+Result<void> RecordBox::load(const NowMs& nowMs) {
     struct stat st {};
     if (::fstat(dataFd_, &st) != 0)
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
@@ -218,11 +222,46 @@ Result<void> RecordBox::load() {
         return Result<void>::failure(e.what());
     }
     if (o < total) {
-        // Everything from the first bad frame on is cut away, good frames behind it included.
+        // Everything from the first bad frame on is cut away, good frames behind it included, so
+        // the whole file is kept aside first: what the cut drops can still be recovered by hand.
+        const std::int64_t epochMs = nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
+        if (auto kept = keepDamagedCopy(bytes, epochMs); !kept) return kept;
         if (::ftruncate(dataFd_, off_t(o)) != 0)
             return Result<void>::failure(systemError("Could not repair", dataFilePath()));
+        repairDroppedBytes_ = std::int64_t(total - o);
+        Log::warning(
+            QStringLiteral("Коробка %1 повреждена: с байта %3 отрезано %2 байт (битый кадр и всё после "
+                           "него); весь файл сохранён как %4")
+                .arg(name_)
+                .arg(repairDroppedBytes_)
+                .arg(std::int64_t(o))
+                .arg(repairCopyPath_));
     }
     writeOffset_ = std::int64_t(o);
+    return {};
+}
+
+Result<void> RecordBox::keepDamagedCopy(const std::vector<unsigned char>& bytes, std::int64_t epochMs) {
+    // Never over an earlier copy: two repairs within one millisecond get the next free name.
+    constexpr int kNameAttempts = 1000;
+    QString target;
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+        target = brokenFilePath(dataFilePath(), epochMs + attempt);
+        fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return Result<void>::failure(systemError("Could not keep a copy of the damaged box", target));
+    const bool written = writeAll(fd, bytes.data(), bytes.size(), 0) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(QFile::encodeName(target).constData());
+        errno = writeErrno;
+        return Result<void>::failure(systemError("Could not keep a copy of the damaged box", target));
+    }
+    syncDirectory(folder_);
+    repairCopyPath_ = target;
     return {};
 }
 

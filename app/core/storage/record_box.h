@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,9 +47,15 @@ public:
     };
     using KeyedValue = std::pair<BoxKey, RecordValue>;
 
-    // Opens (creating when missing) the box `name` in `folder`, repairing a damaged tail.
+    // Wall clock in epoch milliseconds: names the copy a repair keeps.
+    using NowMs = std::function<std::int64_t()>;
+
+    // Opens (creating when missing) the box `name` in `folder`, repairing a damaged tail. The
+    // repair keeps the whole damaged file as "<data file>.broken-<epoch ms>" and logs what it cut;
+    // when that copy cannot be written the open fails and the file stays untouched.
     static Result<std::shared_ptr<RecordBox>> open(const QString& folder, const QString& name,
-                                                   std::shared_ptr<const AdapterRegistry> registry);
+                                                   std::shared_ptr<const AdapterRegistry> registry,
+                                                   const NowMs& nowMs = {});
     ~RecordBox();
     RecordBox(const RecordBox&) = delete;
     RecordBox& operator=(const RecordBox&) = delete;
@@ -82,6 +89,9 @@ public:
     int compactionCount() const { return compactions_; }
     bool compactionDisabled() const { return compactionDisabled_; }
     const std::optional<std::string>& lastCompactionError() const { return lastCompactionError_; }
+    // What the repair at open did: the copy of the damaged file and the bytes cut from it.
+    const QString& repairCopyPath() const { return repairCopyPath_; }
+    std::int64_t repairDroppedBytes() const { return repairDroppedBytes_; }
 
     // The thresholds of the compaction rule, exposed so callers and tests state them once.
     static bool shouldCompact(std::int64_t superseded, std::size_t liveKeys);
@@ -89,7 +99,8 @@ public:
 private:
     RecordBox(QString folder, QString name, std::shared_ptr<const AdapterRegistry> registry);
     Result<void> openFiles();
-    Result<void> load();
+    Result<void> load(const NowMs& nowMs);
+    Result<void> keepDamagedCopy(const std::vector<unsigned char>& bytes, std::int64_t epochMs);
     Result<void> writeBatch(const std::vector<std::pair<BoxKey, std::optional<RecordValue>>>& operations);
     Result<void> compact();
     void requireOpen() const;
@@ -108,6 +119,8 @@ private:
     int compactions_ = 0;
     bool compactionDisabled_ = false;
     std::optional<std::string> lastCompactionError_;
+    QString repairCopyPath_;
+    std::int64_t repairDroppedBytes_ = 0;
 };
 
 }  // namespace torvelina::store

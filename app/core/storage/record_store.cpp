@@ -2,8 +2,8 @@
 
 namespace torvelina::store {
 
-RecordStore::RecordStore(QString folder)
-    : folder_(std::move(folder)), registry_(std::make_shared<AdapterRegistry>()) {}
+RecordStore::RecordStore(QString folder, RecordBox::NowMs nowMs)
+    : folder_(std::move(folder)), nowMs_(std::move(nowMs)), registry_(std::make_shared<AdapterRegistry>()) {}
 
 bool RecordStore::registerAdapter(std::shared_ptr<const TypeAdapter> adapter) {
     return registry_->registerAdapter(std::move(adapter));
@@ -12,7 +12,7 @@ bool RecordStore::registerAdapter(std::shared_ptr<const TypeAdapter> adapter) {
 Result<std::shared_ptr<RecordBox>> RecordStore::openBox(const QString& name) {
     const QString lower = name.toLower();
     if (auto it = boxes_.find(lower); it != boxes_.end() && it->second->isOpen()) return it->second;
-    auto opened = RecordBox::open(folder_, lower, registry_);
+    auto opened = RecordBox::open(folder_, lower, registry_, nowMs_);
     if (!opened) return opened.error();
     boxes_[lower] = opened.value();
     return opened;

@@ -15,7 +15,8 @@ namespace torvelina::store {
 
 class RecordStore {
 public:
-    explicit RecordStore(QString folder);
+    // `nowMs` names the copies that repairs of damaged boxes keep (the system clock when empty).
+    explicit RecordStore(QString folder, RecordBox::NowMs nowMs = {});
 
     const QString& folder() const { return folder_; }
 
@@ -32,6 +33,7 @@ public:
 
 private:
     QString folder_;
+    RecordBox::NowMs nowMs_;
     std::shared_ptr<AdapterRegistry> registry_;
     std::map<QString, std::shared_ptr<RecordBox>> boxes_;
 };

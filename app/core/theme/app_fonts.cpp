@@ -160,10 +160,15 @@ QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
     return loaded;
 }
 
+QString AppFonts::fontsourceDir() {
+    QString dir = findFontsourceDir(QCoreApplication::applicationDirPath());
+    if (dir.isEmpty()) dir = findFontsourceDir(libraryDir());
+    return dir;
+}
+
 QStringList AppFonts::ensureLoaded() {
     static const QStringList loaded = [] {
-        QString dir = findFontsourceDir(QCoreApplication::applicationDirPath());
-        if (dir.isEmpty()) dir = findFontsourceDir(libraryDir());
+        const QString dir = fontsourceDir();
         QStringList families = dir.isEmpty() ? QStringList{} : loadFrom(dir);
         substituteMissing(families);
         useLanguage(QString());

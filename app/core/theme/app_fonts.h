@@ -22,6 +22,9 @@ public:
 
     // The "@fontsource" folder found from `startDir` upwards, or empty.
     static QString findFontsourceDir(const QString& startDir);
+    // The "@fontsource" folder of this installation (from the program's folder, then the
+    // application library's), or empty.
+    static QString fontsourceDir();
 
     // The system faces that draw the scripts our families lack, in the order they are tried:
     // Armenian, then the CJK faces with the Han forms of `languageCode` ("ja", "ko", "zh" ...)

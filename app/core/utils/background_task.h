@@ -8,32 +8,36 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace torvelina {
 
-// The job's exception, if any, is rethrown in the awaiting coroutine.
+// The job's exception, if any, is rethrown in the awaiting coroutine. The result is moved, never
+// copied, back to the caller (a QFuture would keep a copy of its own, and a large implicitly
+// shared value would then be copied again on its next change).
 template <class Job, class R = std::invoke_result_t<Job&>>
 QCoro::Task<R> runInBackground(Job job) {
-    using Outcome =
-        std::variant<std::conditional_t<std::is_void_v<R>, std::monostate, R>, std::exception_ptr>;
-    QFuture<Outcome> future = QtConcurrent::run([job = std::move(job)]() mutable -> Outcome {
+    using Outcome = std::variant<std::monostate, std::conditional_t<std::is_void_v<R>, std::monostate, R>,
+                                 std::exception_ptr>;
+    auto outcome = std::make_shared<Outcome>();
+    QFuture<void> done = QtConcurrent::run([job = std::move(job), outcome]() mutable {
         try {
             if constexpr (std::is_void_v<R>) {
                 job();
-                return std::monostate{};
+                outcome->template emplace<1>();
             } else {
-                return job();
+                outcome->template emplace<1>(job());
             }
         } catch (...) {
-            return std::current_exception();
+            outcome->template emplace<2>(std::current_exception());
         }
     });
-    Outcome outcome = co_await future;
-    if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) std::rethrow_exception(*failure);
-    if constexpr (!std::is_void_v<R>) co_return std::move(std::get<0>(outcome));
+    co_await done;
+    if (auto* failure = std::get_if<2>(outcome.get())) std::rethrow_exception(*failure);
+    if constexpr (!std::is_void_v<R>) co_return std::move(std::get<1>(*outcome));
 }
 
 }  // namespace torvelina

@@ -1,5 +1,8 @@
 #include "host/engine/analysis/ffmpeg_loudness_source.h"
 
+#include "host/engine/decode/ffmpeg_error.h"
+#include "host/engine/decode/media_duration.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,7 +13,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -54,7 +56,6 @@ public:
 
 private:
     bool convert(const std::uint8_t** input, int inputSamples);
-    std::int64_t readDuration(const std::string& path) const;
 
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
     std::unique_ptr<AVCodecContext, CodecFreer> decoder_;
@@ -144,26 +145,10 @@ Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) 
     packet_.reset(av_packet_alloc());
     frame_.reset(av_frame_alloc());
     if (!packet_ || !frame_) return Error{"FFmpeg: out of memory"};
-    durationMs_ = readDuration(path);
+    // The decoder's own rules, down to the bounded packet scan of a file that states neither
+    // its length nor its bit rate: without a length the excerpt plan would read it whole.
+    durationMs_ = mediaDurationMs(format, streamIndex_, packet_.get(), remote ? std::string() : path);
     return {};
-}
-
-std::int64_t FfmpegLoudnessSource::readDuration(const std::string& path) const {
-    std::int64_t micros = 0;
-    const AVStream* stream = format_->streams[streamIndex_];
-    if (format_->duration > 0) {
-        micros = format_->duration;
-    } else if (stream->duration > 0) {
-        micros = av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000});
-    } else {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(std::filesystem::u8path(path), error);
-        const std::int64_t bitRate = format_->bit_rate > 0 ? format_->bit_rate : stream->codecpar->bit_rate;
-        if (!error && size > 0 && bitRate > 0) {
-            micros = av_rescale(static_cast<std::int64_t>(size), 8000000, bitRate);
-        }
-    }
-    return micros >= 1 ? micros / 1000 : 0;
 }
 
 bool FfmpegLoudnessSource::convert(const std::uint8_t** input, int inputSamples) {
@@ -231,6 +216,7 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
             if (packet_->stream_index == streamIndex_)
                 sent = avcodec_send_packet(decoder_.get(), packet_.get());
             av_packet_unref(packet_.get());
+            if (isUndecodablePacket(sent)) continue;  // skipped, as the player's decoder does
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 failure = sent;
                 break;

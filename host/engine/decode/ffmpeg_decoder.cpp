@@ -94,6 +94,10 @@ int FfmpegDecoder::feedDecoder() {
         sent = avcodec_send_packet(codec, packet);
     }
     av_packet_unref(packet);
+    if (isUndecodablePacket(sent)) {
+        skippedError_ = sent;
+        return 0;
+    }
     return sent == AVERROR(EAGAIN) ? 0 : sent;
 }
 
@@ -124,10 +128,13 @@ int FfmpegDecoder::read(void* destination, int byteCount) {
         }
         const int received = pipeline_.receiveAndConvert();
         if (received == 0) {
+            decodedAny_ = true;
             continue;
         }
         if (received == AVERROR_EOF) {
             decoderDrained_ = true;
+        } else if (received == AVERROR_INVALIDDATA) {
+            skippedError_ = received;  // a frame the decoder could not make: go on with the next
         } else if (received == AVERROR(EAGAIN)) {
             const int fed = feedDecoder();
             if (fed < 0) {
@@ -141,6 +148,10 @@ int FfmpegDecoder::read(void* destination, int byteCount) {
     }
     if (delivered > 0) {
         return static_cast<int>(delivered);
+    }
+    // A file where nothing decodes is broken, not finished.
+    if (error == 0 && decoderDrained_ && !decodedAny_) {
+        return skippedError_;
     }
     return error;
 }
@@ -174,17 +185,27 @@ int64_t FfmpegDecoder::seek(int64_t positionMs) {
     }
     pipeline_.clearBuffer();
     inputExhausted_ = decoderDrained_ = resamplerFlushed_ = false;
+    skippedError_ = 0;
 
     const int64_t requestedFrame = av_rescale(positionMs, pipeline_.outputRateHz(), 1000);
     AVFrame* frame = pipeline_.frame();
     while (true) {
         const int received = avcodec_receive_frame(pipeline_.codec(), frame);
         if (received == 0) {
+            decodedAny_ = true;
             break;
         }
         if (received == AVERROR_EOF) {
             decoderDrained_ = true;
+            // Nothing from here on decodes: the position leads nowhere.
+            if (skippedError_ < 0) {
+                return skippedError_;
+            }
             return requestedFrame;
+        }
+        if (received == AVERROR_INVALIDDATA) {
+            skippedError_ = received;
+            continue;
         }
         if (received != AVERROR(EAGAIN)) {
             return received;

@@ -31,7 +31,8 @@ public:
     bool isNetworkInput() const noexcept { return network_; }
 
     // Interleaved signed 32-bit samples: bytes written (whole samples), 0 once the file is
-    // finished, or a negative FFmpeg code when nothing could be delivered.
+    // finished, or a negative FFmpeg code when nothing could be delivered. Packets the decoder
+    // refuses are skipped; a file where no packet decodes ends with the decoder's code.
     int read(void* destination, int byteCount);
     // The same as floats in [-1, 1) (sample x 2^-31), `frames` frames of info().channels
     // samples: frames written, 0 at the end, or a negative FFmpeg code.
@@ -53,6 +54,10 @@ private:
     bool inputExhausted_ = false;
     bool decoderDrained_ = false;
     bool resamplerFlushed_ = false;
+    // Undecodable packets are skipped; the last one's code stands for a file where nothing
+    // decodes at all.
+    bool decodedAny_ = false;
+    int skippedError_ = 0;
 };
 
 }  // namespace torvelina::engine

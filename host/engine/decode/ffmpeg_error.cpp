@@ -1,5 +1,6 @@
 #include "host/engine/decode/ffmpeg_error.h"
 
+#include <cerrno>
 #include <string>
 
 extern "C" {
@@ -14,6 +15,11 @@ std::string ffmpegErrorText(int code) {
         return "error " + std::to_string(code);
     }
     return text;
+}
+
+bool isUndecodablePacket(int error) noexcept {
+    return error < 0 && error != AVERROR(EAGAIN) && error != AVERROR_EOF && error != AVERROR(ENOMEM) &&
+           error != AVERROR(EINVAL);
 }
 
 }  // namespace torvelina::engine

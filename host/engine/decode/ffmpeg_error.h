@@ -13,4 +13,8 @@ inline constexpr int kLiveStationSilent = -1002;
 // FFmpeg's own description of an error code.
 std::string ffmpegErrorText(int code);
 
+// A packet the decoder refuses (damaged data: "Not a Vorbis I audio packet") is skipped, as
+// FFmpeg's own tools do; running out of memory or a misuse of the decoder is not.
+bool isUndecodablePacket(int error) noexcept;
+
 }  // namespace torvelina::engine

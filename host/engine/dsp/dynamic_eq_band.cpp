@@ -25,7 +25,7 @@ double levelDb(double power) noexcept {
 }
 
 double bandFrequencyHz(double frequencyHz, double sampleRateHz) noexcept {
-    return std::clamp(frequencyHz, 10.0, 0.49 * sampleRateHz);
+    return std::clamp(frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz));
 }
 
 std::optional<std::string> firstRangeError(const DynamicEqBandSettings& s, double sampleRateHz) {
@@ -39,7 +39,7 @@ std::optional<std::string> firstRangeError(const DynamicEqBandSettings& s, doubl
         return std::string("sample_rate must be finite and inside the supported range");
     }
     const Check checks[] = {
-        {"frequency_hz", s.frequencyHz, 10.0, std::max(10.0, 0.49 * sampleRateHz)},
+        {"frequency_hz", s.frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz)},
         {"quality", s.quality, 0.1, 18.0},
         {"detector_quality", s.detectorQuality, 0.1, 18.0},
         {"maximum_cut_db", s.maximumCutDb, 0.0, 6.0},

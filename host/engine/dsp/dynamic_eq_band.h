@@ -6,10 +6,16 @@
 #include "host/engine/dsp/dynamic_eq_band_settings.h"
 #include "platform/base/result.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace torvelina::dsp {
+
+// The highest band frequency a rate carries: just below its Nyquist frequency.
+inline double highestBandFrequencyHz(double sampleRateHz) noexcept {
+    return std::max(10.0, 0.49 * sampleRateHz);
+}
 
 class DynamicEqBand {
 public:

@@ -1,5 +1,6 @@
 #include "host/engine/dsp/dynamic_eq_bank.h"
 
+#include <cmath>
 #include <utility>
 
 namespace torvelina::dsp {
@@ -51,19 +52,27 @@ Result<DynamicEqBank> DynamicEqBank::create(const DynamicEqBandSettings& setting
     const auto bandSettings = bandSettingsFor(settings);
     std::vector<DynamicEqBand> bands;
     bands.reserve(bandCount);
-    for (const DynamicEqBandSettings& band : bandSettings) {
+    std::array<bool, bandCount> bypassed{};
+    for (std::size_t i = 0; i < bandCount; ++i) {
+        const DynamicEqBandSettings& band = bandSettings[i];
+        // Only the track's rate makes such a band invalid: the track plays without it.
+        if (std::isfinite(sampleRateHz) && std::isfinite(band.frequencyHz) &&
+            band.frequencyHz > highestBandFrequencyHz(sampleRateHz)) {
+            bypassed[i] = true;
+            continue;
+        }
         auto built = DynamicEqBand::create(band, sampleRateHz);
         if (!built) {
             return Result<DynamicEqBank>::failure(built.errorMessage());
         }
         bands.push_back(std::move(built).value());
     }
-    return DynamicEqBank(bandSettings, std::move(bands));
+    return DynamicEqBank(bandSettings, std::move(bands), bypassed);
 }
 
 DynamicEqBank::DynamicEqBank(const std::array<DynamicEqBandSettings, bandCount>& bandSettings,
-                             std::vector<DynamicEqBand> bands)
-    : bandSettings_(bandSettings), bands_(std::move(bands)) {}
+                             std::vector<DynamicEqBand> bands, std::array<bool, bandCount> bypassed)
+    : bandSettings_(bandSettings), bands_(std::move(bands)), bypassed_(bypassed) {}
 
 void DynamicEqBank::process(float* block, std::size_t frames) noexcept {
     if (block == nullptr || frames == 0) {
@@ -82,8 +91,9 @@ void DynamicEqBank::reset() noexcept {
 
 std::array<DynamicEqBandTelemetry, DynamicEqBank::bandCount> DynamicEqBank::telemetry() const noexcept {
     std::array<DynamicEqBandTelemetry, bandCount> result;
+    std::size_t carried = 0;
     for (std::size_t i = 0; i < bandCount; ++i) {
-        result[i] = bands_[i].telemetry();
+        if (!bypassed_[i]) result[i] = bands_[carried++].telemetry();
     }
     return result;
 }

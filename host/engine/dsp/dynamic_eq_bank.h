@@ -17,7 +17,9 @@ class DynamicEqBank {
 public:
     static constexpr std::size_t bandCount = 7;
 
-    // Configuring thread. The first band that refuses its settings fails the whole bank with its text.
+    // Configuring thread. A band whose frequency the rate cannot carry (above 0.49 x the rate,
+    // the 14 kHz band of a 22,050 Hz track) is bypassed for that track; the first band that
+    // refuses its settings otherwise fails the whole bank with its text.
     static Result<DynamicEqBank> create(const DynamicEqBandSettings& settings, double sampleRateHz);
 
     // The effective settings of each band, in band order, before any range check.
@@ -30,8 +32,11 @@ public:
     // Render thread.
     void reset() noexcept;
 
-    // Render thread, after a block.
+    // Render thread, after a block. A bypassed band reports the resting values.
     std::array<DynamicEqBandTelemetry, bandCount> telemetry() const noexcept;
+
+    // Any thread: whether band `index` is bypassed for this track's rate.
+    bool bandBypassed(std::size_t index) const noexcept { return index < bandCount && bypassed_[index]; }
 
     const std::array<DynamicEqBandSettings, bandCount>& bandSettings() const noexcept {
         return bandSettings_;
@@ -39,10 +44,11 @@ public:
 
 private:
     DynamicEqBank(const std::array<DynamicEqBandSettings, bandCount>& bandSettings,
-                  std::vector<DynamicEqBand> bands);
+                  std::vector<DynamicEqBand> bands, std::array<bool, bandCount> bypassed);
 
     std::array<DynamicEqBandSettings, bandCount> bandSettings_;
-    std::vector<DynamicEqBand> bands_;  // exactly bandCount, filled at build
+    std::vector<DynamicEqBand> bands_;  // the bands the rate carries, in band order, filled at build
+    std::array<bool, bandCount> bypassed_{};
 };
 
 }  // namespace torvelina::dsp

@@ -227,6 +227,13 @@ std::string alsaEndpointId(const std::string& cardId, int device) {
     return "hw:CARD=" + cardId + ",DEV=" + std::to_string(device);
 }
 
+std::string alsaEndpointName(const std::string& endpointId) {
+    for (const PcmEndpoint& endpoint : AlsaPcmBackend().playbackEndpoints()) {
+        if (endpoint.id == endpointId) return endpoint.name;
+    }
+    return {};
+}
+
 std::vector<PcmEndpoint> AlsaPcmBackend::playbackEndpoints() {
     std::vector<PcmEndpoint> endpoints;
     snd_pcm_info_t* rawPcmInfo = nullptr;
@@ -252,8 +259,10 @@ std::vector<PcmEndpoint> AlsaPcmBackend::playbackEndpoints() {
             snd_pcm_info_set_subdevice(pcmInfo.get(), 0);
             snd_pcm_info_set_stream(pcmInfo.get(), SND_PCM_STREAM_PLAYBACK);
             if (snd_ctl_pcm_info(ctl.get(), pcmInfo.get()) < 0) continue;  // a capture-only device
-            endpoints.push_back(
-                {alsaEndpointId(cardId, device), friendlyName(name, snd_pcm_info_get_name(pcmInfo.get()))});
+            std::string listed = friendlyName(name, snd_pcm_info_get_name(pcmInfo.get()));
+            // The list shows names, never a raw device id.
+            if (listed.empty()) listed = cardId + ", " + std::to_string(device);
+            endpoints.push_back({alsaEndpointId(cardId, device), std::move(listed)});
         }
     }
     return endpoints;

@@ -20,4 +20,7 @@ public:
 // "hw:CARD=<card id>,DEV=<device>": card ids survive re-plugging, card numbers do not.
 std::string alsaEndpointId(const std::string& cardId, int device);
 
+// The listed name of an endpoint ("card name, device name"); empty when no card has it.
+std::string alsaEndpointName(const std::string& endpointId);
+
 }  // namespace torvelina::engine

@@ -39,6 +39,8 @@ struct ExclusiveFormat {
 struct ExclusiveFormatList {
     bool probed = false;
     std::vector<ExclusiveFormat> formats;  // in probe order
+    // Why the device could not be opened (ALSA's error), when it was not probed.
+    int openError = 0;
     bool operator==(const ExclusiveFormatList&) const = default;
 };
 

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "host/engine/output/wasapi_error_text.h"
+
 namespace torvelina::engine {
 
 namespace {
@@ -21,7 +23,13 @@ ExclusiveChoice ExclusiveOutputChoice::choose(const std::string& deviceId, std::
         choice.attempts = attempt;
         choice.bitPerfectNote.clear();
         const ExclusiveFormatList formats = catalog_.probeExclusiveFormats(deviceId);
-        if (const auto kind = bestKind(formats, sampleRateHz, 2)) {
+        if (!formats.probed) {
+            // A device that could not even be asked (busy, gone) says so; it did not refuse the rate.
+            const char* what = classifyAlsaError(formats.openError) == AlsaFailure::DeviceGone
+                                   ? "устройство не найдено: "
+                                   : "не удалось открыть устройство: ";
+            choice.bitPerfectNote = what + WasapiErrorText(formats.openError) + kFallbackSuffix;
+        } else if (const auto kind = bestKind(formats, sampleRateHz, 2)) {
             auto output = std::make_unique<ExclusiveModeOutput>(backend_, options_);
             auto opened = output->open(deviceId, ExclusiveFormat{sampleRateHz, *kind, 2}, filler);
             if (opened) {

@@ -13,7 +13,7 @@
 //   if (choice.output) filler.prepare(choice.output->format().kind, choice.output->bufferFrames());
 //   else { note = choice.bitPerfectNote; open the shared output; }
 // A card takes one exclusive stream at a time: destroy the previous output before choosing again.
-// While playing, poll `deviceLost()` / `failureError()` of the output to notice a card that went
+// While playing, poll `failureError()` of the output to notice a card that went
 // away or a stream that failed.
 
 #include <chrono>

@@ -32,8 +32,9 @@ public:
     virtual double latencyMs() const = 0;
     virtual std::string deviceName() const = 0;
     // --- any thread ------------------------------------------------------------------------
-    // True once a running stream lost its device.
-    virtual bool deviceLost() const = 0;
+    // The ALSA error (negative) that ended a running stream on its own, 0 while none has;
+    // cleared by the next start.
+    virtual int streamFailure() const = 0;
 };
 
 }  // namespace torvelina::engine

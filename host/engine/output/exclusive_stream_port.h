@@ -31,7 +31,7 @@ public:
     std::int32_t bitDepth() const override;
     double latencyMs() const override;
     std::string deviceName() const override;
-    bool deviceLost() const override { return output_ && output_->deviceLost(); }
+    int streamFailure() const override { return output_ ? output_->failureError() : 0; }
 
 private:
     std::unique_ptr<PcmBackend> backend_;

@@ -1,5 +1,7 @@
 #include "host/engine/output/output_endpoint_catalog.h"
 
+#include <cerrno>
+
 namespace torvelina::engine {
 
 std::vector<OutputEndpoint> OutputEndpointCatalog::listEndpoints() const {
@@ -30,9 +32,10 @@ std::string OutputEndpointCatalog::friendlyName(const std::string& endpointId) c
 
 ExclusiveFormatList OutputEndpointCatalog::probeExclusiveFormats(const std::string& deviceId) const {
     const std::string id = deviceId.empty() ? backend_.defaultEndpointId() : deviceId;
-    if (id.empty()) return {};
+    if (id.empty()) return ExclusiveFormatList{false, {}, -ENODEV};
     auto opened = backend_.openPlayback(id);
-    if (!opened) return {};
+    if (!opened)
+        return ExclusiveFormatList{false, {}, opened.error().code < 0 ? opened.error().code : -ENODEV};
     PcmPlaybackDevice& device = *opened.value();
 
     ExclusiveFormatList list;

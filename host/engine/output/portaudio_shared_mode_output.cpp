@@ -2,6 +2,9 @@
 
 #include <pa_linux_alsa.h>
 
+#include "host/engine/output/alsa_pcm_backend.h"
+#include "host/engine/output/shared_pcm_names.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +12,8 @@ namespace torvelina::engine {
 namespace {
 
 constexpr int kChannels = 2;
+constexpr const char* kSharedContextFailed = "ALSA context failed: ";
+constexpr const char* kSharedDeviceFailed = "ALSA shared device failed: ";
 
 std::string describe(PaError error) {
     if (error == paUnanticipatedHostError) {
@@ -18,13 +23,6 @@ std::string describe(PaError error) {
         }
     }
     return Pa_GetErrorText(error);
-}
-
-// The ALSA PCM that plays a chosen device through conversion: raw hardware devices go through
-// the plug layer, every other name (default, dmix, a user-defined PCM) is used as it is.
-std::string sharedPcmName(const std::string& deviceId) {
-    if (deviceId.rfind("hw:", 0) == 0) return "plug" + deviceId;
-    return deviceId;
 }
 
 }  // namespace
@@ -44,48 +42,49 @@ Result<void> PortAudioSharedModeOutput::open(std::uint32_t sampleRateHz, const s
     if (!contextReady_) {
         const PaError error = Pa_Initialize();
         if (error != paNoError) {
-            return Result<void>::failure("WASAPI context failed: " + describe(error));
+            return Result<void>::failure(kSharedContextFailed + describe(error));
         }
         contextReady_ = true;
     }
     const double rate = sampleRateHz == 0 ? 48000.0 : static_cast<double>(sampleRateHz);
-    PaStreamParameters parameters{};
-    parameters.channelCount = kChannels;
-    parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = kSharedPeriodSeconds * kSharedPeriodCount;
-    PaAlsaStreamInfo alsaDevice{};
-    std::string pcmName;
-    std::string name;
-    if (!deviceId.empty() && deviceId.size() <= kMaximumSharedDeviceIdLength) {
-        pcmName = sharedPcmName(deviceId);
-        PaAlsa_InitializeStreamInfo(&alsaDevice);
-        alsaDevice.deviceString = pcmName.c_str();
-        parameters.device = paUseHostApiSpecificDeviceSpecification;
-        parameters.hostApiSpecificStreamInfo = &alsaDevice;
-        name = deviceId;
-    } else {
-        parameters.device = Pa_GetDefaultOutputDevice();
-        if (parameters.device == paNoDevice) {
-            return Result<void>::failure("WASAPI shared device failed: " + describe(paDeviceUnavailable));
-        }
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(parameters.device);
-        name = info != nullptr && info->name != nullptr ? info->name : "";
-    }
     const auto periodFrames = static_cast<unsigned long>(std::lround(rate * kSharedPeriodSeconds));
     target_ = target;
-    PaStream* stream = nullptr;
-    const PaError error = Pa_OpenStream(&stream, nullptr, &parameters, rate, periodFrames, paNoFlag,
-                                        &PortAudioSharedModeOutput::streamCallback, this);
-    if (error != paNoError) {
-        target_ = {};
-        return Result<void>::failure("WASAPI shared device failed: " + describe(error));
+    const std::string chosen = deviceId.size() <= kMaximumSharedDeviceIdLength ? deviceId : std::string();
+    PaError error = paDeviceUnavailable;
+    for (const std::string& pcm : sharedPcmCandidates(chosen)) {
+        PaStreamParameters parameters{};
+        parameters.channelCount = kChannels;
+        parameters.sampleFormat = paFloat32;
+        parameters.suggestedLatency = kSharedPeriodSeconds * kSharedPeriodCount;
+        PaAlsaStreamInfo alsaDevice{};
+        std::string name;
+        if (pcm == "default") {
+            // PortAudio's own default device is ALSA's "default".
+            parameters.device = Pa_GetDefaultOutputDevice();
+            if (parameters.device == paNoDevice) continue;
+            const PaDeviceInfo* info = Pa_GetDeviceInfo(parameters.device);
+            name = info != nullptr && info->name != nullptr ? info->name : "";
+        } else {
+            PaAlsa_InitializeStreamInfo(&alsaDevice);
+            alsaDevice.deviceString = pcm.c_str();
+            parameters.device = paUseHostApiSpecificDeviceSpecification;
+            parameters.hostApiSpecificStreamInfo = &alsaDevice;
+            name = alsaEndpointName(chosen);
+            if (name.empty()) name = pcm;  // a PCM of the user's own: its name is what they chose
+        }
+        PaStream* stream = nullptr;
+        error = Pa_OpenStream(&stream, nullptr, &parameters, rate, periodFrames, paNoFlag,
+                              &PortAudioSharedModeOutput::streamCallback, this);
+        if (error != paNoError) continue;
+        Pa_SetStreamFinishedCallback(stream, &PortAudioSharedModeOutput::streamFinished);
+        stream_ = stream;
+        deviceName_ = std::move(name);
+        sampleRateHz_ = static_cast<std::uint32_t>(rate);
+        lost_.store(false);
+        return {};
     }
-    Pa_SetStreamFinishedCallback(stream, &PortAudioSharedModeOutput::streamFinished);
-    stream_ = stream;
-    deviceName_ = std::move(name);
-    sampleRateHz_ = static_cast<std::uint32_t>(rate);
-    lost_.store(false);
-    return {};
+    target_ = {};
+    return Result<void>::failure(kSharedDeviceFailed + describe(error));
 }
 
 Result<void> PortAudioSharedModeOutput::start() {

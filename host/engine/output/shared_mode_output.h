@@ -22,7 +22,7 @@ public:
     virtual ~SharedModeOutput() = default;
 
     // Opens (not starts) the device. `deviceId` empty selects the default device. Failure texts
-    // are complete ("WASAPI shared device failed: ..."). Control thread only.
+    // are complete ("ALSA shared device failed: ..."). Control thread only.
     virtual Result<void> open(std::uint32_t sampleRateHz, const std::string& deviceId,
                               RenderTarget target) = 0;
     // Start and stop return the audio library's own description on failure; the engine adds

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -170,6 +171,24 @@ TEST_F(AppStartupTest, ACorruptPlaylistsBoxIsSetAsideAndTheOtherBoxesKeepTheirRe
               -7.5);
     EXPECT_TRUE(
         log_->entries().join('\n').contains("Коробка playlists не читается — откладываю файл и пересоздаю"));
+}
+
+TEST_F(AppStartupTest, ABoxHeldByAnotherRunIsLeftAloneAndTheLogSaysSo) {
+    seedBox(storage(), "playlists", {});
+    const QByteArray before = testing::readFileBytes(boxFile(storage(), "playlists"));
+    store::RecordStore other(storage());  // another run of the player holds the box
+    testing::registerApplicationAdapters(other);
+    ASSERT_TRUE(other.openBox("playlists").ok());
+
+    const StartupOutcome outcome = start();
+    EXPECT_NE(dynamic_cast<StartupErrorApp*>(outcome.root), nullptr);
+    const QString log = log_->entries().join('\n');
+    EXPECT_TRUE(
+        log.contains("Коробка playlists занята другим запуском — файл остаётся на месте, запуск прерван"));
+    EXPECT_FALSE(log.contains("откладываю файл и пересоздаю")) << "nothing is set aside or recreated";
+    EXPECT_FALSE(QFileInfo::exists(boxFile(storage(), "playlists") + ".broken-" + QString::number(kNow)));
+    EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), before);
+    ASSERT_TRUE(other.closeBox("playlists").ok());
 }
 
 TEST_F(AppStartupTest, ABoxThatCannotBeRenamedIsCopiedAsideAndNeverDeleted) {

@@ -6,13 +6,25 @@
 
 namespace torvelina::e2e {
 
-QString EndToEndTest::chirpFile(const QString& name, const Chirp& chirp) const {
+namespace {
+
+// Runs an ffmpeg command that writes {out} as the file of that name in the music folder.
+QString generatedFile(const TestHome& home, const QString& name, std::string command) {
     const QString path = home.musicDir() + QLatin1Char('/') + name;
-    std::string command = chirp.flacCommand();
     command.replace(command.find("{out}"), 5, "'" + path.toStdString() + "'");
     EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
     EXPECT_TRUE(QFile::exists(path));
     return path;
+}
+
+}  // namespace
+
+QString EndToEndTest::chirpFile(const QString& name, const Chirp& chirp) const {
+    return generatedFile(home, name, chirp.flacCommand());
+}
+
+QString EndToEndTest::multiToneFile(const QString& name, const MultiTone& tones) const {
+    return generatedFile(home, name, tones.flacCommand());
 }
 
 }  // namespace torvelina::e2e

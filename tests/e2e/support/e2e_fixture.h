@@ -14,10 +14,15 @@
 
 namespace torvelina::e2e {
 
+// The captured device's rate: the frames of a second of captured sound.
+inline constexpr int kRate = CapturedSoundDevice::kRateHz;
+
 class EndToEndTest : public ::testing::Test {
 protected:
     // A chirp FLAC in the home's music folder.
     QString chirpFile(const QString& name, const Chirp& chirp) const;
+    // A FLAC of tones sounding together in the home's music folder.
+    QString multiToneFile(const QString& name, const MultiTone& tones) const;
     // For cases that run the start-up path inside this process.
     void pointThisProcessAtTheHome() const {
         home.applyToThisProcess();

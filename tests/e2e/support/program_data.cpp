@@ -3,6 +3,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/record_box.h"
 #include "app/core/storage/typed_box.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_files.h"
 #include "tests/app/support/box_test_support.h"
 
 #include <QDir>
@@ -43,6 +44,14 @@ void ProgramData::addLibraryTrack(const QString& path, const QString& title, int
     });
 }
 
+void ProgramData::addLibraryTrack(const library::TrackModel& model) const {
+    withBox(home_, QStringLiteral("tracks"), [&](store::RecordBox& raw) {
+        store::Box<library::TrackModel> tracks(
+            std::shared_ptr<store::RecordBox>(&raw, [](store::RecordBox*) {}));
+        ASSERT_TRUE(tracks.put(store::BoxKey(model.id), std::make_shared<library::TrackModel>(model)).ok());
+    });
+}
+
 void ProgramData::storeHearingProfile(const std::map<int, double>& leftDb,
                                       const std::map<int, double>& rightDb) const {
     auto curve = [](const std::map<int, double>& points) {
@@ -75,6 +84,15 @@ void ProgramData::savePlayback(const QStringList& trackIds, int currentIndex, st
     ASSERT_TRUE(stored->setString(prefs::playerCurrentTrackId.key(), trackIds.value(currentIndex)));
     ASSERT_TRUE(stored->setInt(prefs::playerLastPosition.key(), positionMs));
     ASSERT_TRUE(stored->setBool(prefs::playOnLaunch.key(), playOnLaunch));
+}
+
+QString ProgramData::equalizerFolder() const {
+    return home_.dataHome() + QStringLiteral("/TORVELINA AUDIO/presets/eq");
+}
+
+void ProgramData::storeEqualizer(const eq::WindowsEqDocument& document) const {
+    const eq::WindowsEqPresetFiles files(equalizerFolder(), std::make_shared<eq::PosixPresetFileSystem>());
+    (void)files.save(document, utcNow());
 }
 
 std::shared_ptr<PreferencesStore> ProgramData::preferences() const {

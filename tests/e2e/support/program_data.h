@@ -4,6 +4,8 @@
 // start would read them. Every box is closed again at once, so the program can open it.
 
 #include "app/core/storage/preferences_store.h"
+#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/library/data/models/track_model.h"
 #include "e2e/support/test_home.h"
 
 #include <QString>
@@ -20,11 +22,17 @@ public:
 
     // A file of the library, as a scan stores it (its id is its path).
     void addLibraryTrack(const QString& path, const QString& title, int durationSeconds) const;
+    // A record of the library as given, stored under its id.
+    void addLibraryTrack(const library::TrackModel& model) const;
     // The hearing test's result: a preference curve per ear (frequency -> dB).
     void storeHearingProfile(const std::map<int, double>& leftDb, const std::map<int, double>& rightDb) const;
     // The queue, the current track and its position as the player saves them.
     void savePlayback(const QStringList& trackIds, int currentIndex, std::int64_t positionMs,
                       bool playOnLaunch) const;
+
+    // The desktop equalizer's document, as the equalizer stores it.
+    void storeEqualizer(const eq::WindowsEqDocument& document) const;
+    QString equalizerFolder() const;
 
     // The preferences as they are on disk now.
     std::shared_ptr<PreferencesStore> preferences() const;

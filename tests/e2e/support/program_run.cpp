@@ -62,10 +62,11 @@ bool ProgramRun::waitForExit(std::chrono::milliseconds limit) {
     return process_.waitForFinished(int(limit.count())) || !running();
 }
 
-std::optional<int> ProgramRun::startSecond(const QStringList& arguments, std::chrono::milliseconds limit) {
+std::optional<int> ProgramRun::startSecond(const QStringList& arguments, std::chrono::milliseconds limit,
+                                           const QString& workingDirectory) {
     QProcess second;
     second.setProcessEnvironment(environment());
-    second.setWorkingDirectory(home_.workDir());
+    second.setWorkingDirectory(workingDirectory.isEmpty() ? home_.workDir() : workingDirectory);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.setStandardOutputFile(home_.workDir() + QStringLiteral("/second-start.out"), QIODevice::Append);
     second.start(programPath(), arguments);

@@ -36,9 +36,11 @@ public:
     int exitCode() const { return process_.exitCode(); }
     bool exitedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
 
-    // A second start with `arguments`: its exit code, none when it did not end within `limit`.
+    // A second start with `arguments`: its exit code, none when it did not end within `limit`. It
+    // runs in `workingDirectory` (the work folder when empty).
     std::optional<int> startSecond(const QStringList& arguments,
-                                   std::chrono::milliseconds limit = std::chrono::seconds(30));
+                                   std::chrono::milliseconds limit = std::chrono::seconds(30),
+                                   const QString& workingDirectory = QString());
 
     // What the program wrote to its standard output and error, and its disk log.
     QString output() const;

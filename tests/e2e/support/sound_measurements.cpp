@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace torvelina::e2e {
@@ -48,6 +50,31 @@ std::optional<double> Chirp::timeAt(const std::vector<float>& stereo, std::size_
     const double hz = double(crossings.size() - 1) * rateHz / (last - first);
     const double middleSeconds = (hz - startHz) / slopeHzPerSecond;
     return middleSeconds - ((first + last) / 2.0 - double(from)) / rateHz;
+}
+
+std::string MultiTone::flacCommand() const {
+    std::string formula;
+    for (int hz : frequenciesHz) {
+        char term[96];
+        std::snprintf(term, sizeof term, "%s%.6f*sin(2*PI*%d*t)", formula.empty() ? "" : "+", amplitude, hz);
+        formula += term;
+    }
+    return std::string("ffmpeg -v error -y -f lavfi -i 'aevalsrc=") + formula + "|" + formula +
+           ":s=48000:d=" + std::to_string(seconds) + "' -c:a flac -sample_fmt s16 {out}";
+}
+
+std::vector<double> MultiTone::levelsDb(const std::vector<float>& stereo, std::size_t from,
+                                        int rateHz) const {
+    std::vector<double> levels;
+    if (stereo.size() / 2 < from + std::size_t(rateHz)) return levels;
+    for (int hz : frequenciesHz) {
+        std::complex<double> sum;
+        for (int n = 0; n < rateHz; ++n)
+            sum +=
+                double(stereo[(from + n) * 2]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * n / rateHz);
+        levels.push_back(20.0 * std::log10(2.0 * std::abs(sum) / rateHz / amplitude));
+    }
+    return levels;
 }
 
 }  // namespace torvelina::e2e

@@ -30,4 +30,18 @@ struct Chirp {
                                  int rateHz = 48000) const;
 };
 
+// Sines of whole-hertz frequencies sounding together, each at `amplitude`.
+struct MultiTone {
+    std::vector<int> frequenciesHz;
+    double amplitude = 0.05;
+    double seconds = 12.0;
+
+    // An ffmpeg command writing it as a 16-bit stereo FLAC at 48 kHz to {out}.
+    std::string flacCommand() const;
+    // Each tone's level in the left channel, in dB relative to its level in the file, over one
+    // second from frame `from` (in which every whole-hertz tone has a bin of its own).
+    std::vector<double> levelsDb(const std::vector<float>& stereo, std::size_t from,
+                                 int rateHz = 48000) const;
+};
+
 }  // namespace torvelina::e2e

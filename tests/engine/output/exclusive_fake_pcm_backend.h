@@ -55,6 +55,12 @@ public:
         xrun_ = true;
         updateSignal();
     }
+    // The card keeps answering `error` (a negative error number) from now on.
+    void fail(int error) {
+        std::lock_guard lock(mutex_);
+        failure_ = error;
+        updateSignal();
+    }
     // Waits until at least `bytes` bytes were written (bounded, so a broken output fails the test).
     bool waitForBytes(std::size_t bytes) {
         std::unique_lock lock(mutex_);
@@ -111,12 +117,14 @@ public:
     long available() {
         std::lock_guard lock(mutex_);
         if (gone_) return -ENODEV;
+        if (failure_ < 0) return failure_;
         if (xrun_) return -EPIPE;
         return room_;
     }
     long write(const std::uint8_t* frames, std::uint32_t count) {
         std::lock_guard lock(mutex_);
         if (gone_) return -ENODEV;
+        if (failure_ < 0) return failure_;
         if (xrun_) return -EPIPE;
         const std::uint32_t taken = std::min(count, room_);
         if (taken == 0) return -EAGAIN;
@@ -139,13 +147,13 @@ public:
     unsigned short events() {
         std::lock_guard lock(mutex_);
         if (gone_) return POLLERR;
-        return (xrun_ || room_ >= periodFrames_) ? POLLOUT : 0;
+        return (xrun_ || failure_ < 0 || room_ >= periodFrames_) ? POLLOUT : 0;
     }
 
 private:
     // The descriptor is readable exactly while the filler has something to do.
     void updateSignal() {
-        const bool ready = gone_ || xrun_ || (periodFrames_ > 0 && room_ >= periodFrames_);
+        const bool ready = gone_ || xrun_ || failure_ < 0 || (periodFrames_ > 0 && room_ >= periodFrames_);
         std::uint64_t value = 0;
         if (ready && !signalled_) {
             value = 1;
@@ -165,6 +173,7 @@ private:
     std::uint32_t bytesPerFrame_ = 0;
     bool gone_ = false;
     bool xrun_ = false;
+    int failure_ = 0;
     bool started_ = false;
     bool signalled_ = false;
     int starts_ = 0;

@@ -88,11 +88,26 @@ TEST_F(ExclusiveOutputChoiceTest, ADeviceThatIsBusyForAMomentIsTakenOnALaterTry)
     EXPECT_EQ(pauses.size(), 1u);
 }
 
-TEST_F(ExclusiveOutputChoiceTest, AMissingDeviceFallsBack) {
-    ExclusiveChoice chosen = choose("hw:CARD=Gone,DEV=0", 44100);
-    EXPECT_EQ(chosen.output, nullptr);
-    EXPECT_EQ(chosen.bitPerfectNote,
-              "ЦАП не принимает 44100 Гц в эксклюзивном режиме — играем обычным трактом");
+TEST_F(ExclusiveOutputChoiceTest, ADeviceThatCannotBeAskedFallsBackSayingWhy) {
+    // A device that is busy or gone never refused the rate: the note names what happened.
+    struct Row {
+        std::string id;
+        int busyOpens;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"hw:CARD=Gone,DEV=0", 0, "устройство не найдено: устройство исчезло — играем обычным трактом"},
+        {kDac, 4,
+         "не удалось открыть устройство: устройство занято другой программой в эксклюзивном режиме"
+         " — играем обычным трактом"},
+    };
+    for (const Row& row : rows) {
+        if (row.busyOpens > 0) backend.setup(row.id).busyOpens = row.busyOpens;
+        ExclusiveChoice chosen = choose(row.id, 44100);
+        EXPECT_EQ(chosen.output, nullptr) << row.id;
+        EXPECT_EQ(chosen.attempts, 4) << row.id;
+        EXPECT_EQ(chosen.bitPerfectNote, row.note) << row.id;
+    }
 }
 
 TEST_F(ExclusiveOutputChoiceTest, TheChosenStreamPlaysTheRenderPathBitExact) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/engine/output/wasapi_error_text.h"
+
 #include <filesystem>
 
 #include "engine/output/exclusive_alsa_test_config.h"
@@ -45,7 +47,10 @@ TEST_F(OutputEndpointCatalogAlsaTest, ProbeAsksEveryRateAndKindOfARealPcm) {
 }
 
 TEST_F(OutputEndpointCatalogAlsaTest, AMissingDeviceIsUnprobedAndHasNoMixFormat) {
-    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=TorvelinaNoSuchCard,DEV=0"), ExclusiveFormatList{});
+    const ExclusiveFormatList missing = catalog.probeExclusiveFormats("hw:CARD=TorvelinaNoSuchCard,DEV=0");
+    EXPECT_FALSE(missing.probed);
+    EXPECT_TRUE(missing.formats.empty());
+    EXPECT_EQ(classifyAlsaError(missing.openError), AlsaFailure::DeviceGone) << missing.openError;
     EXPECT_EQ(backend.sharedMixFormat("hw:CARD=TorvelinaNoSuchCard,DEV=0"), std::nullopt);
     EXPECT_EQ(backend.sharedMixFormat("null"), std::nullopt);
 }

@@ -30,7 +30,7 @@ TEST(OutputEndpointCatalog, ListsEveryEndpointInOrderWithDefaultFlagAndMixFormat
     EXPECT_EQ(catalog.listEndpoints(), expected);
     EXPECT_EQ(catalog.friendlyName("hw:CARD=DAC,DEV=0"), "USB DAC, USB Audio");
     EXPECT_EQ(catalog.friendlyName("hw:CARD=Gone,DEV=0"), "");
-    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=HDMI,DEV=3"), ExclusiveFormatList{});
+    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=HDMI,DEV=3"), (ExclusiveFormatList{false, {}, -EBUSY}));
 }
 
 TEST(OutputEndpointCatalog, NoEntryIsDefaultWithoutADefaultOrWithAnEmptyId) {
@@ -73,9 +73,10 @@ TEST(OutputEndpointCatalog, ProbeOfAnUnopenableOrMissingDeviceIsEmptyAndUnprobed
     backend.addDevice("hw:CARD=DAC,DEV=0",
                       {.name = "DAC", .accepted = formatsAt({44100}, {Kind::Int16}), .busyOpens = 1});
     OutputEndpointCatalog catalog(backend);
-    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=DAC,DEV=0"), ExclusiveFormatList{});  // busy
-    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=Nope,DEV=0"), ExclusiveFormatList{});
-    EXPECT_EQ(catalog.probeExclusiveFormats(""), ExclusiveFormatList{});     // no default endpoint
+    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=DAC,DEV=0"), (ExclusiveFormatList{false, {}, -EBUSY}));
+    EXPECT_EQ(catalog.probeExclusiveFormats("hw:CARD=Nope,DEV=0"), (ExclusiveFormatList{false, {}, -ENODEV}));
+    // No default endpoint.
+    EXPECT_EQ(catalog.probeExclusiveFormats(""), (ExclusiveFormatList{false, {}, -ENODEV}));
     EXPECT_TRUE(catalog.probeExclusiveFormats("hw:CARD=DAC,DEV=0").probed);  // free again
     // A device that opens but accepts nothing is probed, with an empty list.
     backend.addDevice("hw:CARD=Mute,DEV=0", {.name = "Mute"});

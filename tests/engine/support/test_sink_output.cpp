@@ -33,7 +33,7 @@ Result<void> TestSinkOutput::open(std::uint32_t sampleRateHz, const std::string&
     close();
     contextReady_ = true;
     if (!openFailure_.empty()) {
-        std::string text = "WASAPI shared device failed: " + openFailure_;
+        std::string text = "ALSA shared device failed: " + openFailure_;
         openFailure_.clear();
         return Result<void>::failure(text);
     }

@@ -58,7 +58,7 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std
                                                                              EncodableValue arguments) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     EncodableValue reply = co_await channel->invokeMethodOrThrow(method, std::move(arguments));
-    if (reply.isNull()) throw NativeStateError("Windows native audio returned no state for " + method + ".");
+    if (reply.isNull()) throw NativeStateError("Native audio returned no state for " + method + ".");
     const EncodableMap* map = reply.map();
     if (!map) throw NativeFormatError("Invalid native audio state: " + method);
     co_return WindowsDynamicAudioState::fromMap(*map);
@@ -140,7 +140,7 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setTrackGain(double ga
 QCoro::Task<EncodableMap> WindowsAudioEngineBridge::getDynamicStateMap() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     EncodableValue reply = co_await channel->invokeMethodOrThrow("getDynamicState");
-    if (reply.isNull()) throw NativeStateError("Windows native audio returned no state.");
+    if (reply.isNull()) throw NativeStateError("Native audio returned no state.");
     const EncodableMap* map = reply.map();
     if (!map) throw NativeFormatError("Invalid native audio state: getDynamicState");
     co_return *map;
@@ -159,7 +159,7 @@ QCoro::Task<WindowsAudioEngineCapabilities> WindowsAudioEngineBridge::probeCapab
     if (reply.isNull()) co_return WindowsAudioEngineCapabilities::unavailable();
     const EncodableMap* map = reply.map();
     if (!map)
-        throw NativeFormatError("Unsupported Windows audio bridge schema: " + toolkit::toDebugString(reply));
+        throw NativeFormatError("Unsupported native audio bridge schema: " + toolkit::toDebugString(reply));
     co_return WindowsAudioEngineCapabilities::fromMap(*map);
 }
 

@@ -6,7 +6,7 @@
 namespace torvelina::native_audio {
 
 namespace {
-const std::string kCapabilityText = "Invalid Windows audio capability: ";
+const std::string kCapabilityText = "Invalid native audio capability: ";
 }
 
 WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const toolkit::EncodableMap& map) {
@@ -15,7 +15,7 @@ WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const too
     const auto schema = schemaValue ? schemaValue->integer() : std::nullopt;
     if (!schema || (*schema != 2 && *schema != 3))
         throw NativeFormatError(
-            "Unsupported Windows audio bridge schema: " +
+            "Unsupported native audio bridge schema: " +
             (schemaValue ? (schemaValue->text() ? *schemaValue->text() : toolkit::toDebugString(*schemaValue))
                          : std::string("null")));
     WindowsAudioEngineCapabilities c;
@@ -26,7 +26,7 @@ WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const too
     c.sharedMixValidBitsPerSample = static_cast<int>(read.integer("sharedMixValidBitsPerSample"));
     if (c.sharedMixFormatAvailable && (c.sharedMixSampleRateHz < 1 || c.sharedMixChannels < 1 ||
                                        c.sharedMixBitsPerSample < 1 || c.sharedMixValidBitsPerSample < 1))
-        throw NativeFormatError("Invalid Windows shared mix format");
+        throw NativeFormatError("Invalid shared mix format");
     c.nativeBridgeAvailable = read.boolean("nativeBridgeAvailable");
     for (const char* key : {"activeBackend", "activeOutputMode"})
         if (!read.trimmedText(key)) read.fail(key);

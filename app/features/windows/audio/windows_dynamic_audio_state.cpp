@@ -138,6 +138,7 @@ WindowsDynamicAudioState WindowsDynamicAudioState::fromMap(const toolkit::Encoda
     s.live = read.isTrue("live");
     s.liveState = windowsLiveStateFromCode(read.find("liveState"));
     s.liveError = read.trimmedText("liveError");
+    s.error = read.trimmedText("error");
     s.liveBuffered = Millis(within<qint64>(read.optionalInteger("liveBufferedMs"), 0, 599999));
     s.liveTitle = decodeLiveText(read.find("liveTitle"));
     s.liveStation = decodeLiveText(read.find("liveStation"));

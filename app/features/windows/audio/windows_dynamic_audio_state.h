@@ -66,10 +66,12 @@ public:
     qint64 liveNetSpeedKbps = 0, liveMeasuredBitrateKbps = 0;
     Millis liveStartGoal{0};
     std::optional<QString> decoderName;
+    // The engine's last error: why an operation was refused or why the item stopped on its own.
+    std::optional<QString> error;
 
     bool operator==(const WindowsDynamicAudioState&) const = default;
 
-    // "Active • 96 kHz • 24 bit exclusive", "Nothing is playing" or "Windows shared mode • 48 kHz".
+    // "Active • 96 kHz • 24 bit exclusive", "Nothing is playing" or "Shared mode (system mixer) • 48 kHz".
     QString outputSummary() const;
 };
 

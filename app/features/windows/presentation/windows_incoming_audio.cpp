@@ -4,11 +4,11 @@
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/windows/data/incoming_playlist_tracks.h"
 #include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
 #include "platform/state/async_tasks.h"
 
-#include <QFileInfo>
-#include <QPointer>
+#include <QDir>
 
 namespace torvelina {
 namespace {
@@ -21,69 +21,115 @@ QCoro::Task<> startService(IncomingAudioService* service, IncomingAudioService::
     co_await service->initialize(std::move(callback));
 }
 
+QCoro::Task<> waitForOutput(ProviderContainer* container) {
+    auto ready = container->notifier(windowsBitPerfectProvider).outputReady();
+    co_await ready;
+}
+
+QCoro::Task<> replaceQueue(ProviderContainer* container, QList<player::Track> tracks) {
+    auto play = container->notifier(player::playerProvider).setPlaylist(std::move(tracks));
+    co_await play;
+}
+
 }  // namespace
+
+IncomingBatch WindowsIncomingAudio::batchFromProviders(ProviderContainer& container,
+                                                       const QList<IncomingAudio>& files) {
+    IncomingBatchSources sources;
+    ProviderContainer* c = &container;
+    sources.storedTrack = [c](const QString& path) -> std::optional<player::Track> {
+        try {
+            const library::TrackBox& box = c->read(library::trackBoxProvider);
+            if (const auto stored = box->get(store::BoxKey(path)); stored && *stored)
+                return (*stored)->toEntity();
+        } catch (const std::exception&) {
+            // Without the track box every file plays as an opened file.
+        }
+        return std::nullopt;
+    };
+    sources.playlistTracks = [](const QString& path) {
+        return incomingPlaylistTracks(path, L10n::current());
+    };
+    // In the language the files were opened in.
+    return buildIncomingBatch(files, QDir::currentPath(), sources, L10n::current());
+}
+
+IncomingHandoff IncomingHandoff::fromProviders(ProviderContainer& container) {
+    ProviderContainer* c = &container;
+    IncomingHandoff handoff;
+    handoff.buildBatch = [c](const QList<IncomingAudio>& files) {
+        return WindowsIncomingAudio::batchFromProviders(*c, files);
+    };
+    handoff.outputReady = [c] { return waitForOutput(c); };
+    handoff.setPlaylist = [c](QList<player::Track> tracks) { return replaceQueue(c, std::move(tracks)); };
+    handoff.currentTrackId = [c]() -> std::optional<QString> {
+        const auto& current = c->read(player::playerProvider).currentTrack();
+        return current ? std::optional<QString>(current->id) : std::nullopt;
+    };
+    handoff.showPlayer = [c] { c->notifier(navigationIndexProvider).set(1); };
+    return handoff;
+}
 
 WindowsIncomingAudio::WindowsIncomingAudio(ProviderContainer& container, toolkit::BinaryMessenger& messenger,
                                            QObject* parent)
-    : QObject(parent), container_(container), service_(messenger) {
-    debounce_.setSingleShot(true);
-    debounce_.setInterval(kBatchDelayMs);
-    connect(&debounce_, &QTimer::timeout, this, &WindowsIncomingAudio::openIncomingBatch);
+    : WindowsIncomingAudio(IncomingHandoff::fromProviders(container), &messenger, Clock::system(), parent) {}
+
+WindowsIncomingAudio::WindowsIncomingAudio(IncomingHandoff handoff, toolkit::BinaryMessenger* messenger,
+                                           Clock& clock, QObject* parent)
+    : QObject(parent), handoff_(std::move(handoff)), clock_(clock) {
+    if (messenger) service_ = std::make_unique<IncomingAudioService>(*messenger);
 }
 
-WindowsIncomingAudio::~WindowsIncomingAudio() { service_.dispose(); }
+WindowsIncomingAudio::~WindowsIncomingAudio() {
+    // Pending files are dropped; the channel's handler goes with us.
+    if (service_) service_->dispose();
+}
 
 void WindowsIncomingAudio::start() {
+    if (!service_) return;
     QPointer<WindowsIncomingAudio> self(this);
     // The channel object outlives the request: the service shares it with the pending call.
-    startDetached(startService(&service_, [self](IncomingAudio audio) { return takeIncoming(self, audio); }),
-                  "taking the files the program was given");
+    startDetached(
+        startService(service_.get(), [self](IncomingAudio audio) { return takeIncoming(self, audio); }),
+        "taking the files the program was given");
 }
 
 bool WindowsIncomingAudio::queueIncomingAudio(const IncomingAudio& audio) {
     if (audio.uri.isEmpty()) return false;
     pending_.push_back(audio);
-    debounce_.start();
+    // A batch starts 400 ms after the last of a run of files, however long the run.
+    startDetached(waitAndOpen(QPointer<WindowsIncomingAudio>(this), &clock_, ++debounceGeneration_),
+                  "waiting for more files");
     return true;
 }
 
-QList<player::Track> WindowsIncomingAudio::tracksOf(const QList<IncomingAudio>& batch) const {
-    QList<player::Track> tracks;
-    for (const IncomingAudio& audio : batch) {
-        const QFileInfo file(audio.uri);
-        if (!file.isFile()) continue;
-        const QString path = file.absoluteFilePath();
-        try {
-            const library::TrackBox& box = container_.read(library::trackBoxProvider);
-            if (const auto stored = box->get(store::BoxKey(path)); stored && *stored) {
-                tracks.push_back((*stored)->toEntity());
-                continue;
-            }
-        } catch (const std::exception&) {
-            // Without the track box every file plays as an opened file.
-        }
-        player::Track track;
-        track.id = path;
-        track.title = audio.title;
-        // In the language the file was opened in.
-        track.artist = L10n::current().unknownArtist();
-        track.album = L10n::current().openedFile();
-        track.filePath = path;
-        tracks.push_back(track);
-    }
-    return tracks;
+QCoro::Task<> WindowsIncomingAudio::waitAndOpen(QPointer<WindowsIncomingAudio> self, Clock* clock,
+                                                std::uint64_t generation) {
+    auto wait = clock->delay(std::chrono::duration_cast<std::chrono::milliseconds>(kBatchDelay));
+    co_await wait;
+    if (!self || self->debounceGeneration_ != generation) co_return;
+    self->openIncomingBatch();
 }
 
 void WindowsIncomingAudio::openIncomingBatch() {
     if (opening_ || pending_.isEmpty()) return;
     opening_ = true;
-    const QList<player::Track> tracks = tracksOf(std::exchange(pending_, {}));
-    if (tracks.isEmpty()) {
+    IncomingBatch batch;
+    try {
+        batch = handoff_.buildBatch ? handoff_.buildBatch(std::exchange(pending_, {})) : IncomingBatch{};
+    } catch (...) {
+        opening_ = false;
+        throw;
+    }
+    if (!batch.skipped.isEmpty() && handoff_.skippedNotice)
+        handoff_.skippedNotice(incomingSkippedMessage(batch.skipped, L10n::current()));
+    if (batch.tracks.isEmpty()) {
         opening_ = false;
         if (!pending_.isEmpty()) openIncomingBatch();
         return;
     }
-    startDetached(playBatch(QPointer<WindowsIncomingAudio>(this), tracks), "opening the files handed over");
+    startDetached(playBatch(QPointer<WindowsIncomingAudio>(this), std::move(batch.tracks)),
+                  "opening the files handed over");
 }
 
 QCoro::Task<> WindowsIncomingAudio::playBatch(QPointer<WindowsIncomingAudio> self,
@@ -98,15 +144,19 @@ QCoro::Task<> WindowsIncomingAudio::playBatch(QPointer<WindowsIncomingAudio> sel
         }
     } done{self};
     // The saved output device goes to the engine before the first track plays.
-    auto ready = self->container_.notifier(windowsBitPerfectProvider).outputReady();
-    co_await ready;
+    if (self->handoff_.outputReady) {
+        auto ready = self->handoff_.outputReady();
+        co_await ready;
+    }
     if (!self) co_return;
-    auto play = self->container_.notifier(player::playerProvider).setPlaylist(tracks);
+    const QString first = tracks.front().id;
+    auto play = self->handoff_.setPlaylist(std::move(tracks));
     co_await play;
     if (!self) co_return;
-    const auto& current = self->container_.read(player::playerProvider).currentTrack();
-    if (current && current->id == tracks.front().id)
-        self->container_.notifier(navigationIndexProvider).set(1);
+    // Another request may have overtaken this one in the player: then the page stays.
+    if (self->handoff_.currentTrackId && self->handoff_.currentTrackId() == first &&
+        self->handoff_.showPlayer)
+        self->handoff_.showPlayer();
 }
 
 }  // namespace torvelina

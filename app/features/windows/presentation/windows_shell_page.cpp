@@ -3,51 +3,320 @@
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/services/binary_messenger_provider.h"
 #include "app/core/skins/skin_scope.h"
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/radio/presentation/providers/play_radio_station.h"
+#include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
+#include "app/features/windows/presentation/windows_desktop_transport.h"
 #include "app/features/windows/presentation/windows_incoming_audio.h"
-#include "app/shared/widgets/placeholder_page.h"
+#include "app/features/windows/presentation/windows_navigation_pane.h"
+#include "app/features/windows/presentation/windows_radio_stepper.h"
+#include "app/features/windows/presentation/windows_shell_notice.h"
+#include "app/features/windows/presentation/windows_shell_pages.h"
+#include "app/features/windows/presentation/windows_side_pane.h"
+#include "platform/state/async_tasks.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMetaObject>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace torvelina {
 
+namespace {
+
+// A thin vertical rule between the columns of the home.
+class ColumnRule : public QWidget {
+public:
+    explicit ColumnRule(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor line = SkinScope::of(this).border;
+        line.setAlphaF(0.85);
+        p.fillRect(rect(), line);
+    }
+};
+
+// Holds one page on the skin's background; the background is made anew when the skin changes.
+class SkinBackdrop : public QWidget {
+public:
+    explicit SkinBackdrop(QWidget* content, QWidget* parent) : QWidget(parent), content_(content) {
+        auto* layout = new QGridLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        rewrap();
+    }
+    void rewrap() {
+        QWidget* next = SkinScope::of(this).backgroundBuilder.wrap(content_, this);
+        layout()->addWidget(next);
+        if (wrapper_) wrapper_->deleteLater();
+        wrapper_ = next;
+    }
+    // Lets the content go before the backdrop is deleted.
+    QWidget* release() {
+        content_->setParent(nullptr);
+        return content_;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == SkinScope::changedEventType()) rewrap();
+        return QWidget::event(event);
+    }
+
+private:
+    QWidget* content_;
+    QPointer<QWidget> wrapper_;
+};
+
+template <class T>
+void detach(QCoro::Task<T> task, const char* what) {
+    startDetached(std::move(task), what);
+}
+
+}  // namespace
+
 WindowsShellPage::WindowsShellPage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsShellPage"));
+    setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    layout->setSpacing(0);
+    equalizerPage_ = buildWindowsShellPage(WindowsSection::equalizer, container_);
+    buildNormalLayout();
+
+    f11_ = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    f11_->setContext(Qt::WindowShortcut);
+    connect(f11_, &QShortcut::activated, this, [this] {
+        // In EQ fullscreen only Escape counts.
+        if (eqFullscreen_ || !container_) return;
+        container_->notifier(windowsAppFullscreenProvider).toggle();
+    });
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        if (!container_) return;
+        if (eqFullscreen_) {
+            container_->notifier(windowsEqFullscreenProvider).setFullscreen(false);
+        } else if (appFullscreen_) {
+            container_->notifier(windowsAppFullscreenProvider).setFullscreen(false);
+        }
+    });
+
+    if (!container_) {
+        applySection(0);
+        return;
+    }
+    navigationIndex_ = container_->watch(navigationIndexProvider, [this](int index) { applySection(index); });
+    player_ = container_->listen(player::playerProvider,
+                                 [this](const player::PlayerState&) { refreshTransport(); });
+    appFullscreenState_ = container_->watch(windowsAppFullscreenProvider, [this](bool on) {
+        appFullscreen_ = on;
+        escape_->setEnabled(appFullscreen_ || eqFullscreen_);
+        refreshNavigation();
+    });
+    eqFullscreenState_ =
+        container_->watch(windowsEqFullscreenProvider, [this](bool on) { setEqFullscreen(on); });
 }
 
 WindowsShellPage::~WindowsShellPage() = default;
 
-void WindowsShellPage::rebuild() {
-    auto* page = new PlaceholderPage([](const AppLocalizations& t) { return t.appTitle(); });
-    QWidget* next = SkinScope::of(this).backgroundBuilder.wrap(page, this);
-    if (content_) {
-        layout()->replaceWidget(content_, next);
-        content_->deleteLater();
-    } else {
-        layout()->addWidget(next);
+void WindowsShellPage::buildNormalLayout() {
+    normal_ = new QWidget(this);
+    normal_->setObjectName(QStringLiteral("windowsShellNormal"));
+    auto* column = new QVBoxLayout(normal_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    navigation_ = new WindowsNavigationPane(normal_);
+    row->addWidget(navigation_);
+    navigationDivider_ = new ColumnRule(normal_);
+    row->addWidget(navigationDivider_);
+
+    stack_ = new QStackedWidget;
+    stack_->setObjectName(QStringLiteral("windowsPageStack"));
+    for (const WindowsSection section : kWindowsSections) {
+        QWidget* page = section == WindowsSection::equalizer ? equalizerPage_
+                                                             : buildWindowsShellPage(section, container_);
+        pages_[std::size_t(sectionIndex(section))] = page;
+        stack_->addWidget(page);
     }
-    content_ = next;
+    pageArea_ = new SkinBackdrop(stack_, normal_);
+    pageArea_->setObjectName(QStringLiteral("windowsPageArea"));
+    row->addWidget(pageArea_, 1);
+
+    sideDivider_ = new ColumnRule(normal_);
+    row->addWidget(sideDivider_);
+    sidePane_ = new WindowsSidePane(container_, normal_);
+    row->addWidget(sidePane_);
+    column->addLayout(row, 1);
+
+    transport_ = new WindowsDesktopTransport(nullptr, normal_);
+    column->addWidget(transport_);
+    static_cast<QVBoxLayout*>(layout())->addWidget(normal_);
+    // Made anew after EQ fullscreen, while the home is already on screen.
+    normal_->show();
+
+    notice_ = new WindowsShellNotice(normal_);
+    if (incoming_) incoming_->setSkippedNotice([this](const QString& text) { showNotice(text); });
+    applyLayout();
+}
+
+void WindowsShellPage::tearDownNormalLayout() {
+    if (!normal_) return;
+    // The equalizer page outlives the normal layout: it moves to EQ fullscreen.
+    stack_->removeWidget(equalizerPage_);
+    equalizerPage_->setParent(this);
+    delete normal_;
+    normal_ = nullptr;
+    pageArea_ = nullptr;
+    stack_ = nullptr;
+    navigation_ = nullptr;
+    navigationDivider_ = nullptr;
+    sideDivider_ = nullptr;
+    sidePane_ = nullptr;
+    transport_ = nullptr;
+    notice_ = nullptr;
+    pages_.fill(nullptr);
+}
+
+QWidget* WindowsShellPage::page(WindowsSection section) const {
+    if (section == WindowsSection::equalizer) return equalizerPage_;
+    return pages_[std::size_t(sectionIndex(section))];
+}
+
+void WindowsShellPage::setEqFullscreen(bool on) {
+    escape_->setEnabled(appFullscreen_ || on);
+    if (on == eqFullscreen_) return;
+    eqFullscreen_ = on;
+    auto* top = static_cast<QVBoxLayout*>(layout());
+    if (on) {
+        // Every page but the equalizer goes; they come back fresh when EQ fullscreen ends.
+        tearDownNormalLayout();
+        eqAlone_ = new SkinBackdrop(equalizerPage_, this);
+        eqAlone_->setObjectName(QStringLiteral("windowsEqFullscreen"));
+        top->addWidget(eqAlone_);
+        equalizerPage_->show();
+        eqAlone_->show();
+        return;
+    }
+    if (eqAlone_) {
+        static_cast<SkinBackdrop*>(eqAlone_)->release();
+        equalizerPage_->setParent(this);
+        delete eqAlone_;
+        eqAlone_ = nullptr;
+    }
+    buildNormalLayout();
+    if (container_) applySection(container_->read(navigationIndexProvider));
+}
+
+void WindowsShellPage::applySection(int navigationIndex) {
+    section_ = windowsSectionForNavigationIndex(navigationIndex);
+    if (!stack_) return;
+    stack_->setCurrentIndex(sectionIndex(section_));
+    applyLayout();
+    refreshNavigation();
+    refreshTransport();
+}
+
+void WindowsShellPage::applyLayout() {
+    if (!normal_) return;
+    layout_ = WindowsShellLayout::forWidth(width(), section_);
+    navigation_->setFixedWidth(layout_.navigationWidth());
+    sidePane_->setVisible(layout_.sidePaneShown);
+    sideDivider_->setVisible(layout_.sidePaneShown);
+    refreshNavigation();
+    if (notice_ && pageArea_) notice_->placeIn(pageArea_->geometry());
+}
+
+void WindowsShellPage::selectSection(WindowsSection section) {
+    if (!container_) return;
+    // Always written, also for the section already shown: watchers hear the same index again.
+    container_->notifier(navigationIndexProvider).set(navigationIndexOf(section));
+}
+
+void WindowsShellPage::refreshNavigation() {
+    if (!navigation_) return;
+    WindowsNavigationPane::Inputs inputs;
+    inputs.compact = layout_.compactNavigation;
+    inputs.selected = section_;
+    inputs.fullscreen = appFullscreen_;
+    ProviderContainer* c = container_;
+    inputs.toggleFullscreen = [c] {
+        if (c) c->notifier(windowsAppFullscreenProvider).toggle();
+    };
+    inputs.select = [this](WindowsSection section) { selectSection(section); };
+    navigation_->setInputs(std::move(inputs));
+}
+
+void WindowsShellPage::refreshTransport() {
+    if (!transport_) return;
+    WindowsDesktopTransport::Inputs inputs;
+    inputs.onPlayerPage = section_ == WindowsSection::player;
+    if (!container_) {
+        transport_->setInputs(std::move(inputs));
+        return;
+    }
+    ProviderContainer* c = container_;
+    inputs.state = c->read(player::playerProvider);
+    const auto& engine = c->read(player::audioEngineProvider);
+    inputs.canGoNext = engine && engine->hasNext();
+    inputs.canGoPrevious = engine && engine->hasPrevious();
+    inputs.openPlayer = [c] {
+        c->notifier(navigationIndexProvider).set(navigationIndexOf(WindowsSection::player));
+    };
+    inputs.previous = [c] {
+        detach(c->notifier(player::playerProvider).previous(), "going to the previous track");
+    };
+    inputs.playPause = [c] {
+        detach(c->notifier(player::playerProvider).togglePlayPause(), "play or pause");
+    };
+    inputs.next = [c] { detach(c->notifier(player::playerProvider).next(), "going to the next track"); };
+    inputs.seek = [c](std::chrono::microseconds position) {
+        detach(c->notifier(player::playerProvider).seekTo(position), "seeking");
+    };
+    inputs.volume = [c](double volume) {
+        detach(c->notifier(player::playerProvider).setVolume(volume), "setting the volume");
+    };
+    transport_->setInputs(std::move(inputs));
+}
+
+void WindowsShellPage::showNotice(const QString& text) {
+    if (!notice_ || text.isEmpty()) return;
+    if (pageArea_) notice_->placeIn(pageArea_->geometry());
+    notice_->showMessage(text);
 }
 
 void WindowsShellPage::afterFirstFrame() {
     if (!container_) return;
-    container_->notifier(navigationIndexProvider).set(2);
+    // The desktop always opens on the equalizer, whatever was shown before the last exit.
+    container_->notifier(navigationIndexProvider).set(navigationIndexOf(WindowsSection::equalizer));
     toolkit::BinaryMessenger* messenger = container_->read(binaryMessengerProvider);
     if (!messenger) return;
     incoming_ = new WindowsIncomingAudio(*container_, *messenger, this);
+    incoming_->setSkippedNotice([this](const QString& text) { showNotice(text); });
     incoming_->start();
 }
 
+void WindowsShellPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
 bool WindowsShellPage::event(QEvent* event) {
-    // The background follows the skin; the title follows the skin and the language itself.
-    if (event->type() == SkinScope::changedEventType() || event->type() == QEvent::ParentChange) rebuild();
     // The window appears with its first frame: being shown and being painted both mean it is up.
     if ((event->type() == QEvent::Paint || event->type() == QEvent::Show) && !firstFrameShown_) {
         firstFrameShown_ = true;
+        setFocus(Qt::OtherFocusReason);
         QMetaObject::invokeMethod(this, &WindowsShellPage::afterFirstFrame, Qt::QueuedConnection);
     }
     return QWidget::event(event);

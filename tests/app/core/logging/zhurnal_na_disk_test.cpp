@@ -134,5 +134,36 @@ TEST(Log, EntriesBelowTheLevelAreDroppedAndQtMessagesAreRouted) {
     EXPECT_TRUE(recorder->calls[1][1].contains("⚠️ from Qt"));
 }
 
+TEST(LogEntryFormatter, UnframedLinesArePlainText) {
+    QStringList frames{QStringLiteral("main")};
+    struct Row {
+        LogEntry entry;
+        QStringList plain;
+    };
+    const Row rows[] = {
+        {{LogLevel::info, "один\nдва", {}, {}}, {"💡 один", "💡 два"}},
+        {{LogLevel::error, "сбой", "disk full", frames}, {"disk full", "#0   main", "⛔ сбой"}},
+        {{LogLevel::debug, "plain", {}, {}}, {"🐛 plain"}},  // a level without colour
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(unframedLogLines(formatLogEntry(row.entry)), row.plain)
+            << row.plain.join('|').toStdString();
+    EXPECT_EQ(unframedLogLines({"a", "b"}), (QStringList{"a", "b"}));
+}
+
+TEST_F(ZhurnalNaDiskTest, TheFileHoldsPlainLinesWhileTheConsoleKeepsTheFrame) {
+    auto journal = make();
+    journal->init();
+    const QStringList framed = formatLogEntry({LogLevel::warning, "нет места", "ENOSPC", {}});
+    journal->output(framed);
+    const QString stamp = ZhurnalNaDisk::timestamp(at(nowUs_));
+    EXPECT_EQ(fileLines(journal->logFilePath()),
+              (QStringList{stamp + "  ENOSPC", stamp + "  ⚠️ нет места", ""}));
+    const QByteArray bytes = testing::readFileBytes(journal->logFilePath());
+    EXPECT_FALSE(bytes.contains('\x1b'));
+    EXPECT_FALSE(bytes.contains("─"));
+    EXPECT_EQ(console_->printed, framed);
+}
+
 }  // namespace
 }  // namespace torvelina

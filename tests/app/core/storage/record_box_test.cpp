@@ -3,6 +3,7 @@
 #include "app/core/storage/record_store.h"
 #include "app/core/storage/typed_box.h"
 #include "tests/app/support/box_test_support.h"
+#include "tests/app/support/recording_log_output.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -187,25 +188,45 @@ TEST_F(RecordBoxTest, ACutAtAnyByteOfTheLastBatchKeepsEveryEarlierRecord) {
     }
 }
 
-TEST_F(RecordBoxTest, AChecksumMismatchInTheMiddleDropsThatFrameAndEveryFrameAfterIt) {
-    qint64 secondFrameOffset = 0;
+// One flipped byte in record 3 of 10: the repair keeps records 1 and 2, cuts the rest, and keeps
+// the whole damaged file aside first and says so in the log.
+TEST_F(RecordBoxTest, AChecksumMismatchInTheMiddleKeepsACopyAsideThenCutsFromThatFrame) {
+    constexpr std::int64_t kNow = 1700000000123;
+    std::vector<qint64> offsets;
     {
         auto store = makeStore();
         auto box = openBox(*store, "mid");
-        ASSERT_TRUE(box->put(BoxKey("a"), RecordValue(1)).ok());
-        secondFrameOffset = box->writeOffset();
-        ASSERT_TRUE(box->put(BoxKey("b"), RecordValue(2)).ok());
-        ASSERT_TRUE(box->put(BoxKey("c"), RecordValue(3)).ok());
+        for (int i = 1; i <= 10; ++i) {
+            offsets.push_back(box->writeOffset());
+            ASSERT_TRUE(box->put(BoxKey(QStringLiteral("r%1").arg(i)), RecordValue(i)).ok());
+        }
     }
-    QByteArray bytes = readFileBytes(dataPath("mid"));
-    bytes[secondFrameOffset + 8] = char(bytes[secondFrameOffset + 8] ^ 0x40);  // inside the second frame
-    ASSERT_TRUE(writeFileBytes(dataPath("mid"), bytes));
-    auto store = makeStore();
-    auto box = openBox(*store, "mid");
-    EXPECT_TRUE(box->containsKey(BoxKey("a")));
-    EXPECT_FALSE(box->containsKey(BoxKey("b")));
-    EXPECT_FALSE(box->containsKey(BoxKey("c")));
-    EXPECT_EQ(readFileBytes(dataPath("mid")).size(), secondFrameOffset);
+    QByteArray damaged = readFileBytes(dataPath("mid"));
+    damaged[offsets[2] + 8] = char(damaged[offsets[2] + 8] ^ 0x40);  // inside record 3
+    ASSERT_TRUE(writeFileBytes(dataPath("mid"), damaged));
+    // A copy left by an earlier repair in the same millisecond is never overwritten.
+    const QString earlier = dataPath("mid") + ".broken-" + QString::number(kNow);
+    ASSERT_TRUE(writeFileBytes(earlier, "earlier"));
+
+    auto log = std::make_shared<testing::RecordingLogOutput>();
+    const auto previous = Log::output();
+    Log::setOutput(log);
+    RecordStore store(dir_.path(), [] { return kNow; });
+    testing::registerApplicationAdapters(store);
+    auto box = openBox(store, "mid");
+    Log::setOutput(previous);
+
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{BoxKey("r1"), BoxKey("r2")}));
+    EXPECT_EQ(readFileBytes(dataPath("mid")), damaged.left(offsets[2]));
+    EXPECT_EQ(readFileBytes(earlier), QByteArray("earlier"));
+    const QString copy = dataPath("mid") + ".broken-" + QString::number(kNow + 1);
+    EXPECT_EQ(box->repairCopyPath(), copy);
+    EXPECT_EQ(readFileBytes(copy), damaged);
+    EXPECT_EQ(box->repairDroppedBytes(), damaged.size() - offsets[2]);
+    EXPECT_TRUE(log->text().contains(copy)) << log->text().toStdString();
+    EXPECT_TRUE(log->text().contains(QString::number(damaged.size() - offsets[2])))
+        << log->text().toStdString();
 }
 
 TEST_F(RecordBoxTest, AFrameWithAGoodChecksumButAnUnknownTagFailsTheOpenAndIsNotTruncated) {

@@ -2,32 +2,7 @@
 
 #include "app/core/utils/json_text.h"
 
-#include <nlohmann/json.hpp>
-
 namespace torvelina::library {
-namespace {
-
-using nlohmann::json;
-
-// False when the key holds a value of the wrong kind.
-bool readText(const json& object, const char* key, std::optional<QString>& out) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return true;
-    if (!found->is_string()) return false;
-    out = QString::fromStdString(found->get_ref<const std::string&>());
-    return true;
-}
-
-bool readInteger(const json& object, const char* key, std::optional<std::int64_t>& out) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return true;
-    if (!found->is_number_integer()) return false;
-    out = found->get<std::int64_t>();
-    return true;
-}
-
-}  // namespace
-
 void DesktopAudioMetadata::appendJson(QByteArray& out) const {
     using namespace json_text;
     out.append("{\"title\":");
@@ -45,20 +20,6 @@ void DesktopAudioMetadata::appendJson(QByteArray& out) const {
     out.append(",\"year\":");
     appendOptionalInteger(out, year);
     out.append('}');
-}
-
-std::optional<DesktopAudioMetadata> DesktopAudioMetadata::fromJson(const json& object) {
-    if (!object.is_object()) return std::nullopt;
-    DesktopAudioMetadata m;
-    std::optional<std::int64_t> duration;
-    if (!readText(object, "title", m.title) || !readText(object, "artist", m.artist) ||
-        !readText(object, "album", m.album) || !readInteger(object, "durationInSeconds", duration) ||
-        !readText(object, "albumArtPath", m.albumArtPath) || !readText(object, "genre", m.genre) ||
-        !readInteger(object, "year", m.year)) {
-        return std::nullopt;
-    }
-    m.durationInSeconds = duration.value_or(0);
-    return m;
 }
 
 std::optional<QString> cleanDesktopTag(const QString& text) {

@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <optional>
 
@@ -25,9 +23,6 @@ struct DesktopAudioMetadata {
     // {"title", "artist", "album", "durationInSeconds", "albumArtPath", "genre", "year"}, every
     // key written, absent values as null.
     void appendJson(QByteArray& out) const;
-    // Missing or null duration reads as 0, other missing keys as absent; a value of another kind
-    // than its field's, or a `json` that is no object, gives nothing.
-    static std::optional<DesktopAudioMetadata> fromJson(const nlohmann::json& json);
 };
 
 // NULs removed, white-space runs made one space, trimmed; empty or "???"-holding texts are

@@ -71,7 +71,19 @@ struct PathPlan {
     bool storedLight = false;
     bool storedEmbChecked = false;  // also from an entry that is otherwise unusable
     std::optional<DesktopAudioMetadata> cached;
+    bool entryUnchanged = false;  // the stored entry is already what this batch would write
 };
+
+MetadataIndexEntry entryFor(const FileStatus& status, bool full, bool wasRead, bool storedLight,
+                            bool storedEmbChecked, const DesktopAudioMetadata& m) {
+    MetadataIndexEntry entry;
+    entry.modifiedMs = status.modifiedMs;
+    entry.sizeBytes = status.sizeBytes;
+    entry.light = !full && (wasRead || storedLight);
+    entry.embChecked = full || storedEmbChecked;
+    entry.metadata = m;
+    return entry;
+}
 
 }  // namespace
 
@@ -94,14 +106,14 @@ DesktopAudioMetadata readDesktopMetadata(const QString& path, const MetadataRead
     return m;
 }
 
-std::vector<DesktopAudioMetadata> readDesktopMetadataBatch(const MetadataBatchInput& input,
-                                                           MetadataPassState& pass) {
+MetadataBatchOutput readDesktopMetadataBatch(const MetadataBatchInput& input, MetadataPassState& pass) {
     const QString indexPath = joinPath(input.artworkDir, MetadataIndex::fileNameFor(input.preferFolderArt));
     if (!pass.index || pass.index->filePath() != indexPath) {
         // A new pass, or the folder-art setting changed under it: each mode keeps its own index.
         if (pass.index) pass.index->writeIfChanged();
         MetadataIndex::deleteOlderIndexFiles(input.artworkDir);
         pass.index = MetadataIndex::load(indexPath);
+        pass.indexedPaths = 0;
     }
     MetadataIndex& index = *pass.index;
     const bool full = input.pass == ScanPass::full;
@@ -121,7 +133,10 @@ std::vector<DesktopAudioMetadata> readDesktopMetadataBatch(const MetadataBatchIn
     for (qsizetype i = 0; i < count; ++i) {
         const QString& path = input.filePaths[i];
         PathPlan& plan = plans[static_cast<std::size_t>(i)];
-        plan.status = fileStatus(path);
+        const auto known = static_cast<std::size_t>(i) < input.knownStatuses.size()
+                               ? input.knownStatuses[static_cast<std::size_t>(i)]
+                               : std::nullopt;
+        plan.status = known ? known : fileStatus(path);
         const MetadataIndexEntry* e = index.find(path);
         if (e) {
             plan.storedLight = e->light;
@@ -137,7 +152,10 @@ std::vector<DesktopAudioMetadata> readDesktopMetadataBatch(const MetadataBatchIn
                 !m.albumArtPath->startsWith(input.artworkDir) && !e->embChecked) {
                 usable = false;
             }
-            if (usable) plan.cached = std::move(m);
+            if (usable) {
+                plan.entryUnchanged = entryFor(*plan.status, full, false, e->light, e->embChecked, m) == *e;
+                plan.cached = std::move(m);
+            }
         }
         if (!plan.cached) toRead.push_back(static_cast<std::size_t>(i));
     }
@@ -157,33 +175,33 @@ std::vector<DesktopAudioMetadata> readDesktopMetadataBatch(const MetadataBatchIn
     });
     pass.tagReads += static_cast<std::int64_t>(toRead.size());
 
-    std::vector<DesktopAudioMetadata> records;
-    records.reserve(static_cast<std::size_t>(count));
+    MetadataBatchOutput output;
+    output.records.reserve(static_cast<std::size_t>(count));
+    output.statuses.reserve(static_cast<std::size_t>(count));
     std::size_t freshAt = 0;
     for (qsizetype i = 0; i < count; ++i) {
         PathPlan& plan = plans[static_cast<std::size_t>(i)];
         const bool wasRead = !plan.cached;
         DesktopAudioMetadata m = wasRead ? std::move(fresh[freshAt++]) : std::move(*plan.cached);
         if (plan.status) {
-            MetadataIndexEntry entry;
-            entry.modifiedMs = plan.status->modifiedMs;
-            entry.sizeBytes = plan.status->sizeBytes;
-            entry.light = !full && (wasRead || plan.storedLight);
-            entry.embChecked = full || plan.storedEmbChecked;
-            entry.metadata = m;
-            index.put(input.filePaths[i], std::move(entry));
+            ++pass.indexedPaths;
+            if (!plan.entryUnchanged) {
+                index.put(input.filePaths[i],
+                          entryFor(*plan.status, full, wasRead, plan.storedLight, plan.storedEmbChecked, m));
+            }
         }
-        records.push_back(std::move(m));
+        output.records.push_back(std::move(m));
+        output.statuses.push_back(plan.status);
     }
     if (input.endsPass || index.writeIsDue()) index.writeIfChanged();
-    return records;
+    return output;
 }
 
 QCoro::Task<MetadataBatchResult> readDesktopMetadataBatchInBackground(MetadataBatchInput input,
                                                                       MetadataPassState pass) {
     auto job = [input = std::move(input), pass = std::move(pass)]() mutable {
-        auto records = readDesktopMetadataBatch(input, pass);
-        return MetadataBatchResult{std::move(records), std::move(pass)};
+        auto output = readDesktopMetadataBatch(input, pass);
+        return MetadataBatchResult{std::move(output), std::move(pass)};
     };
     // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
     auto running = runInBackground(std::move(job));

@@ -4,8 +4,10 @@
 // runs off the UI thread on copies of its inputs; the pass's index travels in and out with it.
 
 #include "app/features/library/data/artwork/artwork_beside_file.h"
+#include "app/features/library/data/files/file_status.h"
 #include "app/features/library/data/tags/desktop_audio_metadata.h"
 #include "app/features/library/data/tags/metadata_index.h"
+#include "app/features/library/domain/scan_pass.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -17,11 +19,6 @@
 
 namespace torvelina::library {
 
-enum class ScanPass {
-    lightweight,  // tags without pictures; covers only from beside the file
-    full,         // embedded pictures too, saved into the artwork folder
-};
-
 inline constexpr int kMetadataBatchSize = 400;
 
 struct MetadataBatchInput {
@@ -31,16 +28,25 @@ struct MetadataBatchInput {
     ScanPass pass = ScanPass::full;
     bool preferFolderArt = false;  // the folder-art-first setting when the batch started
     bool endsPass = false;         // the pass's last batch: the index is written after it
+    // Each file's status as the scan's walk read it, in the order of `filePaths`; read again
+    // where absent.
+    std::vector<std::optional<FileStatus>> knownStatuses;
 };
 
 // What one pass carries from batch to batch.
 struct MetadataPassState {
     std::optional<MetadataIndex> index;
-    std::int64_t tagReads = 0;  // files opened with the tag reader so far
+    std::int64_t tagReads = 0;      // files opened with the tag reader so far
+    std::int64_t indexedPaths = 0;  // files given an index entry so far (each once a pass)
+};
+
+struct MetadataBatchOutput {
+    std::vector<DesktopAudioMetadata> records;        // one per path, in order
+    std::vector<std::optional<FileStatus>> statuses;  // each file's, as the batch read it
 };
 
 struct MetadataBatchResult {
-    std::vector<DesktopAudioMetadata> records;  // one per path, in order
+    MetadataBatchOutput output;
     MetadataPassState pass;
 };
 
@@ -56,8 +62,7 @@ DesktopAudioMetadata readDesktopMetadata(const QString& path, const MetadataRead
                                          ArtworkBesideFileSearch& beside);
 
 // Runs on the calling thread.
-std::vector<DesktopAudioMetadata> readDesktopMetadataBatch(const MetadataBatchInput& input,
-                                                           MetadataPassState& pass);
+MetadataBatchOutput readDesktopMetadataBatch(const MetadataBatchInput& input, MetadataPassState& pass);
 
 // The same on a pool thread.
 QCoro::Task<MetadataBatchResult> readDesktopMetadataBatchInBackground(MetadataBatchInput input,

@@ -2,45 +2,15 @@
 
 #include "app/core/utils/atomic_file_write.h"
 #include "app/core/utils/json_text.h"
+#include "app/features/library/data/tags/metadata_index_reader.h"
 #include "app/features/library/domain/library_path.h"
 
 #include <QFile>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <vector>
 
 namespace torvelina::library {
-namespace {
-
-using nlohmann::json;
-
-std::optional<std::int64_t> integerAt(const json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<std::int64_t>();
-}
-
-bool isTrue(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-MetadataIndexEntry entryFrom(const json& value) {
-    MetadataIndexEntry entry;
-    if (!value.is_object()) return entry;
-    entry.modifiedMs = integerAt(value, "modified");
-    entry.sizeBytes = integerAt(value, "size");
-    entry.light = isTrue(value, "light");
-    entry.embChecked = isTrue(value, "embChecked");
-    if (const auto metadata = value.find("metadata"); metadata != value.end()) {
-        entry.metadata = DesktopAudioMetadata::fromJson(*metadata);
-    }
-    return entry;
-}
-
-}  // namespace
 
 QString MetadataIndex::fileNameFor(bool preferFolderArt) {
     return preferFolderArt ? QStringLiteral("metadata_index_v10_folder.json")
@@ -63,11 +33,8 @@ MetadataIndex MetadataIndex::load(const QString& filePath) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) return index;
     const QByteArray bytes = file.readAll();
-    const json document = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!document.is_object()) return index;
-    index.entries_.reserve(static_cast<qsizetype>(document.size()));
-    for (const auto& [path, value] : document.items()) {
-        index.entries_.insert(QString::fromStdString(path), entryFrom(value));
+    if (auto entries = readMetadataIndexText(bytes.constData(), bytes.constData() + bytes.size())) {
+        index.entries_ = std::move(*entries);
     }
     return index;
 }

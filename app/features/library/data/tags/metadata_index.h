@@ -51,6 +51,10 @@ public:
     const MetadataIndexEntry* find(const QString& path) const;
     // Counts a change only when the entry differs from the one held.
     void put(const QString& path, MetadataIndexEntry entry);
+    template <class F>
+    void forEachPath(F&& visit) const {
+        for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) visit(it.key());
+    }
     // Keeps only the given paths; returns how many entries went.
     std::size_t removeAllExcept(const QSet<QString>& paths);
 

@@ -100,6 +100,13 @@ EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState&
             state.completed ? EngineTransportStage::completed : EngineTransportStage::ready};
 }
 
+std::optional<QString> nativeStopReason(const WindowsDynamicAudioState* previous,
+                                        const WindowsDynamicAudioState& current) {
+    if (previous == nullptr || !previous->playing || previous->completed || current.live) return std::nullopt;
+    if (current.playing || current.completed || !current.loaded || !current.error) return std::nullopt;
+    return current.error;
+}
+
 PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
     const Micros position = state.position;
     const Micros duration = state.duration;
@@ -128,7 +135,10 @@ AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineB
     });
 }
 
-AudioEngine::~AudioEngine() { *alive_ = false; }
+AudioEngine::~AudioEngine() {
+    *alive_ = false;
+    if (pollWait_) pollWait_->cancel();  // the poll loop ends now instead of at a tick that never comes
+}
 
 // ---- Streams ----
 

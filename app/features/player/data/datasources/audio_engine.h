@@ -142,7 +142,8 @@ private:
     // Polling.
     void startWindowsNativePolling();
     void stopWindowsNativePolling();
-    static QCoro::Task<> pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token);
+    static QCoro::Task<> pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token,
+                                  std::shared_ptr<DelayCancellation> wait);
 
 public:
     // One poll tick (the poll timer runs it every 33 ms); public for tests that drive time.
@@ -182,6 +183,8 @@ private:
     SerialChain windowsTransition_;
 
     std::int64_t pollToken_ = 0;
+    // The poll loop's wait: cancelled when polling stops or the engine goes.
+    std::shared_ptr<DelayCancellation> pollWait_;
     bool polling_ = false;
     bool pollInFlight_ = false;
     int pollFailures_ = 0;
@@ -199,5 +202,10 @@ native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 EngineTransportState windowsTransportPlayerState(const native_audio::WindowsDynamicAudioState& state);
 // Position, buffered position (position plus the ring's fill, capped at the duration), duration.
 PositionData windowsPositionData(const native_audio::WindowsDynamicAudioState& state);
+// Why a file on the native path stopped on its own between two polled states (its network read
+// broke off, its output failed), when it did: it played, and now it neither plays nor has ended,
+// and the engine names a reason.
+std::optional<QString> nativeStopReason(const native_audio::WindowsDynamicAudioState* previous,
+                                        const native_audio::WindowsDynamicAudioState& current);
 
 }  // namespace torvelina::player

@@ -24,8 +24,7 @@ namespace {
 
 const char* const kRateUnknownText =
     "Частота потока ещё не известна — обработка включится, как только начнётся песня.";
-const char* const kTransportText =
-    "Перед включением Windows DSP установите скорость 1.0× и стереобаланс 0 dB.";
+const char* const kTransportText = "Перед включением DSP установите скорость 1.0× и стереобаланс 0 dB.";
 const char* const kNoSourceText = "Dynamic EQ доступен для файлов с диска и из облака и для эфира.";
 
 // The dynamic-EQ settings the engine receives: the user's band shape with fixed dynamics.
@@ -284,20 +283,23 @@ QCoro::Task<NativeState> AudioEngine::setWindowsOutputDevice(QString deviceId) {
 void AudioEngine::startWindowsNativePolling() {
     stopWindowsNativePolling();
     polling_ = true;
-    pollLoop(this, alive_, pollToken_);
+    pollWait_ = std::make_shared<DelayCancellation>();
+    pollLoop(this, alive_, pollToken_, pollWait_);
 }
 
 void AudioEngine::stopWindowsNativePolling() {
-    ++pollToken_;  // the running loop ends at its next tick
+    ++pollToken_;  // the running loop ends now, at its wait
     polling_ = false;
     pollFailures_ = 0;
     pollBackoffUntil_.reset();
+    if (auto wait = std::exchange(pollWait_, nullptr)) wait->cancel();
 }
 
-QCoro::Task<> AudioEngine::pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token) {
+QCoro::Task<> AudioEngine::pollLoop(AudioEngine* engine, std::shared_ptr<bool> alive, std::int64_t token,
+                                    std::shared_ptr<DelayCancellation> wait) {
     while (true) {
-        co_await engine->clock_.delay(native_audio::kWindowsPollInterval);
-        if (!*alive || engine->pollToken_ != token) co_return;
+        const bool due = co_await engine->clock_.delay(native_audio::kWindowsPollInterval, wait);
+        if (!due || !*alive || engine->pollToken_ != token) co_return;
         startDetached(engine->pollWindowsNativeState(), "polling the native engine");
     }
 }
@@ -323,7 +325,13 @@ QCoro::Task<> AudioEngine::pollWindowsNativeState() {
         }
         pollFailures_ = 0;
         pollBackoffUntil_.reset();
-        if (isWindowsDynamicEqActive()) publishWindowsNativeState(state);
+        if (isWindowsDynamicEqActive()) {
+            // The screens learn of an item that stopped by itself as of any other playback error.
+            const std::optional<QString> stopped =
+                nativeStopReason(windowsDynamicAudioStateOrNull().get(), *state);
+            publishWindowsNativeState(state);
+            if (stopped) playbackErrors_.add(*stopped);
+        }
     } catch (...) {
         if (!*alive) co_return;
         ++pollFailures_;
@@ -337,17 +345,17 @@ QCoro::Task<NativeState> AudioEngine::completionPause() {
     if (!isWindowsDynamicEqActive()) co_return NativeState{};
     const auto bridge = bridge_;
     auto fresh = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
-    if (!fresh) throw native_audio::NativeStateError("Windows native audio state read timed out.");
+    if (!fresh) throw native_audio::NativeStateError("Native audio state read timed out.");
     if (!(fresh->completed && fresh->playing)) co_return shared(std::move(*fresh));
     auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kWindowsStateReadTimeout);
-    if (!paused) throw native_audio::NativeStateError("Windows native audio pause timed out.");
+    if (!paused) throw native_audio::NativeStateError("Native audio pause timed out.");
     co_return shared(std::move(*paused));
 }
 
 QCoro::Task<NativeState> AudioEngine::readWindowsNativeState() {
     const auto bridge = bridge_;
     auto map = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
-    if (!map) throw native_audio::NativeStateError("Windows native audio state read timed out.");
+    if (!map) throw native_audio::NativeStateError("Native audio state read timed out.");
     const toolkit::EncodableValue fresh(*map);
     if (lastState_ && lastStateMap_ &&
         native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))

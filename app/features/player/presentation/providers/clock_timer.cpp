@@ -9,8 +9,8 @@ namespace {
 QCoro::Task<> runTimer(Clock* clock, std::chrono::milliseconds interval, TimerRepeat repeat,
                        std::shared_ptr<ClockTimer::State> state) {
     do {
-        co_await clock->delay(interval);
-        if (state->cancelled) co_return;
+        const bool due = co_await clock->delay(interval, state->wait);
+        if (!due || state->cancelled) co_return;
         const auto fire = state->onFire;  // the callback may cancel its own timer
         fire();
     } while (repeat == TimerRepeat::periodic && !state->cancelled);
@@ -29,6 +29,7 @@ std::unique_ptr<ClockTimer> ClockTimer::start(Clock& clock, std::chrono::millise
 ClockTimer::~ClockTimer() {
     state_->cancelled = true;
     state_->onFire = nullptr;  // releases what the callback holds at once
+    state_->wait->cancel();    // the waiting timer ends now rather than when (or if) it fires
 }
 
 }  // namespace torvelina::player

@@ -24,6 +24,8 @@ public:
     struct State {
         bool cancelled = false;
         std::function<void()> onFire;
+        // Ends the wait in progress when the handle goes, so no timer outlives its owner.
+        std::shared_ptr<DelayCancellation> wait = std::make_shared<DelayCancellation>();
     };
 
 private:

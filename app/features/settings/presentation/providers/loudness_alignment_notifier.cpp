@@ -73,6 +73,13 @@ LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(
     setState(initial);
 }
 
+void LoudnessAlignmentNotifier::refreshAfterLibraryChange() {
+    LoudnessAlignmentState next = state();
+    next.total = tracks_ ? int(tracks_->length()) : 0;
+    next.scanned = countScanned();
+    setState(next);
+}
+
 int LoudnessAlignmentNotifier::countScanned() const {
     if (!tracks_ || !loudness_) return 0;
     int scanned = 0;

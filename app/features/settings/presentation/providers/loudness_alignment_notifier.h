@@ -51,6 +51,10 @@ public:
     // Remembers the path as the current one and sends the engine its gain (0 dB for none).
     QCoro::Task<> applyForPath(std::optional<QString> path);
     double gainDbForPath(const std::optional<QString>& path) const;
+
+    // After the library changed: recounts the stored tracks and those already measured. (The
+    // background measuring that would restart here comes with the loudness settings.)
+    void refreshAfterLibraryChange();
     const std::optional<QString>& currentPath() const { return currentPath_; }
 
 private:

@@ -65,6 +65,7 @@ public:
         WindowsEqHeadroomPolicy headroomPolicy = WindowsEqHeadroomPolicy::automatic;
         double manualPreampDb = 0.0;  // -48..0, the preamp of the manual policy
         WindowsEqLimiterPolicy limiterPolicy = WindowsEqLimiterPolicy::protect;
+        bool operator==(const Fields&) const = default;
     };
 
     // Validates and throws ArgumentError with the first violation: no invalid document exists.
@@ -95,6 +96,8 @@ public:
     double manualPreampDb() const { return f_.manualPreampDb; }
     WindowsEqLimiterPolicy limiterPolicy() const { return f_.limiterPolicy; }
     const Fields& fields() const { return f_; }
+
+    bool operator==(const WindowsEqDocument& other) const { return f_ == other.f_; }
 
 private:
     Fields f_;

@@ -49,9 +49,9 @@ protected:
     };
     Pass run(ScanPass kind, bool preferFolderArt = false, std::optional<QString> legacy = std::nullopt) {
         MetadataPassState state;
-        MetadataBatchInput input{art(), paths_, std::move(legacy), kind, preferFolderArt, true};
+        MetadataBatchInput input{art(), paths_, std::move(legacy), kind, preferFolderArt, true, {}};
         Pass pass;
-        pass.records = readDesktopMetadataBatch(input, state);
+        pass.records = readDesktopMetadataBatch(input, state).records;
         pass.tagReads = state.tagReads;
         pass.indexBytesWritten = state.index->bytesWritten();
         return pass;
@@ -276,7 +276,7 @@ TEST_F(TagWorker, OlderIndexFilesAreDeleted) {
 }
 
 TEST_F(TagWorker, RunsOnAPoolThreadAndCarriesTheIndexOn) {
-    MetadataBatchInput input{art(), paths_, std::nullopt, ScanPass::full, false, false};
+    MetadataBatchInput input{art(), paths_, std::nullopt, ScanPass::full, false, false, {}};
     MetadataBatchResult first =
         testing_support::runTask(readDesktopMetadataBatchInBackground(input, MetadataPassState{}));
     EXPECT_EQ(first.pass.tagReads, 3);

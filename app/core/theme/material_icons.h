@@ -1,0 +1,65 @@
+#pragma once
+// The desktop's icons: the outlined and rounded Material Icons fonts that scripts/setup installs
+// beside the text fonts, drawn by ligature name ("library_music" in the outlined font, "tune" in
+// the rounded one). Without the fonts an icon draws as a plain ring, so every control still shows.
+
+#include <QColor>
+#include <QIcon>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+namespace torvelina {
+
+struct MaterialIcon {
+    enum class Style { outlined, round };
+    const char* name;
+    Style style;
+    bool operator==(const MaterialIcon& other) const {
+        return style == other.style && QLatin1String(name) == QLatin1String(other.name);
+    }
+};
+
+namespace icons {
+inline constexpr MaterialIcon libraryMusicOutlined{"library_music", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon playCircleOutlineRounded{"play_circle_outline", MaterialIcon::Style::round};
+inline constexpr MaterialIcon radioOutlined{"radio", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon tuneRounded{"tune", MaterialIcon::Style::round};
+inline constexpr MaterialIcon alarmRounded{"alarm", MaterialIcon::Style::round};
+inline constexpr MaterialIcon bedtimeOutlined{"bedtime", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon scheduleRounded{"schedule", MaterialIcon::Style::round};
+inline constexpr MaterialIcon infoOutlineRounded{"info_outline", MaterialIcon::Style::round};
+inline constexpr MaterialIcon settingsOutlined{"settings", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon fullscreenRounded{"fullscreen", MaterialIcon::Style::round};
+inline constexpr MaterialIcon fullscreenExitRounded{"fullscreen_exit", MaterialIcon::Style::round};
+inline constexpr MaterialIcon skipPreviousRounded{"skip_previous", MaterialIcon::Style::round};
+inline constexpr MaterialIcon skipNextRounded{"skip_next", MaterialIcon::Style::round};
+inline constexpr MaterialIcon playArrowRounded{"play_arrow", MaterialIcon::Style::round};
+inline constexpr MaterialIcon pauseRounded{"pause", MaterialIcon::Style::round};
+inline constexpr MaterialIcon volumeOffRounded{"volume_off", MaterialIcon::Style::round};
+inline constexpr MaterialIcon volumeDownRounded{"volume_down", MaterialIcon::Style::round};
+inline constexpr MaterialIcon volumeUpRounded{"volume_up", MaterialIcon::Style::round};
+inline constexpr MaterialIcon musicNoteRounded{"music_note", MaterialIcon::Style::round};
+inline constexpr MaterialIcon albumRounded{"album", MaterialIcon::Style::round};
+inline constexpr MaterialIcon expandLessRounded{"expand_less", MaterialIcon::Style::round};
+inline constexpr MaterialIcon expandMoreRounded{"expand_more", MaterialIcon::Style::round};
+inline constexpr MaterialIcon equalizerRounded{"equalizer", MaterialIcon::Style::round};
+inline constexpr MaterialIcon closeRounded{"close", MaterialIcon::Style::round};
+inline constexpr MaterialIcon errorOutlineRounded{"error_outline", MaterialIcon::Style::round};
+}  // namespace icons
+
+class MaterialIcons {
+public:
+    MaterialIcons() = delete;
+
+    // Loads both fonts once per process; whether the icon's font is there.
+    static bool available(MaterialIcon::Style style);
+    // The font that draws icons of `style` at `pixelSize`.
+    static QFont font(MaterialIcon::Style style, int pixelSize);
+    // Draws the icon centred in `box`, as large as its shorter side.
+    static void paint(QPainter& painter, MaterialIcon icon, const QRectF& box, const QColor& color);
+    // The icon as a picture for buttons, `size` logical pixels at `devicePixelRatio`.
+    static QPixmap pixmap(MaterialIcon icon, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+};
+
+}  // namespace torvelina

@@ -1,0 +1,95 @@
+#include "app/features/library/data/library_repository_impl.h"
+
+#include "app/features/library/data/library_console.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <stdexcept>
+
+namespace torvelina::library {
+
+using player::Track;
+using store::BoxKey;
+using store::RecordBox;
+
+LibraryRepositoryImpl::LibraryRepositoryImpl(std::shared_ptr<LocalMusicScanner> scanner,
+                                             std::shared_ptr<store::Box<TrackModel>> box)
+    : scanner_(std::move(scanner)), box_(std::move(box)) {}
+
+QList<Track> LibraryRepositoryImpl::getAllTracks() const {
+    QList<Track> tracks;
+    const auto models = box_->values();
+    tracks.reserve(qsizetype(models.size()));
+    for (const auto& model : models) tracks.append(model->toEntity());
+    return tracks;
+}
+
+QCoro::Task<QList<Track>> LibraryRepositoryImpl::scanMusic(ScanPass pass, PartialTracks onPartial,
+                                                           AbandonCheck abandoned) {
+    // What is stored spares measurements, and stays for sources that cannot be reached.
+    QList<Track> stored = getAllTracks();
+    auto scanning = scanner_->scanTracks(std::move(stored), pass, std::move(onPartial), abandoned);
+    QList<Track> found = co_await scanning;
+    if (abandoned && abandoned()) co_return found;  // a newer scan stores its own result
+    if (auto saved = saveTracks(found); !saved) throw std::runtime_error(saved.errorMessage());
+    co_return found;
+}
+
+Result<void> LibraryRepositoryImpl::saveTracks(const QList<Track>& tracks) {
+    // One track per file and CUE start: a file delivered twice is stored once, while the songs
+    // of one sheet share the file but not the start.
+    QSet<QString> seen;
+    QList<const Track*> kept;
+    kept.reserve(tracks.size());
+    for (const Track& t : tracks) {
+        const QString key = t.filePath + QLatin1Char('#') +
+                            (t.cueStartMs ? QString::number(*t.cueStartMs) : QStringLiteral("null"));
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        kept.append(&t);
+    }
+    if (kept.size() != tracks.size()) {
+        LibraryConsole::library(QStringLiteral("сохраняю %1 из %2, дубликатов %3")
+                                    .arg(kept.size())
+                                    .arg(tracks.size())
+                                    .arg(tracks.size() - kept.size()));
+    }
+
+    // Keyed by id; a later track of the same id replaces the earlier one.
+    std::map<BoxKey, std::shared_ptr<const TrackModel>> table;
+    for (const Track* t : kept) {
+        table[BoxKey(t->id)] = std::make_shared<const TrackModel>(TrackModel::fromEntity(*t));
+    }
+    QSet<BoxKey> wanted;
+    for (const auto& [key, model] : table) wanted.insert(RecordBox::storedKeyFor(key));
+    std::vector<BoxKey> stale;
+    for (const BoxKey& key : box_->keys()) {
+        if (!wanted.contains(key)) stale.push_back(key);
+    }
+
+    std::vector<std::pair<BoxKey, std::shared_ptr<const TrackModel>>> entries(table.begin(), table.end());
+    if (auto put = box_->putAll(entries); !put) return put;
+    if (!stale.empty()) return box_->deleteAll(stale);
+    return Result<void>::success();
+}
+
+QList<Track> LibraryRepositoryImpl::searchTracks(const QString& query) const {
+    const QString lowered = query.toLower();
+    QList<Track> found;
+    for (const Track& t : getAllTracks()) {
+        if (t.title.toLower().contains(lowered) || t.artist.toLower().contains(lowered) ||
+            t.album.toLower().contains(lowered)) {
+            found.append(t);
+        }
+    }
+    return found;
+}
+
+Result<void> LibraryRepositoryImpl::deleteTrack(const QString& id) {
+    if (!box_->containsKey(BoxKey(id))) return Result<void>::success();
+    return box_->deleteKey(BoxKey(id));
+}
+
+}  // namespace torvelina::library

@@ -1,0 +1,31 @@
+#pragma once
+// The library's only writer of the "tracks" box: scans through the scanner and stores what it
+// found as the box's whole content.
+
+#include "app/features/library/data/models/track_model.h"
+#include "app/core/storage/typed_box.h"
+#include "app/features/library/data/scanner/local_music_scanner.h"
+#include "app/features/library/domain/library_repository.h"
+
+#include <memory>
+
+namespace torvelina::library {
+
+class LibraryRepositoryImpl final : public LibraryRepository {
+public:
+    LibraryRepositoryImpl(std::shared_ptr<LocalMusicScanner> scanner,
+                          std::shared_ptr<store::Box<TrackModel>> box);
+
+    QList<player::Track> getAllTracks() const override;
+    QCoro::Task<QList<player::Track>> scanMusic(ScanPass pass, PartialTracks onPartial,
+                                                AbandonCheck abandoned) override;
+    Result<void> saveTracks(const QList<player::Track>& tracks) override;
+    QList<player::Track> searchTracks(const QString& query) const override;
+    Result<void> deleteTrack(const QString& id) override;
+
+private:
+    std::shared_ptr<LocalMusicScanner> scanner_;
+    std::shared_ptr<store::Box<TrackModel>> box_;
+};
+
+}  // namespace torvelina::library

@@ -1,0 +1,33 @@
+#pragma once
+// The library's tracks as stored: listing, scanning into the store, searching, deleting. The
+// store is the truth; failures (a closed store, a failed write, a failed scan) reach the caller.
+
+#include "app/features/library/domain/scan_pass.h"
+#include "app/features/player/domain/entities/track.h"
+#include "platform/base/result.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+namespace torvelina::library {
+
+class LibraryRepository {
+public:
+    virtual ~LibraryRepository() = default;
+
+    // Every stored track, ids ascending by UTF-16 code units.
+    virtual QList<player::Track> getAllTracks() const = 0;
+    // Scans the sources, stores the result as the whole content of the store and gives the tracks
+    // found. Throws when the scan or the store fails.
+    virtual QCoro::Task<QList<player::Track>> scanMusic(ScanPass pass, PartialTracks onPartial,
+                                                        AbandonCheck abandoned) = 0;
+    // The store holds exactly these tracks afterwards (one per file and CUE start).
+    virtual Result<void> saveTracks(const QList<player::Track>& tracks) = 0;
+    // Stored tracks whose title, artist or album contains the query, ignoring letter case.
+    virtual QList<player::Track> searchTracks(const QString& query) const = 0;
+    // Writes nothing for an id that is not stored.
+    virtual Result<void> deleteTrack(const QString& id) = 0;
+};
+
+}  // namespace torvelina::library

@@ -1,0 +1,142 @@
+#pragma once
+// The one value every library view watches: the library's tracks and what the views derive from
+// them (the displayed list, favourites, albums, artists, the folder tree), each derived list
+// computed on first use and kept with the value, so a rebuilt view never sorts or groups again.
+// Immutable; the library notifier replaces it whole. UI thread.
+
+#include "app/features/library/domain/folder_tree.h"
+#include "app/features/library/domain/sort_order.h"
+#include "app/features/player/domain/entities/track.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace torvelina::library {
+
+struct AlbumInfo {
+    QString key;  // `albumKeyOf` of its tracks
+    QString album;
+    QString artist;
+    std::int64_t trackCount = 0;
+    std::optional<QString> albumArtPath;
+    std::optional<std::int64_t> albumId;  // the first track's id as a decimal number, when it is one
+    bool operator==(const AlbumInfo&) const = default;
+};
+
+struct ArtistInfo {
+    QString name;
+    std::int64_t trackCount = 0;
+    std::int64_t albumCount = 0;  // distinct album texts
+    bool operator==(const ArtistInfo&) const = default;
+};
+
+// Ids in the order they were added (the favourites are stored in that order), with a set beside
+// for look-ups.
+class OrderedIdSet {
+public:
+    OrderedIdSet() = default;
+    explicit OrderedIdSet(const QStringList& ids);
+    bool contains(const QString& id) const { return set_.contains(id); }
+    qsizetype size() const { return ids_.size(); }
+    bool isEmpty() const { return ids_.isEmpty(); }
+    const QStringList& ids() const { return ids_; }
+    // Keeps the order of the ids that stay.
+    OrderedIdSet without(const QSet<QString>& gone) const;
+    OrderedIdSet keepingOnly(const QSet<QString>& kept) const;
+    // Equal as sets, whatever the order.
+    bool operator==(const OrderedIdSet& other) const { return set_ == other.set_; }
+
+private:
+    QStringList ids_;
+    QSet<QString> set_;
+};
+
+class LibraryState {
+public:
+    struct Changes;
+
+    LibraryState();
+
+    const QList<player::Track>& tracks() const { return tracks_; }
+    const QList<player::Track>& searchResults() const { return searchResults_; }
+    bool isScanning() const { return isScanning_; }
+    bool isLoading() const { return isLoading_; }
+    bool hasPermission() const { return hasPermission_; }
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+    const QString& searchQuery() const { return searchQuery_; }
+    SortType sortType() const { return sortType_; }
+    bool sortDescending() const { return sortDescending_; }
+    SortType folderSortType() const { return folderSortType_; }
+    bool folderSortDescending() const { return folderSortDescending_; }
+    const std::optional<QString>& filterArtist() const { return filterArtist_; }
+    const std::optional<QString>& filterAlbum() const { return filterAlbum_; }
+    const OrderedIdSet& favoriteTrackIds() const { return favoriteTrackIds_; }
+    bool showFavoritesOnly() const { return showFavoritesOnly_; }
+
+    bool hasTracks() const { return !tracks_.isEmpty(); }
+    bool showSearchResults() const { return !searchQuery_.isEmpty(); }
+
+    // Derived once per value.
+    const QList<player::Track>& displayedTracks() const;
+    const QList<player::Track>& favoriteTracks() const;
+    const QList<AlbumInfo>& albums() const;
+    const QList<ArtistInfo>& artists() const;
+    const QList<player::Track>& tracksByAlbum(const QString& albumKey) const;
+    const QList<player::Track>& tracksByArtist(const QString& artist) const;
+    const FolderTree& folderTree() const;
+
+    // A copy with the given fields replaced and nothing derived yet. For `errorMessage`,
+    // `filterArtist` and `filterAlbum` a given empty optional clears the field.
+    LibraryState copyWith(const Changes& changes) const;
+
+    QString toString() const;
+    bool operator==(const LibraryState& other) const;
+
+private:
+    struct Derived;
+
+    QList<player::Track> tracks_;
+    QList<player::Track> searchResults_;
+    bool isScanning_ = false;
+    bool isLoading_ = false;
+    bool hasPermission_ = true;
+    std::optional<QString> errorMessage_;
+    QString searchQuery_;
+    SortType sortType_ = SortType::title;
+    bool sortDescending_ = false;
+    SortType folderSortType_ = SortType::fileName;
+    bool folderSortDescending_ = false;
+    std::optional<QString> filterArtist_;
+    std::optional<QString> filterAlbum_;
+    OrderedIdSet favoriteTrackIds_;
+    bool showFavoritesOnly_ = false;
+
+    // Shared by the copies of one value, fresh for every changed value.
+    std::shared_ptr<Derived> derived_;
+};
+
+struct LibraryState::Changes {
+    std::optional<QList<player::Track>> tracks{};
+    std::optional<QList<player::Track>> searchResults{};
+    std::optional<bool> isScanning{};
+    std::optional<bool> isLoading{};
+    std::optional<bool> hasPermission{};
+    std::optional<std::optional<QString>> errorMessage{};
+    std::optional<QString> searchQuery{};
+    std::optional<SortType> sortType{};
+    std::optional<bool> sortDescending{};
+    std::optional<SortType> folderSortType{};
+    std::optional<bool> folderSortDescending{};
+    std::optional<std::optional<QString>> filterArtist{};
+    std::optional<std::optional<QString>> filterAlbum{};
+    std::optional<OrderedIdSet> favoriteTrackIds{};
+    std::optional<bool> showFavoritesOnly{};
+};
+
+}  // namespace torvelina::library

@@ -1,0 +1,46 @@
+#pragma once
+// The three ways the library notifier reaches the track repository.
+
+#include "app/features/library/domain/library_repository.h"
+
+#include <memory>
+
+namespace torvelina::library {
+
+class ScanMusic {
+public:
+    explicit ScanMusic(std::shared_ptr<LibraryRepository> repository) : repository_(std::move(repository)) {}
+    QCoro::Task<QList<player::Track>> call(ScanPass pass = ScanPass::full, PartialTracks onPartial = {},
+                                           AbandonCheck abandoned = {}) const {
+        return repository_->scanMusic(pass, std::move(onPartial), std::move(abandoned));
+    }
+
+private:
+    std::shared_ptr<LibraryRepository> repository_;
+};
+
+class GetAllTracks {
+public:
+    explicit GetAllTracks(std::shared_ptr<LibraryRepository> repository)
+        : repository_(std::move(repository)) {}
+    QList<player::Track> call() const { return repository_->getAllTracks(); }
+
+private:
+    std::shared_ptr<LibraryRepository> repository_;
+};
+
+class SearchTracks {
+public:
+    explicit SearchTracks(std::shared_ptr<LibraryRepository> repository)
+        : repository_(std::move(repository)) {}
+    // An empty query finds nothing, without reading the store.
+    QList<player::Track> call(const QString& query) const {
+        if (query.isEmpty()) return {};
+        return repository_->searchTracks(query);
+    }
+
+private:
+    std::shared_ptr<LibraryRepository> repository_;
+};
+
+}  // namespace torvelina::library

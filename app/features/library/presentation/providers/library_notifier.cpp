@@ -1,0 +1,372 @@
+#include "app/features/library/presentation/providers/library_notifier.h"
+
+#include "app/core/localization/l10n.h"
+#include "app/core/logging/log.h"
+#include "app/core/storage/preference_keys.h"
+#include "app/features/library/data/library_console.h"
+#include "app/features/library/domain/library_path.h"
+
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+namespace torvelina::library {
+
+using player::Track;
+
+namespace {
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QCoro::Task<> storeFingerprint(std::shared_ptr<PreferencesStore> preferences,
+                               std::optional<QString> fingerprint) {
+    if (fingerprint && !preferences->setString(prefs::libraryFingerprint.key(), *fingerprint)) {
+        throw std::runtime_error("the library fingerprint could not be stored");
+    }
+    co_return;
+}
+
+QSet<QString> idsOf(const QList<Track>& tracks) {
+    QSet<QString> ids;
+    ids.reserve(tracks.size());
+    for (const Track& t : tracks) ids.insert(t.id);
+    return ids;
+}
+
+}  // namespace
+
+LibraryNotifier::LibraryNotifier(LibraryNotifierDependencies dependencies)
+    : Notifier(LibraryState().copyWith({.tracks = dependencies.storedTracks})),
+      deps_(std::move(dependencies)) {
+    deps_.storedTracks.clear();
+}
+
+void LibraryNotifier::loadFavorites() {
+    const QString key = prefs::libraryFavorites.key();
+    const auto text = deps_.preferences->getString(key);
+    if (!text) return;
+    const auto document = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    QStringList ids;
+    bool readable = document.is_array();
+    if (readable) {
+        for (const auto& id : document) {
+            if (!id.is_string()) {
+                readable = false;
+                break;
+            }
+            ids.append(QString::fromStdString(id.get<std::string>()));
+        }
+    }
+    if (!readable) {
+        deps_.preferences->remove(key);
+        return;
+    }
+    publish({.favoriteTrackIds = OrderedIdSet(ids)});
+}
+
+void LibraryNotifier::loadSortOrder() {
+    LibraryState::Changes changes;
+    const PreferencesStore& p = *deps_.preferences;
+    if (const auto name = p.getString(prefs::librarySortType.key())) changes.sortType = sortTypeNamed(*name);
+    if (const auto name = p.getString(prefs::libraryFolderSortType.key())) {
+        changes.folderSortType = sortTypeNamed(*name);
+    }
+    changes.sortDescending = p.getBool(prefs::librarySortDescending.key()).value_or(false);
+    changes.folderSortDescending = p.getBool(prefs::libraryFolderSortDescending.key()).value_or(false);
+    publish(changes);
+}
+
+QCoro::Task<> LibraryNotifier::start() {
+    auto alive = keepAlive();
+    loadFavorites();
+    loadSortOrder();
+
+    bool granted = false;
+    try {
+        auto asking = deps_.permissions->hasAudioPermission();
+        granted = co_await asking;
+    } catch (const std::exception&) {
+        granted = false;  // a failed question counts as refused
+    }
+    if (disposed()) co_return;
+    publish({.hasPermission = granted, .errorMessage = std::optional<QString>()});
+    if (!granted) co_return;
+
+    auto loading = loadTracks();
+    co_await loading;
+    if (disposed()) co_return;
+
+    auto fingerprinting = deps_.scanner->desktopLibraryFingerprint();
+    const std::optional<QString> fingerprint = co_await fingerprinting;
+    if (disposed()) co_return;
+    const std::optional<QString> stored = deps_.preferences->getString(prefs::libraryFingerprint.key());
+    const bool boxEmpty = deps_.trackBoxIsEmpty ? deps_.trackBoxIsEmpty() : state().tracks().isEmpty();
+
+    if (fingerprint && fingerprint == stored && !boxEmpty) {
+        LibraryConsole::library(QStringLiteral("фонотека не менялась (") + *fingerprint +
+                                QStringLiteral(") — обход при запуске пропущен"));
+        co_return;
+    }
+    LibraryConsole::library(QStringLiteral("фонотека изменилась (было ") +
+                            stored.value_or(QStringLiteral("неизвестно")) + QStringLiteral(", стало ") +
+                            fingerprint.value_or(QStringLiteral("не снято")) + QStringLiteral(") — обхожу"));
+    // The fingerprint is stored once the first pass is shown: a start-up scan that fails before
+    // then is tried again at the next start.
+    AfterFirstPass afterFirstPass = [preferences = deps_.preferences, fingerprint] {
+        return storeFingerprint(preferences, fingerprint);
+    };
+    auto scanning = scanMusic(std::move(afterFirstPass));
+    co_await scanning;
+}
+
+QList<Track> LibraryNotifier::withCoverOverrides(const QList<Track>& tracks) const {
+    try {
+        if (!deps_.coverOverrides) return tracks;
+        return deps_.coverOverrides()->apply(tracks);
+    } catch (const std::exception& e) {
+        Log::warning(QStringLiteral("Cover overrides unavailable; tracks keep their own covers"),
+                     errorText(e));
+        return tracks;
+    }
+}
+
+QCoro::Task<> LibraryNotifier::loadTracks() {
+    auto alive = keepAlive();
+    publish({.isLoading = true, .errorMessage = std::optional<QString>()});
+    try {
+        QList<Track> tracks = withCoverOverrides(deps_.getAllTracks->call());
+        publish({.tracks = std::move(tracks), .isLoading = false});
+    } catch (const std::exception& e) {
+        const AppLocalizations& l10n = L10n::current();
+        publish({.isLoading = false, .errorMessage = l10n.errWithDetails(l10n.errLoad(), errorText(e))});
+    }
+    co_return;
+}
+
+void LibraryNotifier::applyCoverOverrides() {
+    const QList<Track> covered = withCoverOverrides(state().tracks());
+    if (covered.isSharedWith(state().tracks())) return;
+    publish({.tracks = covered});
+}
+
+QCoro::Task<bool> LibraryNotifier::requestPermission() {
+    auto alive = keepAlive();
+    bool granted = false;
+    try {
+        auto asking = deps_.permissions->requestAudioPermission();
+        granted = co_await asking;
+    } catch (const std::exception&) {
+        granted = false;
+    }
+    if (disposed()) co_return granted;
+    const AppLocalizations& l10n = L10n::current();
+    publish({.hasPermission = granted,
+             .errorMessage = granted ? std::optional<QString>() : std::optional(l10n.accessDeniedExplain())});
+    if (granted) {
+        auto loading = loadTracks();
+        co_await loading;
+        if (!disposed() && state().errorMessage()) {
+            publish({.errorMessage = L10n::current().accessGrantedReadFailed()});
+        }
+    }
+    co_return granted;
+}
+
+bool LibraryNotifier::written(bool ok) {
+    if (!ok) {
+        const AppLocalizations& l10n = L10n::current();
+        publish({.errorMessage = l10n.errWithDetails(
+                     l10n.errScan(), QStringLiteral("the preferences file could not be written"))});
+    }
+    return ok;
+}
+
+QString LibraryNotifier::absolute(const QString& path) const {
+    const QStringList normalized = deps_.scanner->normalized({path});
+    return normalized.isEmpty() ? QString() : normalized.front();
+}
+
+bool LibraryNotifier::markSourcesConfigured() {
+    if (!written(deps_.preferences->setBool(prefs::desktopMusicSourcesConfiguredV1.key(), true)))
+        return false;
+    deps_.scanner->setSourcesConfigured();
+    return true;
+}
+
+bool LibraryNotifier::saveFavorites() {
+    nlohmann::json ids = nlohmann::json::array();
+    for (const QString& id : state().favoriteTrackIds().ids()) ids.push_back(id.toStdString());
+    return deps_.preferences->setString(prefs::libraryFavorites.key(), QString::fromStdString(ids.dump()));
+}
+
+QCoro::Task<> LibraryNotifier::addDesktopMusicFolder(QString path) {
+    auto alive = keepAlive();
+    const QString folder = absolute(path);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        publish({.errorMessage = L10n::current().selectedFolderNotFound()});
+        co_return;
+    }
+    QStringList folders = deps_.scanner->desktopMusicFolders();
+    if (!folders.contains(folder)) folders.append(folder);
+    if (!written(deps_.preferences->setStringList(prefs::desktopMusicFoldersV1.key(), folders))) co_return;
+    if (!written(deps_.preferences->setString(prefs::desktopMusicFolder.key(), folders.front()))) co_return;
+    deps_.scanner->setDesktopMusicFolders(folders);
+    if (deps_.publishFolders) deps_.publishFolders(deps_.scanner->desktopMusicFolders());
+    if (!markSourcesConfigured()) co_return;
+    auto scanning = scanMusic();
+    co_await scanning;
+}
+
+QCoro::Task<> LibraryNotifier::addDesktopMusicFiles(QStringList paths) {
+    auto alive = keepAlive();
+    QStringList files = deps_.scanner->desktopMusicFiles();
+    bool appended = false;
+    for (const QString& path : paths) {
+        const QString file = absolute(path);
+        if (file.isEmpty() || !QFileInfo(file).isFile() || files.contains(file)) continue;
+        files.append(file);
+        appended = true;
+    }
+    if (!appended) {
+        publish({.errorMessage = std::optional<QString>()});
+        co_return;
+    }
+    if (!written(deps_.preferences->setStringList(prefs::desktopMusicFilesV1.key(), files))) co_return;
+    deps_.scanner->setDesktopMusicFiles(files);
+    if (deps_.publishFiles) deps_.publishFiles(deps_.scanner->desktopMusicFiles());
+    if (!markSourcesConfigured()) co_return;
+    auto scanning = scanMusic();
+    co_await scanning;
+}
+
+QCoro::Task<> LibraryNotifier::removeDesktopMusicFile(QString path) {
+    auto alive = keepAlive();
+    const QString file = absolute(path);
+    QStringList files = deps_.scanner->desktopMusicFiles();
+    if (files.removeAll(file) == 0) co_return;
+    if (!written(deps_.preferences->setStringList(prefs::desktopMusicFilesV1.key(), files))) co_return;
+    deps_.scanner->setDesktopMusicFiles(files);
+    if (deps_.publishFiles) deps_.publishFiles(deps_.scanner->desktopMusicFiles());
+    if (!markSourcesConfigured()) co_return;
+    auto cleaning = rescanAndCleanupOrphans();
+    co_await cleaning;
+}
+
+QCoro::Task<> LibraryNotifier::removeDesktopMusicFolder(QString path) {
+    auto alive = keepAlive();
+    const QString folder = absolute(path);
+    QStringList folders = deps_.scanner->desktopMusicFolders();
+    if (folders.removeAll(folder) == 0) co_return;
+    if (!written(deps_.preferences->setStringList(prefs::desktopMusicFoldersV1.key(), folders))) co_return;
+    const bool legacyWritten =
+        folders.isEmpty() ? deps_.preferences->remove(prefs::desktopMusicFolder.key())
+                          : deps_.preferences->setString(prefs::desktopMusicFolder.key(), folders.front());
+    if (!written(legacyWritten)) co_return;
+    deps_.scanner->setDesktopMusicFolders(folders);
+    if (deps_.publishFolders) deps_.publishFolders(deps_.scanner->desktopMusicFolders());
+    if (!markSourcesConfigured()) co_return;
+    auto cleaning = rescanAndCleanupOrphans();
+    co_await cleaning;
+}
+
+QCoro::Task<> LibraryNotifier::clearAllMusicSources() {
+    auto alive = keepAlive();
+    if (!written(deps_.preferences->setStringList(prefs::desktopMusicFoldersV1.key(), {}))) co_return;
+    if (!written(deps_.preferences->setStringList(prefs::desktopMusicFilesV1.key(), {}))) co_return;
+    if (!written(deps_.preferences->remove(prefs::desktopMusicFolder.key()))) co_return;
+    deps_.scanner->setDesktopMusicFolders({});
+    deps_.scanner->setDesktopMusicFiles({});
+    if (deps_.publishFolders) deps_.publishFolders({});
+    if (deps_.publishFiles) deps_.publishFiles({});
+    if (!markSourcesConfigured()) co_return;
+    auto cleaning = rescanAndCleanupOrphans();
+    co_await cleaning;
+}
+
+QCoro::Task<> LibraryNotifier::rescanAndCleanupOrphans() {
+    auto alive = keepAlive();
+    const QSet<QString> before = idsOf(state().tracks());
+    auto scanning = scanMusic();
+    co_await scanning;
+    if (disposed()) co_return;
+    QSet<QString> vanished = before;
+    vanished.subtract(idsOf(state().tracks()));
+    auto cascading = cascadeRemoveTrackIds(std::move(vanished));
+    co_await cascading;
+}
+
+QCoro::Task<> LibraryNotifier::cascadeRemoveTrackIds(QSet<QString> ids) {
+    auto alive = keepAlive();
+    if (ids.isEmpty()) co_return;
+    const OrderedIdSet kept = state().favoriteTrackIds().without(ids);
+    if (kept.size() < state().favoriteTrackIds().size()) {
+        publish({.favoriteTrackIds = kept});
+        if (!saveFavorites()) Log::warning(QStringLiteral("Library favourites could not be stored"));
+    }
+    if (!deps_.playlists) co_return;
+    try {
+        auto reading = deps_.playlists->getAllPlaylists();
+        const QList<player::Playlist> playlists = co_await reading;
+        for (player::Playlist playlist : playlists) {
+            const bool holds = std::any_of(playlist.trackIds.cbegin(), playlist.trackIds.cend(),
+                                           [&](const QString& id) { return ids.contains(id); });
+            if (!holds) continue;
+            for (const QString& id : ids) playlist = playlist.removeTrack(id);
+            auto updating = deps_.playlists->updatePlaylist(playlist);
+            co_await updating;
+        }
+    } catch (const std::exception& e) {
+        // The favourites are clean already; a playlist left as it was shows a missing track.
+        Log::warning(QStringLiteral("Playlists could not be cleaned of removed tracks"), errorText(e));
+        co_return;
+    }
+    if (deps_.reloadPlaylists) deps_.reloadPlaylists();
+}
+
+QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
+    auto alive = keepAlive();
+    const std::int64_t generation = scans_->invalidate();
+    const std::weak_ptr<GenerationCounter> counter = scans_;
+    const AbandonCheck superseded = [counter, generation] {
+        const auto scans = counter.lock();
+        return !scans || !scans->isCurrent(generation);
+    };
+    const std::weak_ptr<void> self = alive;
+
+    publish({.isScanning = true, .errorMessage = std::optional<QString>()});
+    const qsizetype shownBefore = state().tracks().size();
+    // Partial lists only ever grow what is shown: a rescan never shrinks the list mid-way.
+    const PartialTracks onPartial = [this, self, superseded, shownBefore](const QList<Track>& partial) {
+        if (self.expired() || disposed() || superseded()) return;
+        if (partial.size() < shownBefore) return;
+        publish({.tracks = partial});
+    };
+
+    try {
+        auto lightPass = deps_.scanMusic->call(ScanPass::lightweight, onPartial, superseded);
+        QList<Track> light = co_await lightPass;
+        if (disposed() || superseded()) co_return;
+        publish({.tracks = std::move(light), .isScanning = false});
+
+        if (afterFirstPass) {
+            auto after = afterFirstPass();
+            co_await after;
+            if (disposed() || superseded()) co_return;
+        }
+
+        auto fullPass = deps_.scanMusic->call(ScanPass::full, {}, superseded);
+        QList<Track> full = co_await fullPass;
+        if (disposed() || superseded()) co_return;
+        full = withCoverOverrides(full);
+        const OrderedIdSet favourites = state().favoriteTrackIds().keepingOnly(idsOf(full));
+        publish({.tracks = std::move(full), .isScanning = false, .favoriteTrackIds = favourites});
+        if (!saveFavorites()) throw std::runtime_error("the favourites could not be stored");
+        if (deps_.refreshLoudness) deps_.refreshLoudness();
+    } catch (const std::exception& e) {
+        if (disposed() || superseded()) co_return;
+        const AppLocalizations& l10n = L10n::current();
+        publish({.isScanning = false, .errorMessage = l10n.errWithDetails(l10n.errScan(), errorText(e))});
+    }
+}
+
+}  // namespace torvelina::library

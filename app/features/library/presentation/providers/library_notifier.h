@@ -1,0 +1,91 @@
+#pragma once
+// The library's one writer of `LibraryState`: it loads the stored tracks (with the user's own
+// covers laid over them), decides at start whether the music sources changed since the last
+// start-up scan, runs the two scan passes, owns the music sources and keeps favourites and
+// playlists free of tracks that left the library. Operations never fail towards the screens: a
+// failure becomes the state's error message. UI thread.
+
+#include "app/core/services/permission_service.h"
+#include "app/core/storage/preferences_store.h"
+#include "app/features/library/data/cover_overrides.h"
+#include "app/features/library/data/scanner/local_music_scanner.h"
+#include "app/features/library/domain/library_state.h"
+#include "app/features/library/domain/usecases/library_use_cases.h"
+#include "app/features/player/domain/repositories/playlist_repository.h"
+#include "platform/state/generation_counter.h"
+#include "platform/state/notifier.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace torvelina::library {
+
+struct LibraryNotifierDependencies {
+    QList<player::Track> storedTracks;  // the box's records, without cover overrides
+    std::shared_ptr<const ScanMusic> scanMusic;
+    std::shared_ptr<const GetAllTracks> getAllTracks;
+    std::shared_ptr<const SearchTracks> searchTracks;
+    std::shared_ptr<const PermissionService> permissions;
+    std::shared_ptr<PreferencesStore> preferences;
+    std::shared_ptr<LocalMusicScanner> scanner;
+    std::shared_ptr<player::PlaylistRepository> playlists;
+    // The process's cover overrides; may throw (the tracks then stay as they are).
+    std::function<std::shared_ptr<CoverOverrides>()> coverOverrides;
+    std::function<bool()> trackBoxIsEmpty;
+    std::function<void(const QStringList&)> publishFolders;
+    std::function<void(const QStringList&)> publishFiles;
+    std::function<void()> reloadPlaylists;
+    std::function<void()> refreshLoudness;
+};
+
+class LibraryNotifier final : public Notifier<LibraryState> {
+public:
+    using AfterFirstPass = std::function<QCoro::Task<>()>;
+
+    explicit LibraryNotifier(LibraryNotifierDependencies dependencies);
+
+    // The start-up sequence: favourites, sort order, permission, stored tracks, then a scan unless
+    // the fingerprint says nothing changed. Started once by the provider.
+    QCoro::Task<> start();
+
+    QCoro::Task<> loadTracks();
+    void applyCoverOverrides();
+    QCoro::Task<bool> requestPermission();
+    void openSettings() {}
+
+    QCoro::Task<> addDesktopMusicFolder(QString path);
+    QCoro::Task<> addDesktopMusicFiles(QStringList paths);
+    QCoro::Task<> removeDesktopMusicFolder(QString path);
+    QCoro::Task<> removeDesktopMusicFile(QString path);
+    QCoro::Task<> clearAllMusicSources();
+
+    // Two passes: a lightweight one shown as it goes, then the full one. The newest scan wins: an
+    // older scan still running stops and publishes and stores nothing more.
+    QCoro::Task<> scanMusic(AfterFirstPass afterFirstPass = {});
+    QCoro::Task<> refresh() { return scanMusic(); }
+
+    // Removes vanished track ids from the favourites and from every playlist.
+    QCoro::Task<> cascadeRemoveTrackIds(QSet<QString> ids);
+
+private:
+    void publish(const LibraryState::Changes& changes) { setState(state().copyWith(changes)); }
+    void loadFavorites();
+    void loadSortOrder();
+    QList<player::Track> withCoverOverrides(const QList<player::Track>& tracks) const;
+    bool saveFavorites();
+    bool markSourcesConfigured();
+    QCoro::Task<> rescanAndCleanupOrphans();
+    // False (with the error shown) when the preferences file could not be written.
+    bool written(bool ok);
+    QString absolute(const QString& path) const;
+
+    LibraryNotifierDependencies deps_;
+    std::shared_ptr<GenerationCounter> scans_ = std::make_shared<GenerationCounter>();
+};
+
+}  // namespace torvelina::library

@@ -1,0 +1,132 @@
+#pragma once
+// The library's providers: the scanner, the track repository and its use cases, the music
+// sources and hidden tracks as screens list them, the user's covers, the playlists, and
+// `libraryProvider`, whose notifier starts the library (and its start-up scan) when first read.
+
+#include "app/features/library/data/media_file_service.h"
+#include "app/core/services/permission_service.h"
+#include "app/core/storage/app_directories_provider.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/library/data/cover_overrides.h"
+#include "app/features/library/data/library_repository_impl.h"
+#include "app/features/library/data/playlist_repository_impl.h"
+#include "app/features/library/data/scanner/local_music_scanner.h"
+#include "app/features/library/domain/usecases/library_use_cases.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/library/presentation/providers/library_notifier.h"
+#include "app/features/library/presentation/providers/library_preferences.h"
+#include "app/features/library/presentation/providers/playlists_notifier.h"
+#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
+#include "platform/state/async_tasks.h"
+#include "platform/state/notifier_provider.h"
+#include "platform/state/provider.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+namespace torvelina::library {
+
+// One scanner for the whole run, made from the saved sources; the notifier keeps it current.
+inline const Provider<std::shared_ptr<LocalMusicScanner>> musicScannerProvider{
+    "musicScannerProvider", [](Ref& ref) {
+        const auto preferences = ref.read(sharedPreferencesProvider);
+        return std::make_shared<LocalMusicScanner>(
+            savedDesktopMusicFiles(*preferences), savedDesktopMusicFolders(*preferences),
+            savedHiddenTracks(*preferences).keys(), savedSourcesConfigured(*preferences),
+            ScannerEnvironment::standard(ref.read(appDirectoriesProvider).supportDirectory));
+    }};
+
+inline const Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider{
+    "libraryRepositoryProvider", [](Ref& ref) -> std::shared_ptr<LibraryRepository> {
+        return std::make_shared<LibraryRepositoryImpl>(ref.read(musicScannerProvider),
+                                                       ref.read(trackBoxProvider));
+    }};
+
+inline const Provider<std::shared_ptr<const ScanMusic>> scanMusicUseCaseProvider{
+    "scanMusicUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const ScanMusic>(ref.read(libraryRepositoryProvider)); }};
+inline const Provider<std::shared_ptr<const GetAllTracks>> getAllTracksUseCaseProvider{
+    "getAllTracksUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const GetAllTracks>(ref.read(libraryRepositoryProvider)); }};
+inline const Provider<std::shared_ptr<const SearchTracks>> searchTracksUseCaseProvider{
+    "searchTracksUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const SearchTracks>(ref.read(libraryRepositoryProvider)); }};
+
+inline const Provider<std::shared_ptr<const PermissionService>> permissionServiceProvider{
+    "permissionServiceProvider", [](Ref&) { return std::make_shared<const PermissionService>(); }};
+inline const Provider<std::shared_ptr<const MediaFileService>> mediaFileServiceProvider{
+    "mediaFileServiceProvider", [](Ref&) { return std::make_shared<const MediaFileService>(); }};
+
+// The chosen folders and files and the hidden tracks, as the sources sheet and the settings list
+// them; only the library notifier writes them after their first reading.
+inline const NotifierProvider<StateController<QStringList>> desktopMusicFoldersProvider{
+    "desktopMusicFoldersProvider", [](Ref& ref) {
+        return std::make_shared<StateController<QStringList>>(
+            savedDesktopMusicFolders(*ref.read(sharedPreferencesProvider)));
+    }};
+inline const NotifierProvider<StateController<QStringList>> desktopMusicFilesProvider{
+    "desktopMusicFilesProvider", [](Ref& ref) {
+        return std::make_shared<StateController<QStringList>>(
+            savedDesktopMusicFiles(*ref.read(sharedPreferencesProvider)));
+    }};
+inline const NotifierProvider<StateController<QMap<QString, QString>>> hiddenTrackPathsProvider{
+    "hiddenTrackPathsProvider", [](Ref& ref) {
+        return std::make_shared<StateController<QMap<QString, QString>>>(
+            savedHiddenTracks(*ref.read(sharedPreferencesProvider)));
+    }};
+
+// The user's own covers, read once for the whole run.
+inline const Provider<std::shared_ptr<CoverOverrides>> coverOverridesProvider{
+    "coverOverridesProvider",
+    [](Ref& ref) { return CoverOverrides::load(ref.read(appDirectoriesProvider).supportDirectory); }};
+
+inline const Provider<std::shared_ptr<player::PlaylistRepository>> playlistRepositoryProvider{
+    "playlistRepositoryProvider", [](Ref& ref) -> std::shared_ptr<player::PlaylistRepository> {
+        return std::make_shared<PlaylistRepositoryImpl>(ref.read(playlistBoxProvider));
+    }};
+
+inline const NotifierProvider<PlaylistsNotifier> playlistsProvider{
+    "playlistsProvider", [](Ref& ref) {
+        auto notifier = std::make_shared<PlaylistsNotifier>(ref.read(playlistRepositoryProvider));
+        startDetached(notifier->loadPlaylists(), "loading the playlists");
+        return notifier;
+    }};
+
+inline const NotifierProvider<LibraryNotifier> libraryProvider{
+    "libraryProvider", [](Ref& ref) {
+        LibraryNotifierDependencies deps;
+        const auto box = ref.read(trackBoxProvider);
+        for (const auto& model : box->values()) deps.storedTracks.append(model->toEntity());
+        deps.scanMusic = ref.read(scanMusicUseCaseProvider);
+        deps.getAllTracks = ref.read(getAllTracksUseCaseProvider);
+        deps.searchTracks = ref.read(searchTracksUseCaseProvider);
+        deps.permissions = ref.read(permissionServiceProvider);
+        deps.preferences = ref.read(sharedPreferencesProvider);
+        deps.scanner = ref.read(musicScannerProvider);
+        deps.playlists = ref.read(playlistRepositoryProvider);
+        ProviderContainer* container = &ref.container();
+        deps.coverOverrides = [container] { return container->read(coverOverridesProvider); };
+        deps.trackBoxIsEmpty = [weak = std::weak_ptr(box)] {
+            const auto open = weak.lock();
+            return !open || open->isEmpty();
+        };
+        deps.publishFolders = [container](const QStringList& folders) {
+            container->notifier(desktopMusicFoldersProvider).set(folders);
+        };
+        deps.publishFiles = [container](const QStringList& files) {
+            container->notifier(desktopMusicFilesProvider).set(files);
+        };
+        deps.reloadPlaylists = [container] {
+            startDetached(container->notifier(playlistsProvider).loadPlaylists(), "reloading the playlists");
+        };
+        deps.refreshLoudness = [container] {
+            container->notifier(settings::loudnessAlignmentProvider).refreshAfterLibraryChange();
+        };
+        auto notifier = std::make_shared<LibraryNotifier>(std::move(deps));
+        startDetached(notifier->start(), "starting the library");
+        return notifier;
+    }};
+
+}  // namespace torvelina::library

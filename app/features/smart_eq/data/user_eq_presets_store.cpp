@@ -1,0 +1,135 @@
+#include "app/features/smart_eq/data/user_eq_presets_store.h"
+
+#include "app/core/storage/preference_keys.h"
+#include "app/core/utils/value_errors.h"
+#include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace torvelina::smart_eq {
+
+namespace {
+
+using eq::WindowsEqDocument;
+
+// One stored entry: its text as stored (written back unchanged) and, when it decodes, its document.
+struct Entry {
+    QString text;
+    std::optional<WindowsEqDocument> document;
+};
+
+QList<Entry> readEntries(const PreferencesStore& preferences) {
+    QList<Entry> entries;
+    const std::optional<QString> stored = preferences.getString(prefs::parametricEqUserPresetsV1.key());
+    if (!stored) return entries;
+    const nlohmann::json list = nlohmann::json::parse(stored->toStdString(), nullptr, false);
+    if (!list.is_array()) return entries;
+    for (const nlohmann::json& item : list) {
+        if (!item.is_string()) continue;
+        Entry entry{QString::fromStdString(item.get<std::string>()), std::nullopt};
+        try {
+            entry.document = eq::WindowsEqPresetCodec::decode(entry.text).document();
+        } catch (const std::exception&) {
+            // Kept as it is: a newer writer's entry is not ours to drop.
+        }
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+QList<WindowsEqDocument> documentsOf(const QList<Entry>& entries) {
+    QList<WindowsEqDocument> documents;
+    for (const Entry& entry : entries)
+        if (entry.document) documents.append(*entry.document);
+    return documents;
+}
+
+QString textOf(const QList<Entry>& entries) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const Entry& entry : entries) list.push_back(entry.text.toStdString());
+    return QString::fromStdString(list.dump());
+}
+
+bool sameName(const Entry& entry, const QString& name) {
+    return entry.document && entry.document->name().trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QCoro::Task<> writeThroughPreferences(std::shared_ptr<PreferencesStore> preferences, QString key,
+                                      QString text) {
+    if (!preferences->setString(key, text))
+        throw StateError(QStringLiteral("UserEqPresetsStore: the user presets could not be written"));
+    co_return;
+}
+
+}  // namespace
+
+UserEqPresetsStore::UserEqPresetsStore(std::shared_ptr<PreferencesStore> preferences, Writer writer)
+    : preferences_(std::move(preferences)), writer_(std::move(writer)) {
+    if (!writer_)
+        writer_ = [preferences = preferences_](QString key, QString text) {
+            return writeThroughPreferences(preferences, std::move(key), std::move(text));
+        };
+}
+
+QList<WindowsEqDocument> UserEqPresetsStore::load() const { return documentsOf(readEntries(*preferences_)); }
+
+bool UserEqPresetsStore::isBuiltinName(const QString& name) {
+    const QString wanted = name.trimmed().toLower();
+    if (wanted == QString::fromLatin1(kSmartEqDefaultName).toLower()) return true;
+    for (const WindowsEqDocument& preset : eq::WindowsEqBuiltinPresets::all())
+        if (preset.name().toLower() == wanted) return true;
+    return false;
+}
+
+QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::save(WindowsEqDocument document, QString name) {
+    return writes_.run(&UserEqPresetsStore::saveQueued, preferences_, writer_, std::move(document),
+                       std::move(name));
+}
+
+QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::remove(QString name) {
+    return writes_.run(&UserEqPresetsStore::removeQueued, preferences_, writer_, std::move(name));
+}
+
+QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::saveQueued(
+    std::shared_ptr<PreferencesStore> preferences, Writer writer, WindowsEqDocument document, QString name) {
+    const QString trimmed = name.trimmed();
+    QList<Entry> entries = readEntries(*preferences);
+    if (trimmed.isEmpty() || isBuiltinName(trimmed)) co_return documentsOf(entries);
+
+    const WindowsEqDocument named =
+        document.copyWith({.presetId = QStringLiteral("user_") + trimmed.toLower(), .name = trimmed});
+    const UtcMicros now = utcNow();
+    const Entry entry{eq::WindowsEqPresetCodec::encode(eq::WindowsEqStoredPreset(named, now, now)), named};
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < entries.size();) {
+        if (!sameName(entries[i], trimmed)) {
+            ++i;
+        } else if (at < 0) {
+            at = i;
+            entries[i++] = entry;
+        } else {
+            entries.removeAt(i);
+        }
+    }
+    if (at < 0) entries.append(entry);
+    auto write = writer(prefs::parametricEqUserPresetsV1.key(), textOf(entries));
+    co_await std::move(write);
+    co_return documentsOf(entries);
+}
+
+QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::removeQueued(
+    std::shared_ptr<PreferencesStore> preferences, Writer writer, QString name) {
+    const QString trimmed = name.trimmed();
+    QList<Entry> entries = readEntries(*preferences);
+    const qsizetype removed = entries.removeIf([&](const Entry& e) { return sameName(e, trimmed); });
+    if (removed > 0) {
+        auto write = writer(prefs::parametricEqUserPresetsV1.key(), textOf(entries));
+        co_await std::move(write);
+    }
+    co_return documentsOf(entries);
+}
+
+}  // namespace torvelina::smart_eq

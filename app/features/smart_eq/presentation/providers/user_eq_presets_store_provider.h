@@ -1,0 +1,18 @@
+#pragma once
+// The one store of the user's EQ presets: every surface that saves or deletes one shares its
+// write queue.
+
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/smart_eq/data/user_eq_presets_store.h"
+
+#include "platform/state/provider.h"
+
+#include <memory>
+
+namespace torvelina::smart_eq {
+
+inline const Provider<std::shared_ptr<UserEqPresetsStore>> userEqPresetsStoreProvider{
+    "userEqPresetsStore",
+    [](Ref& ref) { return std::make_shared<UserEqPresetsStore>(ref.watch(sharedPreferencesProvider)); }};
+
+}  // namespace torvelina::smart_eq

@@ -1,0 +1,31 @@
+#pragma once
+// The client of the window-mode channel: the host's four steps of a fullscreen change. Each
+// call completes when the host answers and fails with the host's error (code and text). Without
+// a host (screens built alone) every step succeeds at once: there is no window to change.
+
+#include "platform/toolkit/binary_messenger.h"
+#include "platform/toolkit/encodable_value.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+namespace torvelina {
+
+class WindowsWindowModeService {
+public:
+    static constexpr const char* kChannel = "torvelina.audio/window_mode";
+
+    explicit WindowsWindowModeService(toolkit::BinaryMessenger* messenger) : messenger_(messenger) {}
+
+    QCoro::Task<> beginFullscreenTransition(bool fullscreen) const;
+    QCoro::Task<> commitFullscreenTransition() const;
+    QCoro::Task<> rollbackFullscreenTransition() const;
+    QCoro::Task<> abortFullscreenTransition() const;
+
+private:
+    QCoro::Task<> call(std::string method, toolkit::EncodableValue argument) const;
+
+    QPointer<toolkit::BinaryMessenger> messenger_;
+};
+
+}  // namespace torvelina

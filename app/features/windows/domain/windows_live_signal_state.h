@@ -1,0 +1,8 @@
+#pragma once
+// The state of a live stream as the transport bar shows it and the seek bar draws it.
+
+namespace torvelina {
+
+enum class WindowsLiveSignalState { idle, connecting, playing, reconnecting, error };
+
+}  // namespace torvelina

@@ -1,0 +1,204 @@
+// The controller's document operations: nodes of the free-curve editor, the EQ switch, reset,
+// built-in and user presets. Each waits for the start-up load, then changes the document and
+// applies it (previews only change it).
+
+#include "app/features/windows/presentation/providers/windows_eq_controller.h"
+
+#include "app/features/player/presentation/providers/player_error_text.h"
+#include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
+#include "app/features/windows/audio/eq/windows_eq_layers.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace torvelina {
+
+using eq::WindowsEqDocument;
+using eq::WindowsEqLayers;
+using eq::WindowsEqParametricNode;
+
+namespace {
+
+double clampFrequencyHz(double hz) { return std::clamp(hz, 20.0, 20000.0); }
+double clampGainDb(double db) { return std::clamp(db, -12.0, 12.0); }
+double clampQuality(double q) { return std::clamp(q, 0.1, 18.0); }
+
+// The document with the node of that id changed (the others as they are).
+WindowsEqDocument withNode(const WindowsEqDocument& document, const QString& id,
+                           const WindowsEqParametricNode::Changes& changes) {
+    QList<WindowsEqParametricNode> nodes = document.parametricNodes();
+    for (WindowsEqParametricNode& node : nodes)
+        if (node.id == id) node = node.copyWith(changes);
+    return document.copyWith({.parametricNodes = std::move(nodes)});
+}
+
+}  // namespace
+
+void WindowsEqController::setDocument(WindowsEqDocument document) {
+    publish({.document = std::move(document), .errorMessage = player::kClearError});
+}
+
+// ---- Nodes
+
+QString WindowsEqController::addNode(double frequencyHz, double gainDb, double quality) {
+    const WindowsEqDocument& document = state().document();
+    if (!holding() && document.parametricNodes().size() >= eq::controlCountOf(document.mode())) {
+        const QList<WindowsEqParametricNode>& corrections = state().visualModel().correctionNodes;
+        if (!corrections.isEmpty()) return corrections.last().id;
+        return document.parametricNodes().isEmpty() ? QString() : document.parametricNodes().last().id;
+    }
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(deps_.clock->wallNow().time_since_epoch())
+            .count();
+    const QString id = QStringLiteral("fluid_%1_%2").arg(micros).arg(nodeSerial_++);
+    runOrHold([this, id, frequencyHz, gainDb, quality] { addNodeNow(id, frequencyHz, gainDb, quality); });
+    return id;
+}
+
+void WindowsEqController::addNodeNow(const QString& id, double frequencyHz, double gainDb, double quality) {
+    const WindowsEqDocument& document = state().document();
+    QList<WindowsEqParametricNode> nodes = document.parametricNodes();
+    // A node held during the load may find the loaded document already full.
+    if (nodes.size() >= eq::controlCountOf(document.mode())) return;
+    const double hz = clampFrequencyHz(frequencyHz);
+    // A peak adds exactly its gain at its centre, so the curve then passes through `gainDb` there.
+    const double base = WindowsEqLayers::gainDbAt(nodes, hz, state().sampleRateHz());
+    nodes.append({id, eq::WindowsEqFilterType::peak, hz, clampGainDb(gainDb - base), clampQuality(quality),
+                  1.0, true});
+    setDocument(document.copyWith({.parametricNodes = std::move(nodes)}));
+}
+
+void WindowsEqController::previewNode(const NodePreview& preview) {
+    runOrHold([this, preview] { previewNodeNow(preview); });
+}
+
+void WindowsEqController::previewNodeNow(const NodePreview& preview) {
+    WindowsEqParametricNode::Changes changes;
+    if (preview.frequencyHz) changes.frequencyHz = clampFrequencyHz(*preview.frequencyHz);
+    if (preview.gainDb) changes.gainDb = clampGainDb(*preview.gainDb);
+    if (preview.quality) changes.quality = clampQuality(*preview.quality);
+    if (preview.shelfSlope) changes.shelfSlope = std::clamp(*preview.shelfSlope, 0.1, 1.0);
+    setDocument(withNode(state().document(), preview.id, changes));
+}
+
+void WindowsEqController::previewGraphNode(const QString& id, double frequencyHz, double targetGainDb) {
+    runOrHold([this, id, frequencyHz, targetGainDb] { previewGraphNodeNow(id, frequencyHz, targetGainDb); });
+}
+
+void WindowsEqController::previewGraphNodeNow(const QString& id, double frequencyHz, double targetGainDb) {
+    const QList<WindowsEqParametricNode>& corrections = state().visualModel().correctionNodes;
+    if (std::none_of(corrections.begin(), corrections.end(),
+                     [&](const WindowsEqParametricNode& node) { return node.id == id; }))
+        return;
+    const double hz = clampFrequencyHz(frequencyHz);
+    QList<WindowsEqParametricNode> others = state().document().parametricNodes();
+    others.removeIf([&](const WindowsEqParametricNode& node) { return node.id == id; });
+    const double base = WindowsEqLayers::gainDbAt(others, hz, state().sampleRateHz());
+    previewNodeNow({.id = id, .frequencyHz = hz, .gainDb = targetGainDb - base});
+}
+
+QCoro::Task<> WindowsEqController::deleteNode(QString id) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    QList<WindowsEqParametricNode> nodes = state().document().parametricNodes();
+    nodes.removeIf([&](const WindowsEqParametricNode& node) { return node.id == id; });
+    setDocument(state().document().copyWith({.parametricNodes = std::move(nodes)}));
+    co_await apply();
+}
+
+QCoro::Task<> WindowsEqController::toggleNodeBypass(QString id) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    QList<WindowsEqParametricNode> nodes = state().document().parametricNodes();
+    for (WindowsEqParametricNode& node : nodes)
+        if (node.id == id) node.enabled = !node.enabled;
+    setDocument(state().document().copyWith({.parametricNodes = std::move(nodes)}));
+    co_await apply();
+}
+
+QCoro::Task<> WindowsEqController::changeNodeType(QString id, eq::WindowsEqFilterType type) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    setDocument(withNode(state().document(), id, {.type = type}));
+    co_await apply();
+}
+
+QCoro::Task<> WindowsEqController::commitNodes() {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    co_await apply();
+}
+
+// ---- The document and presets (the document keeps its id, so it is always saved to one file)
+
+QCoro::Task<> WindowsEqController::setEnabled(bool enabled) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    setDocument(state().document().copyWith({.enabled = enabled}));
+    co_await apply();
+}
+
+QCoro::Task<> WindowsEqController::reset() {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    setDocument(WindowsEqState::defaultDocument().copyWith({.enabled = state().document().enabled()}));
+    co_await apply();
+}
+
+QCoro::Task<> WindowsEqController::applyBuiltinPreset(QString presetId) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    const std::optional<WindowsEqDocument> preset = eq::WindowsEqBuiltinPresets::byId(presetId);
+    if (!preset) co_return;
+    setDocument(
+        state().document().copyWith({.name = preset->name(), .parametricNodes = preset->parametricNodes()}));
+    co_await apply();
+}
+
+QCoro::Task<> WindowsEqController::applyUserPreset(WindowsEqDocument preset) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    setDocument(
+        state().document().copyWith({.name = preset.name(), .parametricNodes = preset.parametricNodes()}));
+    co_await apply();
+}
+
+QCoro::Task<bool> WindowsEqController::saveUserPreset(QString name) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    const QString trimmed = name.trimmed();
+    // The desktop default name is not reserved: only the built-in presets' and the smart EQ's.
+    if (disposed() || !deps_.userPresets || trimmed.isEmpty() ||
+        smart_eq::UserEqPresetsStore::isBuiltinName(trimmed))
+        co_return false;
+    co_await deps_.userPresets->save(state().document(), trimmed);
+    if (disposed()) co_return true;
+    publish({.document = state().document().copyWith({.name = trimmed}),
+             .errorMessage = player::kClearError,
+             .userPresetsRevision = state().userPresetsRevision() + 1});
+    co_await apply();
+    co_return true;
+}
+
+QCoro::Task<> WindowsEqController::deleteUserPreset(QString name) {
+    auto alive = keepAlive();
+    co_await untilLoaded();
+    if (disposed()) co_return;
+    if (deps_.userPresets) co_await deps_.userPresets->remove(name);
+    if (disposed()) co_return;
+    publish({.errorMessage = player::kClearError, .userPresetsRevision = state().userPresetsRevision() + 1});
+}
+
+QList<WindowsEqDocument> WindowsEqController::userPresets() const {
+    return deps_.userPresets ? deps_.userPresets->load() : QList<WindowsEqDocument>();
+}
+
+}  // namespace torvelina

@@ -1,0 +1,439 @@
+// The controller's effect operations: previews change the state only; commits and switches store
+// the value and rebuild the native graph. Where the graph change fails, switches, the reverb room
+// and amount and the fixed gain go back to their previous value; the other amounts stay as set,
+// to be heard with the next graph change. The media-player path carries no effects.
+
+#include "app/features/windows/presentation/providers/windows_eq_controller.h"
+
+#include "app/core/localization/l10n.h"
+#include "app/core/utils/value_errors.h"
+#include "app/features/player/presentation/providers/player_error_text.h"
+#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+
+#include <cmath>
+
+namespace torvelina {
+
+QString WindowsEqController::textOf(Text text) { return (L10n::current().*text)(); }
+
+WindowsEqState::Changes WindowsEqController::busy(Busy which, bool on) {
+    WindowsEqState::Changes changes;
+    if (which == Busy::graph)
+        changes.isDynamicEqTransitioning = on;
+    else
+        changes.isApplying = on;
+    return changes;
+}
+
+void WindowsEqController::updateEffects(const EffectChange& change) {
+    WindowsEqEffectValues effects = state().effects();
+    change(effects);
+    publish({.effects = effects, .errorMessage = player::kClearError});
+}
+
+void WindowsEqController::storePreference(const PreferenceKey& key, const PreferencesStore::Value& value) {
+    if (!deps_.preferences) return;
+    PreferencesStore& p = *deps_.preferences;
+    const QString name = key.key();
+    const bool written = std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, bool>) return p.setBool(name, v);
+            if constexpr (std::is_same_v<V, std::int64_t>) return p.setInt(name, v);
+            if constexpr (std::is_same_v<V, double>) return p.setDouble(name, v);
+            if constexpr (std::is_same_v<V, QString>) return p.setString(name, v);
+            if constexpr (std::is_same_v<V, QStringList>) return p.setStringList(name, v);
+        },
+        value);
+    if (!written)
+        throw StateError(QStringLiteral("Preferences: ") + name + QStringLiteral(" was not written"));
+}
+
+QCoro::Task<bool> WindowsEqController::sourceTakesNativeDsp() {
+    auto alive = keepAlive();
+    if (!deps_.engine) co_return false;
+    co_return co_await deps_.engine->canActivateWindowsNativeDspForCurrentSource();
+}
+
+QCoro::Task<> WindowsEqController::rollBack(EffectChange restore) {
+    auto alive = keepAlive();
+    updateEffects(restore);
+    try {
+        co_await reconfigureRuntimeDsp(false);
+    } catch (...) {
+        // The failure being reported is the one that made the rollback.
+    }
+}
+
+// ---- Previews
+
+void WindowsEqController::previewDynamicEqAmount(double amount) {
+    updateEffects([amount](WindowsEqEffectValues& v) { v.dynamicEqAmount = amount; });
+}
+void WindowsEqController::previewCompressorAmount(double amount) {
+    updateEffects([amount](WindowsEqEffectValues& v) { v.compressorAmount = amount; });
+}
+void WindowsEqController::previewBassAmount(double amount) {
+    updateEffects([amount](WindowsEqEffectValues& v) { v.bassAmount = amount; });
+}
+void WindowsEqController::previewCrystalAmount(double amount) {
+    updateEffects([amount](WindowsEqEffectValues& v) { v.crystalAmount = amount; });
+}
+void WindowsEqController::previewReverbAmount(double amount) {
+    updateEffects([amount](WindowsEqEffectValues& v) { v.reverbAmount = amount; });
+}
+void WindowsEqController::previewFixedGainDb(double gainDb) {
+    updateEffects([gainDb](WindowsEqEffectValues& v) { v.fixedGainDb = gainDb; });
+}
+
+// ---- Switches
+
+QCoro::Task<> WindowsEqController::switchEffect(Switch effect, bool on) {
+    auto alive = keepAlive();
+    const bool previous = state().effects().*effect.flag;
+    WindowsEqEffectValues effects = state().effects();
+    effects.*effect.flag = on;
+    WindowsEqState::Changes changes = busy(effect.busy, true);
+    changes.effects = effects;
+    changes.errorMessage = player::kClearError;
+    publish(changes);
+    std::optional<QString> failure;
+    try {
+        // Switching on may move playback onto the native path; switching off never starts it.
+        co_await reconfigureRuntimeDsp(on);
+        if (disposed()) co_return;
+        storePreference(*effect.key, on);
+    } catch (...) {
+        failure = player::currentErrorText();
+    }
+    if (disposed()) co_return;
+    WindowsEqState::Changes done = busy(effect.busy, false);
+    done.errorMessage = player::kClearError;
+    if (failure) {
+        const auto flag = effect.flag;
+        co_await rollBack([flag, previous](WindowsEqEffectValues& v) { v.*flag = previous; });
+        if (disposed()) co_return;
+        done.errorMessage = player::errorWithDetails(textOf(effect.errorText), *failure);
+    }
+    publish(done);
+}
+
+QCoro::Task<> WindowsEqController::setBassEnabled(bool enabled) {
+    return switchEffect({&WindowsEqEffectValues::isBassEnabled, &prefs::bassBoostEnabled,
+                         &AppLocalizations::wErrGravityOn, Busy::graph},
+                        enabled);
+}
+
+QCoro::Task<> WindowsEqController::setCrystalEnabled(bool enabled) {
+    return switchEffect({&WindowsEqEffectValues::isCrystalEnabled, &prefs::crystalSoundEnabled,
+                         &AppLocalizations::wErrCrystalOn, Busy::graph},
+                        enabled);
+}
+
+QCoro::Task<> WindowsEqController::setReverbEnabled(bool enabled) {
+    return switchEffect({&WindowsEqEffectValues::isReverbEnabled, &prefs::reverbEnabled,
+                         &AppLocalizations::wErrReverbOn, Busy::graph},
+                        enabled);
+}
+
+QCoro::Task<> WindowsEqController::setCompressorEnabled(bool enabled) {
+    return switchEffect({&WindowsEqEffectValues::isCompressorEnabled, &prefs::windowsCompressorEnabled,
+                         &AppLocalizations::wErrCompressorState, Busy::graph},
+                        enabled);
+}
+
+QCoro::Task<> WindowsEqController::setFixedGainEnabled(bool enabled) {
+    return switchEffect({&WindowsEqEffectValues::isFixedGainEnabled, &prefs::loudnessNormEnabled,
+                         &AppLocalizations::wErrFixedGainState, Busy::applying},
+                        enabled);
+}
+
+// ---- Bass and crystal amounts: stored first, kept when the graph change fails
+
+QCoro::Task<> WindowsEqController::commitSectionAmount(SectionAmount effect, double amount) {
+    auto alive = keepAlive();
+    const auto field = effect.amount;
+    updateEffects([field, amount](WindowsEqEffectValues& v) { v.*field = amount; });
+    const double stored = state().effects().*effect.amount;
+    storePreference(*effect.key, stored);
+    if (!(state().effects().*effect.flag)) co_return;
+    const bool native = co_await sourceTakesNativeDsp();
+    if (disposed()) co_return;
+    if (!native) {
+        // Heard when the native path next plays.
+        WindowsEqState::Changes notice = busy(Busy::graph, false);
+        notice.errorMessage = player::errorMessageOf(textOf(effect.savedLaterText));
+        publish(notice);
+        co_return;
+    }
+    publish({.isDynamicEqTransitioning = true});
+    try {
+        co_await reconfigureRuntimeDsp(true);
+        if (disposed()) co_return;
+        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+    } catch (...) {
+        const QString details = player::currentErrorText();
+        if (disposed()) co_return;
+        publish({.isDynamicEqTransitioning = false,
+                 .errorMessage = player::errorWithDetails(textOf(effect.errorText), details)});
+    }
+}
+
+QCoro::Task<> WindowsEqController::commitBassAmount(double amount) {
+    return commitSectionAmount(
+        {&WindowsEqEffectValues::bassAmount, &WindowsEqEffectValues::isBassEnabled, &prefs::bassBoostGain,
+         &AppLocalizations::wErrGravityIntensity, &AppLocalizations::wGravityIntensitySavedLater},
+        amount);
+}
+
+QCoro::Task<> WindowsEqController::commitCrystalAmount(double amount) {
+    return commitSectionAmount(
+        {&WindowsEqEffectValues::crystalAmount, &WindowsEqEffectValues::isCrystalEnabled,
+         &prefs::crystalSoundIntensity, &AppLocalizations::wErrCrystalIntensity,
+         &AppLocalizations::wCrystalIntensitySavedLater},
+        amount);
+}
+
+// ---- Reverb: amount and room are stored only once the engine has them
+
+QCoro::Task<> WindowsEqController::commitReverbValue(EffectChange change, EffectChange restore,
+                                                     const PreferenceKey* key, PreferencesStore::Value stored,
+                                                     Text errorText, Text savedLaterText) {
+    auto alive = keepAlive();
+    updateEffects(change);
+    if (!state().isReverbEnabled()) {
+        storePreference(*key, stored);
+        co_return;
+    }
+    const bool native = co_await sourceTakesNativeDsp();
+    if (disposed()) co_return;
+    if (!native) {
+        storePreference(*key, stored);
+        publish({.isDynamicEqTransitioning = false,
+                 .errorMessage = player::errorMessageOf(textOf(savedLaterText))});
+        co_return;
+    }
+    publish({.isDynamicEqTransitioning = true});
+    std::optional<QString> failure;
+    try {
+        co_await reconfigureRuntimeDsp(true);
+        if (disposed()) co_return;
+        storePreference(*key, stored);
+    } catch (...) {
+        failure = player::currentErrorText();
+    }
+    if (disposed()) co_return;
+    if (!failure) {
+        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        co_return;
+    }
+    co_await rollBack(restore);
+    if (disposed()) co_return;
+    publish({.isDynamicEqTransitioning = false,
+             .errorMessage = player::errorWithDetails(textOf(errorText), *failure)});
+}
+
+QCoro::Task<> WindowsEqController::commitReverbAmount(double amount) {
+    const double previous = state().reverbAmount();
+    const double unit = CrystalFlowVisualState::unit(amount);
+    return commitReverbValue([unit](WindowsEqEffectValues& v) { v.reverbAmount = unit; },
+                             [previous](WindowsEqEffectValues& v) { v.reverbAmount = previous; },
+                             &prefs::reverbIntensity, unit, &AppLocalizations::wErrReverbIntensity,
+                             &AppLocalizations::wReverbIntensitySavedLater);
+}
+
+QCoro::Task<> WindowsEqController::setReverbPreset(ReverbPreset preset) {
+    const ReverbPreset previous = state().reverbPreset();
+    return commitReverbValue([preset](WindowsEqEffectValues& v) { v.reverbPreset = preset; },
+                             [previous](WindowsEqEffectValues& v) { v.reverbPreset = previous; },
+                             &prefs::reverbPreset, idOf(preset), &AppLocalizations::wErrReverbPreset,
+                             &AppLocalizations::wReverbPresetSavedLater);
+}
+
+QCoro::Task<> WindowsEqController::setReverbDecay(ReverbDecay decay) {
+    auto alive = keepAlive();
+    if (decay == state().reverbDecay()) co_return;
+    const ReverbDecay previous = state().reverbDecay();
+    const EffectChange restore = [previous](WindowsEqEffectValues& v) { v.reverbDecay = previous; };
+    updateEffects([decay](WindowsEqEffectValues& v) { v.reverbDecay = decay; });
+    try {
+        storePreference(prefs::reverbDecayScale, scaleOf(decay));
+    } catch (...) {
+        // The state follows what is stored.
+        updateEffects(restore);
+        throw;
+    }
+    if (!state().isReverbEnabled()) co_return;
+    const bool native = co_await sourceTakesNativeDsp();
+    if (disposed()) co_return;
+    if (!native) {
+        publish({.isDynamicEqTransitioning = false,
+                 .errorMessage = player::errorMessageOf(L10n::current().wHallLengthSavedLater())});
+        co_return;
+    }
+    publish({.isDynamicEqTransitioning = true});
+    std::optional<QString> failure;
+    try {
+        co_await reconfigureRuntimeDsp(true);
+    } catch (...) {
+        failure = player::currentErrorText();
+    }
+    if (disposed()) co_return;
+    if (!failure) {
+        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        co_return;
+    }
+    // The state and the stored scale go back together, or (when the old scale cannot be stored
+    // again) both keep the new step.
+    bool restored = true;
+    try {
+        storePreference(prefs::reverbDecayScale, scaleOf(previous));
+    } catch (...) {
+        restored = false;
+        // The store took the old scale in memory though not on disk: give it the new one back.
+        if (deps_.preferences)
+            (void)deps_.preferences->setDouble(prefs::reverbDecayScale.key(), scaleOf(decay));
+    }
+    if (restored) co_await rollBack(restore);
+    if (disposed()) co_return;
+    publish({.isDynamicEqTransitioning = false,
+             .errorMessage = player::errorWithDetails(L10n::current().wErrHallLength(), *failure)});
+}
+
+// ---- Compressor amount: stored first; the graph changes only while the compressor is on
+
+QCoro::Task<> WindowsEqController::commitCompressorAmount(double amount) {
+    auto alive = keepAlive();
+    updateEffects([amount](WindowsEqEffectValues& v) { v.compressorAmount = amount; });
+    storePreference(prefs::windowsCompressorAmount, state().compressorAmount());
+    if (!state().isCompressorEnabled()) co_return;
+    publish({.isDynamicEqTransitioning = true});
+    try {
+        co_await reconfigureRuntimeDsp(true);
+        if (disposed()) co_return;
+        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+    } catch (...) {
+        const QString details = player::currentErrorText();
+        if (disposed()) co_return;
+        publish(
+            {.isDynamicEqTransitioning = false,
+             .errorMessage = player::errorWithDetails(L10n::current().wErrCompressorStrength(), details)});
+    }
+}
+
+// ---- Dynamic EQ amount and peak guard: sent at once only while the dynamic EQ runs
+
+QCoro::Task<> WindowsEqController::configureDynamicEqGraph(Text errorText) {
+    auto alive = keepAlive();
+    if (!deps_.engine || !state().isDynamicEqEnabled()) co_return;  // heard with the next graph change
+    try {
+        const eq::WindowsEqPlan plan = appliedOrCompiled();
+        publish({.isDynamicEqTransitioning = true});
+        const native_audio::NativeDspInputs inputs = nativeInputs(plan);
+        co_await deps_.engine->configureWindowsDynamicEq(inputs);
+        if (disposed()) co_return;
+        publish(
+            {.appliedPlan = plan, .isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+    } catch (...) {
+        const QString details = player::currentErrorText();
+        if (disposed()) co_return;
+        publish({.isDynamicEqTransitioning = false,
+                 .errorMessage = player::errorWithDetails(textOf(errorText), details)});
+    }
+}
+
+QCoro::Task<> WindowsEqController::commitDynamicEqAmount(double amount) {
+    auto alive = keepAlive();
+    updateEffects([amount](WindowsEqEffectValues& v) { v.dynamicEqAmount = amount; });
+    storePreference(prefs::windowsDynamicEqAmount, state().dynamicEqAmount());
+    co_await configureDynamicEqGraph(&AppLocalizations::wErrDynamicEqIntensity);
+}
+
+QCoro::Task<> WindowsEqController::setPeakGuardEnabled(bool enabled) {
+    auto alive = keepAlive();
+    if (enabled == state().isPeakGuardEnabled()) co_return;
+    updateEffects([enabled](WindowsEqEffectValues& v) { v.isPeakGuardEnabled = enabled; });
+    storePreference(prefs::windowsPeakGuardEnabled, enabled);
+    co_await configureDynamicEqGraph(&AppLocalizations::wErrPeakGuard);
+}
+
+// ---- Dynamic EQ switch: the engine's own dynamic-EQ wish
+
+QCoro::Task<> WindowsEqController::setDynamicEqEnabled(bool enabled) {
+    auto alive = keepAlive();
+    if (!deps_.engine) {
+        publish({.errorMessage = player::errorMessageOf(L10n::current().wErrDynamicEqEngine())});
+        co_return;
+    }
+    const bool previous = state().isDynamicEqEnabled();
+    WindowsEqEffectValues effects = state().effects();
+    effects.isDynamicEqEnabled = enabled;
+    publish({.isDynamicEqTransitioning = true, .effects = effects, .errorMessage = player::kClearError});
+    std::optional<QString> failure;
+    try {
+        if (!enabled) {
+            co_await deps_.engine->disableWindowsDynamicEq();
+            if (disposed()) co_return;
+            storePreference(prefs::windowsDynamicEqEnabled, false);
+            publish({.isDynamicEqTransitioning = false,
+                     .dynamicAudioState = WindowsNativeState(),
+                     .errorMessage = player::kClearError});
+        } else {
+            const eq::WindowsEqPlan plan = appliedOrCompiled();
+            const native_audio::NativeDspInputs inputs = nativeInputs(plan);
+            co_await deps_.engine->enableWindowsDynamicEq(inputs);
+            if (disposed()) co_return;
+            storePreference(prefs::windowsDynamicEqEnabled, true);
+            publish({.appliedPlan = plan,
+                     .isDynamicEqTransitioning = false,
+                     .errorMessage = player::kClearError});
+        }
+        co_return;
+    } catch (...) {
+        failure = player::currentErrorText();
+    }
+    if (disposed()) co_return;
+    updateEffects([previous](WindowsEqEffectValues& v) { v.isDynamicEqEnabled = previous; });
+    try {
+        co_await restoreDesiredRuntimeGraph();
+    } catch (...) {
+        // The failure reported is the switch's own.
+    }
+    if (disposed()) co_return;
+    publish({.isDynamicEqTransitioning = false,
+             .errorMessage = player::errorWithDetails(L10n::current().wErrDynamicEqState(), *failure)});
+}
+
+// ---- Fixed gain: stored in hundredths of a decibel
+
+QCoro::Task<> WindowsEqController::commitFixedGainDb(double gainDb) {
+    auto alive = keepAlive();
+    const double gain = std::isfinite(gainDb) ? std::clamp(gainDb, 0.0, 6.0) : 0.0;
+    const double previous = state().fixedGainDb();
+    const std::int64_t hundredths = std::llround(gain * 100.0);
+    updateEffects([gain](WindowsEqEffectValues& v) { v.fixedGainDb = gain; });
+    if (!state().isFixedGainEnabled()) {
+        storePreference(prefs::loudnessNormGain, hundredths);
+        co_return;
+    }
+    publish({.isApplying = true});
+    std::optional<QString> failure;
+    try {
+        co_await reconfigureRuntimeDsp(true);
+        if (disposed()) co_return;
+        storePreference(prefs::loudnessNormGain, hundredths);
+    } catch (...) {
+        failure = player::currentErrorText();
+    }
+    if (disposed()) co_return;
+    if (!failure) {
+        publish({.isApplying = false, .errorMessage = player::kClearError});
+        co_return;
+    }
+    co_await rollBack([previous](WindowsEqEffectValues& v) { v.fixedGainDb = previous; });
+    if (disposed()) co_return;
+    publish({.isApplying = false,
+             .errorMessage = player::errorWithDetails(L10n::current().wErrGain(), *failure)});
+}
+
+}  // namespace torvelina

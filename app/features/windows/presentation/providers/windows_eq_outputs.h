@@ -1,0 +1,55 @@
+#pragma once
+// What the equalizer controller drives: the native engine's effect graph, the media player's
+// filter chain and the stored desktop document. One small interface each, so that tests can hold
+// any step; windows_eq_provider.h hands in the program's own (the audio engine, libmpv, the
+// preset repository).
+
+#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/windows/presentation/providers/windows_eq_state.h"
+
+#include "platform/state/stream.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace torvelina {
+
+// The native path of the audio engine, as far as the equalizer reaches it.
+class WindowsEqNativeEngine {
+public:
+    virtual ~WindowsEqNativeEngine() = default;
+
+    // Keeps the graph as the desired one and sends it while the native path plays.
+    virtual QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
+    // Marks the native path as wanted and moves the current item onto it when it can.
+    virtual QCoro::Task<> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<> disableWindowsDynamicEq() = 0;
+    virtual QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() = 0;
+    virtual bool isWindowsDynamicEqActive() const = 0;
+    // The latest report's dynamic-EQ flag, without repeats.
+    virtual Stream<bool> windowsDynamicEqActiveStream() const = 0;
+    // The native engine's reports (null while the native path is off); replays the latest.
+    virtual Stream<WindowsNativeState> windowsDynamicAudioStateStream() const = 0;
+};
+
+// The media player's equalizer: a filter chain and a gain in dB (-150..0).
+class WindowsEqMediaPlayerFilter {
+public:
+    virtual ~WindowsEqMediaPlayerFilter() = default;
+    virtual QCoro::Task<> setAudioFilter(QString filter, double gainDb) = 0;
+};
+
+// Where the desktop equalizer's document is kept.
+class WindowsEqDocumentStore {
+public:
+    virtual ~WindowsEqDocumentStore() = default;
+    // None when nothing is stored; fails when the stored document cannot be read.
+    virtual QCoro::Task<std::optional<eq::WindowsEqDocument>> readIfExists() = 0;
+    virtual QCoro::Task<> saveDocument(eq::WindowsEqDocument document) = 0;
+};
+
+}  // namespace torvelina

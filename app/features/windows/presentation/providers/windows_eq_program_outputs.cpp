@@ -1,0 +1,70 @@
+#include "app/features/windows/presentation/providers/windows_eq_program_outputs.h"
+
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
+
+namespace torvelina {
+
+namespace {
+
+QCoro::Task<bool> ready(bool value) { co_return value; }
+
+QCoro::Task<std::optional<eq::WindowsEqDocument>> readDocument(
+    std::shared_ptr<eq::WindowsEqPresetRepository> repository) {
+    std::optional<eq::WindowsEqStoredPreset> stored = co_await repository->readIfExists();
+    if (!stored) co_return std::nullopt;
+    co_return stored->document();
+}
+
+QCoro::Task<> saveStoredDocument(std::shared_ptr<eq::WindowsEqPresetRepository> repository,
+                                 eq::WindowsEqDocument document) {
+    auto save = repository->saveDocument(document);
+    co_await std::move(save);
+}
+
+}  // namespace
+
+QCoro::Task<> AudioEngineEqNativeEngine::configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+    return engine_->configureWindowsDynamicEq(std::move(inputs));
+}
+
+QCoro::Task<> AudioEngineEqNativeEngine::enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
+    return engine_->enableWindowsSpectrumAnalyzer(std::move(inputs));
+}
+
+QCoro::Task<> AudioEngineEqNativeEngine::enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+    return engine_->enableWindowsDynamicEq(std::move(inputs));
+}
+
+QCoro::Task<> AudioEngineEqNativeEngine::disableWindowsDynamicEq() {
+    return engine_->disableWindowsDynamicEq();
+}
+
+QCoro::Task<bool> AudioEngineEqNativeEngine::canActivateWindowsNativeDspForCurrentSource() {
+    return ready(engine_->canActivateWindowsNativeDspForCurrentSource());
+}
+
+bool AudioEngineEqNativeEngine::isWindowsDynamicEqActive() const {
+    return engine_->isWindowsDynamicEqActive();
+}
+
+Stream<bool> AudioEngineEqNativeEngine::windowsDynamicEqActiveStream() const {
+    return engine_->windowsDynamicEqActiveStream();
+}
+
+Stream<WindowsNativeState> AudioEngineEqNativeEngine::windowsDynamicAudioStateStream() const {
+    return engine_->windowsDynamicAudioStateStream();
+}
+
+QCoro::Task<> MpvEqMediaPlayerFilter::setAudioFilter(QString filter, double gainDb) {
+    return mpv::MpvAudioBackend::setAudioFilter(std::move(filter), gainDb);
+}
+
+QCoro::Task<std::optional<eq::WindowsEqDocument>> RepositoryEqDocumentStore::readIfExists() {
+    return readDocument(repository_);
+}
+
+QCoro::Task<> RepositoryEqDocumentStore::saveDocument(eq::WindowsEqDocument document) {
+    return saveStoredDocument(repository_, std::move(document));
+}
+
+}  // namespace torvelina

@@ -1,0 +1,48 @@
+#pragma once
+// The program's own outputs of the equalizer controller: the audio engine's native path, libmpv's
+// process-wide filter chain and the preset repository's desktop document.
+
+#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_repository.h"
+#include "app/features/windows/presentation/providers/windows_eq_outputs.h"
+
+#include <memory>
+
+namespace torvelina {
+
+class AudioEngineEqNativeEngine final : public WindowsEqNativeEngine {
+public:
+    explicit AudioEngineEqNativeEngine(std::shared_ptr<player::AudioEngine> engine)
+        : engine_(std::move(engine)) {}
+
+    QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) override;
+    QCoro::Task<> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) override;
+    QCoro::Task<> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) override;
+    QCoro::Task<> disableWindowsDynamicEq() override;
+    QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() override;
+    bool isWindowsDynamicEqActive() const override;
+    Stream<bool> windowsDynamicEqActiveStream() const override;
+    Stream<WindowsNativeState> windowsDynamicAudioStateStream() const override;
+
+private:
+    std::shared_ptr<player::AudioEngine> engine_;
+};
+
+class MpvEqMediaPlayerFilter final : public WindowsEqMediaPlayerFilter {
+public:
+    QCoro::Task<> setAudioFilter(QString filter, double gainDb) override;
+};
+
+class RepositoryEqDocumentStore final : public WindowsEqDocumentStore {
+public:
+    explicit RepositoryEqDocumentStore(std::shared_ptr<eq::WindowsEqPresetRepository> repository)
+        : repository_(std::move(repository)) {}
+
+    QCoro::Task<std::optional<eq::WindowsEqDocument>> readIfExists() override;
+    QCoro::Task<> saveDocument(eq::WindowsEqDocument document) override;
+
+private:
+    std::shared_ptr<eq::WindowsEqPresetRepository> repository_;
+};
+
+}  // namespace torvelina

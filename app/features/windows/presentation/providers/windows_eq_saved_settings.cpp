@@ -1,0 +1,79 @@
+#include "app/features/windows/presentation/providers/windows_eq_saved_settings.h"
+
+#include "app/features/windows/audio/windows_reverb_profile.h"
+#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+
+#include <cmath>
+#include <variant>
+
+namespace torvelina {
+
+namespace {
+
+const PreferenceKey* const kHundredthsAmounts[] = {&prefs::crystalSoundIntensity, &prefs::bassBoostGain,
+                                                   &prefs::reverbIntensity};
+
+bool readFlag(const PreferencesStore* preferences, const PreferenceKey& key, bool fallback) {
+    if (!preferences) return fallback;
+    return preferences->getBool(key.key()).value_or(fallback);
+}
+
+double readDouble(const PreferencesStore* preferences, const PreferenceKey& key, double fallback) {
+    if (!preferences) return fallback;
+    return preferences->getDouble(key.key()).value_or(fallback);
+}
+
+}  // namespace
+
+double readWindowsEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
+                                 double fallback) {
+    if (!preferences) return fallback;
+    const std::optional<PreferencesStore::Value> raw = preferences->get(key.key());
+    if (!raw) return fallback;
+    if (const auto* hundredths = std::get_if<std::int64_t>(&*raw))
+        return CrystalFlowVisualState::unit(static_cast<double>(*hundredths) / 100.0);
+    if (const auto* number = std::get_if<double>(&*raw))
+        return std::isfinite(*number) ? CrystalFlowVisualState::unit(*number) : fallback;
+    return fallback;
+}
+
+WindowsEqEffectValues readWindowsEqEffectValues(const PreferencesStore* preferences) {
+    const WindowsEqEffectValues defaults;
+    WindowsEqEffectValues v;
+    v.isDynamicEqEnabled = readFlag(preferences, prefs::windowsDynamicEqEnabled, defaults.isDynamicEqEnabled);
+    v.dynamicEqAmount = readDouble(preferences, prefs::windowsDynamicEqAmount, defaults.dynamicEqAmount);
+    v.isCompressorEnabled =
+        readFlag(preferences, prefs::windowsCompressorEnabled, defaults.isCompressorEnabled);
+    v.compressorAmount = readDouble(preferences, prefs::windowsCompressorAmount, defaults.compressorAmount);
+    v.isCrystalEnabled = readFlag(preferences, prefs::crystalSoundEnabled, defaults.isCrystalEnabled);
+    v.crystalAmount =
+        readWindowsEqEffectAmount(preferences, prefs::crystalSoundIntensity, defaults.crystalAmount);
+    v.isBassEnabled = readFlag(preferences, prefs::bassBoostEnabled, defaults.isBassEnabled);
+    v.bassAmount = readWindowsEqEffectAmount(preferences, prefs::bassBoostGain, defaults.bassAmount);
+    v.isReverbEnabled = readFlag(preferences, prefs::reverbEnabled, defaults.isReverbEnabled);
+    v.reverbAmount = readWindowsEqEffectAmount(preferences, prefs::reverbIntensity, defaults.reverbAmount);
+    v.reverbPreset = native_audio::WindowsReverbProfile::presetFromId(
+        preferences ? preferences->getString(prefs::reverbPreset.key()) : std::nullopt);
+    v.reverbDecay =
+        reverbDecayFromScale(readDouble(preferences, prefs::reverbDecayScale, scaleOf(ReverbDecay::medium)));
+    v.isFixedGainEnabled = readFlag(preferences, prefs::loudnessNormEnabled, defaults.isFixedGainEnabled);
+    const std::optional<std::int64_t> hundredths =
+        preferences ? preferences->getInt(prefs::loudnessNormGain.key()) : std::nullopt;
+    v.fixedGainDb = hundredths ? static_cast<double>(*hundredths) / 100.0 : defaults.fixedGainDb;
+    v.isPeakGuardEnabled = readFlag(preferences, prefs::windowsPeakGuardEnabled, defaults.isPeakGuardEnabled);
+    return v;
+}
+
+void migrateWindowsEqAmountHundredths(PreferencesStore* preferences) {
+    if (!preferences) return;
+    for (const PreferenceKey* key : kHundredthsAmounts) {
+        const std::optional<PreferencesStore::Value> raw = preferences->get(key->key());
+        const auto* hundredths = raw ? std::get_if<std::int64_t>(&*raw) : nullptr;
+        if (!hundredths) continue;
+        // A failed write leaves the integer, which the next start reads the same way.
+        (void)preferences->setDouble(key->key(),
+                                     CrystalFlowVisualState::unit(static_cast<double>(*hundredths) / 100.0));
+    }
+}
+
+}  // namespace torvelina

@@ -1,0 +1,59 @@
+#pragma once
+// The two fullscreen modes of the desktop: application fullscreen (the window covers its
+// monitor without a frame) and EQ fullscreen (the home shows the equalizer page alone, the
+// window going fullscreen too unless it already is). The published state is whether the mode is
+// shown. Changes run one at a time through one chain shared by both modes; of several queued
+// requests only the latest does any work, and a failed change is undone on the host and in the
+// published state. While a change runs, animated views are told to hold back.
+
+#include "app/features/windows/data/windows_window_mode_service.h"
+#include "platform/state/notifier.h"
+#include "platform/state/serial_chain.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace torvelina {
+
+class WindowsFullscreenController : public Notifier<bool> {
+public:
+    enum class Mode { application, equalizer };
+    using FrameWaiter = std::function<QCoro::Task<>()>;
+
+    struct Dependencies {
+        Mode mode = Mode::application;
+        std::shared_ptr<const WindowsWindowModeService> service;
+        std::shared_ptr<SerialChain> coordinator;  // shared by both modes
+        std::function<void(bool)> setVisualsSuspended;
+        std::function<bool()> applicationFullscreen;  // EQ mode: whether the window already is
+        FrameWaiter nextFrame;                        // none: the next turn of the event loop
+    };
+
+    // A layout that has not settled by then counts as a failed change.
+    static constexpr std::chrono::milliseconds kSettleLimit{2000};
+
+    explicit WindowsFullscreenController(Dependencies dependencies);
+
+    // Starts the change towards `target`; nobody waits for it (a failure is logged).
+    void setFullscreen(bool target);
+    void toggle() { setFullscreen(!wanted_); }
+
+    bool wanted() const { return wanted_; }
+    bool applied() const { return applied_; }
+
+private:
+    static QCoro::Task<> transition(std::shared_ptr<WindowsFullscreenController> self, bool target,
+                                    std::uint64_t generation);
+    QCoro::Task<> waitForSettledLayout() const;
+    bool changesWindow() const;
+    void suspend(bool on) const;
+
+    Dependencies deps_;
+    bool wanted_ = false;
+    bool applied_ = false;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace torvelina

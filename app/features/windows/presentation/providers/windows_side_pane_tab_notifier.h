@@ -1,0 +1,37 @@
+#pragma once
+// Which tab the desktop home's side pane shows, kept across restarts under
+// "windows_side_pane_tab" (the tab's name). A change is published first and written afterwards,
+// so the pane follows at once; without a preference store the default applies and nothing is
+// written.
+
+#include "app/core/storage/preferences_store.h"
+#include "platform/state/notifier.h"
+
+#include <QString>
+
+#include <memory>
+
+class AppLocalizations;
+
+namespace torvelina {
+
+enum class WindowsSidePaneTab { library, radio, signal };
+
+QString windowsSidePaneTabName(WindowsSidePaneTab tab);
+// The tab's label in the side pane ("LIBRARY", "RADIO", "PATH").
+QString windowsSidePaneTabLabel(const AppLocalizations& texts, WindowsSidePaneTab tab);
+
+class WindowsSidePaneTabNotifier : public Notifier<WindowsSidePaneTab> {
+public:
+    explicit WindowsSidePaneTabNotifier(std::shared_ptr<PreferencesStore> preferences);
+
+    void select(WindowsSidePaneTab tab);
+
+    // The stored tab; the older "windows_side_pane_shows_library" = false means the signal path.
+    static WindowsSidePaneTab restore(const PreferencesStore* preferences);
+
+private:
+    std::shared_ptr<PreferencesStore> preferences_;
+};
+
+}  // namespace torvelina

@@ -1,0 +1,193 @@
+#include "app/features/windows/presentation/windows_desktop_transport.h"
+
+#include "app/core/skins/skin_scope.h"
+#include "app/features/windows/domain/transport_rules.h"
+#include "app/features/windows/presentation/transport/transport_time_readout.h"
+#include "app/features/windows/presentation/transport/transport_track_info.h"
+#include "app/features/windows/presentation/transport/transport_volume.h"
+#include "app/features/windows/presentation/widgets/icon_button.h"
+#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/l10n/app_localizations.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace torvelina {
+
+namespace {
+
+constexpr int kSkipSide = 40;
+constexpr int kSkipIcon = 26;
+constexpr int kPlaySide = 46;
+constexpr int kButtonGap = 10;
+constexpr int kReadoutGap = 10;
+constexpr int kButtonsWidth = kSkipSide + kButtonGap + kPlaySide + kButtonGap + kSkipSide;
+
+// The skin's dimmed colour for a skip button that cannot be used.
+QColor dimmed(const PlayerSkin& skin) {
+    QColor color = skin.textMuted;
+    color.setAlphaF(0.7);
+    return color;
+}
+
+}  // namespace
+
+WindowsDesktopTransport::WindowsDesktopTransport(WindowsWaveformService* waveforms, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("windows-desktop-transport"));
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    trackInfo_ = new TransportTrackInfo(this);
+    previous_ = new IconButton(icons::skipPreviousRounded, kSkipIcon, this);
+    previous_->setObjectName(QStringLiteral("transportPrevious"));
+    playPause_ = new IconButton(icons::playArrowRounded, 28, this);
+    playPause_->setObjectName(QStringLiteral("transportPlayPause"));
+    next_ = new IconButton(icons::skipNextRounded, kSkipIcon, this);
+    next_->setObjectName(QStringLiteral("transportNext"));
+    positionReadout_ = new TransportTimeReadout(this);
+    positionReadout_->setObjectName(QStringLiteral("transportPosition"));
+    seekBar_ = new WindowsWaveformSeekBar(waveforms ? waveforms : &WindowsWaveformService::shared(), this);
+    durationReadout_ = new TransportTimeReadout(this);
+    durationReadout_->setObjectName(QStringLiteral("transportDuration"));
+    volume_ = new TransportVolume(this);
+    // The actions are read at the moment of the press: the shell's latest inputs decide.
+    connect(previous_, &QAbstractButton::clicked, this, [this] {
+        if (inputs_.previous) inputs_.previous();
+    });
+    connect(playPause_, &QAbstractButton::clicked, this, [this] {
+        if (inputs_.playPause) inputs_.playPause();
+    });
+    connect(next_, &QAbstractButton::clicked, this, [this] {
+        if (inputs_.next) inputs_.next();
+    });
+    refresh();
+}
+
+void WindowsDesktopTransport::setInputs(Inputs inputs) {
+    const bool pageChanged = inputs.onPlayerPage != inputs_.onPlayerPage;
+    inputs_ = std::move(inputs);
+    refresh();
+    if (pageChanged) layOut();
+}
+
+void WindowsDesktopTransport::refresh() {
+    const PlayerSkin& skin = SkinScope::of(this);
+    const AppLocalizations& t = AppLocalizations::of(this);
+    const player::PlayerState& state = inputs_.state;
+    const bool hasTrack = state.currentTrack().has_value();
+    const bool live = isLiveTrack(state);
+    const auto duration = shownTransportDuration(state);
+
+    trackInfo_->setTrack(state.currentTrack(), inputs_.stationName, inputs_.openPlayer);
+
+    previous_->setEnabled(hasTrack && inputs_.canGoPrevious);
+    previous_->setIconColor(inputs_.canGoPrevious ? skin.accent : dimmed(skin));
+    previous_->setToolTip(t.previousTrack());
+    previous_->setAccessibleName(t.previousTrack());
+    next_->setEnabled(hasTrack && inputs_.canGoNext);
+    next_->setIconColor(inputs_.canGoNext ? skin.accent : dimmed(skin));
+    next_->setToolTip(t.nextTrack());
+    next_->setAccessibleName(t.nextTrack());
+    playPause_->setEnabled(hasTrack);
+    playPause_->setDisc(skin.accent);
+    playPause_->setIconColor(skin.background);
+    playPause_->setIcon(state.isPlaying() ? icons::pauseRounded : icons::playArrowRounded);
+    playPause_->setToolTip(state.isPlaying() ? t.pause() : t.play());
+    playPause_->setAccessibleName(playPause_->toolTip());
+
+    positionReadout_->setText(live ? t.liveRu() : formatTransportDuration(state.position()));
+    // The right readout says "LIVE" in every language.
+    durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
+
+    WindowsWaveformSeekBar::Config bar;
+    if (hasTrack && !live) bar.sourcePath = state.currentTrack()->filePath;
+    bar.position = live ? std::chrono::microseconds{0} : state.position();
+    bar.duration = duration;
+    bar.onSeek = inputs_.seek;
+    bar.live = live;
+    bar.liveState = liveSignalStateOf(state);
+    seekBar_->setConfig(std::move(bar));
+
+    volume_->setVolume(state.volume(), inputs_.volume);
+
+    // Hidden elements keep their state; on the player page only the timeline shows.
+    const bool controls = !inputs_.onPlayerPage;
+    const TransportLayout layout = TransportLayout::forWidth(width());
+    trackInfo_->setVisible(controls && layout.trackInfoWidth > 0);
+    volume_->setVisible(controls && layout.volumeWidth > 0);
+    previous_->setVisible(controls);
+    playPause_->setVisible(controls);
+    next_->setVisible(controls);
+}
+
+void WindowsDesktopTransport::layOut() {
+    const TransportLayout layout = TransportLayout::forWidth(width());
+    const bool controls = !inputs_.onPlayerPage;
+    const int h = height();
+    const auto centreY = [h](int side) { return (h - side) / 2; };
+    double x = layout.sideMargin;
+    double right = width() - layout.sideMargin;
+    if (layout.trackInfoWidth > 0) {
+        // On the player page the block keeps its width as empty space.
+        trackInfo_->setGeometry(int(x), centreY(64), int(layout.trackInfoWidth), 64);
+        x += layout.trackInfoWidth + layout.gap;
+    }
+    if (layout.volumeWidth > 0) {
+        volume_->setGeometry(int(right - layout.volumeWidth), centreY(40), int(layout.volumeWidth), 40);
+        right -= layout.volumeWidth + layout.gap;
+    }
+    if (controls) {
+        previous_->setGeometry(int(x), centreY(kSkipSide), kSkipSide, kSkipSide);
+        playPause_->setGeometry(int(x) + kSkipSide + kButtonGap, centreY(kPlaySide), kPlaySide, kPlaySide);
+        next_->setGeometry(int(x) + kSkipSide + kButtonGap + kPlaySide + kButtonGap, centreY(kSkipSide),
+                           kSkipSide, kSkipSide);
+        x += kButtonsWidth + layout.gap;
+    }
+    const int readoutY = centreY(TransportTimeReadout::kHeight);
+    positionReadout_->move(int(x), readoutY);
+    durationReadout_->move(int(right) - TransportTimeReadout::kWidth, readoutY);
+    const int barLeft = int(x) + TransportTimeReadout::kWidth + kReadoutGap;
+    const int barRight = int(right) - TransportTimeReadout::kWidth - kReadoutGap;
+    seekBar_->setGeometry(barLeft, centreY(WindowsWaveformSeekBar::kHeight), std::max(0, barRight - barLeft),
+                          WindowsWaveformSeekBar::kHeight);
+    const bool showInfo = controls && layout.trackInfoWidth > 0;
+    const bool showVolume = controls && layout.volumeWidth > 0;
+    trackInfo_->setVisible(showInfo);
+    volume_->setVisible(showVolume);
+}
+
+void WindowsDesktopTransport::resizeEvent(QResizeEvent*) { layOut(); }
+
+void WindowsDesktopTransport::restyle() {
+    refresh();
+    update();
+}
+
+bool WindowsDesktopTransport::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType() ||
+        event->type() == QEvent::ParentChange)
+        restyle();
+    return QWidget::event(event);
+}
+
+void WindowsDesktopTransport::paintEvent(QPaintEvent*) {
+    const PlayerSkin& skin = SkinScope::of(this);
+    QPainter p(this);
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, height()));
+    QColor top = skin.surface;
+    QColor bottom = skin.background;
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    p.fillRect(rect(), fill);
+    QColor line = skin.border;
+    p.fillRect(QRect(0, 0, width(), 1), line);
+    QColor glow = skin.accent;
+    glow.setAlphaF(0.18);
+    QLinearGradient sheen(QPointF(0, 0), QPointF(width(), 0));
+    sheen.setColorAt(0, Qt::transparent);
+    sheen.setColorAt(0.5, glow);
+    sheen.setColorAt(1, Qt::transparent);
+    p.fillRect(QRect(0, 1, width(), 1), sheen);
+}
+
+}  // namespace torvelina

@@ -1,0 +1,81 @@
+#pragma once
+// The strip along the bottom of the desktop home, 100 pixels high: what plays (cover, title,
+// artist), the previous, play/pause and next buttons, the timeline (the waveform seek bar
+// between two time readouts) and the volume. It keeps no state of its own: the shell hands it
+// the player's state and the actions to call whenever these change. Narrow windows drop the
+// track info and the volume; on the player page only the timeline shows.
+
+#include "app/features/player/domain/entities/player_state.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace torvelina {
+
+class IconButton;
+class TransportTimeReadout;
+class TransportTrackInfo;
+class TransportVolume;
+class WindowsWaveformSeekBar;
+class WindowsWaveformService;
+
+class WindowsDesktopTransport : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 100;
+
+    struct Inputs {
+        player::PlayerState state;
+        std::optional<QString> stationName;  // the current track's station, when the radio knows it
+        bool onPlayerPage = false;
+        bool canGoNext = false;
+        bool canGoPrevious = false;
+        std::function<void()> openPlayer;
+        std::function<void()> previous;
+        std::function<void()> playPause;
+        std::function<void()> next;
+        std::function<void(std::chrono::microseconds)> seek;
+        std::function<void(double)> volume;
+    };
+
+    explicit WindowsDesktopTransport(WindowsWaveformService* waveforms = nullptr, QWidget* parent = nullptr);
+
+    void setInputs(Inputs inputs);
+    const Inputs& inputs() const { return inputs_; }
+
+    TransportTrackInfo* trackInfo() const { return trackInfo_; }
+    IconButton* previousButton() const { return previous_; }
+    IconButton* playPauseButton() const { return playPause_; }
+    IconButton* nextButton() const { return next_; }
+    WindowsWaveformSeekBar* seekBar() const { return seekBar_; }
+    TransportTimeReadout* positionReadout() const { return positionReadout_; }
+    TransportTimeReadout* durationReadout() const { return durationReadout_; }
+    TransportVolume* volume() const { return volume_; }
+
+    QSize sizeHint() const override { return {1000, kHeight}; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void restyle();
+    void layOut();
+
+    Inputs inputs_;
+    TransportTrackInfo* trackInfo_;
+    IconButton* previous_;
+    IconButton* playPause_;
+    IconButton* next_;
+    TransportTimeReadout* positionReadout_;
+    WindowsWaveformSeekBar* seekBar_;
+    TransportTimeReadout* durationReadout_;
+    TransportVolume* volume_;
+};
+
+}  // namespace torvelina

@@ -1,0 +1,143 @@
+#include "app/features/windows/presentation/windows_side_pane.h"
+
+#include "app/core/skins/skin_scope.h"
+#include "app/features/windows/domain/windows_shell_layout.h"
+#include "app/features/windows/presentation/providers/windows_side_pane_tab_provider.h"
+#include "app/features/windows/presentation/windows_shell_pages.h"
+#include "app/l10n/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace torvelina {
+
+namespace {
+
+constexpr std::array<WindowsSidePaneTab, 3> kTabs{WindowsSidePaneTab::library, WindowsSidePaneTab::radio,
+                                                  WindowsSidePaneTab::signal};
+
+}  // namespace
+
+WindowsSidePaneTabButton::WindowsSidePaneTabButton(WindowsSidePaneTab tab, QWidget* parent)
+    : QAbstractButton(parent), tab_(tab) {
+    setObjectName(QStringLiteral("sidePaneTab_") + windowsSidePaneTabName(tab));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedHeight(40);
+    setText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_));
+    setAccessibleName(text());
+}
+
+void WindowsSidePaneTabButton::setSelected(bool selected) {
+    selected_ = selected;
+    update();
+}
+
+bool WindowsSidePaneTabButton::event(QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        hovered_ = event->type() == QEvent::Enter;
+        update();
+    }
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) {
+        setText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_));
+        setAccessibleName(text());
+    }
+    return QAbstractButton::event(event);
+}
+
+void WindowsSidePaneTabButton::paintEvent(QPaintEvent*) {
+    const PlayerSkin& skin = SkinScope::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered_ && !selected_) p.fillRect(rect(), QColor(255, 255, 255, 10));
+    if (selected_) {
+        QColor underline = skin.accent;
+        p.fillRect(QRectF(12, height() - 2, width() - 24, 2), underline);
+    }
+    QFont font(skin.bodyFont);
+    font.setPixelSize(11);
+    font.setWeight(selected_ ? QFont::Bold : QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    p.setFont(font);
+    p.setPen(selected_ ? skin.accent : skin.textSecondary);
+    p.drawText(rect(), Qt::AlignCenter,
+               QFontMetrics(font).elidedText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_),
+                                             Qt::ElideRight, width() - 8));
+}
+
+WindowsSidePane::WindowsSidePane(ProviderContainer* container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("windowsSidePane"));
+    setFixedWidth(WindowsShellLayout::kSidePaneWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("sidePaneTabBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);  // the thin vertical rules between the tabs are painted in the gaps
+    for (std::size_t i = 0; i < kTabs.size(); ++i) {
+        auto* button = new WindowsSidePaneTabButton(kTabs[i], bar);
+        connect(button, &QAbstractButton::clicked, this, [this, tab = kTabs[i]] {
+            if (tab == shown_ || !container_) return;
+            container_->notifier(windowsSidePaneTabProvider).select(tab);
+        });
+        row->addWidget(button, 1);
+        tabs_[i] = button;
+    }
+    column->addWidget(bar);
+    auto* divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setObjectName(QStringLiteral("sidePaneDivider"));
+    column->addWidget(divider);
+    stack_ = new QStackedWidget(this);
+    for (std::size_t i = 0; i < kTabs.size(); ++i) {
+        panes_[i] = buildWindowsSidePane(kTabs[i], container_);
+        stack_->addWidget(panes_[i]);
+    }
+    column->addWidget(stack_, 1);
+    if (container_) {
+        tab_ = container_->watch(windowsSidePaneTabProvider, [this](WindowsSidePaneTab tab) { show(tab); });
+    } else {
+        show(WindowsSidePaneTab::library);
+    }
+}
+
+WindowsSidePaneTabButton* WindowsSidePane::tabButton(WindowsSidePaneTab tab) const {
+    return tabs_[std::size_t(tab)];
+}
+
+QWidget* WindowsSidePane::pane(WindowsSidePaneTab tab) const { return panes_[std::size_t(tab)]; }
+
+void WindowsSidePane::show(WindowsSidePaneTab tab) {
+    shown_ = tab;
+    stack_->setCurrentWidget(panes_[std::size_t(tab)]);
+    for (auto* button : tabs_) button->setSelected(button->tab() == tab);
+}
+
+bool WindowsSidePane::event(QEvent* event) {
+    if (event->type() == SkinScope::changedEventType()) update();
+    return QWidget::event(event);
+}
+
+void WindowsSidePane::paintEvent(QPaintEvent*) {
+    const PlayerSkin& skin = SkinScope::of(this);
+    QPainter p(this);
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, height()));
+    fill.setColorAt(0, skin.surface);
+    fill.setColorAt(1, skin.background);
+    p.fillRect(rect(), fill);
+    QColor rule = skin.border;
+    rule.setAlphaF(0.8);
+    // The divider under the tab bar, and the rules between the tabs.
+    p.fillRect(QRect(0, 40, width(), 1), rule);
+    for (std::size_t i = 0; i + 1 < tabs_.size(); ++i) {
+        const QRect r = tabs_[i]->geometry();
+        p.fillRect(QRect(r.right() + 1, 10, 1, 20), rule);
+    }
+}
+
+}  // namespace torvelina

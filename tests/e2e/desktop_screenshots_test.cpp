@@ -1,0 +1,95 @@
+// Pictures of the desktop home for a person to look at, taken from the running program with a
+// library track playing: at 1920 × 1080 (navigation with labels, side pane, whole transport bar)
+// and at 1000 × 700 (compact navigation, no side pane). Saved where TORVELINA_E2E_SCREENSHOTS
+// says, else under <build>/screenshots; run under Xvfb with QT_QPA_PLATFORM=xcb for the real font
+// rendering.
+
+#include "app/core/navigation/navigation_index.h"
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/windows/presentation/windows_desktop_transport.h"
+#include "app/features/windows/presentation/windows_navigation_pane.h"
+#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/windows/presentation/windows_side_pane.h"
+#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
+#include "platform/state/async_tasks.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace torvelina::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The harness's folder for kept screenshots when one is named, else the build's.
+QString shotDir() {
+    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
+    const QString dir =
+        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+class DesktopScreenshotsTest : public EndToEndTest {};
+
+TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
+    // A piece with a shape: swelling phrases over a steady pulse, 3:07 long.
+    const QString song = home.musicDir() + QStringLiteral("/golden_hour.flac");
+    ASSERT_TRUE(
+        run("ffmpeg -y -f lavfi -i \"aevalsrc='(0.55*sin(2*PI*220*t)+0.25*sin(2*PI*330*t))"
+            "*(0.25+0.75*abs(sin(0.21*t)))*(0.7+0.3*abs(sin(3.1*t)))':s=48000:d=187\" -ac 2 '" +
+            song.toStdString() + "'"));
+    const QString cover = home.musicDir() + QStringLiteral("/cover.jpg");
+    ASSERT_TRUE(run("ffmpeg -y -f lavfi -i mandelbrot=s=480x480:end_pts=1 -frames:v 1 '" +
+                    cover.toStdString() + "'"));
+    library::TrackModel record;
+    record.id = song;
+    record.title = QStringLiteral("Golden Hour");
+    record.artist = QStringLiteral("Aurelia Quartet");
+    record.album = QStringLiteral("Night Lights");
+    record.filePath = song;
+    record.durationInSeconds = 187;
+    record.albumArtPath = cover;
+    data.addLibraryTrack(record);
+
+    InProcessProgram program({song});
+    pointThisProcessAtTheHome();
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    auto* shell = program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+    ASSERT_NE(shell, nullptr);
+    ProviderContainer& c = program.container();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(player::playerProvider).isPlaying(); }, 60s));
+    startDetached(c.notifier(player::playerProvider).seekTo(71s), "seeking for the picture");
+    ASSERT_TRUE(
+        InProcessProgram::waitUntil([&] { return c.read(player::playerProvider).position() > 72s; }, 20s));
+    c.notifier(navigationIndexProvider).set(0);
+
+    const auto shoot = [&](QSize size, const QString& name) {
+        program.window().resize(size);
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] {
+                auto* bar = shell->transport()->seekBar();
+                return shell->width() == size.width() && bar->waveformLoad() &&
+                       bar->waveformLoad()->finished();
+            },
+            30s));
+        InProcessProgram::waitUntil([] { return false; }, 300ms);
+        const QImage image = program.screenshot();
+        EXPECT_EQ(image.size(), size);
+        EXPECT_TRUE(image.save(shotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    };
+    shoot(QSize(1920, 1080), QStringLiteral("desktop_home_1920x1080"));
+    EXPECT_TRUE(shell->sidePane()->isVisible());
+    shoot(QSize(1000, 700), QStringLiteral("desktop_home_1000x700"));
+    EXPECT_EQ(shell->navigationPane()->width(), 72);
+    EXPECT_TRUE(shell->transport()->seekBar()->waveformLoad()->result()) << "the waveform did not load";
+}
+
+}  // namespace
+}  // namespace torvelina::e2e

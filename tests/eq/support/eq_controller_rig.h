@@ -1,0 +1,207 @@
+#pragma once
+// The equalizer controller over fakes of its outputs, on a manual clock. Every output records
+// what it was handed; a scripted call waits on the clock and may fail, so tests decide in which
+// order overlapping steps finish.
+
+#include "app/core/localization/l10n.h"
+#include "app/core/storage/preference_keys.h"
+#include "app/core/storage/preferences_store.h"
+#include "app/features/smart_eq/data/user_eq_presets_store.h"
+#include "app/features/windows/presentation/providers/windows_eq_controller.h"
+
+#include "platform/state/manual_clock.h"
+#include "platform/state/stream.h"
+#include "playback/task_probe.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace eq_test {
+
+using namespace std::chrono_literals;
+using playback_testing::probe;
+
+// How the next call of one operation ends.
+struct Scripted {
+    std::chrono::milliseconds delay{0};
+    std::optional<std::string> failure{};
+};
+
+// Calls of one fake, each ending as scripted (at once and well when nothing is scripted).
+class ScriptedCalls {
+public:
+    explicit ScriptedCalls(torvelina::ManualClock& clock) : clock_(clock) {}
+    void script(const std::string& method, Scripted how) { script_[method].push_back(std::move(how)); }
+    // Every call fails with this text while it is set.
+    std::optional<std::string> failAll;
+
+protected:
+    QCoro::Task<> step(std::string method) {
+        Scripted how;
+        if (auto found = script_.find(method); found != script_.end() && !found->second.empty()) {
+            how = found->second.front();
+            found->second.pop_front();
+        }
+        if (how.delay.count() > 0) co_await clock_.delay(how.delay);
+        if (how.failure) throw std::runtime_error(*how.failure);
+        if (failAll) throw std::runtime_error(*failAll);
+    }
+
+private:
+    torvelina::ManualClock& clock_;
+    std::map<std::string, std::deque<Scripted>> script_;
+};
+
+class FakeNativeEngine final : public torvelina::WindowsEqNativeEngine, public ScriptedCalls {
+public:
+    using Inputs = torvelina::native_audio::NativeDspInputs;
+    struct Call {
+        std::string method;
+        std::optional<Inputs> inputs;
+    };
+
+    using ScriptedCalls::ScriptedCalls;
+
+    QCoro::Task<> configureWindowsDynamicEq(Inputs inputs) override {
+        return record("configureWindowsDynamicEq", std::move(inputs));
+    }
+    QCoro::Task<> enableWindowsSpectrumAnalyzer(Inputs inputs) override {
+        return record("enableWindowsSpectrumAnalyzer", std::move(inputs));
+    }
+    QCoro::Task<> enableWindowsDynamicEq(Inputs inputs) override {
+        return record("enableWindowsDynamicEq", std::move(inputs));
+    }
+    QCoro::Task<> disableWindowsDynamicEq() override {
+        return record("disableWindowsDynamicEq", std::nullopt);
+    }
+    QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() override { return answer(canActivate); }
+    bool isWindowsDynamicEqActive() const override { return active; }
+    torvelina::Stream<bool> windowsDynamicEqActiveStream() const override {
+        return states.stream()
+            .map([](const torvelina::WindowsNativeState& s) { return s && s->dynamicEnabled; })
+            .distinct();
+    }
+    torvelina::Stream<torvelina::WindowsNativeState> windowsDynamicAudioStateStream() const override {
+        return states.stream();
+    }
+
+    // A report of the native engine at a rate (none: the native path closed).
+    void report(std::optional<qint64> rateHz, bool dynamicEnabled = false) {
+        if (!rateHz) {
+            states.add(nullptr);
+            return;
+        }
+        auto state = std::make_shared<torvelina::native_audio::WindowsDynamicAudioState>();
+        state->sampleRateHz = *rateHz;
+        state->dynamicEnabled = dynamicEnabled;
+        states.add(std::move(state));
+    }
+    std::vector<std::string> methods() const {
+        std::vector<std::string> names;
+        for (const Call& call : calls) names.push_back(call.method);
+        return names;
+    }
+    const Inputs& lastInputs() const { return *calls.back().inputs; }
+
+    std::vector<Call> calls;
+    bool active = false;
+    bool canActivate = true;
+    torvelina::BehaviorSubject<torvelina::WindowsNativeState> states{torvelina::WindowsNativeState()};
+
+private:
+    QCoro::Task<> record(std::string method, std::optional<Inputs> inputs) {
+        calls.push_back({method, std::move(inputs)});
+        co_await step(method);
+    }
+    static QCoro::Task<bool> answer(bool value) { co_return value; }
+};
+
+class FakeMediaPlayerFilter final : public torvelina::WindowsEqMediaPlayerFilter, public ScriptedCalls {
+public:
+    struct Call {
+        QString filter;
+        double gainDb;
+    };
+    using ScriptedCalls::ScriptedCalls;
+
+    QCoro::Task<> setAudioFilter(QString filter, double gainDb) override {
+        calls.push_back({filter, gainDb});
+        co_await step("setAudioFilter");
+    }
+    std::vector<Call> calls;
+};
+
+class FakeDocumentStore final : public torvelina::WindowsEqDocumentStore, public ScriptedCalls {
+public:
+    using ScriptedCalls::ScriptedCalls;
+
+    QCoro::Task<std::optional<torvelina::eq::WindowsEqDocument>> readIfExists() override {
+        co_await step("readIfExists");
+        // A copy: g++ 12 moves from a named member in co_return.
+        co_return std::optional<torvelina::eq::WindowsEqDocument>(stored);
+    }
+    QCoro::Task<> saveDocument(torvelina::eq::WindowsEqDocument document) override {
+        co_await step("saveDocument");
+        saves.push_back(document);
+        stored = document;
+    }
+    std::optional<torvelina::eq::WindowsEqDocument> stored;
+    std::vector<torvelina::eq::WindowsEqDocument> saves;
+};
+
+// The controller as the program makes it, over the fakes, English texts and a preferences file
+// of its own. Set what is stored, then start().
+class ControllerRig {
+public:
+    ControllerRig() {
+        L10n::sync(lookupAppLocalizations(u"en").value());
+        preferences = torvelina::PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
+    }
+    ~ControllerRig() {
+        if (controller) controller->dispose();
+    }
+
+    // Creates the controller; with `waitForLoad`, runs until the start-up load has ended.
+    torvelina::WindowsEqController& start(bool waitForLoad = true) {
+        torvelina::WindowsEqController::Dependencies deps;
+        deps.documents = documents;
+        deps.mediaPlayer = mediaPlayer;
+        if (withEngine) deps.engine = engine;
+        if (withPreferences) {
+            deps.preferences = preferences;
+            deps.userPresets = userPresets
+                                   ? userPresets
+                                   : std::make_shared<torvelina::smart_eq::UserEqPresetsStore>(preferences);
+        }
+        deps.clock = &clock;
+        controller = torvelina::WindowsEqController::create(std::move(deps));
+        if (waitForLoad) testing_support::runTask(controller->loaded());
+        return *controller;
+    }
+    const torvelina::WindowsEqState& state() const { return controller->state(); }
+    template <class T>
+    T run(QCoro::Task<T> task) {
+        return testing_support::runTask(std::move(task));
+    }
+
+    QTemporaryDir dir;
+    torvelina::ManualClock clock;
+    std::shared_ptr<torvelina::PreferencesStore> preferences;
+    std::shared_ptr<torvelina::smart_eq::UserEqPresetsStore> userPresets;  // none: a plain one
+    std::shared_ptr<FakeNativeEngine> engine = std::make_shared<FakeNativeEngine>(clock);
+    std::shared_ptr<FakeMediaPlayerFilter> mediaPlayer = std::make_shared<FakeMediaPlayerFilter>(clock);
+    std::shared_ptr<FakeDocumentStore> documents = std::make_shared<FakeDocumentStore>(clock);
+    bool withEngine = true;
+    bool withPreferences = true;
+    std::shared_ptr<torvelina::WindowsEqController> controller;
+};
+
+}  // namespace eq_test

@@ -1,0 +1,101 @@
+// The user's EQ presets in the preferences: names, replacement without case, entries that do not
+// decode, and saves that overlap.
+
+#include "app/features/smart_eq/data/user_eq_presets_store.h"
+#include "app/core/storage/preference_keys.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+
+#include "eq_test_documents.h"
+#include "platform/state/manual_clock.h"
+#include "playback/task_probe.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace torvelina;
+using namespace torvelina::eq;
+using smart_eq::UserEqPresetsStore;
+using testing_support::runTask;
+
+class UserEqPresetsStoreTest : public ::testing::Test {
+protected:
+    QStringList names(const QList<WindowsEqDocument>& list) const {
+        QStringList out;
+        for (const WindowsEqDocument& d : list) out << d.name();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<PreferencesStore> prefs = PreferencesStore::load(dir.filePath(QStringLiteral("p.json")));
+    const WindowsEqDocument curve = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 2)});
+};
+
+TEST_F(UserEqPresetsStoreTest, BuiltInAndSmartEqNamesAreReservedWithoutCase) {
+    for (const char* name :
+         {"Flat", " flat ", "ROCK", "r&b", "Bass & Treble", "torvelina eq", " TORVELINA EQ "})
+        EXPECT_TRUE(UserEqPresetsStore::isBuiltinName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"TORVELINA FLUID EQ", "Rocky", "", "My flat"})
+        EXPECT_FALSE(UserEqPresetsStore::isBuiltinName(QString::fromUtf8(name))) << name;
+}
+
+TEST_F(UserEqPresetsStoreTest, ASaveReplacesTheSameNameInPlaceAndDeletesIgnoreCase) {
+    UserEqPresetsStore store(prefs);
+    runTask(store.save(curve, QStringLiteral(" Evening ")));
+    runTask(store.save(curve, QStringLiteral("Night")));
+    const WindowsEqDocument louder = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 5)});
+    const QList<WindowsEqDocument> saved = runTask(store.save(louder, QStringLiteral("EVENING")));
+    EXPECT_EQ(names(saved), (QStringList{QStringLiteral("EVENING"), QStringLiteral("Night")}));
+    EXPECT_EQ(saved[0].presetId(), QStringLiteral("user_evening"));
+    EXPECT_EQ(saved[0].parametricNodes(), louder.parametricNodes());
+    EXPECT_EQ(names(runTask(store.save(curve, QStringLiteral("flat")))), names(saved))
+        << "reserved: unchanged";
+    EXPECT_EQ(names(runTask(store.remove(QStringLiteral("night")))), QStringList{QStringLiteral("EVENING")});
+    EXPECT_EQ(names(UserEqPresetsStore(PreferencesStore::load(prefs->filePath())).load()),
+              QStringList{QStringLiteral("EVENING")});
+}
+
+TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
+    const QString good = WindowsEqPresetCodec::encode(WindowsEqStoredPreset(
+        curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), utcNow(),
+        utcNow()));
+    nlohmann::json list = nlohmann::json::array({"not a preset", good.toStdString(), 7});
+    prefs->setString(prefs::parametricEqUserPresetsV1.key(), QString::fromStdString(list.dump()));
+    UserEqPresetsStore store(prefs);
+    EXPECT_EQ(names(store.load()), QStringList{QStringLiteral("A")});
+    runTask(store.save(curve, QStringLiteral("B")));
+    const auto stored =
+        nlohmann::json::parse(prefs->getString(prefs::parametricEqUserPresetsV1.key())->toStdString());
+    ASSERT_EQ(stored.size(), 3u) << "the text that did not decode stays for whoever wrote it";
+    EXPECT_EQ(stored[0], "not a preset");
+
+    prefs->setString(prefs::parametricEqUserPresetsV1.key(), QStringLiteral("{\"a\": 1}"));
+    EXPECT_TRUE(store.load().isEmpty());
+}
+
+// With one store, the second save reads the list the first one wrote, however slow the write.
+TEST_F(UserEqPresetsStoreTest, OverlappingSavesAndDeletionsRunOneAfterAnother) {
+    ManualClock clock;
+    UserEqPresetsStore store(prefs, [&](QString key, QString text) {
+        return
+            [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k, QString t) -> QCoro::Task<> {
+                co_await c.delay(50ms);
+                p->setString(k, t);
+            }(clock, prefs, std::move(key), std::move(text));
+    });
+    auto a = playback_testing::probe(store.save(curve, QStringLiteral("A")));
+    auto b = playback_testing::probe(store.save(curve, QStringLiteral("B")));
+    auto dropA = playback_testing::probe(store.remove(QStringLiteral("a")));
+    auto c = playback_testing::probe(store.save(curve, QStringLiteral("C")));
+    for (int i = 0; i < 4; ++i) clock.advance(50ms);
+    ASSERT_TRUE(a->done && b->done && dropA->done && c->done);
+    EXPECT_EQ(names(store.load()), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The equalizer controller's application step and document operations: what each output path
+// gets, the node editor's clamps, presets, and overlapping applications and preset saves.
+
+#include "app/core/utils/value_errors.h"
+#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
+
+#include "eq_test_documents.h"
+#include "support/eq_controller_rig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace torvelina;
+using namespace torvelina::eq;
+using namespace eq_test;
+
+WindowsEqDocument desktopDocument(QList<WindowsEqParametricNode> nodes, bool enabled = true,
+                                  WindowsEqHeadroomPolicy headroom = WindowsEqHeadroomPolicy::automatic,
+                                  WindowsEqLimiterPolicy limiter = WindowsEqLimiterPolicy::protect,
+                                  double manualPreampDb = 0.0) {
+    return WindowsEqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
+                              .name = QStringLiteral("Desk"),
+                              .mode = WindowsEqMode::parametric24,
+                              .enabled = enabled,
+                              .parametricNodes = std::move(nodes),
+                              .headroomPolicy = headroom,
+                              .manualPreampDb = manualPreampDb,
+                              .limiterPolicy = limiter});
+}
+
+TEST(WindowsEqControllerApply, TheMediaPlayersGainFollowsHeadroomAndLimiter) {
+    const auto boost6 = QList<WindowsEqParametricNode>{node(QStringLiteral("fluid_1"), 1000, 6)};
+    const auto cutOnly = QList<WindowsEqParametricNode>{node(QStringLiteral("fluid_1"), 1000, -6)};
+    using H = WindowsEqHeadroomPolicy;
+    using L = WindowsEqLimiterPolicy;
+    struct Row {
+        const char* what;
+        WindowsEqDocument document;
+        std::function<double(const WindowsEqPlan&)> expected;
+    };
+    const std::vector<Row> rows = {
+        {"disabled", desktopDocument(boost6, false), [](const WindowsEqPlan&) { return 0.0; }},
+        {"auto, limiter on, boost", desktopDocument(boost6, true, H::automatic, L::protect),
+         [](const WindowsEqPlan& p) { return -(p.maximumBoostDb + 0.5); }},
+        {"auto, limiter on, no boost", desktopDocument(cutOnly, true, H::automatic, L::protect),
+         [](const WindowsEqPlan& p) { return p.preampDb; }},
+        {"auto, limiter off", desktopDocument(boost6, true, H::automatic, L::off),
+         [](const WindowsEqPlan& p) { return p.preampDb; }},
+        {"manual", desktopDocument(boost6, true, H::manual, L::protect, -9.0),
+         [](const WindowsEqPlan& p) { return p.preampDb; }},
+    };
+    for (const Row& row : rows) {
+        const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(row.document, 48000.0);
+        EXPECT_DOUBLE_EQ(WindowsEqController::mediaPlayerGainDb(row.document, plan), row.expected(plan))
+            << row.what;
+    }
+    const WindowsEqDocument d = desktopDocument(boost6);
+    EXPECT_NEAR(WindowsEqController::mediaPlayerGainDb(d, WindowsEqPlanCompiler().compile(d, 48000.0)), -6.5,
+                1e-3);
+    const WindowsEqDocument manual = desktopDocument(boost6, true, H::manual, L::protect, -9.0);
+    EXPECT_DOUBLE_EQ(
+        WindowsEqController::mediaPlayerGainDb(manual, WindowsEqPlanCompiler().compile(manual, 48000)), -9.0);
+}
+
+TEST(WindowsEqControllerApply, TheRuntimePlanAddsFixedGainAndDropsTheGuardOrTheStaticEq) {
+    const WindowsEqDocument d = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
+    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(d, 48000.0);
+    WindowsEqEffectValues e;
+    e.isFixedGainEnabled = true;
+    e.fixedGainDb = 4.0;
+    e.isPeakGuardEnabled = false;
+    const WindowsEqPlan loose = WindowsEqController::runtimePlan(plan, d, e);
+    EXPECT_DOUBLE_EQ(loose.preampDb, plan.preampDb + 4.0);
+    EXPECT_EQ(loose.limiterPolicy, WindowsEqLimiterPolicy::off);
+    EXPECT_FALSE(loose.forcePeakProtection);
+    e.isPeakGuardEnabled = true;
+    const WindowsEqPlan guarded = WindowsEqController::runtimePlan(plan, d, e);
+    EXPECT_DOUBLE_EQ(guarded.preampDb, plan.preampDb + 4.0);
+    EXPECT_TRUE(guarded.forcePeakProtection);
+    const WindowsEqPlan off = WindowsEqController::runtimePlan(plan, d.copyWith({.enabled = false}), {});
+    EXPECT_TRUE(off.sections.isEmpty());
+    EXPECT_EQ(off.preampDb, 0.0);
+}
+
+TEST(WindowsEqControllerApply, SwitchingTheEqOffSilencesTheFilterButKeepsTheEffects) {
+    ControllerRig rig;
+    rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
+    rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
+    rig.start();
+    rig.run(rig.controller->setEnabled(false));
+    EXPECT_EQ(rig.mediaPlayer->calls.back().filter, QString());
+    EXPECT_EQ(rig.mediaPlayer->calls.back().gainDb, 0.0);
+    const auto& native = rig.engine->lastInputs();
+    EXPECT_EQ(rig.engine->calls.back().method, "configureWindowsDynamicEq");
+    EXPECT_TRUE(native.plan.sections.isEmpty());
+    EXPECT_TRUE(native.bass.enabled);
+    EXPECT_FALSE(native.bass.sections.isEmpty());
+    ASSERT_EQ(rig.documents->saves.size(), 1u);
+    EXPECT_FALSE(rig.documents->saves[0].enabled());
+}
+
+TEST(WindowsEqControllerApply, AFailedApplicationKeepsThePreviousPlanAndSaysSo) {
+    ControllerRig rig;
+    rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
+    rig.start();
+    const WindowsEqPlan before = *rig.state().appliedPlan();
+    rig.engine->script("configureWindowsDynamicEq", {.failure = "engine gone"});
+    rig.run(rig.controller->deleteNode(QStringLiteral("fluid_1")));
+    EXPECT_EQ(rig.state().errorMessage(), QStringLiteral("Equalizer not applied: engine gone"));
+    EXPECT_EQ(*rig.state().appliedPlan(), before);
+    EXPECT_TRUE(rig.state().document().parametricNodes().isEmpty()) << "the edit stays on screen";
+    EXPECT_FALSE(rig.state().isApplying());
+    EXPECT_TRUE(rig.documents->saves.empty());
+}
+
+TEST(WindowsEqControllerNodes, NewNodesAreClampedPlacedOnTheCurveAndCappedByTheMode) {
+    ControllerRig rig;
+    rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_0"), 1000, 4)});
+    rig.start();
+    WindowsEqController& c = *rig.controller;
+
+    const QString low = c.addNode(10, 1.5);
+    const WindowsEqParametricNode& added = rig.state().document().parametricNodes().last();
+    EXPECT_EQ(added.id, low);
+    EXPECT_TRUE(low.startsWith(QStringLiteral("fluid_0_")))
+        << "the manual clock's epoch: " << low.toStdString();
+    EXPECT_EQ(added.frequencyHz, 20.0);
+    EXPECT_EQ(added.type, WindowsEqFilterType::peak);
+
+    // 20 dB above the curve is more than a node may add.
+    const double curveAt1k = rig.state().visualModel().nodeCurveGainDb.value(QStringLiteral("fluid_0"));
+    c.addNode(1000, curveAt1k + 20, 40);
+    const WindowsEqParametricNode& steep = rig.state().document().parametricNodes().last();
+    EXPECT_EQ(steep.gainDb, 12.0);
+    EXPECT_EQ(steep.quality, 18.0);
+
+    // An ordinary one: the whole curve then passes through the asked gain.
+    const QString middle = c.addNode(5000, 3.0);
+    EXPECT_NEAR(rig.state().visualModel().nodeCurveGainDb.value(middle), 3.0, 0.15);
+    EXPECT_NE(c.addNode(6000, 1.0), middle) << "ids differ by their serial";
+
+    while (rig.state().document().parametricNodes().size() < 24) c.addNode(8000, 1.0);
+    const WindowsEqDocument full = rig.state().document();
+    EXPECT_EQ(c.addNode(9000, 2.0), full.parametricNodes().last().id);
+    EXPECT_EQ(rig.state().document(), full);
+    EXPECT_TRUE(rig.documents->saves.empty()) << "nothing is applied before the commit";
+}
+
+TEST(WindowsEqControllerNodes, PreviewsClampAndDraggingFollowsThePointer) {
+    ControllerRig rig;
+    rig.documents->stored =
+        desktopDocument({node(QStringLiteral("builtin_rock_3"), 250, 4),
+                         node(QStringLiteral("fluid_1"), 1000, 2), node(QStringLiteral("fluid_2"), 1200, 3)});
+    rig.start();
+    WindowsEqController& c = *rig.controller;
+    c.previewNode({.id = QStringLiteral("fluid_2"), .quality = 40.0, .shelfSlope = 0.0});
+    EXPECT_EQ(rig.state().document().parametricNodes()[2].quality, 18.0);
+    EXPECT_EQ(rig.state().document().parametricNodes()[2].shelfSlope, 0.1);
+    c.previewNode({.id = QStringLiteral("fluid_1"), .frequencyHz = 30000.0, .gainDb = -30.0});
+    EXPECT_EQ(rig.state().document().parametricNodes()[1].frequencyHz, 20000.0);
+    EXPECT_EQ(rig.state().document().parametricNodes()[1].gainDb, -12.0);
+
+    const WindowsEqDocument before = rig.state().document();
+    c.previewGraphNode(QStringLiteral("builtin_rock_3"), 300, 9);
+    EXPECT_EQ(rig.state().document(), before) << "preset targets are not dragged";
+
+    c.previewGraphNode(QStringLiteral("fluid_1"), 2000, 5);
+    EXPECT_EQ(rig.state().document().parametricNodes()[1].frequencyHz, 2000.0);
+    EXPECT_NEAR(rig.state().visualModel().nodeCurveGainDb.value(QStringLiteral("fluid_1")), 5.0, 0.15);
+    EXPECT_TRUE(rig.documents->saves.empty());
+    EXPECT_EQ(rig.mediaPlayer->calls.size(), 1u) << "previews send nothing";
+}
+
+TEST(WindowsEqControllerNodes, OnlyTheCommitMakesANewNodeHeardAndItWritesOnce) {
+    ControllerRig rig;
+    rig.documents->stored = desktopDocument({});
+    rig.start();
+    const std::size_t filters = rig.mediaPlayer->calls.size();
+    const std::size_t engineCalls = rig.engine->calls.size();
+    rig.controller->addNode(2000, 4);
+    EXPECT_EQ(rig.mediaPlayer->calls.size(), filters);
+    EXPECT_EQ(rig.engine->calls.size(), engineCalls);
+    rig.run(rig.controller->commitNodes());
+    ASSERT_EQ(rig.mediaPlayer->calls.size(), filters + 1);
+    EXPECT_TRUE(rig.mediaPlayer->calls.back().filter.contains(QStringLiteral("equalizer=f=2000:")));
+    EXPECT_EQ(rig.engine->lastInputs().plan.sections.size(), 1);
+    EXPECT_EQ(rig.documents->saves.size(), 1u);
+}
+
+TEST(WindowsEqControllerNodes, NodeEditsApplyAndSave) {
+    ControllerRig rig;
+    rig.documents->stored =
+        desktopDocument({node(QStringLiteral("fluid_1"), 500, 3), node(QStringLiteral("fluid_2"), 4000, -2)});
+    rig.start();
+    WindowsEqController& c = *rig.controller;
+    rig.run(c.toggleNodeBypass(QStringLiteral("fluid_2")));
+    EXPECT_FALSE(rig.documents->saves.back().parametricNodes()[1].enabled);
+    rig.run(c.changeNodeType(QStringLiteral("fluid_1"), WindowsEqFilterType::lowShelf));
+    EXPECT_EQ(rig.documents->saves.back().parametricNodes()[0].type, WindowsEqFilterType::lowShelf);
+    rig.run(c.deleteNode(QStringLiteral("fluid_1")));
+    EXPECT_EQ(rig.documents->saves.back().parametricNodes().size(), 1);
+    EXPECT_EQ(rig.documents->saves.size(), 3u);
+    EXPECT_EQ(rig.state().appliedPlan()->sections.size(), 0) << "the one node left is bypassed";
+}
+
+TEST(WindowsEqControllerNodes, NodeEditsOfAGraphicDocumentFailAndChangeNothing) {
+    ControllerRig rig;
+    WindowsEqDocument::Fields graphic =
+        pointCurve(WindowsEqMode::graphic10, [](double, int) { return 2.0; }).fields();
+    graphic.presetId = QStringLiteral("torvelina_fluid_nodes_v2");
+    rig.documents->stored = WindowsEqDocument(graphic);
+    rig.start();
+    const WindowsEqState before = rig.state();
+    EXPECT_THROW(rig.controller->addNode(1000, 3), ArgumentError);
+    EXPECT_EQ(rig.state(), before);
+}
+
+TEST(WindowsEqControllerPresets, PresetsReplaceNodesAndNameButKeepTheDocumentsIdAndSwitch) {
+    ControllerRig rig;
+    rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 500, 3)}, /*enabled=*/false);
+    rig.start();
+    WindowsEqController& c = *rig.controller;
+
+    rig.run(c.applyBuiltinPreset(QStringLiteral("builtin_rock")));
+    EXPECT_EQ(rig.state().document().name(), QStringLiteral("Rock"));
+    EXPECT_EQ(rig.state().document().presetId(), QStringLiteral("torvelina_fluid_nodes_v2"));
+    EXPECT_FALSE(rig.state().document().enabled());
+    EXPECT_EQ(rig.state().document().parametricNodes().size(), 10);
+
+    const std::size_t saves = rig.documents->saves.size();
+    rig.run(c.applyBuiltinPreset(QStringLiteral("builtin_nothing")));
+    EXPECT_EQ(rig.documents->saves.size(), saves) << "an unknown id does nothing at all";
+
+    const WindowsEqDocument mine = desktopDocument({node(QStringLiteral("fluid_9"), 60, 5)});
+    WindowsEqDocument::Fields f = mine.fields();
+    f.presetId = QStringLiteral("user_mine");
+    f.name = QStringLiteral("Mine");
+    rig.run(c.applyUserPreset(WindowsEqDocument(f)));
+    EXPECT_EQ(rig.state().document().presetId(), QStringLiteral("torvelina_fluid_nodes_v2"));
+    EXPECT_EQ(rig.state().document().name(), QStringLiteral("Mine"));
+    EXPECT_EQ(rig.state().document().parametricNodes(), mine.parametricNodes());
+
+    rig.run(c.setEnabled(true));
+    rig.run(c.reset());
+    EXPECT_EQ(rig.state().document(), WindowsEqState::defaultDocument().copyWith({.enabled = true}));
+    EXPECT_EQ(rig.documents->saves.back(), rig.state().document());
+}
+
+TEST(WindowsEqControllerPresets, UserPresetsTakeFreeNamesOnly) {
+    ControllerRig rig;
+    rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 500, 3)});
+    rig.start();
+    WindowsEqController& c = *rig.controller;
+    for (const char* taken : {"  flat ", "", "   ", "torvelina eq", "HEAVY METAL"})
+        EXPECT_FALSE(rig.run(c.saveUserPreset(QString::fromLatin1(taken)))) << taken;
+    EXPECT_TRUE(c.userPresets().isEmpty());
+    EXPECT_TRUE(rig.documents->saves.empty());
+
+    const std::int64_t revision = rig.state().userPresetsRevision();
+    EXPECT_TRUE(rig.run(c.saveUserPreset(QStringLiteral(" TORVELINA FLUID EQ "))))
+        << "the desktop default name is not reserved";
+    EXPECT_TRUE(rig.run(c.saveUserPreset(QStringLiteral("  Evening  "))));
+    ASSERT_EQ(c.userPresets().size(), 2);
+    EXPECT_EQ(c.userPresets()[1].name(), QStringLiteral("Evening"));
+    EXPECT_EQ(c.userPresets()[1].presetId(), QStringLiteral("user_evening"));
+    EXPECT_EQ(rig.state().document().name(), QStringLiteral("Evening"));
+    EXPECT_EQ(rig.state().document().presetId(), QStringLiteral("torvelina_fluid_nodes_v2"));
+    EXPECT_EQ(rig.documents->saves.back(), rig.state().document());
+    EXPECT_GT(rig.state().userPresetsRevision(), revision);
+
+    rig.run(c.deleteUserPreset(QStringLiteral("EVENING")));
+    ASSERT_EQ(c.userPresets().size(), 1);
+
+    ControllerRig noPreferences;
+    noPreferences.withPreferences = false;
+    noPreferences.start();
+    EXPECT_FALSE(noPreferences.run(noPreferences.controller->saveUserPreset(QStringLiteral("Night"))));
+    EXPECT_TRUE(noPreferences.controller->userPresets().isEmpty());
+}
+
+// Two saves that overlap both reach the stored list: they share one store and its write queue.
+TEST(WindowsEqControllerPresets, TwoOverlappingUserPresetSavesBothPersist) {
+    ControllerRig rig;
+    // A slow preferences write: the list reaches the store 100 ms after it was handed over.
+    rig.userPresets = std::make_shared<smart_eq::UserEqPresetsStore>(
+        rig.preferences, [&rig](QString key, QString text) -> QCoro::Task<> {
+            return [](ManualClock& clock, std::shared_ptr<PreferencesStore> prefs, QString k,
+                      QString t) -> QCoro::Task<> {
+                co_await clock.delay(100ms);
+                prefs->setString(k, t);
+            }(rig.clock, rig.preferences, std::move(key), std::move(text));
+        });
+    rig.start();
+    auto first = probe(rig.controller->saveUserPreset(QStringLiteral("Morning")));
+    auto second = probe(rig.controller->saveUserPreset(QStringLiteral("Night")));
+    rig.clock.advance(100ms);
+    rig.clock.advance(100ms);
+    ASSERT_TRUE(first->done && second->done);
+    EXPECT_TRUE(*first->value && *second->value);
+    const QList<WindowsEqDocument> stored = smart_eq::UserEqPresetsStore(rig.preferences).load();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].name(), QStringLiteral("Morning"));
+    EXPECT_EQ(stored[1].name(), QStringLiteral("Night"));
+}
+
+// Of two applications that overlap, the later one wins even when the earlier one finishes last.
+TEST(WindowsEqControllerApply, ASlowOlderApplicationLosesToANewerOne) {
+    ControllerRig rig;
+    rig.documents->stored =
+        desktopDocument({node(QStringLiteral("fluid_1"), 500, 3), node(QStringLiteral("fluid_2"), 4000, -2)});
+    rig.start();
+    const std::size_t filtersBefore = rig.mediaPlayer->calls.size();
+    const std::size_t engineBefore = rig.engine->calls.size();
+    rig.mediaPlayer->script("setAudioFilter", {.delay = 300ms});  // the older one's filter is slow
+
+    auto older = probe(rig.controller->deleteNode(QStringLiteral("fluid_1")));
+    auto newer = probe(rig.controller->deleteNode(QStringLiteral("fluid_2")));
+    ASSERT_TRUE(newer->done);
+    const WindowsEqDocument onScreen = rig.state().document();
+    EXPECT_TRUE(onScreen.parametricNodes().isEmpty());
+    const WindowsEqPlan newest = *rig.state().appliedPlan();
+
+    rig.clock.advance(300ms);
+    ASSERT_TRUE(older->done);
+    EXPECT_FALSE(older->error);
+    EXPECT_EQ(rig.state().document(), onScreen);
+    EXPECT_EQ(*rig.state().appliedPlan(), newest) << "the older plan does not come back";
+    EXPECT_TRUE(rig.state().appliedPlan()->sections.isEmpty());
+    EXPECT_EQ(rig.mediaPlayer->calls.size(), filtersBefore + 2);
+    ASSERT_EQ(rig.engine->calls.size(), engineBefore + 1) << "the older one sends no native graph";
+    EXPECT_TRUE(rig.engine->lastInputs().plan.sections.isEmpty());
+    ASSERT_EQ(rig.documents->saves.size(), 1u);
+    EXPECT_EQ(rig.documents->saves[0], onScreen);
+    EXPECT_FALSE(rig.state().isApplying());
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "app/features/library/data/library_console.h"
+#include "app/features/library/data/library_repository_impl.h"
+#include "app/features/library/domain/usecases/library_use_cases.h"
+#include "tests/app/support/box_test_support.h"
+#include "tests/library/support/qt_printers.h"
+#include "tests/library/support/tag_writer.h"
+#include "tests/support/run_task.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+namespace torvelina::library {
+namespace {
+
+using player::Track;
+
+Track storedTrack(const QString& path, const QString& title = "Song", std::optional<std::int64_t> cueStartMs = {}) {
+    Track t;
+    t.id = cueStartMs ? path + "#cue" + QString::number(*cueStartMs) : path;
+    t.filePath = path;
+    t.title = title;
+    t.artist = "Artist";
+    t.album = "Album";
+    t.cueStartMs = cueStartMs;
+    return t;
+}
+
+QStringList ids(const QList<Track>& tracks) {
+    QStringList out;
+    for (const Track& t : tracks) out.append(t.id);
+    return out;
+}
+
+class Repository : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = std::make_unique<store::RecordStore>(dir_.filePath("storage"));
+        QDir().mkpath(dir_.filePath("storage"));
+        testing::registerApplicationAdapters(*store_);
+        box_ = std::make_shared<store::Box<TrackModel>>(store_->openBox("tracks").value());
+        LibraryConsole::setSink([this](const QString& line) { lines_.append(line); });
+    }
+    void TearDown() override { LibraryConsole::setSink({}); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<store::RecordStore> store_;
+    std::shared_ptr<store::Box<TrackModel>> box_;
+    QStringList lines_;
+};
+
+TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    ASSERT_TRUE(repository
+                    .saveTracks({storedTrack("/m/b.mp3"), storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3", "again"),
+                                 storedTrack("/m/disc.flac", "one", 0), storedTrack("/m/disc.flac", "two", 5000)})
+                    .ok());
+    EXPECT_EQ(ids(repository.getAllTracks()),
+              (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/disc.flac#cue0", "/m/disc.flac#cue5000"}));
+    EXPECT_EQ(repository.getAllTracks()[1].title, "Song") << "the first of a file is kept";
+    EXPECT_EQ(lines_, QStringList{QString::fromUtf8("TorvelinaLibrary: сохраняю 4 из 5, дубликатов 1")});
+}
+
+TEST_F(Repository, AScanThatNoLongerFindsATrackDeletesIt) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3")}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/b.mp3")}).ok());
+    EXPECT_EQ(ids(repository.getAllTracks()), QStringList{"/m/b.mp3"});
+    ASSERT_TRUE(repository.saveTracks({}).ok());
+    EXPECT_TRUE(repository.getAllTracks().isEmpty());
+}
+
+TEST_F(Repository, AVeryLongPathIsStoredAndFoundAgain) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    const QString longPath = "/m/" + QString(300, QChar(u'я')) + ".mp3";
+    ASSERT_TRUE(repository.saveTracks({storedTrack(longPath)}).ok());
+    ASSERT_TRUE(repository.saveTracks({storedTrack(longPath)}).ok());
+    EXPECT_EQ(ids(repository.getAllTracks()), QStringList{longPath});
+}
+
+TEST_F(Repository, SearchIgnoresLetterCase) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    Track t = storedTrack("/m/a.mp3", "Вечер");
+    t.artist = "Ансамбль";
+    ASSERT_TRUE(repository.saveTracks({t, storedTrack("/m/b.mp3", "Other")}).ok());
+    auto shared = std::make_shared<LibraryRepositoryImpl>(nullptr, box_);
+    const SearchTracks search(shared);
+    EXPECT_EQ(ids(search.call(QString::fromUtf8("АНСАМБ"))), QStringList{"/m/a.mp3"});
+    EXPECT_EQ(ids(search.call("ALBUM")), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_TRUE(search.call("").isEmpty());
+}
+
+TEST_F(Repository, DeletingAnUnknownIdWritesNothing) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3")}).ok());
+    const std::int64_t written = box_->raw().writeOffset();
+    ASSERT_TRUE(repository.deleteTrack("/m/unknown.mp3").ok());
+    EXPECT_EQ(box_->raw().writeOffset(), written);
+    ASSERT_TRUE(repository.deleteTrack("/m/a.mp3").ok());
+    EXPECT_TRUE(repository.getAllTracks().isEmpty());
+}
+
+TEST_F(Repository, AScanStoresWhatItFound) {
+    ASSERT_TRUE(torvelina::testing::writeBytes(dir_.filePath("music/a.mp3"), "not audio"));
+    ScannerEnvironment env;
+    env.supportDirectory = dir_.filePath("support");
+    env.temporaryDirectory = dir_.filePath("tmp");
+    env.unknownNames = [] { return UnknownNames{"Unknown artist", "Unknown album", "Unknown track"}; };
+    auto scanner = std::make_shared<LocalMusicScanner>(QStringList{}, QStringList{dir_.filePath("music")},
+                                                       QStringList{}, true, env);
+    auto repository = std::make_shared<LibraryRepositoryImpl>(scanner, box_);
+    const ScanMusic scan(repository);
+    const QList<Track> found = testing_support::runTask(scan.call(ScanPass::lightweight));
+    EXPECT_EQ(ids(found), QStringList{dir_.filePath("music/a.mp3")});
+    EXPECT_EQ(ids(repository->getAllTracks()), ids(found));
+}
+
+}  // namespace
+}  // namespace torvelina::library

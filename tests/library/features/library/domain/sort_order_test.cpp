@@ -1,0 +1,191 @@
+#include "app/features/library/domain/sort_order.h"
+#include "tests/library/support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace torvelina::library {
+namespace {
+
+using player::Track;
+
+int signOf(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+TEST(CompareNaturalNames, ComparesDigitRunsAsNumbers) {
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"track2", "track10", -1},
+        {"Track01", "track1", 0},
+        {"a", "ab", -1},
+        {"ab", "a", 1},
+        {"B", "a", 1},  // lower-cased first
+        {"Disc 2", "Disc 10", -1},
+        {"x007y", "x7y", 0},
+        // Runs longer than 64 bits still compare by value.
+        {"take 99999999999999999999", "take 100000000000000000000", -1},
+        {"take 123456789012345678901234567890", "take 9", 1},
+        {"v000000000000000000000001", "v2", -1},
+    };
+    for (const auto& [a, b, expected] : cases) {
+        EXPECT_EQ(signOf(compareNaturalNames(a, b)), expected) << a << " vs " << b;
+        EXPECT_EQ(signOf(compareNaturalNames(b, a)), -expected) << b << " vs " << a;
+    }
+}
+
+TEST(SortKeyOf, SkipsWhatComesBeforeTheFirstDigitOrCasedLetter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"(The) End", "The) End"},       {"«Песня»", "Песня»"}, {"...3 Doors", "3 Doors"},
+        {"…And Justice", "And Justice"}, {"你好 ", "你好 "},    {"", ""},
+    };
+    for (const auto& [label, key] : cases)
+        EXPECT_EQ(sortKeyOf(QString::fromUtf8(label)), QString::fromUtf8(key)) << label;
+}
+
+TEST(CompareSortLabels, SortKeysThenTheLabels) {
+    EXPECT_LT(compareSortLabels("...And Justice", "Bat"), 0);
+    EXPECT_LT(compareSortLabels("ABC", "abc"), 0);
+    EXPECT_EQ(compareSortLabels("abc", "abc"), 0);
+}
+
+TEST(CompareNatural, ChunksOfDigitsAndText) {
+    EXPECT_LT(compareNatural("2 Song", "10 Song"), 0);
+    EXPECT_LT(compareNatural("Song", "Song 2"), 0);
+    EXPECT_EQ(compareNatural("01 Intro", "1 Intro"), 0);
+    EXPECT_LT(compareNatural("B", "a"), 0) << "letter case counts";
+    EXPECT_LT(compareNatural("9 x", "123456789012345678901 x"), 0);
+}
+
+Track trackAt(const QString& path, const QString& title = {}) {
+    Track t;
+    t.id = path;
+    t.filePath = path;
+    t.title = title.isEmpty() ? path : title;
+    return t;
+}
+
+Track cueSong(const QString& file, std::int64_t startMs, const QString& title) {
+    Track t = trackAt(file + "#cue" + QString::number(startMs), title);
+    t.filePath = file;
+    t.cueStartMs = startMs;
+    return t;
+}
+
+QStringList sortedTitles(const QList<Track>& tracks) {
+    QStringList out;
+    for (const Track& t : tracks) out.append(t.title);
+    return out;
+}
+
+TEST(SortTracks, YearAndDateAddedPutUndatedTracksLastAscending) {
+    Track a = trackAt("/m/a.mp3", "a");
+    a.year = 1999;
+    Track b = trackAt("/m/b.mp3", "b");
+    Track c = trackAt("/m/c.mp3", "c");
+    c.year = 1970;
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, false)), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::year, true)), (QStringList{"b", "a", "c"}));
+
+    a.addedAt = QDateTime::fromMSecsSinceEpoch(2000);
+    c.addedAt = QDateTime::fromMSecsSinceEpoch(1000);
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, false)), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c}, SortType::dateAdded, true)), (QStringList{"b", "c", "a"}));
+}
+
+TEST(SortTracks, TieBreaksByDiscTrackAndTitle) {
+    Track a = trackAt("/m/1.mp3", "z");
+    a.album = "Same";
+    a.trackNumber = 2;
+    Track b = trackAt("/m/2.mp3", "y");
+    b.album = "same";
+    b.discNumber = 2;
+    b.trackNumber = 1;
+    Track c = trackAt("/m/3.mp3", "x");
+    c.album = "SAME";
+    Track d = trackAt("/m/4.mp3", "w");
+    d.album = "Same";
+    d.trackNumber = 2;
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, b, c, d}, SortType::albumTrackNumber, false)),
+              (QStringList{"w", "z", "x", "y"}));
+}
+
+TEST(SortTracks, ArtistYearAlbumGroupsByTheEarliestYearOfEachAlbum) {
+    Track a = trackAt("/m/1.mp3", "late album, early track");
+    a.artist = "Band";
+    a.album = "Second";
+    a.year = 1990;
+    Track b = trackAt("/m/2.mp3", "first album");
+    b.artist = "band";
+    b.album = "First";
+    b.year = 1985;
+    Track c = trackAt("/m/3.mp3", "late album, later track");
+    c.artist = "Band";
+    c.album = "second";
+    c.year = 2001;
+    c.trackNumber = 1;
+    EXPECT_EQ(sortedTitles(sortTracksForTest({a, c, b}, SortType::artistYearAlbum, false)),
+              (QStringList{"first album", "late album, later track", "late album, early track"}));
+}
+
+TEST(SortTracks, EqualTracksKeepTheirOrder) {
+    QList<Track> same;
+    for (int i = 0; i < 50; ++i) same.append(trackAt(QStringLiteral("/m/%1.mp3").arg(i), "Same"));
+    const QList<Track> sorted = sortTracksForTest(same, SortType::title, false);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(sorted[i].id, same[i].id);
+}
+
+TEST(SortTracks, CueDiscsStayWholeExceptByTitleAndDuration) {
+    const QList<Track> tracks{trackAt("/m/b single.mp3", "b single"), cueSong("/m/disc.flac", 200, "c third"),
+                              cueSong("/m/disc.flac", 0, "z first"),
+                              cueSong("/m/disc.flac", 100, "a second")};
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::fileName, false)),
+              (QStringList{"b single", "z first", "a second", "c third"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::album, true)).mid(0, 3),
+              (QStringList{"z first", "a second", "c third"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::title, false)),
+              (QStringList{"a second", "b single", "c third", "z first"}));
+}
+
+TEST(SortTypeNames, RoundTrip) {
+    for (SortType type : kAllSortTypes) EXPECT_EQ(sortTypeNamed(sortTypeName(type)), type);
+    EXPECT_EQ(sortTypeName(SortType::albumTrackNumber), "albumTrackNumber");
+    EXPECT_EQ(sortTypeNamed("nonsense"), std::nullopt);
+}
+
+TEST(AlbumKeyOf, DiscFoldersShareTheAlbumAbove) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/Music/Night Songs/CD 2/01.flac", "Night Songs"},
+        {"/Music/Night Songs/cd1/01.flac", "Night Songs"},
+        {"/Music/Night Songs/Disc 2/01.flac", "Night Songs"},
+        {"/Music/Night Songs/disk_03/01.flac", "Night Songs"},
+        {"/Music/Night Songs/Диск 1/01.flac", "Night Songs"},
+        {"/Music/CD 2/01.flac", "Music"},
+        {"/Music/Live/CD/01.flac", "CD"},
+        {"/Music/Live/Disc 1 of 2/01.flac", "Disc 1 of 2"},
+        {"/01.flac", ""},
+        {"01.flac", ""},
+    };
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(albumFolderOf(QString::fromUtf8(path)), QString::fromUtf8(folder)) << path;
+
+    Track t = trackAt("/Music/Night Songs/CD 2/01.flac");
+    t.album = "Night Songs";
+    EXPECT_EQ(albumKeyOf(t), QStringLiteral("Night Songs") + QChar(0) + "Night Songs");
+    Track bare = trackAt("01.flac");
+    bare.album = "Loose";
+    EXPECT_EQ(albumKeyOf(bare), "Loose");
+}
+
+TEST(CompareAlbumOrder, DiscThenNumberedTracksThenFileNames) {
+    Track disc2 = trackAt("/a/01.flac", "x");
+    disc2.discNumber = 2;
+    disc2.trackNumber = 1;
+    Track numbered = trackAt("/a/09.flac", "y");
+    numbered.trackNumber = 5;
+    Track unnumbered2 = trackAt("/a/2 b.flac", "z");
+    Track unnumbered10 = trackAt("/a/10 a.flac", "w");
+    QList<Track> tracks{disc2, unnumbered10, unnumbered2, numbered};
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [](const Track& a, const Track& b) { return compareAlbumOrder(a, b) < 0; });
+    EXPECT_EQ(sortedTitles(tracks), (QStringList{"y", "z", "w", "x"}));
+}
+
+}  // namespace
+}  // namespace torvelina::library
