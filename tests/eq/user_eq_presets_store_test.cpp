@@ -62,9 +62,11 @@ TEST_F(UserEqPresetsStoreTest, ASaveReplacesTheSameNameInPlaceAndDeletesIgnoreCa
 }
 
 TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
+    // One instant for both stamps: two readings of the clock in one argument list may come in
+    // either order and straddle a millisecond.
+    const auto now = utcNow();
     const QString good = WindowsEqPresetCodec::encode(WindowsEqStoredPreset(
-        curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), utcNow(),
-        utcNow()));
+        curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), now, now));
     nlohmann::json list = nlohmann::json::array({"not a preset", good.toStdString(), 7});
     prefs->setString(prefs::parametricEqUserPresetsV1.key(), QString::fromStdString(list.dump()));
     UserEqPresetsStore store(prefs);
