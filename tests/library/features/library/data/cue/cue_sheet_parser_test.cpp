@@ -1,5 +1,6 @@
 #include "app/features/library/data/cue/cue_sheet_parser.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ TEST(CueSheetParser, SplitsASheetOfSeveralFilesAtItsFileLines) {
         "FILE \"two.flac\" WAVE\n"
         "INDEX 01 00:00:00\n"
         "TRACK 06 AUDIO\nTITLE \"Six\"\nINDEX 01 03:00:00\n";
+    testing_support::keepFuzzSeed("cue_sheet", text.toUtf8());
     const QList<CueSheet> sheets = CueSheetParser::parseAll(text);
     ASSERT_EQ(sheets.size(), 1) << "one.flac holds a single track from 00:00:00 and is no sheet";
     EXPECT_EQ(sheets[0].file, "two.flac");

@@ -3,6 +3,7 @@
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_bytes.h"
 #include "tests/library/support/tag_writer.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -38,7 +39,10 @@ protected:
     void SetUp() override {
         LibraryConsole::setSink([this](const QString& line) { lines_.append(line); });
     }
-    void TearDown() override { LibraryConsole::setSink({}); }
+    void TearDown() override {
+        LibraryConsole::setSink({});
+        testing_support::keepFuzzSeedFiles("cue_sheet", dir_.path().toStdString(), ".cue");
+    }
     QString path(const QString& relative) const { return dir_.filePath(relative); }
     QStringList ids(const QList<Track>& tracks) const {
         QStringList out;
