@@ -225,7 +225,7 @@ TEST_F(DesktopHomeTest, ATrackClickedInTheLibraryPaneIsHeard) {
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->rowRect(0).center());
     ASSERT_EQ(pane->rows().size(), 3);
     const auto at = std::find_if(pane->rows().begin(), pane->rows().end(), [&](const LibraryPaneRow& row) {
-        const player::Track* t = pane->rowTrack(&row - pane->rows().begin());
+        const player::Track* t = pane->rowTrack(&row - pane->rows().constData());
         return t && t->filePath == song;
     });
     ASSERT_NE(at, pane->rows().end());

@@ -44,11 +44,12 @@ TEST_F(InstalledProgramTest, TheInstalledProgramFindsItsFontsBesideItselfAndPlay
           prefix + "/share/applications/torvelina-audio.desktop",
           prefix + "/share/icons/hicolor/scalable/apps/torvelina-audio.svg"})
         EXPECT_TRUE(QFileInfo::exists(installed)) << installed.toStdString();
-    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
         EXPECT_EQ(runInstalledStep(QStringLiteral("desktop-file-validate"),
                                    {prefix + "/share/applications/torvelina-audio.desktop"}, &output),
                   0)
             << output.toStdString();
+    }
 
     const Chirp chirp{};
     const QString song = chirpFile(QStringLiteral("chirp.flac"), chirp);

@@ -139,7 +139,9 @@ TEST(EngineCallDispatcher, AScanThatCannotStartIsAFailureNotABusyScanner) {
         EXPECT_EQ(reply.kind, row.kind) << row.message;
         EXPECT_EQ(reply.value, row.value) << row.message;
         EXPECT_EQ(reply.message, row.message);
-        if (row.kind == Kind::Error) EXPECT_EQ(reply.code, "native_audio_error");
+        if (row.kind == Kind::Error) {
+            EXPECT_EQ(reply.code, "native_audio_error");
+        }
     }
 }
 

@@ -86,9 +86,9 @@ TEST(WindowPlacementStore, ValidValueRestoresAndAnyTrailingByteMeansMaximized) {
 TEST(WindowPlacementStore, SavesOnlyWindowsOfAtLeastTheMinimumSize) {
     QTemporaryDir dir;
     WindowPlacementStore store{host::UserConfigStore(dir.path())};
-    store.save({QRect(0, 0, 900, 700), false});
+    EXPECT_TRUE(store.save({QRect(0, 0, 900, 700), false}).ok());  // too small: not stored, not a failure
     EXPECT_FALSE(store.load(anywhere));
-    store.save({QRect(3, 4, 1000, 700), true});
+    ASSERT_TRUE(store.save({QRect(3, 4, 1000, 700), true}).ok());
     EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(3, 4, 1000, 700), true}));
 }
 

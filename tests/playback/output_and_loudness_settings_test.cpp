@@ -111,7 +111,9 @@ protected:
         store::Box<double> box(records->box("track_loudness"));
         const QString key = settings::loudnessKey(path);
         ASSERT_TRUE(box.put(store::BoxKey(key), lufs).ok());
-        if (peak) ASSERT_TRUE(box.put(store::BoxKey(key + QChar(u'\0') + "peak"), *peak).ok());
+        if (peak) {
+            ASSERT_TRUE(box.put(store::BoxKey(key + QChar(u'\0') + "peak"), *peak).ok());
+        }
     }
     std::shared_ptr<settings::LoudnessAlignmentNotifier> notifier() {
         return std::make_shared<settings::LoudnessAlignmentNotifier>(preferences, records, bridge);
