@@ -8,6 +8,8 @@
 //
 // Early return: TORVELINA_TRY(step()) hands a failed step's error to the caller;
 // TORVELINA_TRY_ASSIGN(auto x, make()) does the same and otherwise declares x with the value.
+// In a coroutine returning a task of a Result, TORVELINA_CO_TRY and TORVELINA_CO_TRY_ASSIGN do the
+// same with co_return (the expression may itself co_await: TORVELINA_CO_TRY(co_await save())).
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,4 +133,19 @@ private:
     if (!TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).ok()) {                            \
         return ::torvelina::Error(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).error()); \
     }                                                                                               \
+    declaration = std::move(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__)).value()
+
+// The coroutine forms: the enclosing coroutine co_returns the error (its task yields a Result).
+#define TORVELINA_CO_TRY(expr)                                        \
+    do {                                                              \
+        if (auto&& torvelinaTried_ = (expr); !torvelinaTried_.ok()) { \
+            co_return ::torvelina::Error(torvelinaTried_.error());    \
+        }                                                             \
+    } while (false)
+
+#define TORVELINA_CO_TRY_ASSIGN(declaration, expr)                                                     \
+    auto&& TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__) = (expr);                           \
+    if (!TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).ok()) {                               \
+        co_return ::torvelina::Error(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).error()); \
+    }                                                                                                  \
     declaration = std::move(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__)).value()
