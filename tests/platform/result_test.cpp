@@ -12,6 +12,8 @@
 namespace torvelina {
 namespace {
 
+using testing_support::runTask;
+
 Result<int> parsePositive(int n) {
     if (n <= 0) return Result<int>::failure("Parser: not positive", -22);
     return n;

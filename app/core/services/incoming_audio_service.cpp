@@ -45,7 +45,7 @@ IncomingAudioService::IncomingAudioService(toolkit::BinaryMessenger& messenger)
     : channel_(
           std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kIncomingAudioChannel))) {}
 
-QCoro::Task<void> IncomingAudioService::initialize(Callback onAudio) {
+QCoro::Task<Result<void>> IncomingAudioService::initialize(Callback onAudio) {
     callback_ = std::make_shared<Callback>(std::move(onAudio));
     channel_->setMethodCallHandler(
         [callback = callback_](const MethodCall& call, std::unique_ptr<MethodResult> result) {
