@@ -11,7 +11,7 @@ namespace torvelina::player {
 namespace {
 
 // One run of events; each step's answer ("pause", "resume" or "-") is compared in order.
-struct Run {
+struct AlarmRun {
     const char* name;
     std::vector<std::string> events;
     std::vector<std::string> answers;
@@ -28,7 +28,7 @@ std::string step(AlarmInterruption& alarm, const std::string& event) {
 }
 
 TEST(AlarmInterruption, PausesWhatPlayedAndResumesItUnlessTheUserDecidedOtherwise) {
-    const Run runs[] = {
+    const AlarmRun runs[] = {
         {"playing comes back", {"ring while playing", "silence"}, {"pause", "resume"}},
         {"paused stays paused", {"ring while paused", "silence"}, {"-", "-"}},
         {"a user pause sticks", {"ring while playing", "user pause", "silence"}, {"pause", "-", "-"}},
@@ -43,7 +43,7 @@ TEST(AlarmInterruption, PausesWhatPlayedAndResumesItUnlessTheUserDecidedOtherwis
          {"pause", "-", "resume"}},
         {"silence without a ring", {"silence", "user pause", "silence"}, {"-", "-", "-"}},
     };
-    for (const Run& run : runs) {
+    for (const AlarmRun& run : runs) {
         AlarmInterruption alarm;
         std::vector<std::string> answers;
         for (const std::string& event : run.events) answers.push_back(step(alarm, event));
