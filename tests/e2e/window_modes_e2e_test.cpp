@@ -4,6 +4,7 @@
 // itself again under its own Xvfb display (with openbox as the window manager) when this process
 // draws offscreen. Screenshots of the display in each mode are kept for a person to look at.
 
+#include "app/features/windows/presentation/next_rendered_frame.h"
 #include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
 #include "app/features/windows/presentation/windows_navigation_pane.h"
 #include "app/features/windows/presentation/windows_shell_page.h"
@@ -11,6 +12,7 @@
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "platform/state/provider_container.h"
+#include "support/run_task.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -51,8 +53,11 @@ std::optional<QString> runOnOwnDisplay(const QString& testName) {
         child.waitForFinished();
         return QStringLiteral("timed out:\n") + QString::fromLocal8Bit(child.readAll());
     }
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) return std::nullopt;
-    return QString::fromLocal8Bit(child.readAll());
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // A filter that matched nothing passes too: the case must have run.
+    const bool ran = output.contains(QStringLiteral("[  PASSED  ] 1 test."));
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && ran) return std::nullopt;
+    return output;
 }
 
 class WindowModesTest : public EndToEndTest {
@@ -62,7 +67,9 @@ protected:
                QGuiApplication::platformName() == QLatin1String("xcb");
     }
     void keepScreenshot(const QString& name) {
-        // The whole display, as the window manager shows it.
+        // The whole display, as the window manager shows it, once the window has drawn what the
+        // change laid out.
+        for (int frame = 0; frame < 2; ++frame) testing_support::runTask(nextRenderedFrame());
         const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         EXPECT_FALSE(picture.isNull());
         EXPECT_TRUE(
@@ -142,6 +149,10 @@ TEST_F(WindowModesTest, F11AndEqFullscreenCoverTheMonitorAndGiveTheWindowBackWhe
     QTest::keyClick(home, Qt::Key_Escape);
     ASSERT_TRUE(settles(program, [&] { return !window.isFullScreen() && window.geometry() == windowed; }));
     keepScreenshot(QStringLiteral("windowed_again"));
+    // Back in the narrow window the navigation is compact again, its icons inside the pane.
+    WindowsNavigationPane* navigation = home->navigationPane();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_LE(navigation->button(WindowsSection::library)->width(), navigation->width());
 }
 
 }  // namespace
