@@ -60,7 +60,9 @@ protected:
         reopen(/*close=*/false);
     }
     void reopen(bool close = true) {
-        if (close) ASSERT_TRUE(store_->closeBox("playlists"));
+        if (close) {
+            ASSERT_TRUE(store_->closeBox("playlists"));
+        }
         auto opened = store_->openBox("playlists");
         ASSERT_TRUE(opened) << opened.errorMessage();
         box_ = std::make_shared<store::Box<PlaylistModel>>(opened.value());
