@@ -38,6 +38,11 @@ TEST_F(PlayHistoryTest, AFileFromTheCommandLineIsInTheHistoryOfTheNextStart) {
     pointThisProcessAtTheHome();
     InProcessProgram next;
     ASSERT_TRUE(next.start()) << next.startError().toStdString();
+    // The saved queue comes back too; the run ends only once the player has settled on it.
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] {
+        const player::PlayerState& player = next.container().read(player::playerProvider);
+        return player.currentTrack() && player.currentTrack()->id == song && !player.isLoading();
+    }));
     const QList<library::HistoryEntry>& history = next.container().read(library::playHistoryProvider);
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history[0].id, song);

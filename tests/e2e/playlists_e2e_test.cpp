@@ -37,6 +37,10 @@ protected:
         }
         ASSERT_TRUE(records.closeBox(QStringLiteral("playlists")).ok());
     }
+    // The playlist box's files: its data file, and whatever a damaged box is set aside as.
+    QStringList playlistFiles() const {
+        return QDir(home.storageFolder()).entryList({QStringLiteral("playlists*")}, QDir::Files);
+    }
     std::size_t storedRecords() const {
         store::RecordStore records(home.storageFolder());
         torvelina::testing::registerApplicationAdapters(records);
@@ -51,7 +55,7 @@ protected:
 TEST_F(PlaylistsTest, OneDamagedRecordStillYieldsTheOtherPlaylists) {
     storePlaylists({"1700000000001", "1700000000003"});
     torvelina::testing::addWrongPlaylistRecord(home.storageFolder(), "1700000000002");
-    const QStringList before = QDir(home.storageFolder()).entryList(QDir::Files);
+    const QStringList before = playlistFiles();
 
     pointThisProcessAtTheHome();
     {
@@ -67,7 +71,7 @@ TEST_F(PlaylistsTest, OneDamagedRecordStillYieldsTheOtherPlaylists) {
         EXPECT_EQ(state.playlists[1].name, "Playlist 1700000000003");
         EXPECT_FALSE(state.errorMessage.has_value());
     }
-    EXPECT_EQ(QDir(home.storageFolder()).entryList(QDir::Files), before) << "nothing was set aside";
+    EXPECT_EQ(playlistFiles(), before) << "nothing was set aside";
     EXPECT_EQ(storedRecords(), 3u);
 }
 
