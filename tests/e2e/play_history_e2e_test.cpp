@@ -1,6 +1,6 @@
 // What the user played is remembered: a FLAC handed to the program on its command line enters the
-// play history, which the next start finds in the preferences; a folder's resume point,
-// remembered in one run, is found by the next.
+// play history, which the next start reads back and keeps behind its own file; a folder's resume
+// point, remembered in one run, is found by the next.
 
 #include "app/core/storage/preference_keys.h"
 #include "app/features/library/data/pamyat_papok.h"
@@ -20,32 +20,34 @@ class PlayHistoryTest : public EndToEndTest {};
 
 TEST_F(PlayHistoryTest, AFileFromTheCommandLineIsInTheHistoryOfTheNextStart) {
     const Chirp chirp{.startHz = 400.0, .slopeHzPerSecond = 100.0, .amplitude = 0.25, .seconds = 6.0};
-    const QString song = chirpFile(QStringLiteral("remembered.flac"), chirp);
-    {
+    const QString first = chirpFile(QStringLiteral("first.flac"), chirp);
+    const QString second = chirpFile(QStringLiteral("second.flac"), chirp);
+    const auto playThenExit = [&](const QString& song) {
+        const std::size_t before = device.frames();
         ProgramRun program(home, device);
         ASSERT_TRUE(program.start({song}));
         ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
-        ASSERT_TRUE(device.waitForSound(kRate / 2, 60s)) << program.diagnostics();
+        ASSERT_TRUE(device.waitForSound(kRate / 2, 60s, -40.0, before)) << program.diagnostics();
         program.requestExit();
         ASSERT_TRUE(program.waitForExit(10s)) << program.diagnostics();
-    }
-    const auto stored = library::historyFromJson(data.preferences()->getString(prefs::playHistoryV1.key()));
-    ASSERT_EQ(stored.size(), 1) << data.preferences()->getString(prefs::playHistoryV1.key())->toStdString();
-    EXPECT_EQ(stored[0].id, song);
-    EXPECT_EQ(stored[0].path, song);
-    EXPECT_GT(stored[0].at, 0);
+    };
+    const auto stored = [&] {
+        return library::historyFromJson(data.preferences()->getString(prefs::playHistoryV1.key()));
+    };
 
-    pointThisProcessAtTheHome();
-    InProcessProgram next;
-    ASSERT_TRUE(next.start()) << next.startError().toStdString();
-    // The saved queue comes back too; the run ends only once the player has settled on it.
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] {
-        const player::PlayerState& player = next.container().read(player::playerProvider);
-        return player.currentTrack() && player.currentTrack()->id == song && !player.isLoading();
-    }));
-    const QList<library::HistoryEntry>& history = next.container().read(library::playHistoryProvider);
-    ASSERT_EQ(history.size(), 1);
-    EXPECT_EQ(history[0].id, song);
+    ASSERT_NO_FATAL_FAILURE(playThenExit(first));
+    const auto afterFirst = stored();
+    ASSERT_EQ(afterFirst.size(), 1);
+    EXPECT_EQ(afterFirst[0].id, first);
+    EXPECT_EQ(afterFirst[0].path, first);
+    EXPECT_GT(afterFirst[0].at, 0);
+
+    // The next start read the first file back: its own file goes in front of it.
+    ASSERT_NO_FATAL_FAILURE(playThenExit(second));
+    const auto afterSecond = stored();
+    ASSERT_EQ(afterSecond.size(), 2);
+    EXPECT_EQ(afterSecond[0].id, second);
+    EXPECT_EQ(afterSecond[1], afterFirst[0]);
 }
 
 TEST_F(PlayHistoryTest, AFoldersResumePointOutlivesTheRun) {
