@@ -13,14 +13,14 @@ using Json = nlohmann::ordered_json;
 // Thrown by the readers below for a member that is present but of the wrong kind.
 struct NotStoredForm {};
 
-QString textMember(const Json& object, const char* name) {
+QString historyTextMember(const Json& object, const char* name) {
     const auto it = object.find(name);
     if (it == object.end() || it->is_null()) return {};
     if (!it->is_string()) throw NotStoredForm{};
     return QString::fromStdString(it->get<std::string>());
 }
 
-std::int64_t timeMember(const Json& object) {
+std::int64_t historyTimeMember(const Json& object) {
     const auto it = object.find("at");
     if (it == object.end() || it->is_null()) return 0;
     if (it->is_number_integer()) {
@@ -58,10 +58,10 @@ QList<HistoryEntry> historyFromJson(const std::optional<QString>& text) {
             if (id == element.end() || !id->is_string() || id->get<std::string>().empty()) continue;
             HistoryEntry entry;
             entry.id = QString::fromStdString(id->get<std::string>());
-            entry.title = textMember(element, "title");
-            entry.artist = textMember(element, "artist");
-            entry.path = textMember(element, "path");
-            entry.at = timeMember(element);
+            entry.title = historyTextMember(element, "title");
+            entry.artist = historyTextMember(element, "artist");
+            entry.path = historyTextMember(element, "path");
+            entry.at = historyTimeMember(element);
             history.append(std::move(entry));
         }
     } catch (const NotStoredForm&) {
