@@ -22,7 +22,8 @@ void futexWait(std::atomic<std::uint32_t>* word, std::uint32_t expected) noexcep
 
 void futexWaitFor(std::atomic<std::uint32_t>* word, std::uint32_t expected, std::int64_t timeoutUs) noexcept {
     // A relative timeout on the monotonic clock; an early return only costs the caller a look.
-    const timespec timeout{static_cast<time_t>(timeoutUs / 1'000'000), static_cast<long>(timeoutUs % 1'000'000) * 1000};
+    const timespec timeout{static_cast<time_t>(timeoutUs / 1'000'000),
+                           static_cast<long>(timeoutUs % 1'000'000) * 1000};
     ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, &timeout,
               nullptr, 0);
 }
