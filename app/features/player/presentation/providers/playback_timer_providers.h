@@ -2,6 +2,7 @@
 // The sleep timer and the volume schedule as providers. Both reach the player through a
 // replaceable action, read when it runs.
 
+#include "app/core/utils/test_time_scale.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/player/presentation/providers/sleep_timer_notifier.h"
 #include "app/features/player/presentation/providers/volume_schedule_notifier.h"
@@ -15,7 +16,8 @@
 namespace torvelina::player {
 
 inline const Provider<std::chrono::milliseconds> sleepTimerTickIntervalProvider{
-    "sleepTimerTickInterval", [](Ref&) { return SleepTimerNotifier::kDefaultTickInterval; }};
+    "sleepTimerTickInterval",
+    [](Ref&) { return scaledByTestTime(SleepTimerNotifier::kDefaultTickInterval); }};
 
 inline const Provider<SleepTimerNotifier::PausePlayback> sleepTimerPausePlaybackProvider{
     "sleepTimerPausePlayback", [](Ref& ref) -> SleepTimerNotifier::PausePlayback {
@@ -29,7 +31,8 @@ inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{
         return std::make_shared<SleepTimerNotifier>(
             *ref.read(playerClockProvider),
             [container] { return container->read(sleepTimerPausePlaybackProvider)(); },
-            ref.read(sleepTimerTickIntervalProvider));
+            ref.read(sleepTimerTickIntervalProvider),
+            scaledByTestTime(ref.read(sleepTimerTickIntervalProvider)));
     }};
 
 using VolumeScheduleSetVolume = std::function<QCoro::Task<>(double)>;
