@@ -1,5 +1,6 @@
 // The sleep-timer page's countdown text and preset labels.
 
+#include "app/core/utils/test_time_scale.h"
 #include "app/features/windows/domain/sleep_timer_presets.h"
 #include "app/l10n/lookup_app_localizations.h"
 
@@ -38,6 +39,23 @@ TEST(SleepTimerPresetLabel, WholeHoursReadAsHoursAndTheRestAsMinutesInEachLangua
         EXPECT_EQ(sleepTimerPresetLabel(*english, c.minutes), QString::fromUtf8(c.english)) << c.minutes;
         EXPECT_EQ(sleepTimerPresetLabel(*russian, c.minutes), QString::fromUtf8(c.russian)) << c.minutes;
     }
+}
+
+TEST(SleepTimerTestTimeScale, OnlyANumberAboveOneSpeedsTheCountdownUpAtMostTwentyTicksASecond) {
+    const struct {
+        const char* value;
+        long long counted;
+        long long firesEvery;
+    } cases[] = {{"", 1000, 1000}, {"abc", 1000, 1000}, {"0.5", 1000, 1000}, {"1", 1000, 1000},
+                 {"300", 15000, 50}, {"2", 1000, 500}};
+    for (const auto& c : cases) {
+        qputenv(kTestTimeScaleVariable, c.value);
+        const CountdownTick tick = countdownTickAtTestTime(1000ms);
+        EXPECT_EQ(tick.counted.count(), c.counted) << c.value;
+        EXPECT_EQ(tick.firesEvery.count(), c.firesEvery) << c.value;
+    }
+    qunsetenv(kTestTimeScaleVariable);
+    EXPECT_EQ(countdownTickAtTestTime(1000ms).firesEvery, 1000ms);
 }
 
 }  // namespace

@@ -23,15 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr int kScale = 300;  // a quarter of an hour in three seconds
 
-// The harness's folder for kept screenshots when one is named, else the build's.
-QString utilityShotDir() {
-    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
-    const QString dir =
-        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
-    QDir().mkpath(dir);
-    return dir;
-}
-
 class UtilityPagesEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override { qputenv(kTestTimeScaleVariable, QByteArray::number(kScale)); }
@@ -68,8 +59,8 @@ TEST_F(UtilityPagesEndToEndTest, TheShortestSleepTimerFromItsPageEndsThePlayingM
     const std::size_t setAt = device.frames();
 
     // Fifteen scaled minutes take three seconds; the player pauses when they end.
-    ASSERT_TRUE(
-        InProcessProgram::waitUntil([&] { return !c.read(player::playerProvider).isPlaying(); }, 30s));
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !c.read(player::playerProvider).isPlaying(); }, 30s))
+        << "the countdown shows " << countdown->text().toStdString();
     const std::size_t pausedAt = device.frames();
     EXPECT_FALSE(c.read(player::sleepTimerProvider).remaining);
     EXPECT_EQ(program.find<QLabel>(QStringLiteral("sleepTimerCaption"))->text(),
@@ -104,8 +95,8 @@ TEST_F(UtilityPagesEndToEndTest, PicturesOfTheRadioPaneAndBothPages) {
         InProcessProgram::waitUntil([&] { return side->shownTab() == WindowsSidePaneTab::radio; }, 5s));
     const auto shoot = [&](const QString& name) {
         InProcessProgram::waitUntil([] { return false; }, 400ms);
-        EXPECT_TRUE(
-            program.screenshot().save(utilityShotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(program.screenshot().save(keptScreenshotDir() + QLatin1Char('/') + name +
+                                              QStringLiteral(".png")));
     };
     // The side pane stands beside the library and the player.
     ASSERT_NO_FATAL_FAILURE(openSection(shell, WindowsSection::player));

@@ -17,9 +17,15 @@ double testTimeScale() {
     return std::min(scale, 10'000.0);
 }
 
-std::chrono::milliseconds scaledByTestTime(std::chrono::milliseconds interval) {
-    const auto scaled = std::llround(double(interval.count()) / testTimeScale());
-    return std::chrono::milliseconds(std::max<long long>(1, scaled));
+CountdownTick countdownTickAtTestTime(std::chrono::milliseconds tick) {
+    const double scale = testTimeScale();
+    if (scale <= 1.0) return {tick, tick};
+    constexpr std::chrono::milliseconds kShortestFiring{50};
+    const auto perTick = std::max<long long>(1, std::llround(double(kShortestFiring.count()) * scale /
+                                                             double(std::max<long long>(1, tick.count()))));
+    const auto counted = tick * perTick;
+    const auto fires = std::max<long long>(1, std::llround(double(counted.count()) / scale));
+    return {counted, std::chrono::milliseconds(fires)};
 }
 
 }  // namespace torvelina

@@ -12,7 +12,13 @@ inline constexpr const char* kTestTimeScaleVariable = "TORVELINA_TEST_TIME_SCALE
 // Read from the environment each time (the tests set it before start-up); 1 for anything that is
 // not a finite number above 1, and at most 10,000.
 double testTimeScale();
-// `interval` shortened by the test time scale, never below 1 ms.
-std::chrono::milliseconds scaledByTestTime(std::chrono::milliseconds interval);
+// A countdown that counts `counted` off at each tick fired every `firesEvery`. Sped up, it fires
+// at most 20 times a second and counts more per tick, so that a sped-up countdown does not cost
+// a screen refresh every millisecond.
+struct CountdownTick {
+    std::chrono::milliseconds counted;
+    std::chrono::milliseconds firesEvery;
+};
+CountdownTick countdownTickAtTestTime(std::chrono::milliseconds tick);
 
 }  // namespace torvelina

@@ -72,7 +72,7 @@ void LabelledButton::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font);
     const int iconSide = icon_ ? look_.fontPixelSize + 4 : 0;
     const int gap = icon_ && !text().isEmpty() ? 6 : 0;
-    const int room = std::max(0, width() - 12 - iconSide - gap);
+    const int room = std::max(0, width() - 8 - iconSide - gap);
     const QString label = metrics.elidedText(text(), Qt::ElideRight, room);
     const int contentWidth = iconSide + gap + metrics.horizontalAdvance(label);
     qreal x = (width() - contentWidth) / 2.0;

@@ -253,7 +253,7 @@ void WindowsRadioPane::refresh() {
         const bool selected = radioPaneChipSelected(chip, state_);
         LabelledButton::Look look;
         look.radius = 12;
-        look.fontPixelSize = 13;  // about 10 points
+        look.fontPixelSize = 11;
         look.bold = selected;
         look.fill = selected ? skin.accent : QColor(0x1A, 0x1A, 0x20);
         look.rim = selected ? skin.accent : QColor(0x4A, 0x4A, 0x52);

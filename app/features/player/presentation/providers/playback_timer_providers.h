@@ -16,8 +16,7 @@
 namespace torvelina::player {
 
 inline const Provider<std::chrono::milliseconds> sleepTimerTickIntervalProvider{
-    "sleepTimerTickInterval",
-    [](Ref&) { return scaledByTestTime(SleepTimerNotifier::kDefaultTickInterval); }};
+    "sleepTimerTickInterval", [](Ref&) { return SleepTimerNotifier::kDefaultTickInterval; }};
 
 inline const Provider<SleepTimerNotifier::PausePlayback> sleepTimerPausePlaybackProvider{
     "sleepTimerPausePlayback", [](Ref& ref) -> SleepTimerNotifier::PausePlayback {
@@ -28,11 +27,11 @@ inline const Provider<SleepTimerNotifier::PausePlayback> sleepTimerPausePlayback
 inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{
     "sleepTimer", [](Ref& ref) {
         ProviderContainer* container = &ref.container();
+        const CountdownTick tick = countdownTickAtTestTime(ref.read(sleepTimerTickIntervalProvider));
         return std::make_shared<SleepTimerNotifier>(
             *ref.read(playerClockProvider),
-            [container] { return container->read(sleepTimerPausePlaybackProvider)(); },
-            ref.read(sleepTimerTickIntervalProvider),
-            scaledByTestTime(ref.read(sleepTimerTickIntervalProvider)));
+            [container] { return container->read(sleepTimerPausePlaybackProvider)(); }, tick.counted,
+            tick.firesEvery);
     }};
 
 using VolumeScheduleSetVolume = std::function<QCoro::Task<>(double)>;
