@@ -14,6 +14,7 @@
 #include "app/features/windows/presentation/windows_waveform_seek_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/screenshot_dir.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDir>
@@ -74,7 +75,7 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
         InProcessProgram::waitUntil([] { return false; }, 300ms);
         const QImage image = program.screenshot();
         EXPECT_EQ(image.size(), size);
-        EXPECT_TRUE(image.save(keptScreenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
     // The playing album open in the library pane.
     auto* pane = program.find<WindowsLibraryPane>(QStringLiteral("windowsLibraryPane"));

@@ -11,6 +11,7 @@
 #include "app/features/windows/presentation/windows_side_pane.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/screenshot_dir.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -95,8 +96,8 @@ TEST_F(UtilityPagesEndToEndTest, PicturesOfTheRadioPaneAndBothPages) {
         InProcessProgram::waitUntil([&] { return side->shownTab() == WindowsSidePaneTab::radio; }, 5s));
     const auto shoot = [&](const QString& name) {
         InProcessProgram::waitUntil([] { return false; }, 400ms);
-        EXPECT_TRUE(program.screenshot().save(keptScreenshotDir() + QLatin1Char('/') + name +
-                                              QStringLiteral(".png")));
+        EXPECT_TRUE(
+            program.screenshot().save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
     // The side pane stands beside the library and the player.
     ASSERT_NO_FATAL_FAILURE(openSection(shell, WindowsSection::player));

@@ -10,24 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QDir>
 #include <QString>
 
 namespace torvelina::e2e {
 
 // The captured device's rate: the frames of a second of captured sound.
 inline constexpr int kRate = CapturedSoundDevice::kRateHz;
-
-// Where pictures for a person to look at go: the folder TORVELINA_E2E_SCREENSHOTS names, else
-// the build's screenshots folder; made when missing.
-inline QString keptScreenshotDir() {
-    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
-    const QString dir =
-        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class EndToEndTest : public ::testing::Test {
 protected:
