@@ -6,7 +6,7 @@
 // it is starting) starts afresh each time the tab is shown again.
 
 #include "app/features/radio/presentation/providers/radio_state.h"
-#include "app/features/windows/domain/radio_pane_rules.h"
+#include "app/features/windows/presentation/radio/radio_pane_rules.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 

@@ -1,8 +1,8 @@
 #include "app/features/player/presentation/widgets/volume_schedule_sheet.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/player/domain/utils/volume_slot_texts.h"
 #include "app/features/player/presentation/providers/playback_timer_providers.h"
+#include "app/features/player/presentation/widgets/volume_slot_texts.h"
 #include "app/features/player/presentation/widgets/volume_slot_tile.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/widgets/torvelina_slider.h"
-#include "app/features/player/domain/utils/volume_slot_texts.h"
+#include "app/features/player/presentation/widgets/volume_slot_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"

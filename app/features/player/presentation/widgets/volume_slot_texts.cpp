@@ -1,4 +1,4 @@
-#include "app/features/player/domain/utils/volume_slot_texts.h"
+#include "app/features/player/presentation/widgets/volume_slot_texts.h"
 
 #include "app/l10n/app_localizations.h"
 
