@@ -11,6 +11,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "ui/ui_test_support.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -269,6 +270,32 @@ TEST_F(WindowsRadioPaneTest, AQuickScanStartsWithThePlayersStateAndCompletes) {
     settle();
     EXPECT_EQ(radio().state().scanPhase, RadioScanPhase::completed);
     EXPECT_TRUE(radio().state().useScanOrder);
+}
+
+TEST_F(WindowsRadioPaneTest, APictureOfThePaneDuringADeepScanWithBadgesAndAPlayingStation) {
+    publish([](RadioState& s) {
+        radio::RadioScanMeasurement steady;
+        steady.streamUrl = s.stations[0].url;
+        steady.responded = true;
+        steady.ttfbMs = 420;
+        steady.qualityChecked = true;
+        s.scanMeasurements.insert(steady.streamUrl, steady);
+        radio::RadioScanMeasurement silent;
+        silent.streamUrl = s.stations[1].url;
+        s.scanMeasurements.insert(silent.streamUrl, silent);
+        s.favorites = {s.stations[1]};
+        s.scanPhase = RadioScanPhase::quality;
+        s.scanQualityTotal = 12;
+        s.scanQualityCompleted = 5;
+    });
+    QTest::mouseClick(pane->rows()[1], Qt::LeftButton);
+    settle();
+    const QImage picture = pane->grab().toImage();
+    EXPECT_EQ(picture.size(), pane->size() * picture.devicePixelRatio());
+    // Kept for a person to look at when the harness names a folder.
+    if (const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS"); !keep.isEmpty())
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(keep) + QStringLiteral("/radio_pane_deep_scan.png")));
+    answer(0, true);
 }
 
 }  // namespace
