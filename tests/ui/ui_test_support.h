@@ -32,7 +32,12 @@ struct TempPreferences {
 
     // A container as start-up hands it over, with this store as the preferences.
     std::shared_ptr<ProviderContainer> container() const {
-        return std::make_shared<ProviderContainer>(std::vector<Override>{
+        return std::make_shared<ProviderContainer>(overrides());
+    }
+
+    // What start-up hands over, for a test that adds overrides of its own.
+    std::vector<Override> overrides() const {
+        return std::vector<Override>{
             sharedPreferencesProvider.overrideWithValue(store),
             library::recordStoreProvider.overrideWithValue(records),
             library::trackBoxProvider.overrideWithValue(
@@ -47,7 +52,7 @@ struct TempPreferences {
                     records->box(QStringLiteral("hearing_profiles")))),
             native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
                 std::make_shared<const native_audio::WindowsAudioEngineBridge>(*messenger)),
-        });
+        };
     }
 
 private:

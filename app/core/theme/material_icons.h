@@ -46,6 +46,17 @@ inline constexpr MaterialIcon expandMoreRounded{"expand_more", MaterialIcon::Sty
 inline constexpr MaterialIcon equalizerRounded{"equalizer", MaterialIcon::Style::round};
 inline constexpr MaterialIcon closeRounded{"close", MaterialIcon::Style::round};
 inline constexpr MaterialIcon errorOutlineRounded{"error_outline", MaterialIcon::Style::round};
+inline constexpr MaterialIcon nightsStayOutlined{"nights_stay", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon hourglassBottomRounded{"hourglass_bottom", MaterialIcon::Style::round};
+inline constexpr MaterialIcon addRounded{"add", MaterialIcon::Style::round};
+inline constexpr MaterialIcon speedRounded{"speed", MaterialIcon::Style::round};
+inline constexpr MaterialIcon searchRounded{"search", MaterialIcon::Style::round};
+inline constexpr MaterialIcon stopRounded{"stop", MaterialIcon::Style::round};
+inline constexpr MaterialIcon restartAltRounded{"restart_alt", MaterialIcon::Style::round};
+inline constexpr MaterialIcon boltRounded{"bolt", MaterialIcon::Style::round};
+inline constexpr MaterialIcon insightsRounded{"insights", MaterialIcon::Style::round};
+inline constexpr MaterialIcon favoriteRounded{"favorite", MaterialIcon::Style::round};
+inline constexpr MaterialIcon favoriteBorderRounded{"favorite_border", MaterialIcon::Style::round};
 }  // namespace icons
 
 class MaterialIcons {

@@ -1,8 +1,11 @@
 #include "app/features/windows/presentation/windows_shell_pages.h"
 
 #include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/features/windows/presentation/pages/windows_sleep_timer_page.h"
+#include "app/features/windows/presentation/pages/windows_volume_schedule_page.h"
 #include "app/features/windows/presentation/windows_equalizer_stand_in.h"
 #include "app/features/windows/presentation/windows_library_pane.h"
+#include "app/features/windows/presentation/windows_radio_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
@@ -13,6 +16,13 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* contai
         auto* settings = new SettingsPage(*container, /*showBack=*/false);
         settings->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
         return settings;
+    }
+    if (section == WindowsSection::sleepTimer || section == WindowsSection::volumeSchedule) {
+        QWidget* page = section == WindowsSection::sleepTimer
+                            ? static_cast<QWidget*>(new WindowsSleepTimerPage(container))
+                            : new WindowsVolumeSchedulePage(container);
+        page->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
+        return page;
     }
     if (section == WindowsSection::equalizer) {
         auto* equalizer = new WindowsEqualizerStandIn(container);
@@ -27,6 +37,7 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* contai
 
 QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer* container) {
     if (tab == WindowsSidePaneTab::library) return new WindowsLibraryPane(container);
+    if (tab == WindowsSidePaneTab::radio) return new WindowsRadioPane(container);
     auto* pane =
         new PlaceholderPage([tab](const AppLocalizations& t) { return windowsSidePaneTabLabel(t, tab); });
     pane->setObjectName(QStringLiteral("sidePane_") + windowsSidePaneTabName(tab));

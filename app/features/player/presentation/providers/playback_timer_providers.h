@@ -2,6 +2,7 @@
 // The sleep timer and the volume schedule as providers. Both reach the player through a
 // replaceable action, read when it runs.
 
+#include "app/core/utils/test_time_scale.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/player/presentation/providers/sleep_timer_notifier.h"
 #include "app/features/player/presentation/providers/volume_schedule_notifier.h"
@@ -26,10 +27,11 @@ inline const Provider<SleepTimerNotifier::PausePlayback> sleepTimerPausePlayback
 inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{
     "sleepTimer", [](Ref& ref) {
         ProviderContainer* container = &ref.container();
+        const CountdownTick tick = countdownTickAtTestTime(ref.read(sleepTimerTickIntervalProvider));
         return std::make_shared<SleepTimerNotifier>(
             *ref.read(playerClockProvider),
-            [container] { return container->read(sleepTimerPausePlaybackProvider)(); },
-            ref.read(sleepTimerTickIntervalProvider));
+            [container] { return container->read(sleepTimerPausePlaybackProvider)(); }, tick.counted,
+            tick.firesEvery);
     }};
 
 using VolumeScheduleSetVolume = std::function<QCoro::Task<>(double)>;

@@ -6,11 +6,13 @@
 namespace torvelina::player {
 
 SleepTimerNotifier::SleepTimerNotifier(Clock& clock, PausePlayback pausePlayback,
-                                       std::chrono::milliseconds tickInterval)
+                                       std::chrono::milliseconds tickInterval,
+                                       std::optional<std::chrono::milliseconds> firesEvery)
     : Notifier(SleepTimerState{}),
       clock_(clock),
       pausePlayback_(std::move(pausePlayback)),
-      tickInterval_(tickInterval) {}
+      tickInterval_(tickInterval),
+      firesEvery_(firesEvery.value_or(tickInterval)) {}
 
 void SleepTimerNotifier::setTimer(int minutes) { setTimerDuration(std::chrono::minutes(minutes)); }
 
@@ -30,7 +32,7 @@ void SleepTimerNotifier::cancelTimer() {
 }
 
 void SleepTimerNotifier::startCountdown() {
-    timer_ = ClockTimer::start(clock_, tickInterval_, TimerRepeat::periodic, [this] { tick(); });
+    timer_ = ClockTimer::start(clock_, firesEvery_, TimerRepeat::periodic, [this] { tick(); });
 }
 
 void SleepTimerNotifier::tick() {

@@ -25,8 +25,11 @@ public:
     using PausePlayback = std::function<QCoro::Task<>()>;
     static constexpr std::chrono::milliseconds kDefaultTickInterval{1000};
 
+    // Each tick counts `tickInterval` off the remaining time; it fires every `firesEvery`, which
+    // is the tick interval itself except when the end-to-end tests speed time up.
     SleepTimerNotifier(Clock& clock, PausePlayback pausePlayback,
-                       std::chrono::milliseconds tickInterval = kDefaultTickInterval);
+                       std::chrono::milliseconds tickInterval = kDefaultTickInterval,
+                       std::optional<std::chrono::milliseconds> firesEvery = std::nullopt);
 
     void setTimer(int minutes);
     // Zero or less pauses at once.
@@ -44,6 +47,7 @@ private:
     Clock& clock_;
     PausePlayback pausePlayback_;
     const std::chrono::milliseconds tickInterval_;
+    const std::chrono::milliseconds firesEvery_;
     std::unique_ptr<ClockTimer> timer_;
     bool expiring_ = false;
 };

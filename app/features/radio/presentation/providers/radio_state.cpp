@@ -10,6 +10,20 @@ bool holds(const QList<RadioStation>& list, const QString& id) {
 
 }  // namespace
 
+QList<RadioStation> RadioState::visibleStations() const {
+    if (selectedGenre == RadioGenre::artist) return artistStations;
+    if (mode == RadioMode::favorites && query.isEmpty()) return favorites;
+    return stations;
+}
+
+std::optional<RadioScanMeasurement> RadioState::scanFor(const RadioStation& station) const {
+    const auto found = scanMeasurements.constFind(station.url);
+    if (found == scanMeasurements.cend()) return std::nullopt;
+    return *found;
+}
+
+RadioStationStanding RadioState::standingOf(const RadioStation&) const { return {}; }
+
 std::optional<RadioStation> radioStationForTrackId(const std::optional<QString>& trackId,
                                                    const RadioState& state) {
     static const QLatin1String prefix("radio_");
@@ -22,7 +36,7 @@ std::optional<RadioStation> radioStationForTrackId(const std::optional<QString>&
 }
 
 QList<RadioStation> radioCycleListForStation(const QString& stationId, const RadioState& state) {
-    if (holds(state.visibleStations(), stationId)) return state.visibleStations();
+    if (QList<RadioStation> visible = state.visibleStations(); holds(visible, stationId)) return visible;
     for (const QList<RadioStation>* list : {&state.stations, &state.favorites, &state.artistStations})
         if (holds(*list, stationId)) return *list;
     return {};

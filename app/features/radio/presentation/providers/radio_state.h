@@ -1,10 +1,14 @@
 #pragma once
-// The radio's published state as far as the desktop home reads it: the catalogue's stations,
-// the favourites and the artist stations, and the list the radio screens show.
+// The radio's published state as far as the desktop reads it: the catalogue's stations, the
+// favourites and the artist stations, the mode and filter shown, the search query, and the
+// progress and results of the station scan.
 
+#include "app/features/radio/domain/radio_catalog.h"
+#include "app/features/radio/domain/radio_scan_measurement.h"
 #include "app/features/radio/domain/radio_station.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -12,12 +16,30 @@
 namespace torvelina::radio {
 
 struct RadioState {
-    QList<RadioStation> stations;  // the catalogue's, for the mode shown
+    QList<RadioStation> stations;  // the catalogue's, for the mode shown, or the search results
     QList<RadioStation> favorites;
     QList<RadioStation> artistStations;
+    RadioMode mode = RadioMode::hiRes;
+    RadioGenre selectedGenre = RadioGenre::all;
+    QString query;  // trimmed; "" while no search is active
+    bool isLoading = false;
+    QMap<QString, RadioScanMeasurement> scanMeasurements;  // by stream URL
+    RadioScanPhase scanPhase = RadioScanPhase::idle;
+    int scanFirstByteCompleted = 0;
+    int scanFirstByteTotal = 0;
+    int scanQualityCompleted = 0;
+    int scanQualityTotal = 0;
+    bool useScanOrder = false;
+    int frozenDossierRevision = 0;  // counts the frozen copies taken of the play dossier
 
-    // The stations to list: the loaded ones until the radio screens rank and filter them.
-    const QList<RadioStation>& visibleStations() const { return stations; }
+    // The stations to list: the artist shelf, the favourites in their mode while no search runs,
+    // else the loaded stations.
+    QList<RadioStation> visibleStations() const;
+    // The scan's measurement of the station's stream, if any.
+    std::optional<RadioScanMeasurement> scanFor(const RadioStation& station) const;
+    // How the station stands for the ranking; neutral until the play dossier ranks stations.
+    RadioStationStanding standingOf(const RadioStation& station) const;
+
     bool operator==(const RadioState&) const = default;
 };
 
