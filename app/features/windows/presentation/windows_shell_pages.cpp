@@ -2,6 +2,7 @@
 
 #include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/features/windows/presentation/windows_library_pane.h"
+#include "app/features/windows/presentation/windows_signal_path_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
@@ -23,6 +24,7 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* contai
 
 QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer* container) {
     if (tab == WindowsSidePaneTab::library) return new WindowsLibraryPane(container);
+    if (tab == WindowsSidePaneTab::signal) return new WindowsSignalPathPane(container);
     auto* pane =
         new PlaceholderPage([tab](const AppLocalizations& t) { return windowsSidePaneTabLabel(t, tab); });
     pane->setObjectName(QStringLiteral("sidePane_") + windowsSidePaneTabName(tab));
