@@ -90,8 +90,9 @@ TEST(LiveIntakeLineTest, AReserveWordHoldsStillNearAThresholdButOtherChangesShow
     EXPECT_EQ(shown(LiveIntakeStatus::playing, 9s), QStringLiteral("reserve holding"));
     EXPECT_EQ(shown(LiveIntakeStatus::playing, 10200ms), QStringLiteral("reserve holding"));
     EXPECT_EQ(shown(LiveIntakeStatus::playing, 10500ms), QStringLiteral("reserve is comfortable"));
-    EXPECT_EQ(shown(LiveIntakeStatus::buffering, 1600ms), QStringLiteral("reserve thin"));
+    EXPECT_EQ(shown(LiveIntakeStatus::buffering, 2s), QStringLiteral("reserve thin"));
     EXPECT_EQ(shown(LiveIntakeStatus::buffering, 1450ms), QStringLiteral("building reserve"));
+    EXPECT_EQ(shown(LiveIntakeStatus::stalled, 3s), QStringLiteral("hiccup, catching up"));
 }
 
 TEST(LiveIntakeLineTest, TheFormatRowNamesTheCodecAndRateAndGreensOnlyALosslessDecoder) {

@@ -69,7 +69,9 @@ TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirCha
     EXPECT_EQ(stageValue(pane, "source"), QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo"));
     EXPECT_FALSE(source->hasGradient());
     EXPECT_EQ(pane.findChildren<WindowsSignalStatusLine*>().size(), 11);
-    EXPECT_EQ(verdict->row().value, QString("DIRECT"));
+    verdict = pane.findChild<WindowsSignalStatusLine*>(QStringLiteral("signalStatus_Signal status"));
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->row().value, QStringLiteral("DIRECT"));
 
     const QImage picture = pane.grab().toImage();
     EXPECT_FALSE(picture.isNull());
