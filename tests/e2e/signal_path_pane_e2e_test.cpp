@@ -3,6 +3,7 @@
 // captured to a file here, described by the configuration as a user's sound server would be).
 // Pictures of the pane idle and playing are kept beside the desktop home's.
 
+#include "app/core/navigation/navigation_index.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
 #include "app/features/windows/presentation/windows_side_pane.h"
@@ -21,14 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kOutputName = QStringLiteral("E2E Captured Output");
-
-QString signalShotDir() {
-    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
-    const QString dir =
-        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class SignalPathPaneTest : public EndToEndTest {
 protected:
@@ -50,12 +43,18 @@ protected:
 
     // Opens the signal tab with a click and hands back its pane.
     WindowsSignalPathPane* openSignalTab() {
+        // The side pane stands beside the library on a wide window.
         program.window().resize(1920, 1080);
+        program.container().notifier(navigationIndexProvider).set(0);
         auto* tab = program.find<QAbstractButton>(QStringLiteral("sidePaneTab_signal"));
-        if (!tab) return nullptr;
+        if (!tab || !InProcessProgram::waitUntil([&] { return tab->isVisible(); }, 10s)) {
+            ADD_FAILURE() << "the signal tab is not on screen";
+            return nullptr;
+        }
         QTest::mouseClick(tab, Qt::LeftButton);
         auto* pane = program.find<WindowsSignalPathPane>(QStringLiteral("windowsSignalPathPane"));
         InProcessProgram::waitUntil([&] { return pane && pane->isVisible(); }, 10s);
+        if (!pane || !pane->isVisible()) ADD_FAILURE() << "pane " << (pane ? "hidden" : "missing");
         return pane && pane->isVisible() ? pane : nullptr;
     }
 
@@ -66,9 +65,9 @@ protected:
 
     void keepPictures(WindowsSignalPathPane* pane, const QString& name) {
         InProcessProgram::waitUntil([] { return false; }, 300ms);
-        EXPECT_TRUE(pane->grab().save(signalShotDir() + QStringLiteral("/signal_path_") + name +
+        EXPECT_TRUE(pane->grab().save(screenshotDir() + QStringLiteral("/signal_path_") + name +
                                       QStringLiteral(".png")));
-        EXPECT_TRUE(program.screenshot().save(signalShotDir() + QStringLiteral("/signal_path_home_") + name +
+        EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/signal_path_home_") + name +
                                               QStringLiteral(".png")));
     }
 

@@ -1,5 +1,7 @@
 #include "app/features/player/data/datasources/track_format_probe.h"
 
+#include "app/core/utils/ffmpeg_file_input.h"
+
 #include <QHash>
 
 extern "C" {
@@ -10,19 +12,6 @@ extern "C" {
 namespace torvelina::player {
 
 namespace {
-
-using ProbeClock = std::chrono::steady_clock;
-
-int formatProbeDeadlinePassed(void* opaque) {
-    return ProbeClock::now() >= *static_cast<ProbeClock::time_point*>(opaque) ? 1 : 0;
-}
-
-struct ProbedInput {
-    AVFormatContext* context = nullptr;
-    ~ProbedInput() {
-        if (context) avformat_close_input(&context);
-    }
-};
 
 // The MIME-like id the labels are looked up by; a codec not named here gets "audio/<name>".
 QString codecIdOf(AVCodecID codec, const char* container) {
@@ -69,31 +58,20 @@ bool carriesBitDepth(AVCodecID codec) {
 }  // namespace
 
 std::optional<TrackFormatInfo> probeTrackFormat(const QString& path, std::chrono::milliseconds limit) {
-    ProbeClock::time_point deadline = ProbeClock::now() + limit;
-    ProbedInput input;
-    input.context = avformat_alloc_context();
-    if (!input.context) return std::nullopt;
-    input.context->interrupt_callback.callback = formatProbeDeadlinePassed;
-    input.context->interrupt_callback.opaque = &deadline;
-    // "file:" keeps FFmpeg from reading any part of the name as another protocol.
-    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
-    if (avformat_open_input(&input.context, url.constData(), nullptr, nullptr) < 0) {
-        input.context = nullptr;  // freed by FFmpeg on failure
-        return std::nullopt;
-    }
-    if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
-    const int index = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const FfmpegFileInput input(path, limit);
+    AVFormatContext* file = input.context();
+    if (!file || avformat_find_stream_info(file, nullptr) < 0) return std::nullopt;
+    const int index = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return std::nullopt;
-    const AVCodecParameters* codec = input.context->streams[index]->codecpar;
+    const AVCodecParameters* codec = file->streams[index]->codecpar;
     const bool dsd =
         codec->codec_id >= AV_CODEC_ID_DSD_LSBF && codec->codec_id <= AV_CODEC_ID_DSD_MSBF_PLANAR;
     TrackFormatInfo info;
-    info.codecId =
-        codecIdOf(codec->codec_id, input.context->iformat ? input.context->iformat->name : nullptr);
+    info.codecId = codecIdOf(codec->codec_id, file->iformat ? file->iformat->name : nullptr);
     // FFmpeg hands DSD over in bytes of eight one-bit samples.
     if (codec->sample_rate > 0) info.sampleRateHz = std::int64_t(codec->sample_rate) * (dsd ? 8 : 1);
     if (codec->ch_layout.nb_channels > 0) info.channels = codec->ch_layout.nb_channels;
-    const std::int64_t bitrate = codec->bit_rate > 0 ? codec->bit_rate : input.context->bit_rate;
+    const std::int64_t bitrate = codec->bit_rate > 0 ? codec->bit_rate : file->bit_rate;
     if (bitrate > 0) info.bitrate = bitrate;
     if (dsd) {
         info.bitDepth = 1;

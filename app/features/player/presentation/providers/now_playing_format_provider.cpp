@@ -1,12 +1,12 @@
 #include "app/features/player/presentation/providers/now_playing_format_provider.h"
 
 #include "app/core/localization/formatters.h"
-#include "app/core/utils/background_task.h"
 #include "app/features/player/data/datasources/track_format_probe.h"
-#include "platform/state/async_tasks.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -77,16 +77,27 @@ void NowPlayingFormatNotifier::show(const std::optional<Track>& track) {
         setState(AsyncValue<NowPlayingFormat>::data({std::nullopt, isRadio}));
         return;
     }
-    startDetached(probeFile(generation, localPathOf(track->filePath), isRadio),
-                  "reading the playing file's format");
+    probeFile(generation, localPathOf(track->filePath), isRadio);
 }
 
-QCoro::Task<> NowPlayingFormatNotifier::probeFile(std::int64_t generation, QString path, bool isRadio) {
-    auto alive = keepAlive();
-    std::optional<TrackFormatInfo> info =
-        co_await runInBackground([probe = probe_, path] { return probe(path); });
-    if (disposed() || !generation_.isCurrent(generation)) co_return;
-    setState(AsyncValue<NowPlayingFormat>::data({std::move(info), isRadio}));
+void NowPlayingFormatNotifier::onDispose() {
+    currentTrack_.cancel();
+    answers_.reset();
+}
+
+void NowPlayingFormatNotifier::probeFile(std::int64_t generation, const QString& path, bool isRadio) {
+    // The worker gets a text of its own, sharing nothing with the player's records.
+    const QString own(path.constData(), path.size());
+    QFuture<std::optional<TrackFormatInfo>> probing =
+        QtConcurrent::run([probe = probe_, own] { return probe(own); });
+    auto* watcher = new QFutureWatcher<std::optional<TrackFormatInfo>>(answers_.get());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, answers_.get(),
+                     [this, watcher, generation, isRadio] {
+                         watcher->deleteLater();
+                         if (disposed() || !generation_.isCurrent(generation)) return;
+                         setState(AsyncValue<NowPlayingFormat>::data({watcher->result(), isRadio}));
+                     });
+    watcher->setFuture(probing);
 }
 
 }  // namespace torvelina::player

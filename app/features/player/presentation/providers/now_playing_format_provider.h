@@ -12,7 +12,7 @@
 #include "platform/state/notifier_provider.h"
 #include "platform/state/subscription.h"
 
-#include <QCoroTask>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -36,14 +36,16 @@ public:
     void show(const std::optional<Track>& track);
 
 protected:
-    void onDispose() override { currentTrack_.cancel(); }
+    void onDispose() override;
 
 private:
-    QCoro::Task<> probeFile(std::int64_t generation, QString path, bool isRadio);
+    void probeFile(std::int64_t generation, const QString& path, bool isRadio);
 
     Probe probe_;
     GenerationCounter generation_;
     Subscription currentTrack_;
+    // The receiver of finished probes; gone with the notifier, so a late answer reaches nobody.
+    std::unique_ptr<QObject> answers_ = std::make_unique<QObject>();
 };
 
 inline const NotifierProvider<NowPlayingFormatNotifier> nowPlayingFormatProvider{
