@@ -14,6 +14,7 @@
 #include "app/features/windows/presentation/windows_waveform_seek_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/screenshot_dir.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDir>
