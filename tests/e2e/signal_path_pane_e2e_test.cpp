@@ -10,6 +10,7 @@
 #include "app/features/windows/presentation/windows_signal_path_pane.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/screenshot_dir.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "e2e/support/e2e_fixture.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
@@ -19,14 +18,6 @@ QString generatedFile(const TestHome& home, const QString& name, std::string com
 }
 
 }  // namespace
-
-QString screenshotDir() {
-    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
-    const QString dir =
-        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 QString EndToEndTest::chirpFile(const QString& name, const Chirp& chirp) const {
     return generatedFile(home, name, chirp.flacCommand());

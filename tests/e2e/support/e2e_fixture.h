@@ -17,10 +17,6 @@ namespace torvelina::e2e {
 // The captured device's rate: the frames of a second of captured sound.
 inline constexpr int kRate = CapturedSoundDevice::kRateHz;
 
-// Where cases keep the screenshots a person looks at: the folder TORVELINA_E2E_SCREENSHOTS
-// names, else <build>/screenshots; made when missing.
-QString screenshotDir();
-
 class EndToEndTest : public ::testing::Test {
 protected:
     // A chirp FLAC in the home's music folder.
