@@ -62,11 +62,11 @@ QString outputText(const WindowsSignalPath& path, const SignalFacts& f, const QS
         .arg(f.engine->outputBits);
 }
 
-WindowsSignalTone tone(bool ok, bool pending) {
+WindowsSignalTone signalTone(bool ok, bool pending) {
     return ok ? WindowsSignalTone::ok : pending ? WindowsSignalTone::pending : WindowsSignalTone::grey;
 }
 
-QString decibels(double value) { return QString::number(value, 'f', 2) + QStringLiteral(" dB"); }
+QString signalDecibels(double value) { return QString::number(value, 'f', 2) + QStringLiteral(" dB"); }
 
 // "ACTIVE" / "QUEUED" / "BYPASS" of an effect the engine runs or the user asked for.
 WindowsSignalStatusRow effectRow(const QString& label, bool native, bool requested) {
@@ -74,45 +74,46 @@ WindowsSignalStatusRow effectRow(const QString& label, bool native, bool request
             native      ? QStringLiteral("ACTIVE")
             : requested ? QStringLiteral("QUEUED")
                         : QStringLiteral("BYPASS"),
-            tone(native, requested && !native)};
+            signalTone(native, requested && !native)};
 }
 
 QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, const SignalFacts& f) {
     QList<WindowsSignalStatusRow> rows;
     const bool playing = in.player.isPlaying();
     rows.append({QStringLiteral("Playback"), playing ? QStringLiteral("ACTIVE") : QStringLiteral("IDLE"),
-                 tone(playing, false)});
+                 signalTone(playing, false)});
     rows.append({QStringLiteral("Output mode"),
                  f.exclusive ? QStringLiteral("ALSA EXCLUSIVE")
                  : f.loaded  ? QStringLiteral("ALSA SHARED")
                              : QStringLiteral("COMPATIBLE"),
-                 tone(f.loaded, f.effectsQueued)});
+                 signalTone(f.loaded, f.effectsQueued)});
     const bool bridge = in.capabilities && in.capabilities->nativeBridgeAvailable;
     rows.append({QStringLiteral("Native bridge"),
                  !in.capabilities ? QStringLiteral("PROBING")
                  : bridge         ? QStringLiteral("READY")
                                   : QStringLiteral("UNAVAILABLE"),
-                 tone(bridge, false)});
+                 signalTone(bridge, false)});
     rows.append({QStringLiteral("Fluid EQ"), in.active ? QStringLiteral("ACTIVE") : QStringLiteral("BYPASS"),
-                 tone(in.active, false)});
+                 signalTone(in.active, false)});
     QString dynamic;
     if (f.nativeDynamic)
-        dynamic = f.engine->dynamicTelemetry.isLearning ? QStringLiteral("LEARNING")
-                                                        : decibels(f.engine->dynamicTelemetry.appliedGainDb);
+        dynamic = f.engine->dynamicTelemetry.isLearning
+                      ? QStringLiteral("LEARNING")
+                      : signalDecibels(f.engine->dynamicTelemetry.appliedGainDb);
     else
         dynamic = in.dynamicRequested ? QStringLiteral("QUEUED") : QStringLiteral("BYPASS");
     rows.append({QStringLiteral("Dynamic EQ"), dynamic,
-                 tone(f.nativeDynamic, in.dynamicRequested && !f.nativeDynamic)});
+                 signalTone(f.nativeDynamic, in.dynamicRequested && !f.nativeDynamic)});
     rows.append({QStringLiteral("Compressor"),
-                 f.nativeCompressor       ? decibels(f.engine->compressorAppliedGainDb)
+                 f.nativeCompressor       ? signalDecibels(f.engine->compressorAppliedGainDb)
                  : in.compressorRequested ? QStringLiteral("QUEUED")
                                           : QStringLiteral("BYPASS"),
-                 tone(f.nativeCompressor, in.compressorRequested && !f.nativeCompressor)});
+                 signalTone(f.nativeCompressor, in.compressorRequested && !f.nativeCompressor)});
     rows.append({QStringLiteral("Fixed gain"),
                  f.fixedGainActive       ? QStringLiteral("ACTIVE")
                  : in.fixedGainRequested ? QStringLiteral("QUEUED")
                                          : QStringLiteral("BYPASS"),
-                 tone(f.fixedGainActive, in.fixedGainRequested && !f.loaded)});
+                 signalTone(f.fixedGainActive, in.fixedGainRequested && !f.loaded)});
     rows.append(effectRow(QStringLiteral("Gravity"), f.nativeBass, in.gravityRequested));
     rows.append(effectRow(QStringLiteral("Crystal"), f.nativeCrystal, in.crystalRequested));
     rows.append(effectRow(QStringLiteral("Reverb"), f.nativeReverb, in.reverbRequested));
@@ -122,17 +123,17 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
             e.bufferCapacityFrames > 0 ? double(e.bufferFillFrames) / double(e.bufferCapacityFrames) : 0.0;
         rows.append({QStringLiteral("PCM buffer"),
                      QString::number(std::lround(fill * 100.0)) + QStringLiteral("%"),
-                     tone(fill >= 0.1, false)});
+                     signalTone(fill >= 0.1, false)});
         rows.append({QStringLiteral("Underruns"), QString::number(e.underrunCount),
-                     tone(e.underrunCount == 0, false)});
+                     signalTone(e.underrunCount == 0, false)});
         rows.append({QStringLiteral("Max callback"),
                      QString::number(e.maxCallbackMicros) + QStringLiteral(" µs"),
-                     tone(e.maxCallbackMicros <= 1000, false)});
+                     signalTone(e.maxCallbackMicros <= 1000, false)});
     }
     rows.append({QStringLiteral("Signal status"),
                  windowsSignalStatusLabel(f.engine, QStringLiteral("DIRECT"), f.fixedGainActive, in.active,
                                           in.player.stereoBalanceDb()),
-                 tone(f.exclusive, false)});
+                 signalTone(f.exclusive, false)});
     return rows;
 }
 

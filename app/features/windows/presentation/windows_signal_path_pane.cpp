@@ -18,14 +18,14 @@
 
 namespace torvelina {
 
-using namespace signal_path_style;
+namespace style = signal_path_style;
 
 namespace {
 
 // A bare codec name is coloured by its kind; a full format line stays plain.
-std::optional<Gradient> sourceGradient(const QString& source) {
-    if (player::isDsdCodec(source)) return kGreenGradient;
-    if (player::isLosslessCodec(source)) return kLosslessGradient;
+std::optional<style::Gradient> sourceGradient(const QString& source) {
+    if (player::isDsdCodec(source)) return style::kGreenGradient;
+    if (player::isLosslessCodec(source)) return style::kLosslessGradient;
     return std::nullopt;
 }
 
@@ -34,11 +34,9 @@ std::optional<Gradient> sourceGradient(const QString& source) {
 WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsSignalPathPane"));
-    // Every text here is painted; nothing of it is offered to assistive technology.
-    setAccessibleName(QString());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(kBackground));
+    palette.setColor(QPalette::Window, QColor::fromRgba(style::kBackground));
     setPalette(palette);
 
     auto* outer = new QVBoxLayout(this);
@@ -59,12 +57,12 @@ WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidg
 
     header_ = new QLabel(QStringLiteral("SIGNAL PATH"), content);
     header_->setObjectName(QStringLiteral("signalPathHeader"));
-    QFont headerFont(QString::fromLatin1(kFamily));
+    QFont headerFont(QString::fromLatin1(style::kFamily));
     headerFont.setPointSizeF(10);
     headerFont.setWeight(QFont::Bold);
     headerFont.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
     header_->setFont(headerFont);
-    header_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kGold).name()));
+    header_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(style::kGold).name()));
     column->addWidget(header_);
     column->addSpacing(12);
 
@@ -88,7 +86,7 @@ WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidg
     column->addSpacing(14);
     auto* divider = new QFrame(content);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(kDarkGold).name()));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(style::kDarkGold).name()));
     column->addWidget(divider);
     column->addSpacing(10);
     statusColumn_ = new QVBoxLayout;
@@ -151,8 +149,9 @@ void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
     decoder_->setValue(QStringLiteral("DECODER"), view_.decoder);
     processing_->setValue(QStringLiteral("PROCESSING"), view_.processing);
     output_->setValue(QStringLiteral("OUTPUT"), view_.output);
-    mixer_->setValue(view_.mixerTitle, view_.mixerValue,
-                     view_.mixerBypassed ? std::optional<Gradient>(kGreenGradient) : std::nullopt, 13);
+    mixer_->setValue(
+        view_.mixerTitle, view_.mixerValue,
+        view_.mixerBypassed ? std::optional<style::Gradient>(style::kGreenGradient) : std::nullopt, 13);
 
     while (statusLines_.size() < view_.rows.size()) {
         auto* line = new WindowsSignalStatusLine(header_->parentWidget());

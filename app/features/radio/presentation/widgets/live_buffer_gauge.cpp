@@ -2,6 +2,7 @@
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
+#include "app/core/widgets/gem_thumb_shape.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,15 +14,8 @@ namespace torvelina::radio {
 
 namespace {
 
-constexpr int kLabelGap = 6;
+constexpr int kGaugeLabelGap = 6;
 constexpr double kFullSeconds = 10.0;
-
-QColor blend(QRgb from, QRgb to, double t) {
-    const QColor a = QColor::fromRgb(from);
-    const QColor b = QColor::fromRgb(to);
-    auto channel = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
-}
 
 QFont gaugeLabelFont() {
     QFont font(QStringLiteral("Montserrat"));
@@ -42,9 +36,12 @@ QColor LiveBufferGauge::colorForSeconds(double x) {
     constexpr QRgb red = 0xD45757, amber = 0xE0A458, cyan = 0x35C3D1, green = 0x00FF88;
     if (std::isnan(x) || x >= 10.0) return QColor::fromRgb(green);
     if (x <= 0.0) return QColor::fromRgb(red);
-    if (x < 1.5) return blend(red, amber, x / 1.5);
-    if (x < 3.0) return blend(amber, cyan, (x - 1.5) / 1.5);
-    return blend(cyan, green, (x - 3.0) / 7.0);
+    const auto mix = [](QRgb from, QRgb to, double t) {
+        return mixTowards(QColor::fromRgb(from), QColor::fromRgb(to), t).toRgb();
+    };
+    if (x < 1.5) return mix(red, amber, x / 1.5);
+    if (x < 3.0) return mix(amber, cyan, (x - 1.5) / 1.5);
+    return mix(cyan, green, (x - 3.0) / 7.0);
 }
 
 double LiveBufferGauge::seconds() const {
@@ -64,7 +61,8 @@ void LiveBufferGauge::setBuffered(std::chrono::microseconds buffered) {
 }
 
 QSize LiveBufferGauge::sizeHint() const {
-    const int label = showLabel_ ? int(std::ceil(QFontMetricsF(gaugeLabelFont()).height())) + kLabelGap : 0;
+    const int label =
+        showLabel_ ? int(std::ceil(QFontMetricsF(gaugeLabelFont()).height())) + kGaugeLabelGap : 0;
     return {200, label + thickness_};
 }
 
@@ -79,7 +77,7 @@ void LiveBufferGauge::paintEvent(QPaintEvent*) {
         p.setFont(font);
         p.setPen(colour);
         p.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(labelText(), Qt::ElideRight, width()));
-        top = int(std::ceil(metrics.height())) + kLabelGap;
+        top = int(std::ceil(metrics.height())) + kGaugeLabelGap;
     }
     const QRectF track(0, top, width(), thickness_);
     const qreal radius = thickness_ / 2.0;

@@ -11,13 +11,13 @@
 
 namespace torvelina {
 
-using namespace signal_path_style;
+namespace style = signal_path_style;
 using native_audio::WindowsLiveState;
 
 namespace {
 
 QFont onAirFont(qreal points, QFont::Weight weight) {
-    QFont font(QString::fromLatin1(kFamily));
+    QFont font(QString::fromLatin1(style::kFamily));
     font.setPointSizeF(points);
     font.setWeight(weight);
     return font;
@@ -84,7 +84,7 @@ WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) 
     QFont titleFont = onAirFont(7, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     title_->setFont(titleFont);
-    title_->setStyleSheet(colourRule(kGold));
+    title_->setStyleSheet(colourRule(style::kGold));
     column->addWidget(title_);
     state_ = new QLabel(this);
     state_->setObjectName(QStringLiteral("windows-live-state"));
@@ -94,7 +94,7 @@ WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) 
     error_->setObjectName(QStringLiteral("windows-live-error"));
     error_->setFont(onAirFont(8, QFont::Normal));
     error_->setWordWrap(true);
-    error_->setStyleSheet(colourRule(kDimGrey));
+    error_->setStyleSheet(colourRule(style::kDimGrey));
     column->addWidget(error_);
     gauge_ = new radio::LiveBufferGauge(14, /*showLabel=*/true, this);
     gauge_->setObjectName(QStringLiteral("windows-live-buffer"));
@@ -104,7 +104,7 @@ WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) 
     stalls_ = new QLabel(this);
     stalls_->setObjectName(QStringLiteral("windows-live-stalls"));
     stalls_->setFont(onAirFont(8, QFont::Bold));
-    stalls_->setStyleSheet(colourRule(kPending));
+    stalls_->setStyleSheet(colourRule(style::kPending));
     column->addWidget(stalls_);
     refresh();
 }
@@ -119,7 +119,7 @@ void WindowsLiveOnAirPanel::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const bool failed = engine_.liveState == WindowsLiveState::failed;
     state_->setText(windowsLiveStateLabel(t, engine_.liveState));
-    state_->setStyleSheet(colourRule(failed ? kDimGrey : kLightGrey));
+    state_->setStyleSheet(colourRule(failed ? style::kDimGrey : style::kLightGrey));
     // An error the engine gave, at most three lines of it.
     const QString error = engine_.liveError.value_or(QString()).trimmed();
     error_->setVisible(failed && !error.isEmpty());
@@ -138,8 +138,8 @@ bool WindowsLiveOnAirPanel::event(QEvent* event) {
 
 void WindowsLiveOnAirPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(kStage));
-    p.fillRect(QRect(0, 0, 2, height()), QColor::fromRgba(kGold));
+    p.fillRect(rect(), QColor::fromRgba(style::kStage));
+    p.fillRect(QRect(0, 0, 2, height()), QColor::fromRgba(style::kGold));
 }
 
 }  // namespace torvelina

@@ -8,7 +8,7 @@
 
 namespace torvelina {
 
-using namespace signal_path_style;
+namespace style = signal_path_style;
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int kStageBorder = 2;
 constexpr int kTitleGap = 4;
 
 QFont paneFont(qreal pointSize, QFont::Weight weight) {
-    QFont font(QString::fromLatin1(kFamily));
+    QFont font(QString::fromLatin1(style::kFamily));
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;
@@ -26,7 +26,7 @@ QFont paneFont(qreal pointSize, QFont::Weight weight) {
 }  // namespace
 
 void paintGradientText(QPainter& painter, const QFont& font, const QString& text, qreal x, qreal baseline,
-                       qreal width, Gradient gradient) {
+                       qreal width, style::Gradient gradient) {
     QPainterPath glyphs;
     glyphs.addText(x, baseline, font, text);
     const QRectF bounds = glyphs.boundingRect();
@@ -49,7 +49,7 @@ WindowsSignalStage::WindowsSignalStage(const QString& title, Kind kind, QWidget*
 }
 
 void WindowsSignalStage::setValue(const QString& title, const QString& value,
-                                  std::optional<Gradient> gradient, int pointSize) {
+                                  std::optional<style::Gradient> gradient, int pointSize) {
     if (title == title_ && value == value_ && gradient == gradient_ && pointSize == pointSize_) return;
     const bool reflow = value != value_ || pointSize != pointSize_;
     title_ = title;
@@ -105,15 +105,15 @@ int WindowsSignalStage::heightForWidth(int width) const {
 void WindowsSignalStage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect(), QColor::fromRgba(kStage));
-    p.fillRect(QRect(0, 0, kStageBorder, height()), QColor::fromRgba(kGold));
+    p.fillRect(rect(), QColor::fromRgba(style::kStage));
+    p.fillRect(QRect(0, 0, kStageBorder, height()), QColor::fromRgba(style::kGold));
     const int left = kStageBorder + kStagePadding;
     const int inner = std::max(1, width() - left - kStagePadding);
 
     const QFont title = titleFont();
     const QFontMetricsF titleMetrics(title);
     p.setFont(title);
-    p.setPen(QColor::fromRgba(kTitleGrey));
+    p.setPen(QColor::fromRgba(style::kTitleGrey));
     p.drawText(QPointF(left, kStagePadding + titleMetrics.ascent()),
                titleMetrics.elidedText(title_, Qt::ElideRight, inner));
 
@@ -121,7 +121,7 @@ void WindowsSignalStage::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(value);
     qreal baseline = kStagePadding + titleMetrics.height() + kTitleGap + metrics.ascent();
     p.setFont(value);
-    p.setPen(QColor::fromRgba(kLightGrey));
+    p.setPen(QColor::fromRgba(style::kLightGrey));
     for (const QString& line : valueLines(inner)) {
         if (gradient_)
             paintGradientText(p, value, line, left, baseline, inner, *gradient_);
@@ -140,7 +140,7 @@ WindowsSignalConnector::WindowsSignalConnector(QWidget* parent) : QWidget(parent
 
 void WindowsSignalConnector::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(QRect(14, 0, 2, height()), QColor::fromRgba(kDarkGold));
+    p.fillRect(QRect(14, 0, 2, height()), QColor::fromRgba(style::kDarkGold));
 }
 
 // ---- Status row
@@ -159,9 +159,9 @@ void WindowsSignalStatusLine::setRow(const WindowsSignalStatusRow& row) {
 void WindowsSignalStatusLine::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = QColor::fromRgba(row_.tone == WindowsSignalTone::ok        ? kOk
-                                           : row_.tone == WindowsSignalTone::pending ? kPending
-                                                                                     : kDimGrey);
+    const QColor colour = QColor::fromRgba(row_.tone == WindowsSignalTone::ok        ? style::kOk
+                                           : row_.tone == WindowsSignalTone::pending ? style::kPending
+                                                                                     : style::kDimGrey);
     const qreal middle = height() / 2.0;
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
@@ -174,7 +174,7 @@ void WindowsSignalStatusLine::paintEvent(QPaintEvent*) {
     const qreal valueWidth = std::min<qreal>(valueMetrics.horizontalAdvance(row_.value), width() * 0.6);
     const qreal baseline = middle + (valueMetrics.ascent() - valueMetrics.descent()) / 2.0;
     p.setFont(labelFont);
-    p.setPen(QColor::fromRgba(kTitleGrey));
+    p.setPen(QColor::fromRgba(style::kTitleGrey));
     p.drawText(QPointF(14, baseline),
                labelMetrics.elidedText(row_.label, Qt::ElideRight,
                                        std::max<qreal>(0, width() - 14 - valueWidth - 8)));
