@@ -23,6 +23,16 @@ TEST(EngineOutputDeviceProbe, NoDeviceLeavesEveryFieldEmpty) {
     EXPECT_TRUE(listOutputDevices(none).empty());
 }
 
+TEST(EngineOutputDeviceProbe, WithoutADefaultCardTheConfiguredDefaultOutputGivesOnlyItsName) {
+    FakePcmBackend backend;
+    backend.setDefaultDescription("Sound Server Output");
+    const DefaultEndpointProbe probe = probeDefaultEndpoint(backend);
+    EXPECT_FALSE(probe.endpointAvailable);
+    EXPECT_EQ(probe.deviceId, "");
+    EXPECT_EQ(probe.deviceName, "Sound Server Output");
+    EXPECT_FALSE(probe.mixFormatAvailable);
+}
+
 TEST(EngineOutputDeviceProbe, DefaultEndpointAndDeviceListReportWhatTheDevicesAccept) {
     FakePcmBackend backend;
     FakeDeviceSetup dac{.name = "USB DAC"};

@@ -345,6 +345,20 @@ std::string AlsaPcmBackend::defaultEndpointId() {
     return alsaEndpointId(cardId, device < 0 ? 0 : device);
 }
 
+std::string AlsaPcmBackend::defaultOutputDescription() {
+    void** raw = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &raw) < 0 || raw == nullptr) return {};
+    std::unique_ptr<void*, HintsDeleter> hints(raw);
+    for (void** hint = raw; *hint != nullptr; ++hint) {
+        if (hintValue(*hint, "NAME") != "default") continue;
+        std::string description = hintValue(*hint, "DESC");
+        for (char& c : description)
+            if (c == '\n') c = ' ';
+        return description;
+    }
+    return {};
+}
+
 std::optional<PcmMixFormat> AlsaPcmBackend::sharedMixFormat(const std::string& endpointId) {
     // The shared mix of a card is its dmix, which runs at one rate and one format.
     const std::string prefix = "hw:";

@@ -11,6 +11,8 @@ public:
     std::vector<PcmEndpoint> playbackEndpoints() override;
     // The card and device of ALSA's `defaults.pcm.card` / `defaults.pcm.device`, when that card exists.
     std::string defaultEndpointId() override;
+    // The hint description of the configured "default" PCM, when it has one.
+    std::string defaultOutputDescription() override;
     // The fixed rate and format of the endpoint's dmix, when it can be opened.
     std::optional<PcmMixFormat> sharedMixFormat(const std::string& endpointId) override;
     // Opens any ALSA PCM name; an endpoint id opens its `hw:` device.

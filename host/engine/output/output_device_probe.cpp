@@ -10,7 +10,12 @@ namespace torvelina::engine {
 DefaultEndpointProbe probeDefaultEndpoint(PcmBackend& backend) {
     DefaultEndpointProbe probe;
     const std::string id = backend.defaultEndpointId();
-    if (id.empty()) return probe;
+    if (id.empty()) {
+        // Without a default card the shared output still reaches whatever "default" is
+        // configured to be; its description is the only name the user knows it by.
+        probe.deviceName = backend.defaultOutputDescription();
+        return probe;
+    }
     probe.endpointAvailable = true;
     probe.deviceId = id;
     probe.deviceName = OutputEndpointCatalog(backend).friendlyName(id);

@@ -76,6 +76,9 @@ public:
     virtual std::vector<PcmEndpoint> playbackEndpoints() = 0;
     // The endpoint the system plays to by default, or empty.
     virtual std::string defaultEndpointId() = 0;
+    // What the configuration calls its default output when that is no card of its own (a sound
+    // server, a plugin chain), or empty.
+    virtual std::string defaultOutputDescription() { return {}; }
     // The format of the endpoint's shared mix, when it can be read.
     virtual std::optional<PcmMixFormat> sharedMixFormat(const std::string& endpointId) = 0;
     // Opens the endpoint itself (no mixing, no conversion) for playback, without waiting when busy.

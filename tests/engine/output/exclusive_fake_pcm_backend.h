@@ -231,6 +231,7 @@ public:
         setups_[id] = std::move(setup);
     }
     void setDefault(std::string id) { defaultId_ = std::move(id); }
+    void setDefaultDescription(std::string text) { defaultDescription_ = std::move(text); }
     FakeDeviceSetup& setup(const std::string& id) { return setups_.at(id); }
     // The stream of the device opened last (for playback checks).
     std::shared_ptr<FakeStream> lastStream() const { return lastStream_; }
@@ -238,6 +239,7 @@ public:
 
     std::vector<PcmEndpoint> playbackEndpoints() override { return endpoints_; }
     std::string defaultEndpointId() override { return defaultId_; }
+    std::string defaultOutputDescription() override { return defaultDescription_; }
     std::optional<PcmMixFormat> sharedMixFormat(const std::string& id) override {
         const auto found = setups_.find(id);
         return found == setups_.end() ? std::nullopt : found->second.mix;
@@ -260,6 +262,7 @@ private:
     std::vector<PcmEndpoint> endpoints_;
     std::map<std::string, FakeDeviceSetup> setups_;
     std::string defaultId_;
+    std::string defaultDescription_;
     std::shared_ptr<FakeStream> lastStream_;
     int opens_ = 0;
 };

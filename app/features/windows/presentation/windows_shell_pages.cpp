@@ -6,6 +6,7 @@
 #include "app/features/windows/presentation/windows_equalizer_stand_in.h"
 #include "app/features/windows/presentation/windows_library_pane.h"
 #include "app/features/windows/presentation/windows_radio_pane.h"
+#include "app/features/windows/presentation/windows_signal_path_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
@@ -38,6 +39,7 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* contai
 QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer* container) {
     if (tab == WindowsSidePaneTab::library) return new WindowsLibraryPane(container);
     if (tab == WindowsSidePaneTab::radio) return new WindowsRadioPane(container);
+    if (tab == WindowsSidePaneTab::signal) return new WindowsSignalPathPane(container);
     auto* pane =
         new PlaceholderPage([tab](const AppLocalizations& t) { return windowsSidePaneTabLabel(t, tab); });
     pane->setObjectName(QStringLiteral("sidePane_") + windowsSidePaneTabName(tab));

@@ -2,6 +2,7 @@
 
 #include "app/core/logging/log.h"
 #include "app/core/utils/background_task.h"
+#include "app/core/utils/ffmpeg_file_input.h"
 #include "platform/state/async_tasks.h"
 
 extern "C" {
@@ -12,27 +13,6 @@ extern "C" {
 namespace torvelina::library {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Deadline {
-    Clock::time_point at;
-};
-
-int deadlinePassed(void* opaque) { return Clock::now() >= static_cast<Deadline*>(opaque)->at ? 1 : 0; }
-
-struct FormatContext {
-    AVFormatContext* context = nullptr;
-    ~FormatContext() {
-        if (context) avformat_close_input(&context);
-    }
-};
-
-QString ffmpegError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 void logFailure(const QString& path, const QString& error) {
     Log::debug(QStringLiteral("Не удалось прочитать длительность ") + path + QStringLiteral(": ") + error);
 }
@@ -40,32 +20,23 @@ void logFailure(const QString& path, const QString& error) {
 }  // namespace
 
 std::optional<std::int64_t> probeDurationSeconds(const QString& path, std::chrono::milliseconds limit) {
-    Deadline deadline{Clock::now() + limit};
-    FormatContext format;
-    format.context = avformat_alloc_context();
-    if (!format.context) return std::nullopt;
-    format.context->interrupt_callback.callback = deadlinePassed;
-    format.context->interrupt_callback.opaque = &deadline;
-
-    // "file:" keeps FFmpeg from reading any part of the name as another protocol.
-    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
-    if (const int opened = avformat_open_input(&format.context, url.constData(), nullptr, nullptr);
-        opened < 0) {
-        format.context = nullptr;  // freed by FFmpeg on failure
-        logFailure(path, ffmpegError(opened));
+    const FfmpegFileInput input(path, limit);
+    AVFormatContext* format = input.context();
+    if (!format) {
+        logFailure(path, input.error());
         return std::nullopt;
     }
-    if (format.context->duration == AV_NOPTS_VALUE || format.context->duration <= 0) {
-        if (const int found = avformat_find_stream_info(format.context, nullptr); found < 0) {
-            logFailure(path, ffmpegError(found));
+    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) {
+        if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
+            logFailure(path, ffmpegErrorText(found));
             return std::nullopt;
         }
     }
-    std::int64_t microseconds = format.context->duration;
+    std::int64_t microseconds = format->duration;
     if (microseconds == AV_NOPTS_VALUE || microseconds <= 0) {
         microseconds = 0;
-        for (unsigned i = 0; i < format.context->nb_streams; ++i) {
-            const AVStream* stream = format.context->streams[i];
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVStream* stream = format->streams[i];
             if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) continue;
             microseconds =
                 std::max(microseconds, av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));

@@ -1,0 +1,94 @@
+#include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
+
+#include "app/core/localization/formatters.h"
+#include "app/core/localization/l10n.h"
+#include "app/core/widgets/gem_thumb_shape.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace torvelina::radio {
+
+namespace {
+
+constexpr int kGaugeLabelGap = 6;
+constexpr double kFullSeconds = 10.0;
+
+QFont gaugeLabelFont() {
+    QFont font(QStringLiteral("Montserrat"));
+    font.setPointSizeF(12);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+}  // namespace
+
+LiveBufferGauge::LiveBufferGauge(int thickness, bool showLabel, QWidget* parent)
+    : QWidget(parent), thickness_(thickness), showLabel_(showLabel) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+}
+
+QColor LiveBufferGauge::colorForSeconds(double x) {
+    constexpr QRgb red = 0xD45757, amber = 0xE0A458, cyan = 0x35C3D1, green = 0x00FF88;
+    if (std::isnan(x) || x >= 10.0) return QColor::fromRgb(green);
+    if (x <= 0.0) return QColor::fromRgb(red);
+    const auto mix = [](QRgb from, QRgb to, double t) {
+        return mixTowards(QColor::fromRgb(from), QColor::fromRgb(to), t).toRgb();
+    };
+    if (x < 1.5) return mix(red, amber, x / 1.5);
+    if (x < 3.0) return mix(amber, cyan, (x - 1.5) / 1.5);
+    return mix(cyan, green, (x - 3.0) / 7.0);
+}
+
+double LiveBufferGauge::seconds() const {
+    return double(std::chrono::duration_cast<std::chrono::milliseconds>(buffered_).count()) / 1000.0;
+}
+
+QString LiveBufferGauge::labelText() const {
+    const double s = seconds();
+    return s > 0.0 || std::isnan(s) ? L10n::current().reserveSeconds(fmtSeconds(s))
+                                    : L10n::current().reserveDash();
+}
+
+void LiveBufferGauge::setBuffered(std::chrono::microseconds buffered) {
+    if (buffered == buffered_) return;
+    buffered_ = buffered;
+    update();
+}
+
+QSize LiveBufferGauge::sizeHint() const {
+    const int label =
+        showLabel_ ? int(std::ceil(QFontMetricsF(gaugeLabelFont()).height())) + kGaugeLabelGap : 0;
+    return {200, label + thickness_};
+}
+
+void LiveBufferGauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = colorForSeconds(seconds());
+    int top = 0;
+    if (showLabel_) {
+        const QFont font = gaugeLabelFont();
+        const QFontMetricsF metrics(font);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(labelText(), Qt::ElideRight, width()));
+        top = int(std::ceil(metrics.height())) + kGaugeLabelGap;
+    }
+    const QRectF track(0, top, width(), thickness_);
+    const qreal radius = thickness_ / 2.0;
+    QPainterPath shape;
+    shape.addRoundedRect(track, radius, radius);
+    p.fillPath(shape, QColor(255, 255, 255, 20));
+    // An empty buffer still shows a sliver, so the bar reads as a gauge and not as missing.
+    const double fraction = std::clamp(double(buffered_.count()) / (kFullSeconds * 1e6), 0.0, 1.0);
+    p.setClipPath(shape);
+    p.fillRect(QRectF(track.left(), track.top(), track.width() * std::max(fraction, 0.001), track.height()),
+               colour);
+}
+
+}  // namespace torvelina::radio

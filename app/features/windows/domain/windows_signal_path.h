@@ -1,0 +1,35 @@
+#pragma once
+// The path of the current item as the signal path pane names it: where the sound comes from,
+// which playback path decodes it, and the shared output it leaves through.
+
+#include "app/features/player/domain/entities/track.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace torvelina {
+
+enum class WindowsOutputMode { compatible };
+
+struct WindowsSignalPath {
+    QString sourceLabel;
+    QString engineLabel;
+    QString processingLabel;
+    WindowsOutputMode outputMode = WindowsOutputMode::compatible;
+    std::optional<QString> deviceLabel;
+
+    // `loaded`: the native engine holds the item; `defaultDevice`: the default output device's
+    // name, none while the engine's capabilities are unknown.
+    static WindowsSignalPath preview(const std::optional<player::Track>& track, bool loaded,
+                                     const std::optional<QString>& defaultDevice);
+    // "NO SOURCE", "LIVE STREAM", "LOCAL FILE" or the file's extension in capitals ("FLAC").
+    static QString sourceLabelOf(const std::optional<player::Track>& track);
+
+    // "SYSTEM SHARED", followed by " | " and the device's name when there is one.
+    QString outputLabel() const;
+
+    bool operator==(const WindowsSignalPath&) const = default;
+};
+
+}  // namespace torvelina

@@ -1,0 +1,48 @@
+#pragma once
+// The "ON AIR" panel that heads the signal path pane while a live stream plays on the native
+// engine: the stream's state word, the engine's error when it gave up, the reserve gauge, the
+// intake figures and the stall count.
+
+#include "app/features/radio/domain/live_intake_snapshot.h"
+#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/l10n/app_localizations.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace torvelina {
+
+namespace radio {
+class LiveBufferGauge;
+class LiveIntakeLine;
+}  // namespace radio
+
+// The localized word for a live state: "building reserve", "gave up", ...
+QString windowsLiveStateLabel(const AppLocalizations& texts, native_audio::WindowsLiveState state);
+// The intake figures of the engine's live stream.
+radio::LiveIntakeSnapshot windowsLiveIntakeSnapshot(const native_audio::WindowsDynamicAudioState& engine);
+
+class WindowsLiveOnAirPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowsLiveOnAirPanel(QWidget* parent = nullptr);
+    void present(const native_audio::WindowsDynamicAudioState& engine);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+
+    native_audio::WindowsDynamicAudioState engine_;
+    QLabel* title_;
+    QLabel* state_;
+    QLabel* error_;
+    radio::LiveBufferGauge* gauge_;
+    radio::LiveIntakeLine* intake_;
+    QLabel* stalls_;
+};
+
+}  // namespace torvelina

@@ -1,0 +1,187 @@
+#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace torvelina {
+
+namespace style = signal_path_style;
+
+namespace {
+
+constexpr int kStagePadding = 10;
+constexpr int kStageBorder = 2;
+constexpr int kTitleGap = 4;
+
+QFont paneFont(qreal pointSize, QFont::Weight weight) {
+    QFont font(QString::fromLatin1(style::kFamily));
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+}  // namespace
+
+void paintGradientText(QPainter& painter, const QFont& font, const QString& text, qreal x, qreal baseline,
+                       qreal width, style::Gradient gradient) {
+    QPainterPath glyphs;
+    glyphs.addText(x, baseline, font, text);
+    const QRectF bounds = glyphs.boundingRect();
+    QLinearGradient fill(QPointF(x, 0), QPointF(x + std::min(width, std::max<qreal>(bounds.width(), 1)), 0));
+    fill.setColorAt(0, QColor::fromRgba(gradient.first));
+    fill.setColorAt(1, QColor::fromRgba(gradient.second));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(glyphs, fill);
+    painter.restore();
+}
+
+// ---- Stage
+
+WindowsSignalStage::WindowsSignalStage(const QString& title, Kind kind, QWidget* parent)
+    : QWidget(parent), title_(title), kind_(kind) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WindowsSignalStage::setValue(const QString& title, const QString& value,
+                                  std::optional<style::Gradient> gradient, int pointSize) {
+    if (title == title_ && value == value_ && gradient == gradient_ && pointSize == pointSize_) return;
+    const bool reflow = value != value_ || pointSize != pointSize_;
+    title_ = title;
+    value_ = value;
+    gradient_ = gradient;
+    pointSize_ = pointSize;
+    if (reflow) updateGeometry();
+    update();
+}
+
+QFont WindowsSignalStage::titleFont() const {
+    QFont font = paneFont(7, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    return font;
+}
+
+QFont WindowsSignalStage::valueFont() const {
+    if (kind_ == Kind::format) return paneFont(22, QFont::Black);
+    return pointSize_ > 0 ? paneFont(pointSize_, QFont::Bold) : paneFont(9, QFont::DemiBold);
+}
+
+// The value broken into at most two lines at the available width; the second ends in an
+// ellipsis when the text goes on. The source value keeps to one line.
+QStringList WindowsSignalStage::valueLines(int width) const {
+    const QFont font = valueFont();
+    const QFontMetricsF metrics(font);
+    const int maximumLines = kind_ == Kind::format ? 1 : 2;
+    QStringList lines;
+    QTextLayout layout(value_, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maximumLines) {
+            lines.append(metrics.elidedText(value_.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(value_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (lines.isEmpty()) lines.append(QString());
+    return lines;
+}
+
+int WindowsSignalStage::heightForWidth(int width) const {
+    const int inner = std::max(1, width - kStageBorder - 2 * kStagePadding);
+    const qreal lineHeight = QFontMetricsF(valueFont()).lineSpacing();
+    return int(std::ceil(2 * kStagePadding + QFontMetricsF(titleFont()).height() + kTitleGap +
+                         valueLines(inner).size() * lineHeight));
+}
+
+void WindowsSignalStage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(rect(), QColor::fromRgba(style::kStage));
+    p.fillRect(QRect(0, 0, kStageBorder, height()), QColor::fromRgba(style::kGold));
+    const int left = kStageBorder + kStagePadding;
+    const int inner = std::max(1, width() - left - kStagePadding);
+
+    const QFont title = titleFont();
+    const QFontMetricsF titleMetrics(title);
+    p.setFont(title);
+    p.setPen(QColor::fromRgba(style::kTitleGrey));
+    p.drawText(QPointF(left, kStagePadding + titleMetrics.ascent()),
+               titleMetrics.elidedText(title_, Qt::ElideRight, inner));
+
+    const QFont value = valueFont();
+    const QFontMetricsF metrics(value);
+    qreal baseline = kStagePadding + titleMetrics.height() + kTitleGap + metrics.ascent();
+    p.setFont(value);
+    p.setPen(QColor::fromRgba(style::kLightGrey));
+    for (const QString& line : valueLines(inner)) {
+        if (gradient_)
+            paintGradientText(p, value, line, left, baseline, inner, *gradient_);
+        else
+            p.drawText(QPointF(left, baseline), line);
+        baseline += metrics.lineSpacing();
+    }
+}
+
+// ---- Connector
+
+WindowsSignalConnector::WindowsSignalConnector(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(4);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void WindowsSignalConnector::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(14, 0, 2, height()), QColor::fromRgba(style::kDarkGold));
+}
+
+// ---- Status row
+
+WindowsSignalStatusLine::WindowsSignalStatusLine(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(18);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void WindowsSignalStatusLine::setRow(const WindowsSignalStatusRow& row) {
+    if (row == row_) return;
+    row_ = row;
+    update();
+}
+
+void WindowsSignalStatusLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromRgba(row_.tone == WindowsSignalTone::ok        ? style::kOk
+                                           : row_.tone == WindowsSignalTone::pending ? style::kPending
+                                                                                     : style::kDimGrey);
+    const qreal middle = height() / 2.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(4.5, middle), 2.5, 2.5);
+
+    const QFont labelFont = paneFont(8, QFont::Medium);
+    const QFont valueFont = paneFont(8, QFont::Bold);
+    const QFontMetricsF labelMetrics(labelFont);
+    const QFontMetricsF valueMetrics(valueFont);
+    const qreal valueWidth = std::min<qreal>(valueMetrics.horizontalAdvance(row_.value), width() * 0.6);
+    const qreal baseline = middle + (valueMetrics.ascent() - valueMetrics.descent()) / 2.0;
+    p.setFont(labelFont);
+    p.setPen(QColor::fromRgba(style::kTitleGrey));
+    p.drawText(QPointF(14, baseline),
+               labelMetrics.elidedText(row_.label, Qt::ElideRight,
+                                       std::max<qreal>(0, width() - 14 - valueWidth - 8)));
+    p.setFont(valueFont);
+    p.setPen(colour);
+    const QString value = valueMetrics.elidedText(row_.value, Qt::ElideRight, valueWidth);
+    p.drawText(QPointF(width() - valueMetrics.horizontalAdvance(value), baseline), value);
+}
+
+}  // namespace torvelina

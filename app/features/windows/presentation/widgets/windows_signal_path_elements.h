@@ -1,0 +1,97 @@
+#pragma once
+// The painted parts of the signal path pane: a stage box (gold left border, a small grey title,
+// the value in up to two lines or, for the source, one large line), the short line between two
+// stages, and one status row (dot, label, value). Texts with a gradient are filled through a
+// painter path of their glyphs.
+
+#include "app/features/windows/domain/windows_signal_path_view.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+namespace torvelina {
+
+// The pane's fixed colours and family.
+namespace signal_path_style {
+inline constexpr const char* kFamily = "Montserrat";
+inline constexpr QRgb kBackground = 0xFF0C0C0E;
+inline constexpr QRgb kStage = 0xFF17171A;
+inline constexpr QRgb kGold = 0xFFD4AF37;
+inline constexpr QRgb kDarkGold = 0xFF6B5A22;
+inline constexpr QRgb kTitleGrey = 0xFF8A8A90;
+inline constexpr QRgb kLightGrey = 0xFFE2E2E6;
+inline constexpr QRgb kDimGrey = 0xFF76767C;
+inline constexpr QRgb kOk = 0xFF40C980;
+inline constexpr QRgb kPending = 0xFFDAA520;
+using Gradient = std::pair<QRgb, QRgb>;
+inline constexpr Gradient kGreenGradient{0xFF8CFF8A, 0xFF00D84A};
+inline constexpr Gradient kLosslessGradient{0xFF3DDCFF, 0xFFB388FF};
+}  // namespace signal_path_style
+
+class WindowsSignalStage : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { text, format };
+    WindowsSignalStage(const QString& title, Kind kind, QWidget* parent = nullptr);
+
+    // `pointSize` 0: the stages' common 9 points, semi-bold; else bold at that size.
+    void setValue(const QString& title, const QString& value,
+                  std::optional<signal_path_style::Gradient> gradient = std::nullopt, int pointSize = 0);
+    QString title() const { return title_; }
+    QString value() const { return value_; }
+    bool hasGradient() const { return gradient_.has_value(); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return {240, heightForWidth(240)}; }
+    QSize minimumSizeHint() const override { return {80, heightForWidth(240)}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont titleFont() const;
+    QFont valueFont() const;
+    QStringList valueLines(int width) const;
+
+    QString title_;
+    QString value_;
+    Kind kind_;
+    std::optional<signal_path_style::Gradient> gradient_;
+    int pointSize_ = 0;
+};
+
+class WindowsSignalConnector : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowsSignalConnector(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class WindowsSignalStatusLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowsSignalStatusLine(QWidget* parent = nullptr);
+
+    void setRow(const WindowsSignalStatusRow& row);
+    const WindowsSignalStatusRow& row() const { return row_; }
+    QSize sizeHint() const override { return {240, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WindowsSignalStatusRow row_;
+};
+
+// Fills `text` at (`x`, `baseline`) with a left-to-right gradient across `width`.
+void paintGradientText(QPainter& painter, const QFont& font, const QString& text, qreal x, qreal baseline,
+                       qreal width, signal_path_style::Gradient gradient);
+
+}  // namespace torvelina

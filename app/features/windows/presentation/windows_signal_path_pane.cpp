@@ -1,0 +1,173 @@
+#include "app/features/windows/presentation/windows_signal_path_pane.h"
+
+#include "app/features/player/presentation/providers/now_playing_format_provider.h"
+#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/player/presentation/providers/track_format_provider.h"
+#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "app/features/windows/presentation/providers/windows_eq_provider.h"
+#include "app/features/windows/presentation/widgets/windows_live_on_air_panel.h"
+#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
+#include "app/l10n/app_localizations.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace torvelina {
+
+namespace style = signal_path_style;
+
+namespace {
+
+// A bare codec name is coloured by its kind; a full format line stays plain.
+std::optional<style::Gradient> sourceGradient(const QString& source) {
+    if (player::isDsdCodec(source)) return style::kGreenGradient;
+    if (player::isLosslessCodec(source)) return style::kLosslessGradient;
+    return std::nullopt;
+}
+
+}  // namespace
+
+WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("windowsSignalPathPane"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(style::kBackground));
+    setPalette(palette);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("windows-signal-path-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+
+    header_ = new QLabel(QStringLiteral("SIGNAL PATH"), content);
+    header_->setObjectName(QStringLiteral("signalPathHeader"));
+    QFont headerFont(QString::fromLatin1(style::kFamily));
+    headerFont.setPointSizeF(10);
+    headerFont.setWeight(QFont::Bold);
+    headerFont.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
+    header_->setFont(headerFont);
+    header_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(style::kGold).name()));
+    column->addWidget(header_);
+    column->addSpacing(12);
+
+    onAir_ = new WindowsLiveOnAirPanel(content);
+    onAir_->setVisible(false);
+    column->addWidget(onAir_);
+
+    auto stage = [&](const char* name, const QString& title, WindowsSignalStage::Kind kind, bool connected) {
+        if (connected) column->addWidget(new WindowsSignalConnector(content));
+        auto* widget = new WindowsSignalStage(title, kind, content);
+        widget->setObjectName(QStringLiteral("signalStage_") + QLatin1String(name));
+        column->addWidget(widget);
+        return widget;
+    };
+    source_ = stage("source", QStringLiteral("SOURCE"), WindowsSignalStage::Kind::format, false);
+    decoder_ = stage("decoder", QStringLiteral("DECODER"), WindowsSignalStage::Kind::text, true);
+    processing_ = stage("processing", QStringLiteral("PROCESSING"), WindowsSignalStage::Kind::text, true);
+    output_ = stage("output", QStringLiteral("OUTPUT"), WindowsSignalStage::Kind::text, true);
+    mixer_ = stage("mixer", QStringLiteral("SHARED MIX"), WindowsSignalStage::Kind::text, true);
+
+    column->addSpacing(14);
+    auto* divider = new QFrame(content);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(style::kDarkGold).name()));
+    column->addWidget(divider);
+    column->addSpacing(10);
+    statusColumn_ = new QVBoxLayout;
+    statusColumn_->setSpacing(4);
+    column->addLayout(statusColumn_);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    if (container_) {
+        auto changed = [this](const auto&) { refresh(); };
+        subscriptions_.push_back(container_->listen(
+            select(player::playerProvider,
+                   [](const player::PlayerState& s) {
+                       return std::make_tuple(s.currentTrack(), s.isPlaying(), s.stereoBalanceDb());
+                   }),
+            changed));
+        subscriptions_.push_back(
+            container_->listen(native_audio::windowsAudioEngineCapabilitiesProvider, changed));
+        subscriptions_.push_back(container_->listen(windowsEqProvider, changed));
+        subscriptions_.push_back(container_->listen(player::nowPlayingFormatProvider, changed));
+    }
+    refresh();
+}
+
+WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
+    WindowsSignalPathInputs in;
+    if (!container_) return in;
+    in.player = container_->read(player::playerProvider);
+    if (const auto* capabilities =
+            container_->read(native_audio::windowsAudioEngineCapabilitiesProvider).valueOrNull())
+        in.capabilities = *capabilities;
+    const WindowsEqState& eq = container_->read(windowsEqProvider);
+    const auto& plan = eq.appliedPlan();
+    in.active = eq.document().enabled() && plan && (!plan->sections.isEmpty() || plan->preampDb != 0.0);
+    in.sectionCount = plan ? int(plan->sections.size()) : 0;
+    in.dynamicState = eq.dynamicAudioState();
+    in.dynamicRequested = eq.isDynamicEqEnabled();
+    in.compressorRequested = eq.isCompressorEnabled();
+    in.gravityRequested = eq.isBassEnabled();
+    in.crystalRequested = eq.isCrystalEnabled();
+    in.reverbRequested = eq.isReverbEnabled();
+    in.fixedGainRequested = eq.isFixedGainEnabled() && eq.fixedGainDb() > 0.0;
+    if (const auto* format = container_->read(player::nowPlayingFormatProvider).valueOrNull();
+        format && !format->isRadio) {
+        const QString line = format->formatLine();
+        if (!line.isEmpty()) in.formatLine = line;
+    }
+    return in;
+}
+
+void WindowsSignalPathPane::refresh() { present(gather()); }
+
+void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
+    inputs_ = inputs;
+    view_ = windowsSignalPathView(inputs_, AppLocalizations::of(this).dacShort());
+
+    onAir_->setVisible(view_.onAir);
+    if (view_.onAir) onAir_->present(*inputs_.dynamicState);
+    source_->setValue(QStringLiteral("SOURCE"), view_.source, sourceGradient(view_.source));
+    decoder_->setValue(QStringLiteral("DECODER"), view_.decoder);
+    processing_->setValue(QStringLiteral("PROCESSING"), view_.processing);
+    output_->setValue(QStringLiteral("OUTPUT"), view_.output);
+    mixer_->setValue(
+        view_.mixerTitle, view_.mixerValue,
+        view_.mixerBypassed ? std::optional<style::Gradient>(style::kGreenGradient) : std::nullopt, 13);
+
+    while (statusLines_.size() < view_.rows.size()) {
+        auto* line = new WindowsSignalStatusLine(header_->parentWidget());
+        statusColumn_->addWidget(line);
+        statusLines_.append(line);
+    }
+    while (statusLines_.size() > view_.rows.size()) delete statusLines_.takeLast();
+    for (qsizetype i = 0; i < view_.rows.size(); ++i) {
+        statusLines_[i]->setObjectName(QStringLiteral("signalStatus_") + view_.rows[i].label);
+        statusLines_[i]->setRow(view_.rows[i]);
+    }
+}
+
+bool WindowsSignalPathPane::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) present(inputs_);
+    return QWidget::event(event);
+}
+
+}  // namespace torvelina

@@ -1,0 +1,58 @@
+#pragma once
+// The side pane's signal path tab: where the current item's sound comes from, which path
+// decodes it, what shapes it, how it leaves for the sound device, then one status row per
+// stage and the verdict. It keeps nothing of its own: every change of the player, the engine's
+// capabilities, the equalizer (which carries the engine's latest report) or the format line
+// shows the view worked out afresh from all of them.
+
+#include "app/features/windows/domain/windows_signal_path_view.h"
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace torvelina {
+
+class WindowsSignalStage;
+class WindowsSignalStatusLine;
+class WindowsLiveOnAirPanel;
+
+class WindowsSignalPathPane : public QWidget {
+    Q_OBJECT
+public:
+    // Without a container the pane shows the idle path.
+    explicit WindowsSignalPathPane(ProviderContainer* container, QWidget* parent = nullptr);
+
+    // Shows the path `inputs` describe (the container's changes come through here too).
+    void present(const WindowsSignalPathInputs& inputs);
+    const WindowsSignalPathView& view() const { return view_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    WindowsSignalPathInputs gather() const;
+    void refresh();
+
+    ProviderContainer* container_;
+    WindowsSignalPathInputs inputs_;
+    WindowsSignalPathView view_;
+    QLabel* header_;
+    WindowsLiveOnAirPanel* onAir_;
+    WindowsSignalStage* source_;
+    WindowsSignalStage* decoder_;
+    WindowsSignalStage* processing_;
+    WindowsSignalStage* output_;
+    WindowsSignalStage* mixer_;
+    QVBoxLayout* statusColumn_;
+    QList<WindowsSignalStatusLine*> statusLines_;
+    std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace torvelina
