@@ -46,6 +46,9 @@ inline constexpr MaterialIcon expandMoreRounded{"expand_more", MaterialIcon::Sty
 inline constexpr MaterialIcon equalizerRounded{"equalizer", MaterialIcon::Style::round};
 inline constexpr MaterialIcon closeRounded{"close", MaterialIcon::Style::round};
 inline constexpr MaterialIcon errorOutlineRounded{"error_outline", MaterialIcon::Style::round};
+inline constexpr MaterialIcon playlistRemoveRounded{"playlist_remove", MaterialIcon::Style::round};
+inline constexpr MaterialIcon visibilityOffOutlined{"visibility_off", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon deleteOutlineRounded{"delete_outline", MaterialIcon::Style::round};
 }  // namespace icons
 
 class MaterialIcons {
