@@ -46,8 +46,12 @@ TEST_F(TrackDeletionEndToEndTest, AConfirmedDeletionPutsTheFileInTheTrashAndTake
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return listed(program, song) && listed(program, kept); }, 60s));
-    ASSERT_TRUE(stored(program, song));
     auto& library = program.container().notifier(library::libraryProvider);
+    // A scan of our own supersedes the start-up scan, whose full pass would otherwise store the
+    // song again after it went.
+    QCoro::Task<> rescanning = library.scanMusic();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return rescanning.isReady(); }, 60s));
+    ASSERT_TRUE(stored(program, song));
     QCoro::Task<bool> marking = library.toggleFavorite(song);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return library.state().favoriteTrackIds().contains(song); }));

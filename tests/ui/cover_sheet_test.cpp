@@ -4,6 +4,7 @@
 #include "app/features/library/presentation/widgets/cover_sheet_content.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/support/drain_events.h"
+#include "tests/support/shown_child.h"
 
 #include <QDir>
 #include <QImage>
@@ -72,7 +73,7 @@ protected:
     QCoro::Task<> open(const Track& track) {
         return showCoverSheet(QPointer<QWidget>(&window_), actions(), track);
     }
-    CoverSheetContent* sheet() const { return window_.findChild<CoverSheetContent*>(); }
+    CoverSheetContent* sheet() const { return testing_support::newestShownChild<CoverSheetContent>(window_); }
     QString subtitleOf(const char* entry) const {
         return sheet()->findChild<CoverSheetEntry*>(QLatin1String(entry))->subtitle();
     }
@@ -81,7 +82,7 @@ protected:
         for (int i = 0; i < 5; ++i) testing_support::drainEvents();
     }
     QString snack() const {
-        SnackBar* shown = window_.findChild<SnackBar*>();
+        SnackBar* shown = testing_support::newestShownChild<SnackBar>(window_);
         return shown ? shown->text() : QString();
     }
 
@@ -103,7 +104,7 @@ TEST_F(CoverSheetTest, AFolderCoverReachesEveryTrackOfTheFolder) {
     auto showing = open(library_[0]);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->findChild<QLabel*>("cover-sheet-title")->text(), "Cover art");
-    EXPECT_EQ(subtitleOf("cover-sheet-folder"), "kino • 12 tracks");
+    EXPECT_EQ(subtitleOf("cover-sheet-folder"), "Kino • 12 tracks");
     EXPECT_EQ(subtitleOf("cover-sheet-album"), "Kino • Blood Type • 13 tracks");
     EXPECT_EQ(sheet()->findChild<CoverSheetEntry*>("cover-sheet-remove"), nullptr) << "no own cover yet";
 
@@ -132,7 +133,7 @@ TEST_F(CoverSheetTest, AnAlbumCoverReachesTheAlbumAcrossFolders) {
 
 TEST_F(CoverSheetTest, DismissingTheSheetOrCancellingThePickerChangesNothing) {
     auto dismissed = open(library_[0]);
-    window_.findChild<GlassBottomSheet*>()->dismiss();
+    testing_support::newestShownChild<GlassBottomSheet>(window_)->dismiss();
     for (int i = 0; i < 5; ++i) testing_support::drainEvents();
 
     picked_.reset();

@@ -2,6 +2,7 @@
 #include "app/core/localization/localization_scope.h"
 #include "app/features/library/presentation/widgets/track_menu_popup.h"
 #include "tests/support/drain_events.h"
+#include "tests/support/shown_child.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -43,7 +44,7 @@ protected:
         return showTrackContextMenu(QPointer<QWidget>(&window_), actions(), track_, window_.mapToGlobal(at),
                                     std::move(options));
     }
-    TrackMenuPopup* popup() const { return window_.findChild<TrackMenuPopup*>(); }
+    TrackMenuPopup* popup() const { return testing_support::newestShownChild<TrackMenuPopup>(window_); }
     QStringList shownEntries() const {
         QStringList names;
         for (QPushButton* b : popup()->findChildren<QPushButton*>()) names.append(b->objectName());

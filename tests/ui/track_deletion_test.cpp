@@ -1,9 +1,11 @@
 #include "app/features/library/presentation/track_deletion.h"
+#include "app/core/localization/l10n.h"
 #include "app/core/localization/localization_scope.h"
 #include "app/features/library/presentation/widgets/track_deletion_dialog.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/support/drain_events.h"
 #include "tests/support/run_task.h"
+#include "tests/support/shown_child.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,10 +34,13 @@ class TrackDeletionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window_.setTable(lookupAppLocalizations(u"en").value());
+        // Failures are told from the table in force, as notifiers tell them.
+        L10n::sync(lookupAppLocalizations(u"en").value());
         window_.resize(640, 480);
         window_.show();
         library_ = {song("/m/a.flac", "/m/a.flac", "Blood"), song("/m/b.flac", "/m/b.flac", "Star")};
     }
+    void TearDown() override { L10n::resetToStartupStateForTests(); }
 
     TrackDeletionActions actions() {
         TrackDeletionActions a;
@@ -53,14 +58,16 @@ protected:
     QCoro::Task<> start(const Track& track) {
         return confirmTrackDeletion(QPointer<QWidget>(&window_), actions(), track);
     }
-    TrackDeletionDialog* dialog() const { return window_.findChild<TrackDeletionDialog*>(); }
+    TrackDeletionDialog* dialog() const {
+        return testing_support::newestShownChild<TrackDeletionDialog>(window_);
+    }
     QString body() const { return dialog()->findChild<QLabel*>("track-deletion-body")->text(); }
     void click(const char* name) {
         QTest::mouseClick(dialog()->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
         testing_support::drainEvents();
     }
     QString snack() const {
-        SnackBar* shown = window_.findChild<SnackBar*>();
+        SnackBar* shown = testing_support::newestShownChild<SnackBar>(window_);
         return shown ? shown->text() : QString();
     }
 
@@ -125,7 +132,7 @@ TEST_F(TrackDeletionTest, AFailureKeepsTheQueueAndNamesWhatHappened) {
     }
     EXPECT_TRUE(dequeued_.isEmpty());
     result_ = {MediaFileDeleteStatus::cancelled, std::nullopt};
-    delete window_.findChild<SnackBar*>();
+    for (SnackBar* shown : window_.findChildren<SnackBar*>()) shown->hide();
     auto cancelled = start(library_[0]);
     click("track-deletion-confirm");
     EXPECT_EQ(snack(), "") << "a cancelled deletion shows nothing";

@@ -78,7 +78,7 @@ QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, CoverSheetActions actions
     const QString albumKey = CoverOverrides::albumKey(track);
 
     const QList<Track> before = actions.libraryTracks();
-    const AppLocalizations& l10n = L10n::current();
+    const AppLocalizations& l10n = AppLocalizations::of(screen);
     const QString dot = QStringLiteral(" • ");
     CoverSheetContent::Texts texts;
     texts.folderSubtitle =
@@ -88,9 +88,9 @@ QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, CoverSheetActions actions
         track.artist + dot + track.album + dot +
         l10n.tracksCountPlain(localWithKey(before, albumKey, CoverOverrides::albumKey).size());
     texts.offersRemoval = overrides->forTrack(track).has_value();
-    QFuture<QVariant> closing =
-        showGlassBottomSheet(screen, SkinScope::of(screen), [texts](GlassBottomSheet& sheet) -> QWidget* {
-            auto* content = new CoverSheetContent(texts, &sheet);
+    QFuture<QVariant> closing = showGlassBottomSheet(
+        screen, SkinScope::of(screen), [&l10n, texts](GlassBottomSheet& sheet) -> QWidget* {
+            auto* content = new CoverSheetContent(l10n, texts, &sheet);
             QObject::connect(content, &CoverSheetContent::chosen, &sheet,
                              [&sheet](const QString& value) { sheet.close(QVariant(value)); });
             return content;
@@ -120,7 +120,7 @@ QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, CoverSheetActions actions
     const bool forFolder = chosen == CoverSheetContent::kFolder;
     if (!forFolder && chosen != CoverSheetContent::kAlbum) co_return;
 
-    auto picking = actions.pickImage(screen, L10n::current().coverSheetTitle());
+    auto picking = actions.pickImage(screen, AppLocalizations::of(screen).coverSheetTitle());
     const std::optional<QString> picked = co_await picking;
     if (!picked || picked->isEmpty() || !screen) co_return;
     const Result<QString> copied = overrides->importImage(*picked);
@@ -141,7 +141,8 @@ QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, CoverSheetActions actions
     }
     actions.applyCoverOverrides();
     actions.updateAlbumArtwork(copied.value(), ids);
-    if (screen) SnackBar::show(screen, L10n::current().coverApplied(ids.size()), kCoverSnackDuration);
+    if (screen)
+        SnackBar::show(screen, AppLocalizations::of(screen).coverApplied(ids.size()), kCoverSnackDuration);
 }
 
 }  // namespace torvelina::library

@@ -59,7 +59,7 @@ QCoro::Task<> showTrackContextMenu(QPointer<QWidget> screen, TrackMenuActions ac
     // Without a size there is nowhere to place the menu.
     if (!layer || layer->size().isEmpty()) co_return;
     const PlayerSkin& skin = SkinScope::of(screen);
-    const AppLocalizations& l10n = L10n::current();
+    const AppLocalizations& l10n = AppLocalizations::of(screen);
     const QColor red = QColor::fromRgba(TorvelinaColors::error);
 
     QList<TrackMenuPopup::Entry> entries;

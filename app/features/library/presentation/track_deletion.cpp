@@ -72,7 +72,7 @@ QCoro::Task<> confirmTrackDeletion(QPointer<QWidget> screen, TrackDeletionAction
                 co_await removing;
             }
             if (!screen) co_return;
-            const AppLocalizations& l10n = L10n::current();
+            const AppLocalizations& l10n = AppLocalizations::of(screen);
             // Say so when the file had already gone: nothing went to the Trash.
             const QString text = result.status == MediaFileDeleteStatus::deleted
                                      ? l10n.trackDeletedFromDevice(track.title)

@@ -385,7 +385,7 @@ QCoro::Task<Result<void>> LibraryNotifier::hideTracksFromLibrary(QList<Track> tr
     QMap<QString, QString> hidden = savedHiddenTracks(*deps_.preferences);
     QSet<QString> ids;
     for (const Track& track : tracks) {
-        hidden.insert(track.filePath.toLower(), track.album);
+        hidden.insert(pathKey(track.filePath), track.album);
         ids.insert(track.id);
     }
     if (auto saved = saveHiddenTracks(hidden); !saved) co_return saved;
@@ -405,7 +405,7 @@ QCoro::Task<Result<void>> LibraryNotifier::hideTracksFromLibrary(QList<Track> tr
 QCoro::Task<Result<void>> LibraryNotifier::unhideTrackFromLibrary(QString path) {
     auto alive = keepAlive();
     QMap<QString, QString> hidden = savedHiddenTracks(*deps_.preferences);
-    hidden.remove(path.toLower());
+    hidden.remove(pathKey(path));
     if (auto saved = saveHiddenTracks(hidden); !saved) co_return saved;
     auto scanning = scanMusic();
     co_await scanning;

@@ -88,6 +88,7 @@ public:
     // Leaves the tracks' files out of every scan from now on and drops the tracks from the
     // library, the track box, the favourites and the playlists. A failed write ends it there.
     QCoro::Task<Result<void>> hideTracksFromLibrary(QList<player::Track> tracks);
+    // Hidden paths compare as the scanner compares them (exactly: Linux names are case-sensitive).
     // Takes the path (or every path of the album, letter case counting) off the hidden list and
     // rescans; the tracks come back, though not into the playlists and favourites they left.
     QCoro::Task<Result<void>> unhideTrackFromLibrary(QString path);

@@ -37,9 +37,9 @@ void CoverSheetEntry::resizeEvent(QResizeEvent* event) {
     subtitleLabel_->setText(subtitleLabel_->fontMetrics().elidedText(subtitle_, Qt::ElideRight, room));
 }
 
-CoverSheetContent::CoverSheetContent(const Texts& texts, QWidget* parent) : QWidget(parent) {
+CoverSheetContent::CoverSheetContent(const AppLocalizations& l10n, const Texts& texts, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("cover-sheet"));
-    const AppLocalizations& l10n = L10n::current();
     const PlayerSkin& skin = SkinScope::of(parent ? parent : this);
     setStyleSheet(
         QStringLiteral("QLabel { color: %1; } #cover-sheet-entry-subtitle { color: %2; } "

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class AppLocalizations;
 
 namespace torvelina::library {
 
@@ -38,7 +39,7 @@ public:
     static inline const QString kAlbum = QStringLiteral("album");
     static inline const QString kRemove = QStringLiteral("remove");
 
-    explicit CoverSheetContent(const Texts& texts, QWidget* parent = nullptr);
+    CoverSheetContent(const AppLocalizations& l10n, const Texts& texts, QWidget* parent = nullptr);
 
 signals:
     void chosen(const QString& value);

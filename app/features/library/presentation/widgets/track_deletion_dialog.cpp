@@ -28,8 +28,8 @@ QString songLine(const player::Track& track) {
 }
 
 // The song, or the image file and all of its songs: the user sees everything that will go.
-QString questionBody(const player::Track& track, const QList<player::Track>& songsOfFile) {
-    const AppLocalizations& l10n = L10n::current();
+QString questionBody(const AppLocalizations& l10n, const player::Track& track,
+                     const QList<player::Track>& songsOfFile) {
     if (songsOfFile.size() <= 1) {
         return songLine(track) + QStringLiteral("<br><br>") + escaped(l10n.deleteToRecycleBinBody());
     }
@@ -54,7 +54,7 @@ TrackDeletionDialog::TrackDeletionDialog(const player::Track& track, const QList
     const QColor red = QColor::fromRgba(TorvelinaColors::error);
     QColor border = red;
     border.setAlphaF(0.45);
-    const AppLocalizations& l10n = L10n::current();
+    const AppLocalizations& l10n = AppLocalizations::of(parent ? parent : this);
 
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("track-deletion-panel"));
@@ -72,7 +72,7 @@ TrackDeletionDialog::TrackDeletionDialog(const player::Track& track, const QList
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 600;").arg(red.name()));
     layout->addWidget(title);
 
-    auto* body = new QLabel(questionBody(track, songsOfFile), panel_);
+    auto* body = new QLabel(questionBody(l10n, track, songsOfFile), panel_);
     body->setObjectName(QStringLiteral("track-deletion-body"));
     body->setTextFormat(Qt::RichText);
     body->setWordWrap(true);

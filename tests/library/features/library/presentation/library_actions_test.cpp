@@ -11,6 +11,7 @@
 #include "tests/app/support/box_test_support.h"
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/library/support/test_scanner_environment.h"
 #include "tests/support/run_task.h"
 #include "tests/support/unchangeable_folder.h"
 
@@ -62,12 +63,7 @@ protected:
 
     // A notifier over the real folder, scanned once.
     std::shared_ptr<LibraryNotifier> scanned() {
-        ScannerEnvironment env;
-        env.supportDirectory = path("support");
-        env.temporaryDirectory = path("tmp");
-        env.currentDirectory = dir_.path();
-        env.defaultRoots = {path("no-default-music")};
-        env.unknownNames = [] { return UnknownNames{"Unknown artist", "Unknown album", "Unknown track"}; };
+        const ScannerEnvironment env = testing::scannerEnvironmentIn(QDir(dir_.path()));
         scanner_ = std::make_shared<LocalMusicScanner>(savedDesktopMusicFiles(*preferences_),
                                                        savedDesktopMusicFolders(*preferences_),
                                                        savedHiddenTracks(*preferences_).keys(), true, env);
@@ -147,8 +143,8 @@ TEST_F(LibraryActionsTest, SearchIgnoresLetterCaseAndClearsBothFields) {
     EXPECT_EQ(notifier->state().searchQuery(), "KINO");
     EXPECT_EQ(idsOf(notifier->state().searchResults()), (QStringList{blood(), star()}));
 
-    notifier->search(" blood");
-    EXPECT_EQ(notifier->state().searchQuery(), " blood") << "the query is kept as typed";
+    notifier->search("blood ");
+    EXPECT_EQ(notifier->state().searchQuery(), "blood ") << "the query is kept as typed";
     EXPECT_EQ(idsOf(notifier->state().searchResults()), QStringList{blood()});
 
     notifier->search("");
@@ -169,7 +165,7 @@ TEST_F(LibraryActionsTest, HiddenTracksLeaveEverythingAndStayOutOfLaterScans) {
         runTask(notifier->hideTracksFromLibrary({listed(*notifier, blood()), listed(*notifier, star())}));
 
     ASSERT_TRUE(hidden.ok()) << hidden.errorMessage();
-    const QMap<QString, QString> expected{{blood().toLower(), "Blood"}, {star().toLower(), "Blood"}};
+    const QMap<QString, QString> expected{{blood(), "Blood"}, {star(), "Blood"}};
     EXPECT_EQ(savedHiddenTracks(*preferences_), expected);
     EXPECT_EQ(publishedHidden_, expected);
     EXPECT_EQ(idsOf(notifier->state().tracks()), QStringList{song()});
@@ -200,10 +196,13 @@ TEST_F(LibraryActionsTest, UnhidingAnAlbumMatchesItsNameExactlyAndRescansEitherW
     EXPECT_TRUE(savedHiddenTracks(*preferences_).isEmpty());
 }
 
-TEST_F(LibraryActionsTest, UnhidingATrackGoesByItsPathInAnyLetterCase) {
+TEST_F(LibraryActionsTest, UnhidingATrackGoesByItsExactPath) {
     auto notifier = scanned();
     ASSERT_TRUE(runTask(notifier->hideTracksFromLibrary({listed(*notifier, song())})).ok());
     ASSERT_TRUE(runTask(notifier->unhideTrackFromLibrary(song().toUpper())).ok());
+    EXPECT_EQ(idsOf(notifier->state().tracks()), (QStringList{blood(), star()}))
+        << "another spelling is another file";
+    ASSERT_TRUE(runTask(notifier->unhideTrackFromLibrary(song())).ok());
     EXPECT_EQ(idsOf(notifier->state().tracks()), (QStringList{blood(), star(), song()}));
 }
 
