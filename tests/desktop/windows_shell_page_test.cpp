@@ -111,6 +111,15 @@ TEST_F(WindowsShellPageTest, NavigationIsCompactBelow1080AndTheSidePaneComesAt12
     EXPECT_TRUE(shell->sidePane()->isVisible());
 }
 
+TEST_F(WindowsShellPageTest, AWindowMadeNarrowGetsCompactButtonsThatFitThePane) {
+    showAt(1920);
+    showAt(1000);
+    settle();
+    for (const auto& destination : windowsNavigationDestinations())
+        EXPECT_LE(shell->navigationPane()->button(destination.section)->width(),
+                  shell->navigationPane()->width());
+}
+
 TEST_F(WindowsShellPageTest, NavigationButtonsWriteTheSharedIndex) {
     showAt(1920);
     shell->navigationPane()->button(WindowsSection::radio)->click();

@@ -14,6 +14,7 @@
 #include "app/features/windows/presentation/windows_waveform_seek_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/screenshot_dir.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDir>
@@ -25,15 +26,6 @@ namespace torvelina::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The harness's folder for kept screenshots when one is named, else the build's.
-QString shotDir() {
-    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
-    const QString dir =
-        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -83,7 +75,7 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
         InProcessProgram::waitUntil([] { return false; }, 300ms);
         const QImage image = program.screenshot();
         EXPECT_EQ(image.size(), size);
-        EXPECT_TRUE(image.save(shotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
     // The playing album open in the library pane.
     auto* pane = program.find<WindowsLibraryPane>(QStringLiteral("windowsLibraryPane"));

@@ -88,7 +88,12 @@ void WindowsNavigationButton::setLook(bool compact, bool selected) {
     setAccessibleName(label);
     // The compact form shows the label as the tooltip only.
     setToolTip(compact ? label : QString());
-    compact_ = compact;
+    if (compact != compact_) {
+        compact_ = compact;
+        // The size hint changed: without this a window made narrow keeps the wide buttons, and
+        // the compact icons, centred in them, fall outside the pane.
+        updateGeometry();
+    }
     if (selected != selected_) {
         selected_ = selected;
         fade_.stop();

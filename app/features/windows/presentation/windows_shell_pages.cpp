@@ -1,6 +1,7 @@
 #include "app/features/windows/presentation/windows_shell_pages.h"
 
 #include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/features/windows/presentation/windows_equalizer_stand_in.h"
 #include "app/features/windows/presentation/windows_library_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
@@ -13,11 +14,14 @@ QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* contai
         settings->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
         return settings;
     }
+    if (section == WindowsSection::equalizer) {
+        auto* equalizer = new WindowsEqualizerStandIn(container);
+        equalizer->setObjectName(QString::fromLatin1(kWindowsEqualizerSurface));
+        return equalizer;
+    }
     auto* page =
         new PlaceholderPage([section](const AppLocalizations& t) { return windowsSectionLabel(t, section); });
-    page->setObjectName(section == WindowsSection::equalizer
-                            ? QString::fromLatin1(kWindowsEqualizerSurface)
-                            : QStringLiteral("page_") + windowsSectionName(section));
+    page->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
     return page;
 }
 

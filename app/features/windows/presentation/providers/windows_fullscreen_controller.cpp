@@ -1,8 +1,10 @@
 #include "app/features/windows/presentation/providers/windows_fullscreen_controller.h"
 
+#include "app/features/windows/presentation/next_rendered_frame.h"
 #include "platform/state/async_tasks.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace torvelina {
 
@@ -17,18 +19,37 @@ QCoro::Task<bool> finished(QCoro::Task<> task) {
 
 WindowsFullscreenController::WindowsFullscreenController(Dependencies dependencies)
     : Notifier(false), deps_(std::move(dependencies)) {
-    if (!deps_.coordinator) deps_.coordinator = std::make_shared<SerialChain>();
+    if (!deps_.coordinator) deps_.coordinator = std::make_shared<WindowsFullscreenTransitionCoordinator>();
     if (!deps_.service) deps_.service = std::make_shared<const WindowsWindowModeService>(nullptr);
 }
 
-void WindowsFullscreenController::setFullscreen(bool target) {
+WindowsFullscreenTransition WindowsFullscreenController::completedTransition() {
+    WindowsFullscreenTransition done;
+    done.complete();
+    return done;
+}
+
+WindowsFullscreenTransition WindowsFullscreenController::setFullscreen(bool target) {
     // The same wish again joins the change already queued for it.
-    if (target == wanted_) return;
+    if (target == wanted_) return last_;
     wanted_ = target;
     const std::uint64_t generation = ++generation_;
+    WindowsFullscreenTransition done;
+    last_ = done;
     auto self = std::static_pointer_cast<WindowsFullscreenController>(keepAlive());
-    startDetached(deps_.coordinator->run(&WindowsFullscreenController::transition, self, target, generation),
-                  "changing the fullscreen mode");
+    auto step = [self, target, generation] { return transition(self, target, generation); };
+    startDetached(finish(deps_.coordinator->run(std::move(step)), done), "changing the fullscreen mode");
+    return done;
+}
+
+QCoro::Task<> WindowsFullscreenController::finish(QCoro::Task<> run, WindowsFullscreenTransition done) {
+    try {
+        co_await run;
+    } catch (...) {
+        done.fail(std::current_exception());
+        throw;  // logged: the callers of the shell do not wait for it
+    }
+    done.complete();
 }
 
 bool WindowsFullscreenController::changesWindow() const {
@@ -41,11 +62,12 @@ void WindowsFullscreenController::suspend(bool on) const {
 }
 
 QCoro::Task<> WindowsFullscreenController::waitForSettledLayout() const {
-    // Without a frame waiter: the next turn of the event loop, after the pending layout and paint.
-    auto frame = deps_.nextFrame ? deps_.nextFrame() : delay(std::chrono::milliseconds(0));
-    auto settled = withTimeout(finished(std::move(frame)), kSettleLimit);
+    auto frame = deps_.nextFrame ? deps_.nextFrame() : nextRenderedFrame();
+    auto settled = withTimeout(finished(std::move(frame)), deps_.settleLimit);
     const std::optional<bool> done = co_await settled;
-    if (!done) throw std::runtime_error("Fullscreen: the layout did not settle within 2 s");
+    if (!done)
+        throw std::runtime_error("Fullscreen: the layout did not settle within " +
+                                 std::to_string(deps_.settleLimit.count()) + " ms");
 }
 
 QCoro::Task<> WindowsFullscreenController::transition(std::shared_ptr<WindowsFullscreenController> self,
@@ -117,7 +139,11 @@ QCoro::Task<> WindowsFullscreenController::transition(std::shared_ptr<WindowsFul
         }
     }
     self->setState(self->applied_);
-    if (self->generation_ == generation) self->wanted_ = self->applied_;
+    if (self->generation_ == generation) {
+        // The next toggle starts from what is really shown.
+        self->wanted_ = self->applied_;
+        self->last_ = completedTransition();
+    }
     self->suspend(false);
     std::rethrow_exception(failure);
 }

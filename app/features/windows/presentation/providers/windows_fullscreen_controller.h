@@ -6,9 +6,10 @@
 // requests only the latest does any work, and a failed change is undone on the host and in the
 // published state. While a change runs, animated views are told to hold back.
 
+#include "app/audio_player/completer.h"
 #include "app/features/windows/data/windows_window_mode_service.h"
+#include "app/features/windows/presentation/providers/windows_fullscreen_transition_coordinator.h"
 #include "platform/state/notifier.h"
-#include "platform/state/serial_chain.h"
 
 #include <QCoroTask>
 
@@ -16,6 +17,9 @@
 #include <memory>
 
 namespace torvelina {
+
+// The end of one fullscreen change: awaited by as many as like, failing with the host's error.
+using WindowsFullscreenTransition = audio::Completer<>;
 
 class WindowsFullscreenController : public Notifier<bool> {
 public:
@@ -25,25 +29,26 @@ public:
     struct Dependencies {
         Mode mode = Mode::application;
         std::shared_ptr<const WindowsWindowModeService> service;
-        std::shared_ptr<SerialChain> coordinator;  // shared by both modes
+        std::shared_ptr<WindowsFullscreenTransitionCoordinator> coordinator;  // shared by both modes
         std::function<void(bool)> setVisualsSuspended;
         std::function<bool()> applicationFullscreen;  // EQ mode: whether the window already is
-        FrameWaiter nextFrame;                        // none: the next turn of the event loop
+        FrameWaiter nextFrame;                        // none: the windows' next rendered frame
+        // A layout that has not settled by then counts as a failed change.
+        std::chrono::milliseconds settleLimit{2000};
     };
-
-    // A layout that has not settled by then counts as a failed change.
-    static constexpr std::chrono::milliseconds kSettleLimit{2000};
 
     explicit WindowsFullscreenController(Dependencies dependencies);
 
-    // Starts the change towards `target`; nobody waits for it (a failure is logged).
-    void setFullscreen(bool target);
-    void toggle() { setFullscreen(!wanted_); }
+    // Starts the change towards `target` and returns its end; the same wish again returns the
+    // change already queued for it. Callers need not wait: a failure nobody awaits is logged.
+    WindowsFullscreenTransition setFullscreen(bool target);
+    WindowsFullscreenTransition toggle() { return setFullscreen(!wanted_); }
 
     bool wanted() const { return wanted_; }
     bool applied() const { return applied_; }
 
 private:
+    static QCoro::Task<> finish(QCoro::Task<> run, WindowsFullscreenTransition done);
     static QCoro::Task<> transition(std::shared_ptr<WindowsFullscreenController> self, bool target,
                                     std::uint64_t generation);
     QCoro::Task<> waitForSettledLayout() const;
@@ -54,6 +59,9 @@ private:
     bool wanted_ = false;
     bool applied_ = false;
     std::uint64_t generation_ = 0;
+    WindowsFullscreenTransition last_ = completedTransition();
+
+    static WindowsFullscreenTransition completedTransition();
 };
 
 }  // namespace torvelina

@@ -15,8 +15,10 @@ inline const Provider<std::shared_ptr<const WindowsWindowModeService>> windowsWi
         return std::make_shared<const WindowsWindowModeService>(ref.read(binaryMessengerProvider));
     }};
 
-inline const Provider<std::shared_ptr<SerialChain>> windowsFullscreenTransitionCoordinatorProvider{
-    "windowsFullscreenTransitionCoordinator", [](Ref&) { return std::make_shared<SerialChain>(); }};
+inline const Provider<std::shared_ptr<WindowsFullscreenTransitionCoordinator>>
+    windowsFullscreenTransitionCoordinatorProvider{
+        "windowsFullscreenTransitionCoordinator",
+        [](Ref&) { return std::make_shared<WindowsFullscreenTransitionCoordinator>(); }};
 
 inline const StateProvider<bool> windowsFullscreenVisualsSuspendedProvider{
     "windowsFullscreenVisualsSuspended", false};

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the fullscreen changes of both modes one at a time, in request order. A failed change
+// never blocks the next one; its error reaches the one who asked for it.
+
+#include "platform/state/serial_chain.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace torvelina {
+
+class WindowsFullscreenTransitionCoordinator {
+public:
+    using Task = std::function<QCoro::Task<>()>;
+
+    QCoro::Task<> run(Task task);
+
+private:
+    static QCoro::Task<> afterThisTurn(Task task);
+
+    SerialChain chain_;
+};
+
+}  // namespace torvelina

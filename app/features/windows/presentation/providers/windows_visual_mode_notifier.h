@@ -1,0 +1,27 @@
+#pragma once
+// How much animation the desktop equalizer page shows, kept across restarts under
+// "windows_eq_visual_mode" (the mode's index). A change is published first and written
+// afterwards, so the page follows at once; an equal mode writes nothing.
+
+#include "app/core/storage/preferences_store.h"
+#include "app/features/smart_eq/domain/eq_visual_mode.h"
+#include "platform/state/notifier.h"
+
+#include <memory>
+
+namespace torvelina {
+
+class WindowsVisualModeNotifier : public Notifier<EqVisualMode> {
+public:
+    explicit WindowsVisualModeNotifier(std::shared_ptr<PreferencesStore> preferences);
+
+    void set(EqVisualMode mode);
+    void cycle() { set(nextEqVisualMode(state())); }
+
+    static EqVisualMode read(const PreferencesStore* preferences);
+
+private:
+    std::shared_ptr<PreferencesStore> preferences_;
+};
+
+}  // namespace torvelina

@@ -1,0 +1,19 @@
+#pragma once
+// Where the cases that take screenshots keep them: the folder TORVELINA_E2E_SCREENSHOTS names,
+// else <build>/screenshots.
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+namespace torvelina::e2e {
+
+inline QString screenshotDir() {
+    const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
+    const QString dir =
+        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace torvelina::e2e
