@@ -57,6 +57,9 @@ inline constexpr MaterialIcon boltRounded{"bolt", MaterialIcon::Style::round};
 inline constexpr MaterialIcon insightsRounded{"insights", MaterialIcon::Style::round};
 inline constexpr MaterialIcon favoriteRounded{"favorite", MaterialIcon::Style::round};
 inline constexpr MaterialIcon favoriteBorderRounded{"favorite_border", MaterialIcon::Style::round};
+inline constexpr MaterialIcon playlistRemoveRounded{"playlist_remove", MaterialIcon::Style::round};
+inline constexpr MaterialIcon visibilityOffOutlined{"visibility_off", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon deleteOutlineRounded{"delete_outline", MaterialIcon::Style::round};
 }  // namespace icons
 
 class MaterialIcons {

@@ -12,21 +12,24 @@ constexpr int kMargin = 16;
 constexpr int kMaximumWidth = 560;
 }  // namespace
 
-SnackBar* SnackBar::show(QWidget* context, const QString& text, std::chrono::milliseconds duration) {
+SnackBar* SnackBar::show(QWidget* context, const QString& text, std::chrono::milliseconds duration,
+                         std::optional<QColor> background) {
     QWidget* window = context ? context->window() : nullptr;
     if (!window) return nullptr;
     for (SnackBar* shown : window->findChildren<SnackBar*>(Qt::FindDirectChildrenOnly)) shown->deleteLater();
-    return new SnackBar(window, text, duration);
+    return new SnackBar(window, text, duration, background);
 }
 
-SnackBar::SnackBar(QWidget* window, const QString& text, std::chrono::milliseconds duration)
+SnackBar::SnackBar(QWidget* window, const QString& text, std::chrono::milliseconds duration,
+                   std::optional<QColor> background)
     : QLabel(text, window), duration_(duration) {
     setObjectName(QStringLiteral("snackBar"));
     setWordWrap(true);
     const PlayerSkin& skin = SkinScope::of(window);
-    setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
-                                 "padding: 12px 16px; font-size: 14px;")
-                      .arg(skin.surface.name(), skin.textPrimary.name(), skin.border.name()));
+    setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+                       "padding: 12px 16px; font-size: 14px;")
+            .arg(background.value_or(skin.surface).name(), skin.textPrimary.name(), skin.border.name()));
     window->installEventFilter(this);
     place();
     QLabel::show();

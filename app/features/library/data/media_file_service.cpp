@@ -1,31 +1,28 @@
 #include "app/features/library/data/media_file_service.h"
 
-#include <QFile>
+#include "app/features/library/data/files/desktop_trash.h"
+
 #include <QFileInfo>
 
 namespace torvelina {
 
-bool moveFileToWindowsRecycleBin(const QString& absolutePath, QString* errorText, bool* permissionDenied) {
-    QFile file(absolutePath);
-    if (file.moveToTrash()) return true;
-    if (errorText) *errorText = file.errorString();
-    if (permissionDenied) {
-        const QFileInfo dir(QFileInfo(absolutePath).absolutePath());
-        *permissionDenied = file.error() == QFileDevice::PermissionsError || !dir.isWritable();
-    }
-    return false;
-}
-
 MediaFileDeleteResult MediaFileService::deleteAudio(const player::Track& track) const {
     const QFileInfo info(track.filePath);
     if (track.filePath.isEmpty() || !info.exists()) return {MediaFileDeleteStatus::notFound, std::nullopt};
-    QString error;
-    bool permissionDenied = false;
-    if (moveFileToWindowsRecycleBin(info.absoluteFilePath(), &error, &permissionDenied)) {
-        return {MediaFileDeleteStatus::deleted, std::nullopt};
+    const Result<QString> trashed = DesktopTrash::home().trash(info.absoluteFilePath());
+    if (trashed) return {MediaFileDeleteStatus::deleted, std::nullopt};
+    const QString message = QString::fromStdString(trashed.errorMessage());
+    switch (trashFailureOf(trashed.error())) {
+        case TrashFailure::fileGone:
+            return {MediaFileDeleteStatus::notFound, std::nullopt};  // gone between the look and the move
+        case TrashFailure::permissionDenied:
+            return {MediaFileDeleteStatus::permissionDenied, message};
+        case TrashFailure::trashUnavailable:
+            return {MediaFileDeleteStatus::trashUnavailable, message};
+        case TrashFailure::other:
+            break;
     }
-    if (permissionDenied) return {MediaFileDeleteStatus::permissionDenied, error};
-    return {MediaFileDeleteStatus::failed, error.isEmpty() ? std::nullopt : std::optional<QString>(error)};
+    return {MediaFileDeleteStatus::failed, message};
 }
 
 std::optional<QDateTime> MediaFileService::dateAdded(const QString&) const { return std::nullopt; }

@@ -1,5 +1,5 @@
 #pragma once
-// Deleting a library file: it goes to the desktop trash, where the user can restore it. The
+// Deleting a library file: it goes to the desktop Trash, where the user can restore it. The
 // outcome is reported as a status, never thrown.
 
 #include "app/features/player/domain/entities/track.h"
@@ -11,7 +11,15 @@
 
 namespace torvelina {
 
-enum class MediaFileDeleteStatus { deleted, notFound, permissionDenied, failed, cancelled };
+enum class MediaFileDeleteStatus {
+    deleted,           // the file is in the Trash
+    notFound,          // there was no file (any more)
+    cancelled,         // the user cancelled; the desktop never asks
+    permissionDenied,  // the file system refused the move
+    failed,
+    unavailable,       // a device that cannot delete files; not the desktop
+    trashUnavailable,  // no usable Trash for this file (another drive); the file stays
+};
 
 struct MediaFileDeleteResult {
     MediaFileDeleteStatus status = MediaFileDeleteStatus::failed;
@@ -19,13 +27,9 @@ struct MediaFileDeleteResult {
     bool operator==(const MediaFileDeleteResult&) const = default;
 };
 
-// Moves the file at an absolute path to the trash (the freedesktop.org trash here, standing in
-// for the recycle bin). True only when the file went there.
-bool moveFileToWindowsRecycleBin(const QString& absolutePath, QString* errorText = nullptr,
-                                 bool* permissionDenied = nullptr);
-
 class MediaFileService {
 public:
+    // Moves the track's file to the Trash of the current home.
     MediaFileDeleteResult deleteAudio(const player::Track& track) const;
     std::optional<QDateTime> dateAdded(const QString& path) const;  // never known on the desktop
     bool openFolder(const QString& path) const;                     // not offered on the desktop

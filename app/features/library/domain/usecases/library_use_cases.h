@@ -1,5 +1,5 @@
 #pragma once
-// The three ways the library notifier reaches the track repository.
+// The four ways the library notifier reaches the track repository.
 
 #include "app/features/library/domain/library_repository.h"
 
@@ -38,6 +38,16 @@ public:
         if (query.isEmpty()) return {};
         return repository_->searchTracks(query);
     }
+
+private:
+    std::shared_ptr<LibraryRepository> repository_;
+};
+
+class DeleteTrack {
+public:
+    explicit DeleteTrack(std::shared_ptr<LibraryRepository> repository)
+        : repository_(std::move(repository)) {}
+    Result<void> call(const QString& id) const { return repository_->deleteTrack(id); }
 
 private:
     std::shared_ptr<LibraryRepository> repository_;

@@ -5,6 +5,8 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/features/library/data/library_console.h"
 #include "app/features/library/domain/library_path.h"
+#include "app/features/library/presentation/delete_status_texts.h"
+#include "app/features/library/presentation/providers/library_preferences.h"
 
 #include <QFileInfo>
 
@@ -305,7 +307,13 @@ QCoro::Task<> LibraryNotifier::cascadeRemoveTrackIds(QSet<QString> ids) {
         publish({.favoriteTrackIds = kept});
         if (!saveFavorites()) Log::warning(QStringLiteral("Library favourites could not be stored"));
     }
-    if (!deps_.playlists) co_return;
+    auto cleaning = removeFromPlaylists(std::move(ids));
+    co_await cleaning;
+}
+
+QCoro::Task<> LibraryNotifier::removeFromPlaylists(QSet<QString> ids) {
+    auto alive = keepAlive();
+    if (!deps_.playlists || ids.isEmpty()) co_return;
     try {
         auto reading = deps_.playlists->getAllPlaylists();
         const QList<player::Playlist> playlists = co_await reading;
@@ -324,6 +332,147 @@ QCoro::Task<> LibraryNotifier::cascadeRemoveTrackIds(QSet<QString> ids) {
         co_return;
     }
     if (deps_.reloadPlaylists) deps_.reloadPlaylists();
+}
+
+QCoro::Task<bool> LibraryNotifier::toggleFavorite(QString trackId) {
+    auto alive = keepAlive();
+    const bool wasFavorite = state().favoriteTrackIds().contains(trackId);
+    QStringList ids = state().favoriteTrackIds().ids();
+    if (wasFavorite) {
+        ids.removeAll(trackId);
+    } else {
+        ids.append(trackId);
+    }
+    publish({.favoriteTrackIds = OrderedIdSet(ids)});
+    if (!saveFavorites()) Log::warning(QStringLiteral("Library favourites could not be stored"));
+    co_return !wasFavorite;
+}
+
+void LibraryNotifier::toggleFavoritesFilter() {
+    publish({.showFavoritesOnly = !state().showFavoritesOnly()});
+}
+
+void LibraryNotifier::search(const QString& query) {
+    publish({.searchQuery = query});
+    if (query.isEmpty()) {
+        publish({.searchResults = QList<Track>()});
+        return;
+    }
+    try {
+        publish({.searchResults = deps_.searchTracks->call(query)});
+    } catch (const std::exception& e) {
+        const AppLocalizations& l10n = L10n::current();
+        publish({.errorMessage = l10n.errWithDetails(l10n.errSearch(), errorText(e))});
+    }
+}
+
+void LibraryNotifier::clearSearch() { publish({.searchResults = QList<Track>(), .searchQuery = QString()}); }
+
+Result<void> LibraryNotifier::saveHiddenTracks(const QMap<QString, QString>& hidden) {
+    nlohmann::json object = nlohmann::json::object();
+    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
+        object[it.key().toStdString()] = it.value().toStdString();
+    }
+    if (!deps_.preferences->setString(prefs::desktopHiddenTrackPathsV1.key(),
+                                      QString::fromStdString(object.dump()))) {
+        return Result<void>::failure("the hidden tracks could not be stored");
+    }
+    deps_.scanner->setHiddenPaths(hidden.keys());
+    if (deps_.publishHiddenTracks) deps_.publishHiddenTracks(hidden);
+    return {};
+}
+
+QCoro::Task<Result<void>> LibraryNotifier::hideTracksFromLibrary(QList<Track> tracks) {
+    auto alive = keepAlive();
+    if (tracks.isEmpty()) co_return Result<void>();
+    QMap<QString, QString> hidden = savedHiddenTracks(*deps_.preferences);
+    QSet<QString> ids;
+    for (const Track& track : tracks) {
+        hidden.insert(pathKey(track.filePath), track.album);
+        ids.insert(track.id);
+    }
+    if (auto saved = saveHiddenTracks(hidden); !saved) co_return saved;
+    QList<Track> kept;
+    for (const Track& track : state().tracks()) {
+        if (!ids.contains(track.id)) kept.append(track);
+    }
+    publish({.tracks = std::move(kept)});
+    for (const Track& track : tracks) {
+        if (auto deleted = deps_.deleteTrack->call(track.id); !deleted) co_return deleted;
+    }
+    auto cascading = cascadeRemoveTrackIds(std::move(ids));
+    co_await cascading;
+    co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> LibraryNotifier::unhideTrackFromLibrary(QString path) {
+    auto alive = keepAlive();
+    QMap<QString, QString> hidden = savedHiddenTracks(*deps_.preferences);
+    hidden.remove(pathKey(path));
+    if (auto saved = saveHiddenTracks(hidden); !saved) co_return saved;
+    auto scanning = scanMusic();
+    co_await scanning;
+    co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> LibraryNotifier::unhideAlbumFromLibrary(QString album) {
+    auto alive = keepAlive();
+    QMap<QString, QString> hidden = savedHiddenTracks(*deps_.preferences);
+    hidden.removeIf([&album](const auto& entry) { return entry.value() == album; });
+    if (auto saved = saveHiddenTracks(hidden); !saved) co_return saved;
+    auto scanning = scanMusic();
+    co_await scanning;
+    co_return Result<void>();
+}
+
+QCoro::Task<MediaFileDeleteResult> LibraryNotifier::deleteTrack(QString trackId) {
+    auto alive = keepAlive();
+    try {
+        const auto found = std::find_if(state().tracks().cbegin(), state().tracks().cend(),
+                                        [&trackId](const Track& t) { return t.id == trackId; });
+        if (found == state().tracks().cend()) throw std::runtime_error("Трек не найден");
+        const Track track = *found;
+
+        auto asking = deps_.permissions->requestMediaWritePermission();
+        const bool granted = co_await asking;
+        if (!granted) {
+            publish({.errorMessage = L10n::current().noDeletePermission()});
+            co_return MediaFileDeleteResult{MediaFileDeleteStatus::permissionDenied, std::nullopt};
+        }
+
+        const MediaFileDeleteResult result = deps_.mediaFiles->deleteAudio(track);
+        if (result.status == MediaFileDeleteStatus::cancelled) co_return result;
+        if (result.status != MediaFileDeleteStatus::deleted &&
+            result.status != MediaFileDeleteStatus::notFound) {
+            publish({.errorMessage = deleteErrorMessage(result.status)});
+            co_return result;
+        }
+
+        // The file is gone, and with it every song a CUE sheet cut from it.
+        QSet<QString> gone{track.id};
+        for (const Track& t : state().tracks()) {
+            if (t.filePath == track.filePath) gone.insert(t.id);
+        }
+        for (const QString& id : std::as_const(gone)) {
+            if (auto deleted = deps_.deleteTrack->call(id); !deleted) {
+                throw std::runtime_error(deleted.errorMessage());
+            }
+        }
+        const OrderedIdSet favourites = state().favoriteTrackIds().without(gone);
+        auto cleaning = removeFromPlaylists(gone);
+        co_await cleaning;
+        QList<Track> kept;
+        for (const Track& t : state().tracks()) {
+            if (!gone.contains(t.id)) kept.append(t);
+        }
+        publish({.tracks = std::move(kept), .favoriteTrackIds = favourites});
+        if (!saveFavorites()) throw std::runtime_error("the favourites could not be stored");
+        co_return result;
+    } catch (const std::exception& e) {
+        const AppLocalizations& l10n = L10n::current();
+        publish({.errorMessage = l10n.errWithDetails(l10n.errDelete(), errorText(e))});
+        co_return MediaFileDeleteResult{MediaFileDeleteStatus::failed, errorText(e)};
+    }
 }
 
 QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {

@@ -1,13 +1,15 @@
 #pragma once
 // The library's one writer of `LibraryState`: it loads the stored tracks (with the user's own
 // covers laid over them), decides at start whether the music sources changed since the last
-// start-up scan, runs the two scan passes, owns the music sources and keeps favourites and
-// playlists free of tracks that left the library. Operations never fail towards the screens: a
-// failure becomes the state's error message. UI thread.
+// start-up scan, runs the two scan passes, owns the music sources, the favourites, the search and
+// the hidden tracks, deletes files to the Trash and keeps favourites and playlists free of tracks
+// that left the library. Operations never fail towards the screens: a failure becomes the state's
+// error message (hiding reports a failed write to its caller). UI thread.
 
 #include "app/core/services/permission_service.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/data/cover_overrides.h"
+#include "app/features/library/data/media_file_service.h"
 #include "app/features/library/data/scanner/local_music_scanner.h"
 #include "app/features/library/domain/library_state.h"
 #include "app/features/library/domain/usecases/library_use_cases.h"
@@ -16,6 +18,7 @@
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -30,6 +33,8 @@ struct LibraryNotifierDependencies {
     std::shared_ptr<const ScanMusic> scanMusic;
     std::shared_ptr<const GetAllTracks> getAllTracks;
     std::shared_ptr<const SearchTracks> searchTracks;
+    std::shared_ptr<const DeleteTrack> deleteTrack;
+    std::shared_ptr<const MediaFileService> mediaFiles;
     std::shared_ptr<const PermissionService> permissions;
     std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<LocalMusicScanner> scanner;
@@ -39,6 +44,7 @@ struct LibraryNotifierDependencies {
     std::function<bool()> trackBoxIsEmpty;
     std::function<void(const QStringList&)> publishFolders;
     std::function<void(const QStringList&)> publishFiles;
+    std::function<void(const QMap<QString, QString>&)> publishHiddenTracks;
     std::function<void()> reloadPlaylists;
     std::function<void()> refreshLoudness;
 };
@@ -72,12 +78,35 @@ public:
     // Removes vanished track ids from the favourites and from every playlist.
     QCoro::Task<> cascadeRemoveTrackIds(QSet<QString> ids);
 
+    // True when the track is a favourite afterwards. Any id can be marked.
+    QCoro::Task<bool> toggleFavorite(QString trackId);
+    void toggleFavoritesFilter();
+    // Every call searches (no delay): the screens call it as the user types.
+    void search(const QString& query);
+    void clearSearch();
+
+    // Leaves the tracks' files out of every scan from now on and drops the tracks from the
+    // library, the track box, the favourites and the playlists. A failed write ends it there.
+    QCoro::Task<Result<void>> hideTracksFromLibrary(QList<player::Track> tracks);
+    // Hidden paths compare as the scanner compares them (exactly: Linux names are case-sensitive).
+    // Takes the path (or every path of the album, letter case counting) off the hidden list and
+    // rescans; the tracks come back, though not into the playlists and favourites they left.
+    QCoro::Task<Result<void>> unhideTrackFromLibrary(QString path);
+    QCoro::Task<Result<void>> unhideAlbumFromLibrary(QString album);
+
+    // Moves the track's file to the Trash and drops every track of that file (all songs of a CUE
+    // image) from the library, the box, the favourites and the playlists. A refused or failed
+    // move keeps everything and shows why.
+    QCoro::Task<MediaFileDeleteResult> deleteTrack(QString trackId);
+
 private:
     void publish(const LibraryState::Changes& changes) { setState(state().copyWith(changes)); }
     void loadFavorites();
     void loadSortOrder();
     QList<player::Track> withCoverOverrides(const QList<player::Track>& tracks) const;
     bool saveFavorites();
+    Result<void> saveHiddenTracks(const QMap<QString, QString>& hidden);
+    QCoro::Task<> removeFromPlaylists(QSet<QString> ids);
     bool markSourcesConfigured();
     QCoro::Task<> rescanAndCleanupOrphans();
     // False (with the error shown) when the preferences file could not be written.

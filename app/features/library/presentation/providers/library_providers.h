@@ -3,12 +3,12 @@
 // sources and hidden tracks as screens list them, the user's covers, the playlists, and
 // `libraryProvider`, whose notifier starts the library (and its start-up scan) when first read.
 
-#include "app/features/library/data/media_file_service.h"
 #include "app/core/services/permission_service.h"
 #include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/library/data/cover_overrides.h"
 #include "app/features/library/data/library_repository_impl.h"
+#include "app/features/library/data/media_file_service.h"
 #include "app/features/library/data/playlist_repository_impl.h"
 #include "app/features/library/data/scanner/local_music_scanner.h"
 #include "app/features/library/domain/usecases/library_use_cases.h"
@@ -54,6 +54,9 @@ inline const Provider<std::shared_ptr<const GetAllTracks>> getAllTracksUseCasePr
 inline const Provider<std::shared_ptr<const SearchTracks>> searchTracksUseCaseProvider{
     "searchTracksUseCaseProvider",
     [](Ref& ref) { return std::make_shared<const SearchTracks>(ref.read(libraryRepositoryProvider)); }};
+inline const Provider<std::shared_ptr<const DeleteTrack>> deleteTrackUseCaseProvider{
+    "deleteTrackUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const DeleteTrack>(ref.read(libraryRepositoryProvider)); }};
 
 inline const Provider<std::shared_ptr<const PermissionService>> permissionServiceProvider{
     "permissionServiceProvider", [](Ref&) { return std::make_shared<const PermissionService>(); }};
@@ -103,6 +106,8 @@ inline const NotifierProvider<LibraryNotifier> libraryProvider{
         deps.scanMusic = ref.read(scanMusicUseCaseProvider);
         deps.getAllTracks = ref.read(getAllTracksUseCaseProvider);
         deps.searchTracks = ref.read(searchTracksUseCaseProvider);
+        deps.deleteTrack = ref.read(deleteTrackUseCaseProvider);
+        deps.mediaFiles = ref.read(mediaFileServiceProvider);
         deps.permissions = ref.read(permissionServiceProvider);
         deps.preferences = ref.read(sharedPreferencesProvider);
         deps.scanner = ref.read(musicScannerProvider);
@@ -118,6 +123,9 @@ inline const NotifierProvider<LibraryNotifier> libraryProvider{
         };
         deps.publishFiles = [container](const QStringList& files) {
             container->notifier(desktopMusicFilesProvider).set(files);
+        };
+        deps.publishHiddenTracks = [container](const QMap<QString, QString>& hidden) {
+            container->notifier(hiddenTrackPathsProvider).set(hidden);
         };
         deps.reloadPlaylists = [container] {
             startDetached(container->notifier(playlistsProvider).loadPlaylists(), "reloading the playlists");

@@ -8,6 +8,7 @@
 #include "tests/library/support/pending_answer.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_writer.h"
+#include "tests/library/support/test_scanner_environment.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +97,7 @@ protected:
 
     std::shared_ptr<LibraryNotifier> make(QList<Track> stored = {}) {
         repository_->stored = stored;
-        ScannerEnvironment env;
-        env.supportDirectory = path("support");
-        env.temporaryDirectory = path("tmp");
-        env.currentDirectory = dir_.path();
-        env.defaultRoots = {path("no-default-music")};
-        env.unknownNames = [] { return UnknownNames{"Unknown artist", "Unknown album", "Unknown track"}; };
+        const ScannerEnvironment env = testing::scannerEnvironmentIn(QDir(dir_.path()));
         scanner_ = std::make_shared<LocalMusicScanner>(savedDesktopMusicFiles(*preferences_),
                                                        savedDesktopMusicFolders(*preferences_), QStringList{},
                                                        savedSourcesConfigured(*preferences_), env);
