@@ -15,6 +15,7 @@
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
 #include "app/features/cloud/presentation/providers/cloud_track_face_provider.h"
 #include "app/features/library/presentation/providers/library_providers.h"
+#include "app/features/library/presentation/providers/library_view_providers.h"
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/player/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
@@ -132,6 +133,12 @@ void TorvelinaAudioApp::startLongLivedServices() {
     (void)AndroidStorageAccessService::state();
     // The library: its stored tracks load, and its sources are scanned when they changed.
     (void)container_->read(library::libraryProvider);
+    // The play history records from the run's first track on, whether or not a list shows it;
+    // the marked track follows the player from the start too, so a list opened while a station
+    // plays still marks the last local track; the playlists load once for every view.
+    (void)container_->read(library::playHistoryProvider);
+    (void)container_->read(library::markedTrackIdProvider);
+    (void)container_->read(library::playlistsProvider);
     container_->read(player::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();

@@ -15,6 +15,7 @@
 #include "app/features/alarm/presentation/providers/windows_foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/data/folder_art_first.h"
+#include "app/features/library/data/pamyat_papok.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/library/presentation/providers/notification_art_provider.h"
 #include "app/features/windows/audio/windows_audio_engine_providers.h"
@@ -157,6 +158,7 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     auto preferences = PreferencesStore::load(
         dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
+    library::PamyatPapok::attachStore(preferences);
 
     std::vector<Override> overrides{
         library::trackBoxProvider.overrideWithValue(tracks.value()),

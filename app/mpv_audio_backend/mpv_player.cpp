@@ -208,7 +208,7 @@ void MpvPlayer::failPendingLoad(const QString& text) {
 
 void MpvPlayer::updatePlaybackEvent() {
     if (stage_ == EngineTransportStage::ready) hasPlayed_ = true;
-    sendEvent(audio::PlaybackEvent{stage_, QDateTime::currentDateTime(), position_, bufferedPosition_,
+    sendEvent(audio::PlaybackEvent{stage_, QDateTime::currentDateTimeUtc(), position_, bufferedPosition_,
                                    duration_, currentIndex_});
 }
 

@@ -229,9 +229,10 @@ void DecoderWorker::runLive() {
             fail(kStationSilentText);
             break;
         }
-        if (frames == 0) {
-            clock_.sleepMs(kEmptyLiveReadSleepMs);
-        }
+        // An empty read needs no pause before the next one: it has either waited on the network
+        // itself (each packet read blocks until data comes or its deadline passes), moved the
+        // stream on (a packet of another stream, a damaged frame, a reconnection after its
+        // pause), or seen the stop that ends this loop.
     }
 }
 

@@ -42,7 +42,6 @@ std::string stationOpenFailedText(int errorCode);
 class DecoderWorker {
 public:
     static constexpr int64_t kChunkFrames = 4096;
-    static constexpr int64_t kEmptyLiveReadSleepMs = 6;
     static constexpr int64_t kLivePollIntervalUs = 500'000;
     static constexpr size_t kTitleCapacityBytes = 512;
     static constexpr uint32_t kDefaultRateHz = 48000;

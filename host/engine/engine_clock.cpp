@@ -16,6 +16,10 @@ void SteadyEngineClock::sleepMs(int64_t durationMs) {
     }
 }
 
+void SteadyEngineClock::waitSignal(WakeSignal& signal, uint32_t token, int64_t timeoutUs) {
+    signal.waitFor(token, timeoutUs);
+}
+
 SteadyEngineClock& SteadyEngineClock::instance() {
     static SteadyEngineClock clock;
     return clock;

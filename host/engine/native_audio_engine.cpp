@@ -239,11 +239,7 @@ Result<void> NativeAudioEngine::openLiveOutput() {
 }
 
 Result<void> NativeAudioEngine::preRollAndStart() {
-    const std::int64_t deadlineUs = clock_.nowUs() + kPreRollWaitMs * 1000;
-    while (ring_.fillFrames() < static_cast<std::uint64_t>(kPreRollFrames) && !ring_.endOfStream() &&
-           clock_.nowUs() < deadlineUs) {
-        clock_.sleepMs(1);
-    }
+    (void)ring_.waitForFill(static_cast<std::uint64_t>(kPreRollFrames), clock_, kPreRollWaitMs);
     if (exclusiveActive()) {
         TORVELINA_TRY(exclusive_->start().prefixed(texts::kExclusiveStartFailed));
     } else {

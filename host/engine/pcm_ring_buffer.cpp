@@ -75,6 +75,7 @@ uint64_t PcmRingBuffer::write(const float* stereoFrames, uint64_t frames) noexce
     }
     copyIn(stereoFrames, written, count);
     writeCount_.store(written + count, std::memory_order_release);
+    fillSignal_.notifyIf([&] { return fill + count >= fillGoal_.load(std::memory_order_relaxed); });
     return count;
 }
 
@@ -111,6 +112,12 @@ void PcmRingBuffer::waitForRoom(const std::atomic<bool>& keepWaiting) noexcept {
         return;
     }
     roomSignal_.wait(token);
+}
+
+bool PcmRingBuffer::waitForFill(uint64_t frames, EngineClock& clock, int64_t timeoutMs) noexcept {
+    fillGoal_.store(frames, std::memory_order_relaxed);
+    return waitForCondition(clock, fillSignal_, timeoutMs,
+                            [&] { return fillFrames() >= frames || endOfStream(); });
 }
 
 void PcmRingBuffer::copyIn(const float* source, uint64_t firstFrame, uint64_t frames) noexcept {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/engine/engine_clock.h"
 #include "host/engine/wake_signal.h"
 #include "platform/base/result.h"
 
@@ -69,8 +70,15 @@ public:
     // Wake-ups the consumer gave a sleeping producer.
     uint64_t producerWakeCount() const noexcept { return roomSignal_.notifications(); }
 
+    // Any thread but the producer (one waiter at a time): sleeps until `frames` are buffered or
+    // the stream has ended, at most `timeoutMs` of `clock`; returns whether that came.
+    bool waitForFill(uint64_t frames, EngineClock& clock, int64_t timeoutMs) noexcept;
+
     // Signals kept with the ring. The end is set by the producer, cleared by flush.
-    void setEnd(StreamEnd end) noexcept { end_.store(end, std::memory_order_release); }
+    void setEnd(StreamEnd end) noexcept {
+        end_.store(end, std::memory_order_release);
+        fillSignal_.notifyIf([] { return true; });
+    }
     StreamEnd end() const noexcept { return end_.load(std::memory_order_acquire); }
     bool endOfStream() const noexcept { return end() != StreamEnd::None; }
     // Set by the render path once the ring is drained after a finished stream.
@@ -92,6 +100,9 @@ private:
     alignas(64) std::atomic<uint64_t> readCount_{0};
     std::atomic<StreamEnd> end_{StreamEnd::None};
     WakeSignal roomSignal_;
+    // The fill a waitForFill() waits for; the producer wakes it once a write reaches it.
+    std::atomic<uint64_t> fillGoal_{0};
+    WakeSignal fillSignal_;
     std::atomic<bool> completed_{false};
 };
 

@@ -112,10 +112,8 @@ Result<void> RenderPath::swapWhilePlaying(std::unique_ptr<NativeDspGraph> graph)
     auto offered = offerSwap(std::move(graph));
     if (!offered) return offered;
     NativeDspGraph* const mine = offered_;
-    const std::int64_t deadlineUs = clock_.nowUs() + kSwapAcknowledgeWaitMs * 1000;
-    while (!acknowledged_.load(std::memory_order_acquire) && clock_.nowUs() < deadlineUs) {
-        clock_.sleepMs(1);
-    }
+    (void)waitForCondition(clock_, acknowledgedSignal_, kSwapAcknowledgeWaitMs,
+                           [this] { return acknowledged_.load(std::memory_order_acquire); });
     if (!acknowledged_.load(std::memory_order_acquire)) {
         NativeDspGraph* expected = mine;
         if (pending_.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
@@ -289,6 +287,7 @@ void RenderPath::finishCrossfade() noexcept {
     publishNodeFlags(current_);
     acknowledged_.store(true, std::memory_order_release);
     transition_.store(false, std::memory_order_release);
+    acknowledgedSignal_.notifyIf([] { return true; });
 }
 
 void RenderPath::applyOutputStage(float* out, std::uint32_t frames) noexcept {

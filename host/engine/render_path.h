@@ -60,8 +60,8 @@ public:
     void resetTailDetector() { tailDetector_.reset(); }
 
     // --- control thread, output running or not ---------------------------------------------
-    // Hands a graph to the running render thread and waits (at most 250 ms, sleeping 1 ms at a
-    // time on `clock`) for the crossfade to finish.
+    // Hands a graph to the running render thread and sleeps until the crossfade has finished
+    // (at most 250 ms of `clock`).
     Result<void> swapWhilePlaying(std::unique_ptr<NativeDspGraph> graph);
     // Places a graph in the hand-over slot without waiting; fails while a swap is under way.
     Result<void> offerSwap(std::unique_ptr<NativeDspGraph> graph);
@@ -130,6 +130,8 @@ private:
     NativeDspGraph* offered_ = nullptr;  // the control thread's last offer, compared on take-back
     std::atomic<NativeDspGraph*> retired_{nullptr};
     std::atomic<bool> acknowledged_{false};
+    // Wakes a control thread waiting in swapWhilePlaying() when the crossfade is over.
+    WakeSignal acknowledgedSignal_;
     std::atomic<bool> transition_{false};
     std::vector<float> crossfadeScratch_;
 

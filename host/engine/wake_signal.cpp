@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
 
 namespace torvelina::engine {
 namespace {
@@ -16,6 +17,14 @@ void futexWait(std::atomic<std::uint32_t>* word, std::uint32_t expected) noexcep
     // Returns at once (EAGAIN) when the word changed since the token was taken; EINTR and
     // spurious returns are fine: the caller checks its condition again.
     ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr,
+              nullptr, 0);
+}
+
+void futexWaitFor(std::atomic<std::uint32_t>* word, std::uint32_t expected, std::int64_t timeoutUs) noexcept {
+    // A relative timeout on the monotonic clock; an early return only costs the caller a look.
+    const timespec timeout{static_cast<time_t>(timeoutUs / 1'000'000),
+                           static_cast<long>(timeoutUs % 1'000'000) * 1000};
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, &timeout,
               nullptr, 0);
 }
 
@@ -35,6 +44,10 @@ std::uint32_t WakeSignal::arm() noexcept {
 }
 
 void WakeSignal::wait(std::uint32_t token) noexcept { futexWait(&sequence_, token); }
+
+void WakeSignal::waitFor(std::uint32_t token, std::int64_t timeoutUs) noexcept {
+    if (timeoutUs > 0) futexWaitFor(&sequence_, token, timeoutUs);
+}
 
 // The fence in notifyIf() pairs with the one in arm(): either the notifier sees the flag, or
 // the waiter's second look at its condition sees what the notifier published.

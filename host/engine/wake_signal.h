@@ -28,6 +28,8 @@ public:
     void disarm() noexcept { armed_.store(false, std::memory_order_relaxed); }
     // Sleeps until a notification after arm() (returns at once when one came already).
     void wait(std::uint32_t token) noexcept;
+    // The same, but gives up after `timeoutUs` of the machine's monotonic time.
+    void waitFor(std::uint32_t token, std::int64_t timeoutUs) noexcept;
 
     // --- notifying thread (real-time safe) ---
     // Wakes the waiter when it is armed and `condition()` holds; returns whether it did.

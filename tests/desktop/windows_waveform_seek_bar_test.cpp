@@ -6,8 +6,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,24 @@ namespace torvelina {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Keeps the rectangle of every paint event a widget receives.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QWidget* widget, std::vector<QRect>* rects) : rects_(rects) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !paused_)
+            rects_->push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    void pause(bool paused) { paused_ = paused; }
+
+private:
+    std::vector<QRect>* rects_;
+    bool paused_ = false;
+};
 
 class WindowsWaveformSeekBarTest : public ::testing::Test {
 protected:
@@ -112,6 +135,61 @@ TEST_F(WindowsWaveformSeekBarTest, OnlyAConnectingPlayingOrReconnectingStreamAni
     EXPECT_FALSE(bar.liveAnimationRunning());
     configure(0s, 100s);
     EXPECT_FALSE(bar.liveAnimationRunning());
+}
+
+// Position ticks repaint only the strip the playhead crossed, and a tick that changes nothing
+// repaints nothing: a frame kept up to date by repainting only what each tick asked for (as the
+// window's backing store is) ends as the whole bar drawn at the last position.
+TEST(WindowsWaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWholeRepaint) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("audio");
+    file.flush();
+    WindowsWaveformService service{
+        [](QString, int points) -> QCoro::Task<std::optional<std::vector<double>>> {
+            std::vector<double> samples(static_cast<std::size_t>(std::max(points, 1)));
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = 0.2 + 0.7 * std::abs(std::sin(0.37 * i));
+            co_return samples;
+        }};
+    const auto configFor = [&](std::chrono::microseconds position) {
+        WindowsWaveformSeekBar::Config config;
+        config.sourcePath = file.fileName();
+        config.position = position;
+        config.duration = 100s;
+        return config;
+    };
+    WindowsWaveformSeekBar bar(&service);
+    bar.setConfig(configFor(10s));
+    bar.resize(600, WindowsWaveformSeekBar::kHeight);
+    bar.show();
+    for (int i = 0; i < 1000 && !(bar.waveformLoad() && bar.waveformLoad()->finished()); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(bar.waveformLoad() && bar.waveformLoad()->finished());
+    QCoreApplication::processEvents();
+
+    std::vector<QRect> painted;
+    PaintRecorder recorder(&bar, &painted);
+    QImage frame = bar.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::size_t ticks = 0;
+    for (auto position = 10'000ms; position <= 60'000ms; position += 33ms, ++ticks) {
+        bar.setConfig(configFor(position));
+        if (ticks % 100 == 0) bar.setConfig(configFor(position));  // the same tick again
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const std::vector<QRect> asked = std::exchange(painted, {});
+        for (const QRect& rect : asked) {
+            // (The first round also paints what the finished load asked for.)
+            if (ticks > 0) EXPECT_LT(rect.width(), 20) << "a tick repaints its strip only";
+            recorder.pause(true);
+            bar.render(&frame, rect.topLeft(), QRegion(rect));
+            recorder.pause(false);
+        }
+        EXPECT_LE(asked.size(), 1U);
+    }
+    const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(frame.size(), whole.size());
+    EXPECT_TRUE(frame == whole);
 }
 
 TEST(WaveformPainterTest, TheEnvelopeIsRenderedOncePerWaveformAndSize) {

@@ -32,4 +32,25 @@ private:
     std::vector<int64_t> sleepsMs_;
 };
 
+// The machine's clock with every wait counted: a thread that waits for an event sleeps on its
+// signal, never on a timer, so sleepMs() stays uncalled.
+class CountingSteadyClock final : public EngineClock {
+public:
+    int64_t nowUs() const override { return SteadyEngineClock::instance().nowUs(); }
+    void sleepMs(int64_t durationMs) override {
+        timedSleeps_.fetch_add(1);
+        SteadyEngineClock::instance().sleepMs(durationMs);
+    }
+    void waitSignal(WakeSignal& signal, uint32_t token, int64_t timeoutUs) override {
+        signalWaits_.fetch_add(1);
+        signal.waitFor(token, timeoutUs);
+    }
+    int timedSleeps() const { return timedSleeps_.load(); }
+    int signalWaits() const { return signalWaits_.load(); }
+
+private:
+    std::atomic<int> timedSleeps_{0};
+    std::atomic<int> signalWaits_{0};
+};
+
 }  // namespace torvelina::engine::test

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -110,6 +112,42 @@ TEST(LoudnessMeterTest, MonoCountsItsChannelTwice) {
         KWeightingMeter meter(48000, 2);
         meter.feed(doubled.data(), doubled.size() / 2, 2);
         EXPECT_NEAR(measure(mono), meter.integratedLoudness(), 1e-9);
+    }
+}
+
+// Stereo blocks are filtered two channels at a time, mono ones one: a stereo meter's block powers
+// are, to the bit, the mean of two mono meters' (each counts its channel twice), and its peak
+// the larger of theirs. Wider blocks feed the first two channels.
+TEST(LoudnessMeterTest, StereoReadsToTheBitWhatTwoMonoMetersReadOfItsChannels) {
+    for (const int blockChannels : {2, 3}) {
+        std::vector<std::int32_t> block(static_cast<std::size_t>(blockChannels) * 4410 * 25);
+        std::vector<std::int32_t> left(block.size() / static_cast<std::size_t>(blockChannels));
+        std::vector<std::int32_t> right(left.size());
+        std::uint32_t seed = 12345;
+        for (std::size_t f = 0; f < left.size(); ++f) {
+            for (int c = 0; c < blockChannels; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                const auto sample = static_cast<std::int32_t>(seed) >> (1 + (f / 20000) % 10);
+                block[f * static_cast<std::size_t>(blockChannels) + static_cast<std::size_t>(c)] = sample;
+                if (c == 0) left[f] = sample;
+                if (c == 1) right[f] = sample;
+            }
+        }
+        KWeightingMeter stereo(44100.0, 2);
+        KWeightingMeter leftOnly(44100.0, 1);
+        KWeightingMeter rightOnly(44100.0, 1);
+        for (std::size_t f = 0; f < left.size(); f += 1003) {
+            const std::size_t count = std::min<std::size_t>(1003, left.size() - f);
+            stereo.feed(block.data() + f * static_cast<std::size_t>(blockChannels), count, blockChannels);
+            leftOnly.feed(left.data() + f, count, 1);
+            rightOnly.feed(right.data() + f, count, 1);
+        }
+        ASSERT_EQ(stereo.blockPowers().size(), leftOnly.blockPowers().size());
+        for (std::size_t i = 0; i < stereo.blockPowers().size(); ++i) {
+            EXPECT_EQ(stereo.blockPowers()[i], 0.5 * (leftOnly.blockPowers()[i] + rightOnly.blockPowers()[i]))
+                << "block " << i << " of " << blockChannels << "-channel blocks";
+        }
+        EXPECT_EQ(stereo.peak(), std::max(leftOnly.peak(), rightOnly.peak()));
     }
 }
 

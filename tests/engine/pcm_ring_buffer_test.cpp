@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_engine_clock.h"
 #include "host/engine/pcm_conversion.h"
 #include "wait_until.h"
 
@@ -153,6 +154,43 @@ TEST(PcmRingBuffer, WakeProducerEndsAWaitOnceItsFlagIsCleared) {
         producer.join();
         EXPECT_EQ(ring.producerWakeCount(), 0u);
     }
+}
+
+// The pre-roll wait sleeps until the producer's write reaches the asked fill, or its end: woken
+// by the producer, never by a timer.
+TEST(PcmRingBuffer, AFillWaitIsWokenByTheWriteThatReachesItOrByTheEnd) {
+    for (const bool ends : {false, true}) {
+        PcmRingBuffer ring(10'000);
+        test::CountingSteadyClock clock;
+        std::vector<float> block(2 * 1000);
+        std::atomic<bool> waiting{false};
+        std::thread producer([&] {
+            ASSERT_TRUE(test::waitUntil([&] { return waiting.load(); }));
+            ring.write(block.data(), 1000);
+            ring.write(block.data(), 1000);
+            if (ends) {
+                ring.setEnd(StreamEnd::Finished);
+            } else {
+                ring.write(block.data(), 1000);
+            }
+        });
+        waiting = true;
+        EXPECT_TRUE(ring.waitForFill(3000, clock, 60'000)) << "ends: " << ends;
+        producer.join();
+        EXPECT_EQ(clock.timedSleeps(), 0);
+        EXPECT_LE(clock.signalWaits(), 3) << "one wake-up per write at most";
+    }
+}
+
+TEST(PcmRingBuffer, AFillWaitGivesUpAfterItsTimeout) {
+    PcmRingBuffer ring(10'000);
+    test::FakeEngineClock clock;
+    std::vector<float> block(2 * 100);
+    ring.write(block.data(), 100);
+    EXPECT_FALSE(ring.waitForFill(4096, clock, 250));
+    EXPECT_EQ(clock.sleepsMs(), std::vector<int64_t>{250});
+    EXPECT_TRUE(ring.waitForFill(100, clock, 250));
+    EXPECT_EQ(clock.sleepsMs().size(), 1u);
 }
 
 TEST(PcmConversion, Signed32BecomesFloatsAndMonoWidensToStereo) {

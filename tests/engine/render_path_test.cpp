@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/fake_engine_clock.h"
 #include "engine/support/dsp_map_fixture.h"
 #include "engine/support/signal_helpers.h"
 #include "host/engine/native_dsp_graph.h"
@@ -33,7 +34,7 @@ NativeDspConfig peakingConfig(double gainDb) { return testing::peakingDspConfig(
 
 class RenderPathTest : public ::testing::Test {
 protected:
-    RenderPathTest() : render(ring, SteadyEngineClock::instance()) {
+    RenderPathTest() : render(ring, clock) {
         render.setSampleRate(kRate);
         render.installDirect(graphOf(flatConfig()));
     }
@@ -48,6 +49,10 @@ protected:
         return out;
     }
 
+    // Graph swaps wait for the render thread's word, never on a timer.
+    void TearDown() override { EXPECT_EQ(clock.timedSleeps(), 0); }
+
+    test::CountingSteadyClock clock;
     PcmRingBuffer ring{PcmRingBuffer::kLocalCapacityFrames};
     RenderPath render;
 };
@@ -196,6 +201,7 @@ TEST_F(RenderPathTest, SwapCrossfadesOver3072FramesWithoutAClick) {
     std::vector<float> out = pull(9600);  // settle the filter
 
     ASSERT_TRUE(swapWhileRendering(render, graphOf(flatConfig()), out, 480, 30000).ok());
+    EXPECT_LE(clock.signalWaits(), 2) << "woken by the end of the crossfade, not polling";
     for (int i = 0; i < 10; ++i) {
         auto more = pull(480);
         out.insert(out.end(), more.begin(), more.end());

@@ -119,6 +119,8 @@ public:
     std::optional<std::int64_t> optionalInt(int index) const;
 
     [[noreturn]] void typeError(int index, const char* expected) const;
+    // Every field as read, for a record kept as it was when its fields are not what it expects.
+    const std::vector<std::pair<int, RecordValue>>& fields() const { return fields_; }
 
 private:
     const RecordValue* find(int index) const;

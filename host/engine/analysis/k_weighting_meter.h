@@ -46,6 +46,7 @@ private:
     };
     template <int N>
     void feedChunk(const std::int32_t* samples, std::size_t frames, int blockChannels) noexcept;
+    void feedStereoChunk(const std::int32_t* samples, std::size_t frames, int blockChannels) noexcept;
     void completeStep() noexcept;
 
     double sampleRateHz_;

@@ -25,6 +25,20 @@ double levelDb(double power) noexcept {
     return std::clamp(powerToDb(std::max(power, powerFloor)), -120.0, 60.0);
 }
 
+// The powers levelDb() tells apart: it reads -120 dB at the floor and stops at +60 dB.
+double levelPower(double power) noexcept { return std::clamp(power, powerFloor, 1e6); }
+
+// A comparison of two level powers stands, with no logarithm, when they differ by more than this
+// share: far beyond the rounding of the exact levels in dB.
+constexpr double decisionMargin = 1e-9;
+
+enum class Comparison { below, above, tooClose };
+Comparison compareLevels(double power, double limit) noexcept {
+    if (power < limit * (1.0 - decisionMargin)) return Comparison::below;
+    if (power > limit * (1.0 + decisionMargin)) return Comparison::above;
+    return Comparison::tooClose;
+}
+
 double bandFrequencyHz(double frequencyHz, double sampleRateHz) noexcept {
     return std::clamp(frequencyHz, 10.0, highestBandFrequencyHz(sampleRateHz));
 }
@@ -66,6 +80,11 @@ DynamicEqBand::DynamicEqBand(const DynamicEqBandSettings& settings, double sampl
     gainRelease_ = smoothingCoefficient(settings_.gainReleaseMs, sampleRateHz_);
     baselineTracking_ = smoothingCoefficient(settings_.baselineTrackingMs, sampleRateHz_);
     learningSamples_ = nearestInteger(sampleRateHz_ * settings_.learningMs / 1000.0);
+    // The level offsets above, as power ratios.
+    trackingRatio_ = std::pow(10.0, settings_.adaptiveOffsetDb / 2.0 / 10.0);
+    offsetRatio_ = std::pow(10.0, settings_.adaptiveOffsetDb / 10.0);
+    fixedThresholdPower_ = std::pow(10.0, settings_.fixedThresholdDb / 10.0);
+    kneeStartRatio_ = settings_.kneeDb > 0.0 ? std::pow(10.0, -settings_.kneeDb / 2.0 / 10.0) : 1.0;
     reset();
 }
 
@@ -92,12 +111,17 @@ DynamicEqBandTelemetry DynamicEqBand::telemetry() const noexcept {
                                   isActive() && isLearning()};
 }
 
-void DynamicEqBand::updateThreshold() noexcept {
-    if (settings_.thresholdMode == DynamicEqThresholdMode::fixed) {
-        thresholdDb_ = settings_.fixedThresholdDb;
-        return;
-    }
-    std::optional<double> baselineDb;
+// Whether levelDb(envelope_) <= levelDb(baseline_) + half the adaptive offset: told from the
+// powers, and only where they lie too close to tell, from the exact levels.
+bool DynamicEqBand::detectorWithinTracking() noexcept {
+    const Comparison comparison =
+        compareLevels(levelPower(envelope_), levelPower(baseline_) * trackingRatio_);
+    if (comparison != Comparison::tooClose) return comparison == Comparison::below;
+    return levelDb(envelope_) <= baselineLevelDb() + settings_.adaptiveOffsetDb / 2.0;
+}
+
+void DynamicEqBand::updateBaseline() noexcept {
+    if (settings_.thresholdMode == DynamicEqThresholdMode::fixed) return;
     if (learnedSamples_ < learningSamples_) {
         // Learning: the baseline is the running mean of the envelope.
         learnedSamples_ += 1;
@@ -108,11 +132,8 @@ void DynamicEqBand::updateThreshold() noexcept {
         }
     } else if (learningSamples_ > 0 || learnedSamples_ > 0) {
         // Tracking: only quiet passages move the baseline, so loud ones cannot raise the threshold.
-        const double currentDb = baselineLevelDb();
-        if (detectorLevelDb_ <= currentDb + settings_.adaptiveOffsetDb / 2.0) {
+        if (detectorWithinTracking()) {
             baseline_ = (1.0 - baselineTracking_) * envelope_ + baselineTracking_ * baseline_;
-        } else {
-            baselineDb = currentDb;
         }
     } else {
         // No learning phase: the first frame seeds the baseline.
@@ -120,8 +141,11 @@ void DynamicEqBand::updateThreshold() noexcept {
         baseline_ = std::max(envelope_, powerFloor);
     }
     baseline_ = std::max(baseline_, powerFloor);
-    thresholdDb_ =
-        std::clamp(baselineDb.value_or(baselineLevelDb()) + settings_.adaptiveOffsetDb, -120.0, 0.0);
+}
+
+double DynamicEqBand::thresholdNowDb() noexcept {
+    if (settings_.thresholdMode == DynamicEqThresholdMode::fixed) return settings_.fixedThresholdDb;
+    return std::clamp(baselineLevelDb() + settings_.adaptiveOffsetDb, -120.0, 0.0);
 }
 
 double DynamicEqBand::baselineLevelDb() noexcept {
@@ -132,11 +156,17 @@ double DynamicEqBand::baselineLevelDb() noexcept {
     return baselineDb_;
 }
 
-double DynamicEqBand::requestedGainFor() const noexcept {
+double DynamicEqBand::requestedGainFor() noexcept {
     if (isLearning() || envelope_ <= silentEnvelope || settings_.ratio == 1.0) {
         return 0.0;
     }
-    const double gainDb = kneeGainDb(detectorLevelDb_ - thresholdDb_, settings_.ratio, settings_.kneeDb);
+    // Under the knee the gain is exactly 0, which the powers tell nearly always.
+    const double threshold = settings_.thresholdMode == DynamicEqThresholdMode::fixed
+                                 ? fixedThresholdPower_
+                                 : std::clamp(levelPower(baseline_) * offsetRatio_, powerFloor, 1.0);
+    if (compareLevels(levelPower(envelope_), threshold * kneeStartRatio_) == Comparison::below) return 0.0;
+    const double gainDb =
+        kneeGainDb(levelDb(envelope_) - thresholdNowDb(), settings_.ratio, settings_.kneeDb);
     return std::clamp(gainDb, -settings_.maximumCutDb, 0.0);
 }
 
@@ -169,9 +199,10 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
         const double power = (detected[0] * detected[0] + detected[1] * detected[1]) / 2.0;
         const double k = power > envelope_ ? detectorAttack_ : detectorRelease_;
         envelope_ = (1.0 - k) * power + k * envelope_;
-        detectorLevelDb_ = levelDb(envelope_);
-
-        updateThreshold();
+        // The logarithm costs more than the rest of the frame: the decisions below compare powers
+        // and take levels in dB only near their boundaries or while cutting, so the output is the
+        // same as with levels in dB throughout.
+        updateBaseline();
         requestedGainDb_ = requestedGainFor();
 
         const double g = requestedGainDb_ < appliedGainDb_ ? gainAttack_ : gainRelease_;
@@ -185,6 +216,10 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
         sample[0] = static_cast<float>(output[0]);
         sample[1] = static_cast<float>(output[1]);
         ++frameCounter_;
+    }
+    if (frames > 0) {
+        detectorLevelDb_ = levelDb(envelope_);
+        thresholdDb_ = thresholdNowDb();
     }
     detectorLeft_ = detectorState.left();
     detectorRight_ = detectorState.right();

@@ -35,9 +35,12 @@ private:
 
     bool isActive() const noexcept { return settings_.enabled && settings_.maximumCutDb != 0.0; }
     bool isLearning() const noexcept;
-    void updateThreshold() noexcept;
+    // Per frame: the adaptive baseline, then the gain.
+    void updateBaseline() noexcept;
+    bool detectorWithinTracking() noexcept;
+    double requestedGainFor() noexcept;
+    double thresholdNowDb() noexcept;
     double baselineLevelDb() noexcept;
-    double requestedGainFor() const noexcept;
     void redesignBell() noexcept;
 
     DynamicEqBandSettings settings_;
@@ -60,6 +63,10 @@ private:
     double gainRelease_ = 0.0;
     double baselineTracking_ = 0.0;
     std::int64_t learningSamples_ = 0;
+    double trackingRatio_ = 1.0;
+    double offsetRatio_ = 1.0;
+    double fixedThresholdPower_ = 1.0;
+    double kneeStartRatio_ = 1.0;
 
     double envelope_ = 1e-12;
     double baseline_ = 1e-12;
@@ -67,6 +74,8 @@ private:
     // of a sample, and a loud passage holds the baseline for seconds.
     double baselineDbOf_ = -1.0;
     double baselineDb_ = 0.0;
+    // As of the end of the last block (telemetry): within a block the frames' decisions compare
+    // powers.
     double detectorLevelDb_ = -120.0;
     double thresholdDb_ = 0.0;
     double requestedGainDb_ = 0.0;

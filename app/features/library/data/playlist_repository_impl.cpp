@@ -1,6 +1,9 @@
 #include "app/features/library/data/playlist_repository_impl.h"
 
-#include <stdexcept>
+#include "app/features/library/data/library_console.h"
+
+#include <exception>
+#include <string>
 
 namespace torvelina::library {
 namespace {
@@ -8,21 +11,16 @@ namespace {
 using player::Playlist;
 using store::BoxKey;
 
-[[noreturn]] void fail(const char* operation, const std::string& cause) {
-    throw std::runtime_error(std::string(operation) + cause);
-}
-
-void store(store::Box<PlaylistModel>& box, const Playlist& playlist, const char* operation) {
+Result<void> storePlaylist(store::Box<PlaylistModel>& box, const Playlist& playlist) {
     try {
-        auto put = box.put(BoxKey(playlist.id),
-                           std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(playlist)));
-        if (!put) fail(operation, put.errorMessage());
-    } catch (const store::BoxClosedError& e) {
-        fail(operation, e.what());
+        return box.put(BoxKey(playlist.id),
+                       std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(playlist)));
+    } catch (const std::exception& e) {
+        return Result<void>::failure(e.what());  // the box was closed under us
     }
 }
 
-std::optional<Playlist> find(const store::Box<PlaylistModel>& box, const QString& id) {
+std::optional<Playlist> findPlaylist(const store::Box<PlaylistModel>& box, const QString& id) {
     try {
         const auto model = box.get(BoxKey(id));
         if (!model) return std::nullopt;
@@ -34,6 +32,15 @@ std::optional<Playlist> find(const store::Box<PlaylistModel>& box, const QString
     }
 }
 
+// Reads the playlist, changes it and stores it again; `prefix` names the operation in a failure.
+template <class Change>
+Result<void> editPlaylist(store::Box<PlaylistModel>& box, const QString& id, const char* prefix,
+                          Change change) {
+    const auto playlist = findPlaylist(box, id);
+    if (!playlist) return Result<void>::failure(std::string(prefix) + playlist_errors::kNotFound);
+    return storePlaylist(box, change(*playlist)).prefixed(prefix);
+}
+
 }  // namespace
 
 QCoro::Task<QList<Playlist>> PlaylistRepositoryImpl::getAllPlaylists() {
@@ -41,54 +48,50 @@ QCoro::Task<QList<Playlist>> PlaylistRepositoryImpl::getAllPlaylists() {
     try {
         for (const auto& model : box_->values()) {
             auto playlist = model->toEntity();
-            if (!playlist) co_return QList<Playlist>();  // one damaged record: no playlists at all
+            if (!playlist) {
+                // One damaged record costs only itself: the user keeps every other playlist.
+                LibraryConsole::library(QStringLiteral("плейлист %1 не читается и пропущен: %2")
+                                            .arg(model->id, QString::fromStdString(playlist.errorMessage())));
+                continue;
+            }
             playlists.append(std::move(playlist.value()));
         }
     } catch (const std::exception&) {
-        co_return QList<Playlist>();
+        co_return QList<Playlist>();  // a closed box reads as no playlists
     }
     co_return playlists;
 }
 
 QCoro::Task<std::optional<Playlist>> PlaylistRepositoryImpl::getPlaylistById(QString playlistId) {
-    co_return find(*box_, playlistId);
+    co_return findPlaylist(*box_, playlistId);
 }
 
-QCoro::Task<void> PlaylistRepositoryImpl::createPlaylist(Playlist playlist) {
-    store(*box_, playlist, "Ошибка создания плейлиста: ");
-    co_return;
+QCoro::Task<Result<void>> PlaylistRepositoryImpl::createPlaylist(Playlist playlist) {
+    co_return storePlaylist(*box_, playlist).prefixed(playlist_errors::kCreate);
 }
 
-QCoro::Task<void> PlaylistRepositoryImpl::updatePlaylist(Playlist playlist) {
-    store(*box_, playlist, "Ошибка обновления плейлиста: ");
-    co_return;
+QCoro::Task<Result<void>> PlaylistRepositoryImpl::updatePlaylist(Playlist playlist) {
+    co_return storePlaylist(*box_, playlist).prefixed(playlist_errors::kUpdate);
 }
 
-QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(QString playlistId) {
+QCoro::Task<Result<void>> PlaylistRepositoryImpl::deletePlaylist(QString playlistId) {
     try {
-        if (box_->containsKey(BoxKey(playlistId))) {
-            if (auto deleted = box_->deleteKey(BoxKey(playlistId)); !deleted) {
-                fail("Ошибка удаления плейлиста: ", deleted.errorMessage());
-            }
-        }
-    } catch (const store::BoxClosedError& e) {
-        fail("Ошибка удаления плейлиста: ", e.what());
+        if (!box_->containsKey(BoxKey(playlistId))) co_return Result<void>::success();
+        co_return box_->deleteKey(BoxKey(playlistId)).prefixed(playlist_errors::kDelete);
+    } catch (const std::exception& e) {
+        co_return Result<void>::failure(std::string(playlist_errors::kDelete) + e.what());
     }
-    co_return;
 }
 
-QCoro::Task<void> PlaylistRepositoryImpl::addTrackToPlaylist(QString playlistId, QString trackId) {
-    const auto playlist = find(*box_, playlistId);
-    if (!playlist) fail("Ошибка добавления трека: ", "Плейлист не найден");
-    store(*box_, playlist->addTrack(trackId), "Ошибка добавления трека: ");
-    co_return;
+QCoro::Task<Result<void>> PlaylistRepositoryImpl::addTrackToPlaylist(QString playlistId, QString trackId) {
+    co_return editPlaylist(*box_, playlistId, playlist_errors::kAddTrack,
+                           [&](const Playlist& p) { return p.addTrack(trackId); });
 }
 
-QCoro::Task<void> PlaylistRepositoryImpl::removeTrackFromPlaylist(QString playlistId, QString trackId) {
-    const auto playlist = find(*box_, playlistId);
-    if (!playlist) fail("Ошибка удаления трека: ", "Плейлист не найден");
-    store(*box_, playlist->removeTrack(trackId), "Ошибка удаления трека: ");
-    co_return;
+QCoro::Task<Result<void>> PlaylistRepositoryImpl::removeTrackFromPlaylist(QString playlistId,
+                                                                          QString trackId) {
+    co_return editPlaylist(*box_, playlistId, playlist_errors::kRemoveTrack,
+                           [&](const Playlist& p) { return p.removeTrack(trackId); });
 }
 
 }  // namespace torvelina::library

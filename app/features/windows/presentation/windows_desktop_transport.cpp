@@ -65,9 +65,44 @@ WindowsDesktopTransport::WindowsDesktopTransport(WindowsWaveformService* wavefor
 
 void WindowsDesktopTransport::setInputs(Inputs inputs) {
     const bool pageChanged = inputs.onPlayerPage != inputs_.onPlayerPage;
+    // The player publishes its position many times a second: a tick that moves nothing else
+    // updates the timeline only. The actions are taken as the same ones (the shell hands the same
+    // actions each time); the buttons read them from the inputs when pressed.
+    const bool timelineOnly = movesOnlyTheTimeline(inputs);
     inputs_ = std::move(inputs);
-    refresh();
+    if (timelineOnly) {
+        refreshTimeline();
+    } else {
+        refresh();
+    }
     if (pageChanged) layOut();
+}
+
+bool WindowsDesktopTransport::movesOnlyTheTimeline(const Inputs& next) const {
+    const player::PlayerState& shown = inputs_.state;
+    return next.stationName == inputs_.stationName && next.onPlayerPage == inputs_.onPlayerPage &&
+           next.canGoNext == inputs_.canGoNext && next.canGoPrevious == inputs_.canGoPrevious &&
+           next.state.copyWith(
+               {.position = shown.position(), .bufferedPosition = shown.bufferedPosition()}) == shown;
+}
+
+void WindowsDesktopTransport::refreshTimeline() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    const player::PlayerState& state = inputs_.state;
+    const bool live = isLiveTrack(state);
+    const auto duration = shownTransportDuration(state);
+    positionReadout_->setText(live ? t.liveRu() : formatTransportDuration(state.position()));
+    // The right readout says "LIVE" in every language.
+    durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
+
+    WindowsWaveformSeekBar::Config bar;
+    if (state.currentTrack() && !live) bar.sourcePath = state.currentTrack()->filePath;
+    bar.position = live ? std::chrono::microseconds{0} : state.position();
+    bar.duration = duration;
+    bar.onSeek = inputs_.seek;
+    bar.live = live;
+    bar.liveState = liveSignalStateOf(state);
+    seekBar_->setConfig(std::move(bar));
 }
 
 void WindowsDesktopTransport::refresh() {
@@ -75,8 +110,6 @@ void WindowsDesktopTransport::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const player::PlayerState& state = inputs_.state;
     const bool hasTrack = state.currentTrack().has_value();
-    const bool live = isLiveTrack(state);
-    const auto duration = shownTransportDuration(state);
 
     trackInfo_->setTrack(state.currentTrack(), inputs_.stationName, inputs_.openPlayer);
 
@@ -95,18 +128,7 @@ void WindowsDesktopTransport::refresh() {
     playPause_->setToolTip(state.isPlaying() ? t.pause() : t.play());
     playPause_->setAccessibleName(playPause_->toolTip());
 
-    positionReadout_->setText(live ? t.liveRu() : formatTransportDuration(state.position()));
-    // The right readout says "LIVE" in every language.
-    durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
-
-    WindowsWaveformSeekBar::Config bar;
-    if (hasTrack && !live) bar.sourcePath = state.currentTrack()->filePath;
-    bar.position = live ? std::chrono::microseconds{0} : state.position();
-    bar.duration = duration;
-    bar.onSeek = inputs_.seek;
-    bar.live = live;
-    bar.liveState = liveSignalStateOf(state);
-    seekBar_->setConfig(std::move(bar));
+    refreshTimeline();
 
     volume_->setVolume(state.volume(), inputs_.volume);
 

@@ -65,6 +65,9 @@ protected:
 
 private:
     void refresh();
+    // The readouts and the seek bar: what a position tick changes.
+    void refreshTimeline();
+    bool movesOnlyTheTimeline(const Inputs& next) const;
     void restyle();
     void layOut();
 

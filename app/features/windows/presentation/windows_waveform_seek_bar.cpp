@@ -101,7 +101,30 @@ void WindowsWaveformSeekBar::setConfig(Config config) {
     if (liveChanged) syncLiveAnimation(!first);
     setCursor(model_.seekingEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(model_.seekingEnabled() ? Qt::TabFocus : Qt::NoFocus);
-    update();
+    updateChanged();
+}
+
+void WindowsWaveformSeekBar::updateChanged() {
+    // The playhead's line and its antialiased edges, and the fallback line's round cap, lie within
+    // this many pixels of the played length.
+    constexpr int kPlayheadReachPx = 3;
+    const WaveformPaintInput next = paintInput();
+    if (!onScreen_) {
+        update();
+        return;
+    }
+    if (next == *onScreen_) return;
+    WaveformPaintInput moved = *onScreen_;
+    moved.progress = next.progress;
+    if (!(moved == next)) {
+        update();
+        return;
+    }
+    const double from = onScreen_->progress * width();
+    const double to = next.progress * width();
+    const int left = static_cast<int>(std::floor(std::min(from, to))) - kPlayheadReachPx;
+    const int right = static_cast<int>(std::ceil(std::max(from, to))) + kPlayheadReachPx;
+    update(QRect(left, 0, right - left, height()));
 }
 
 void WindowsWaveformSeekBar::reload() {
@@ -168,7 +191,8 @@ WaveformPaintInput WindowsWaveformSeekBar::paintInput() {
 
 void WindowsWaveformSeekBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter_.paint(painter, QSizeF(size()), devicePixelRatioF(), paintInput());
+    onScreen_ = paintInput();
+    painter_.paint(painter, QSizeF(size()), devicePixelRatioF(), *onScreen_);
 }
 
 void WindowsWaveformSeekBar::seekTo(std::optional<WaveformSeekModel::Milliseconds> target) {

@@ -75,6 +75,9 @@ private:
     void syncLiveAnimation(bool restart);
     void seekTo(std::optional<WaveformSeekModel::Milliseconds> target);
     void cancelDrag();
+    // Repaints what differs from the frame on screen: nothing when it is the same, only the strip
+    // the playhead crossed when nothing else moved, else the whole bar.
+    void updateChanged();
     WaveformSeekModel::TimePoint now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
 
     WindowsWaveformService* service_;
@@ -82,6 +85,7 @@ private:
     bool configured_ = false;
     WaveformSeekModel model_;
     WaveformPainter painter_;
+    std::optional<WaveformPaintInput> onScreen_;
     QVariantAnimation animation_;
     std::shared_ptr<WaveformLoad> load_;
     int loadToken_ = 0;

@@ -1,6 +1,7 @@
 #include "app/core/audio/id3_lyrics.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_bytes.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,12 @@ namespace torvelina::audio {
 namespace {
 
 using namespace torvelina::testing;
+
+// Each fixture also seeds the lyrics frame fuzz target.
+std::optional<QString> lyricsOf(const QByteArray& tag) {
+    testing_support::keepFuzzSeed("id3_lyrics", tag);
+    return lyricsFromId3(tag);
+}
 
 QByteArray uslt(int encoding, const QByteArray& descriptionWithTerminator, const QByteArray& lyrics) {
     return QByteArray(1, char(encoding)) + "eng" + descriptionWithTerminator + lyrics;
@@ -27,30 +34,30 @@ const QString kVerse = QString::fromUtf8("Первый куплет, ").repeated
 
 TEST(Id3Lyrics, Version4Utf16WithByteOrderMarkAndEmptyDescriptor) {
     const QByteArray frame = id3Frame(4, "USLT", uslt(1, QByteArray(2, '\0'), "\xFF\xFE" + utf16le(kVerse)));
-    EXPECT_EQ(lyricsFromId3(id3Tag(4, 0, frame)), kVerse);
+    EXPECT_EQ(lyricsOf(id3Tag(4, 0, frame)), kVerse);
 }
 
 TEST(Id3Lyrics, FrameSizesArePlainInVersion3AndSyncsafeInVersion4) {
     const QByteArray content = uslt(3, QByteArray("desc\0", 5), kVerse.toUtf8());
-    EXPECT_EQ(lyricsFromId3(id3Tag(3, 0, id3Frame(3, "USLT", content))), kVerse);
-    EXPECT_EQ(lyricsFromId3(id3Tag(4, 0, id3Frame(4, "USLT", content))), kVerse);
+    EXPECT_EQ(lyricsOf(id3Tag(3, 0, id3Frame(3, "USLT", content))), kVerse);
+    EXPECT_EQ(lyricsOf(id3Tag(4, 0, id3Frame(4, "USLT", content))), kVerse);
     // Read the other way, a size either cuts the lyrics short or overruns the tag.
-    EXPECT_NE(lyricsFromId3(id3Tag(4, 0, id3Frame(3, "USLT", content))), kVerse);
-    EXPECT_EQ(lyricsFromId3(id3Tag(3, 0, id3Frame(4, "USLT", content))), std::nullopt);
+    EXPECT_NE(lyricsOf(id3Tag(4, 0, id3Frame(3, "USLT", content))), kVerse);
+    EXPECT_EQ(lyricsOf(id3Tag(3, 0, id3Frame(4, "USLT", content))), std::nullopt);
 }
 
 TEST(Id3Lyrics, OtherFramesAreSkippedAndTheFirstLyricsFrameWins) {
     const QByteArray body = id3Frame(3, "TIT2", QByteArray("\0Song", 5)) +
                             id3Frame(3, "USLT", uslt(0, QByteArray("\0", 1), "caf\xE9")) +
                             id3Frame(3, "USLT", uslt(0, QByteArray("\0", 1), "second"));
-    EXPECT_EQ(lyricsFromId3(id3Tag(3, 0, body + QByteArray(20, '\0'))), QString::fromUtf8("café"));
+    EXPECT_EQ(lyricsOf(id3Tag(3, 0, body + QByteArray(20, '\0'))), QString::fromUtf8("café"));
 }
 
 TEST(Id3Lyrics, Version2UltFrames) {
     const QByteArray body =
         id3Frame(2, "TT2", QByteArray("\0Song", 5)) +
         id3Frame(2, "ULT", uslt(2, QByteArray("\0\0", 2), utf16be("Hi") + QByteArray("\0\0rest", 6)));
-    EXPECT_EQ(lyricsFromId3(id3Tag(2, 0, body)), QStringLiteral("Hi"));
+    EXPECT_EQ(lyricsOf(id3Tag(2, 0, body)), QStringLiteral("Hi"));
 }
 
 struct DecodeCase {
@@ -75,15 +82,15 @@ TEST(Id3Lyrics, FrameContents) {
         {"four bytes are too few", QByteArray("\0eng", 4), std::nullopt},
     };
     for (const DecodeCase& c : cases) {
-        EXPECT_EQ(lyricsFromId3(id3Tag(3, 0, id3Frame(3, "USLT", c.content))), c.expected) << c.name;
+        EXPECT_EQ(lyricsOf(id3Tag(3, 0, id3Frame(3, "USLT", c.content))), c.expected) << c.name;
     }
 }
 
 TEST(Id3Lyrics, DamagedTagsGiveNothing) {
     const QByteArray whole = id3Tag(3, 0, id3Frame(3, "USLT", uslt(3, QByteArray(1, '\0'), "text")));
-    EXPECT_EQ(lyricsFromId3(whole.chopped(1)), std::nullopt);  // cut short
-    EXPECT_EQ(lyricsFromId3(id3Tag(3, 0, QByteArray(30, '\0'))), std::nullopt);
-    EXPECT_EQ(lyricsFromId3(id3Tag(3, 0, id3Frame(3, "USLT", QByteArray()))), std::nullopt);  // size 0
+    EXPECT_EQ(lyricsOf(whole.chopped(1)), std::nullopt);  // cut short
+    EXPECT_EQ(lyricsOf(id3Tag(3, 0, QByteArray(30, '\0'))), std::nullopt);
+    EXPECT_EQ(lyricsOf(id3Tag(3, 0, id3Frame(3, "USLT", QByteArray()))), std::nullopt);  // size 0
     EXPECT_EQ(id3v2TagLength(QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)), std::nullopt);
     EXPECT_EQ(id3v2TagLength(QByteArray("ID3\x03\x00\x00\x00\x00\x01\x01", 10)), 129 + 10);
     EXPECT_EQ(id3v2TagLength("RIFF0000WAVE"), std::nullopt);

@@ -1,5 +1,7 @@
 #include "app/features/library/data/models/playlist_model.h"
 
+#include "app/core/storage/record_format_error.h"
+
 namespace torvelina::library {
 
 using store::FieldListWriter;
@@ -20,6 +22,8 @@ PlaylistModel PlaylistModel::fromEntity(const player::Playlist& p) {
 }
 
 Result<player::Playlist> PlaylistModel::toEntity() const {
+    if (unreadable)
+        return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() + ": " + *unreadable);
     QStringList ids;
     if (const QStringList* texts = trackIds.get<QStringList>()) {
         ids = *texts;
@@ -47,6 +51,11 @@ Result<player::Playlist> PlaylistModel::toEntity() const {
 }
 
 void PlaylistModelAdapter::writeRecord(store::RecordWriter& writer, const PlaylistModel& m) const {
+    if (m.unreadable) {
+        FieldListWriter kept(writer, int(m.storedFields.size()));
+        for (const auto& [index, value] : m.storedFields) kept.field(index, value);
+        return;
+    }
     FieldListWriter fields(writer, 7);
     fields.field(0, m.id);
     fields.field(1, m.name);
@@ -60,13 +69,21 @@ void PlaylistModelAdapter::writeRecord(store::RecordWriter& writer, const Playli
 std::shared_ptr<const PlaylistModel> PlaylistModelAdapter::readRecord(store::RecordReader& reader) const {
     const FieldTable f = FieldTable::read(reader, "PlaylistModel");
     auto m = std::make_shared<PlaylistModel>();
-    m->id = f.requireText(0);
-    m->name = f.requireText(1);
-    m->description = f.optionalText(2);
-    m->trackIds = f.requireList(3);
-    m->createdAt = f.requireDate(4);
-    m->updatedAt = f.requireDate(5);
-    m->coverPath = f.optionalText(6);
+    try {
+        m->id = f.requireText(0);
+        m->name = f.requireText(1);
+        m->description = f.optionalText(2);
+        m->trackIds = f.requireList(3);
+        m->createdAt = f.requireDate(4);
+        m->updatedAt = f.requireDate(5);
+        m->coverPath = f.optionalText(6);
+    } catch (const store::RecordFormatError& e) {
+        auto kept = std::make_shared<PlaylistModel>();
+        if (const QString* id = f.at(0).get<QString>()) kept->id = *id;
+        kept->unreadable = e.what();
+        kept->storedFields = f.fields();
+        return kept;
+    }
     return m;
 }
 

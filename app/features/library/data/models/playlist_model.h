@@ -10,6 +10,9 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace torvelina::library {
 
@@ -24,6 +27,11 @@ struct PlaylistModel : store::StoredRecord {
     store::StoredDateTime createdAt;
     store::StoredDateTime updatedAt;
     std::optional<QString> coverPath;
+    // Set when a stored record has a field of the wrong kind. The record then keeps its fields as
+    // they were read, so rewriting the box loses nothing of it, and reads as no playlist: one
+    // damaged playlist neither costs the others nor sets the whole box aside.
+    std::optional<std::string> unreadable;
+    std::vector<std::pair<int, store::RecordValue>> storedFields;
 
     static PlaylistModel fromEntity(const player::Playlist& playlist);
     Result<player::Playlist> toEntity() const;

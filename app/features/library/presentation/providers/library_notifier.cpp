@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 namespace torvelina::library {
@@ -313,7 +315,8 @@ QCoro::Task<> LibraryNotifier::cascadeRemoveTrackIds(QSet<QString> ids) {
             if (!holds) continue;
             for (const QString& id : ids) playlist = playlist.removeTrack(id);
             auto updating = deps_.playlists->updatePlaylist(playlist);
-            co_await updating;
+            if (const Result<void> updated = co_await updating; !updated)
+                throw std::runtime_error(updated.errorMessage());
         }
     } catch (const std::exception& e) {
         // The favourites are clean already; a playlist left as it was shows a missing track.

@@ -2,22 +2,164 @@
 
 #include "app/core/localization/l10n.h"
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
 namespace torvelina::library {
+namespace {
+
+using player::Playlist;
+
+QString playlistErrorText(const Error& error) { return QString::fromStdString(error.message); }
+
+}  // namespace
+
+PlaylistsState PlaylistsState::copyWith(std::optional<QList<Playlist>> newPlaylists,
+                                        std::optional<bool> newIsLoading,
+                                        std::optional<QString> newErrorMessage) const {
+    PlaylistsState next = *this;
+    if (newPlaylists) next.playlists = *std::move(newPlaylists);
+    if (newIsLoading) next.isLoading = *newIsLoading;
+    next.errorMessage = std::move(newErrorMessage);
+    return next;
+}
+
+PlaylistsNotifier::PlaylistsNotifier(std::shared_ptr<player::PlaylistRepository> repository, Clock now)
+    : Notifier(PlaylistsState{}), repository_(std::move(repository)), now_(std::move(now)) {
+    if (!now_) now_ = [] { return QDateTime::currentDateTime(); };
+}
+
+void PlaylistsNotifier::fail(const QString& message, const QString& details) {
+    if (disposed()) return;
+    setState(state().copyWith(std::nullopt, std::nullopt, L10n::current().errWithDetails(message, details)));
+}
+
+void PlaylistsNotifier::fail(const QString& message, const Error& error) {
+    fail(message, playlistErrorText(error));
+}
+
+QCoro::Task<bool> PlaylistsNotifier::finishWrite(QCoro::Task<Result<void>> write, Message message) {
+    const Result<void> written = co_await write;
+    if (disposed()) co_return false;
+    if (!written) {
+        fail(std::invoke(message, L10n::current()), written.error());
+        co_return false;
+    }
+    auto reloading = loadPlaylists();
+    co_await reloading;
+    co_return true;
+}
 
 QCoro::Task<> PlaylistsNotifier::loadPlaylists() {
     auto alive = keepAlive();
-    setState(PlaylistsState{state().playlists, true, std::nullopt});
+    setState(state().copyWith(std::nullopt, true, std::nullopt));
     try {
         auto reading = repository_->getAllPlaylists();
-        QList<player::Playlist> playlists = co_await reading;
+        QList<Playlist> playlists = co_await reading;
         if (disposed()) co_return;
-        setState(PlaylistsState{std::move(playlists), false, std::nullopt});
+        setState(state().copyWith(std::move(playlists), false, std::nullopt));
     } catch (const std::exception& e) {
         if (disposed()) co_return;
         const AppLocalizations& l10n = L10n::current();
-        setState(PlaylistsState{state().playlists, false,
-                                l10n.errWithDetails(l10n.errPlaylistsLoad(), QString::fromUtf8(e.what()))});
+        setState(state().copyWith(std::nullopt, false,
+                                  l10n.errWithDetails(l10n.errPlaylistsLoad(), QString::fromUtf8(e.what()))));
     }
+}
+
+QCoro::Task<QString> PlaylistsNotifier::newPlaylistId(std::int64_t nowMs) {
+    std::int64_t candidate = std::max(nowMs, lastIssuedId_ + 1);
+    for (;;) {
+        const QString id = QString::number(candidate);
+        const bool listed = std::any_of(state().playlists.cbegin(), state().playlists.cend(),
+                                        [&](const Playlist& p) { return p.id == id; });
+        auto looking = repository_->getPlaylistById(id);
+        const std::optional<Playlist> stored = co_await looking;
+        if (!listed && !stored) break;
+        ++candidate;
+    }
+    lastIssuedId_ = candidate;
+    co_return QString::number(candidate);
+}
+
+QCoro::Task<> PlaylistsNotifier::createPlaylist(QString name) {
+    auto alive = keepAlive();
+    const QDateTime now = now_();
+    auto numbering = newPlaylistId(now.toMSecsSinceEpoch());
+    Playlist playlist;
+    playlist.id = co_await numbering;
+    playlist.name = name;
+    playlist.createdAt = now;
+    playlist.updatedAt = now;
+    auto finishing = finishWrite(repository_->createPlaylist(playlist), &AppLocalizations::errCreate);
+    co_await finishing;
+}
+
+QCoro::Task<> PlaylistsNotifier::renamePlaylist(QString playlistId, QString newName) {
+    auto alive = keepAlive();
+    auto looking = repository_->getPlaylistById(playlistId);
+    const std::optional<Playlist> playlist = co_await looking;
+    if (disposed() || !playlist) co_return;
+    auto finishing =
+        finishWrite(repository_->updatePlaylist(playlist->copyWith(newName, std::nullopt, now_())),
+                    &AppLocalizations::errRename);
+    co_await finishing;
+}
+
+QCoro::Task<> PlaylistsNotifier::deletePlaylist(QString playlistId) {
+    auto alive = keepAlive();
+    auto finishing = finishWrite(repository_->deletePlaylist(playlistId), &AppLocalizations::errDelete);
+    co_await finishing;
+}
+
+QCoro::Task<> PlaylistsNotifier::addTrackToPlaylist(QString playlistId, QString trackId) {
+    auto alive = keepAlive();
+    auto finishing =
+        finishWrite(repository_->addTrackToPlaylist(playlistId, trackId), &AppLocalizations::errAdd);
+    co_await finishing;
+}
+
+QCoro::Task<int> PlaylistsNotifier::addTracksToPlaylist(QString playlistId, QStringList trackIds) {
+    auto alive = keepAlive();
+    auto looking = repository_->getPlaylistById(playlistId);
+    const std::optional<Playlist> playlist = co_await looking;
+    if (disposed() || !playlist) co_return 0;
+    // Compared with the ids before this call: an id given twice and new to the playlist is
+    // taken twice.
+    QStringList fresh;
+    for (const QString& id : trackIds) {
+        if (!playlist->trackIds.contains(id)) fresh.append(id);
+    }
+    if (fresh.isEmpty()) co_return 0;
+    auto finishing = finishWrite(
+        repository_->updatePlaylist(playlist->copyWith(std::nullopt, playlist->trackIds + fresh, now_())),
+        &AppLocalizations::errAdd);
+    co_return (co_await finishing) ? int(fresh.size()) : 0;
+}
+
+QCoro::Task<> PlaylistsNotifier::removeTrackFromPlaylist(QString playlistId, QString trackId) {
+    auto alive = keepAlive();
+    auto finishing = finishWrite(repository_->removeTrackFromPlaylist(playlistId, trackId),
+                                 &AppLocalizations::errDeleteTrack);
+    co_await finishing;
+}
+
+QCoro::Task<> PlaylistsNotifier::reorderTrack(QString playlistId, qsizetype oldIndex, qsizetype newIndex) {
+    auto alive = keepAlive();
+    auto looking = repository_->getPlaylistById(playlistId);
+    const std::optional<Playlist> playlist = co_await looking;
+    if (disposed() || !playlist) co_return;
+    std::optional<Playlist> moved;
+    QString outOfRange;
+    try {
+        moved = playlist->moveTrack(oldIndex, newIndex, now_());
+    } catch (const std::out_of_range& e) {
+        outOfRange = QString::fromUtf8(e.what());
+    }
+    if (!moved) co_return fail(L10n::current().errMove(), outOfRange);
+    auto finishing = finishWrite(repository_->updatePlaylist(*moved), &AppLocalizations::errMove);
+    co_await finishing;
 }
 
 }  // namespace torvelina::library

@@ -1,18 +1,24 @@
 #pragma once
-// The list of playlists every playlist view watches. Here it loads the list and reloads it when
-// the library strips vanished tracks from playlists; the playlist edits arrive with the
-// playlist screens. UI thread.
+// The list of playlists every playlist view watches, and every edit a screen can make to it.
+// Edits never fail towards the screen: a failure becomes `errorMessage` (localized when it
+// happens) and the list stays as it was; a successful edit reloads the whole list. UI thread.
 
 #include "app/features/player/domain/entities/playlist.h"
 #include "app/features/player/domain/repositories/playlist_repository.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class AppLocalizations;
 
 namespace torvelina::library {
 
@@ -20,18 +26,47 @@ struct PlaylistsState {
     QList<player::Playlist> playlists;  // ids ascending as texts
     bool isLoading = false;
     std::optional<QString> errorMessage;
+
+    // The message is always replaced: every change that sets none clears the last one.
+    PlaylistsState copyWith(std::optional<QList<player::Playlist>> newPlaylists,
+                            std::optional<bool> newIsLoading, std::optional<QString> newErrorMessage) const;
     bool operator==(const PlaylistsState&) const = default;
 };
 
 class PlaylistsNotifier final : public Notifier<PlaylistsState> {
 public:
-    explicit PlaylistsNotifier(std::shared_ptr<player::PlaylistRepository> repository)
-        : Notifier(PlaylistsState{}), repository_(std::move(repository)) {}
+    using Clock = std::function<QDateTime()>;
+
+    explicit PlaylistsNotifier(std::shared_ptr<player::PlaylistRepository> repository, Clock now = {});
 
     QCoro::Task<> loadPlaylists();
+    // The name is kept as given, spaces included.
+    QCoro::Task<> createPlaylist(QString name);
+    // An unknown playlist is left alone without a message.
+    QCoro::Task<> renamePlaylist(QString playlistId, QString newName);
+    QCoro::Task<> deletePlaylist(QString playlistId);
+    QCoro::Task<> addTrackToPlaylist(QString playlistId, QString trackId);
+    // Appends the ids not yet in the playlist and gives how many; 0 (and nothing written) when
+    // all are there or the playlist is unknown.
+    QCoro::Task<int> addTracksToPlaylist(QString playlistId, QStringList trackIds);
+    QCoro::Task<> removeTrackFromPlaylist(QString playlistId, QString trackId);
+    // An unknown playlist is left alone; an index outside the list is reported.
+    QCoro::Task<> reorderTrack(QString playlistId, qsizetype oldIndex, qsizetype newIndex);
 
 private:
+    // Creation times in epoch milliseconds, made unique: a playlist made in the same millisecond
+    // as another (or as one already stored) takes the next free number.
+    QCoro::Task<QString> newPlaylistId(std::int64_t nowMs);
+    using Message = QString (AppLocalizations::*)() const;
+    // Awaits one write: a failure becomes the message, a success reloads the list. True when
+    // written.
+    QCoro::Task<bool> finishWrite(QCoro::Task<Result<void>> write, Message message);
+    void fail(const QString& message, const QString& details);
+    void fail(const QString& message, const Error& error);
+
     std::shared_ptr<player::PlaylistRepository> repository_;
+    Clock now_;
+    std::int64_t lastIssuedId_ = 0;
 };
 
 }  // namespace torvelina::library

@@ -16,7 +16,7 @@ constexpr QColor kIdleGrey(0x74, 0x79, 0x84);
 constexpr QColor kDarkFill(0x16, 0x18, 0x1D);
 constexpr QColor kGreyBorder(0x3A, 0x3E, 0x46);
 
-QColor withAlpha(QColor colour, double alpha) {
+QColor headerColourWithAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
     return colour;
 }
@@ -27,8 +27,8 @@ void paintButtonBox(QPainter& p, const QRectF& area, const QColor& accent, bool 
     QPainterPath box;
     box.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.fillPath(box, kDarkFill);
-    if (lit) p.fillPath(box, withAlpha(accent, 0.12));
-    p.setPen(QPen(lit ? withAlpha(accent, 0.72) : kGreyBorder, 1));
+    if (lit) p.fillPath(box, headerColourWithAlpha(accent, 0.12));
+    p.setPen(QPen(lit ? headerColourWithAlpha(accent, 0.72) : kGreyBorder, 1));
     p.drawPath(box);
 }
 

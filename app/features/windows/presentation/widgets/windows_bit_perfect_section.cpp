@@ -15,6 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <optional>
+#include <tuple>
+
 namespace torvelina {
 
 namespace {
@@ -35,6 +38,14 @@ QString statusGlyph(OutputStatusLine::Icon icon) {
             return QStringLiteral("⌛");
     }
     return {};
+}
+
+// What the status line shows of the engine's state: the engine's state changes on every poll
+// while it plays, the line only when one of these does.
+std::tuple<bool, QString, std::optional<QString>> shownEngineState(const WindowsEqState& eq) {
+    const WindowsNativeState& engine = eq.dynamicAudioState();
+    if (!engine) return {false, QString(), std::nullopt};
+    return {engine->exclusiveActive, engine->outputSummary(), engine->bitPerfectNote};
 }
 
 QColor statusColour(OutputStatusLine::Tone tone, const PlayerSkin& skin) {
@@ -98,8 +109,11 @@ WindowsBitPerfectSection::WindowsBitPerfectSection(ProviderContainer& container,
 
     auto rebuild = [this](const auto&) { refresh(); };
     subscriptions_.push_back(container_.listen(windowsBitPerfectProvider, rebuild));
-    subscriptions_.push_back(container_.listen(windowsEqProvider, rebuild));
-    subscriptions_.push_back(container_.listen(player::playerProvider, rebuild));
+    // Only the parts the section shows: the player publishes its position many times a second,
+    // and restyling the section on each tick costs more than all of playback.
+    subscriptions_.push_back(container_.listen(select(windowsEqProvider, shownEngineState), rebuild));
+    subscriptions_.push_back(
+        container_.listen(select(player::playerProvider, &player::PlayerState::isPlaying), rebuild));
     refresh();
 }
 

@@ -16,11 +16,20 @@
 #include <QPointer>
 #include <QProgressBar>
 
+#include <tuple>
+
 namespace torvelina {
 
 namespace {
 
 constexpr int kProgressSteps = 1000;
+
+// What the section shows of the engine's state, which changes on every poll while it plays.
+std::tuple<bool, double, bool> shownLoudnessEngineState(const WindowsEqState& eq) {
+    const WindowsNativeState& engine = eq.dynamicAudioState();
+    if (!engine) return {false, 0.0, false};
+    return {true, engine->trackGainDb, engine->exclusiveActive};
+}
 
 // Registers the program as the default player; on failure, while the section is still on
 // screen, says how to do it by hand.
@@ -82,7 +91,9 @@ WindowsLoudnessSection::WindowsLoudnessSection(ProviderContainer& container, QWi
 
     auto rebuild = [this](const auto&) { refresh(); };
     subscriptions_.push_back(container_.listen(settings::loudnessAlignmentProvider, rebuild));
-    subscriptions_.push_back(container_.listen(windowsEqProvider, rebuild));
+    // Only the gain and the output it shows: restyling the section on every poll of the playing
+    // engine costs more than the playback itself.
+    subscriptions_.push_back(container_.listen(select(windowsEqProvider, shownLoudnessEngineState), rebuild));
     refresh();
 }
 

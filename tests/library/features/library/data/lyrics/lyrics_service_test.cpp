@@ -1,6 +1,7 @@
 #include "app/features/library/data/lyrics/lyrics_service.h"
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,11 @@ TagSpec withLyrics(const QString& lyrics) {
 
 class LyricsServiceTest : public ::testing::Test {
 protected:
+    // The files a case wrote seed the lyrics fuzz targets.
+    void TearDown() override {
+        testing_support::keepFuzzSeedFiles("lrc_lyrics", dir_.path().toStdString(), ".lrc");
+        testing_support::keepFuzzSeedFiles("id3_lyrics", dir_.path().toStdString(), ".mp3");
+    }
     QString file(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir_;
     LyricsService service_;
