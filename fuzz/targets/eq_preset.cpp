@@ -12,11 +12,12 @@ using eq::WindowsEqPresetCodec;
 TORVELINA_FUZZ_TARGET(eq_preset) {
     const auto text = decodeStrictUtf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!text) return;
-    QString canonical;
-    try {
-        canonical = WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(*text));
-    } catch (const eq::WindowsEqPresetFormatException&) {
-        return;
-    }
-    TORVELINA_FUZZ_EXPECT(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(canonical)) == canonical);
+    const Result<eq::WindowsEqStoredPreset> decoded = WindowsEqPresetCodec::decode(*text);
+    if (!decoded) return;
+    const Result<QString> canonical = WindowsEqPresetCodec::encode(decoded.value());
+    if (!canonical) return;
+    const Result<eq::WindowsEqStoredPreset> again = WindowsEqPresetCodec::decode(canonical.value());
+    TORVELINA_FUZZ_EXPECT(again.ok());
+    const Result<QString> reencoded = WindowsEqPresetCodec::encode(again.value());
+    TORVELINA_FUZZ_EXPECT(reencoded.ok() && reencoded.value() == canonical.value());
 }

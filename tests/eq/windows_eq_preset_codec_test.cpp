@@ -88,11 +88,11 @@ const char* kParametricText = R"({
 )";
 
 TEST(WindowsEqPresetCodec, WritesTheExactTextAndReadsItBackByteForByte) {
-    const QString text = WindowsEqPresetCodec::encode(parametricPreset());
+    const QString text = WindowsEqPresetCodec::encode(parametricPreset()).value();
     testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
     EXPECT_EQ(text, QString::fromUtf8(kParametricText));
-    const WindowsEqStoredPreset back = WindowsEqPresetCodec::decode(text);
-    EXPECT_EQ(WindowsEqPresetCodec::encode(back), text);
+    const WindowsEqStoredPreset back = WindowsEqPresetCodec::decode(text).value();
+    EXPECT_EQ(WindowsEqPresetCodec::encode(back).value(), text);
     EXPECT_EQ(back.document().name(), QStringLiteral("  Ночь "));
     EXPECT_EQ(back.updatedAt() - back.createdAt(), microseconds(456));
     EXPECT_EQ(back.limiterCeilingDbTp(), -1.5);
@@ -109,9 +109,9 @@ TEST(WindowsEqPresetCodec, EveryFamilyRoundTrips) {
                 : eq_test::pointCurve(mode, [](double f, int i) { return i % 2 ? -f / 4000.0 : 0.25; });
         const WindowsEqStoredPreset preset(document, at("1999-12-31T23:59:59.999Z"),
                                            at("2000-01-01T00:00:00.000Z"));
-        const QString text = WindowsEqPresetCodec::encode(preset);
+        const QString text = WindowsEqPresetCodec::encode(preset).value();
         testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
-        EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(text)), text)
+        EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(text).value()).value(), text)
             << nameOf(mode).toStdString();
         if (familyOf(mode) == WindowsEqFamily::parametric) {
             EXPECT_TRUE(text.contains(QStringLiteral("\"nodes\": [],")));
@@ -122,22 +122,28 @@ TEST(WindowsEqPresetCodec, EveryFamilyRoundTrips) {
 TEST(WindowsEqPresetCodec, LoneSurrogatesAndControlCharactersAreEscaped) {
     WindowsEqDocument::Fields f = eq_test::parametric({}).fields();
     f.name = QString(QChar(0xD83C)) + QStringLiteral("\x01\t\x7f");
-    const QString text = WindowsEqPresetCodec::encode(
-        WindowsEqStoredPreset(WindowsEqDocument(f), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z")));
+    const QString text =
+        WindowsEqPresetCodec::encode(
+            WindowsEqStoredPreset(WindowsEqDocument(f), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z")))
+            .value();
     EXPECT_TRUE(text.contains(QStringLiteral(R"("name": "\ud83c\u0001\t)") + QChar(0x7f) + QLatin1Char('"')));
+}
+
+// The refusal's own text, after the prefix every format error's message starts with.
+std::string formatMessage(const torvelina::Error& error) {
+    EXPECT_EQ(presetErrorKind(error), PresetErrorKind::format);
+    const std::string prefix = "WindowsEqPresetFormatException: ";
+    EXPECT_TRUE(error.message.starts_with(prefix)) << error.message;
+    return error.message.substr(std::min(prefix.size(), error.message.size()));
 }
 
 // Edits a valid file's JSON and returns the decoder's refusal.
 std::string refusal(const std::function<void(Json&)>& edit) {
-    Json root = Json::parse(WindowsEqPresetCodec::encode(parametricPreset()).toStdString());
+    Json root = Json::parse(WindowsEqPresetCodec::encode(parametricPreset()).value().toStdString());
     edit(root);
     testing_support::keepFuzzSeed("eq_preset", root.dump());
-    try {
-        (void)WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
-    } catch (const WindowsEqPresetFormatException& e) {
-        return e.message().toStdString();
-    }
-    return "accepted";
+    const auto decoded = WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
+    return decoded ? "accepted" : formatMessage(decoded.error());
 }
 
 TEST(WindowsEqPresetCodec, RefusalsInCheckOrder) {
@@ -192,36 +198,31 @@ TEST(WindowsEqPresetCodec, AcceptedVariants) {
     const QString integerFrequency =
         QString::fromUtf8(kParametricText)
             .replace(QStringLiteral("\"frequencyHz\": 1000.0"), QStringLiteral("\"frequencyHz\": 1000"));
-    EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(integerFrequency)),
+    EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(integerFrequency).value()).value(),
               QString::fromUtf8(kParametricText));
 }
 
 TEST(WindowsEqPresetCodec, SyntaxAndShapeErrors) {
     // The last, found by fuzzing, is well formed but holds a number beyond the range of a double.
     for (const char* text : {"{", "not json", "", R"({"nodes": [{"frequencyHz": 25.1e308}]})"}) {
-        try {
-            (void)WindowsEqPresetCodec::decode(QString::fromLatin1(text));
-            ADD_FAILURE() << text;
-        } catch (const WindowsEqPresetFormatException& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Invalid preset JSON: "))) << text;
-            EXPECT_TRUE(
-                QString::fromUtf8(e.what()).startsWith(QStringLiteral("WindowsEqPresetFormatException: ")));
-        }
+        const auto decoded = WindowsEqPresetCodec::decode(QString::fromLatin1(text));
+        ASSERT_FALSE(decoded) << text;
+        EXPECT_TRUE(formatMessage(decoded.error()).starts_with("Invalid preset JSON: ")) << text;
     }
-    EXPECT_THROW((void)WindowsEqPresetCodec::decode(QStringLiteral("[1]")), WindowsEqPresetFormatException);
+    const auto notAnObject = WindowsEqPresetCodec::decode(QStringLiteral("[1]"));
+    ASSERT_FALSE(notAnObject);
+    EXPECT_EQ(presetErrorKind(notAnObject.error()), PresetErrorKind::format);
     // Nine points for a ten-band graphic document.
     const WindowsEqStoredPreset graphic(
         WindowsEqDocument::flat(WindowsEqMode::graphic10, QStringLiteral("G"), QStringLiteral("g")),
         at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z"));
-    Json root = Json::parse(WindowsEqPresetCodec::encode(graphic).toStdString());
+    Json root = Json::parse(WindowsEqPresetCodec::encode(graphic).value().toStdString());
     root["nodes"].erase(0);
-    try {
-        (void)WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
-        ADD_FAILURE();
-    } catch (const WindowsEqPresetFormatException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Preset violates the desktop EQ model: Invalid argument(s): "
-                                              "Graphic mode has an invalid control set"));
-    }
+    const auto decoded = WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(
+        formatMessage(decoded.error()),
+        "Preset violates the desktop EQ model: Invalid argument(s): Graphic mode has an invalid control set");
 }
 
 TEST(WindowsEqPresetCodec, ExtensionsThatAreNotJsonAreRefused) {
@@ -229,12 +230,9 @@ TEST(WindowsEqPresetCodec, ExtensionsThatAreNotJsonAreRefused) {
     extensions["bad"] = std::numeric_limits<double>::quiet_NaN();
     const WindowsEqStoredPreset preset(eq_test::parametric({}), at("2024-01-01T00:00Z"),
                                        at("2024-01-01T00:00Z"), -1.0, extensions);
-    try {
-        (void)WindowsEqPresetCodec::encode(preset);
-        ADD_FAILURE();
-    } catch (const WindowsEqPresetFormatException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Preset extensions are not JSON encodable: NaN"));
-    }
+    const auto encoded = WindowsEqPresetCodec::encode(preset);
+    ASSERT_FALSE(encoded);
+    EXPECT_EQ(formatMessage(encoded.error()), "Preset extensions are not JSON encodable: NaN");
 }
 
 TEST(UtcTimestamp, Forms) {

@@ -4,7 +4,7 @@
 #include "app/features/windows/audio/eq/windows_eq_preset_repository.h"
 #include "app/core/utils/value_errors.h"
 #include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_repository_exception.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_errors.h"
 
 #include "eq_test_documents.h"
 #include "support/faulty_preset_file_system.h"
@@ -52,16 +52,19 @@ protected:
         f.write(bytes);
     }
     QByteArray presetText(const QString& name, const QString& id = kId) {
-        return WindowsEqPresetCodec::encode(WindowsEqStoredPreset(document(name, id), now, now)).toUtf8();
+        return WindowsEqPresetCodec::encode(WindowsEqStoredPreset(document(name, id), now, now))
+            .value()
+            .toUtf8();
     }
     // The read's outcome: the preset's name, "none", or the failure's text.
     std::string read() {
-        try {
-            const std::optional<WindowsEqStoredPreset> preset = runTask(repository()->readIfExists());
-            return preset ? preset->document().name().toStdString() : "none";
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        const Result<std::optional<WindowsEqStoredPreset>> preset = runTask(repository()->readIfExists());
+        if (!preset) return preset.errorMessage();
+        return preset.value() ? preset.value()->document().name().toStdString() : "none";
+    }
+    // A save's outcome: the preset saved, or the failure's kind and text.
+    Result<WindowsEqStoredPreset> save(const QString& name, std::shared_ptr<PresetFileSystem> fs = nullptr) {
+        return runTask(repository(std::move(fs))->saveDocument(document(name)));
     }
 
     QTemporaryDir dir;
@@ -69,7 +72,7 @@ protected:
 };
 
 TEST_F(PresetRepositoryTest, TheFirstSaveCreatesTheFolderAndLaterSavesKeepWhatTheyDoNotEdit) {
-    const WindowsEqStoredPreset first = runTask(repository()->saveDocument(document(QStringLiteral("One"))));
+    const WindowsEqStoredPreset first = save(QStringLiteral("One")).value();
     EXPECT_EQ(first.createdAt(), now);
     EXPECT_EQ(first.updatedAt(), now);
     EXPECT_TRUE(QFile::exists(file()));
@@ -88,7 +91,7 @@ TEST_F(PresetRepositoryTest, TheFirstSaveCreatesTheFolderAndLaterSavesKeepWhatTh
     write(file(), text);
     const UtcMicros created = now;
     now += seconds(5);
-    const WindowsEqStoredPreset second = runTask(repository()->saveDocument(document(QStringLiteral("Two"))));
+    const WindowsEqStoredPreset second = save(QStringLiteral("Two")).value();
     EXPECT_EQ(second.createdAt(), created);
     EXPECT_EQ(second.updatedAt(), now);
     EXPECT_EQ(second.limiterCeilingDbTp(), -2.0);
@@ -98,10 +101,9 @@ TEST_F(PresetRepositoryTest, TheFirstSaveCreatesTheFolderAndLaterSavesKeepWhatTh
 
 TEST_F(PresetRepositoryTest, ACreationTimeInTheFutureIsClampedAndTheEditSaved) {
     now += hours(24);
-    runTask(repository()->saveDocument(document(QStringLiteral("Before the clock went back"))));
+    ASSERT_TRUE(save(QStringLiteral("Before the clock went back")));
     now -= hours(24);
-    const WindowsEqStoredPreset saved =
-        runTask(repository()->saveDocument(document(QStringLiteral("After"))));
+    const WindowsEqStoredPreset saved = save(QStringLiteral("After")).value();
     EXPECT_EQ(saved.createdAt(), now);
     EXPECT_EQ(saved.updatedAt(), now);
     EXPECT_EQ(read(), "After");
@@ -112,16 +114,18 @@ TEST_F(PresetRepositoryTest, SavesOfOneIdRunInCallOrderAndAFailureDoesNotBlockTh
     auto first = repo->saveDocument(document(QStringLiteral("First")));
     auto second = repo->saveDocument(document(QStringLiteral("Second")));
     EXPECT_TRUE(repo->isLocked(kId));
-    EXPECT_EQ(runTask(std::move(first)).document().name(), QStringLiteral("First"));
-    EXPECT_EQ(runTask(std::move(second)).document().name(), QStringLiteral("Second"));
+    EXPECT_EQ(runTask(std::move(first)).value().document().name(), QStringLiteral("First"));
+    EXPECT_EQ(runTask(std::move(second)).value().document().name(), QStringLiteral("Second"));
     EXPECT_FALSE(repo->isLocked(kId));
 
     write(file(), "not json");
     auto failing =
         repo->saveDocument(document(QStringLiteral("Refused")));  // the corrupt file is quarantined
     auto next = repo->saveDocument(document(QStringLiteral("Next")));
-    EXPECT_THROW(runTask(std::move(failing)), WindowsEqPresetCorruptFileException);
-    EXPECT_EQ(runTask(std::move(next)).document().name(), QStringLiteral("Next"));
+    const Result<WindowsEqStoredPreset> refused = runTask(std::move(failing));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::corruptFile);
+    EXPECT_EQ(runTask(std::move(next)).value().document().name(), QStringLiteral("Next"));
     EXPECT_EQ(quarantined().size(), 1);
 }
 
@@ -216,32 +220,30 @@ TEST_F(PresetRepositoryTest, AFileThatIsNotUtf8IsReportedAndLeftInPlace) {
 }
 
 TEST_F(PresetRepositoryTest, AFullDiskKeepsTheOldPreset) {
-    runTask(repository()->saveDocument(document(QStringLiteral("Old"))));
+    ASSERT_TRUE(save(QStringLiteral("Old")));
     auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
     fs->diskFull = true;
-    EXPECT_THROW(runTask(repository(fs)->saveDocument(document(QStringLiteral("New")))),
-                 PresetFileSystemError);
+    const Result<WindowsEqStoredPreset> refused = save(QStringLiteral("New"), fs);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::fileSystem);
     EXPECT_EQ(read(), "Old");
     EXPECT_FALSE(QFile::exists(file(QStringLiteral(".tmp"))));  // the read cleared the partial file
 }
 
 TEST_F(PresetRepositoryTest, ACrashAtAnyStepOfASaveLeavesTheOldOrTheNewPreset) {
     // Count the changing steps of one save over an existing preset.
-    runTask(repository()->saveDocument(document(QStringLiteral("Old"))));
+    ASSERT_TRUE(save(QStringLiteral("Old")));
     auto counter = std::make_shared<eq_test::FaultyPresetFileSystem>();
-    runTask(repository(counter)->saveDocument(document(QStringLiteral("New"))));
+    ASSERT_TRUE(save(QStringLiteral("New"), counter));
     const int steps = counter->changingSteps();
     ASSERT_GE(steps, 5);  // write, rename to backup, rename into place, folder sync, ...
 
     for (int crashAt = 1; crashAt <= steps; ++crashAt) {
         QDir(folder()).removeRecursively();
-        runTask(repository()->saveDocument(document(QStringLiteral("Old"))));
+        ASSERT_TRUE(save(QStringLiteral("Old")));
         auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
         fs->crashAtStep = crashAt;
-        try {
-            runTask(repository(fs)->saveDocument(document(QStringLiteral("New"))));
-        } catch (const std::exception&) {
-        }
+        (void)save(QStringLiteral("New"), fs);  // fails or not, depending on the step
         ASSERT_TRUE(fs->crashed()) << crashAt;
         const std::string after = read();
         EXPECT_TRUE(after == "Old" || after == "New") << "crash at step " << crashAt << ": " << after;
@@ -251,28 +253,30 @@ TEST_F(PresetRepositoryTest, ACrashAtAnyStepOfASaveLeavesTheOldOrTheNewPreset) {
 }
 
 TEST_F(PresetRepositoryTest, AFailureAfterTheNewFileIsInPlaceFailsTheSaveButKeepsTheNewFile) {
-    runTask(repository()->saveDocument(document(QStringLiteral("Old"))));
+    ASSERT_TRUE(save(QStringLiteral("Old")));
     auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
     fs->refuseRemoveSuffix = ".bak";
-    try {
-        runTask(repository(fs)->saveDocument(document(QStringLiteral("New"))));
-        ADD_FAILURE();
-    } catch (const WindowsEqPresetRepositoryException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Atomic preset replacement failed"));
-        EXPECT_EQ(e.path(), file());
-        EXPECT_TRUE(std::string(e.what()).ends_with("Permission denied"));
-    }
+    const Result<WindowsEqStoredPreset> refused = save(QStringLiteral("New"), fs);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::repository);
+    // The message names the preset file, then the failure, then its cause.
+    EXPECT_TRUE(refused.errorMessage().starts_with("WindowsEqPresetRepositoryException (" +
+                                                   file().toStdString() +
+                                                   "): Atomic preset replacement failed: "))
+        << refused.errorMessage();
+    EXPECT_TRUE(refused.errorMessage().ends_with("Permission denied"));
     EXPECT_TRUE(QFile::exists(file(QStringLiteral(".bak"))));
     EXPECT_EQ(read(), "New");
     EXPECT_FALSE(QFile::exists(file(QStringLiteral(".bak"))));
 }
 
 TEST_F(PresetRepositoryTest, AFailedReplacementPutsTheOldFileBack) {
-    runTask(repository()->saveDocument(document(QStringLiteral("Old"))));
+    ASSERT_TRUE(save(QStringLiteral("Old")));
     auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
     fs->refuseRenameFromSuffix = ".tmp";
-    EXPECT_THROW(runTask(repository(fs)->saveDocument(document(QStringLiteral("New")))),
-                 WindowsEqPresetRepositoryException);
+    const Result<WindowsEqStoredPreset> refused = save(QStringLiteral("New"), fs);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::repository);
     EXPECT_TRUE(QFile::exists(file()));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral(".bak"))));
     EXPECT_EQ(read(), "Old");

@@ -92,7 +92,7 @@ QString ProgramData::equalizerFolder() const {
 
 void ProgramData::storeEqualizer(const eq::WindowsEqDocument& document) const {
     const eq::WindowsEqPresetFiles files(equalizerFolder(), std::make_shared<eq::PosixPresetFileSystem>());
-    (void)files.save(document, utcNow());
+    (void)files.save(document, utcNow()).value();  // a failure stops the test with its text
 }
 
 std::shared_ptr<PreferencesStore> ProgramData::preferences() const {

@@ -45,14 +45,20 @@ public:
 
 protected:
     QCoro::Task<> step(std::string method) {
+        auto stepping = failureOf(std::move(method));
+        const std::optional<std::string> failure = co_await std::move(stepping);
+        if (failure) throw std::runtime_error(*failure);
+    }
+    // The same call for outputs that report failures as values: the failure's text, if any.
+    QCoro::Task<std::optional<std::string>> failureOf(std::string method) {
         Scripted how;
         if (auto found = script_.find(method); found != script_.end() && !found->second.empty()) {
             how = found->second.front();
             found->second.pop_front();
         }
         if (how.delay.count() > 0) co_await clock_.delay(how.delay);
-        if (how.failure) throw std::runtime_error(*how.failure);
-        if (failAll) throw std::runtime_error(*failAll);
+        if (how.failure) co_return how.failure;
+        co_return std::optional<std::string>(failAll);  // a copy: see readIfExists below
     }
 
 private:
@@ -143,15 +149,21 @@ class FakeDocumentStore final : public torvelina::WindowsEqDocumentStore, public
 public:
     using ScriptedCalls::ScriptedCalls;
 
-    QCoro::Task<std::optional<torvelina::eq::WindowsEqDocument>> readIfExists() override {
-        co_await step("readIfExists");
+    QCoro::Task<torvelina::Result<std::optional<torvelina::eq::WindowsEqDocument>>> readIfExists() override {
+        using Read = torvelina::Result<std::optional<torvelina::eq::WindowsEqDocument>>;
+        auto stepping = failureOf("readIfExists");
+        if (const std::optional<std::string> failure = co_await std::move(stepping))
+            co_return Read::failure(*failure);
         // A copy: g++ 12 moves from a named member in co_return.
-        co_return std::optional<torvelina::eq::WindowsEqDocument>(stored);
+        co_return Read(std::optional<torvelina::eq::WindowsEqDocument>(stored));
     }
-    QCoro::Task<> saveDocument(torvelina::eq::WindowsEqDocument document) override {
-        co_await step("saveDocument");
+    QCoro::Task<torvelina::Result<void>> saveDocument(torvelina::eq::WindowsEqDocument document) override {
+        auto stepping = failureOf("saveDocument");
+        if (const std::optional<std::string> failure = co_await std::move(stepping))
+            co_return torvelina::Result<void>::failure(*failure);
         saves.push_back(document);
         stored = document;
+        co_return torvelina::Result<void>();
     }
     std::optional<torvelina::eq::WindowsEqDocument> stored;
     std::vector<torvelina::eq::WindowsEqDocument> saves;

@@ -13,7 +13,8 @@ namespace eq_test {
 
 class FaultyPresetFileSystem final : public torvelina::eq::PresetFileSystem {
 public:
-    using Error = torvelina::eq::PresetFileSystemError;
+    template <class T = void>
+    using Result = torvelina::Result<T>;
 
     // The changing steps (write, rename, remove, folder sync) counted from 1; 0 never crashes.
     int crashAtStep = 0;
@@ -25,58 +26,60 @@ public:
     int changingSteps() const { return steps_; }
     bool crashed() const { return dead_; }
 
-    bool exists(const QString& path) override {
-        alive();
-        return real_.exists(path);
+    // Looking costs nothing and changes nothing, so it still answers after a crash.
+    bool exists(const QString& path) override { return real_.exists(path); }
+    Result<> createFolders(const QString& path) override {
+        TORVELINA_TRY(alive());
+        return real_.createFolders(path);
     }
-    void createFolders(const QString& path) override {
-        alive();
-        real_.createFolders(path);
-    }
-    QByteArray readAll(const QString& path) override {
-        alive();
+    Result<QByteArray> readAll(const QString& path) override {
+        TORVELINA_TRY(alive());
         return real_.readAll(path);
     }
-    void writeDurably(const QString& path, const QByteArray& bytes) override {
-        alive();
+    Result<> writeDurably(const QString& path, const QByteArray& bytes) override {
+        TORVELINA_TRY(alive());
         if (diskFull) {
-            real_.writeDurably(path, bytes.left(bytes.size() / 3));
-            throw Error("write " + path.toStdString() + ": No space left on device");
+            TORVELINA_TRY(real_.writeDurably(path, bytes.left(bytes.size() / 3)));
+            return refused("write " + path.toStdString() + ": No space left on device");
         }
         if (step()) {
-            real_.writeDurably(path, bytes.left(bytes.size() / 2));  // half written, then gone
-            die();
+            TORVELINA_TRY(real_.writeDurably(path, bytes.left(bytes.size() / 2)));  // half written, then gone
+            return die();
         }
-        real_.writeDurably(path, bytes);
+        return real_.writeDurably(path, bytes);
     }
-    void rename(const QString& from, const QString& to) override {
-        alive();
-        if (step()) die();
+    Result<> rename(const QString& from, const QString& to) override {
+        TORVELINA_TRY(alive());
+        if (step()) return die();
         if (!refuseRenameFromSuffix.empty() && from.endsWith(QString::fromStdString(refuseRenameFromSuffix)))
-            throw Error("rename " + from.toStdString() + ": Permission denied");
-        real_.rename(from, to);
+            return refused("rename " + from.toStdString() + ": Permission denied");
+        return real_.rename(from, to);
     }
-    void remove(const QString& path) override {
-        alive();
-        if (step()) die();
+    Result<> remove(const QString& path) override {
+        TORVELINA_TRY(alive());
+        if (step()) return die();
         if (!refuseRemoveSuffix.empty() && path.endsWith(QString::fromStdString(refuseRemoveSuffix)))
-            throw Error("unlink " + path.toStdString() + ": Permission denied");
-        real_.remove(path);
+            return refused("unlink " + path.toStdString() + ": Permission denied");
+        return real_.remove(path);
     }
-    void syncFolder(const QString& path) override {
-        alive();
-        if (step()) die();
-        real_.syncFolder(path);
+    Result<> syncFolder(const QString& path) override {
+        TORVELINA_TRY(alive());
+        if (step()) return die();
+        return real_.syncFolder(path);
     }
 
 private:
-    bool step() { return ++steps_ == crashAtStep; }
-    [[noreturn]] void die() {
-        dead_ = true;
-        throw Error("crashed");
+    static torvelina::Error refused(std::string message) {
+        return torvelina::eq::presetFileSystemError(std::move(message));
     }
-    void alive() const {
-        if (dead_) throw Error("crashed");
+    bool step() { return ++steps_ == crashAtStep; }
+    torvelina::Error die() {
+        dead_ = true;
+        return refused("crashed");
+    }
+    Result<> alive() const {
+        if (dead_) return refused("crashed");
+        return {};
     }
 
     torvelina::eq::PosixPresetFileSystem real_;

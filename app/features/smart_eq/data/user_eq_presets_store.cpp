@@ -29,11 +29,9 @@ QList<Entry> readEntries(const PreferencesStore& preferences) {
     for (const nlohmann::json& item : list) {
         if (!item.is_string()) continue;
         Entry entry{QString::fromStdString(item.get<std::string>()), std::nullopt};
-        try {
-            entry.document = eq::WindowsEqPresetCodec::decode(entry.text).document();
-        } catch (const std::exception&) {
-            // Kept as it is: a newer writer's entry is not ours to drop.
-        }
+        // An entry that does not decode is kept as it is: a newer writer's entry is not ours to drop.
+        if (const auto decoded = eq::WindowsEqPresetCodec::decode(entry.text))
+            entry.document = decoded.value().document();
         entries.append(std::move(entry));
     }
     return entries;
@@ -101,7 +99,9 @@ QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::saveQueued(
     const WindowsEqDocument named =
         document.copyWith({.presetId = QStringLiteral("user_") + trimmed.toLower(), .name = trimmed});
     const UtcMicros now = utcNow();
-    const Entry entry{eq::WindowsEqPresetCodec::encode(eq::WindowsEqStoredPreset(named, now, now)), named};
+    // A new preset has no extensions, the one part that can fail to encode.
+    const Entry entry{eq::WindowsEqPresetCodec::encode(eq::WindowsEqStoredPreset(named, now, now)).value(),
+                      named};
     qsizetype at = -1;
     for (qsizetype i = 0; i < entries.size();) {
         if (!sameName(entries[i], trimmed)) {

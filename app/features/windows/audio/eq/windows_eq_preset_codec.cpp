@@ -66,7 +66,13 @@ QString encodeNodes(const WindowsEqDocument& d, int level) {
 
 // ---- decoding: one reader per shape, each refusing with its fixed text
 
-[[noreturn]] void refuse(const QString& message) { throw WindowsEqPresetFormatException(message); }
+// The readers nest deeply; a refusal unwinds them to decode(), which returns it as the format
+// error. It never leaves this file.
+struct FormatRefusal {
+    QString message;
+};
+
+[[noreturn]] void refuse(const QString& message) { throw FormatRefusal{message}; }
 
 const Json* find(const Json& map, const char* key) {
     const auto it = map.find(key);
@@ -188,7 +194,7 @@ WindowsEqStoredPreset decodeRoot(const Json& root) {
 
 }  // namespace
 
-QString WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset) {
+Result<QString> WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset) {
     const WindowsEqDocument& d = preset.document();
     Entries root = {
         {QStringLiteral("schemaVersion"), QString::number(schemaVersion)},
@@ -219,27 +225,30 @@ QString WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset) {
         try {
             root.append({key, pretty_json::value(*value, 1)});
         } catch (const std::invalid_argument& error) {
-            refuse(QStringLiteral("Preset extensions are not JSON encodable: ") +
-                   QString::fromUtf8(error.what()));
+            return presetFormatError(QStringLiteral("Preset extensions are not JSON encodable: ") +
+                                     QString::fromUtf8(error.what()));
         }
     }
     return pretty_json::object(root, 0) + QLatin1Char('\n');
 }
 
-WindowsEqStoredPreset WindowsEqPresetCodec::decode(const QString& text) {
+Result<WindowsEqStoredPreset> WindowsEqPresetCodec::decode(const QString& text) {
     Json root;
     try {
         root = Json::parse(text.toStdString());
     } catch (const Json::exception& error) {  // bad syntax, or a number beyond a double's range
-        refuse(QStringLiteral("Invalid preset JSON: ") + QString::fromUtf8(error.what()));
+        return presetFormatError(QStringLiteral("Invalid preset JSON: ") + QString::fromUtf8(error.what()));
     }
-    if (!root.is_object()) refuse(QStringLiteral("Preset root must be a JSON object"));
+    if (!root.is_object()) return presetFormatError(QStringLiteral("Preset root must be a JSON object"));
     try {
         return decodeRoot(root);
+    } catch (const FormatRefusal& refusal) {
+        return presetFormatError(refusal.message);
     } catch (const ArgumentError& error) {
-        refuse(QStringLiteral("Preset violates the desktop EQ model: ") + QString::fromUtf8(error.what()));
+        return presetFormatError(QStringLiteral("Preset violates the desktop EQ model: ") +
+                                 QString::fromUtf8(error.what()));
     } catch (const StateError& error) {
-        refuse(error.message());
+        return presetFormatError(error.message());
     }
 }
 

@@ -4,7 +4,7 @@
 // escaping, microsecond timestamps) so that files and the smart-EQ stores' texts compare byte
 // for byte; unknown root keys are kept.
 
-#include "app/features/windows/audio/eq/windows_eq_preset_format_exception.h"
+#include "app/features/windows/audio/eq/windows_eq_preset_errors.h"
 #include "app/features/windows/audio/eq/windows_eq_stored_preset.h"
 
 #include <QString>
@@ -15,10 +15,10 @@ class WindowsEqPresetCodec {
 public:
     static constexpr int schemaVersion = 1;
 
-    // WindowsEqPresetFormatException when an extension value cannot be written as JSON.
-    static QString encode(const WindowsEqStoredPreset& preset);
-    // WindowsEqPresetFormatException for anything that is not a valid stored document.
-    static WindowsEqStoredPreset decode(const QString& text);
+    // A format error when an extension value cannot be written as JSON.
+    static Result<QString> encode(const WindowsEqStoredPreset& preset);
+    // A format error for anything that is not a valid stored document.
+    static Result<WindowsEqStoredPreset> decode(const QString& text);
 };
 
 }  // namespace torvelina::eq

@@ -2,7 +2,6 @@
 
 #include "app/core/utils/strict_utf8.h"
 #include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_repository_exception.h"
 
 #include <QFileInfo>
 
@@ -17,22 +16,15 @@ QString backupOf(const QString& presetFile) { return presetFile + QStringLiteral
 
 // The decoded preset, or the format error that makes the file undecodable (a payload whose id
 // is not the file's counts as one).
-struct Decoded {
-    std::optional<WindowsEqStoredPreset> preset;
-    std::exception_ptr formatError;
-};
-
 template <class Mismatch>
-Decoded decodeFor(const QString& text, const QString& id, Mismatch mismatchMessage) {
-    try {
-        WindowsEqStoredPreset preset = WindowsEqPresetCodec::decode(text);
-        if (preset.document().presetId() != id)
-            throw WindowsEqPresetFormatException(mismatchMessage(preset.document().presetId()));
-        return {std::move(preset), nullptr};
-    } catch (const WindowsEqPresetFormatException&) {
-        return {std::nullopt, std::current_exception()};
-    }
+Result<WindowsEqStoredPreset> decodeFor(const QString& text, const QString& id, Mismatch mismatchMessage) {
+    TORVELINA_TRY_ASSIGN(WindowsEqStoredPreset preset, WindowsEqPresetCodec::decode(text));
+    if (preset.document().presetId() != id)
+        return presetFormatError(mismatchMessage(preset.document().presetId()));
+    return preset;
 }
+
+const QString kCorruptMessage = QStringLiteral("Preset file is corrupt and was quarantined");
 
 }  // namespace
 
@@ -45,17 +37,17 @@ QString WindowsEqPresetFiles::presetFile(const QString& id) const {
 
 QString WindowsEqPresetFiles::quarantineFolder() const { return folder_ + QStringLiteral("/quarantine"); }
 
-QString WindowsEqPresetFiles::readText(const QString& file) const {
-    const QByteArray bytes = fs_->readAll(file);
-    const std::optional<QString> text =
-        decodeStrictUtf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!text) throw PresetFileSystemError("not valid UTF-8: " + file.toStdString());
-    return *text;
+Result<QString> WindowsEqPresetFiles::readText(const QString& file) const {
+    TORVELINA_TRY_ASSIGN(const QByteArray bytes, fs_->readAll(file));
+    std::optional<QString> text = decodeStrictUtf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!text) return presetFileSystemError("not valid UTF-8: " + file.toStdString());
+    return std::move(*text);
 }
 
-WindowsEqStoredPreset WindowsEqPresetFiles::save(const WindowsEqDocument& document, UtcMicros now) const {
+Result<WindowsEqStoredPreset> WindowsEqPresetFiles::save(const WindowsEqDocument& document,
+                                                         UtcMicros now) const {
     const QString id = document.presetId();
-    const std::optional<WindowsEqStoredPreset> existing = readIfExists(id, now);
+    TORVELINA_TRY_ASSIGN(const std::optional<WindowsEqStoredPreset> existing, readIfExists(id, now));
     // A creation time in the future (the clock was set back since) is brought back to now, so
     // the preset stays valid and the edit is saved.
     const UtcMicros createdAt = existing ? std::min(existing->createdAt(), now) : now;
@@ -66,155 +58,148 @@ WindowsEqStoredPreset WindowsEqPresetFiles::save(const WindowsEqDocument& docume
     const QString temporary = temporaryOf(file);
     const QString backup = backupOf(file);
 
-    fs_->createFolders(folder_);
-    fs_->writeDurably(temporary, WindowsEqPresetCodec::encode(preset).toUtf8());
-    WindowsEqStoredPreset written = WindowsEqPresetCodec::decode(readText(temporary));
+    TORVELINA_TRY(fs_->createFolders(folder_));
+    TORVELINA_TRY_ASSIGN(const QString encoded, WindowsEqPresetCodec::encode(preset));
+    TORVELINA_TRY(fs_->writeDurably(temporary, encoded.toUtf8()));
+    TORVELINA_TRY_ASSIGN(const QString writtenText, readText(temporary));
+    TORVELINA_TRY_ASSIGN(WindowsEqStoredPreset written, WindowsEqPresetCodec::decode(writtenText));
     if (written.document().presetId() != id)
-        throw WindowsEqPresetRepositoryException(
-            QStringLiteral("Temporary preset verification returned a different ID"), temporary);
-    removeIfExists(backup);
+        return presetRepositoryError(PresetErrorKind::repository,
+                                     QStringLiteral("Temporary preset verification returned a different ID"),
+                                     temporary);
+    TORVELINA_TRY(removeIfExists(backup));
 
     bool moved = false;
-    try {
+    const auto replace = [&]() -> Result<void> {
         if (fs_->exists(file)) {
-            fs_->rename(file, backup);
+            TORVELINA_TRY(fs_->rename(file, backup));
             moved = true;
         }
-        fs_->rename(temporary, file);
-        removeIfExists(backup);
-        fs_->syncFolder(folder_);
-        return written;
-    } catch (...) {
-        const std::exception_ptr cause = std::current_exception();
-        try {
-            if (moved && !fs_->exists(file) && fs_->exists(backup)) fs_->rename(backup, file);
-        } catch (...) {
-            // The next read restores the backup.
-        }
-        throw WindowsEqPresetRepositoryException(QStringLiteral("Atomic preset replacement failed"), file,
-                                                 cause);
+        TORVELINA_TRY(fs_->rename(temporary, file));
+        TORVELINA_TRY(removeIfExists(backup));
+        return fs_->syncFolder(folder_);
+    };
+    const Result<void> replaced = replace();
+    if (replaced) return written;
+    if (moved && !fs_->exists(file) && fs_->exists(backup)) {
+        // When putting the old file back fails too, the next read restores the backup.
+        (void)fs_->rename(backup, file);
     }
+    return presetRepositoryError(PresetErrorKind::repository,
+                                 QStringLiteral("Atomic preset replacement failed"), file, &replaced.error());
 }
 
-std::optional<WindowsEqStoredPreset> WindowsEqPresetFiles::readIfExists(const QString& id,
-                                                                        UtcMicros now) const {
-    try {
-        return read(id, now);
-    } catch (const WindowsEqPresetNotFoundException&) {
-        return std::nullopt;
-    }
+Result<std::optional<WindowsEqStoredPreset>> WindowsEqPresetFiles::readIfExists(const QString& id,
+                                                                                UtcMicros now) const {
+    Result<WindowsEqStoredPreset> found = read(id, now);
+    if (found) return std::optional<WindowsEqStoredPreset>(std::move(found).value());
+    if (presetErrorKind(found.error()) == PresetErrorKind::notFound)
+        return std::optional<WindowsEqStoredPreset>();
+    return found.error();
 }
 
-WindowsEqStoredPreset WindowsEqPresetFiles::read(const QString& id, UtcMicros now) const {
+Result<WindowsEqStoredPreset> WindowsEqPresetFiles::read(const QString& id, UtcMicros now) const {
     const QString file = presetFile(id);
-    recoverInterruptedWrite(id, now);
+    TORVELINA_TRY(recoverInterruptedWrite(id, now));
     if (!fs_->exists(file))
-        throw WindowsEqPresetNotFoundException(QStringLiteral("Preset file was not found"), file);
-    QString text;
-    try {
-        text = readText(file);
-    } catch (const PresetFileSystemError&) {
-        throw WindowsEqPresetRepositoryException(QStringLiteral("Preset file could not be read"), file,
-                                                 std::current_exception());
-    }
-    Decoded decoded = decodeFor(text, id, [&](const QString& payloadId) {
+        return presetRepositoryError(PresetErrorKind::notFound, QStringLiteral("Preset file was not found"),
+                                     file);
+    const Result<QString> text = readText(file);
+    if (!text)
+        return presetRepositoryError(PresetErrorKind::repository,
+                                     QStringLiteral("Preset file could not be read"), file, &text.error());
+    Result<WindowsEqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString& payloadId) {
         return QStringLiteral("File ID ") + id + QStringLiteral(" does not match payload ID ") + payloadId;
     });
-    if (!decoded.preset) quarantineAndThrow(file, decoded.formatError, now);
+    if (!decoded) return quarantineFailure(file, decoded.error(), now);
     removeIfExistsBestEffort(temporaryOf(file));
     removeIfExistsBestEffort(backupOf(file));
-    return std::move(*decoded.preset);
+    return decoded;
 }
 
-void WindowsEqPresetFiles::recoverInterruptedWrite(const QString& id, UtcMicros now) const {
+Result<void> WindowsEqPresetFiles::recoverInterruptedWrite(const QString& id, UtcMicros now) const {
     const QString file = presetFile(id);
-    if (fs_->exists(file)) return;
+    if (fs_->exists(file)) return {};
     const QString temporary = temporaryOf(file);
     const QString backup = backupOf(file);
     if (fs_->exists(temporary)) {
-        QString text;
-        try {
-            text = readText(temporary);
-        } catch (const PresetFileSystemError&) {
-            throw WindowsEqPresetRepositoryException(
-                QStringLiteral("Interrupted temporary preset could not be read"), temporary,
-                std::current_exception());
-        }
-        const Decoded decoded = decodeFor(text, id, [&](const QString&) {
+        const Result<QString> text = readText(temporary);
+        if (!text)
+            return presetRepositoryError(PresetErrorKind::repository,
+                                         QStringLiteral("Interrupted temporary preset could not be read"),
+                                         temporary, &text.error());
+        const Result<WindowsEqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString&) {
             return QStringLiteral("Temporary payload ID does not match ") + id;
         });
-        if (!decoded.preset) {
-            quarantine(temporary, now);
+        if (!decoded) {
+            TORVELINA_TRY(quarantine(temporary, now));
             if (!fs_->exists(backup))
-                throw WindowsEqPresetCorruptFileException(
-                    QStringLiteral("Preset file is corrupt and was quarantined"), temporary,
-                    decoded.formatError);
+                return presetRepositoryError(PresetErrorKind::corruptFile, kCorruptMessage, temporary,
+                                             &decoded.error());
         }
         if (fs_->exists(temporary)) {
-            try {
-                fs_->rename(temporary, file);
-                fs_->syncFolder(folder_);
-            } catch (const PresetFileSystemError&) {
-                throw WindowsEqPresetRepositoryException(
+            const Result<void> restored = moveIntoPlace(temporary, file);
+            if (!restored)
+                return presetRepositoryError(
+                    PresetErrorKind::repository,
                     QStringLiteral("Interrupted temporary preset could not be restored"), temporary,
-                    std::current_exception());
-            }
+                    &restored.error());
             removeIfExistsBestEffort(backup);
-            return;
+            return {};
         }
     }
     if (fs_->exists(backup)) {
-        QString text;
-        try {
-            text = readText(backup);
-        } catch (const PresetFileSystemError&) {
-            throw WindowsEqPresetRepositoryException(QStringLiteral("Backup preset could not be read"),
-                                                     backup, std::current_exception());
-        }
-        const Decoded decoded = decodeFor(text, id, [&](const QString&) {
+        const Result<QString> text = readText(backup);
+        if (!text)
+            return presetRepositoryError(PresetErrorKind::repository,
+                                         QStringLiteral("Backup preset could not be read"), backup,
+                                         &text.error());
+        const Result<WindowsEqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString&) {
             return QStringLiteral("Backup payload ID does not match ") + id;
         });
-        if (!decoded.preset) quarantineAndThrow(backup, decoded.formatError, now);
-        try {
-            fs_->rename(backup, file);
-            fs_->syncFolder(folder_);
-        } catch (const PresetFileSystemError&) {
-            throw WindowsEqPresetRepositoryException(QStringLiteral("Backup preset could not be restored"),
-                                                     backup, std::current_exception());
-        }
+        if (!decoded) return quarantineFailure(backup, decoded.error(), now);
+        const Result<void> restored = moveIntoPlace(backup, file);
+        if (!restored)
+            return presetRepositoryError(PresetErrorKind::repository,
+                                         QStringLiteral("Backup preset could not be restored"), backup,
+                                         &restored.error());
     }
+    return {};
 }
 
-void WindowsEqPresetFiles::quarantine(const QString& file, UtcMicros now) const {
-    if (!fs_->exists(file)) return;
+Result<void> WindowsEqPresetFiles::moveIntoPlace(const QString& from, const QString& to) const {
+    TORVELINA_TRY(fs_->rename(from, to));
+    return fs_->syncFolder(folder_);
+}
+
+Result<void> WindowsEqPresetFiles::quarantine(const QString& file, UtcMicros now) const {
+    if (!fs_->exists(file)) return {};
     const QString folder = quarantineFolder();
-    fs_->createFolders(folder);
+    TORVELINA_TRY(fs_->createFolders(folder));
     QString stamp = formatUtcTimestamp(now);
     stamp.removeIf([](QChar c) { return c < QLatin1Char('0') || c > QLatin1Char('9'); });
     const QString base = folder + QLatin1Char('/') + QFileInfo(file).fileName() + QLatin1Char('.') + stamp;
     QString target = base + QStringLiteral(".corrupt");
     for (int counter = 1; fs_->exists(target); ++counter)
         target = base + QLatin1Char('.') + QString::number(counter) + QStringLiteral(".corrupt");
-    fs_->rename(file, target);
-    fs_->syncFolder(folder_);
+    return moveIntoPlace(file, target);
 }
 
-void WindowsEqPresetFiles::quarantineAndThrow(const QString& file, std::exception_ptr formatError,
+Error WindowsEqPresetFiles::quarantineFailure(const QString& file, const Error& formatError,
                                               UtcMicros now) const {
-    quarantine(file, now);
-    throw WindowsEqPresetCorruptFileException(QStringLiteral("Preset file is corrupt and was quarantined"),
-                                              file, std::move(formatError));
+    if (const Result<void> moved = quarantine(file, now); !moved) return moved.error();
+    return presetRepositoryError(PresetErrorKind::corruptFile, kCorruptMessage, file, &formatError);
 }
 
-void WindowsEqPresetFiles::removeIfExists(const QString& file) const {
-    if (fs_->exists(file)) fs_->remove(file);
+Result<void> WindowsEqPresetFiles::removeIfExists(const QString& file) const {
+    if (fs_->exists(file)) return fs_->remove(file);
+    return {};
 }
 
 void WindowsEqPresetFiles::removeIfExistsBestEffort(const QString& file) const {
-    try {
-        removeIfExists(file);
-    } catch (const PresetFileSystemError&) {
-    }
+    // A leftover temporary or backup file is harmless: the next read finds the preset file
+    // first and tries the removal again.
+    (void)removeIfExists(file);
 }
 
 }  // namespace torvelina::eq

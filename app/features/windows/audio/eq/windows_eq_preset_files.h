@@ -19,23 +19,26 @@ public:
 
     // Stores the document under its id, keeping the existing file's creation time, ceiling and
     // unknown keys; returns the preset as read back from disk. `now` is the save's time.
-    WindowsEqStoredPreset save(const WindowsEqDocument& document, UtcMicros now) const;
+    Result<WindowsEqStoredPreset> save(const WindowsEqDocument& document, UtcMicros now) const;
     // None when the preset file does not exist; `now` stamps a quarantined file.
-    std::optional<WindowsEqStoredPreset> readIfExists(const QString& id, UtcMicros now) const;
+    Result<std::optional<WindowsEqStoredPreset>> readIfExists(const QString& id, UtcMicros now) const;
 
     QString presetFile(const QString& id) const;
     QString quarantineFolder() const;
 
 private:
-    WindowsEqStoredPreset read(const QString& id, UtcMicros now) const;
-    void recoverInterruptedWrite(const QString& id, UtcMicros now) const;
-    void quarantine(const QString& file, UtcMicros now) const;
-    [[noreturn]] void quarantineAndThrow(const QString& file, std::exception_ptr formatError,
-                                         UtcMicros now) const;
-    void removeIfExists(const QString& file) const;
+    // A missing file fails as PresetErrorKind::notFound.
+    Result<WindowsEqStoredPreset> read(const QString& id, UtcMicros now) const;
+    Result<void> recoverInterruptedWrite(const QString& id, UtcMicros now) const;
+    Result<void> quarantine(const QString& file, UtcMicros now) const;
+    // Moves the file to quarantine; the corrupt-file error, or the move's own failure.
+    Error quarantineFailure(const QString& file, const Error& formatError, UtcMicros now) const;
+    // Renames `from` to `to` and flushes the folder.
+    Result<void> moveIntoPlace(const QString& from, const QString& to) const;
+    Result<void> removeIfExists(const QString& file) const;
     void removeIfExistsBestEffort(const QString& file) const;
-    // The file's text; PresetFileSystemError for an unreadable file or one that is not UTF-8.
-    QString readText(const QString& file) const;
+    // The file's text; a file-system error for an unreadable file or one that is not UTF-8.
+    Result<QString> readText(const QString& file) const;
 
     QString folder_;
     std::shared_ptr<PresetFileSystem> fs_;

@@ -62,7 +62,7 @@ void WindowsEqPresetRepository::releaseIfIdle(const QString& id, const std::shar
     if (chain->idle() && locks_.value(id) == chain) locks_.remove(id);
 }
 
-QCoro::Task<WindowsEqStoredPreset> WindowsEqPresetRepository::saveDocument(
+QCoro::Task<Result<WindowsEqStoredPreset>> WindowsEqPresetRepository::saveDocument(
     const WindowsEqDocument& document) {
     if (!isValidPresetId(document.presetId()))
         throw ArgumentError::text(
@@ -71,58 +71,54 @@ QCoro::Task<WindowsEqStoredPreset> WindowsEqPresetRepository::saveDocument(
     return saveLocked(shared_from_this(), document);
 }
 
-QCoro::Task<std::optional<WindowsEqStoredPreset>> WindowsEqPresetRepository::readIfExists() {
+QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> WindowsEqPresetRepository::readIfExists() {
     return readLocked(shared_from_this(), QString::fromLatin1(desktopDocumentId));
 }
 
-QCoro::Task<WindowsEqStoredPreset> WindowsEqPresetRepository::saveLocked(
-    std::shared_ptr<WindowsEqPresetRepository> self, WindowsEqDocument document) {
-    const QString id = document.presetId();
+template <class Value, class Step, class Argument>
+QCoro::Task<Value> WindowsEqPresetRepository::runLocked(std::shared_ptr<WindowsEqPresetRepository> self,
+                                                        QString id, Step step, Argument argument) {
     const std::shared_ptr<SerialChain> chain = self->lockFor(id);
+    // Expected failures come back as values; anything thrown is a programming error, which still
+    // unwinds to the caller once the lock is released.
+    std::exception_ptr failure;
+    std::optional<Value> outcome;
+    try {
+        outcome = co_await chain->run(step, self, std::move(argument));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    self->releaseIfIdle(id, chain);
+    if (failure) std::rethrow_exception(failure);
+    co_return std::move(*outcome);
+}
+
+QCoro::Task<Result<WindowsEqStoredPreset>> WindowsEqPresetRepository::saveLocked(
+    std::shared_ptr<WindowsEqPresetRepository> self, WindowsEqDocument document) {
     const auto step = [](std::shared_ptr<WindowsEqPresetRepository> repository,
-                         WindowsEqDocument toSave) -> QCoro::Task<std::optional<WindowsEqStoredPreset>> {
+                         WindowsEqDocument toSave) -> QCoro::Task<Result<WindowsEqStoredPreset>> {
         WindowsEqPresetFiles files(repository->folder_, repository->fs_);
         const UtcMicros now = repository->clock_();
         // A named job, not a temporary inside the co_await expression.
-        auto job = [files, toSave, now]() -> std::optional<WindowsEqStoredPreset> {
-            return files.save(toSave, now);
-        };
-        std::optional<WindowsEqStoredPreset> saved = co_await runInBackground(std::move(job));
+        auto job = [files, toSave, now] { return files.save(toSave, now); };
+        Result<WindowsEqStoredPreset> saved = co_await runInBackground(std::move(job));
         co_return saved;
     };
-    std::exception_ptr failure;
-    std::optional<WindowsEqStoredPreset> saved;
-    try {
-        saved = co_await chain->run(step, self, std::move(document));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    self->releaseIfIdle(id, chain);
-    if (failure) std::rethrow_exception(failure);
-    co_return std::move(*saved);
+    const QString id = document.presetId();
+    return runLocked<Result<WindowsEqStoredPreset>>(std::move(self), id, step, std::move(document));
 }
 
-QCoro::Task<std::optional<WindowsEqStoredPreset>> WindowsEqPresetRepository::readLocked(
+QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> WindowsEqPresetRepository::readLocked(
     std::shared_ptr<WindowsEqPresetRepository> self, QString id) {
-    const std::shared_ptr<SerialChain> chain = self->lockFor(id);
     const auto step = [](std::shared_ptr<WindowsEqPresetRepository> repository,
-                         QString presetId) -> QCoro::Task<std::optional<WindowsEqStoredPreset>> {
+                         QString presetId) -> QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> {
         WindowsEqPresetFiles files(repository->folder_, repository->fs_);
         const UtcMicros now = repository->clock_();
         auto job = [files, presetId, now] { return files.readIfExists(presetId, now); };
-        std::optional<WindowsEqStoredPreset> read = co_await runInBackground(std::move(job));
+        Result<std::optional<WindowsEqStoredPreset>> read = co_await runInBackground(std::move(job));
         co_return read;
     };
-    std::exception_ptr failure;
-    std::optional<WindowsEqStoredPreset> read;
-    try {
-        read = co_await chain->run(step, self, id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    self->releaseIfIdle(id, chain);
-    if (failure) std::rethrow_exception(failure);
-    co_return read;
+    return runLocked<Result<std::optional<WindowsEqStoredPreset>>>(std::move(self), id, step, id);
 }
 
 }  // namespace torvelina::eq

@@ -34,9 +34,10 @@ public:
 
     // Throws at once (not through the task) ArgumentError naming presetId for an id that is not
     // 1-128 ASCII letters, digits, dots, underscores or hyphens starting with a letter or digit.
-    QCoro::Task<WindowsEqStoredPreset> saveDocument(const WindowsEqDocument& document);
+    // The saved preset, or the files' failure (see PresetErrorKind).
+    QCoro::Task<Result<WindowsEqStoredPreset>> saveDocument(const WindowsEqDocument& document);
     // The desktop document, or none when its file does not exist.
-    QCoro::Task<std::optional<WindowsEqStoredPreset>> readIfExists();
+    QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> readIfExists();
 
     const QString& folder() const { return folder_; }
     // Whether an operation on the id is queued or running.
@@ -47,10 +48,14 @@ public:
 private:
     WindowsEqPresetRepository(QString folder, std::shared_ptr<PresetFileSystem> fileSystem, Clock clock);
 
-    static QCoro::Task<WindowsEqStoredPreset> saveLocked(std::shared_ptr<WindowsEqPresetRepository> self,
-                                                         WindowsEqDocument document);
-    static QCoro::Task<std::optional<WindowsEqStoredPreset>> readLocked(
+    static QCoro::Task<Result<WindowsEqStoredPreset>> saveLocked(
+        std::shared_ptr<WindowsEqPresetRepository> self, WindowsEqDocument document);
+    static QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> readLocked(
         std::shared_ptr<WindowsEqPresetRepository> self, QString id);
+    // Runs `step` after the id's earlier operations and releases the id's lock when idle.
+    template <class Value, class Step, class Argument>
+    static QCoro::Task<Value> runLocked(std::shared_ptr<WindowsEqPresetRepository> self, QString id,
+                                        Step step, Argument argument);
     std::shared_ptr<SerialChain> lockFor(const QString& id);
     void releaseIfIdle(const QString& id, const std::shared_ptr<SerialChain>& chain);
 

@@ -93,24 +93,32 @@ void WindowsEqController::releaseHeldOperations() {
 QCoro::Task<> WindowsEqController::load() {
     auto alive = keepAlive();
     bool converted = false;
+    std::optional<QString> failure;
     try {
-        std::optional<WindowsEqDocument> stored = co_await deps_.documents->readIfExists();
+        auto reading = deps_.documents->readIfExists();
+        Result<std::optional<WindowsEqDocument>> stored = co_await std::move(reading);
         if (disposed()) co_return;
-        WindowsEqDocument document = stored ? std::move(*stored) : state().document();
-        // The desktop editor shapes only peaks; a stored shelf becomes a peak at the same place.
-        QList<eq::WindowsEqParametricNode> nodes = document.parametricNodes();
-        for (eq::WindowsEqParametricNode& node : nodes) {
-            if (node.type == eq::WindowsEqFilterType::peak) continue;
-            node.type = eq::WindowsEqFilterType::peak;
-            converted = true;
+        if (stored) {
+            WindowsEqDocument document = stored.value() ? std::move(*stored.value()) : state().document();
+            // The desktop editor shapes only peaks; a stored shelf becomes a peak at the same place.
+            QList<eq::WindowsEqParametricNode> nodes = document.parametricNodes();
+            for (eq::WindowsEqParametricNode& node : nodes) {
+                if (node.type == eq::WindowsEqFilterType::peak) continue;
+                node.type = eq::WindowsEqFilterType::peak;
+                converted = true;
+            }
+            if (converted) document = document.copyWith({.parametricNodes = nodes});
+            publish({.document = std::move(document), .errorMessage = player::kClearError});
+        } else {
+            failure = QString::fromStdString(stored.errorMessage());
         }
-        if (converted) document = document.copyWith({.parametricNodes = nodes});
-        publish({.document = std::move(document), .errorMessage = player::kClearError});
     } catch (...) {
-        const QString details = player::currentErrorText();
+        failure = player::currentErrorText();
+    }
+    if (failure) {
         if (disposed()) co_return;
         publish({.isLoading = false,
-                 .errorMessage = player::errorWithDetails(L10n::current().wErrPresetOpen(), details)});
+                 .errorMessage = player::errorWithDetails(L10n::current().wErrPresetOpen(), *failure)});
         releaseHeldOperations();
         co_return;
     }
@@ -216,8 +224,15 @@ QCoro::Task<> WindowsEqController::apply(bool save) {
             if (superseded()) co_return;
         }
         if (saveWanted_) {
-            co_await deps_.documents->saveDocument(document);
+            auto saving = deps_.documents->saveDocument(document);
+            const Result<void> saved = co_await std::move(saving);
             if (superseded()) co_return;
+            if (!saved) {
+                publish({.isApplying = false,
+                         .errorMessage = player::errorWithDetails(
+                             L10n::current().wErrEqApply(), QString::fromStdString(saved.errorMessage()))});
+                co_return;
+            }
             saveWanted_ = false;
         }
         publish({.appliedPlan = plan, .isApplying = false, .errorMessage = player::kClearError});

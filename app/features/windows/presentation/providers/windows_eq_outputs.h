@@ -8,6 +8,7 @@
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 #include "app/features/windows/presentation/providers/windows_eq_state.h"
 
+#include "platform/base/result.h"
 #include "platform/state/stream.h"
 
 #include <QCoroTask>
@@ -48,8 +49,8 @@ class WindowsEqDocumentStore {
 public:
     virtual ~WindowsEqDocumentStore() = default;
     // None when nothing is stored; fails when the stored document cannot be read.
-    virtual QCoro::Task<std::optional<eq::WindowsEqDocument>> readIfExists() = 0;
-    virtual QCoro::Task<> saveDocument(eq::WindowsEqDocument document) = 0;
+    virtual QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readIfExists() = 0;
+    virtual QCoro::Task<Result<void>> saveDocument(eq::WindowsEqDocument document) = 0;
 };
 
 }  // namespace torvelina

@@ -8,17 +8,21 @@ namespace {
 
 QCoro::Task<bool> ready(bool value) { co_return value; }
 
-QCoro::Task<std::optional<eq::WindowsEqDocument>> readDocument(
+QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readDocument(
     std::shared_ptr<eq::WindowsEqPresetRepository> repository) {
-    std::optional<eq::WindowsEqStoredPreset> stored = co_await repository->readIfExists();
-    if (!stored) co_return std::nullopt;
-    co_return stored->document();
+    using Read = Result<std::optional<eq::WindowsEqDocument>>;
+    auto reading = repository->readIfExists();
+    TORVELINA_CO_TRY_ASSIGN(const std::optional<eq::WindowsEqStoredPreset> stored,
+                            co_await std::move(reading));
+    if (!stored) co_return Read(std::nullopt);
+    co_return Read(std::optional<eq::WindowsEqDocument>(stored->document()));
 }
 
-QCoro::Task<> saveStoredDocument(std::shared_ptr<eq::WindowsEqPresetRepository> repository,
-                                 eq::WindowsEqDocument document) {
+QCoro::Task<Result<void>> saveStoredDocument(std::shared_ptr<eq::WindowsEqPresetRepository> repository,
+                                             eq::WindowsEqDocument document) {
     auto save = repository->saveDocument(document);
-    co_await std::move(save);
+    TORVELINA_CO_TRY(co_await std::move(save));
+    co_return Result<void>();
 }
 
 }  // namespace
@@ -59,11 +63,11 @@ QCoro::Task<> MpvEqMediaPlayerFilter::setAudioFilter(QString filter, double gain
     return mpv::MpvAudioBackend::setAudioFilter(std::move(filter), gainDb);
 }
 
-QCoro::Task<std::optional<eq::WindowsEqDocument>> RepositoryEqDocumentStore::readIfExists() {
+QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> RepositoryEqDocumentStore::readIfExists() {
     return readDocument(repository_);
 }
 
-QCoro::Task<> RepositoryEqDocumentStore::saveDocument(eq::WindowsEqDocument document) {
+QCoro::Task<Result<void>> RepositoryEqDocumentStore::saveDocument(eq::WindowsEqDocument document) {
     return saveStoredDocument(repository_, std::move(document));
 }
 

@@ -38,8 +38,8 @@ public:
     explicit RepositoryEqDocumentStore(std::shared_ptr<eq::WindowsEqPresetRepository> repository)
         : repository_(std::move(repository)) {}
 
-    QCoro::Task<std::optional<eq::WindowsEqDocument>> readIfExists() override;
-    QCoro::Task<> saveDocument(eq::WindowsEqDocument document) override;
+    QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readIfExists() override;
+    QCoro::Task<Result<void>> saveDocument(eq::WindowsEqDocument document) override;
 
 private:
     std::shared_ptr<eq::WindowsEqPresetRepository> repository_;
