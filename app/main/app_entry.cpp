@@ -1,7 +1,6 @@
 // The application's entry point, called by the toolkit engine on the UI thread.
 
 #include "app/core/services/media_session_service.h"
-#include "app/features/library/data/notification_art.h"
 #include "app/main/app_startup.h"
 #include "platform/toolkit/app_entry_point.h"
 
@@ -14,10 +13,6 @@ extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/torvelina-audio/torvelina-audio.svg")));
     // Files the program was started with arrive later over the incoming-files channel.
     torvelina::MediaSessionService::setMessenger(context ? context->messenger : nullptr);
-    torvelina::MediaSessionService::setNotificationArtResolver(
-        [](QString filePath, std::optional<QString> fallback) {
-            return torvelina::NotificationArt::forTrack(std::move(filePath), std::move(fallback));
-        });
     auto environment = torvelina::StartupEnvironment::standard();
     environment.messenger = context ? context->messenger : nullptr;
     return torvelina::runApplicationStartup(environment).root;

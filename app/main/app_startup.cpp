@@ -5,7 +5,7 @@
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/binary_messenger_provider.h"
-#include "app/core/services/waveform_service.h"
+#include "app/core/services/media_session_service.h"
 #include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
@@ -17,6 +17,7 @@
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/data/pamyat_papok.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/library/presentation/providers/notification_art_provider.h"
 #include "app/features/windows/audio/windows_audio_engine_providers.h"
 #include "app/main/media_backend_startup.h"
 
@@ -26,6 +27,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace torvelina {
 namespace {
@@ -39,11 +41,6 @@ toolkit::BinaryMessenger& unattachedMessenger() {
     static auto* messenger = new toolkit::BinaryMessenger();
     return *messenger;
 }
-
-class StartupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 QString boxFilePath(const QString& storageFolder, const QString& name) {
     return storageFolder + QLatin1Char('/') + name.toLower() + QLatin1String(BoxFiles::kDataExtension);
@@ -71,8 +68,8 @@ void migrateLegacyFolder(const AppDirectories& dirs) {
 }
 
 template <class T>
-std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QString& name,
-                                                         const StartupEnvironment& env, std::string& error) {
+Result<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QString& name,
+                                                  const StartupEnvironment& env) {
     auto opened = store.openBox(name);
     if (opened) return std::make_shared<Box<T>>(opened.value());
 
@@ -81,8 +78,7 @@ std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, con
         Log::error(QStringLiteral("Коробка ") + name +
                        QStringLiteral(" занята другим запуском — файл остаётся на месте, запуск прерван"),
                    QString::fromStdString(opened.errorMessage()));
-        error = opened.errorMessage();
-        return std::nullopt;
+        return opened.error();
     }
     Log::error(
         QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
@@ -98,20 +94,25 @@ std::optional<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, con
                          QString::fromStdString(setAside.errorMessage()));
         }
     }
-    auto reopened = store.openBox(name);
-    if (!reopened) {
-        error = reopened.errorMessage();
-        return std::nullopt;
-    }
-    return std::make_shared<Box<T>>(reopened.value());
+    TORVELINA_TRY_ASSIGN(auto reopened, store.openBox(name));
+    return std::make_shared<Box<T>>(std::move(reopened));
 }
 
-std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
+// The cover picture the media session announces for a file; the art cache lives as long as the
+// resolver that holds it.
+QCoro::Task<std::optional<QString>> resolveNotificationArt(std::shared_ptr<NotificationArt> art,
+                                                           QString filePath,
+                                                           std::optional<QString> fallback) {
+    co_return co_await art->find(std::move(filePath), std::move(fallback));
+}
+
+Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment& env) {
+    using Started = Result<std::shared_ptr<ProviderContainer>>;
     const AppDirectories& dirs = env.directories;
-    if (dirs.supportDirectory.isEmpty()) throw StartupError("Папка данных приложения недоступна");
+    if (dirs.supportDirectory.isEmpty()) return Started::failure("Папка данных приложения недоступна");
     const QString storage = dirs.storageFolder();
     if (!QDir().mkpath(storage))
-        throw StartupError("Не удалось создать папку хранилища: " + storage.toStdString());
+        return Started::failure("Не удалось создать папку хранилища: " + storage.toStdString());
 
     migrateLegacyFolder(dirs);
 
@@ -124,20 +125,19 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     store->registerAdapter(std::make_shared<alarm::AlarmModelAdapter>());
 
     // All five boxes are tried; the first failure stops start-up once every open has finished.
-    std::string tracksError, hearingError, playlistsError, alarmsError, loudnessError;
-    auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env, tracksError);
-    auto hearing = openBoxOrRecreate<audio_dna::HearingProfileModel>(
-        *store, QStringLiteral("hearing_profiles"), env, hearingError);
-    auto playlists =
-        openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env, playlistsError);
-    auto alarms = openBoxOrRecreate<alarm::AlarmModel>(*store, QStringLiteral("alarms"), env, alarmsError);
-    auto loudness = openBoxOrRecreate<double>(*store, QStringLiteral("track_loudness"), env, loudnessError);
-    for (const std::string* e :
-         {&tracksError, &hearingError, &playlistsError, &alarmsError, &loudnessError}) {
-        if (!e->empty()) throw StartupError(*e);
-    }
+    auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env);
+    auto hearing =
+        openBoxOrRecreate<audio_dna::HearingProfileModel>(*store, QStringLiteral("hearing_profiles"), env);
+    auto playlists = openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env);
+    auto alarms = openBoxOrRecreate<alarm::AlarmModel>(*store, QStringLiteral("alarms"), env);
+    auto loudness = openBoxOrRecreate<double>(*store, QStringLiteral("track_loudness"), env);
+    TORVELINA_TRY(tracks);
+    TORVELINA_TRY(hearing);
+    TORVELINA_TRY(playlists);
+    TORVELINA_TRY(alarms);
+    TORVELINA_TRY(loudness);
 
-    std::shared_ptr<Box<alarm::AlarmModel>> alarmBox = *alarms;
+    std::shared_ptr<Box<alarm::AlarmModel>> alarmBox = alarms.value();
     alarm::WindowsForegroundAlarmService::AlarmList storedAlarms;
     for (const auto& a : alarmBox->values()) storedAlarms.push_back(a);
     // A one-time alarm that rang is stored disabled.
@@ -161,9 +161,9 @@ std::shared_ptr<ProviderContainer> startGuarded(const StartupEnvironment& env) {
     library::PamyatPapok::attachStore(preferences);
 
     std::vector<Override> overrides{
-        library::trackBoxProvider.overrideWithValue(*tracks),
-        audio_dna::hearingProfileBoxProvider.overrideWithValue(*hearing),
-        library::playlistBoxProvider.overrideWithValue(*playlists),
+        library::trackBoxProvider.overrideWithValue(tracks.value()),
+        audio_dna::hearingProfileBoxProvider.overrideWithValue(hearing.value()),
+        library::playlistBoxProvider.overrideWithValue(playlists.value()),
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
         alarm::windowsForegroundAlarmServiceProvider.overrideWithValue(alarmService),
         sharedPreferencesProvider.overrideWithValue(preferences),
@@ -195,18 +195,31 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
 
     if (env.setUpLog) env.setUpLog(env.directories.supportDirectory);
     configureMediaPlayerBackend(MediaBackendStartupSettings{});
-    WaveformService::shared().setMessenger(env.messenger);
 
     StartupOutcome outcome;
-    try {
-        outcome.container = startGuarded(env);
-        outcome.root = new TorvelinaAudioApp(outcome.container);
-    } catch (const std::exception& e) {
+    const auto fail = [&outcome](const std::string& message) {
         outcome.container.reset();
-        outcome.errorText = QString::fromUtf8(e.what());
+        outcome.errorText = QString::fromStdString(message);
         Log::error(QStringLiteral("Критическая ошибка инициализации: ") + outcome.errorText +
                    QLatin1Char('\n'));
         outcome.root = new StartupErrorApp(outcome.errorText);
+    };
+    Result<std::shared_ptr<ProviderContainer>> started = startGuarded(env);
+    if (!started) {
+        fail(started.errorMessage());
+        return outcome;
+    }
+    outcome.container = std::move(started).value();
+    MediaSessionService::setNotificationArtResolver([art = outcome.container->read(notificationArtProvider)](
+                                                        QString filePath, std::optional<QString> fallback) {
+        return resolveNotificationArt(art, std::move(filePath), std::move(fallback));
+    });
+    // The root view's construction is the one step that can still throw (a provider's factory
+    // failing while the first screen is built); it ends start-up the same way.
+    try {
+        outcome.root = new TorvelinaAudioApp(outcome.container);
+    } catch (const std::exception& e) {
+        fail(e.what());
     }
     return outcome;
 }

@@ -8,6 +8,8 @@
 //
 // Early return: TORVELINA_TRY(step()) hands a failed step's error to the caller;
 // TORVELINA_TRY_ASSIGN(auto x, make()) does the same and otherwise declares x with the value.
+// In a coroutine returning a task of a Result, TORVELINA_CO_TRY and TORVELINA_CO_TRY_ASSIGN do the
+// same with co_return (the expression may itself co_await: TORVELINA_CO_TRY(co_await save())).
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,18 +119,28 @@ private:
 #define TORVELINA_RESULT_CONCAT_INNER(a, b) a##b
 #define TORVELINA_RESULT_CONCAT(a, b) TORVELINA_RESULT_CONCAT_INNER(a, b)
 
-// Returns the error of `expr` (any Result) from the enclosing function, which returns a Result.
-#define TORVELINA_TRY(expr)                                           \
+// The early return, with the statement that leaves the function: `return` or `co_return`.
+#define TORVELINA_RESULT_TRY_WITH(leave, expr)                        \
     do {                                                              \
         if (auto&& torvelinaTried_ = (expr); !torvelinaTried_.ok()) { \
-            return ::torvelina::Error(torvelinaTried_.error());       \
+            leave ::torvelina::Error(torvelinaTried_.error());        \
         }                                                             \
     } while (false)
 
-// `declaration` receives the value of `expr`, or the enclosing function returns its error.
-#define TORVELINA_TRY_ASSIGN(declaration, expr)                                                     \
-    auto&& TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__) = (expr);                        \
-    if (!TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).ok()) {                            \
-        return ::torvelina::Error(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).error()); \
-    }                                                                                               \
+#define TORVELINA_RESULT_TRY_ASSIGN_WITH(leave, declaration, expr)                                 \
+    auto&& TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__) = (expr);                       \
+    if (!TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).ok()) {                           \
+        leave ::torvelina::Error(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__).error()); \
+    }                                                                                              \
     declaration = std::move(TORVELINA_RESULT_CONCAT(torvelinaTriedValue_, __LINE__)).value()
+
+// Returns the error of `expr` (any Result) from the enclosing function, which returns a Result.
+#define TORVELINA_TRY(expr) TORVELINA_RESULT_TRY_WITH(return, expr)
+
+// `declaration` receives the value of `expr`, or the enclosing function returns its error.
+#define TORVELINA_TRY_ASSIGN(declaration, expr) TORVELINA_RESULT_TRY_ASSIGN_WITH(return, declaration, expr)
+
+// The coroutine forms: the enclosing coroutine co_returns the error (its task yields a Result).
+#define TORVELINA_CO_TRY(expr) TORVELINA_RESULT_TRY_WITH(co_return, expr)
+#define TORVELINA_CO_TRY_ASSIGN(declaration, expr) \
+    TORVELINA_RESULT_TRY_ASSIGN_WITH(co_return, declaration, expr)

@@ -13,6 +13,11 @@ void logDetachedFailure(const std::string& what, const std::exception_ptr& failu
                          << QString::fromStdString(describeException(failure));
 }
 
+void logDetachedError(const std::string& what, const std::string& error) {
+    qWarning().noquote() << "Background task failed:" << QString::fromStdString(what) << "-"
+                         << QString::fromStdString(error);
+}
+
 }  // namespace detail
 
 QCoro::Task<> delay(std::chrono::milliseconds duration) {

@@ -12,6 +12,8 @@
 // every suspension (notifiers: `auto alive = keepAlive();`). And name your awaiters:
 // g++ 12 mishandles temporaries with non-trivial members inside a co_await expression.
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 #include <QCoroTimer>
 #include <QTimer>
@@ -22,17 +24,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace torvelina {
 
 namespace detail {
 
 void logDetachedFailure(const std::string& what, const std::exception_ptr& failure);
+void logDetachedError(const std::string& what, const std::string& error);
+
+template <class T>
+struct IsResult : std::false_type {};
+template <class T>
+struct IsResult<Result<T>> : std::true_type {};
 
 template <class T>
 QCoro::Task<> watchDetached(QCoro::Task<T> task, std::string what) {
     try {
-        co_await task;
+        if constexpr (IsResult<T>::value) {
+            const T result = co_await task;
+            if (!result.ok()) logDetachedError(what, result.errorMessage());
+        } else {
+            co_await task;
+        }
     } catch (...) {
         logDetachedFailure(what, std::current_exception());
     }
@@ -41,7 +55,8 @@ QCoro::Task<> watchDetached(QCoro::Task<T> task, std::string what) {
 }  // namespace detail
 
 // Starts a task nobody awaits, on purpose: it runs to its end by itself, and an exception
-// escaping it is logged with `what` instead of vanishing.
+// escaping it, or the error of a failed Result it yields, is logged with `what` instead of
+// vanishing.
 template <class T>
 void startDetached(QCoro::Task<T> task, std::string what) {
     detail::watchDetached(std::move(task), std::move(what));

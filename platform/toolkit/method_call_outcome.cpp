@@ -9,6 +9,11 @@ std::string describe(const MethodError& error) {
            toDebugString(error.details) + ")";
 }
 
+std::string missingPluginText(std::string_view method, std::string_view channel) {
+    return "MissingPluginException(No implementation found for method " + std::string(method) +
+           " on channel " + std::string(channel) + ")";
+}
+
 }  // namespace
 
 PlatformException::PlatformException(MethodError error)
@@ -16,9 +21,15 @@ PlatformException::PlatformException(MethodError error)
 
 EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::string_view channel) && {
     if (isError()) throw PlatformException(std::get<1>(std::move(state_)));
+    if (isNotImplemented()) throw MissingPluginException(missingPluginText(method, channel));
+    return std::get<0>(std::move(state_));
+}
+
+torvelina::Result<EncodableValue> MethodCallOutcome::valueOrError(std::string_view method,
+                                                                  std::string_view channel) && {
+    if (isError()) return torvelina::Result<EncodableValue>::failure(describe(error()));
     if (isNotImplemented())
-        throw MissingPluginException("MissingPluginException(No implementation found for method " +
-                                     std::string(method) + " on channel " + std::string(channel) + ")");
+        return torvelina::Result<EncodableValue>::failure(missingPluginText(method, channel));
     return std::get<0>(std::move(state_));
 }
 

@@ -5,6 +5,7 @@
 // cannot be decoded arrives as the error "malformed_reply" with the decoder's text.
 // The throwing form turns the last two into exceptions; they stay inside application code.
 
+#include "platform/base/result.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <optional>
@@ -43,6 +44,8 @@ public:
     // The success value; an error throws PlatformException, no implementation throws
     // MissingPluginException naming the method and channel.
     EncodableValue valueOrThrow(std::string_view method, std::string_view channel) &&;
+    // The same as a Result: the failure carries the text the exception would have said.
+    torvelina::Result<EncodableValue> valueOrError(std::string_view method, std::string_view channel) &&;
 
     bool operator==(const MethodCallOutcome&) const = default;
 

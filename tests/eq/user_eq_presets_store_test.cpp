@@ -47,16 +47,17 @@ TEST_F(UserEqPresetsStoreTest, BuiltInAndSmartEqNamesAreReservedWithoutCase) {
 
 TEST_F(UserEqPresetsStoreTest, ASaveReplacesTheSameNameInPlaceAndDeletesIgnoreCase) {
     UserEqPresetsStore store(prefs);
-    runTask(store.save(curve, QStringLiteral(" Evening ")));
-    runTask(store.save(curve, QStringLiteral("Night")));
+    ASSERT_TRUE(runTask(store.save(curve, QStringLiteral(" Evening "))).ok());
+    ASSERT_TRUE(runTask(store.save(curve, QStringLiteral("Night"))).ok());
     const WindowsEqDocument louder = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 5)});
-    const QList<WindowsEqDocument> saved = runTask(store.save(louder, QStringLiteral("EVENING")));
+    const QList<WindowsEqDocument> saved = runTask(store.save(louder, QStringLiteral("EVENING"))).value();
     EXPECT_EQ(names(saved), (QStringList{QStringLiteral("EVENING"), QStringLiteral("Night")}));
     EXPECT_EQ(saved[0].presetId(), QStringLiteral("user_evening"));
     EXPECT_EQ(saved[0].parametricNodes(), louder.parametricNodes());
-    EXPECT_EQ(names(runTask(store.save(curve, QStringLiteral("flat")))), names(saved))
+    EXPECT_EQ(names(runTask(store.save(curve, QStringLiteral("flat"))).value()), names(saved))
         << "reserved: unchanged";
-    EXPECT_EQ(names(runTask(store.remove(QStringLiteral("night")))), QStringList{QStringLiteral("EVENING")});
+    EXPECT_EQ(names(runTask(store.remove(QStringLiteral("night"))).value()),
+              QStringList{QStringLiteral("EVENING")});
     EXPECT_EQ(names(UserEqPresetsStore(PreferencesStore::load(prefs->filePath())).load()),
               QStringList{QStringLiteral("EVENING")});
 }
@@ -70,7 +71,7 @@ TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
     prefs->setString(prefs::parametricEqUserPresetsV1.key(), QString::fromStdString(list.dump()));
     UserEqPresetsStore store(prefs);
     EXPECT_EQ(names(store.load()), QStringList{QStringLiteral("A")});
-    runTask(store.save(curve, QStringLiteral("B")));
+    ASSERT_TRUE(runTask(store.save(curve, QStringLiteral("B"))).ok());
     const auto stored =
         nlohmann::json::parse(prefs->getString(prefs::parametricEqUserPresetsV1.key())->toStdString());
     ASSERT_EQ(stored.size(), 3u) << "the text that did not decode stays for whoever wrote it";
@@ -80,15 +81,27 @@ TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
     EXPECT_TRUE(store.load().isEmpty());
 }
 
+TEST_F(UserEqPresetsStoreTest, AFailedWriteIsTheSavesErrorAndTheListStaysAsItWas) {
+    ASSERT_TRUE(runTask(UserEqPresetsStore(prefs).save(curve, QStringLiteral("Kept"))).ok());
+    UserEqPresetsStore refusing(prefs, [](QString, QString) -> QCoro::Task<Result<void>> {
+        co_return Result<void>::failure("UserEqPresetsStore: the user presets could not be written");
+    });
+    const UserEqPresetsStore::Presets saved = runTask(refusing.save(curve, QStringLiteral("Lost")));
+    EXPECT_EQ(saved.errorMessage(), "UserEqPresetsStore: the user presets could not be written");
+    EXPECT_EQ(runTask(refusing.remove(QStringLiteral("kept"))).errorMessage(), saved.errorMessage());
+    EXPECT_EQ(names(refusing.load()), QStringList{QStringLiteral("Kept")});
+}
+
 // With one store, the second save reads the list the first one wrote, however slow the write.
 TEST_F(UserEqPresetsStoreTest, OverlappingSavesAndDeletionsRunOneAfterAnother) {
     ManualClock clock;
     UserEqPresetsStore store(prefs, [&](QString key, QString text) {
-        return
-            [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k, QString t) -> QCoro::Task<> {
-                co_await c.delay(50ms);
-                p->setString(k, t);
-            }(clock, prefs, std::move(key), std::move(text));
+        return [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k,
+                  QString t) -> QCoro::Task<Result<void>> {
+            co_await c.delay(50ms);
+            p->setString(k, t);
+            co_return Result<void>::success();
+        }(clock, prefs, std::move(key), std::move(text));
     });
     auto a = playback_testing::probe(store.save(curve, QStringLiteral("A")));
     auto b = playback_testing::probe(store.save(curve, QStringLiteral("B")));

@@ -284,11 +284,12 @@ TEST(WindowsEqControllerPresets, TwoOverlappingUserPresetSavesBothPersist) {
     ControllerRig rig;
     // A slow preferences write: the list reaches the store 100 ms after it was handed over.
     rig.userPresets = std::make_shared<smart_eq::UserEqPresetsStore>(
-        rig.preferences, [&rig](QString key, QString text) -> QCoro::Task<> {
+        rig.preferences, [&rig](QString key, QString text) -> QCoro::Task<Result<void>> {
             return [](ManualClock& clock, std::shared_ptr<PreferencesStore> prefs, QString k,
-                      QString t) -> QCoro::Task<> {
+                      QString t) -> QCoro::Task<Result<void>> {
                 co_await clock.delay(100ms);
                 prefs->setString(k, t);
+                co_return Result<void>::success();
             }(rig.clock, rig.preferences, std::move(key), std::move(text));
         });
     rig.start();

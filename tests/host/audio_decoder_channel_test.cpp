@@ -18,10 +18,7 @@ using toolkit::EncodableMap;
 
 class AudioDecoderChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        toolkit::BinaryMessenger::connect(hostSide, appSide);
-        service.setMessenger(&appSide);
-    }
+    void SetUp() override { toolkit::BinaryMessenger::connect(hostSide, appSide); }
     toolkit::MethodCallOutcome call(toolkit::EncodableValue arguments) {
         toolkit::MethodChannel channel(appSide, QString::fromLatin1(host::kAudioDecoderChannelName));
         return runTask(channel.invokeMethod("getWaveform", std::move(arguments)));
@@ -30,7 +27,7 @@ protected:
     toolkit::BinaryMessenger hostSide;
     toolkit::BinaryMessenger appSide;
     host::AudioDecoderChannel channel{hostSide};
-    torvelina::WaveformService service;
+    torvelina::WaveformService service{&appSide};
     QTemporaryDir dir;
 };
 

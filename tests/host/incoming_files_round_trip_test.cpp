@@ -23,7 +23,7 @@ TEST(IncomingFilesRoundTrip, StartUpFilesThenLaterHandOversReachTheApplicationIn
         received.push_back(std::move(audio));
         co_return true;
     };
-    testing_support::runTask(service.initialize(onAudio));
+    ASSERT_TRUE(testing_support::runTask(service.initialize(onAudio)).ok());
     channel.addFile("/m/c.ogg");
 
     QElapsedTimer timer;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <stdexcept>
 
 using namespace torvelina;
@@ -86,6 +88,26 @@ TEST(AsyncTasks, StartDetachedRunsToTheEndAndSwallowsTheFailure) {
     startDetached(failAfter(&gate), "failing on purpose");
     gate.add(1);
     EXPECT_EQ(log, (std::vector<std::string>{"detached start", "detached end"}));
+}
+
+QStringList* capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && capturedWarnings) capturedWarnings->append(message);
+}
+
+TEST(AsyncTasks, StartDetachedLogsTheErrorOfAFailedResult) {
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    auto failing = []() -> QCoro::Task<Result<int>> { co_return Result<int>::failure("Store: disk full"); };
+    auto fine = []() -> QCoro::Task<Result<void>> { co_return Result<void>::success(); };
+    startDetached(failing(), "saving the list");
+    startDetached(fine(), "saving nothing");
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+    EXPECT_EQ(warnings,
+              QStringList{QStringLiteral("Background task failed: saving the list - Store: disk full")});
 }
 
 TEST(AsyncTasks, WithTimeoutGivesTheValueOrNothing) {

@@ -1,12 +1,18 @@
 #include "platform/base/result.h"
 
+#include "support/run_task.h"
+
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace torvelina {
 namespace {
+
+using testing_support::runTask;
 
 Result<int> parsePositive(int n) {
     if (n <= 0) return Result<int>::failure("Parser: not positive", -22);
@@ -38,6 +44,30 @@ TEST(ResultTest, TryHandsTheFirstErrorToTheCallerWithItsCode) {
     EXPECT_EQ(describe(-1).errorMessage(), "Parser: not positive");
     EXPECT_EQ(*boxed(5).value(), 5);
     EXPECT_FALSE(boxed(0).ok());
+}
+
+QCoro::Task<Result<int>> parsedLater(int n) { co_return parsePositive(n); }
+
+QCoro::Task<Result<void>> checkLater(int n, std::vector<int>* reached) {
+    TORVELINA_CO_TRY(co_await parsedLater(n));
+    reached->push_back(n);
+    co_return Result<void>::success();
+}
+
+QCoro::Task<Result<std::string>> describeLater(int n) {
+    TORVELINA_CO_TRY_ASSIGN(auto value, co_await parsedLater(n));
+    co_return std::to_string(value + 1);
+}
+
+TEST(ResultTest, CoroutineTryReturnsTheAwaitedErrorAndStopsThere) {
+    std::vector<int> reached;
+    EXPECT_TRUE(runTask(checkLater(2, &reached)).ok());
+    const Result<void> failed = runTask(checkLater(-3, &reached));
+    EXPECT_EQ(failed.error(), (Error{"Parser: not positive", -22}));
+    EXPECT_EQ(reached, std::vector<int>{2});
+
+    EXPECT_EQ(runTask(describeLater(9)).value(), "10");
+    EXPECT_EQ(runTask(describeLater(0)).errorMessage(), "Parser: not positive");
 }
 
 TEST(ResultTest, PrefixedChangesOnlyAFailure) {

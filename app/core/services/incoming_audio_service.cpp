@@ -2,8 +2,6 @@
 
 #include "app/core/localization/l10n.h"
 
-#include <stdexcept>
-
 namespace torvelina {
 namespace {
 
@@ -12,11 +10,11 @@ using toolkit::EncodableValue;
 using toolkit::MethodCall;
 using toolkit::MethodResult;
 
-QString textMember(const EncodableMap& map, const char* key, const QString& whenAbsent) {
+Result<QString> textMember(const EncodableMap& map, const char* key, const QString& whenAbsent) {
     const EncodableValue* value = map.find(key);
     if (!value || value->isNull()) return whenAbsent;
     const std::string* text = value->text();
-    if (!text) throw std::invalid_argument(std::string("IncomingAudio: \"") + key + "\" is not a text");
+    if (!text) return Result<QString>::failure(std::string("IncomingAudio: \"") + key + "\" is not a text");
     return QString::fromStdString(*text);
 }
 
@@ -33,10 +31,10 @@ QCoro::Task<> answerAudioOpened(std::shared_ptr<IncomingAudioService::Callback> 
 
 }  // namespace
 
-IncomingAudio IncomingAudio::fromMap(const EncodableMap& map) {
+Result<IncomingAudio> IncomingAudio::fromMap(const EncodableMap& map) {
     IncomingAudio audio;
-    audio.uri = textMember(map, "uri", QString());
-    audio.title = textMember(map, "title", L10n::current().openedAudioFile());
+    TORVELINA_TRY_ASSIGN(audio.uri, textMember(map, "uri", QString()));
+    TORVELINA_TRY_ASSIGN(audio.title, textMember(map, "title", L10n::current().openedAudioFile()));
     // "name.ext" loses its extension; a title whose only dot comes first stays whole.
     const qsizetype dot = audio.title.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) audio.title.truncate(dot);
@@ -47,7 +45,7 @@ IncomingAudioService::IncomingAudioService(toolkit::BinaryMessenger& messenger)
     : channel_(
           std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kIncomingAudioChannel))) {}
 
-QCoro::Task<void> IncomingAudioService::initialize(Callback onAudio) {
+QCoro::Task<Result<void>> IncomingAudioService::initialize(Callback onAudio) {
     callback_ = std::make_shared<Callback>(std::move(onAudio));
     channel_->setMethodCallHandler(
         [callback = callback_](const MethodCall& call, std::unique_ptr<MethodResult> result) {
@@ -56,20 +54,25 @@ QCoro::Task<void> IncomingAudioService::initialize(Callback onAudio) {
                 return;
             }
             const EncodableMap* arguments = call.arguments.map();
-            IncomingAudio audio;
-            try {
-                audio = IncomingAudio::fromMap(arguments ? *arguments : EncodableMap());
-            } catch (const std::exception& e) {
-                result->error("invalid_arguments", std::string(e.what()));
+            Result<IncomingAudio> audio = IncomingAudio::fromMap(arguments ? *arguments : EncodableMap());
+            if (!audio) {
+                result->error("invalid_arguments", audio.errorMessage());
                 return;
             }
-            answerAudioOpened(callback, std::move(audio), std::move(result));
+            answerAudioOpened(callback, std::move(audio).value(), std::move(result));
         });
 
     std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     std::shared_ptr<Callback> callback = callback_;
-    const EncodableValue reply = co_await channel->invokeMethodOrThrow("consumeIncomingAudio");
-    if (const EncodableMap* map = reply.map()) co_await (*callback)(IncomingAudio::fromMap(*map));
+    const char* const method = "consumeIncomingAudio";
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method);
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
+                            std::move(outcome).valueOrError(method, kIncomingAudioChannel));
+    if (const EncodableMap* map = reply.map()) {
+        TORVELINA_CO_TRY_ASSIGN(IncomingAudio audio, IncomingAudio::fromMap(*map));
+        co_await (*callback)(std::move(audio));
+    }
+    co_return Result<void>::success();
 }
 
 void IncomingAudioService::dispose() { channel_->setMethodCallHandler({}); }

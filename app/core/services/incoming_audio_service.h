@@ -2,6 +2,7 @@
 // Client of the incoming-files channel: the file the program was started with, and files the
 // host hands over later, reach the application as `IncomingAudio` values.
 
+#include "platform/base/result.h"
 #include "platform/toolkit/binary_messenger.h"
 #include "platform/toolkit/encodable_value.h"
 #include "platform/toolkit/method_channel.h"
@@ -20,8 +21,8 @@ struct IncomingAudio {
     QString uri;    // empty when none was given
     QString title;  // without the file name's extension
 
-    // Throws std::invalid_argument when "uri" or "title" is present but not a text.
-    static IncomingAudio fromMap(const toolkit::EncodableMap& map);
+    // Fails when "uri" or "title" is present but not a text.
+    static Result<IncomingAudio> fromMap(const toolkit::EncodableMap& map);
     bool operator==(const IncomingAudio&) const = default;
 };
 
@@ -33,8 +34,9 @@ public:
     explicit IncomingAudioService(toolkit::BinaryMessenger& messenger);
 
     // Installs the handler for "audioOpened", then asks the host once for the file the program
-    // was started with and hands it to the callback. A failing request fails this task.
-    QCoro::Task<void> initialize(Callback onAudio);
+    // was started with and hands it to the callback. Fails when that request fails or its
+    // answer is malformed.
+    QCoro::Task<Result<void>> initialize(Callback onAudio);
     // Removes the channel's handler.
     void dispose();
 

@@ -16,11 +16,6 @@ bool isNetworkSource(const QString& path) {
 
 }  // namespace
 
-WaveformService& WaveformService::shared() {
-    static WaveformService service;
-    return service;
-}
-
 QCoro::Task<std::optional<QList<double>>> WaveformService::load(QString path, int samples) const {
     const QPointer<toolkit::BinaryMessenger> messenger = messenger_;
     if (!messenger || path.isEmpty() || isNetworkSource(path) || !QFileInfo(path).isFile() || samples < 1)

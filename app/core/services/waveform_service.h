@@ -20,10 +20,8 @@ public:
     static constexpr const char* kChannel = "torvelina.audio/decoder";
     static constexpr int kDefaultSamples = 3200;
 
-    static WaveformService& shared();
-
-    // The host's channel end; start-up hands it over. Without one every load gives none.
-    void setMessenger(toolkit::BinaryMessenger* messenger) { messenger_ = messenger; }
+    // Over the host's channel end; without one every load gives none.
+    explicit WaveformService(toolkit::BinaryMessenger* messenger = nullptr) : messenger_(messenger) {}
 
     QCoro::Task<std::optional<QList<double>>> load(QString path, int samples = kDefaultSamples) const;
 

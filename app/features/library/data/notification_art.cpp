@@ -38,11 +38,6 @@ QString lowerExtension(const QString& path) {
 
 NotificationArt::NotificationArt(QString temporaryFolder) : temporaryFolder_(std::move(temporaryFolder)) {}
 
-NotificationArt& NotificationArt::shared() {
-    static NotificationArt art(QDir::tempPath());
-    return art;
-}
-
 QString NotificationArt::cacheFileName(const QString& path, std::int64_t sizeBytes, std::int64_t modifiedMs) {
     const QString key =
         path + QLatin1Char('|') + QString::number(sizeBytes) + QLatin1Char('|') + QString::number(modifiedMs);

@@ -19,13 +19,6 @@ public:
     // The cache lies in `temporaryFolder`'s "tvl_shtorka_art".
     explicit NotificationArt(QString temporaryFolder);
 
-    // The process-wide one, over the system's temporary folder.
-    static NotificationArt& shared();
-    static QCoro::Task<std::optional<QString>> forTrack(QString path,
-                                                        std::optional<QString> fallback = std::nullopt) {
-        return shared().find(std::move(path), std::move(fallback));
-    }
-
     // A picture file for the audio file at `path`, else `fallback`; an empty path, an address
     // ("http...") or a missing file gives the fallback without reading anything.
     QCoro::Task<std::optional<QString>> find(QString path, std::optional<QString> fallback);

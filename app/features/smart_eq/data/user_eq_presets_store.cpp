@@ -1,7 +1,6 @@
 #include "app/features/smart_eq/data/user_eq_presets_store.h"
 
 #include "app/core/storage/preference_keys.h"
-#include "app/core/utils/value_errors.h"
 #include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
 #include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
 
@@ -57,11 +56,11 @@ bool sameName(const Entry& entry, const QString& name) {
     return entry.document && entry.document->name().trimmed().compare(name, Qt::CaseInsensitive) == 0;
 }
 
-QCoro::Task<> writeThroughPreferences(std::shared_ptr<PreferencesStore> preferences, QString key,
-                                      QString text) {
+QCoro::Task<Result<void>> writeThroughPreferences(std::shared_ptr<PreferencesStore> preferences, QString key,
+                                                  QString text) {
     if (!preferences->setString(key, text))
-        throw StateError(QStringLiteral("UserEqPresetsStore: the user presets could not be written"));
-    co_return;
+        co_return Result<void>::failure("UserEqPresetsStore: the user presets could not be written");
+    co_return Result<void>::success();
 }
 
 }  // namespace
@@ -84,16 +83,16 @@ bool UserEqPresetsStore::isBuiltinName(const QString& name) {
     return false;
 }
 
-QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::save(WindowsEqDocument document, QString name) {
+QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::save(WindowsEqDocument document, QString name) {
     return writes_.run(&UserEqPresetsStore::saveQueued, preferences_, writer_, std::move(document),
                        std::move(name));
 }
 
-QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::remove(QString name) {
+QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::remove(QString name) {
     return writes_.run(&UserEqPresetsStore::removeQueued, preferences_, writer_, std::move(name));
 }
 
-QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::saveQueued(
+QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::saveQueued(
     std::shared_ptr<PreferencesStore> preferences, Writer writer, WindowsEqDocument document, QString name) {
     const QString trimmed = name.trimmed();
     QList<Entry> entries = readEntries(*preferences);
@@ -116,18 +115,18 @@ QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::saveQueued(
     }
     if (at < 0) entries.append(entry);
     auto write = writer(prefs::parametricEqUserPresetsV1.key(), textOf(entries));
-    co_await std::move(write);
+    TORVELINA_CO_TRY(co_await std::move(write));
     co_return documentsOf(entries);
 }
 
-QCoro::Task<QList<WindowsEqDocument>> UserEqPresetsStore::removeQueued(
+QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::removeQueued(
     std::shared_ptr<PreferencesStore> preferences, Writer writer, QString name) {
     const QString trimmed = name.trimmed();
     QList<Entry> entries = readEntries(*preferences);
     const qsizetype removed = entries.removeIf([&](const Entry& e) { return sameName(e, trimmed); });
     if (removed > 0) {
         auto write = writer(prefs::parametricEqUserPresetsV1.key(), textOf(entries));
-        co_await std::move(write);
+        TORVELINA_CO_TRY(co_await std::move(write));
     }
     co_return documentsOf(entries);
 }

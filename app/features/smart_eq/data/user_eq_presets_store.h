@@ -7,6 +7,7 @@
 #include "app/core/storage/preferences_store.h"
 #include "app/features/windows/audio/eq/windows_eq_document.h"
 
+#include "platform/base/result.h"
 #include "platform/state/serial_chain.h"
 
 #include <QCoroTask>
@@ -21,7 +22,8 @@ namespace torvelina::smart_eq {
 class UserEqPresetsStore {
 public:
     // Stores the list's new text under the key; fails when it could not be stored.
-    using Writer = std::function<QCoro::Task<>(QString key, QString text)>;
+    using Writer = std::function<QCoro::Task<Result<void>>(QString key, QString text)>;
+    using Presets = Result<QList<eq::WindowsEqDocument>>;
 
     // The smart EQ's default document name, reserved like the built-in presets' names.
     static constexpr const char* kSmartEqDefaultName = "TORVELINA EQ";
@@ -33,20 +35,20 @@ public:
     QList<eq::WindowsEqDocument> load() const;
     // Stores a copy of the document named `name` (trimmed) with the id "user_" + the lower-cased
     // name, in place of a preset of that name (compared without case) or at the end; an empty or
-    // reserved name changes nothing. Completes with the new list.
-    QCoro::Task<QList<eq::WindowsEqDocument>> save(eq::WindowsEqDocument document, QString name);
-    // Removes the presets of that name (compared without case). Completes with the new list.
-    QCoro::Task<QList<eq::WindowsEqDocument>> remove(QString name);
+    // reserved name changes nothing. Completes with the new list, or the writer's error.
+    QCoro::Task<Presets> save(eq::WindowsEqDocument document, QString name);
+    // Removes the presets of that name (compared without case). Completes with the new list, or
+    // the writer's error.
+    QCoro::Task<Presets> remove(QString name);
 
     // The trimmed name is, without case, the smart EQ's default name or a built-in preset's.
     static bool isBuiltinName(const QString& name);
 
 private:
-    static QCoro::Task<QList<eq::WindowsEqDocument>> saveQueued(std::shared_ptr<PreferencesStore> preferences,
-                                                                Writer writer, eq::WindowsEqDocument document,
-                                                                QString name);
-    static QCoro::Task<QList<eq::WindowsEqDocument>> removeQueued(
-        std::shared_ptr<PreferencesStore> preferences, Writer writer, QString name);
+    static QCoro::Task<Presets> saveQueued(std::shared_ptr<PreferencesStore> preferences, Writer writer,
+                                           eq::WindowsEqDocument document, QString name);
+    static QCoro::Task<Presets> removeQueued(std::shared_ptr<PreferencesStore> preferences, Writer writer,
+                                             QString name);
 
     std::shared_ptr<PreferencesStore> preferences_;
     Writer writer_;

@@ -14,8 +14,9 @@ namespace torvelina {
 
 namespace {
 
-QCoro::Task<std::optional<std::vector<double>>> decodeThroughChannel(QString path, int points) {
-    auto load = WaveformService::shared().load(std::move(path), points);
+QCoro::Task<std::optional<std::vector<double>>> decodeThroughChannel(
+    std::shared_ptr<const WaveformService> decoder, QString path, int points) {
+    auto load = decoder->load(std::move(path), points);
     const std::optional<QList<double>> values = co_await load;
     if (!values) co_return std::nullopt;
     co_return std::vector<double>(values->begin(), values->end());
@@ -52,9 +53,11 @@ void WaveformLoad::whenFinished(QObject* context, std::function<void(const Wavef
         context, [done = std::move(done), result = result_] { done(result); }, Qt::QueuedConnection);
 }
 
-WindowsWaveformService& WindowsWaveformService::shared() {
-    static WindowsWaveformService service(decodeThroughChannel);
-    return service;
+WindowsWaveformService::Loader WindowsWaveformService::decoderLoader(
+    std::shared_ptr<const WaveformService> decoder) {
+    return [decoder = std::move(decoder)](QString path, int points) {
+        return decodeThroughChannel(decoder, std::move(path), points);
+    };
 }
 
 bool WindowsWaveformService::isNetworkSource(const QString& path) {

@@ -23,6 +23,8 @@
 
 namespace torvelina {
 
+class WaveformService;
+
 // A waveform that is loading or loaded (null: none), shared by everyone who asked for it.
 class WaveformLoad {
 public:
@@ -58,8 +60,8 @@ public:
     // The decoder's raw values for a path and a point count; throws or gives none on failure.
     using Loader = std::function<QCoro::Task<std::optional<std::vector<double>>>(QString path, int points)>;
 
-    // The application's one service, over the audio decoder channel.
-    static WindowsWaveformService& shared();
+    // Loads through the audio decoder channel's waveform service.
+    static Loader decoderLoader(std::shared_ptr<const WaveformService> decoder);
 
     explicit WindowsWaveformService(Loader loader) : loader_(std::move(loader)) {}
 

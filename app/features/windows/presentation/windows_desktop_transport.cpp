@@ -46,7 +46,7 @@ WindowsDesktopTransport::WindowsDesktopTransport(WindowsWaveformService* wavefor
     next_->setObjectName(QStringLiteral("transportNext"));
     positionReadout_ = new TransportTimeReadout(this);
     positionReadout_->setObjectName(QStringLiteral("transportPosition"));
-    seekBar_ = new WindowsWaveformSeekBar(waveforms ? waveforms : &WindowsWaveformService::shared(), this);
+    seekBar_ = new WindowsWaveformSeekBar(waveforms, this);
     durationReadout_ = new TransportTimeReadout(this);
     durationReadout_->setObjectName(QStringLiteral("transportDuration"));
     volume_ = new TransportVolume(this);

@@ -41,6 +41,7 @@ public:
         std::function<void(double)> volume;
     };
 
+    // The seek bar loads its waveforms from `waveforms`; without one it draws none.
     explicit WindowsDesktopTransport(WindowsWaveformService* waveforms = nullptr, QWidget* parent = nullptr);
 
     void setInputs(Inputs inputs);

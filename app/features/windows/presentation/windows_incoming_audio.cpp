@@ -18,8 +18,9 @@ QCoro::Task<bool> takeIncoming(QPointer<WindowsIncomingAudio> self, IncomingAudi
     co_return self && self->queueIncomingAudio(audio);
 }
 
-QCoro::Task<> startService(IncomingAudioService* service, IncomingAudioService::Callback callback) {
-    co_await service->initialize(std::move(callback));
+QCoro::Task<Result<void>> startService(IncomingAudioService* service,
+                                       IncomingAudioService::Callback callback) {
+    co_return co_await service->initialize(std::move(callback));
 }
 
 QCoro::Task<> waitForOutput(ProviderContainer* container) {

@@ -7,6 +7,7 @@
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
+#include "app/features/windows/presentation/providers/windows_waveform_service_provider.h"
 #include "app/features/windows/presentation/windows_desktop_transport.h"
 #include "app/features/windows/presentation/windows_incoming_audio.h"
 #include "app/features/windows/presentation/windows_navigation_pane.h"
@@ -160,7 +161,8 @@ void WindowsShellPage::buildNormalLayout() {
     row->addWidget(sidePane_);
     column->addLayout(row, 1);
 
-    transport_ = new WindowsDesktopTransport(nullptr, normal_);
+    transport_ = new WindowsDesktopTransport(
+        container_ ? container_->read(windowsWaveformServiceProvider).get() : nullptr, normal_);
     column->addWidget(transport_);
     static_cast<QVBoxLayout*>(layout())->addWidget(normal_);
     // Made anew after EQ fullscreen, while the home is already on screen.

@@ -108,7 +108,8 @@ void WindowsWaveformSeekBar::reload() {
     // The showing part restarts with the pair (live, path): the previous track's waveform is
     // never drawn for the next one, and a late result of an abandoned load is ignored.
     const int token = ++loadToken_;
-    load_ = config_.live ? WaveformLoad::finishedWith(nullptr) : service_->load(config_.sourcePath);
+    load_ =
+        config_.live || !service_ ? WaveformLoad::finishedWith(nullptr) : service_->load(config_.sourcePath);
     if (!load_->finished())
         load_->whenFinished(this, [this, token](const Waveform&) {
             if (token == loadToken_) update();

@@ -36,8 +36,8 @@ public:
     };
     using Clock = std::function<WaveformSeekModel::TimePoint()>;
 
-    explicit WindowsWaveformSeekBar(WindowsWaveformService* service = &WindowsWaveformService::shared(),
-                                    QWidget* parent = nullptr);
+    // Without a service (a screen built without the program) the bar draws no waveform.
+    explicit WindowsWaveformSeekBar(WindowsWaveformService* service, QWidget* parent = nullptr);
 
     void setConfig(Config config);
     const Config& config() const { return config_; }

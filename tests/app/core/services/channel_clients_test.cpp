@@ -32,12 +32,14 @@ TEST(IncomingAudio, FromMapTable) {
         {EncodableMap{{"uri", nullptr}, {"title", nullptr}}, "", opened},
     };
     for (const Case& c : cases) {
-        const IncomingAudio audio = IncomingAudio::fromMap(c.map);
+        const IncomingAudio audio = IncomingAudio::fromMap(c.map).value();
         EXPECT_EQ(audio.uri, c.uri);
         EXPECT_EQ(audio.title, c.title);
     }
-    EXPECT_THROW(IncomingAudio::fromMap(EncodableMap{{"uri", 5}}), std::invalid_argument);
-    EXPECT_THROW(IncomingAudio::fromMap(EncodableMap{{"title", true}}), std::invalid_argument);
+    EXPECT_EQ(IncomingAudio::fromMap(EncodableMap{{"uri", 5}}).errorMessage(),
+              "IncomingAudio: \"uri\" is not a text");
+    EXPECT_EQ(IncomingAudio::fromMap(EncodableMap{{"title", true}}).errorMessage(),
+              "IncomingAudio: \"title\" is not a text");
 }
 
 QCoro::Task<bool> takeEverything(QList<IncomingAudio>* received, IncomingAudio audio) {
@@ -50,8 +52,9 @@ TEST(IncomingAudioService, AnswersAudioOpenedWithTheCallbacksResultAndOtherMetho
     IncomingAudioService service(messenger);
     QList<IncomingAudio> received;
     // Nobody else answers on this messenger: the start-up request comes back without a file.
-    runTask(service.initialize(
-        [&received](IncomingAudio audio) { return takeEverything(&received, std::move(audio)); }));
+    EXPECT_TRUE(runTask(service.initialize([&received](IncomingAudio audio) {
+                    return takeEverything(&received, std::move(audio));
+                })).ok());
     EXPECT_TRUE(received.isEmpty());
 
     MethodChannel host(messenger, kIncomingAudioChannel);
@@ -73,12 +76,15 @@ TEST(IncomingAudioService, AFailingStartUpRequestFailsInitialize) {
     toolkit::BinaryMessenger messenger;
     IncomingAudioService service(messenger);
     // The service's own handler is replaced, so the request finds no implementation.
-    auto initializing = [](IncomingAudioService& s, toolkit::BinaryMessenger& m) -> QCoro::Task<void> {
+    auto initializing = [](IncomingAudioService& s,
+                           toolkit::BinaryMessenger& m) -> QCoro::Task<Result<void>> {
         auto task = s.initialize([](IncomingAudio) -> QCoro::Task<bool> { co_return true; });
         m.setMessageHandler(kIncomingAudioChannel, {});
-        co_await std::move(task);
+        co_return co_await std::move(task);
     };
-    EXPECT_THROW(runTask(initializing(service, messenger)), toolkit::MissingPluginException);
+    EXPECT_EQ(runTask(initializing(service, messenger)).errorMessage(),
+              "MissingPluginException(No implementation found for method consumeIncomingAudio on channel "
+              "com.torvelina.audio/incoming)");
 }
 
 TEST(MediaSessionService, CallsWithoutAReceiverAreSwallowed) {

@@ -6,16 +6,21 @@ namespace torvelina::player {
 
 enum class PlayerLoopMode { off, one, all };
 
-inline QString toString(PlayerLoopMode mode) {
+// "off", "one" or "all": how the loop mode is stored.
+inline QString playerLoopModeName(PlayerLoopMode mode) {
     switch (mode) {
         case PlayerLoopMode::one:
-            return QStringLiteral("PlayerLoopMode.one");
+            return QStringLiteral("one");
         case PlayerLoopMode::all:
-            return QStringLiteral("PlayerLoopMode.all");
+            return QStringLiteral("all");
         case PlayerLoopMode::off:
             break;
     }
-    return QStringLiteral("PlayerLoopMode.off");
+    return QStringLiteral("off");
+}
+
+inline QString toString(PlayerLoopMode mode) {
+    return QStringLiteral("PlayerLoopMode.") + playerLoopModeName(mode);
 }
 
 }  // namespace torvelina::player

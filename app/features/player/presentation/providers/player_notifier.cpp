@@ -40,6 +40,9 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
         if (!deps_.seekToPosition) deps_.seekToPosition = std::make_shared<const SeekToPosition>(repository);
         if (!deps_.setVolume) deps_.setVolume = std::make_shared<const SetVolume>(repository);
     }
+    saved_ = std::make_unique<SavedPlaybackState>(preferences_, *deps_.clock,
+                                                  [this] { return state().position(); });
+    media_ = std::make_unique<MediaSessionAnnouncer>(deps_.mediaSession);
     crossfadeLink_ = std::make_unique<CrossfadeLink>(*this);
     crossfade_ = std::make_unique<CrossfadeController>(*crossfadeLink_, *crossfadeLink_, *deps_.clock);
     radioLink_ = std::make_unique<RadioLink>(*this);
@@ -131,14 +134,6 @@ QList<PlaylistAudioItem> PlayerNotifier::audioItems(const QList<Track>& tracks) 
     return items;
 }
 
-void PlayerNotifier::sendMetadata(const Track& track, Duration duration) {
-    if (deps_.mediaSession) deps_.mediaSession->setMetadata(track, duration);
-}
-
-void PlayerNotifier::sendPlaybackState(bool playing, Duration position, Duration duration, double speed) {
-    if (deps_.mediaSession) deps_.mediaSession->setPlaybackState(playing, position, duration, speed);
-}
-
 int PlayerNotifier::beginPlaylistReplacement() {
     activeReplacement_ = ++replacementCounter_;
     return *activeReplacement_;
@@ -161,9 +156,9 @@ QCoro::Task<> PlayerNotifier::publishPlayingTrack(Track track) {
 QCoro::Task<> PlayerNotifier::publicationFollowUp([[maybe_unused]] std::shared_ptr<void> alive,
                                                   std::int64_t token, Track track) {
     const Duration duration = std::chrono::seconds(track.durationInSeconds);
-    if (token == trackPublication_) sendMetadata(track, duration);
+    if (token == trackPublication_) media_->announceTrack(track, duration);
     if (!disposed() && token == trackPublication_)
-        sendPlaybackState(true, state().position(), duration, state().playbackSpeed());
+        media_->announcePlayback(true, state().position(), duration, state().playbackSpeed());
     if (token == trackPublication_) co_await savePlaybackState();
 }
 
@@ -272,7 +267,7 @@ void PlayerNotifier::publishQueueLoading(const QueueLoad& load) {
              .isRadioFallback = false,
              .radioReconnectAttempt = 0,
              .errorMessage = kClearError});
-    sendMetadata(load.track(), Duration(0));
+    media_->announceTrack(load.track(), Duration(0));
 }
 
 QCoro::Task<> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g) {
@@ -352,8 +347,8 @@ QCoro::Task<> PlayerNotifier::restoreQueueAfterFailedLoad(PlayerState old, QStri
 QCoro::Task<> PlayerNotifier::resume() {
     auto alive = keepAlive();
     if (disposed()) co_return;
-    if (alarmInterrupted_) {
-        resumeAfterAlarm_ = state().currentTrack().has_value();
+    if (alarm_.active()) {
+        alarm_.deferResume(state().currentTrack().has_value());
         co_return;
     }
     co_await restored();
@@ -368,9 +363,9 @@ QCoro::Task<> PlayerNotifier::resume() {
         if (disposed()) co_return;
         publish({.isPlaying = true, .errorMessage = kClearError});
         const Duration duration = state().duration().value_or(Duration(0));
-        if (state().currentTrack()) sendMetadata(*state().currentTrack(), duration);
+        if (state().currentTrack()) media_->announceTrack(*state().currentTrack(), duration);
         if (disposed()) co_return;
-        sendPlaybackState(true, state().position(), duration, state().playbackSpeed());
+        media_->announcePlayback(true, state().position(), duration, state().playbackSpeed());
     } catch (...) {
         const QString text = currentErrorText();
         if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
@@ -382,7 +377,7 @@ QCoro::Task<> PlayerNotifier::pause(PauseCause cause) {
     if (disposed()) co_return;
     const auto g = transportGeneration_.invalidate();
     cancelPlaylistReplacement();
-    if (alarmInterrupted_ && cause == PauseCause::user) resumeAfterAlarm_ = false;
+    if (cause == PauseCause::user) alarm_.userPaused();
     co_await restored();
     if (disposed() || !current(g) || !state().currentTrack()) co_return;
     try {
@@ -397,8 +392,8 @@ QCoro::Task<> PlayerNotifier::pause(PauseCause cause) {
                  .isReconnecting = false,
                  .radioReconnectAttempt = 0,
                  .errorMessage = kClearError});
-        sendPlaybackState(false, state().position(), state().duration().value_or(Duration(0)),
-                          state().playbackSpeed());
+        media_->announcePlayback(false, state().position(), state().duration().value_or(Duration(0)),
+                                 state().playbackSpeed());
     } catch (...) {
         const QString text = currentErrorText();
         if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
@@ -417,15 +412,10 @@ QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void>
     co_await restored();
     if (disposed()) co_return;
     try {
-        if (ringing && !alarmInterrupted_) {
-            alarmInterrupted_ = true;
-            resumeAfterAlarm_ = engine_.isPlaying();
-            if (resumeAfterAlarm_) co_await pause(PauseCause::alarm);
-        } else if (!ringing && alarmInterrupted_) {
-            const bool resumeNow = resumeAfterAlarm_;
-            alarmInterrupted_ = false;
-            resumeAfterAlarm_ = false;
-            if (resumeNow) co_await resume();
+        if (ringing) {
+            if (alarm_.begin(engine_.isPlaying())) co_await pause(PauseCause::alarm);
+        } else if (alarm_.end()) {
+            co_await resume();
         }
     } catch (...) {
         const QString text = currentErrorText();
@@ -526,7 +516,7 @@ QCoro::Task<> PlayerNotifier::exitApplication() {
         logIgnoredFailure(QStringLiteral("Player: stopping on exit"),
                           QStringLiteral("the application closes all the same"));
     }
-    if (deps_.mediaSession) deps_.mediaSession->hide();
+    media_->hide();
     if (deps_.closeApplication) deps_.closeApplication();
 }
 
@@ -535,7 +525,7 @@ void PlayerNotifier::onDispose() {
     cancelPlaylistReplacement();
     alarmSubscription_.cancel();
     subscriptions_.clear();
-    positionSaveTimer_.reset();
+    saved_->cancelPendingPosition();
     crossfade_->dispose();
     radio_->dispose();
 }

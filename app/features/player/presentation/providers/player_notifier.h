@@ -11,11 +11,15 @@
 #include "app/features/player/domain/entities/transport_operation_generation.h"
 #include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/player/domain/usecases/player_use_cases.h"
+#include "app/features/player/domain/utils/alarm_interruption.h"
 #include "app/features/player/domain/utils/radio_departure.h"
+#include "app/features/player/domain/utils/unplayable_track_run.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 #include "app/features/player/presentation/providers/hearing_contour_switch.h"
+#include "app/features/player/presentation/providers/media_session_announcer.h"
 #include "app/features/player/presentation/providers/radio_playback_supervisor.h"
+#include "app/features/player/presentation/providers/saved_playback_state.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/clock.h"
 #include "platform/state/notifier.h"
@@ -39,16 +43,6 @@
 
 namespace torvelina::player {
 
-// The system's media session (taskbar and notification controls); calls never fail.
-class PlayerMediaSession {
-public:
-    virtual ~PlayerMediaSession() = default;
-    virtual void setMetadata(const Track& track, std::chrono::microseconds duration) = 0;
-    virtual void setPlaybackState(bool playing, std::chrono::microseconds position,
-                                  std::chrono::microseconds duration, double speed) = 0;
-    virtual void hide() = 0;
-};
-
 // What the restore needs of the radio to replay a saved station.
 class PlayerRadioAccess {
 public:
@@ -60,9 +54,6 @@ public:
     // Plays the catalog's station of a "radio_" track id; false while the catalog has none.
     virtual QCoro::Task<bool> playStationForTrackId(QString trackId) = 0;
 };
-
-// "off", "one" or "all": how the loop mode is stored.
-QString playerLoopModeName(PlayerLoopMode mode);
 
 struct PlayerNotifierDependencies {
     std::shared_ptr<PlayerEngine> engine;
@@ -186,8 +177,6 @@ private:
     QCoro::Task<bool> skipReady(std::int64_t g);
     bool tossShuffleActive() const;
     QCoro::Task<> handleAlarm(std::shared_ptr<void> alive, bool ringing);
-    void sendMetadata(const Track& track, Duration duration);
-    void sendPlaybackState(bool playing, Duration position, Duration duration, double speed);
 
     // Engine listeners and end of track.
     void initListeners();
@@ -207,9 +196,6 @@ private:
     QCoro::Task<> restoreSteps();
     QCoro::Task<> resumeLastRadioStation(std::shared_ptr<void> alive, QString trackId);
     QCoro::Task<> savePlaybackState();
-    void persistTrackSwitch(int index);
-    void savePositionDebounced();
-    void armPositionSave(std::chrono::milliseconds wait);
 
     // Crossfade.
     void checkCrossfade(const PositionData& data);
@@ -236,19 +222,16 @@ private:
     std::int64_t trackPublication_ = 0;
     SerialChain publicationChain_;
     bool manualSkip_ = false;
-    int consecutiveErrors_ = 0;
-    bool alarmInterrupted_ = false;
-    bool resumeAfterAlarm_ = false;
+    UnplayableTrackRun unplayableRun_;
+    AlarmInterruption alarm_;
     SerialChain alarmChain_;
     std::mt19937 tossRandom_{std::random_device{}()};
     std::mt19937 shuffleRandom_{std::random_device{}()};
     RadioDeparture radioDeparture_;
     std::optional<QString> lastPositionTrackId_;
     Duration lastPosition_{0};
-    std::optional<QString> engineDurationTrackId_;
-    std::int64_t positionTicks_ = 0;
-    std::unique_ptr<ClockTimer> positionSaveTimer_;
-    std::chrono::steady_clock::time_point positionSaveDue_;
+    std::unique_ptr<SavedPlaybackState> saved_;
+    std::unique_ptr<MediaSessionAnnouncer> media_;
 
     std::unique_ptr<CrossfadeLink> crossfadeLink_;
     std::unique_ptr<CrossfadeController> crossfade_;

@@ -7,12 +7,6 @@
 
 namespace torvelina::player {
 
-namespace {
-
-constexpr int kMediaSessionEveryPositions = 50;
-
-}  // namespace
-
 void PlayerNotifier::initListeners() {
     const std::weak_ptr<PlayerNotifier> weak = std::static_pointer_cast<PlayerNotifier>(keepAlive());
     auto bind = [weak](auto member) {
@@ -50,21 +44,16 @@ void PlayerNotifier::onPosition(const PositionData& data) {
             lastPositionTrackId_ = track->id;
             lastPosition_ = data.position;
         }
-        if (track->durationInSeconds < 1 && data.duration > Duration(0) &&
-            engineDurationTrackId_ != track->id) {
-            engineDurationTrackId_ = track->id;
-            sendMetadata(*track, data.duration);
-        }
-        savePositionDebounced();
+        media_->announceEngineDuration(*track, data.duration);
+        saved_->savePositionSoon();
     }
-    if (++positionTicks_ % kMediaSessionEveryPositions == 0)
-        sendPlaybackState(state().isPlaying(), data.position, data.duration, state().playbackSpeed());
+    media_->announcePositionEvent(state().isPlaying(), data.position, data.duration, state().playbackSpeed());
     if (track && !station) checkCrossfade(data);
 }
 
 void PlayerNotifier::onTransportState(const EngineTransportState& event) {
     publish({.isPlaying = event.playing});
-    if (event.playing && event.stage == EngineTransportStage::ready) consecutiveErrors_ = 0;
+    if (event.playing && event.stage == EngineTransportStage::ready) unplayableRun_.played();
     if (event.stage == EngineTransportStage::completed) startDetached(onTrackCompleted(), "end of track");
     radio_->watchRadioStreamHealth({event.playing, audio::EngineTransportStage(int(event.stage))});
 }
@@ -72,10 +61,8 @@ void PlayerNotifier::onTransportState(const EngineTransportState& event) {
 void PlayerNotifier::onPlaybackError(const QString&) {
     const auto& track = state().currentTrack();
     if (!track || isStation(*track)) return;
-    ++consecutiveErrors_;
-    const bool skip = engine_.hasNext() && consecutiveErrors_ < state().playlist().size();
+    const bool skip = unplayableRun_.failed(engine_.hasNext(), state().playlist().size());
     publish({.errorMessage = errorMessageOf(L10n::current().trackOpenFailed())});
-    if (!skip) consecutiveErrors_ = 0;
     startDetached(skipAfterError(keepAlive(), skip), "skipping an unplayable track");
 }
 
@@ -106,7 +93,7 @@ void PlayerNotifier::onIndex(const std::optional<int>& index) {
     const bool stopAfter = deps_.stopAfterCurrent() && !manualSkip_;
     manualSkip_ = false;
     publish({.currentIndex = *index});
-    persistTrackSwitch(*index);
+    saved_->saveTrackSwitch(*index, state().playlist());
     startDetached(acceptIndex(keepAlive(), *index, track, stopAfter), "track change");
 }
 

@@ -159,8 +159,8 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
                  .bufferedPosition = Duration(0),
                  .isLoading = false,
                  .errorMessage = kClearError});
-        sendMetadata(queue[i], duration);
-        sendPlaybackState(wasPlaying, start, duration, state().playbackSpeed());
+        media_->announceTrack(queue[i], duration);
+        media_->announcePlayback(wasPlaying, start, duration, state().playbackSpeed());
         co_await savePlaybackState();
     } catch (...) {
         publish(
@@ -189,7 +189,7 @@ void PlayerNotifier::updateAlbumArtwork(const QString& artworkPath, const QSet<Q
         bool ignored = false;
         for (Track& track : *unshuffledOrder_) track = replace(track, ignored);
     }
-    if (currentChanged) sendMetadata(*currentTrack, state().duration().value_or(Duration(0)));
+    if (currentChanged) media_->announceTrack(*currentTrack, state().duration().value_or(Duration(0)));
 }
 
 void PlayerNotifier::refreshArtwork(const QMap<QString, QString>& artworkByTrackId) {
@@ -209,7 +209,7 @@ void PlayerNotifier::refreshArtwork(const QMap<QString, QString>& artworkByTrack
     publish({.currentTrack = currentTrack, .playlist = queue});
     if (unshuffledOrder_)
         for (Track& track : *unshuffledOrder_) track = replace(track, ignored);
-    if (currentChanged) sendMetadata(*currentTrack, state().duration().value_or(Duration(0)));
+    if (currentChanged) media_->announceTrack(*currentTrack, state().duration().value_or(Duration(0)));
 }
 
 QCoro::Task<> PlayerNotifier::setVolume(double volume) {

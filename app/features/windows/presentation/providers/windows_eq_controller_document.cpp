@@ -4,6 +4,7 @@
 
 #include "app/features/windows/presentation/providers/windows_eq_controller.h"
 
+#include "app/core/logging/log.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
 #include "app/features/windows/audio/eq/windows_eq_layers.h"
@@ -179,7 +180,14 @@ QCoro::Task<bool> WindowsEqController::saveUserPreset(QString name) {
     if (disposed() || !deps_.userPresets || trimmed.isEmpty() ||
         smart_eq::UserEqPresetsStore::isBuiltinName(trimmed))
         co_return false;
-    co_await deps_.userPresets->save(state().document(), trimmed);
+    const smart_eq::UserEqPresetsStore::Presets saved =
+        co_await deps_.userPresets->save(state().document(), trimmed);
+    if (!saved) {
+        // The list on disk is as it was; the caller hears that nothing was saved.
+        Log::warning(QStringLiteral("EQ preset was not saved: ") + trimmed,
+                     QString::fromStdString(saved.errorMessage()));
+        co_return false;
+    }
     if (disposed()) co_return true;
     publish({.document = state().document().copyWith({.name = trimmed}),
              .errorMessage = player::kClearError,
@@ -192,7 +200,14 @@ QCoro::Task<> WindowsEqController::deleteUserPreset(QString name) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
-    if (deps_.userPresets) co_await deps_.userPresets->remove(name);
+    if (deps_.userPresets) {
+        const smart_eq::UserEqPresetsStore::Presets left = co_await deps_.userPresets->remove(name);
+        if (!left) {
+            Log::warning(QStringLiteral("EQ preset was not deleted: ") + name,
+                         QString::fromStdString(left.errorMessage()));
+            co_return;
+        }
+    }
     if (disposed()) co_return;
     publish({.errorMessage = player::kClearError, .userPresetsRevision = state().userPresetsRevision() + 1});
 }

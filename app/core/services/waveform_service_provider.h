@@ -1,0 +1,18 @@
+#pragma once
+// The program's waveform loader, over the host's channel end (none without a host: every load
+// then gives no waveform).
+
+#include "app/core/services/binary_messenger_provider.h"
+#include "app/core/services/waveform_service.h"
+
+#include "platform/state/provider.h"
+
+#include <memory>
+
+namespace torvelina {
+
+inline const Provider<std::shared_ptr<const WaveformService>> waveformServiceProvider{
+    "waveformService",
+    [](Ref& ref) { return std::make_shared<const WaveformService>(ref.watch(binaryMessengerProvider)); }};
+
+}  // namespace torvelina

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop seek bar's one waveform cache for the whole run, loading through the program's
+// waveform service.
+
+#include "app/core/services/waveform_service_provider.h"
+#include "app/features/windows/data/windows_waveform_service.h"
+
+#include "platform/state/provider.h"
+
+#include <memory>
+
+namespace torvelina {
+
+inline const Provider<std::shared_ptr<WindowsWaveformService>> windowsWaveformServiceProvider{
+    "windowsWaveformService", [](Ref& ref) {
+        return std::make_shared<WindowsWaveformService>(
+            WindowsWaveformService::decoderLoader(ref.watch(waveformServiceProvider)));
+    }};
+
+}  // namespace torvelina
