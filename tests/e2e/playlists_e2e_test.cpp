@@ -71,7 +71,9 @@ TEST_F(PlaylistsTest, OneDamagedRecordStillYieldsTheOtherPlaylists) {
         EXPECT_EQ(state.playlists[1].name, "Playlist 1700000000003");
         EXPECT_FALSE(state.errorMessage.has_value());
     }
-    EXPECT_EQ(playlistFiles(), before) << "nothing was set aside";
+    // The run lets go of the box once its container is gone, which may take a turn of the loop.
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return playlistFiles() == before; }, 10s))
+        << "nothing was set aside: " << playlistFiles().join(' ').toStdString();
     EXPECT_EQ(storedRecords(), 3u);
 }
 
