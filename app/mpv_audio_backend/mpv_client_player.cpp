@@ -177,7 +177,9 @@ QCoro::Task<> MpvClientPlayer::command(QStringList arguments) {
         throw MpvError("MpvClientPlayer: " + arguments.join(QLatin1Char(' ')).toStdString() + ": " +
                        lib_->errorString(status));
     }
+    const std::weak_ptr<const int> alive = lifetime_;
     const int status = co_await reply;
+    if (alive.expired()) throw MpvError("MpvClientPlayer: the player was disposed");
     if (status < 0)
         throw MpvError("MpvClientPlayer: " + arguments.value(0).toStdString() + ": " +
                        lib_->errorString(status));

@@ -129,6 +129,9 @@ private:
     QString equalizerFilter_;
     std::uint64_t nextReplyId_ = 1;
     std::unordered_map<std::uint64_t, audio::Completer<int>> pendingReplies_;
+    // Replies resume their waiters from the event loop, possibly after this player is gone; a
+    // waiter holds a weak reference and checks it before touching the player again.
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 }  // namespace torvelina::mpv
