@@ -36,7 +36,7 @@ TrashFailure failureOfErrno(int number) {
 
 QString errnoText(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
 
-// Made as the specification asks: readable by the user alone.
+// Trash folders are readable by the user alone: they hold what the user threw away.
 bool ensureDirectory(const QString& path) {
     if (QFileInfo(path).isDir()) return true;
     if (!QDir().mkpath(path)) return false;
@@ -92,7 +92,7 @@ TrashFailure trashFailureOf(const Error& error) {
 
 DesktopTrash DesktopTrash::home() {
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores a relative value.
+    // A relative XDG_DATA_HOME is invalid and ignored, as every desktop program does.
     if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) {
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     }

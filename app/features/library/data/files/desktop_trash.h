@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's Trash as the freedesktop.org Trash specification lays it out: the home trash in
+// The desktop's Trash in the layout every file manager shares (freedesktop.org): the home trash in
 // $XDG_DATA_HOME/Trash (~/.local/share/Trash when unset), a trashed file in files/ and, beside it
 // in info/, a "<name>.trashinfo" with the original path (percent-encoded) and the deletion time,
 // so file managers can restore it. Only files on the home trash's own file system are trashed: a
@@ -33,7 +33,7 @@ public:
     QString infoDirectory() const { return directory_ + QStringLiteral("/info"); }
 
     // Moves the file at an absolute path into the trash; gives the path it now has there.
-    // `deletedAt` is written as local time, as the specification asks.
+    // `deletedAt` is written as local time, which is what file managers read back.
     Result<QString> trash(const QString& absolutePath,
                           const QDateTime& deletedAt = QDateTime::currentDateTime()) const;
 
