@@ -316,10 +316,11 @@ TEST_P(ReverbRecording, ReproducesTheRecordedOutputBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     AlgorithmicReverbStereo, ReverbRecording,
-    ::testing::Values(RecordedOutput{44100.0, reverbSettings(0.35, 0.48, 0.38, 0.9), 0x68509cda36d00092ull},
-                      RecordedOutput{48000.0, reverbSettings(1.0, 0.965, 0.0, 1.0, 8.0), 0xbd5dad3086938ad9ull},
-                      RecordedOutput{88200.0, reverbSettings(0.6, 0.8, 1.0, 0.0, 0.25), 0xcfae417882b1d06bull},
-                      RecordedOutput{96000.0, reverbSettings(0.2, 0.9, 0.5, 0.5, 2.0), 0x96aca21e630c6ecfull}),
+    ::testing::Values(
+        RecordedOutput{44100.0, reverbSettings(0.35, 0.48, 0.38, 0.9), 0x68509cda36d00092ull},
+        RecordedOutput{48000.0, reverbSettings(1.0, 0.965, 0.0, 1.0, 8.0), 0xbd5dad3086938ad9ull},
+        RecordedOutput{88200.0, reverbSettings(0.6, 0.8, 1.0, 0.0, 0.25), 0xcfae417882b1d06bull},
+        RecordedOutput{96000.0, reverbSettings(0.2, 0.9, 0.5, 0.5, 2.0), 0x96aca21e630c6ecfull}),
     [](const ::testing::TestParamInfo<RecordedOutput>& info) {
         return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
     });
