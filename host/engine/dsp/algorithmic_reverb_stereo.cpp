@@ -231,15 +231,16 @@ DoublePair AlgorithmicReverbStereo::processLate(DoublePair diffusionInput) noexc
         DoublePair readPosition = written - (comb.baseDelay + modulationDepthSamples_ * s);
         // The spare samples of each line exceed the modulation depth, so one wrap always suffices.
         readPosition = readPosition < DoublePair{} ? readPosition + comb.lengthSamples : readPosition;
-        DoublePair fraction;
+        // Read positions are below 2^31: both lanes truncate to 32-bit integers in one conversion.
+        using IndexPair = std::int32_t __attribute__((vector_size(8)));
+        const IndexPair whole = __builtin_convertvector(readPosition, IndexPair);
+        const DoublePair fraction = readPosition - __builtin_convertvector(whole, DoublePair);
         DoublePair current;
         DoublePair following;
         for (std::size_t side = 0; side < 2; ++side) {
             const float* samples = line.samples[side].data();
             const std::size_t length = line.length[side];
-            // Read positions are below 2^31, where the signed conversion truncates alike and is cheaper.
-            auto index = static_cast<std::size_t>(static_cast<std::int64_t>(readPosition[side]));
-            fraction[side] = readPosition[side] - static_cast<double>(index);
+            auto index = static_cast<std::size_t>(whole[side]);
             if (index >= length) {
                 index -= length;
             }
