@@ -108,6 +108,9 @@ void WindowsDesktopTransport::refreshTimeline() {
 
 void WindowsDesktopTransport::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
+    // With opaque skin colours the bar's fill covers every pixel: the widgets behind it are not
+    // painted again for each move of the playhead.
+    setAttribute(Qt::WA_OpaquePaintEvent, skin.surface.alpha() == 255 && skin.background.alpha() == 255);
     const AppLocalizations& t = AppLocalizations::of(this);
     const player::PlayerState& state = inputs_.state;
     const bool hasTrack = state.currentTrack().has_value();
