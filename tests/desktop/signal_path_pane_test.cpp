@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace torvelina {
 namespace {
@@ -23,6 +24,17 @@ namespace {
 QString stageValue(const WindowsSignalPathPane& pane, const char* name) {
     auto* stage = pane.findChild<WindowsSignalStage*>(QStringLiteral("signalStage_") + QLatin1String(name));
     return stage ? stage->value() : QStringLiteral("<no stage>");
+}
+
+// A FLAC playing, described by `formatLine` when there is one.
+WindowsSignalPathInputs playingFlac(std::optional<QString> formatLine = std::nullopt) {
+    WindowsSignalPathInputs in;
+    player::Track track;
+    track.id = QStringLiteral("t");
+    track.filePath = QStringLiteral("/music/a.flac");
+    in.player = player::PlayerState({.currentTrack = track, .isPlaying = true});
+    in.formatLine = std::move(formatLine);
+    return in;
 }
 
 TEST(WindowsSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
@@ -46,11 +58,7 @@ TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirCha
     engine->outputBits = 16;
     engine->volume = 1.0;
     engine->deviceName = QStringLiteral("USB DAC");
-    WindowsSignalPathInputs in;
-    player::Track track;
-    track.id = QStringLiteral("t");
-    track.filePath = QStringLiteral("/music/a.flac");
-    in.player = player::PlayerState({.currentTrack = track, .isPlaying = true});
+    WindowsSignalPathInputs in = playingFlac();
     in.dynamicState = engine;
     pane.present(in);
 
@@ -97,23 +105,13 @@ TEST(WindowsSignalPathPaneTest, ALiveStreamShowsTheOnAirPanel) {
     EXPECT_FALSE(panel->isHidden());
 }
 
-WindowsSignalPathInputs playingThrough(const QString& formatLine) {
-    WindowsSignalPathInputs in;
-    player::Track track;
-    track.id = QStringLiteral("t");
-    track.filePath = QStringLiteral("/music/a.flac");
-    in.player = player::PlayerState({.currentTrack = track, .isPlaying = true});
-    in.formatLine = formatLine;
-    return in;
-}
-
 TEST(WindowsSignalPathPaneTest, AHiddenPaneShowsWhatItWasGivenOnceItIsShownAgain) {
     WindowsSignalPathPane pane(nullptr);
     pane.show();
-    pane.present(playingThrough(QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo")));
+    pane.present(playingFlac(QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo")));
     pane.hide();
-    pane.present(playingThrough(QStringLiteral("FLAC • 96 kHz • 24 bit • Stereo")));
-    pane.present(playingThrough(QStringLiteral("FLAC • 48 kHz • 16 bit • Stereo")));
+    pane.present(playingFlac(QStringLiteral("FLAC • 96 kHz • 24 bit • Stereo")));
+    pane.present(playingFlac(QStringLiteral("FLAC • 48 kHz • 16 bit • Stereo")));
     EXPECT_EQ(stageValue(pane, "source"), QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo"))
         << "nothing is worked out for a hidden pane";
 
