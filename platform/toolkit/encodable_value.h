@@ -39,7 +39,6 @@ public:
     // Appends without looking for the key (the decoder keeps what the sender wrote).
     void append(EncodableValue key, EncodableValue value);
     bool erase(const EncodableValue& key);
-    void reserve(std::size_t count) { entries_.reserve(count); }
 
     const EncodableValue* find(const EncodableValue& key) const;
     const EncodableValue* find(std::string_view key) const;  // the common case: text keys
