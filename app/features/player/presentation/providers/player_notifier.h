@@ -182,11 +182,14 @@ private:
     // What follows a track change: playing on, or stopping at the start of the new track.
     enum class AfterTrackChange { playOn, stopAtStart };
     QCoro::Task<> acceptIndex(std::shared_ptr<void> alive, Track track, AfterTrackChange after);
-    QCoro::Task<> skipAfterError(std::shared_ptr<void> alive, bool skip);
+    // After a track failed to open: on to the next one, or stay paused on it.
+    enum class AfterUnplayable { skipToNext, stayPaused };
+    QCoro::Task<> skipAfterError(std::shared_ptr<void> alive, AfterUnplayable after);
     QCoro::Task<> onTrackCompleted();
 
     // Queue edits.
     QCoro::Task<> setWindowsShuffleMode(ShuffleSwitch to);
+    QCoro::Task<> loadShortenedQueue(QList<Track> queue, int index, Duration start, PlayerState before);
     std::optional<QString> currentTrackId() const {
         return state().currentTrack() ? std::optional(state().currentTrack()->id) : std::nullopt;
     }

@@ -62,13 +62,16 @@ void PlayerNotifier::onTransportState(const EngineTransportState& event) {
 void PlayerNotifier::onPlaybackError(const QString&) {
     const auto& track = state().currentTrack();
     if (!track || isStation(*track)) return;
-    const bool skip = unplayableRun_.failed(engine_.hasNext(), state().playlist().size());
+    const AfterUnplayable after = unplayableRun_.failed(engine_.hasNext(), state().playlist().size())
+                                      ? AfterUnplayable::skipToNext
+                                      : AfterUnplayable::stayPaused;
     publish({.errorMessage = errorMessageOf(L10n::current().trackOpenFailed())});
-    startDetached(skipAfterError(keepAlive(), skip), "skipping an unplayable track");
+    startDetached(skipAfterError(keepAlive(), after), "skipping an unplayable track");
 }
 
-QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive, bool skip) {
-    if (skip) {
+QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive,
+                                             AfterUnplayable after) {
+    if (after == AfterUnplayable::skipToNext) {
         try {
             co_await next();
         } catch (...) {

@@ -97,37 +97,40 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
         co_await empty;
         co_return;
     }
-    const QList<Track>& queue = removal->queue;
-    const int i = removal->currentIndex;
     const Duration start = removal->removedCurrent ? Duration(0) : state().position();
-    const bool wasPlaying = state().isPlaying();
-
     invalidateTrackPublication();
     const int t = beginPlaylistReplacement();
     try {
-        auto load = engine_.loadPlaylistWithMetadata(audioItems(queue), i, start);
-        co_await load;
-        co_await engine_.setShuffleMode();
-        if (wasPlaying) co_await engine_.play();
-        const Duration duration = std::chrono::seconds(queue[i].durationInSeconds);
-        publish({.currentTrack = queue[i],
-                 .isPlaying = wasPlaying,
-                 .position = start,
-                 .duration = std::optional<Duration>(duration),
-                 .playlist = queue,
-                 .currentIndex = i,
-                 .bufferedPosition = Duration(0),
-                 .isLoading = false,
-                 .errorMessage = kClearError});
-        media_->announceTrack(queue[i], duration);
-        media_->announcePlayback(wasPlaying, start, duration, state().playbackSpeed());
-        co_await savePlaybackState();
+        co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
     } catch (...) {
         publish(
             {.isLoading = false,
              .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), currentErrorText())});
     }
     finishPlaylistReplacement(t);
+}
+
+// The queue without the removed track goes to the engine where it was, playing when it played.
+QCoro::Task<> PlayerNotifier::loadShortenedQueue(QList<Track> queue, int index, Duration start,
+                                                 PlayerState before) {
+    auto load = engine_.loadPlaylistWithMetadata(audioItems(queue), index, start);
+    co_await load;
+    co_await engine_.setShuffleMode();
+    const bool playing = before.isPlaying();
+    if (playing) co_await engine_.play();
+    const Duration duration = std::chrono::seconds(queue[index].durationInSeconds);
+    publish({.currentTrack = queue[index],
+             .isPlaying = playing,
+             .position = start,
+             .duration = std::optional<Duration>(duration),
+             .playlist = queue,
+             .currentIndex = index,
+             .bufferedPosition = Duration(0),
+             .isLoading = false,
+             .errorMessage = kClearError});
+    media_->announceTrack(queue[index], duration);
+    media_->announcePlayback(playing, start, duration, state().playbackSpeed());
+    co_await savePlaybackState();
 }
 
 void PlayerNotifier::updateAlbumArtwork(const QString& artworkPath, const QSet<QString>& trackIds) {
