@@ -22,12 +22,9 @@ void configureMediaPlayerBackend(const MediaBackendStartupSettings& settings) {
     MpvAudioBackend::networkCacheSeconds = settings.networkCacheSeconds;
     MpvAudioBackend::cachePauseWaitSeconds = settings.cachePauseWaitSeconds;
     MpvAudioBackend::cachePauseWaitLoadedSeconds = settings.cachePauseWaitLoadedSeconds;
-    try {
-        MpvAudioBackend::ensureInitialized();
-    } catch (const std::exception& failure) {
-        // Without libmpv only the native path plays; start-up goes on.
-        Log::warning(QStringLiteral("Медиаплеер недоступен"), QString::fromUtf8(failure.what()));
-    }
+    // Without libmpv only the native path plays; start-up goes on.
+    if (Result<MpvAudioBackend*> backend = MpvAudioBackend::ensureInitialized(); !backend)
+        Log::warning(QStringLiteral("Медиаплеер недоступен"), QString::fromStdString(backend.errorMessage()));
 }
 
 const MediaBackendStartupSettings& configuredMediaBackendSettings() { return current(); }

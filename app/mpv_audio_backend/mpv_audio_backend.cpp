@@ -32,14 +32,13 @@ QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks) {
 
 }  // namespace
 
-MpvAudioBackend& MpvAudioBackend::ensureInitialized() {
+Result<MpvAudioBackend*> MpvAudioBackend::ensureInitialized() {
     if (!theBackend) {
         theBackend = new MpvAudioBackend();  // lives for the process
         audio::registerAudioPlayerPlatform(theBackend);
     }
-    Result<const MpvLibrary*> lib = MpvLibrary::instance();
-    if (!lib.ok()) throw std::runtime_error(lib.errorMessage());
-    return *theBackend;
+    TORVELINA_TRY(MpvLibrary::instance());
+    return theBackend;
 }
 
 MpvAudioBackend* MpvAudioBackend::instance() { return theBackend; }

@@ -5,6 +5,7 @@
 
 #include "app/audio_player/platform_player.h"
 #include "app/mpv_audio_backend/mpv_player.h"
+#include "platform/base/result.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -39,8 +40,9 @@ public:
     // libmpv's audio output driver for new players; empty leaves libmpv's choice. Tests set "null".
     static inline QString audioOutputDriver;
 
-    // Creates the back-end, registers it and loads libmpv; throws when libmpv cannot be loaded.
-    static MpvAudioBackend& ensureInitialized();
+    // Creates the back-end, registers it and loads libmpv; fails with the loader's text when
+    // libmpv cannot be loaded (the back-end stays registered, its players cannot start).
+    static Result<MpvAudioBackend*> ensureInitialized();
     static MpvAudioBackend* instance();
 
     // Gain must be finite and within [-150, 0] dB (std::invalid_argument naming gainDb otherwise).

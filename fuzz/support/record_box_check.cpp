@@ -29,10 +29,10 @@ const store::AdapterRegistry& applicationRegistry() {
     return registry;
 }
 
-std::vector<unsigned char> encoded(const RecordValue& value) {
+Result<std::vector<unsigned char>> encoded(const RecordValue& value) {
     std::vector<unsigned char> bytes;
     store::ByteWriter out(bytes);
-    store::RecordCodec(applicationRegistry()).writeValue(out, value);
+    TORVELINA_TRY(store::RecordCodec(applicationRegistry()).writeValue(out, value));
     return bytes;
 }
 
@@ -43,17 +43,16 @@ std::map<BoxKey, std::vector<unsigned char>> contentOf(const RecordBox& box) {
     for (const BoxKey& key : box.keys()) {
         const RecordValue* value = box.get(key);
         TORVELINA_FUZZ_EXPECT(value != nullptr);
-        std::vector<unsigned char> bytes;
-        try {
-            bytes = encoded(*value);
-        } catch (const store::RecordFormatError&) {
-            TORVELINA_FUZZ_EXPECT(!"a value read from a box cannot be written back");
-        }
+        Result<std::vector<unsigned char>> written = encoded(*value);
+        TORVELINA_FUZZ_EXPECT(written.ok() && "a value read from a box cannot be written back");
+        std::vector<unsigned char> bytes = std::move(written).value();
         // Written once, the value reads back to the same bytes.
         store::ByteReader in(bytes.data(), bytes.size());
-        const RecordValue again = store::RecordCodec(applicationRegistry()).readValue(in);
+        const Result<RecordValue> again = store::RecordCodec(applicationRegistry()).readValue(in);
+        TORVELINA_FUZZ_EXPECT(again.ok());
         TORVELINA_FUZZ_EXPECT(in.remaining() == 0);
-        TORVELINA_FUZZ_EXPECT(encoded(again) == bytes);
+        const Result<std::vector<unsigned char>> rewritten = encoded(again.value());
+        TORVELINA_FUZZ_EXPECT(rewritten.ok() && rewritten.value() == bytes);
         content.emplace(key, std::move(bytes));
     }
     return content;

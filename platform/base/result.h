@@ -72,6 +72,9 @@ public:
         return Result(error().prefixed(prefix));
     }
 
+    // Equal when both hold equal values or equal errors (observed values compare before notifying).
+    bool operator==(const Result&) const = default;
+
 private:
     std::variant<T, Error>& checkedValue() {
         if (!ok()) result_detail::misuse("value() of a failed Result: ", std::get_if<1>(&state_)->message);
@@ -108,6 +111,8 @@ public:
         if (ok_) return {};
         return Result(error_.prefixed(prefix));
     }
+
+    bool operator==(const Result&) const = default;
 
 private:
     Error error_;

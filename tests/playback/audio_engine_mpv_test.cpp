@@ -22,7 +22,7 @@ class AudioEngineOverMpvTest : public ::testing::Test {
 protected:
     void SetUp() override {
         torvelina::mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
-        torvelina::mpv::MpvAudioBackend::ensureInitialized();
+        ASSERT_TRUE(torvelina::mpv::MpvAudioBackend::ensureInitialized().ok());
         engine = std::make_unique<AudioEngine>(
             std::make_shared<torvelina::native_audio::WindowsAudioEngineBridge>(messenger));
         positions = engine->positionDataStream().listen([this](const PositionData& data) { latest = data; });

@@ -361,13 +361,13 @@ TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {
          false},
         {"paused by the caller", false, false, false, "", false},
     };
-    const WindowsDynamicAudioState playing = WindowsDynamicAudioState::fromMap(validStateMap(42000));
+    const WindowsDynamicAudioState playing = WindowsDynamicAudioState::fromMap(validStateMap(42000)).value();
     for (const Row& row : rows) {
         EncodableMap next = validStateMap(43000, row.playing);
         next.set("completed", row.completed);
         next.set("live", row.live);
         next.set("error", std::string(row.error));
-        const WindowsDynamicAudioState current = WindowsDynamicAudioState::fromMap(next);
+        const WindowsDynamicAudioState current = WindowsDynamicAudioState::fromMap(next).value();
         const std::optional<QString> reason = nativeStopReason(&playing, current);
         EXPECT_EQ(reason.has_value(), row.reported) << row.name;
         if (row.reported) {

@@ -75,7 +75,7 @@ TEST(WindowsPollPolicy, BackOffSequence) {
 }
 
 TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
-    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap());
+    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap()).value();
     state.live = true;
     state.playing = false;
     state.liveState = WindowsLiveState::connecting;
@@ -93,7 +93,7 @@ TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
 }
 
 TEST(NativeStateMapping, BufferedPositionIsCappedByTheDuration) {
-    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap(10000));
+    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap(10000)).value();
     state.sampleRateHz = 44100;
     state.bufferFillFrames = 44100;
     state.duration = 10500ms;

@@ -33,7 +33,7 @@ public:
         channel = std::make_unique<host::WindowsAudioEngineChannel>(
             hostSide, std::make_unique<host::NativeEngineOperations>());
         mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
-        mpv::MpvAudioBackend::ensureInitialized();
+        EXPECT_TRUE(mpv::MpvAudioBackend::ensureInitialized().ok());
         engine = std::make_shared<player::AudioEngine>(
             std::make_shared<native_audio::WindowsAudioEngineBridge>(appSide));
         player::PlayerNotifierDependencies deps;

@@ -20,6 +20,7 @@ struct ContourRig {
     std::vector<bool> published;
     bool hasTrack = true;
     std::optional<HearingPreferenceCurves> profile;
+    std::optional<std::string> profileError;  // the stored profile cannot be read
     std::vector<Bands> applied;
     int clears = 0;
     std::unique_ptr<HearingContourSwitch> contour;
@@ -36,7 +37,8 @@ struct ContourRig {
         deps.clearBands = [this] { return clear(this); };
         contour = std::make_unique<HearingContourSwitch>(deps);
     }
-    static QCoro::Task<std::optional<HearingPreferenceCurves>> readProfile(ContourRig* rig) {
+    static QCoro::Task<Result<std::optional<HearingPreferenceCurves>>> readProfile(ContourRig* rig) {
+        if (rig->profileError) co_return Error{*rig->profileError};
         co_return rig->profile;
     }
     static QCoro::Task<> apply(ContourRig* rig, Bands bands) {
@@ -71,14 +73,26 @@ TEST(HearingContour, WithoutAProfileOrSwitchedOffTheBandsAreCleared) {
     ContourRig rig;
     auto noProfile = probe(rig.contour->applyDirizEraContour(true));
     ASSERT_TRUE(noProfile->done);
-    EXPECT_EQ(noProfile->value, false);
+    EXPECT_EQ(noProfile->value->value(), false);
     rig.profile = HearingPreferenceCurves{};
     auto emptyCurves = probe(rig.contour->applyDirizEraContour(true));
-    EXPECT_EQ(emptyCurves->value, false);
+    EXPECT_EQ(emptyCurves->value->value(), false);
     rig.profile = HearingPreferenceCurves{{{500, 1.0}}, {}};
     auto off = probe(rig.contour->applyDirizEraContour(false));
-    EXPECT_EQ(off->value, false);
+    EXPECT_EQ(off->value->value(), false);
     EXPECT_EQ(rig.clears, 3);
+    EXPECT_TRUE(rig.applied.empty());
+}
+
+TEST(HearingContour, AnUnreadableProfileFailsAndLeavesTheBandsAsTheyWere) {
+    ContourRig rig;
+    rig.profileError =
+        "HearingProfileModel: leftFix holds an entry that is not an integer frequency with a double gain";
+    auto applied = probe(rig.contour->applyDirizEraContour(true));
+    ASSERT_TRUE(applied->done);
+    ASSERT_FALSE(applied->value->ok());
+    EXPECT_EQ(applied->value->errorMessage(), *rig.profileError);
+    EXPECT_EQ(rig.clears, 0);
     EXPECT_TRUE(rig.applied.empty());
 }
 

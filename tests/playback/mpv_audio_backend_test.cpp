@@ -24,7 +24,7 @@ class MpvAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
-        backend = &MpvAudioBackend::ensureInitialized();
+        backend = MpvAudioBackend::ensureInitialized().value();
     }
     void TearDown() override {
         runTask(backend->disposeAllPlayers());

@@ -25,7 +25,7 @@ class MpvPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
-        backend = &MpvAudioBackend::ensureInitialized();
+        backend = MpvAudioBackend::ensureInitialized().value();
     }
     void TearDown() override { runTask(player.dispose()); }
 

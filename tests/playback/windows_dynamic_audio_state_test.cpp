@@ -32,12 +32,8 @@ void keepReplySeed(const EncodableMap& map) {
 
 std::string parseError(const EncodableMap& map) {
     keepReplySeed(map);
-    try {
-        (void)WindowsDynamicAudioState::fromMap(map);
-    } catch (const NativeFormatError& error) {
-        return error.what();
-    }
-    return "parsed";
+    const torvelina::Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(map);
+    return parsed ? "parsed" : parsed.errorMessage();
 }
 
 EncodableMap with(const char* key, EncodableValue value) {
@@ -63,7 +59,7 @@ void useEnglish() { L10n::sync(torvelina::l10n::lookupAppLocalizations(u"en").va
 TEST(WindowsDynamicAudioState, ParsesAValidReply) {
     EncodableMap map = validStateMap(1500);
     map.set("dynamicBands", bands(2));
-    const WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(map);
+    const WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(map).value();
     EXPECT_TRUE(state.playing);
     EXPECT_EQ(state.position, Millis(1500));
     EXPECT_EQ(state.duration, Millis(60000));
@@ -126,7 +122,7 @@ TEST(WindowsDynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
     map.set("clippedFrames", 12.9);
     map.set("exclusiveActive", 1);
     map.set("deviceName", "   ");
-    const WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(map);
+    const WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(map).value();
     EXPECT_EQ(state.outputBits, 0);
     EXPECT_EQ(state.trackGainDb, 0.0);
     EXPECT_EQ(state.liveBuffered, Millis(0));
@@ -142,13 +138,13 @@ TEST(WindowsDynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
 
     map.set("liveState", 4);
     map.set("liveStation", toolkit::ByteList{0x52, 0xC3, 0xA9});  // "Ré" in UTF-8
-    EXPECT_EQ(WindowsDynamicAudioState::fromMap(map).liveState, WindowsLiveState::stalled);
-    EXPECT_EQ(WindowsDynamicAudioState::fromMap(map).liveStation, QStringLiteral("Ré"));
+    EXPECT_EQ(WindowsDynamicAudioState::fromMap(map).value().liveState, WindowsLiveState::stalled);
+    EXPECT_EQ(WindowsDynamicAudioState::fromMap(map).value().liveStation, QStringLiteral("Ré"));
 }
 
 TEST(WindowsDynamicAudioState, OutputSummary) {
     useEnglish();
-    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap());
+    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap()).value();
     EXPECT_EQ(state.outputSummary(), QStringLiteral("Shared mode (system mixer) • 44.1 kHz"));
     state.exclusiveActive = true;
     state.sampleRateHz = 96000;
@@ -187,18 +183,16 @@ EncodableMap capabilityMap(EncodableValue schema = 3) {
 
 std::string capabilityError(const EncodableMap& map) {
     keepReplySeed(map);
-    try {
-        (void)WindowsAudioEngineCapabilities::fromMap(map);
-    } catch (const NativeFormatError& error) {
-        return error.what();
-    }
-    return "parsed";
+    const torvelina::Result<WindowsAudioEngineCapabilities> parsed =
+        WindowsAudioEngineCapabilities::fromMap(map);
+    return parsed ? "parsed" : parsed.errorMessage();
 }
 
 }  // namespace
 
 TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
-    const WindowsAudioEngineCapabilities parsed = WindowsAudioEngineCapabilities::fromMap(capabilityMap());
+    const WindowsAudioEngineCapabilities parsed =
+        WindowsAudioEngineCapabilities::fromMap(capabilityMap()).value();
     EXPECT_TRUE(parsed.nativeDynamicLocalImplemented);
     EXPECT_EQ(parsed.defaultOutputDevice, QStringLiteral("Speakers"));
     EXPECT_EQ(parsed.sharedMixFormatLabel(), QStringLiteral("44.1 kHz | 24-bit in 32-bit | 2 ch"));
@@ -208,14 +202,14 @@ TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
 
     EncodableMap schema2 = capabilityMap(2);
     schema2.erase(EncodableValue("nativeDynamicLocalImplemented"));
-    EXPECT_FALSE(WindowsAudioEngineCapabilities::fromMap(schema2).nativeDynamicLocalImplemented);
+    EXPECT_FALSE(WindowsAudioEngineCapabilities::fromMap(schema2).value().nativeDynamicLocalImplemented);
 
     EncodableMap noMix = capabilityMap();
     for (const char* key : {"sharedMixSampleRateHz", "sharedMixChannels", "sharedMixBitsPerSample",
                             "sharedMixValidBitsPerSample"})
         noMix.set(key, 0);
     noMix.set("sharedMixFormatAvailable", false);
-    EXPECT_EQ(WindowsAudioEngineCapabilities::fromMap(noMix).sharedMixFormatLabel(), std::nullopt);
+    EXPECT_EQ(WindowsAudioEngineCapabilities::fromMap(noMix).value().sharedMixFormatLabel(), std::nullopt);
     noMix.set("sharedMixFormatAvailable", true);
     EXPECT_EQ(capabilityError(noMix), "Invalid shared mix format");
 

@@ -1,7 +1,9 @@
 #pragma once
-// Little-endian writer and bounds-checked reader over the bytes of one frame.
+// Little-endian writer and bounds-checked reader over the bytes of one frame. A read past the end
+// fails with the "not enough bytes" text and leaves the position where it was.
 
 #include "app/core/storage/record_format_error.h"
+#include "platform/base/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,19 +50,19 @@ public:
     std::size_t remaining() const { return size_ - pos_; }
     std::size_t position() const { return pos_; }
 
-    std::uint8_t readByte() {
-        need(1);
+    Result<std::uint8_t> readByte() {
+        if (!has(1)) return notEnoughBytes();
         return data_[pos_++];
     }
-    std::uint32_t readU32() {
-        need(4);
+    Result<std::uint32_t> readU32() {
+        if (!has(4)) return notEnoughBytes();
         const unsigned char* p = data_ + pos_;
         pos_ += 4;
         return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
                std::uint32_t(p[3]) << 24;
     }
-    double readDouble() {
-        need(8);
+    Result<double> readDouble() {
+        if (!has(8)) return notEnoughBytes();
         std::uint64_t bits = 0;
         for (int i = 7; i >= 0; --i) bits = (bits << 8) | data_[pos_ + std::size_t(i)];
         pos_ += 8;
@@ -68,18 +70,16 @@ public:
         std::memcpy(&v, &bits, 8);
         return v;
     }
-    const char* readBytes(std::size_t n) {
-        need(n);
+    Result<const char*> readBytes(std::size_t n) {
+        if (!has(n)) return notEnoughBytes();
         const char* p = reinterpret_cast<const char*>(data_ + pos_);
         pos_ += n;
         return p;
     }
-    QString readText(std::size_t byteLength);  // strict UTF-8
+    Result<QString> readText(std::size_t byteLength);  // strict UTF-8
 
 private:
-    void need(std::size_t n) const {
-        if (n > size_ - pos_) throw RecordFormatError(kNotEnoughBytes);
-    }
+    bool has(std::size_t n) const { return n <= size_ - pos_; }
 
     const unsigned char* data_;
     std::size_t size_;

@@ -227,13 +227,20 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
         const unsigned char* frame = bytes.data() + f.offset;
         f.checksumOk = crc32(frame, f.length - 4) == readU32At(frame + f.length - 4);
         if (!f.checksumOk) return;
-        try {
-            ByteReader reader(frame + 4, f.length - 8);
-            f.key = RecordCodec::readKey(reader);
-            if (reader.remaining() != 0) f.value = codec.readValue(reader);
-        } catch (const RecordFormatError& e) {
-            f.formatError = e.what();
+        ByteReader reader(frame + 4, f.length - 8);
+        Result<BoxKey> key = RecordCodec::readKey(reader);
+        if (!key) {
+            f.formatError = key.errorMessage();
+            return;
         }
+        f.key = std::move(key).value();
+        if (reader.remaining() == 0) return;
+        Result<RecordValue> value = codec.readValue(reader);
+        if (!value) {
+            f.formatError = value.errorMessage();
+            return;
+        }
+        f.value = std::move(value).value();
     };
     const unsigned threads = unsigned(
         std::min<std::size_t>(kMaxLoadThreads, std::max<std::size_t>(1, frames.size() / kFramesPerThread)));
@@ -378,24 +385,20 @@ Result<void> RecordBox::writeBatch(
         auto it = presentInBatch.find(key);
         return it != presentInBatch.end() ? it->second : image_.count(key) != 0;
     };
-    try {
-        for (const auto& [rawKey, value] : operations) {
-            BoxKey key = storedKeyFor(rawKey);
-            if (!value && !isPresent(key)) continue;
-            const std::size_t start = buffer.size();
-            ByteWriter out(buffer);
-            out.writeU32(0);
-            RecordCodec::writeKey(out, key);
-            if (value) codec.writeValue(out, *value);
-            ensureCapacity(buffer, buffer.size() + 4);
-            const std::uint32_t length = std::uint32_t(buffer.size() - start + 4);
-            putU32At(buffer.data() + start, length);
-            out.writeU32(crc32(buffer.data() + start, length - 4));
-            presentInBatch[key] = value.has_value();
-            pending.push_back({std::move(key), value ? &*value : nullptr, start, length});
-        }
-    } catch (const RecordFormatError& e) {
-        return Result<void>::failure(e.what());
+    for (const auto& [rawKey, value] : operations) {
+        BoxKey key = storedKeyFor(rawKey);
+        if (!value && !isPresent(key)) continue;
+        const std::size_t start = buffer.size();
+        ByteWriter out(buffer);
+        out.writeU32(0);
+        TORVELINA_TRY(RecordCodec::writeKey(out, key));
+        if (value) TORVELINA_TRY(codec.writeValue(out, *value));
+        ensureCapacity(buffer, buffer.size() + 4);
+        const std::uint32_t length = std::uint32_t(buffer.size() - start + 4);
+        putU32At(buffer.data() + start, length);
+        out.writeU32(crc32(buffer.data() + start, length - 4));
+        presentInBatch[key] = value.has_value();
+        pending.push_back({std::move(key), value ? &*value : nullptr, start, length});
     }
     if (pending.empty()) return {};
 

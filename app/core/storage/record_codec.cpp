@@ -30,9 +30,16 @@ enum Tag : std::uint8_t {
     kFirstRecordTag = 32,
 };
 
-[[noreturn]] void unknownTypeId(int tag) {
-    throw RecordFormatError("Cannot read, unknown typeId: " + std::to_string(tag) +
-                            ". Did you forget to register an adapter?");
+Error unknownTypeId(int tag) {
+    return Error{"Cannot read, unknown typeId: " + std::to_string(tag) +
+                 ". Did you forget to register an adapter?"};
+}
+
+// A count read from the frame that cannot fit in the bytes left (each item takes at least
+// `bytesPerItem`) fails before anything is reserved for it.
+Result<void> countFits(std::uint32_t count, std::size_t bytesPerItem, const ByteReader& in) {
+    if (std::size_t(count) * bytesPerItem > in.remaining()) return notEnoughBytes();
+    return {};
 }
 
 // The texts read last on this thread. Neighbouring records repeat many of their texts (a
@@ -73,12 +80,12 @@ RecentTexts& recentTexts() {
 
 }  // namespace
 
-QString ByteReader::readText(std::size_t byteLength) {
-    const char* p = readBytes(byteLength);
+Result<QString> ByteReader::readText(std::size_t byteLength) {
+    TORVELINA_TRY_ASSIGN(const char* p, readBytes(byteLength));
     RecentTexts& recent = recentTexts();
     if (const QString* known = recent.find(p, byteLength)) return *known;
     std::optional<QString> text = decodeStrictUtf8(p, byteLength);
-    if (!text) throw RecordFormatError(kInvalidUtf8);
+    if (!text) return Error{kInvalidUtf8};
     recent.remember(*text, p, byteLength);
     return *std::move(text);
 }
@@ -91,262 +98,295 @@ std::int64_t integerFromStoredDouble(double value) {
     return static_cast<std::int64_t>(t);
 }
 
-void RecordCodec::writeKey(ByteWriter& out, const BoxKey& key) {
+Result<void> RecordCodec::writeKey(ByteWriter& out, const BoxKey& key) {
     if (!key.isText()) {
         out.writeByte(0);
         out.writeU32(key.intValue());
-        return;
+        return {};
     }
     const QByteArray utf8 = key.text().toUtf8();
-    if (utf8.size() > 255) throw RecordFormatError("Key is longer than 255 bytes of UTF-8.");
+    if (utf8.size() > 255) return Error{"Key is longer than 255 bytes of UTF-8."};
     out.writeByte(1);
     out.writeByte(std::uint8_t(utf8.size()));
     out.writeBytes(utf8.constData(), std::size_t(utf8.size()));
+    return {};
 }
 
-BoxKey RecordCodec::readKey(ByteReader& in) {
-    const std::uint8_t kind = in.readByte();
-    if (kind == 0) return BoxKey::fromInt(in.readU32());
-    if (kind == 1) {
-        const std::uint8_t n = in.readByte();
-        return BoxKey(in.readText(n));
+Result<BoxKey> RecordCodec::readKey(ByteReader& in) {
+    TORVELINA_TRY_ASSIGN(const std::uint8_t kind, in.readByte());
+    if (kind == 0) {
+        TORVELINA_TRY_ASSIGN(const std::uint32_t id, in.readU32());
+        return BoxKey::fromInt(id);
     }
-    throw RecordFormatError(kUnsupportedKeyType);
+    if (kind == 1) {
+        TORVELINA_TRY_ASSIGN(const std::uint8_t n, in.readByte());
+        TORVELINA_TRY_ASSIGN(QString text, in.readText(n));
+        return BoxKey(std::move(text));
+    }
+    return Error{kUnsupportedKeyType};
 }
 
-void RecordCodec::writeValue(ByteWriter& out, const RecordValue& value) const {
+Result<void> RecordCodec::writeValue(ByteWriter& out, const RecordValue& value) const {
     const auto& s = value.storage();
     switch (s.index()) {
         case 0:
             out.writeByte(kNull);
-            return;
+            return {};
         case 1:
             out.writeByte(kInt);
             out.writeDouble(double(std::get<std::int64_t>(s)));
-            return;
+            return {};
         case 2:
             out.writeByte(kDouble);
             out.writeDouble(std::get<double>(s));
-            return;
+            return {};
         case 3:
             out.writeByte(kBool);
             out.writeByte(std::get<bool>(s) ? 1 : 0);
-            return;
+            return {};
         case 4:
             out.writeByte(kText);
             out.writeText(std::get<QString>(s));
-            return;
+            return {};
         case 5: {
             const auto& bytes = std::get<QByteArray>(s);
             out.writeByte(kByteList);
             out.writeU32(std::uint32_t(bytes.size()));
             out.writeBytes(bytes.constData(), std::size_t(bytes.size()));
-            return;
+            return {};
         }
         case 6: {
             const auto& list = std::get<QList<std::int64_t>>(s);
             out.writeByte(kIntList);
             out.writeU32(std::uint32_t(list.size()));
             for (std::int64_t v : list) out.writeDouble(double(v));
-            return;
+            return {};
         }
         case 7: {
             const auto& list = std::get<QList<double>>(s);
             out.writeByte(kDoubleList);
             out.writeU32(std::uint32_t(list.size()));
             for (double v : list) out.writeDouble(v);
-            return;
+            return {};
         }
         case 8: {
             const auto& list = std::get<QList<bool>>(s);
             out.writeByte(kBoolList);
             out.writeU32(std::uint32_t(list.size()));
             for (bool v : list) out.writeByte(v ? 1 : 0);
-            return;
+            return {};
         }
         case 9: {
             const auto& list = std::get<QStringList>(s);
             out.writeByte(kTextList);
             out.writeU32(std::uint32_t(list.size()));
             for (const QString& v : list) out.writeText(v);
-            return;
+            return {};
         }
         case 10: {
             const auto& list = std::get<RecordValue::List>(s);
             out.writeByte(kAnyList);
             out.writeU32(std::uint32_t(list.size()));
-            for (const RecordValue& v : list) writeValue(out, v);
-            return;
+            for (const RecordValue& v : list) TORVELINA_TRY(writeValue(out, v));
+            return {};
         }
         case 11: {
             const auto& map = std::get<RecordValue::Map>(s);
             out.writeByte(kMap);
             out.writeU32(std::uint32_t(map.size()));
             for (const RecordMapEntry& e : map) {
-                writeValue(out, e.key);
-                writeValue(out, e.value);
+                TORVELINA_TRY(writeValue(out, e.key));
+                TORVELINA_TRY(writeValue(out, e.value));
             }
-            return;
+            return {};
         }
         case 12: {
             const auto& links = std::get<RecordLinks>(s);
             const QByteArray name = links.boxName.toLatin1();
-            if (name.size() > 255) throw RecordFormatError("Box name is longer than 255 characters.");
+            if (name.size() > 255) return Error{"Box name is longer than 255 characters."};
             out.writeByte(kLinks);
             out.writeU32(std::uint32_t(links.keys.size()));
             out.writeByte(std::uint8_t(name.size()));
             out.writeBytes(name.constData(), std::size_t(name.size()));
-            for (const BoxKey& k : links.keys) writeKey(out, k);
-            return;
+            for (const BoxKey& k : links.keys) TORVELINA_TRY(writeKey(out, k));
+            return {};
         }
         case 13: {
             const auto& date = std::get<StoredDateTime>(s);
             out.writeByte(date.legacyLocal ? kLegacyDate : kDate);
             out.writeDouble(double(date.msSinceEpoch));
             if (!date.legacyLocal) out.writeByte(date.isUtc ? 1 : 0);
-            return;
+            return {};
         }
         case 14: {
             const auto& big = std::get<BigIntegerText>(s);
-            if (big.decimal.size() > 255) throw RecordFormatError("Big integer is longer than 255 digits.");
+            if (big.decimal.size() > 255) return Error{"Big integer is longer than 255 digits."};
             out.writeByte(kBigInt);
             out.writeByte(std::uint8_t(big.decimal.size()));
             out.writeBytes(big.decimal.constData(), std::size_t(big.decimal.size()));
-            return;
+            return {};
         }
         case 15: {
             const RecordPtr& record = std::get<RecordPtr>(s);
             if (!record) {
                 out.writeByte(kNull);
-                return;
+                return {};
             }
             const TypeAdapter* adapter = registry_.forRecord(*record);
             if (!adapter) {
-                throw RecordFormatError(std::string("Cannot write, unknown type: ") + typeid(*record).name() +
-                                        ". Did you forget to register an adapter?");
+                return Error{std::string("Cannot write, unknown type: ") + typeid(*record).name() +
+                             ". Did you forget to register an adapter?"};
             }
             out.writeByte(std::uint8_t(kFirstRecordTag + adapter->typeId()));
             RecordWriter writer(out, *this);
-            adapter->write(writer, *record);
-            return;
+            return adapter->write(writer, *record);
         }
     }
+    return {};
 }
 
-RecordValue RecordCodec::readValue(ByteReader& in) const {
-    const std::uint8_t tag = in.readByte();
+Result<RecordValue> RecordCodec::readValue(ByteReader& in) const {
+    TORVELINA_TRY_ASSIGN(const std::uint8_t tag, in.readByte());
     switch (tag) {
         case kNull:
-            return {};
-        case kInt:
-            return integerFromStoredDouble(in.readDouble());
-        case kDouble:
-            return in.readDouble();
-        case kBool:
-            return in.readByte() != 0;
+            return RecordValue();
+        case kInt: {
+            TORVELINA_TRY_ASSIGN(const double stored, in.readDouble());
+            return RecordValue(integerFromStoredDouble(stored));
+        }
+        case kDouble: {
+            TORVELINA_TRY_ASSIGN(const double stored, in.readDouble());
+            return RecordValue(stored);
+        }
+        case kBool: {
+            TORVELINA_TRY_ASSIGN(const std::uint8_t b, in.readByte());
+            return RecordValue(b != 0);
+        }
         case kText: {
-            const std::uint32_t n = in.readU32();
-            return in.readText(n);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY_ASSIGN(QString text, in.readText(n));
+            return RecordValue(std::move(text));
         }
         case kByteList: {
-            const std::uint32_t n = in.readU32();
-            const char* p = in.readBytes(n);
-            return QByteArray(p, qsizetype(n));
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY_ASSIGN(const char* p, in.readBytes(n));
+            return RecordValue(QByteArray(p, qsizetype(n)));
         }
         case kIntList: {
-            const std::uint32_t n = in.readU32();
-            if (std::size_t(n) * 8 > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY(countFits(n, 8, in));
             QList<std::int64_t> list;
             list.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) list.push_back(integerFromStoredDouble(in.readDouble()));
-            return list;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                TORVELINA_TRY_ASSIGN(const double stored, in.readDouble());
+                list.push_back(integerFromStoredDouble(stored));
+            }
+            return RecordValue(std::move(list));
         }
         case kDoubleList: {
-            const std::uint32_t n = in.readU32();
-            if (std::size_t(n) * 8 > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY(countFits(n, 8, in));
             QList<double> list;
             list.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) list.push_back(in.readDouble());
-            return list;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                TORVELINA_TRY_ASSIGN(const double stored, in.readDouble());
+                list.push_back(stored);
+            }
+            return RecordValue(std::move(list));
         }
         case kBoolList: {
-            const std::uint32_t n = in.readU32();
-            if (std::size_t(n) > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY(countFits(n, 1, in));
             QList<bool> list;
             list.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) list.push_back(in.readByte() != 0);
-            return list;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                TORVELINA_TRY_ASSIGN(const std::uint8_t b, in.readByte());
+                list.push_back(b != 0);
+            }
+            return RecordValue(std::move(list));
         }
         case kTextList: {
-            const std::uint32_t n = in.readU32();
-            if (std::size_t(n) * 4 > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY(countFits(n, 4, in));
             QStringList list;
             list.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
-                const std::uint32_t len = in.readU32();
-                list.push_back(in.readText(len));
+                TORVELINA_TRY_ASSIGN(const std::uint32_t len, in.readU32());
+                TORVELINA_TRY_ASSIGN(QString text, in.readText(len));
+                list.push_back(std::move(text));
             }
-            return list;
+            return RecordValue(std::move(list));
         }
         case kAnyList: {
-            const std::uint32_t n = in.readU32();
-            if (std::size_t(n) > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY(countFits(n, 1, in));
             RecordValue::List list;
             list.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) list.push_back(readValue(in));
-            return list;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                TORVELINA_TRY_ASSIGN(RecordValue item, readValue(in));
+                list.push_back(std::move(item));
+            }
+            return RecordValue(std::move(list));
         }
         case kMap: {
-            const std::uint32_t n = in.readU32();
-            if (std::size_t(n) * 2 > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY(countFits(n, 2, in));
             RecordValue::Map map;
             map.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i) {
-                RecordValue key = readValue(in);
-                RecordValue value = readValue(in);
+                TORVELINA_TRY_ASSIGN(RecordValue key, readValue(in));
+                TORVELINA_TRY_ASSIGN(RecordValue value, readValue(in));
                 map.push_back({std::move(key), std::move(value)});
             }
-            return map;
+            return RecordValue(std::move(map));
         }
         case kLinks: {
-            const std::uint32_t n = in.readU32();
-            const std::uint8_t nameLength = in.readByte();
-            const char* name = in.readBytes(nameLength);
+            TORVELINA_TRY_ASSIGN(const std::uint32_t n, in.readU32());
+            TORVELINA_TRY_ASSIGN(const std::uint8_t nameLength, in.readByte());
+            TORVELINA_TRY_ASSIGN(const char* name, in.readBytes(nameLength));
             RecordLinks links;
             links.boxName = QString::fromLatin1(name, nameLength);
-            if (std::size_t(n) * 2 > in.remaining()) throw RecordFormatError(kNotEnoughBytes);
+            TORVELINA_TRY(countFits(n, 2, in));
             links.keys.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) links.keys.push_back(readKey(in));
-            return links;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                TORVELINA_TRY_ASSIGN(BoxKey key, readKey(in));
+                links.keys.push_back(std::move(key));
+            }
+            return RecordValue(std::move(links));
         }
         case kLegacyDate: {
+            TORVELINA_TRY_ASSIGN(const double stored, in.readDouble());
             StoredDateTime date;
-            date.msSinceEpoch = integerFromStoredDouble(std::floor(in.readDouble()));
+            date.msSinceEpoch = integerFromStoredDouble(std::floor(stored));
             date.legacyLocal = true;
-            return date;
+            return RecordValue(date);
         }
         case kBigInt: {
-            const std::uint8_t n = in.readByte();
-            return BigIntegerText{QByteArray(in.readBytes(n), n)};
+            TORVELINA_TRY_ASSIGN(const std::uint8_t n, in.readByte());
+            TORVELINA_TRY_ASSIGN(const char* digits, in.readBytes(n));
+            return RecordValue(BigIntegerText{QByteArray(digits, n)});
         }
         case kDate: {
+            TORVELINA_TRY_ASSIGN(const double stored, in.readDouble());
+            TORVELINA_TRY_ASSIGN(const std::uint8_t utc, in.readByte());
             StoredDateTime date;
-            date.msSinceEpoch = integerFromStoredDouble(std::floor(in.readDouble()));
-            date.isUtc = in.readByte() == 1;
-            return date;
+            date.msSinceEpoch = integerFromStoredDouble(std::floor(stored));
+            date.isUtc = utc == 1;
+            return RecordValue(date);
         }
         default:
             break;
     }
-    if (tag < kFirstRecordTag) unknownTypeId(tag);
+    if (tag < kFirstRecordTag) return unknownTypeId(tag);
     const TypeAdapter* adapter = registry_.byTypeId(tag - kFirstRecordTag);
-    if (!adapter) unknownTypeId(tag);
+    if (!adapter) return unknownTypeId(tag);
     RecordReader reader(in, *this);
-    return adapter->read(reader);
+    TORVELINA_TRY_ASSIGN(RecordPtr record, adapter->read(reader));
+    return RecordValue(std::move(record));
 }
 
-void RecordWriter::write(const RecordValue& value) { codec_.writeValue(bytes_, value); }
-RecordValue RecordReader::read() { return codec_.readValue(bytes_); }
+Result<void> RecordWriter::write(const RecordValue& value) { return codec_.writeValue(bytes_, value); }
+Result<RecordValue> RecordReader::read() { return codec_.readValue(bytes_); }
 
 StoredDateTime StoredDateTime::fromQDateTime(const QDateTime& value) {
     StoredDateTime date;

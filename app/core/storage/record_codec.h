@@ -12,12 +12,14 @@ class RecordCodec {
 public:
     explicit RecordCodec(const AdapterRegistry& registry) : registry_(registry) {}
 
-    void writeValue(ByteWriter& out, const RecordValue& value) const;
-    RecordValue readValue(ByteReader& in) const;
+    // A value that cannot be written (no adapter for a record, a text over its length byte)
+    // fails with the text the box reports; what was written before it stays in `out`.
+    Result<void> writeValue(ByteWriter& out, const RecordValue& value) const;
+    Result<RecordValue> readValue(ByteReader& in) const;
 
     // Frame key encoding: kind byte 0 and u32, or kind byte 1, length byte and UTF-8.
-    static void writeKey(ByteWriter& out, const BoxKey& key);
-    static BoxKey readKey(ByteReader& in);
+    static Result<void> writeKey(ByteWriter& out, const BoxKey& key);
+    static Result<BoxKey> readKey(ByteReader& in);
 
 private:
     const AdapterRegistry& registry_;

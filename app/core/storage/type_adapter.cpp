@@ -28,14 +28,14 @@ const TypeAdapter* AdapterRegistry::forRecord(const StoredRecord& record) const 
     return nullptr;
 }
 
-FieldTable FieldTable::read(RecordReader& reader, const char* recordName) {
+Result<FieldTable> FieldTable::read(RecordReader& reader, const char* recordName) {
     FieldTable table;
     table.recordName_ = recordName;
-    const int count = reader.readByte();
+    TORVELINA_TRY_ASSIGN(const int count, reader.readByte());
     table.fields_.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        const int index = reader.readByte();
-        RecordValue value = reader.read();
+        TORVELINA_TRY_ASSIGN(const int index, reader.readByte());
+        TORVELINA_TRY_ASSIGN(RecordValue value, reader.read());
         bool replaced = false;
         for (auto& field : table.fields_) {
             if (field.first == index) {  // a later pair with the same index wins
@@ -62,64 +62,63 @@ const RecordValue& FieldTable::at(int index) const {
     return v ? *v : kNullValue;
 }
 
-void FieldTable::typeError(int index, const char* expected) const {
-    throw RecordFormatError(std::string(recordName_) + ": field " + std::to_string(index) + " is not " +
-                            expected + ".");
+Error FieldTable::typeError(int index, const char* expected) const {
+    return Error{std::string(recordName_) + ": field " + std::to_string(index) + " is not " + expected + "."};
 }
 
-QString FieldTable::requireText(int index) const {
+Result<QString> FieldTable::requireText(int index) const {
     if (const QString* v = at(index).get<QString>()) return *v;
-    typeError(index, "a text");
+    return typeError(index, "a text");
 }
 
-std::int64_t FieldTable::requireInt(int index) const {
+Result<std::int64_t> FieldTable::requireInt(int index) const {
     if (const std::int64_t* v = at(index).get<std::int64_t>()) return *v;
-    typeError(index, "an integer");
+    return typeError(index, "an integer");
 }
 
-double FieldTable::requireDouble(int index) const {
+Result<double> FieldTable::requireDouble(int index) const {
     if (const double* v = at(index).get<double>()) return *v;
     if (const std::int64_t* v = at(index).get<std::int64_t>()) return double(*v);
-    typeError(index, "a number");
+    return typeError(index, "a number");
 }
 
-bool FieldTable::requireBool(int index) const {
+Result<bool> FieldTable::requireBool(int index) const {
     if (const bool* v = at(index).get<bool>()) return *v;
-    typeError(index, "a boolean");
+    return typeError(index, "a boolean");
 }
 
-StoredDateTime FieldTable::requireDate(int index) const {
+Result<StoredDateTime> FieldTable::requireDate(int index) const {
     if (const StoredDateTime* v = at(index).get<StoredDateTime>()) return *v;
-    typeError(index, "a date");
+    return typeError(index, "a date");
 }
 
-const RecordValue& FieldTable::requireList(int index) const {
+Result<const RecordValue*> FieldTable::requireList(int index) const {
     const RecordValue& v = at(index);
     if (v.is<QStringList>() || v.is<RecordValue::List>() || v.is<QList<std::int64_t>>() ||
         v.is<QList<double>>() || v.is<QList<bool>>() || v.is<QByteArray>()) {
-        return v;
+        return &v;
     }
-    typeError(index, "a list");
+    return typeError(index, "a list");
 }
 
-const RecordValue& FieldTable::requireMap(int index) const {
+Result<const RecordValue*> FieldTable::requireMap(int index) const {
     const RecordValue& v = at(index);
-    if (v.is<RecordValue::Map>()) return v;
-    typeError(index, "a map");
+    if (v.is<RecordValue::Map>()) return &v;
+    return typeError(index, "a map");
 }
 
-std::optional<QString> FieldTable::optionalText(int index) const {
+Result<std::optional<QString>> FieldTable::optionalText(int index) const {
     const RecordValue& v = at(index);
-    if (v.isNull()) return std::nullopt;
-    if (const QString* s = v.get<QString>()) return *s;
-    typeError(index, "a text or null");
+    if (v.isNull()) return std::optional<QString>();
+    if (const QString* s = v.get<QString>()) return std::optional<QString>(*s);
+    return typeError(index, "a text or null");
 }
 
-std::optional<std::int64_t> FieldTable::optionalInt(int index) const {
+Result<std::optional<std::int64_t>> FieldTable::optionalInt(int index) const {
     const RecordValue& v = at(index);
-    if (v.isNull()) return std::nullopt;
-    if (const std::int64_t* i = v.get<std::int64_t>()) return *i;
-    typeError(index, "an integer or null");
+    if (v.isNull()) return std::optional<std::int64_t>();
+    if (const std::int64_t* i = v.get<std::int64_t>()) return std::optional<std::int64_t>(*i);
+    return typeError(index, "an integer or null");
 }
 
 }  // namespace torvelina::store

@@ -5,6 +5,7 @@
 
 #include "app/core/storage/byte_buffer.h"
 #include "app/core/storage/record_value.h"
+#include "platform/base/result.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ class RecordWriter {
 public:
     RecordWriter(ByteWriter& bytes, const RecordCodec& codec) : bytes_(bytes), codec_(codec) {}
     void writeByte(std::uint8_t b) { bytes_.writeByte(b); }
-    void write(const RecordValue& value);
+    Result<void> write(const RecordValue& value);
 
 private:
     ByteWriter& bytes_;
@@ -32,8 +33,8 @@ private:
 class RecordReader {
 public:
     RecordReader(ByteReader& bytes, const RecordCodec& codec) : bytes_(bytes), codec_(codec) {}
-    std::uint8_t readByte() { return bytes_.readByte(); }
-    RecordValue read();
+    Result<std::uint8_t> readByte() { return bytes_.readByte(); }
+    Result<RecordValue> read();
 
 private:
     ByteReader& bytes_;
@@ -46,8 +47,8 @@ public:
     virtual int typeId() const = 0;
     virtual const std::type_info& recordType() const = 0;
     virtual bool accepts(const StoredRecord& record) const = 0;
-    virtual void write(RecordWriter& writer, const StoredRecord& record) const = 0;
-    virtual RecordPtr read(RecordReader& reader) const = 0;
+    virtual Result<void> write(RecordWriter& writer, const StoredRecord& record) const = 0;
+    virtual Result<RecordPtr> read(RecordReader& reader) const = 0;
 };
 
 // The usual adapter shape: one record class T, checked with a dynamic cast.
@@ -58,14 +59,17 @@ public:
     bool accepts(const StoredRecord& record) const override {
         return dynamic_cast<const T*>(&record) != nullptr;
     }
-    void write(RecordWriter& writer, const StoredRecord& record) const override {
-        writeRecord(writer, static_cast<const T&>(record));
+    Result<void> write(RecordWriter& writer, const StoredRecord& record) const override {
+        return writeRecord(writer, static_cast<const T&>(record));
     }
-    RecordPtr read(RecordReader& reader) const override { return readRecord(reader); }
+    Result<RecordPtr> read(RecordReader& reader) const override {
+        TORVELINA_TRY_ASSIGN(std::shared_ptr<const T> record, readRecord(reader));
+        return RecordPtr(std::move(record));
+    }
 
 protected:
-    virtual void writeRecord(RecordWriter& writer, const T& record) const = 0;
-    virtual std::shared_ptr<const T> readRecord(RecordReader& reader) const = 0;
+    virtual Result<void> writeRecord(RecordWriter& writer, const T& record) const = 0;
+    virtual Result<std::shared_ptr<const T>> readRecord(RecordReader& reader) const = 0;
 };
 
 class AdapterRegistry {
@@ -90,9 +94,9 @@ public:
     FieldListWriter(RecordWriter& writer, int fieldCount) : writer_(writer) {
         writer_.writeByte(std::uint8_t(fieldCount));
     }
-    void field(int index, const RecordValue& value) {
+    Result<void> field(int index, const RecordValue& value) {
         writer_.writeByte(std::uint8_t(index));
-        writer_.write(value);
+        return writer_.write(value);
     }
 
 private:
@@ -103,22 +107,23 @@ private:
 // null. The typed accessors fail the read with a type error naming the record and the field.
 class FieldTable {
 public:
-    static FieldTable read(RecordReader& reader, const char* recordName);
+    static Result<FieldTable> read(RecordReader& reader, const char* recordName);
 
     const RecordValue& at(int index) const;
     bool has(int index) const { return find(index) != nullptr; }
 
-    QString requireText(int index) const;
-    std::int64_t requireInt(int index) const;
-    double requireDouble(int index) const;
-    bool requireBool(int index) const;
-    StoredDateTime requireDate(int index) const;
-    const RecordValue& requireList(int index) const;  // any list form
-    const RecordValue& requireMap(int index) const;
-    std::optional<QString> optionalText(int index) const;
-    std::optional<std::int64_t> optionalInt(int index) const;
+    Result<QString> requireText(int index) const;
+    Result<std::int64_t> requireInt(int index) const;
+    Result<double> requireDouble(int index) const;
+    Result<bool> requireBool(int index) const;
+    Result<StoredDateTime> requireDate(int index) const;
+    // The field itself (never null on success) when it holds any list form, or a map.
+    Result<const RecordValue*> requireList(int index) const;
+    Result<const RecordValue*> requireMap(int index) const;
+    Result<std::optional<QString>> optionalText(int index) const;
+    Result<std::optional<std::int64_t>> optionalInt(int index) const;
 
-    [[noreturn]] void typeError(int index, const char* expected) const;
+    Error typeError(int index, const char* expected) const;
     // Every field as read, for a record kept as it was when its fields are not what it expects.
     const std::vector<std::pair<int, RecordValue>>& fields() const { return fields_; }
 

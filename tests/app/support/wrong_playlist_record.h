@@ -24,17 +24,19 @@ public:
     int typeId() const override { return 3; }  // the playlist record's type id
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const WrongPlaylistRecord& record) const override {
+    Result<void> writeRecord(store::RecordWriter& writer, const WrongPlaylistRecord& record) const override {
         store::FieldListWriter fields(writer, 3);
-        fields.field(0, record.id);
-        fields.field(1, std::int64_t(5));
-        fields.field(3, QStringList{QStringLiteral("a")});
+        TORVELINA_TRY(fields.field(0, record.id));
+        TORVELINA_TRY(fields.field(1, std::int64_t(5)));
+        TORVELINA_TRY(fields.field(3, QStringList{QStringLiteral("a")}));
+        return {};
     }
-    std::shared_ptr<const WrongPlaylistRecord> readRecord(store::RecordReader& reader) const override {
-        const auto f = store::FieldTable::read(reader, "WrongPlaylistRecord");
+    Result<std::shared_ptr<const WrongPlaylistRecord>> readRecord(
+        store::RecordReader& reader) const override {
+        TORVELINA_TRY_ASSIGN(const auto f, store::FieldTable::read(reader, "WrongPlaylistRecord"));
         auto r = std::make_shared<WrongPlaylistRecord>();
-        r->id = f.requireText(0);
-        return r;
+        TORVELINA_TRY_ASSIGN(r->id, f.requireText(0));
+        return std::shared_ptr<const WrongPlaylistRecord>(std::move(r));
     }
 };
 

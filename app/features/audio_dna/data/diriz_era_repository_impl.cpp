@@ -2,11 +2,12 @@
 
 namespace torvelina::audio_dna {
 
-QCoro::Task<std::optional<HearingProfile>> DirizEraRepositoryImpl::getProfile() const {
+QCoro::Task<Result<std::optional<HearingProfile>>> DirizEraRepositoryImpl::getProfile() const {
     const HearingProfileBox box = box_;
     const auto stored = box->get(store::BoxKey(kProfileKey));
-    if (!stored || !*stored) co_return std::nullopt;
-    co_return (*stored)->toEntity();
+    if (!stored || !*stored) co_return std::optional<HearingProfile>();
+    TORVELINA_CO_TRY_ASSIGN(HearingProfile profile, (*stored)->toEntity());
+    co_return std::optional<HearingProfile>(std::move(profile));
 }
 
 }  // namespace torvelina::audio_dna

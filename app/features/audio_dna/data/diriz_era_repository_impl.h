@@ -5,6 +5,8 @@
 #include "app/features/audio_dna/data/hearing_profile_box.h"
 #include "app/features/audio_dna/domain/hearing_profile.h"
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 
 #include <optional>
@@ -17,8 +19,8 @@ public:
 
     explicit DirizEraRepositoryImpl(HearingProfileBox box) : box_(std::move(box)) {}
 
-    // The stored profile, or none; a stored record of the wrong shape fails (std::invalid_argument).
-    QCoro::Task<std::optional<HearingProfile>> getProfile() const;
+    // The stored profile, or none; a stored record of the wrong shape fails.
+    QCoro::Task<Result<std::optional<HearingProfile>>> getProfile() const;
 
 private:
     HearingProfileBox box_;

@@ -1,7 +1,5 @@
 #include "app/features/windows/audio/native_reply_reader.h"
 
-#include "app/features/windows/audio/native_audio_errors.h"
-
 #include <cmath>
 
 namespace torvelina::native_audio {
@@ -12,23 +10,23 @@ std::optional<double> numberOf(const toolkit::EncodableValue& value) {
     return std::nullopt;
 }
 
-void NativeReplyReader::fail(const char* key) const { throw NativeFormatError(prefix_ + key); }
+Error NativeReplyReader::fail(const char* key) const { return Error{prefix_ + key}; }
 
-qint64 NativeReplyReader::integer(const char* key) const {
+Result<qint64> NativeReplyReader::integer(const char* key) const {
     const auto value = optionalInteger(key);
-    if (!value) fail(key);
+    if (!value) return fail(key);
     return *value;
 }
 
-bool NativeReplyReader::boolean(const char* key) const {
+Result<bool> NativeReplyReader::boolean(const char* key) const {
     const toolkit::EncodableValue* value = find(key);
-    if (!value || !value->is<bool>()) fail(key);
+    if (!value || !value->is<bool>()) return fail(key);
     return value->get<bool>();
 }
 
-double NativeReplyReader::finiteNumber(const char* key) const {
+Result<double> NativeReplyReader::finiteNumber(const char* key) const {
     const auto value = optionalFiniteNumber(key);
-    if (!value) fail(key);
+    if (!value) return fail(key);
     return *value;
 }
 

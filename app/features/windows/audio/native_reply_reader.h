@@ -1,7 +1,8 @@
 #pragma once
-// Typed reads of one key of an engine reply. The required reads throw NativeFormatError with
-// the caller's prefix followed by the key; the lenient reads return none.
+// Typed reads of one key of an engine reply. The required reads fail with the caller's prefix
+// followed by the key; the lenient reads return none.
 
+#include "platform/base/result.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <QString>
@@ -18,10 +19,10 @@ public:
 
     const toolkit::EncodableValue* find(const char* key) const { return map_.find(key); }
 
-    qint64 integer(const char* key) const;  // an integer on the wire; a double is refused
-    bool boolean(const char* key) const;
-    double finiteNumber(const char* key) const;  // an integer or a finite double
-    [[noreturn]] void fail(const char* key) const;
+    Result<qint64> integer(const char* key) const;  // an integer on the wire; a double is refused
+    Result<bool> boolean(const char* key) const;
+    Result<double> finiteNumber(const char* key) const;  // an integer or a finite double
+    Error fail(const char* key) const;
 
     // Lenient forms.
     std::optional<qint64> optionalInteger(const char* key) const;

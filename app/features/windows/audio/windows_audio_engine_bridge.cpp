@@ -62,7 +62,9 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std
     if (reply.isNull()) throw NativeStateError("Native audio returned no state for " + method + ".");
     const EncodableMap* map = reply.map();
     if (!map) throw NativeFormatError("Invalid native audio state: " + method);
-    co_return WindowsDynamicAudioState::fromMap(*map);
+    Result<WindowsDynamicAudioState> state = WindowsDynamicAudioState::fromMap(*map);
+    if (!state) throw NativeFormatError(state.errorMessage());
+    co_return std::move(state).value();
 }
 
 WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QString path,
@@ -161,7 +163,9 @@ QCoro::Task<WindowsAudioEngineCapabilities> WindowsAudioEngineBridge::probeCapab
     const EncodableMap* map = reply.map();
     if (!map)
         throw NativeFormatError("Unsupported native audio bridge schema: " + toolkit::toDebugString(reply));
-    co_return WindowsAudioEngineCapabilities::fromMap(*map);
+    Result<WindowsAudioEngineCapabilities> capabilities = WindowsAudioEngineCapabilities::fromMap(*map);
+    if (!capabilities) throw NativeFormatError(capabilities.errorMessage());
+    co_return std::move(capabilities).value();
 }
 
 QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::probeTrackFormat(QString path) const {

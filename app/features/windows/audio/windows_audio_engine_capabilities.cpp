@@ -1,6 +1,5 @@
 #include "app/features/windows/audio/windows_audio_engine_capabilities.h"
 
-#include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/native_reply_reader.h"
 
 namespace torvelina::native_audio {
@@ -9,48 +8,49 @@ namespace {
 const std::string kCapabilityText = "Invalid native audio capability: ";
 }
 
-WindowsAudioEngineCapabilities WindowsAudioEngineCapabilities::fromMap(const toolkit::EncodableMap& map) {
+Result<WindowsAudioEngineCapabilities> WindowsAudioEngineCapabilities::fromMap(
+    const toolkit::EncodableMap& map) {
     const NativeReplyReader read(map, kCapabilityText);
     const toolkit::EncodableValue* schemaValue = read.find("schemaVersion");
     const auto schema = schemaValue ? schemaValue->integer() : std::nullopt;
     if (!schema || (*schema != 2 && *schema != 3))
-        throw NativeFormatError(
+        return Error{
             "Unsupported native audio bridge schema: " +
             (schemaValue ? (schemaValue->text() ? *schemaValue->text() : toolkit::toDebugString(*schemaValue))
-                         : std::string("null")));
+                         : std::string("null"))};
     WindowsAudioEngineCapabilities c;
-    c.sharedMixFormatAvailable = read.boolean("sharedMixFormatAvailable");
-    c.sharedMixSampleRateHz = static_cast<int>(read.integer("sharedMixSampleRateHz"));
-    c.sharedMixChannels = static_cast<int>(read.integer("sharedMixChannels"));
-    c.sharedMixBitsPerSample = static_cast<int>(read.integer("sharedMixBitsPerSample"));
-    c.sharedMixValidBitsPerSample = static_cast<int>(read.integer("sharedMixValidBitsPerSample"));
+    TORVELINA_TRY_ASSIGN(c.sharedMixFormatAvailable, read.boolean("sharedMixFormatAvailable"));
+    TORVELINA_TRY_ASSIGN(c.sharedMixSampleRateHz, read.integer("sharedMixSampleRateHz"));
+    TORVELINA_TRY_ASSIGN(c.sharedMixChannels, read.integer("sharedMixChannels"));
+    TORVELINA_TRY_ASSIGN(c.sharedMixBitsPerSample, read.integer("sharedMixBitsPerSample"));
+    TORVELINA_TRY_ASSIGN(c.sharedMixValidBitsPerSample, read.integer("sharedMixValidBitsPerSample"));
     if (c.sharedMixFormatAvailable && (c.sharedMixSampleRateHz < 1 || c.sharedMixChannels < 1 ||
                                        c.sharedMixBitsPerSample < 1 || c.sharedMixValidBitsPerSample < 1))
-        throw NativeFormatError("Invalid shared mix format");
-    c.nativeBridgeAvailable = read.boolean("nativeBridgeAvailable");
+        return Error{"Invalid shared mix format"};
+    TORVELINA_TRY_ASSIGN(c.nativeBridgeAvailable, read.boolean("nativeBridgeAvailable"));
     for (const char* key : {"activeBackend", "activeOutputMode"})
-        if (!read.trimmedText(key)) read.fail(key);
-    (void)read.boolean("defaultOutputEndpointAvailable");
+        if (!read.trimmedText(key)) return read.fail(key);
+    TORVELINA_TRY(read.boolean("defaultOutputEndpointAvailable"));
     c.defaultOutputDeviceId = read.trimmedText("defaultOutputDeviceId");
     c.defaultOutputDevice = read.trimmedText("defaultOutputDevice");
-    c.sharedMixIsFloat = read.boolean("sharedMixIsFloat");
+    TORVELINA_TRY_ASSIGN(c.sharedMixIsFloat, read.boolean("sharedMixIsFloat"));
     for (const char* key : {"nativeOutputConnected", "dspConnected", "wasapiSharedImplemented",
                             "wasapiExclusiveImplemented", "bitPerfectVerified"})
-        (void)read.boolean(key);
+        TORVELINA_TRY(read.boolean(key));
     if (*schema == 3) {
-        c.nativeDynamicLocalImplemented = read.boolean("nativeDynamicLocalImplemented");
+        TORVELINA_TRY_ASSIGN(c.nativeDynamicLocalImplemented, read.boolean("nativeDynamicLocalImplemented"));
         if (const toolkit::EncodableValue* formats = read.find("nativeDynamicLocalFormats");
             formats && !formats->isNull()) {
             const toolkit::EncodableList* list = formats->list();
-            if (!list) read.fail("nativeDynamicLocalFormats");
+            if (!list) return read.fail("nativeDynamicLocalFormats");
             for (const toolkit::EncodableValue& format : *list)
                 if (!format.text() || QString::fromStdString(*format.text()).trimmed().isEmpty())
-                    read.fail("nativeDynamicLocalFormats");
+                    return read.fail("nativeDynamicLocalFormats");
         }
         if (const toolkit::EncodableValue* bands = read.find("nativeDynamicBandCount");
             bands && !bands->isNull()) {
             const auto count = bands->integer();
-            if (!count || *count < 1) read.fail("nativeDynamicBandCount");
+            if (!count || *count < 1) return read.fail("nativeDynamicBandCount");
         }
     }
     return c;

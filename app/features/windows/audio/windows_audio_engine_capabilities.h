@@ -1,6 +1,7 @@
 #pragma once
 // What the host's engine reports it can do (the capability probe), parsed strictly.
 
+#include "platform/base/result.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ struct WindowsAudioEngineCapabilities {
 
     // Every flag false, every count 0, no texts: used whenever the host cannot answer.
     static WindowsAudioEngineCapabilities unavailable() { return {}; }
-    // Throws NativeFormatError.
-    static WindowsAudioEngineCapabilities fromMap(const toolkit::EncodableMap& map);
+    // Fails with the text of the first fault found.
+    static Result<WindowsAudioEngineCapabilities> fromMap(const toolkit::EncodableMap& map);
 
     // "44.1 kHz | 24-bit in 32-bit | 2 ch", or none without a shared mix format.
     std::optional<QString> sharedMixFormatLabel() const;

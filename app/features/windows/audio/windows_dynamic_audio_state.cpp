@@ -3,7 +3,6 @@
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/utils/station_text.h"
-#include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/native_reply_reader.h"
 
 #include <cmath>
@@ -27,23 +26,23 @@ QString decodeLiveText(const toolkit::EncodableValue* value) {
         QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
 }
 
-QList<WindowsDynamicEqBandState> readBands(const toolkit::EncodableValue* value) {
-    if (!value || value->isNull()) return {};
+Result<QList<WindowsDynamicEqBandState>> readBands(const toolkit::EncodableValue* value) {
+    if (!value || value->isNull()) return QList<WindowsDynamicEqBandState>();
     const toolkit::EncodableList* list = value->list();
     if (!list || list->size() > static_cast<std::size_t>(WindowsDynamicAudioState::kMaximumDynamicBands))
-        throw NativeFormatError(kBandsText + "dynamicBands");
+        return Error{kBandsText + "dynamicBands"};
     QList<WindowsDynamicEqBandState> bands;
     for (const toolkit::EncodableValue& entry : *list) {
         const toolkit::EncodableMap* map = entry.map();
-        if (!map) throw NativeFormatError(kBandText + "dynamicBands");
+        if (!map) return Error{kBandText + "dynamicBands"};
         const NativeReplyReader band(*map, kBandFieldText);
-        const double frequencyHz = band.finiteNumber("frequencyHz");
-        const double quality = band.finiteNumber("quality");
-        const double maximumCutDb = band.finiteNumber("maximumCutDb");
-        const double detectorLevelDb = band.finiteNumber("detectorLevelDb");
-        const double thresholdDb = band.finiteNumber("thresholdDb");
-        const double requestedGainDb = band.finiteNumber("requestedGainDb");
-        const double appliedGainDb = band.finiteNumber("appliedGainDb");
+        TORVELINA_TRY_ASSIGN(const double frequencyHz, band.finiteNumber("frequencyHz"));
+        TORVELINA_TRY_ASSIGN(const double quality, band.finiteNumber("quality"));
+        TORVELINA_TRY_ASSIGN(const double maximumCutDb, band.finiteNumber("maximumCutDb"));
+        TORVELINA_TRY_ASSIGN(const double detectorLevelDb, band.finiteNumber("detectorLevelDb"));
+        TORVELINA_TRY_ASSIGN(const double thresholdDb, band.finiteNumber("thresholdDb"));
+        TORVELINA_TRY_ASSIGN(const double requestedGainDb, band.finiteNumber("requestedGainDb"));
+        TORVELINA_TRY_ASSIGN(const double appliedGainDb, band.finiteNumber("appliedGainDb"));
         const toolkit::EncodableValue* learning = band.find("isLearning");
         const double lowestGain = -maximumCutDb - 1e-6;
         const bool inRange = frequencyHz >= 10.0 && frequencyHz <= 20000.0 && quality >= 0.1 &&
@@ -51,7 +50,7 @@ QList<WindowsDynamicEqBandState> readBands(const toolkit::EncodableValue* value)
                              requestedGainDb <= 1e-9 && requestedGainDb >= lowestGain &&
                              appliedGainDb <= 1e-9 && appliedGainDb >= lowestGain && learning &&
                              learning->is<bool>();
-        if (!inRange) throw NativeFormatError(kBandRangeText + "dynamicBands");
+        if (!inRange) return Error{kBandRangeText + "dynamicBands"};
         bands.append(
             {frequencyHz, quality, maximumCutDb,
              DynamicEqTelemetry{detectorLevelDb, thresholdDb, appliedGainDb, learning->get<bool>()}});
@@ -66,61 +65,61 @@ T within(std::optional<T> value, T low, T high) {
 
 }  // namespace
 
-WindowsDynamicAudioState WindowsDynamicAudioState::fromMap(const toolkit::EncodableMap& map) {
+Result<WindowsDynamicAudioState> WindowsDynamicAudioState::fromMap(const toolkit::EncodableMap& map) {
     const NativeReplyReader read(map, kStateText);
     WindowsDynamicAudioState s;
 
-    s.sampleRateHz = read.integer("sampleRateHz");
-    const qint64 channels = read.integer("channels");
-    const qint64 positionMs = read.integer("positionMs");
-    const qint64 durationMs = read.integer("durationMs");
-    s.bufferFillFrames = read.integer("bufferFillFrames");
-    s.bufferCapacityFrames = read.integer("bufferCapacityFrames");
-    s.spectrumWindowCount = read.integer("spectrumWindowCount");
-    const qint64 droppedSamples = read.integer("spectrumDroppedSampleCount");
+    TORVELINA_TRY_ASSIGN(s.sampleRateHz, read.integer("sampleRateHz"));
+    TORVELINA_TRY_ASSIGN(const qint64 channels, read.integer("channels"));
+    TORVELINA_TRY_ASSIGN(const qint64 positionMs, read.integer("positionMs"));
+    TORVELINA_TRY_ASSIGN(const qint64 durationMs, read.integer("durationMs"));
+    TORVELINA_TRY_ASSIGN(s.bufferFillFrames, read.integer("bufferFillFrames"));
+    TORVELINA_TRY_ASSIGN(s.bufferCapacityFrames, read.integer("bufferCapacityFrames"));
+    TORVELINA_TRY_ASSIGN(s.spectrumWindowCount, read.integer("spectrumWindowCount"));
+    TORVELINA_TRY_ASSIGN(const qint64 droppedSamples, read.integer("spectrumDroppedSampleCount"));
     if (s.sampleRateHz < 0 || channels < 0 || positionMs < 0 || durationMs < 0 || s.bufferFillFrames < 0 ||
         s.bufferCapacityFrames < 0 || s.spectrumWindowCount < 0 || droppedSamples < 0 ||
         s.bufferCapacityFrames < s.bufferFillFrames)
-        throw NativeFormatError("Invalid native audio state range");
+        return Error{"Invalid native audio state range"};
     s.position = Millis(positionMs);
     s.duration = Millis(durationMs);
 
-    (void)read.boolean("available");
-    s.loaded = read.boolean("loaded");
-    s.playing = read.boolean("playing");
-    s.completed = read.boolean("completed");
-    s.dynamicEnabled = read.boolean("dynamicEnabled");
-    s.compressorEnabled = read.boolean("compressorEnabled");
-    s.bassEnabled = read.boolean("bassEnabled");
-    s.crystalEnabled = read.boolean("crystalEnabled");
-    s.reverbEnabled = read.boolean("reverbEnabled");
-    s.volume = read.finiteNumber("volume");
-    s.underrunCount = read.integer("underrunCount");
-    (void)read.integer("callbackCount");
-    s.maxCallbackMicros = read.integer("maxCallbackMicros");
+    TORVELINA_TRY(read.boolean("available"));
+    TORVELINA_TRY_ASSIGN(s.loaded, read.boolean("loaded"));
+    TORVELINA_TRY_ASSIGN(s.playing, read.boolean("playing"));
+    TORVELINA_TRY_ASSIGN(s.completed, read.boolean("completed"));
+    TORVELINA_TRY_ASSIGN(s.dynamicEnabled, read.boolean("dynamicEnabled"));
+    TORVELINA_TRY_ASSIGN(s.compressorEnabled, read.boolean("compressorEnabled"));
+    TORVELINA_TRY_ASSIGN(s.bassEnabled, read.boolean("bassEnabled"));
+    TORVELINA_TRY_ASSIGN(s.crystalEnabled, read.boolean("crystalEnabled"));
+    TORVELINA_TRY_ASSIGN(s.reverbEnabled, read.boolean("reverbEnabled"));
+    TORVELINA_TRY_ASSIGN(s.volume, read.finiteNumber("volume"));
+    TORVELINA_TRY_ASSIGN(s.underrunCount, read.integer("underrunCount"));
+    TORVELINA_TRY(read.integer("callbackCount"));
+    TORVELINA_TRY_ASSIGN(s.maxCallbackMicros, read.integer("maxCallbackMicros"));
 
     const toolkit::EncodableValue* spectrum = read.find("spectrum");
     const toolkit::EncodableList* bins = spectrum ? spectrum->list() : nullptr;
     if (!bins || bins->size() != static_cast<std::size_t>(kSpectrumBins))
-        throw NativeFormatError(kSpectrumText + "spectrum");
+        return Error{kSpectrumText + "spectrum"};
     s.spectrum.reserve(kSpectrumBins);
     for (const toolkit::EncodableValue& bin : *bins) {
         const auto level = numberOf(bin);
         if (!level || !std::isfinite(*level) || *level < 0.0 || *level > 1.0)
-            throw NativeFormatError(kSpectrumText + "spectrum");
+            return Error{kSpectrumText + "spectrum"};
         s.spectrum.append(*level);
     }
 
-    s.dynamicTelemetry.detectorLevelDb = read.finiteNumber("detectorLevelDb");
-    s.dynamicTelemetry.thresholdDb = read.finiteNumber("thresholdDb");
-    (void)read.finiteNumber("requestedGainDb");
-    s.dynamicTelemetry.appliedGainDb = read.finiteNumber("appliedGainDb");
-    s.dynamicTelemetry.isLearning = read.boolean("isLearning");
-    s.dynamicBands = readBands(read.find("dynamicBands"));
-    s.compressorDetectorLevelDb = read.finiteNumber("compressorDetectorLevelDb");
-    s.compressorRequestedGainDb = read.finiteNumber("compressorRequestedGainDb");
-    s.compressorAppliedGainDb = read.finiteNumber("compressorAppliedGainDb");
-    s.limiterGainDb = read.finiteNumber("limiterGainDb");
+    TORVELINA_TRY_ASSIGN(s.dynamicTelemetry.detectorLevelDb, read.finiteNumber("detectorLevelDb"));
+    TORVELINA_TRY_ASSIGN(s.dynamicTelemetry.thresholdDb, read.finiteNumber("thresholdDb"));
+    TORVELINA_TRY(read.finiteNumber("requestedGainDb"));
+    TORVELINA_TRY_ASSIGN(s.dynamicTelemetry.appliedGainDb, read.finiteNumber("appliedGainDb"));
+    TORVELINA_TRY_ASSIGN(s.dynamicTelemetry.isLearning, read.boolean("isLearning"));
+    TORVELINA_TRY_ASSIGN(s.dynamicBands, readBands(read.find("dynamicBands")));
+    TORVELINA_TRY_ASSIGN(s.compressorDetectorLevelDb, read.finiteNumber("compressorDetectorLevelDb"));
+    TORVELINA_TRY_ASSIGN(s.compressorRequestedGainDb, read.finiteNumber("compressorRequestedGainDb"));
+    TORVELINA_TRY_ASSIGN(s.compressorAppliedGainDb, read.finiteNumber("compressorAppliedGainDb"));
+    TORVELINA_TRY_ASSIGN(s.limiterGainDb, read.finiteNumber("limiterGainDb"));
 
     // Display keys: never raise.
     s.deviceName = read.trimmedText("deviceName");

@@ -1,9 +1,10 @@
 #pragma once
 // The native engine's state as one reply carries it, parsed strictly: a missing or mistyped
-// required key raises NativeFormatError naming it; display keys fall back to zero, empty or none.
+// required key fails the parse with a text naming it; display keys fall back to zero, empty or none.
 
 #include "app/features/windows/audio/windows_live_state.h"
 
+#include "platform/base/result.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <QList>
@@ -33,8 +34,8 @@ public:
     static constexpr int kSpectrumBins = 192;
     static constexpr int kMaximumDynamicBands = 16;
 
-    // Throws NativeFormatError with the text of the first fault found.
-    static WindowsDynamicAudioState fromMap(const toolkit::EncodableMap& map);
+    // Fails with the text of the first fault found.
+    static Result<WindowsDynamicAudioState> fromMap(const toolkit::EncodableMap& map);
 
     bool loaded = false, playing = false, completed = false, dynamicEnabled = false,
          compressorEnabled = false, bassEnabled = false, crystalEnabled = false, reverbEnabled = false;

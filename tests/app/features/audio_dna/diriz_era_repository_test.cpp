@@ -30,7 +30,9 @@ protected:
 };
 
 TEST_F(DirizEraRepositoryTest, AnEmptyBoxHasNoProfile) {
-    EXPECT_FALSE(runTask(DirizEraRepositoryImpl(box).getProfile()));
+    const auto profile = runTask(DirizEraRepositoryImpl(box).getProfile());
+    ASSERT_TRUE(profile.ok()) << profile.errorMessage();
+    EXPECT_FALSE(profile.value());
 }
 
 TEST_F(DirizEraRepositoryTest, TheStoredProfileComesBackWithItsCurvesAndResults) {
@@ -51,9 +53,11 @@ TEST_F(DirizEraRepositoryTest, TheStoredProfileComesBackWithItsCurvesAndResults)
     ASSERT_TRUE(records.closeBox("hearing_profiles").ok());
     auto reopened = records.openBox("hearing_profiles");
     ASSERT_TRUE(reopened.ok());
-    const auto profile =
+    const auto read =
         runTask(DirizEraRepositoryImpl(std::make_shared<store::Box<HearingProfileModel>>(reopened.value()))
                     .getProfile());
+    ASSERT_TRUE(read.ok()) << read.errorMessage();
+    const auto& profile = read.value();
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->id, "1765700000000");
     EXPECT_EQ(profile->createdAt.toMSecsSinceEpoch(), 1765700000000);
@@ -68,7 +72,11 @@ TEST_F(DirizEraRepositoryTest, ACurveWithAnIntegerGainFailsToRead) {
     auto model = std::make_shared<HearingProfileModel>();
     model->leftFix = {{store::RecordValue(std::int64_t(1000)), store::RecordValue(std::int64_t(2))}};
     store(model);
-    EXPECT_THROW(runTask(DirizEraRepositoryImpl(box).getProfile()), std::invalid_argument);
+    const auto profile = runTask(DirizEraRepositoryImpl(box).getProfile());
+    ASSERT_FALSE(profile.ok());
+    EXPECT_EQ(
+        profile.errorMessage(),
+        "HearingProfileModel: leftFix holds an entry that is not an integer frequency with a double gain");
 }
 
 }  // namespace

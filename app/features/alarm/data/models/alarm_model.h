@@ -49,8 +49,8 @@ public:
     int typeId() const override { return kTypeId; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const AlarmCategoryRecord& record) const override;
-    std::shared_ptr<const AlarmCategoryRecord> readRecord(store::RecordReader& reader) const override;
+    Result<void> writeRecord(store::RecordWriter& writer, const AlarmCategoryRecord& record) const override;
+    Result<std::shared_ptr<const AlarmCategoryRecord>> readRecord(store::RecordReader& reader) const override;
 };
 
 class AlarmModelAdapter : public store::RecordTypeAdapter<AlarmModel> {
@@ -58,8 +58,8 @@ public:
     int typeId() const override { return AlarmModel::kTypeId; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const AlarmModel& record) const override;
-    std::shared_ptr<const AlarmModel> readRecord(store::RecordReader& reader) const override;
+    Result<void> writeRecord(store::RecordWriter& writer, const AlarmModel& record) const override;
+    Result<std::shared_ptr<const AlarmModel>> readRecord(store::RecordReader& reader) const override;
 };
 
 }  // namespace torvelina::alarm

@@ -1,7 +1,6 @@
 #include "app/features/audio_dna/data/models/hearing_profile_model.h"
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
 namespace torvelina::audio_dna {
@@ -19,13 +18,13 @@ RecordValue resultsValue(const QList<FrequencyTestResultModel>& results) {
     return list;
 }
 
-QList<FrequencyTestResultModel> resultsFrom(const FieldTable& f, int index) {
-    const RecordValue& v = f.requireList(index);
+Result<QList<FrequencyTestResultModel>> resultsFrom(const FieldTable& f, int index) {
+    TORVELINA_TRY_ASSIGN(const RecordValue* v, f.requireList(index));
     QList<FrequencyTestResultModel> out;
-    if (const RecordValue::List* list = v.get<RecordValue::List>()) {
+    if (const RecordValue::List* list = v->get<RecordValue::List>()) {
         for (const RecordValue& item : *list) {
             auto r = item.record<FrequencyTestResultModel>();
-            if (!r) f.typeError(index, "a list of test results");
+            if (!r) return f.typeError(index, "a list of test results");
             out.push_back(*r);
         }
     }
@@ -34,63 +33,66 @@ QList<FrequencyTestResultModel> resultsFrom(const FieldTable& f, int index) {
 
 }  // namespace
 
-void FrequencyTestResultModelAdapter::writeRecord(store::RecordWriter& writer,
-                                                  const FrequencyTestResultModel& m) const {
+Result<void> FrequencyTestResultModelAdapter::writeRecord(store::RecordWriter& writer,
+                                                          const FrequencyTestResultModel& m) const {
     FieldListWriter fields(writer, 3);
-    fields.field(0, m.hz);
-    fields.field(1, m.threshold);
-    fields.field(2, m.attempts);
+    TORVELINA_TRY(fields.field(0, m.hz));
+    TORVELINA_TRY(fields.field(1, m.threshold));
+    TORVELINA_TRY(fields.field(2, m.attempts));
+    return {};
 }
 
-std::shared_ptr<const FrequencyTestResultModel> FrequencyTestResultModelAdapter::readRecord(
+Result<std::shared_ptr<const FrequencyTestResultModel>> FrequencyTestResultModelAdapter::readRecord(
     store::RecordReader& reader) const {
-    const FieldTable f = FieldTable::read(reader, "FrequencyTestResultModel");
+    TORVELINA_TRY_ASSIGN(const FieldTable f, FieldTable::read(reader, "FrequencyTestResultModel"));
     auto m = std::make_shared<FrequencyTestResultModel>();
-    m->hz = f.requireInt(0);
-    m->threshold = f.requireDouble(1);
-    m->attempts = f.requireInt(2);
-    return m;
+    TORVELINA_TRY_ASSIGN(m->hz, f.requireInt(0));
+    TORVELINA_TRY_ASSIGN(m->threshold, f.requireDouble(1));
+    TORVELINA_TRY_ASSIGN(m->attempts, f.requireInt(2));
+    return std::shared_ptr<const FrequencyTestResultModel>(std::move(m));
 }
 
-void HearingProfileModelAdapter::writeRecord(store::RecordWriter& writer,
-                                             const HearingProfileModel& m) const {
+Result<void> HearingProfileModelAdapter::writeRecord(store::RecordWriter& writer,
+                                                     const HearingProfileModel& m) const {
     FieldListWriter fields(writer, 8);
-    fields.field(0, m.id);
-    fields.field(1, m.createdAt);
-    fields.field(2, m.updatedAt);
-    fields.field(3, resultsValue(m.left));
-    fields.field(4, resultsValue(m.right));
-    fields.field(5, m.leftFix);
-    fields.field(6, m.rightFix);
-    fields.field(7, m.hearingScore);
+    TORVELINA_TRY(fields.field(0, m.id));
+    TORVELINA_TRY(fields.field(1, m.createdAt));
+    TORVELINA_TRY(fields.field(2, m.updatedAt));
+    TORVELINA_TRY(fields.field(3, resultsValue(m.left)));
+    TORVELINA_TRY(fields.field(4, resultsValue(m.right)));
+    TORVELINA_TRY(fields.field(5, m.leftFix));
+    TORVELINA_TRY(fields.field(6, m.rightFix));
+    TORVELINA_TRY(fields.field(7, m.hearingScore));
+    return {};
 }
 
-std::shared_ptr<const HearingProfileModel> HearingProfileModelAdapter::readRecord(
+Result<std::shared_ptr<const HearingProfileModel>> HearingProfileModelAdapter::readRecord(
     store::RecordReader& reader) const {
-    const FieldTable f = FieldTable::read(reader, "HearingProfileModel");
+    TORVELINA_TRY_ASSIGN(const FieldTable f, FieldTable::read(reader, "HearingProfileModel"));
     auto m = std::make_shared<HearingProfileModel>();
-    m->id = f.requireText(0);
-    m->createdAt = f.requireDate(1);
-    m->updatedAt = f.requireDate(2);
-    m->left = resultsFrom(f, 3);
-    m->right = resultsFrom(f, 4);
-    m->leftFix = *f.requireMap(5).get<RecordValue::Map>();
-    m->rightFix = *f.requireMap(6).get<RecordValue::Map>();
-    m->hearingScore = f.requireDouble(7);
-    return m;
+    TORVELINA_TRY_ASSIGN(m->id, f.requireText(0));
+    TORVELINA_TRY_ASSIGN(m->createdAt, f.requireDate(1));
+    TORVELINA_TRY_ASSIGN(m->updatedAt, f.requireDate(2));
+    TORVELINA_TRY_ASSIGN(m->left, resultsFrom(f, 3));
+    TORVELINA_TRY_ASSIGN(m->right, resultsFrom(f, 4));
+    TORVELINA_TRY_ASSIGN(const RecordValue* leftFix, f.requireMap(5));
+    TORVELINA_TRY_ASSIGN(const RecordValue* rightFix, f.requireMap(6));
+    m->leftFix = *leftFix->get<RecordValue::Map>();
+    m->rightFix = *rightFix->get<RecordValue::Map>();
+    TORVELINA_TRY_ASSIGN(m->hearingScore, f.requireDouble(7));
+    return std::shared_ptr<const HearingProfileModel>(std::move(m));
 }
 
 namespace {
 
-std::map<int, double> curveOf(const store::RecordValue::Map& stored, const char* field) {
+Result<std::map<int, double>> curveOf(const store::RecordValue::Map& stored, const char* field) {
     std::map<int, double> curve;
     for (const store::RecordMapEntry& entry : stored) {
         const std::int64_t* hz = entry.key.get<std::int64_t>();
         const double* gainDb = entry.value.get<double>();
         if (!hz || !gainDb)
-            throw std::invalid_argument(
-                std::string("HearingProfileModel: ") + field +
-                " holds an entry that is not an integer frequency with a double gain");
+            return Error{std::string("HearingProfileModel: ") + field +
+                         " holds an entry that is not an integer frequency with a double gain"};
         curve[int(*hz)] = *gainDb;
     }
     return curve;
@@ -105,15 +107,15 @@ QList<FrequencyTestResult> resultsOf(const QList<FrequencyTestResultModel>& stor
 
 }  // namespace
 
-HearingProfile HearingProfileModel::toEntity() const {
+Result<HearingProfile> HearingProfileModel::toEntity() const {
     HearingProfile profile;
     profile.id = id;
     profile.createdAt = createdAt.toQDateTime();
     profile.updatedAt = updatedAt.toQDateTime();
     profile.left = resultsOf(left);
     profile.right = resultsOf(right);
-    profile.leftFix = curveOf(leftFix, "leftFix");
-    profile.rightFix = curveOf(rightFix, "rightFix");
+    TORVELINA_TRY_ASSIGN(profile.leftFix, curveOf(leftFix, "leftFix"));
+    TORVELINA_TRY_ASSIGN(profile.rightFix, curveOf(rightFix, "rightFix"));
     profile.hearingScore = hearingScore;
     return profile;
 }

@@ -36,8 +36,8 @@ struct HearingProfileModel : store::StoredRecord {
     double hearingScore = 0.0;
 
     // The profile in memory. A curve entry whose key is not an integer or whose value is not a
-    // double fails (std::invalid_argument): an integer does not pass for a double.
-    HearingProfile toEntity() const;
+    // double fails: an integer does not pass for a double.
+    Result<HearingProfile> toEntity() const;
 };
 
 class FrequencyTestResultModelAdapter : public store::RecordTypeAdapter<FrequencyTestResultModel> {
@@ -45,8 +45,10 @@ public:
     int typeId() const override { return FrequencyTestResultModel::kTypeId; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const FrequencyTestResultModel& record) const override;
-    std::shared_ptr<const FrequencyTestResultModel> readRecord(store::RecordReader& reader) const override;
+    Result<void> writeRecord(store::RecordWriter& writer,
+                             const FrequencyTestResultModel& record) const override;
+    Result<std::shared_ptr<const FrequencyTestResultModel>> readRecord(
+        store::RecordReader& reader) const override;
 };
 
 class HearingProfileModelAdapter : public store::RecordTypeAdapter<HearingProfileModel> {
@@ -54,8 +56,8 @@ public:
     int typeId() const override { return HearingProfileModel::kTypeId; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const HearingProfileModel& record) const override;
-    std::shared_ptr<const HearingProfileModel> readRecord(store::RecordReader& reader) const override;
+    Result<void> writeRecord(store::RecordWriter& writer, const HearingProfileModel& record) const override;
+    Result<std::shared_ptr<const HearingProfileModel>> readRecord(store::RecordReader& reader) const override;
 };
 
 }  // namespace torvelina::audio_dna

@@ -50,41 +50,53 @@ Result<player::Playlist> PlaylistModel::toEntity() const {
     return p;
 }
 
-void PlaylistModelAdapter::writeRecord(store::RecordWriter& writer, const PlaylistModel& m) const {
+Result<void> PlaylistModelAdapter::writeRecord(store::RecordWriter& writer, const PlaylistModel& m) const {
     if (m.unreadable) {
         FieldListWriter kept(writer, int(m.storedFields.size()));
-        for (const auto& [index, value] : m.storedFields) kept.field(index, value);
-        return;
+        for (const auto& [index, value] : m.storedFields) TORVELINA_TRY(kept.field(index, value));
+        return {};
     }
     FieldListWriter fields(writer, 7);
-    fields.field(0, m.id);
-    fields.field(1, m.name);
-    fields.field(2, store::optionalValue(m.description));
-    fields.field(3, m.trackIds);
-    fields.field(4, m.createdAt);
-    fields.field(5, m.updatedAt);
-    fields.field(6, store::optionalValue(m.coverPath));
+    TORVELINA_TRY(fields.field(0, m.id));
+    TORVELINA_TRY(fields.field(1, m.name));
+    TORVELINA_TRY(fields.field(2, store::optionalValue(m.description)));
+    TORVELINA_TRY(fields.field(3, m.trackIds));
+    TORVELINA_TRY(fields.field(4, m.createdAt));
+    TORVELINA_TRY(fields.field(5, m.updatedAt));
+    TORVELINA_TRY(fields.field(6, store::optionalValue(m.coverPath)));
+    return {};
 }
 
-std::shared_ptr<const PlaylistModel> PlaylistModelAdapter::readRecord(store::RecordReader& reader) const {
-    const FieldTable f = FieldTable::read(reader, "PlaylistModel");
+namespace {
+
+Result<void> readPlaylistFields(const FieldTable& f, PlaylistModel& m) {
+    TORVELINA_TRY_ASSIGN(m.id, f.requireText(0));
+    TORVELINA_TRY_ASSIGN(m.name, f.requireText(1));
+    TORVELINA_TRY_ASSIGN(m.description, f.optionalText(2));
+    TORVELINA_TRY_ASSIGN(const RecordValue* trackIds, f.requireList(3));
+    m.trackIds = *trackIds;
+    TORVELINA_TRY_ASSIGN(m.createdAt, f.requireDate(4));
+    TORVELINA_TRY_ASSIGN(m.updatedAt, f.requireDate(5));
+    TORVELINA_TRY_ASSIGN(m.coverPath, f.optionalText(6));
+    return {};
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const PlaylistModel>> PlaylistModelAdapter::readRecord(
+    store::RecordReader& reader) const {
+    TORVELINA_TRY_ASSIGN(const FieldTable f, FieldTable::read(reader, "PlaylistModel"));
     auto m = std::make_shared<PlaylistModel>();
-    try {
-        m->id = f.requireText(0);
-        m->name = f.requireText(1);
-        m->description = f.optionalText(2);
-        m->trackIds = f.requireList(3);
-        m->createdAt = f.requireDate(4);
-        m->updatedAt = f.requireDate(5);
-        m->coverPath = f.optionalText(6);
-    } catch (const store::RecordFormatError& e) {
+    // A playlist whose fields are not what this version expects is kept as it was read, so a
+    // later write gives the file back its fields instead of losing the playlist.
+    if (Result<void> read = readPlaylistFields(f, *m); !read) {
         auto kept = std::make_shared<PlaylistModel>();
         if (const QString* id = f.at(0).get<QString>()) kept->id = *id;
-        kept->unreadable = e.what();
+        kept->unreadable = read.errorMessage();
         kept->storedFields = f.fields();
-        return kept;
+        return std::shared_ptr<const PlaylistModel>(std::move(kept));
     }
-    return m;
+    return std::shared_ptr<const PlaylistModel>(std::move(m));
 }
 
 }  // namespace torvelina::library

@@ -42,8 +42,8 @@ public:
     int typeId() const override { return PlaylistModel::kTypeId; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const PlaylistModel& record) const override;
-    std::shared_ptr<const PlaylistModel> readRecord(store::RecordReader& reader) const override;
+    Result<void> writeRecord(store::RecordWriter& writer, const PlaylistModel& record) const override;
+    Result<std::shared_ptr<const PlaylistModel>> readRecord(store::RecordReader& reader) const override;
 };
 
 }  // namespace torvelina::library

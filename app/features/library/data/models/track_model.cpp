@@ -41,40 +41,41 @@ player::Track TrackModel::toEntity() const {
     return t;
 }
 
-void TrackModelAdapter::writeRecord(store::RecordWriter& writer, const TrackModel& m) const {
+Result<void> TrackModelAdapter::writeRecord(store::RecordWriter& writer, const TrackModel& m) const {
     FieldListWriter fields(writer, 13);
-    fields.field(0, m.id);
-    fields.field(1, m.title);
-    fields.field(2, m.artist);
-    fields.field(3, m.album);
-    fields.field(4, m.filePath);
-    fields.field(5, m.durationInSeconds);
-    fields.field(6, store::optionalValue(m.albumArtPath));
-    fields.field(7, store::optionalValue(m.genre));
-    fields.field(8, store::optionalValue(m.year));
-    fields.field(9, store::optionalValue(m.discNumber));
-    fields.field(10, store::optionalValue(m.trackNumber));
-    fields.field(11, store::optionalValue(m.cueStartMs));
-    fields.field(12, store::optionalValue(m.cueEndMs));
+    TORVELINA_TRY(fields.field(0, m.id));
+    TORVELINA_TRY(fields.field(1, m.title));
+    TORVELINA_TRY(fields.field(2, m.artist));
+    TORVELINA_TRY(fields.field(3, m.album));
+    TORVELINA_TRY(fields.field(4, m.filePath));
+    TORVELINA_TRY(fields.field(5, m.durationInSeconds));
+    TORVELINA_TRY(fields.field(6, store::optionalValue(m.albumArtPath)));
+    TORVELINA_TRY(fields.field(7, store::optionalValue(m.genre)));
+    TORVELINA_TRY(fields.field(8, store::optionalValue(m.year)));
+    TORVELINA_TRY(fields.field(9, store::optionalValue(m.discNumber)));
+    TORVELINA_TRY(fields.field(10, store::optionalValue(m.trackNumber)));
+    TORVELINA_TRY(fields.field(11, store::optionalValue(m.cueStartMs)));
+    TORVELINA_TRY(fields.field(12, store::optionalValue(m.cueEndMs)));
+    return {};
 }
 
-std::shared_ptr<const TrackModel> TrackModelAdapter::readRecord(store::RecordReader& reader) const {
-    const FieldTable f = FieldTable::read(reader, "TrackModel");
+Result<std::shared_ptr<const TrackModel>> TrackModelAdapter::readRecord(store::RecordReader& reader) const {
+    TORVELINA_TRY_ASSIGN(const FieldTable f, FieldTable::read(reader, "TrackModel"));
     auto m = std::make_shared<TrackModel>();
-    m->id = f.requireText(0);
-    m->title = f.requireText(1);
-    m->artist = f.requireText(2);
-    m->album = f.requireText(3);
-    m->filePath = f.requireText(4);
-    m->durationInSeconds = f.requireInt(5);
-    m->albumArtPath = f.optionalText(6);
-    m->genre = f.optionalText(7);
-    m->year = f.optionalInt(8);
-    m->discNumber = f.optionalInt(9);
-    m->trackNumber = f.optionalInt(10);
-    m->cueStartMs = f.optionalInt(11);
-    m->cueEndMs = f.optionalInt(12);
-    return m;
+    TORVELINA_TRY_ASSIGN(m->id, f.requireText(0));
+    TORVELINA_TRY_ASSIGN(m->title, f.requireText(1));
+    TORVELINA_TRY_ASSIGN(m->artist, f.requireText(2));
+    TORVELINA_TRY_ASSIGN(m->album, f.requireText(3));
+    TORVELINA_TRY_ASSIGN(m->filePath, f.requireText(4));
+    TORVELINA_TRY_ASSIGN(m->durationInSeconds, f.requireInt(5));
+    TORVELINA_TRY_ASSIGN(m->albumArtPath, f.optionalText(6));
+    TORVELINA_TRY_ASSIGN(m->genre, f.optionalText(7));
+    TORVELINA_TRY_ASSIGN(m->year, f.optionalInt(8));
+    TORVELINA_TRY_ASSIGN(m->discNumber, f.optionalInt(9));
+    TORVELINA_TRY_ASSIGN(m->trackNumber, f.optionalInt(10));
+    TORVELINA_TRY_ASSIGN(m->cueStartMs, f.optionalInt(11));
+    TORVELINA_TRY_ASSIGN(m->cueEndMs, f.optionalInt(12));
+    return std::shared_ptr<const TrackModel>(std::move(m));
 }
 
 }  // namespace torvelina::library

@@ -40,8 +40,8 @@ public:
     int typeId() const override { return TrackModel::kTypeId; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const TrackModel& record) const override;
-    std::shared_ptr<const TrackModel> readRecord(store::RecordReader& reader) const override;
+    Result<void> writeRecord(store::RecordWriter& writer, const TrackModel& record) const override;
+    Result<std::shared_ptr<const TrackModel>> readRecord(store::RecordReader& reader) const override;
 };
 
 }  // namespace torvelina::library

@@ -98,7 +98,9 @@ QCoro::Task<NativeState> NativePathController::readState() {
     if (lastState_ && lastStateMap_ &&
         native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
-    lastState_ = sharedNativeState(WindowsDynamicAudioState::fromMap(*map));
+    Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(*map);
+    if (!parsed) throw native_audio::NativeFormatError(parsed.errorMessage());
+    lastState_ = sharedNativeState(std::move(parsed).value());
     lastStateMap_ = fresh;
     co_return NativeState(lastState_);
 }

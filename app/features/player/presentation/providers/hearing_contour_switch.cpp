@@ -26,16 +26,16 @@ void HearingContourSwitch::applySavedDirizEraContourWhenReady() {
     startDetached(applySteps(deps_, enabled), "applying the saved hearing contour");
 }
 
-QCoro::Task<bool> HearingContourSwitch::applyDirizEraContour(bool enabled) {
+QCoro::Task<Result<bool>> HearingContourSwitch::applyDirizEraContour(bool enabled) {
     auto applied = applySteps(deps_, enabled);
     co_return co_await applied;
 }
 
 // Works on its own copy of the dependencies, so it may outlive the switch.
-QCoro::Task<bool> HearingContourSwitch::applySteps(HearingContourDependencies deps, bool enabled) {
+QCoro::Task<Result<bool>> HearingContourSwitch::applySteps(HearingContourDependencies deps, bool enabled) {
     if (enabled && deps.readProfile) {
         auto read = deps.readProfile();
-        const std::optional<HearingPreferenceCurves> profile = co_await read;
+        TORVELINA_CO_TRY_ASSIGN(const std::optional<HearingPreferenceCurves> profile, co_await read);
         if (profile) {
             auto bands = audio_dna::DirizEraCalibration::combineEarCurves(profile->leftDb, profile->rightDb);
             if (!bands.empty() && deps.applyBands) {

@@ -5,6 +5,7 @@
 // notifier's work, kept apart. UI thread only.
 
 #include "app/core/storage/preference_keys.h"
+#include "platform/base/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -27,7 +28,8 @@ struct HearingContourDependencies {
     std::function<void(bool)> publishEnabled;  // the switch's provider
     std::function<bool()> hasCurrentTrack;
     std::function<QCoro::Task<>()> restored;  // the restore of the saved playback state
-    std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readProfile;
+    // None without a stored profile; fails when the stored profile cannot be read.
+    std::function<QCoro::Task<Result<std::optional<HearingPreferenceCurves>>>()> readProfile;
     std::function<QCoro::Task<>(std::map<int, double>)> applyBands;
     std::function<QCoro::Task<>()> clearBands;
 };
@@ -44,14 +46,15 @@ public:
     QCoro::Task<> setDirizEraContourEnabled(bool enabled);
     // Applies the switch as stored, without waiting (after a queue starts or is restored).
     void applySavedDirizEraContourWhenReady();
-    // Whether bands were applied.
-    QCoro::Task<bool> applyDirizEraContour(bool enabled);
+    // Whether bands were applied; fails, leaving the bands as they were, when the stored
+    // profile cannot be read.
+    QCoro::Task<Result<bool>> applyDirizEraContour(bool enabled);
 
 private:
     struct Alive {
         bool alive = true;
     };
-    static QCoro::Task<bool> applySteps(HearingContourDependencies deps, bool enabled);
+    static QCoro::Task<Result<bool>> applySteps(HearingContourDependencies deps, bool enabled);
 
     HearingContourDependencies deps_;
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();

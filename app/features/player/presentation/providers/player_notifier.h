@@ -78,7 +78,7 @@ struct PlayerNotifierDependencies {
     std::shared_ptr<radio::RadioPlayDossier> radioDossier;  // an own dossier when none is given
     // The hearing contour: the stored profile's preference curves (none without a profile), a
     // fresh read of the profile, the switch's provider, and the bands' way to the engine.
-    std::function<QCoro::Task<std::optional<HearingPreferenceCurves>>()> readHearingProfile;
+    std::function<QCoro::Task<Result<std::optional<HearingPreferenceCurves>>>()> readHearingProfile;
     std::function<void()> reloadHearingProfile;
     std::function<void(bool)> publishContourEnabled;
     std::function<QCoro::Task<>(std::map<int, double>)> applyHearingBands;

@@ -22,11 +22,13 @@ inline const StateProvider<bool> dirizEraContourEnabledProvider{
     })};
 
 // The stored profile's two preference curves, read afresh through the repository.
-inline QCoro::Task<std::optional<HearingPreferenceCurves>> readHearingCurves(
+inline QCoro::Task<Result<std::optional<HearingPreferenceCurves>>> readHearingCurves(
     std::shared_ptr<const audio_dna::DirizEraRepositoryImpl> repository) {
-    const std::optional<audio_dna::HearingProfile> profile = co_await repository->getProfile();
-    if (!profile) co_return std::nullopt;
-    co_return HearingPreferenceCurves{profile->leftFix, profile->rightFix};
+    auto read = repository->getProfile();
+    TORVELINA_CO_TRY_ASSIGN(const std::optional<audio_dna::HearingProfile> profile, co_await read);
+    if (!profile) co_return std::optional<HearingPreferenceCurves>();
+    co_return std::optional<HearingPreferenceCurves>(
+        HearingPreferenceCurves{profile->leftFix, profile->rightFix});
 }
 
 inline const NotifierProvider<PlayerNotifier> playerProvider{

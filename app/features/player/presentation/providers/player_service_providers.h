@@ -82,10 +82,11 @@ inline const Provider<std::shared_ptr<const audio_dna::DirizEraRepositoryImpl>>
                                          return std::make_shared<const audio_dna::DirizEraRepositoryImpl>(
                                              ref.watch(audio_dna::hearingProfileBoxProvider));
                                      }};
-inline const FutureProvider<std::optional<audio_dna::HearingProfile>> currentHearingProfileProvider{
-    "currentHearingProfile", [](Ref& ref) -> QCoro::Task<std::optional<audio_dna::HearingProfile>> {
+// A stored profile of the wrong shape is a failed value, not an absent one.
+inline const FutureProvider<Result<std::optional<audio_dna::HearingProfile>>> currentHearingProfileProvider{
+    "currentHearingProfile", [](Ref& ref) -> QCoro::Task<Result<std::optional<audio_dna::HearingProfile>>> {
         return [](std::shared_ptr<const audio_dna::DirizEraRepositoryImpl> repository)
-                   -> QCoro::Task<std::optional<audio_dna::HearingProfile>> {
+                   -> QCoro::Task<Result<std::optional<audio_dna::HearingProfile>>> {
             co_return co_await repository->getProfile();
         }(ref.watch(playerDirizEraRepositoryProvider));
     }};

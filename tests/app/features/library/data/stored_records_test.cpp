@@ -17,31 +17,35 @@ public:
     int typeId() const override { return 0; }
 
 protected:
-    void writeRecord(store::RecordWriter& writer, const TrackModel& m) const override {
+    Result<void> writeRecord(store::RecordWriter& writer, const TrackModel& m) const override {
         FieldListWriter fields(writer, 9);
-        fields.field(0, m.id);
-        fields.field(1, m.title);
-        fields.field(2, m.artist);
-        fields.field(3, m.album);
-        fields.field(4, m.filePath);
-        fields.field(5, m.durationInSeconds);
-        fields.field(6, store::RecordValue());
-        fields.field(7, *m.genre);
-        fields.field(8, *m.year);
+        TORVELINA_TRY(fields.field(0, m.id));
+        TORVELINA_TRY(fields.field(1, m.title));
+        TORVELINA_TRY(fields.field(2, m.artist));
+        TORVELINA_TRY(fields.field(3, m.album));
+        TORVELINA_TRY(fields.field(4, m.filePath));
+        TORVELINA_TRY(fields.field(5, m.durationInSeconds));
+        TORVELINA_TRY(fields.field(6, store::RecordValue()));
+        TORVELINA_TRY(fields.field(7, *m.genre));
+        TORVELINA_TRY(fields.field(8, *m.year));
+        return {};
     }
-    std::shared_ptr<const TrackModel> readRecord(store::RecordReader&) const override { return nullptr; }
+    Result<std::shared_ptr<const TrackModel>> readRecord(store::RecordReader&) const override {
+        return std::shared_ptr<const TrackModel>();
+    }
 };
 
 // A record that lacks a required field.
 class MissingDurationAdapter : public NineFieldTrackAdapter {
 protected:
-    void writeRecord(store::RecordWriter& writer, const TrackModel& m) const override {
+    Result<void> writeRecord(store::RecordWriter& writer, const TrackModel& m) const override {
         FieldListWriter fields(writer, 5);
-        fields.field(0, m.id);
-        fields.field(1, m.title);
-        fields.field(2, m.artist);
-        fields.field(3, m.album);
-        fields.field(4, m.filePath);
+        TORVELINA_TRY(fields.field(0, m.id));
+        TORVELINA_TRY(fields.field(1, m.title));
+        TORVELINA_TRY(fields.field(2, m.artist));
+        TORVELINA_TRY(fields.field(3, m.album));
+        TORVELINA_TRY(fields.field(4, m.filePath));
+        return {};
     }
 };
 
