@@ -4,6 +4,7 @@
 #include "host/engine/analysis/radix2_fft.h"
 #include "host/engine/analysis/spectrum_bands.h"
 #include "host/engine/analysis/spectrum_pipeline.h"
+#include "host/engine/analysis/stereo_real_fft.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,5 +87,19 @@ void BM_Radix2Fft4096(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Radix2Fft4096)->Unit(benchmark::kMicrosecond);
+
+// What an analysis transforms: both channels' 4096-point power spectra.
+void BM_StereoRealFft4096(benchmark::State& state) {
+    torvelina::engine::StereoRealFft fft(4096);
+    const std::vector<double> window(4096, 1.0);
+    const auto left = noise(4096, 6);
+    const auto right = noise(4096, 7);
+    std::vector<double> power(2049);
+    for (auto _ : state) {
+        fft.powerSpectrum(window.data(), left.data(), right.data(), 1.0, power.data());
+        benchmark::DoNotOptimize(power.data());
+    }
+}
+BENCHMARK(BM_StereoRealFft4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The signal path pane on screen: it sits in the side pane's signal tab and paints what its
-// inputs describe, the status rows growing and shrinking with the engine's buffer rows.
+// inputs describe, the status rows growing and shrinking with the engine's buffer rows. Hidden
+// behind another tab it only keeps what it was given, and shows the latest when it is shown.
 
+#include "app/features/windows/presentation/providers/windows_eq_provider.h"
 #include "app/features/windows/presentation/widgets/windows_live_on_air_panel.h"
 #include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
 #include "app/features/windows/presentation/windows_shell_pages.h"
 #include "app/features/windows/presentation/windows_signal_path_pane.h"
+#include "eq/support/eq_controller_rig.h"
+#include "ui/ui_test_support.h"
 
 #include <QImage>
 #include <QScrollArea>
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace torvelina {
 namespace {
@@ -21,8 +26,20 @@ QString stageValue(const WindowsSignalPathPane& pane, const char* name) {
     return stage ? stage->value() : QStringLiteral("<no stage>");
 }
 
+// A FLAC playing, described by `formatLine` when there is one.
+WindowsSignalPathInputs playingFlac(std::optional<QString> formatLine = std::nullopt) {
+    WindowsSignalPathInputs in;
+    player::Track track;
+    track.id = QStringLiteral("t");
+    track.filePath = QStringLiteral("/music/a.flac");
+    in.player = player::PlayerState({.currentTrack = track, .isPlaying = true});
+    in.formatLine = std::move(formatLine);
+    return in;
+}
+
 TEST(WindowsSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
     std::unique_ptr<QWidget> pane(buildWindowsSidePane(WindowsSidePaneTab::signal, nullptr));
+    pane->show();
     auto* signal = qobject_cast<WindowsSignalPathPane*>(pane.get());
     ASSERT_NE(signal, nullptr);
     EXPECT_NE(signal->findChild<QScrollArea*>(QStringLiteral("windows-signal-path-scroll")), nullptr);
@@ -34,17 +51,14 @@ TEST(WindowsSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
 TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirChanges) {
     WindowsSignalPathPane pane(nullptr);
     pane.resize(288, 900);
+    pane.show();
     auto engine = std::make_shared<native_audio::WindowsDynamicAudioState>();
     engine->loaded = engine->playing = engine->exclusiveActive = true;
     engine->sampleRateHz = 44100;
     engine->outputBits = 16;
     engine->volume = 1.0;
     engine->deviceName = QStringLiteral("USB DAC");
-    WindowsSignalPathInputs in;
-    player::Track track;
-    track.id = QStringLiteral("t");
-    track.filePath = QStringLiteral("/music/a.flac");
-    in.player = player::PlayerState({.currentTrack = track, .isPlaying = true});
+    WindowsSignalPathInputs in = playingFlac();
     in.dynamicState = engine;
     pane.present(in);
 
@@ -79,6 +93,7 @@ TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirCha
 
 TEST(WindowsSignalPathPaneTest, ALiveStreamShowsTheOnAirPanel) {
     WindowsSignalPathPane pane(nullptr);
+    pane.show();
     auto engine = std::make_shared<native_audio::WindowsDynamicAudioState>();
     engine->loaded = engine->live = true;
     engine->liveState = native_audio::WindowsLiveState::buffering;
@@ -88,6 +103,79 @@ TEST(WindowsSignalPathPaneTest, ALiveStreamShowsTheOnAirPanel) {
     auto* panel = pane.findChild<WindowsLiveOnAirPanel*>(QStringLiteral("windows-live-on-air"));
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isHidden());
+}
+
+TEST(WindowsSignalPathPaneTest, AHiddenPaneShowsWhatItWasGivenOnceItIsShownAgain) {
+    WindowsSignalPathPane pane(nullptr);
+    pane.show();
+    pane.present(playingFlac(QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo")));
+    pane.hide();
+    pane.present(playingFlac(QStringLiteral("FLAC • 96 kHz • 24 bit • Stereo")));
+    pane.present(playingFlac(QStringLiteral("FLAC • 48 kHz • 16 bit • Stereo")));
+    EXPECT_EQ(stageValue(pane, "source"), QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo"))
+        << "nothing is worked out for a hidden pane";
+
+    pane.show();
+    EXPECT_EQ(stageValue(pane, "source"), QStringLiteral("FLAC • 48 kHz • 16 bit • Stereo"));
+    EXPECT_EQ(pane.view().source, QStringLiteral("FLAC • 48 kHz • 16 bit • Stereo"));
+}
+
+// The pane over the program's providers, the equalizer's engine reports coming from a fake.
+class SignalPathPaneOverProvidersTest : public ::testing::Test {
+protected:
+    SignalPathPaneOverProvidersTest() {
+        rig.start();
+        std::vector<Override> overrides = prefs.overrides();
+        overrides.push_back(windowsEqProvider.overrideWith([this](Ref&) { return rig.controller; }));
+        container = std::make_shared<ProviderContainer>(std::move(overrides));
+        pane = std::make_unique<WindowsSignalPathPane>(container.get());
+        pane->resize(288, 900);
+    }
+    ~SignalPathPaneOverProvidersTest() override {
+        pane.reset();
+        container->dispose();
+    }
+
+    // A report of the engine playing with its buffer this full (of 1000 frames), `moved` on.
+    void report(qint64 fillFrames, int moved = 0) {
+        auto state = std::make_shared<native_audio::WindowsDynamicAudioState>();
+        state->loaded = state->playing = true;
+        state->sampleRateHz = 44100;
+        state->bufferCapacityFrames = 1000;
+        state->bufferFillFrames = fillFrames;
+        state->position = std::chrono::milliseconds(33 * moved);
+        state->spectrum = QList<double>(native_audio::WindowsDynamicAudioState::kSpectrumBins, 0.001 * moved);
+        rig.engine->states.add(std::move(state));
+    }
+    QString row(const QString& label) const {
+        auto* line = pane->findChild<WindowsSignalStatusLine*>(QStringLiteral("signalStatus_") + label);
+        return line ? line->row().value : QStringLiteral("<no row>");
+    }
+
+    testing::TempPreferences prefs;
+    eq_test::ControllerRig rig;
+    std::shared_ptr<ProviderContainer> container;
+    std::unique_ptr<WindowsSignalPathPane> pane;
+};
+
+TEST_F(SignalPathPaneOverProvidersTest, EngineReportsReachThePaneWhileShownAndCatchUpWhenShownAgain) {
+    pane->show();
+    report(500);
+    EXPECT_EQ(row(QStringLiteral("PCM buffer")), QStringLiteral("50%"));
+    EXPECT_EQ(row(QStringLiteral("Output mode")), QStringLiteral("ALSA SHARED"));
+
+    pane->hide();
+    report(750, 1);
+    report(800, 2);
+    EXPECT_EQ(row(QStringLiteral("PCM buffer")), QStringLiteral("50%"))
+        << "nothing is worked out while hidden";
+
+    pane->show();
+    EXPECT_EQ(row(QStringLiteral("PCM buffer")), QStringLiteral("80%"));
+
+    rig.engine->states.add(nullptr);
+    EXPECT_EQ(row(QStringLiteral("PCM buffer")), QStringLiteral("<no row>"));
+    EXPECT_EQ(row(QStringLiteral("Output mode")), QStringLiteral("COMPATIBLE"));
 }
 
 }  // namespace

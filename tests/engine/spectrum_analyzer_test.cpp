@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -261,6 +268,34 @@ TEST(SpectrumAnalyzerTest, TheWorkerSleepsUntilAHopArrivesAndIsWokenOncePerHop) 
     EXPECT_TRUE(waitFor([&] { return analyzer->snapshot().windowCount == 2; }));
     analyzer->stop();
     EXPECT_FALSE(analyzer->running());
+}
+
+// Scheduling policies of this process's threads, from field 41 of each /proc/self/task/*/stat.
+std::vector<int> threadPolicies() {
+    std::vector<int> policies;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto nameEnd = text.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(text.substr(nameEnd + 1));
+        std::string field;
+        for (int index = 3; index <= 41 && fields >> field; ++index) {
+            if (index == 41) policies.push_back(std::stoi(field));
+        }
+    }
+    return policies;
+}
+
+TEST(SpectrumAnalyzerTest, TheWorkerDoesNotPreemptTheRenderThreadThatWakesIt) {
+    const auto before = threadPolicies();
+    ASSERT_EQ(std::count(before.begin(), before.end(), SCHED_BATCH), 0);
+    auto analyzer = SpectrumAnalyzer::create(kRateHz, 2).value();
+    ASSERT_TRUE(analyzer->start().ok());
+    ASSERT_TRUE(waitFor([&] { return analyzer->workerSleeping(); }));
+    const auto running = threadPolicies();
+    EXPECT_EQ(std::count(running.begin(), running.end(), SCHED_BATCH), 1);
+    analyzer->stop();
 }
 
 TEST(SpectrumAnalyzerTest, PushWhileStoppedIsIgnored) {

@@ -1,9 +1,27 @@
 #include "host/engine/analysis/spectrum_analyzer.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <cmath>
 #include <system_error>
 
 namespace torvelina::engine {
+
+namespace {
+
+// The render thread wakes the worker once per hop, usually on its own CPU. A normal thread woken
+// that way preempts the render thread in the middle of its period (two extra context switches each
+// time, and the device write waits for an analysis). A batch thread does not preempt the thread
+// that woke it: it runs once the render thread sleeps again, well within the more than half a
+// second of audio the ring holds. A refusal only leaves the default policy.
+void yieldToTheRenderThread() noexcept {
+    sched_param param{};
+    param.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+}
+
+}  // namespace
 
 Result<std::unique_ptr<SpectrumAnalyzer>> SpectrumAnalyzer::create(double sampleRateHz, int channels) {
     if (!std::isfinite(sampleRateHz) || sampleRateHz < kMinSampleRateHz || sampleRateHz > kMaxSampleRateHz) {
@@ -55,6 +73,7 @@ Result<void> SpectrumAnalyzer::restart() {
 }
 
 void SpectrumAnalyzer::run() noexcept {
+    yieldToTheRenderThread();
     while (running_.load(std::memory_order_acquire)) {
         if (!pipeline_.step()) pipeline_.waitForHop(running_);
     }

@@ -7,11 +7,7 @@
 namespace torvelina::engine {
 
 SpectrumBands::SpectrumBands(double sampleRateHz)
-    : fft_(kWindowFrames),
-      window_(kWindowFrames),
-      re_(kWindowFrames),
-      im_(kWindowFrames),
-      binPower_(kWindowFrames / 2 + 1) {
+    : fft_(kWindowFrames), window_(kWindowFrames), binPower_(kWindowFrames / 2 + 1) {
     // Symmetric Hann.
     for (std::size_t i = 0; i < kWindowFrames; ++i) {
         window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
@@ -36,32 +32,14 @@ SpectrumBands::SpectrumBands(double sampleRateHz)
 }
 
 void SpectrumBands::reset() noexcept {
-    std::fill(re_.begin(), re_.end(), 0.0);
-    std::fill(im_.begin(), im_.end(), 0.0);
     std::fill(binPower_.begin(), binPower_.end(), 0.0);
     smoothed_.fill(0.0);
     for (auto& value : published_) value.store(0.0f, std::memory_order_relaxed);
 }
 
 void SpectrumBands::analyse(const double* left, const double* right) noexcept {
-    // Both real channels in one complex transform: z = left + i * right.
-    const double* window = window_.data();
-    for (std::size_t i = 0; i < kWindowFrames; ++i) {
-        re_[i] = window[i] * left[i];
-        im_[i] = window[i] * right[i];
-    }
-    fft_.forward(re_.data(), im_.data());
-
-    // With L[k] = (Z[k] + conj Z[N-k]) / 2 and R[k] = (Z[k] - conj Z[N-k]) / 2i, the identity
-    // |Z[k]|^2 + |Z[N-k]|^2 = 2 (|L[k]|^2 + |R[k]|^2) gives the per-bin power
-    // p = (mL^2 + mR^2) / 2 with m = 2 |X| / windowSum without separating the channels.
-    const double scale = 1.0 / (windowSum_ * windowSum_);
-    constexpr std::size_t n = kWindowFrames;
-    for (std::size_t k = 1; k <= n / 2; ++k) {
-        const double a = re_[k] * re_[k] + im_[k] * im_[k];
-        const double b = re_[n - k] * re_[n - k] + im_[n - k] * im_[n - k];
-        binPower_[k] = (a + b) * scale;
-    }
+    // Per bin p = (mL^2 + mR^2) / 2 with m = 2 |X| / windowSum.
+    fft_.powerSpectrum(window_.data(), left, right, 2.0 / (windowSum_ * windowSum_), binPower_.data());
 
     for (std::size_t band = 0; band < kBandCount; ++band) {
         const BandRange& range = ranges_[band];

@@ -1,10 +1,10 @@
 #pragma once
-// One spectrum analysis: Hann window, 4096-point FFT of both channels, 192 logarithmic bands
+// One spectrum analysis: Hann window, 4096-point FFT of each channel, 192 logarithmic bands
 // from 20 Hz to 20 kHz, tilt of 4.5 dB per octave around 1 kHz, -90..0 dB mapped to 0..1 and
 // a fall with a 0.18 s half-life. Owned by the spectrum worker; the published values may be
 // read from any thread (each one atomically, without ordering between them).
 
-#include "host/engine/analysis/radix2_fft.h"
+#include "host/engine/analysis/stereo_real_fft.h"
 
 #include <array>
 #include <atomic>
@@ -47,11 +47,9 @@ public:
     double decayPerAnalysis() const noexcept { return decay_; }
 
 private:
-    Radix2Fft fft_;
+    StereoRealFft fft_;
     std::vector<double> window_;
     double windowSum_ = 0.0;
-    std::vector<double> re_;
-    std::vector<double> im_;
     std::vector<double> binPower_;  // bins 0..N/2
     std::array<BandRange, kBandCount> ranges_{};
     double decay_ = 0.0;

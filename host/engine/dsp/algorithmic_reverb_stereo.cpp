@@ -38,8 +38,6 @@ constexpr double maximumModulationDepth = 2.5;
 // subnormal range.
 constexpr double flushMagnitude = 1e-20;
 
-inline float flushTiny(double value) noexcept { return static_cast<float>(zeroBelow(value, flushMagnitude)); }
-
 std::size_t scaledLength(int length, double sampleRateHz, double baseRateHz) noexcept {
     return static_cast<std::size_t>(
         std::max<std::int64_t>(0, nearestInteger(length * sampleRateHz / baseRateHz)));
@@ -109,34 +107,37 @@ AlgorithmicReverbStereo::AlgorithmicReverbStereo(const ReverbSettings& settings,
 
     const auto combSpareSamples =
         static_cast<std::size_t>(std::ceil(maximumModulationDepth * rate / 48000.0)) + 4;
+    preDelay_.assign(2 * (preDelaySamples_ + 8), 0.0f);
     for (std::size_t side = 0; side < 2; ++side) {
-        Channel& channel = channels_[side];
-        channel.preDelay.assign(preDelaySamples_ + 8, 0.0f);
         for (std::size_t i = 0; i < allpassCount; ++i) {
-            channel.inputAllpasses[i].samples.assign(
-                scaledLength(inputAllpassLengths[side][i], rate, inputAllpassBaseRateHz), 0.0f);
-            channel.outputAllpasses[i].samples.assign(
-                scaledLength(outputAllpassLengths[side][i], rate, combBaseRateHz), 0.0f);
+            LinePair& input = inputAllpasses_[i];
+            input.length[side] = scaledLength(inputAllpassLengths[side][i], rate, inputAllpassBaseRateHz);
+            input.samples[side].assign(input.length[side], 0.0f);
+            LinePair& output = outputAllpasses_[i];
+            output.length[side] = scaledLength(outputAllpassLengths[side][i], rate, combBaseRateHz);
+            output.samples[side].assign(output.length[side], 0.0f);
         }
         for (std::size_t j = 0; j < combCount; ++j) {
-            Comb& comb = channel.combs[j];
+            CombPair& comb = combs_[j];
             const std::size_t delay = scaledLength(combLengths[side][j], rate, combBaseRateHz);
-            comb.line.samples.assign(delay + combSpareSamples, 0.0f);
-            comb.baseDelay = static_cast<double>(delay);
+            // One guard sample past the end mirrors the first, so an interpolated read never wraps.
+            comb.line.length[side] = delay + combSpareSamples;
+            comb.line.samples[side].assign(comb.line.length[side] + 1, 0.0f);
+            comb.lengthSamples[side] = static_cast<double>(delay + combSpareSamples);
+            comb.baseDelay[side] = static_cast<double>(delay);
             const double modulationRateHz =
                 combModulationRatesHz[j] * (side == 0 ? 1.0 : rightModulationRateFactor);
             const double omega = 2.0 * std::numbers::pi * modulationRateHz / rate;
-            comb.rotationCos = std::cos(omega);
-            comb.rotationSin = std::sin(omega);
+            comb.rotationCos[side] = std::cos(omega);
+            comb.rotationSin[side] = std::sin(omega);
             const double startAngle = side == 0 ? 0.0 : static_cast<double>(j + 1) * rightPhasorStepRadians;
-            comb.phasorCos = std::cos(startAngle);
-            comb.phasorSin = std::sin(startAngle);
+            comb.phasorCos[side] = std::cos(startAngle);
+            comb.phasorSin[side] = std::sin(startAngle);
         }
     }
 
     for (std::size_t j = 0; j < combCount; ++j) {
-        const double meanDelaySeconds =
-            (channels_[0].combs[j].baseDelay + channels_[1].combs[j].baseDelay) / 2.0 / rate;
+        const double meanDelaySeconds = (combs_[j].baseDelay[0] + combs_[j].baseDelay[1]) / 2.0 / rate;
         lowGains_[j] = std::exp(-sixtyDbLogFactor * meanDelaySeconds / parameters_.lowDecaySeconds);
         highGains_[j] = std::exp(-sixtyDbLogFactor * meanDelaySeconds / parameters_.highDecaySeconds);
     }
@@ -150,26 +151,27 @@ AlgorithmicReverbStereo::combDelaySamples() const noexcept {
     std::array<std::array<std::size_t, combCount>, 2> result{};
     for (std::size_t side = 0; side < 2; ++side) {
         for (std::size_t j = 0; j < combCount; ++j) {
-            result[side][j] = static_cast<std::size_t>(channels_[side].combs[j].baseDelay);
+            result[side][j] = static_cast<std::size_t>(combs_[j].baseDelay[side]);
         }
     }
     return result;
 }
 
 void AlgorithmicReverbStereo::reset() noexcept {
-    for (Channel& channel : channels_) {
-        std::fill(channel.preDelay.begin(), channel.preDelay.end(), 0.0f);
-        for (std::size_t i = 0; i < allpassCount; ++i) {
-            for (DelayLine* line : {&channel.inputAllpasses[i], &channel.outputAllpasses[i]}) {
-                std::fill(line->samples.begin(), line->samples.end(), 0.0f);
-                line->position = 0;
-            }
+    std::fill(preDelay_.begin(), preDelay_.end(), 0.0f);
+    const auto clear = [](LinePair& line) {
+        for (std::vector<float>& samples : line.samples) {
+            std::fill(samples.begin(), samples.end(), 0.0f);
         }
-        for (Comb& comb : channel.combs) {
-            std::fill(comb.line.samples.begin(), comb.line.samples.end(), 0.0f);
-            comb.line.position = 0;
-            comb.lowpassState = 0.0;
-        }
+        line.position = {};
+    };
+    for (std::size_t i = 0; i < allpassCount; ++i) {
+        clear(inputAllpasses_[i]);
+        clear(outputAllpasses_[i]);
+    }
+    for (CombPair& comb : combs_) {
+        clear(comb.line);
+        comb.lowpassState = DoublePair{};
     }
     preDelayPosition_ = 0;
     framesSinceRenormalisation_ = 0;
@@ -177,75 +179,104 @@ void AlgorithmicReverbStereo::reset() noexcept {
 
 namespace {
 
-inline double runAllpass(std::vector<float>& samples, std::size_t& position, double gain, double x) noexcept {
-    const double y = samples[position] - gain * x;
-    samples[position] = flushTiny(x + gain * y);
-    if (++position == samples.size()) {
-        position = 0;
+inline DoublePair flushTinyLanes(DoublePair value) noexcept { return zeroBelowLanes(value, flushMagnitude); }
+
+template <class Line>
+inline void storeLanes(Line& line, DoublePair value) noexcept {
+    line.samples[0][line.position[0]] = static_cast<float>(value[0]);
+    line.samples[1][line.position[1]] = static_cast<float>(value[1]);
+}
+
+template <class Line>
+inline void advance(Line& line) noexcept {
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (++line.position[side] == line.length[side]) {
+            line.position[side] = 0;
+        }
     }
+}
+
+template <class Line>
+inline DoublePair runAllpass(Line& line, double gain, DoublePair x) noexcept {
+    const DoublePair stored{line.samples[0][line.position[0]], line.samples[1][line.position[1]]};
+    const DoublePair y = stored - gain * x;
+    storeLanes(line, flushTinyLanes(x + gain * y));
+    advance(line);
     return y;
 }
 
 }  // namespace
 
-// Input diffusion, the modulated combs and the output diffusion of one channel; returns the late signal.
-double AlgorithmicReverbStereo::processChannelLate(Channel& channel, double diffusionInput) noexcept {
-    double diffused = diffusionInput;
+// Input diffusion, the modulated combs and the output diffusion of both channels; returns the late
+// signal of each.
+DoublePair AlgorithmicReverbStereo::processLate(DoublePair diffusionInput) noexcept {
+    DoublePair diffused = diffusionInput;
     for (std::size_t i = 0; i < allpassCount; ++i) {
-        DelayLine& line = channel.inputAllpasses[i];
         const double gain = i < 2 ? parameters_.diffusion1 : parameters_.diffusion2;
-        diffused = runAllpass(line.samples, line.position, gain, diffused);
+        diffused = runAllpass(inputAllpasses_[i], gain, diffused);
     }
 
     const double a = dampingCoefficient_;
-    double combSum = 0.0;
+    DoublePair combSum{};
     for (std::size_t j = 0; j < combCount; ++j) {
-        Comb& comb = channel.combs[j];
-        const double c = comb.phasorCos * comb.rotationCos - comb.phasorSin * comb.rotationSin;
-        const double s = comb.phasorSin * comb.rotationCos + comb.phasorCos * comb.rotationSin;
+        CombPair& comb = combs_[j];
+        const DoublePair c = comb.phasorCos * comb.rotationCos - comb.phasorSin * comb.rotationSin;
+        const DoublePair s = comb.phasorSin * comb.rotationCos + comb.phasorCos * comb.rotationSin;
         comb.phasorCos = c;
         comb.phasorSin = s;
 
-        std::vector<float>& samples = comb.line.samples;
-        const std::size_t length = samples.size();
-        const double lengthD = static_cast<double>(length);
-        double readPosition =
-            static_cast<double>(comb.line.position) - (comb.baseDelay + modulationDepthSamples_ * s);
-        while (readPosition < 0.0) {
-            readPosition += lengthD;
+        LinePair& line = comb.line;
+        const DoublePair written{static_cast<double>(line.position[0]),
+                                 static_cast<double>(line.position[1])};
+        DoublePair readPosition = written - (comb.baseDelay + modulationDepthSamples_ * s);
+        // The spare samples of each line exceed the modulation depth, so one wrap always suffices.
+        readPosition = readPosition < DoublePair{} ? readPosition + comb.lengthSamples : readPosition;
+        // Read positions are below 2^31: both lanes truncate to 32-bit integers in one conversion.
+        using IndexPair = std::int32_t __attribute__((vector_size(8)));
+        const IndexPair whole = __builtin_convertvector(readPosition, IndexPair);
+        const DoublePair fraction = readPosition - __builtin_convertvector(whole, DoublePair);
+        DoublePair current;
+        DoublePair following;
+        for (std::size_t side = 0; side < 2; ++side) {
+            const float* samples = line.samples[side].data();
+            const std::size_t length = line.length[side];
+            auto index = static_cast<std::size_t>(whole[side]);
+            if (index >= length) {
+                index -= length;
+            }
+            current[side] = samples[index];
+            following[side] = samples[index + 1];  // the guard sample when index is the last
         }
-        auto index = static_cast<std::size_t>(readPosition);
-        const double fraction = readPosition - static_cast<double>(index);
-        if (index >= length) {
-            index -= length;
-        }
-        const std::size_t next = index + 1 == length ? 0 : index + 1;
-        const double current = samples[index];
-        const double read = current + (static_cast<double>(samples[next]) - current) * fraction;
+        const DoublePair read = current + (following - current) * fraction;
 
-        comb.lowpassState = zeroBelow((1.0 - a) * read + a * comb.lowpassState, flushMagnitude);
-        const double low = comb.lowpassState;
-        samples[comb.line.position] = flushTiny((read - low) * highGains_[j] + low * lowGains_[j] + diffused);
-        if (++comb.line.position == length) {
-            comb.line.position = 0;
+        comb.lowpassState = zeroBelowLanes((1.0 - a) * read + a * comb.lowpassState, flushMagnitude);
+        const DoublePair low = comb.lowpassState;
+        const DoublePair feedback =
+            flushTinyLanes((read - low) * highGains_[j] + low * lowGains_[j] + diffused);
+        storeLanes(line, feedback);
+        for (std::size_t side = 0; side < 2; ++side) {
+            if (line.position[side] == 0) {
+                line.samples[side][line.length[side]] = static_cast<float>(feedback[side]);
+            }
         }
+        advance(line);
         combSum += read;
     }
 
-    double late = lateOutputScale * combSum;
-    for (DelayLine& line : channel.outputAllpasses) {
-        late = runAllpass(line.samples, line.position, outputAllpassGain, late);
+    DoublePair late = lateOutputScale * combSum;
+    for (LinePair& line : outputAllpasses_) {
+        late = runAllpass(line, outputAllpassGain, late);
     }
     return late;
 }
 
 void AlgorithmicReverbStereo::renormalisePhasors() noexcept {
-    for (Channel& channel : channels_) {
-        for (Comb& comb : channel.combs) {
-            const double length = std::hypot(comb.phasorCos, comb.phasorSin);
+    for (CombPair& comb : combs_) {
+        for (std::size_t side = 0; side < 2; ++side) {
+            const double length = std::hypot(comb.phasorCos[side], comb.phasorSin[side]);
             if (length > 1e-9) {
-                comb.phasorCos /= length;
-                comb.phasorSin /= length;
+                comb.phasorCos[side] /= length;
+                comb.phasorSin[side] /= length;
             }
         }
     }
@@ -257,50 +288,45 @@ void AlgorithmicReverbStereo::process(float* block, std::size_t frames) noexcept
     }
     const double crossFeed = parameters_.crossFeed;
     const std::size_t preDelayLength = preDelaySamples_ + 8;
-    std::vector<float>& preLeft = channels_[0].preDelay;
-    std::vector<float>& preRight = channels_[1].preDelay;
+    float* preDelay = preDelay_.data();
     const float w1 = wetGain_ * (widthGain_ / 2.0f + 0.5f);
     const float w2 = wetGain_ * (1.0f - widthGain_) / 2.0f;
+    const auto preDelayed = [preDelay](std::size_t index) {
+        return DoublePair{preDelay[2 * index], preDelay[2 * index + 1]};
+    };
 
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-        const double left = finiteOrZero(sample[0]);
-        const double right = finiteOrZero(sample[1]);
+        const DoublePair dry{finiteOrZero(sample[0]), finiteOrZero(sample[1])};
 
         // Pre-delay with cross-fed input; the taps are read behind the sample just written.
         const std::size_t written = preDelayPosition_;
-        preLeft[written] = flushTiny(left + crossFeed * right);
-        preRight[written] = flushTiny(right + crossFeed * left);
+        const DoublePair fed = flushTinyLanes(dry + crossFeed * swapLanes(dry));
+        preDelay[2 * written] = static_cast<float>(fed[0]);
+        preDelay[2 * written + 1] = static_cast<float>(fed[1]);
         const auto behind = [&](std::size_t samples) {
             return written >= samples ? written - samples : written + preDelayLength - samples;
         };
-        const std::size_t mainIndex = behind(preDelaySamples_);
-        const double mainLeft = preLeft[mainIndex];
-        const double mainRight = preRight[mainIndex];
-        double reflectedLeft = 0.0;
-        double reflectedRight = 0.0;
+        const DoublePair main = preDelayed(behind(preDelaySamples_));
+        DoublePair reflected{};
         for (std::size_t k = 0; k < tapCount; ++k) {
-            const std::size_t index = behind(tapDelays_[k] - 1);
-            reflectedLeft += tapGains_[k] * preLeft[index];
-            reflectedRight += tapGains_[k] * preRight[index];
+            reflected += tapGains_[k] * preDelayed(behind(tapDelays_[k] - 1));
         }
         preDelayPosition_ = written + 1 == preDelayLength ? 0 : written + 1;
-        const double earlyLeft = reflectedLeft + earlyCrossBlend * reflectedRight;
-        const double earlyRight = reflectedRight + earlyCrossBlend * reflectedLeft;
+        const DoublePair early = reflected + earlyCrossBlend * swapLanes(reflected);
 
-        const double lateLeft = processChannelLate(channels_[0], mainLeft);
-        const double lateRight = processChannelLate(channels_[1], mainRight);
+        const DoublePair late = processLate(main);
         if (++framesSinceRenormalisation_ >= renormalisationPeriodFrames_) {
             framesSinceRenormalisation_ = 0;
             renormalisePhasors();
         }
 
-        const double wetLeft = lateLeft + earlyLeft;
-        const double wetRight = lateRight + earlyRight;
-        const double softLeft = wetLeft / (1.0 + std::abs(wetLeft));
-        const double softRight = wetRight / (1.0 + std::abs(wetRight));
-        sample[0] = static_cast<float>(left + softLeft * w1 + softRight * w2);
-        sample[1] = static_cast<float>(right + softRight * w1 + softLeft * w2);
+        const DoublePair wet = late + early;
+        const DoublePair soft = wet / (1.0 + absLanes(wet));
+        const DoublePair out =
+            dry + soft * static_cast<double>(w1) + swapLanes(soft) * static_cast<double>(w2);
+        sample[0] = static_cast<float>(out[0]);
+        sample[1] = static_cast<float>(out[1]);
     }
 }
 

@@ -3,6 +3,7 @@
 // all-passes, eight modulated two-band-damped combs and four output all-passes per channel, a soft
 // saturation of the wet signal and a width mix over the untouched dry signal.
 
+#include "host/engine/dsp/double_pair.h"
 #include "host/engine/dsp/reverb_room.h"
 #include "platform/base/result.h"
 
@@ -46,29 +47,27 @@ public:
     const std::array<std::size_t, tapCount>& tapDelaySamples() const noexcept { return tapDelays_; }
 
 private:
-    struct DelayLine {
-        std::vector<float> samples;
-        std::size_t position = 0;
+    // Both channels' lines of one stage: the same arithmetic runs on the pair in the two lanes of
+    // a DoublePair, while each lane keeps its own length and position.
+    struct LinePair {
+        std::array<std::vector<float>, 2> samples;
+        std::array<std::size_t, 2> length{};
+        std::array<std::size_t, 2> position{};
     };
-    struct Comb {
-        DelayLine line;
-        double lowpassState = 0.0;
-        double baseDelay = 0.0;
-        double phasorCos = 1.0;
-        double phasorSin = 0.0;
-        double rotationCos = 1.0;
-        double rotationSin = 0.0;
-    };
-    struct Channel {
-        std::vector<float> preDelay;
-        std::array<DelayLine, allpassCount> inputAllpasses;
-        std::array<Comb, combCount> combs;
-        std::array<DelayLine, allpassCount> outputAllpasses;
+    struct CombPair {
+        LinePair line;
+        DoublePair lengthSamples{};
+        DoublePair baseDelay{};
+        DoublePair lowpassState{};
+        DoublePair phasorCos{1.0, 1.0};
+        DoublePair phasorSin{};
+        DoublePair rotationCos{1.0, 1.0};
+        DoublePair rotationSin{};
     };
 
     AlgorithmicReverbStereo(const ReverbSettings& settings, double sampleRateHz);
 
-    double processChannelLate(Channel& channel, double diffusionInput) noexcept;
+    DoublePair processLate(DoublePair diffusionInput) noexcept;
     void renormalisePhasors() noexcept;
 
     bool enabled_;
@@ -87,7 +86,10 @@ private:
     std::size_t renormalisationPeriodFrames_ = 1;
     std::size_t framesSinceRenormalisation_ = 0;
 
-    std::array<Channel, 2> channels_;
+    std::vector<float> preDelay_;  // interleaved left, right
+    std::array<LinePair, allpassCount> inputAllpasses_;
+    std::array<CombPair, combCount> combs_;
+    std::array<LinePair, allpassCount> outputAllpasses_;
 };
 
 }  // namespace torvelina::dsp

@@ -144,9 +144,9 @@ QCoro::Task<EncodableMap> WindowsAudioEngineBridge::getDynamicStateMap() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     EncodableValue reply = co_await channel->invokeMethodOrThrow("getDynamicState");
     if (reply.isNull()) throw NativeStateError("Native audio returned no state.");
-    const EncodableMap* map = reply.map();
+    EncodableMap* map = reply.getIf<EncodableMap>();
     if (!map) throw NativeFormatError("Invalid native audio state: getDynamicState");
-    co_return *map;
+    co_return std::move(*map);  // polled 30 times a second: the reply is ours to take
 }
 
 QCoro::Task<WindowsAudioEngineCapabilities> WindowsAudioEngineBridge::probeCapabilities() const {

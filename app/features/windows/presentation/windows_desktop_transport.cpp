@@ -87,11 +87,12 @@ bool WindowsDesktopTransport::movesOnlyTheTimeline(const Inputs& next) const {
 }
 
 void WindowsDesktopTransport::refreshTimeline() {
-    const AppLocalizations& t = AppLocalizations::of(this);
     const player::PlayerState& state = inputs_.state;
     const bool live = isLiveTrack(state);
     const auto duration = shownTransportDuration(state);
-    positionReadout_->setText(live ? t.liveRu() : formatTransportDuration(state.position()));
+    // Runs on every position tick: the texts are looked up (up the widget tree) only for a stream.
+    positionReadout_->setText(live ? AppLocalizations::of(this).liveRu()
+                                   : formatTransportDuration(state.position()));
     // The right readout says "LIVE" in every language.
     durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
 
@@ -107,6 +108,9 @@ void WindowsDesktopTransport::refreshTimeline() {
 
 void WindowsDesktopTransport::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
+    // With opaque skin colours the bar's fill covers every pixel: the widgets behind it are not
+    // painted again for each move of the playhead.
+    setAttribute(Qt::WA_OpaquePaintEvent, skin.surface.alpha() == 255 && skin.background.alpha() == 255);
     const AppLocalizations& t = AppLocalizations::of(this);
     const player::PlayerState& state = inputs_.state;
     const bool hasTrack = state.currentTrack().has_value();

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace torvelina {
@@ -27,6 +29,88 @@ std::optional<style::Gradient> sourceGradient(const QString& source) {
     if (player::isDsdCodec(source)) return style::kGreenGradient;
     if (player::isLosslessCodec(source)) return style::kLosslessGradient;
     return std::nullopt;
+}
+
+// The equalizer's part of the pane's inputs, less the engine's report.
+struct EqRequests {
+    bool active = false;
+    int sectionCount = 0;
+    bool dynamic = false, compressor = false, gravity = false, crystal = false, reverb = false,
+         fixedGain = false;
+    bool operator==(const EqRequests&) const = default;
+
+    explicit EqRequests(const WindowsEqState& eq) {
+        const auto& plan = eq.appliedPlan();
+        active = eq.document().enabled() && plan && (!plan->sections.isEmpty() || plan->preampDb != 0.0);
+        sectionCount = plan ? int(plan->sections.size()) : 0;
+        dynamic = eq.isDynamicEqEnabled();
+        compressor = eq.isCompressorEnabled();
+        gravity = eq.isBassEnabled();
+        crystal = eq.isCrystalEnabled();
+        reverb = eq.isReverbEnabled();
+        fixedGain = eq.isFixedGainEnabled() && eq.fixedGainDb() > 0.0;
+    }
+};
+
+// What the pane shows of the engine's report. The report changes with every poll while the
+// native path plays (position, spectrum, buffer fill); these facts only when a shown value does.
+struct ShownEngineFacts {
+    bool loaded = false, live = false, exclusive = false, dynamic = false, compressor = false, bass = false,
+         crystal = false, reverb = false, learning = false, unityGain = true;
+    qsizetype dynamicBandCount = 0;
+    std::optional<QString> deviceName;
+    qint64 sampleRateHz = 0;
+    int outputBits = 0;
+    double dynamicGainDb = 0.0, compressorGainDb = 0.0;
+    long bufferPercent = 0;
+    qint64 underrunCount = 0, maxCallbackMicros = 0;
+    std::optional<WindowsLiveOnAirFacts> onAir;
+    bool operator==(const ShownEngineFacts&) const = default;
+
+    explicit ShownEngineFacts(const native_audio::WindowsDynamicAudioState& e)
+        : loaded(e.loaded),
+          live(e.live),
+          exclusive(e.exclusiveActive),
+          dynamic(e.dynamicEnabled),
+          compressor(e.compressorEnabled),
+          bass(e.bassEnabled),
+          crystal(e.crystalEnabled),
+          reverb(e.reverbEnabled),
+          dynamicBandCount(e.dynamicBands.size()) {
+        if (exclusive) {
+            deviceName = e.deviceName;
+            sampleRateHz = e.sampleRateHz;
+            outputBits = e.outputBits;
+            unityGain = e.trackGainDb == 0.0 && e.volume == 1.0;
+        }
+        if (dynamic) {
+            learning = e.dynamicTelemetry.isLearning;
+            if (!learning) dynamicGainDb = e.dynamicTelemetry.appliedGainDb;
+        }
+        if (compressor) compressorGainDb = e.compressorAppliedGainDb;
+        if (loaded) {
+            // Rounded as the buffer row shows it.
+            const double fill = e.bufferCapacityFrames > 0
+                                    ? double(e.bufferFillFrames) / double(e.bufferCapacityFrames)
+                                    : 0.0;
+            bufferPercent = std::lround(fill * 100.0);
+            underrunCount = e.underrunCount;
+            maxCallbackMicros = e.maxCallbackMicros;
+        }
+        if (live) onAir = windowsLiveOnAirFacts(e);
+    }
+};
+
+struct ShownEqFacts {
+    EqRequests requests;
+    std::optional<ShownEngineFacts> engine;
+    bool operator==(const ShownEqFacts&) const = default;
+};
+
+ShownEqFacts shownEqFacts(const WindowsEqState& eq) {
+    const WindowsNativeState& engine = eq.dynamicAudioState();
+    return {EqRequests(eq),
+            engine ? std::optional<ShownEngineFacts>(ShownEngineFacts(*engine)) : std::nullopt};
 }
 
 }  // namespace
@@ -96,7 +180,7 @@ WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidg
     scroll->setWidget(content);
 
     if (container_) {
-        auto changed = [this](const auto&) { refresh(); };
+        auto changed = [this](const auto&) { refreshWhenShown(); };
         subscriptions_.push_back(container_->listen(
             select(player::playerProvider,
                    [](const player::PlayerState& s) {
@@ -105,7 +189,7 @@ WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidg
             changed));
         subscriptions_.push_back(
             container_->listen(native_audio::windowsAudioEngineCapabilitiesProvider, changed));
-        subscriptions_.push_back(container_->listen(windowsEqProvider, changed));
+        subscriptions_.push_back(container_->listen(select(windowsEqProvider, shownEqFacts), changed));
         subscriptions_.push_back(container_->listen(player::nowPlayingFormatProvider, changed));
     }
     refresh();
@@ -119,16 +203,16 @@ WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
             container_->read(native_audio::windowsAudioEngineCapabilitiesProvider).valueOrNull())
         in.capabilities = *capabilities;
     const WindowsEqState& eq = container_->read(windowsEqProvider);
-    const auto& plan = eq.appliedPlan();
-    in.active = eq.document().enabled() && plan && (!plan->sections.isEmpty() || plan->preampDb != 0.0);
-    in.sectionCount = plan ? int(plan->sections.size()) : 0;
+    const EqRequests requests(eq);
+    in.active = requests.active;
+    in.sectionCount = requests.sectionCount;
     in.dynamicState = eq.dynamicAudioState();
-    in.dynamicRequested = eq.isDynamicEqEnabled();
-    in.compressorRequested = eq.isCompressorEnabled();
-    in.gravityRequested = eq.isBassEnabled();
-    in.crystalRequested = eq.isCrystalEnabled();
-    in.reverbRequested = eq.isReverbEnabled();
-    in.fixedGainRequested = eq.isFixedGainEnabled() && eq.fixedGainDb() > 0.0;
+    in.dynamicRequested = requests.dynamic;
+    in.compressorRequested = requests.compressor;
+    in.gravityRequested = requests.gravity;
+    in.crystalRequested = requests.crystal;
+    in.reverbRequested = requests.reverb;
+    in.fixedGainRequested = requests.fixedGain;
     if (const auto* format = container_->read(player::nowPlayingFormatProvider).valueOrNull();
         format && !format->isRadio) {
         const QString line = format->formatLine();
@@ -139,8 +223,22 @@ WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
 
 void WindowsSignalPathPane::refresh() { present(gather()); }
 
+void WindowsSignalPathPane::refreshWhenShown() {
+    // Another side-pane tab is showing: nothing is gathered until this one is shown again.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
 void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
     inputs_ = inputs;
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     view_ = windowsSignalPathView(inputs_, AppLocalizations::of(this).dacShort());
 
     onAir_->setVisible(view_.onAir);
@@ -168,6 +266,16 @@ void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
 bool WindowsSignalPathPane::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) present(inputs_);
     return QWidget::event(event);
+}
+
+void WindowsSignalPathPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!stale_) return;
+    // Catch up with what changed while hidden; without a container the last inputs given stand.
+    if (container_)
+        refresh();
+    else
+        present(inputs_);
 }
 
 }  // namespace torvelina

@@ -29,16 +29,20 @@ public:
     // Without a container the pane shows the idle path.
     explicit WindowsSignalPathPane(ProviderContainer* container, QWidget* parent = nullptr);
 
-    // Shows the path `inputs` describe (the container's changes come through here too).
+    // Shows the path `inputs` describe (the container's changes come through here too). While the
+    // pane is hidden the inputs are only kept: it shows them when it is shown.
     void present(const WindowsSignalPathInputs& inputs);
+    // The view last shown.
     const WindowsSignalPathView& view() const { return view_; }
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     WindowsSignalPathInputs gather() const;
     void refresh();
+    void refreshWhenShown();
 
     ProviderContainer* container_;
     WindowsSignalPathInputs inputs_;
@@ -53,6 +57,7 @@ private:
     QVBoxLayout* statusColumn_;
     QList<WindowsSignalStatusLine*> statusLines_;
     std::vector<Subscription> subscriptions_;
+    bool stale_ = true;  // the inputs changed while the pane was hidden
 };
 
 }  // namespace torvelina

@@ -99,7 +99,9 @@ void WindowsWaveformSeekBar::setConfig(Config config) {
     if (!model_.seekingEnabled()) model_.cancelDrag();
     if (sourceChanged) reload();
     if (liveChanged) syncLiveAnimation(!first);
-    setCursor(model_.seekingEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // Set on every position tick: only a change of shape goes to the window system.
+    const Qt::CursorShape shape = model_.seekingEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != shape) setCursor(shape);
     setFocusPolicy(model_.seekingEnabled() ? Qt::TabFocus : Qt::NoFocus);
     updateChanged();
 }

@@ -94,14 +94,15 @@ QCoro::Task<NativeState> NativePathController::readState() {
     const auto bridge = bridge_;
     auto map = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
     if (!map) throw native_audio::NativeStateError("Native audio state read timed out.");
-    const toolkit::EncodableValue fresh(*map);
+    // Moved, not copied: the answer holds a few hundred values and comes 30 times a second.
+    toolkit::EncodableValue fresh(std::move(*map));
     if (lastState_ && lastStateMap_ &&
         native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
-    Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(*map);
+    Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(*fresh.map());
     if (!parsed) throw native_audio::NativeFormatError(parsed.errorMessage());
     lastState_ = sharedNativeState(std::move(parsed).value());
-    lastStateMap_ = fresh;
+    lastStateMap_ = std::move(fresh);
     co_return NativeState(lastState_);
 }
 

@@ -1,10 +1,11 @@
-// Construction, the latest-request-wins helpers and the transport operations.
+// Construction, the latest-request-wins helpers and the loading of a new queue.
 #include "app/features/player/presentation/providers/player_notifier.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/logging/log.h"
 #include "app/features/player/data/repositories/player_repository_impl.h"
+#include "app/features/player/domain/utils/queue_edits.h"
 #include "app/features/player/domain/utils/shuffle_orders.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier_links.h"
@@ -14,12 +15,6 @@
 #include <algorithm>
 
 namespace torvelina::player {
-
-namespace {
-
-using namespace std::chrono_literals;
-
-}  // namespace
 
 PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     : Notifier(PlayerState()),
@@ -43,6 +38,17 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     saved_ = std::make_unique<SavedPlaybackState>(preferences_, *deps_.clock,
                                                   [this] { return state().position(); });
     media_ = std::make_unique<MediaSessionAnnouncer>(deps_.mediaSession);
+    controlLink_ = std::make_unique<ControlLink>(*this);
+    control_ = std::make_unique<PlaybackControl>(PlaybackControlParts{
+        .host = *controlLink_,
+        .engine = engine_,
+        .generation = transportGeneration_,
+        .media = *media_,
+        .pauseTrack = *deps_.pauseTrack,
+        .resumeTrack = *deps_.resumeTrack,
+        .seekToPosition = *deps_.seekToPosition,
+        .shuffleMode = deps_.shuffleMode,
+    });
     crossfadeLink_ = std::make_unique<CrossfadeLink>(*this);
     crossfade_ = std::make_unique<CrossfadeController>(*crossfadeLink_, *crossfadeLink_, *deps_.clock);
     radioLink_ = std::make_unique<RadioLink>(*this);
@@ -213,7 +219,7 @@ PlayerNotifier::QueueLoad PlayerNotifier::orderNewQueue(QList<Track> tracks, int
         tracks = shuffledStartingWith(tracks, initialIndex, shuffleRandom_);
         initialIndex = 0;
     }
-    const int index = tracks.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(tracks.size()) - 1);
+    const int index = clampedQueueIndex(initialIndex, int(tracks.size()));
     QueueLoad load;
     load.tracks = std::move(tracks);
     load.index = index;
@@ -291,7 +297,7 @@ QCoro::Task<> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerState old, std::
     Track& chosen = load.tracks[load.index];
     if (!radio && chosen.durationInSeconds <= 0) {
         const auto engineDuration = engine_.duration();
-        if (engineDuration && *engineDuration >= 1us)
+        if (engineDuration && *engineDuration >= Duration(1))
             chosen = chosen.copyWith(
                 {.durationInSeconds =
                      std::chrono::duration_cast<std::chrono::seconds>(*engineDuration).count()});
@@ -344,160 +350,20 @@ QCoro::Task<> PlayerNotifier::restoreQueueAfterFailedLoad(PlayerState old, QStri
                            .errorMessage = errorWithDetails(L10n::current().errQueueLoad(), failure)}));
 }
 
-QCoro::Task<> PlayerNotifier::resume() {
-    auto alive = keepAlive();
-    if (disposed()) co_return;
-    if (alarm_.active()) {
-        alarm_.deferResume(state().currentTrack().has_value());
-        co_return;
-    }
-    co_await restored();
-    if (disposed()) co_return;
-    if (!state().currentTrack()) {
-        publish({.errorMessage = errorMessageOf(L10n::current().errChooseTrackFirst())});
-        co_return;
-    }
-    try {
-        // A fade that ended without a switch must not leave the next play silent.
-        co_await deps_.resumeTrack->call();
-        if (disposed()) co_return;
-        publish({.isPlaying = true, .errorMessage = kClearError});
-        const Duration duration = state().duration().value_or(Duration(0));
-        if (state().currentTrack()) media_->announceTrack(*state().currentTrack(), duration);
-        if (disposed()) co_return;
-        media_->announcePlayback(true, state().position(), duration, state().playbackSpeed());
-    } catch (...) {
-        const QString text = currentErrorText();
-        if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
-    }
-}
+QCoro::Task<> PlayerNotifier::resume() { return control_->resume(); }
 
-QCoro::Task<> PlayerNotifier::pause(PauseCause cause) {
-    auto alive = keepAlive();
-    if (disposed()) co_return;
-    const auto g = transportGeneration_.invalidate();
-    cancelPlaylistReplacement();
-    if (cause == PauseCause::user) alarm_.userPaused();
-    co_await restored();
-    if (disposed() || !current(g) || !state().currentTrack()) co_return;
-    try {
-        co_await cancelCrossfade();
-        if (disposed() || !current(g)) co_return;
-        if (state().currentTrack() && isStation(*state().currentTrack()))
-            radio_->resetRadioReconnectTracking();
-        invalidateTrackPublication();
-        co_await deps_.pauseTrack->call();
-        if (disposed()) co_return;
-        publish({.isPlaying = false,
-                 .isReconnecting = false,
-                 .radioReconnectAttempt = 0,
-                 .errorMessage = kClearError});
-        media_->announcePlayback(false, state().position(), state().duration().value_or(Duration(0)),
-                                 state().playbackSpeed());
-    } catch (...) {
-        const QString text = currentErrorText();
-        if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
-    }
-}
+QCoro::Task<> PlayerNotifier::pause(PauseCause cause) { return control_->pause(cause); }
 
-QCoro::Task<> PlayerNotifier::togglePlayPause() {
-    auto alive = keepAlive();
-    if (state().isPlaying())
-        co_await pause();
-    else
-        co_await resume();
-}
+QCoro::Task<> PlayerNotifier::togglePlayPause() { return control_->togglePlayPause(); }
+
+QCoro::Task<> PlayerNotifier::next() { return control_->next(); }
+
+QCoro::Task<> PlayerNotifier::previous() { return control_->previous(); }
+
+QCoro::Task<> PlayerNotifier::seekTo(Duration position) { return control_->seekTo(position); }
 
 QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void> alive, bool ringing) {
-    co_await restored();
-    if (disposed()) co_return;
-    try {
-        if (ringing) {
-            if (alarm_.begin(engine_.isPlaying())) co_await pause(PauseCause::alarm);
-        } else if (alarm_.end()) {
-            co_await resume();
-        }
-    } catch (...) {
-        const QString text = currentErrorText();
-        if (!disposed()) publish({.errorMessage = errorWithDetails(L10n::current().errAlarmSound(), text)});
-    }
-}
-
-std::int64_t PlayerNotifier::beginSkip() {
-    manualSkip_ = true;
-    const auto g = transportGeneration_.invalidate();
-    cancelPlaylistReplacement();
-    return g;
-}
-
-QCoro::Task<bool> PlayerNotifier::skipReady(std::int64_t g) {
-    co_await restored();
-    if (!current(g)) co_return false;
-    co_await cancelCrossfade();
-    co_return current(g);
-}
-
-bool PlayerNotifier::tossShuffleActive() const {
-    return state().isShuffleEnabled() && deps_.shuffleMode() == ShuffleMode::toss &&
-           state().playlist().size() >= 2;
-}
-
-QCoro::Task<> PlayerNotifier::next() {
-    auto alive = keepAlive();
-    const auto g = beginSkip();
-    auto ready = skipReady(g);
-    if (!co_await ready) co_return;
-    try {
-        const std::optional<int> random =
-            tossShuffleActive()
-                ? randomOtherIndex(
-                      int(state().playlist().size()), int(state().currentIndex()),
-                      [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(tossRandom_); })
-                : std::nullopt;
-        if (random) {
-            co_await engine_.seekToIndex(*random);
-            if (!current(g)) co_return;
-            co_await engine_.play();
-        } else if (engine_.hasNext()) {
-            co_await engine_.seekToNext();
-            if (!current(g)) co_return;
-            co_await engine_.play();
-        }
-    } catch (...) {
-        const QString text = currentErrorText();
-        publish({.errorMessage = errorWithDetails(L10n::current().errNextTrack(), text)});
-    }
-}
-
-QCoro::Task<> PlayerNotifier::previous() {
-    auto alive = keepAlive();
-    const auto g = beginSkip();
-    auto ready = skipReady(g);
-    if (!co_await ready) co_return;
-    if (state().position() <= 3s) {
-        try {
-            if (engine_.hasPrevious()) {
-                co_await engine_.seekToPrevious();
-                if (!current(g)) co_return;
-                co_await engine_.play();
-            }
-        } catch (...) {
-            const QString text = currentErrorText();
-            publish({.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), text)});
-        }
-        co_return;
-    }
-    co_await engine_.seek(Duration(0));
-}
-
-QCoro::Task<> PlayerNotifier::seekTo(Duration position) {
-    auto alive = keepAlive();
-    co_await restored();
-    if (!state().currentTrack()) co_return;
-    co_await cancelCrossfade();
-    if (state().duration() && position > *state().duration()) position = *state().duration();
-    if (position < Duration(0)) position = Duration(0);
-    co_await deps_.seekToPosition->call(position);
+    co_await control_->handleAlarm(ringing);
 }
 
 void PlayerNotifier::clearError() { publish({.errorMessage = kClearError}); }

@@ -1,9 +1,9 @@
 #pragma once
 // The player controller: the one place every screen asks to play, and the `PlayerState` every
-// screen shows. It owns the queue, drives the audio engine, folds the engine's streams back into
-// its state, and saves and restores the playback state. Operations never throw to screens (the
-// four setters and the restart seeks excepted): they publish their error text in the state.
-// UI thread only.
+// screen shows. It owns the queue, hands play, pause, skip and seek to its playback control, folds
+// the engine's streams back into its state, and saves and restores the playback state. Operations
+// never throw to screens (the four setters and the restart seeks excepted): they publish their
+// error text in the state. UI thread only.
 
 #include "app/core/storage/preferences_store.h"
 #include "app/features/player/domain/entities/player_state.h"
@@ -11,13 +11,14 @@
 #include "app/features/player/domain/entities/transport_operation_generation.h"
 #include "app/features/player/domain/repositories/player_engine.h"
 #include "app/features/player/domain/usecases/player_use_cases.h"
-#include "app/features/player/domain/utils/alarm_interruption.h"
 #include "app/features/player/domain/utils/radio_departure.h"
+#include "app/features/player/domain/utils/track_queue_edits.h"
 #include "app/features/player/domain/utils/unplayable_track_run.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/crossfade_controller.h"
 #include "app/features/player/presentation/providers/hearing_contour_switch.h"
 #include "app/features/player/presentation/providers/media_session_announcer.h"
+#include "app/features/player/presentation/providers/playback_control.h"
 #include "app/features/player/presentation/providers/radio_playback_supervisor.h"
 #include "app/features/player/presentation/providers/saved_playback_state.h"
 #include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
@@ -98,8 +99,7 @@ public:
     QCoro::Task<> setPlaylist(QList<Track> tracks, int initialIndex = 0,
                               std::optional<Duration> prebuffer = {});
     QCoro::Task<> resume();
-    // A pause the alarm asks for is undone when the alarm ends; the user's own pause is not.
-    enum class PauseCause { user, alarm };
+    using PauseCause = player::PauseCause;
     QCoro::Task<> pause(PauseCause cause = PauseCause::user);
     QCoro::Task<> togglePlayPause();
     QCoro::Task<> next();
@@ -152,8 +152,7 @@ private:
         Duration startPosition{0};
         std::optional<Duration> prebuffer;
         const Track& track() const { return tracks[index]; }
-        // A queue of one station is opened as a station.
-        bool radio() const { return tracks.size() == 1 && isStationTrack(tracks[index]); }
+        bool radio() const { return opensAsStation(tracks); }
     };
     // The steps of setPlaylist.
     QueueLoad orderNewQueue(QList<Track> tracks, int initialIndex);
@@ -172,10 +171,6 @@ private:
     int beginPlaylistReplacement();
     void finishPlaylistReplacement(int token);
     void cancelPlaylistReplacement() { activeReplacement_.reset(); }
-    // The first step of next and previous: the skip's generation, then whether it may go on.
-    std::int64_t beginSkip();
-    QCoro::Task<bool> skipReady(std::int64_t g);
-    bool tossShuffleActive() const;
     QCoro::Task<> handleAlarm(std::shared_ptr<void> alive, bool ringing);
 
     // Engine listeners and end of track.
@@ -184,12 +179,23 @@ private:
     void onTransportState(const EngineTransportState& event);
     void onPlaybackError(const QString& error);
     void onIndex(const std::optional<int>& index);
-    QCoro::Task<> acceptIndex(std::shared_ptr<void> alive, int index, Track track, bool stopAfter);
-    QCoro::Task<> skipAfterError(std::shared_ptr<void> alive, bool skip);
+    // What follows a track change: playing on, or stopping at the start of the new track.
+    enum class AfterTrackChange { playOn, stopAtStart };
+    QCoro::Task<> acceptIndex(std::shared_ptr<void> alive, Track track, AfterTrackChange after);
+    // After a track failed to open: on to the next one, or stay paused on it.
+    enum class AfterUnplayable { skipToNext, stayPaused };
+    QCoro::Task<> skipAfterError(std::shared_ptr<void> alive, AfterUnplayable after);
     QCoro::Task<> onTrackCompleted();
 
     // Queue edits.
-    QCoro::Task<> setWindowsShuffleMode(bool on);
+    QCoro::Task<> setWindowsShuffleMode(ShuffleSwitch to);
+    QCoro::Task<> loadShortenedQueue(QList<Track> queue, int index, Duration start, PlayerState before);
+    std::optional<QString> currentTrackId() const {
+        return state().currentTrack() ? std::optional(state().currentTrack()->id) : std::nullopt;
+    }
+    // New artwork is published whenever the caller asks, or only when a track shows it.
+    enum class ArtworkPublication { whenChanged, always };
+    void applyArtwork(const ArtworkOf& artworkOf, ArtworkPublication publication);
 
     // Saved playback state.
     QCoro::Task<> restorePlaybackState(std::shared_ptr<void> alive);
@@ -204,6 +210,7 @@ private:
     // What the station supervision and the crossfade see of the player.
     class RadioLink;
     class CrossfadeLink;
+    class ControlLink;
     static std::optional<SupervisedTrack> supervisedTrack(const std::optional<Track>& track);
 
     PlayerNotifierDependencies deps_;
@@ -221,17 +228,16 @@ private:
     std::optional<int> activeReplacement_;
     std::int64_t trackPublication_ = 0;
     SerialChain publicationChain_;
-    bool manualSkip_ = false;
     UnplayableTrackRun unplayableRun_;
-    AlarmInterruption alarm_;
     SerialChain alarmChain_;
-    std::mt19937 tossRandom_{std::random_device{}()};
     std::mt19937 shuffleRandom_{std::random_device{}()};
     RadioDeparture radioDeparture_;
     std::optional<QString> lastPositionTrackId_;
     Duration lastPosition_{0};
     std::unique_ptr<SavedPlaybackState> saved_;
     std::unique_ptr<MediaSessionAnnouncer> media_;
+    std::unique_ptr<ControlLink> controlLink_;
+    std::unique_ptr<PlaybackControl> control_;
 
     std::unique_ptr<CrossfadeLink> crossfadeLink_;
     std::unique_ptr<CrossfadeController> crossfade_;

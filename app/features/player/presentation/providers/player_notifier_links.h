@@ -1,6 +1,6 @@
 #pragma once
-// What the station supervision and the crossfade see of the player notifier: its published
-// state and its engine. Private to the notifier's sources.
+// What the station supervision, the crossfade and the playback control see of the player
+// notifier: its published state and its engine. Private to the notifier's sources.
 
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
@@ -78,6 +78,24 @@ public:
     void publishError(const QString& message) override {
         player_.publish({.errorMessage = errorMessageOf(message)});
     }
+
+private:
+    PlayerNotifier& player_;
+};
+
+class PlayerNotifier::ControlLink final : public PlaybackControlHost {
+public:
+    explicit ControlLink(PlayerNotifier& player) : player_(player) {}
+
+    const PlayerState& playerState() const override { return player_.state(); }
+    void publishChanges(const PlayerState::Changes& changes) override { player_.publish(changes); }
+    bool playerDisposed() const override { return player_.disposed(); }
+    std::shared_ptr<void> holdPlayer() override { return player_.keepAlive(); }
+    QCoro::Task<> playerRestored() override { return player_.restored(); }
+    QCoro::Task<> cancelCrossfade() override { return player_.cancelCrossfade(); }
+    void abandonPlaylistReplacement() override { player_.cancelPlaylistReplacement(); }
+    void abandonTrackPublication() override { player_.invalidateTrackPublication(); }
+    void resetRadioReconnectTracking() override { player_.radio_->resetRadioReconnectTracking(); }
 
 private:
     PlayerNotifier& player_;

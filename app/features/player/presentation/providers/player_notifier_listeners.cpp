@@ -1,6 +1,7 @@
 // The engine's streams folded into the state, and what happens at the end of a track.
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
+#include "app/features/player/domain/utils/transport_choices.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
@@ -61,13 +62,16 @@ void PlayerNotifier::onTransportState(const EngineTransportState& event) {
 void PlayerNotifier::onPlaybackError(const QString&) {
     const auto& track = state().currentTrack();
     if (!track || isStation(*track)) return;
-    const bool skip = unplayableRun_.failed(engine_.hasNext(), state().playlist().size());
+    const AfterUnplayable after = unplayableRun_.failed(engine_.hasNext(), state().playlist().size())
+                                      ? AfterUnplayable::skipToNext
+                                      : AfterUnplayable::stayPaused;
     publish({.errorMessage = errorMessageOf(L10n::current().trackOpenFailed())});
-    startDetached(skipAfterError(keepAlive(), skip), "skipping an unplayable track");
+    startDetached(skipAfterError(keepAlive(), after), "skipping an unplayable track");
 }
 
-QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive, bool skip) {
-    if (skip) {
+QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive,
+                                             AfterUnplayable after) {
+    if (after == AfterUnplayable::skipToNext) {
         try {
             co_await next();
         } catch (...) {
@@ -90,18 +94,19 @@ void PlayerNotifier::onIndex(const std::optional<int>& index) {
     const Track track = state().playlist()[*index];
     if (*index == state().currentIndex() && state().currentTrack() && state().currentTrack()->id == track.id)
         return;
-    const bool stopAfter = deps_.stopAfterCurrent() && !manualSkip_;
-    manualSkip_ = false;
+    const bool manualSkip = control_->takeManualSkip();
+    const AfterTrackChange after =
+        deps_.stopAfterCurrent() && !manualSkip ? AfterTrackChange::stopAtStart : AfterTrackChange::playOn;
     publish({.currentIndex = *index});
     saved_->saveTrackSwitch(*index, state().playlist());
-    startDetached(acceptIndex(keepAlive(), *index, track, stopAfter), "track change");
+    startDetached(acceptIndex(keepAlive(), track, after), "track change");
 }
 
-QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive, int, Track track,
-                                          bool stopAfter) {
+QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive, Track track,
+                                          AfterTrackChange after) {
     auto publication = publishPlayingTrack(track);
     co_await publication;
-    if (!stopAfter || disposed()) co_return;
+    if (after == AfterTrackChange::playOn || disposed()) co_return;
     deps_.setStopAfterCurrent(false);
     co_await pause();
     co_await seekTo(Duration(0));
@@ -109,26 +114,32 @@ QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void>
 
 QCoro::Task<> PlayerNotifier::onTrackCompleted() {
     auto alive = keepAlive();
-    if (crossfade_->crossfading()) co_return;
-    if (engine_.isPlaylistLoaded()) co_return;  // the media player's own queue handling moves on
     const auto& track = state().currentTrack();
-    if (track && isStation(*track)) {
-        radio_->onStationCompleted();
-        co_return;
+    switch (chooseTrackEndStep({.crossfading = crossfade_->crossfading(),
+                                // the media player's own queue handling moves on by itself
+                                .engineAdvancesItself = engine_.isPlaylistLoaded(),
+                                .station = track && isStation(*track),
+                                .stopAfterCurrent = deps_.stopAfterCurrent(),
+                                .loopMode = state().loopMode()})) {
+        case TrackEndStep::nothing:
+            break;
+        case TrackEndStep::stationEnded:
+            radio_->onStationCompleted();
+            break;
+        case TrackEndStep::advanceStopped:
+            deps_.setStopAfterCurrent(false);
+            co_await next();
+            co_await pause();
+            co_await seekTo(Duration(0));
+            break;
+        case TrackEndStep::repeatTrack:
+            co_await seekTo(Duration(0));
+            co_await resume();
+            break;
+        case TrackEndStep::advance:
+            co_await next();
+            break;
     }
-    if (deps_.stopAfterCurrent()) {
-        deps_.setStopAfterCurrent(false);
-        co_await next();
-        co_await pause();
-        co_await seekTo(Duration(0));
-        co_return;
-    }
-    if (state().loopMode() == PlayerLoopMode::one) {
-        co_await seekTo(Duration(0));
-        co_await resume();
-        co_return;
-    }
-    co_await next();
 }
 
 }  // namespace torvelina::player

@@ -1,8 +1,7 @@
 // Queue edits, shuffle, loop, artwork and the sound settings.
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/player/domain/utils/queue_edits.h"
-#include "app/features/player/domain/utils/shuffle_orders.h"
+#include "app/features/player/domain/utils/track_queue_edits.h"
 #include "app/features/player/presentation/providers/player_error_text.h"
 #include "app/features/player/presentation/providers/player_notifier.h"
 
@@ -13,18 +12,7 @@ namespace torvelina::player {
 QCoro::Task<> PlayerNotifier::toggleLoop() {
     auto alive = keepAlive();
     co_await restored();
-    PlayerLoopMode next = PlayerLoopMode::off;
-    switch (engine_.loopMode()) {
-        case PlayerLoopMode::off:
-            next = PlayerLoopMode::one;
-            break;
-        case PlayerLoopMode::one:
-            next = PlayerLoopMode::all;
-            break;
-        case PlayerLoopMode::all:
-            next = PlayerLoopMode::off;
-            break;
-    }
+    const PlayerLoopMode next = nextLoopMode(engine_.loopMode());
     co_await engine_.setLoopMode(next);
     publish({.isLoopEnabled = next != PlayerLoopMode::off, .loopMode = next});
     preferences_.setString(prefs::playerLoopMode.key(), playerLoopModeName(next));
@@ -35,7 +23,7 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
     co_await restored();
     const bool on = !state().isShuffleEnabled();
     try {
-        co_await setWindowsShuffleMode(on);
+        co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
         publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
         co_await savePlaybackState();
     } catch (...) {
@@ -44,38 +32,24 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
     }
 }
 
-QCoro::Task<> PlayerNotifier::setWindowsShuffleMode(bool on) {
+QCoro::Task<> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to) {
     const QList<Track> queue = state().playlist();
     if (!state().currentTrack() || queue.size() < 2) co_return;
-    const int length = int(queue.size());
-    const int c = std::clamp(int(state().currentIndex()), 0, length - 1);
-    QList<int> order;
-    if (on) {
-        unshuffledOrder_ = queue;
-        order = buildStableFutureShuffleOrder(c, length, [this](int n) {
-            return std::uniform_int_distribution<int>(0, n - 1)(shuffleRandom_);
-        });
-    } else {
-        order = buildStableFutureRestoreOrder(
-            queue, c, [](const Track& track) { return track.id; }, unshuffledOrder_.value_or(queue));
-    }
-    QList<Track> reordered;
-    reordered.reserve(length);
-    for (int k = 0; k < length; ++k) reordered.push_back(queue[order[k]]);
-
-    bool identity = true;
-    for (int k = 0; k < length; ++k) identity = identity && order[k] == k;
+    if (to == ShuffleSwitch::on) unshuffledOrder_ = queue;
+    const ShuffleReorder reorder = reorderForShuffle(
+        queue, int(state().currentIndex()), to, unshuffledOrder_.value_or(queue),
+        [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(shuffleRandom_); });
     const int t = beginPlaylistReplacement();
     try {
-        if (!identity) {
-            auto reorder = engine_.reorderPlaylist(order);
-            co_await reorder;
+        if (reorder.changesOrder()) {
+            auto reorderEngine = engine_.reorderPlaylist(reorder.order);
+            co_await reorderEngine;
         }
     } catch (...) {
         finishPlaylistReplacement(t);
         throw;
     }
-    publish({.playlist = reordered, .currentIndex = c, .errorMessage = kClearError});
+    publish({.playlist = reorder.queue, .currentIndex = reorder.currentIndex, .errorMessage = kClearError});
     finishPlaylistReplacement(t);
 }
 
@@ -102,18 +76,8 @@ QCoro::Task<> PlayerNotifier::insertNext(Track track) {
         const int i = int(state().currentIndex()) + 1;
         auto insert = engine_.insertPlaylistItem(i, toAudioItem(track));
         co_await insert;
-        QList<Track> queue = state().playlist();
-        queue.insert(std::clamp(i, 0, int(queue.size())), track);
-        publish({.playlist = queue});
-        if (unshuffledOrder_) {
-            int at = 0;
-            if (const auto& currentTrack = state().currentTrack()) {
-                const auto found = std::find_if(unshuffledOrder_->begin(), unshuffledOrder_->end(),
-                                                [&](const Track& t) { return t.id == currentTrack->id; });
-                if (found != unshuffledOrder_->end()) at = int(found - unshuffledOrder_->begin()) + 1;
-            }
-            unshuffledOrder_->insert(std::clamp(at, 0, int(unshuffledOrder_->size())), track);
-        }
+        publish({.playlist = withTrackAt(state().playlist(), i, track)});
+        if (unshuffledOrder_) unshuffledOrder_ = withTrackAfter(*unshuffledOrder_, currentTrackId(), track);
         co_await savePlaybackState();
     } catch (...) {
         publish({.errorMessage = errorWithDetails(L10n::current().errPlayNext(), currentErrorText())});
@@ -124,44 +88,20 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
     auto alive = keepAlive();
     co_await restored();
     co_await cancelCrossfade();
-    const QList<Track> present = state().playlist();
-    const auto found =
-        std::find_if(present.begin(), present.end(), [&](const Track& t) { return t.id == trackId; });
-    if (found == present.end()) co_return;
-    const int a = int(found - present.begin());
-    QList<Track> queue = present;
-    queue.removeAt(a);
+    const std::optional<QueueRemoval> removal =
+        removeTrack(state().playlist(), trackId, int(state().currentIndex()), currentTrackId());
+    if (!removal) co_return;
     if (unshuffledOrder_) unshuffledOrder_->removeIf([&](const Track& t) { return t.id == trackId; });
-    if (queue.isEmpty()) {
+    if (removal->queue.isEmpty()) {
         auto empty = setPlaylist({});
         co_await empty;
         co_return;
     }
-    const bool removedCurrent = state().currentTrack() && state().currentTrack()->id == trackId;
-    const int i = currentIndexAfterRemoval(int(state().currentIndex()), a, removedCurrent, int(queue.size()));
-    const Duration start = removedCurrent ? Duration(0) : state().position();
-    const bool wasPlaying = state().isPlaying();
-
+    const Duration start = removal->removedCurrent ? Duration(0) : state().position();
     invalidateTrackPublication();
     const int t = beginPlaylistReplacement();
     try {
-        auto load = engine_.loadPlaylistWithMetadata(audioItems(queue), i, start);
-        co_await load;
-        co_await engine_.setShuffleMode();
-        if (wasPlaying) co_await engine_.play();
-        const Duration duration = std::chrono::seconds(queue[i].durationInSeconds);
-        publish({.currentTrack = queue[i],
-                 .isPlaying = wasPlaying,
-                 .position = start,
-                 .duration = std::optional<Duration>(duration),
-                 .playlist = queue,
-                 .currentIndex = i,
-                 .bufferedPosition = Duration(0),
-                 .isLoading = false,
-                 .errorMessage = kClearError});
-        media_->announceTrack(queue[i], duration);
-        media_->announcePlayback(wasPlaying, start, duration, state().playbackSpeed());
-        co_await savePlaybackState();
+        co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
     } catch (...) {
         publish(
             {.isLoading = false,
@@ -170,45 +110,58 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
     finishPlaylistReplacement(t);
 }
 
+// The queue without the removed track goes to the engine where it was, playing when it played.
+QCoro::Task<> PlayerNotifier::loadShortenedQueue(QList<Track> queue, int index, Duration start,
+                                                 PlayerState before) {
+    auto load = engine_.loadPlaylistWithMetadata(audioItems(queue), index, start);
+    co_await load;
+    co_await engine_.setShuffleMode();
+    const bool playing = before.isPlaying();
+    if (playing) co_await engine_.play();
+    const Duration duration = std::chrono::seconds(queue[index].durationInSeconds);
+    publish({.currentTrack = queue[index],
+             .isPlaying = playing,
+             .position = start,
+             .duration = std::optional<Duration>(duration),
+             .playlist = queue,
+             .currentIndex = index,
+             .bufferedPosition = Duration(0),
+             .isLoading = false,
+             .errorMessage = kClearError});
+    media_->announceTrack(queue[index], duration);
+    media_->announcePlayback(playing, start, duration, state().playbackSpeed());
+    co_await savePlaybackState();
+}
+
 void PlayerNotifier::updateAlbumArtwork(const QString& artworkPath, const QSet<QString>& trackIds) {
     if (trackIds.isEmpty() || artworkPath.isEmpty()) return;
-    auto replace = [&](const Track& track, bool& changed) {
-        if (!trackIds.contains(track.id) || track.albumArtPath == artworkPath) return track;
-        changed = true;
-        return track.copyWith({.albumArtPath = artworkPath});
-    };
-    bool queueChanged = false;
-    QList<Track> queue;
-    for (const Track& track : state().playlist()) queue.push_back(replace(track, queueChanged));
-    bool currentChanged = false;
-    std::optional<Track> currentTrack = state().currentTrack();
-    if (currentTrack) currentTrack = replace(*currentTrack, currentChanged);
-    if (!queueChanged && !currentChanged) return;
-    publish({.currentTrack = currentTrack, .playlist = queue});
-    if (unshuffledOrder_) {
-        bool ignored = false;
-        for (Track& track : *unshuffledOrder_) track = replace(track, ignored);
-    }
-    if (currentChanged) media_->announceTrack(*currentTrack, state().duration().value_or(Duration(0)));
+    applyArtwork(
+        [&](const QString& id) { return trackIds.contains(id) ? std::optional(artworkPath) : std::nullopt; },
+        ArtworkPublication::whenChanged);
 }
 
 void PlayerNotifier::refreshArtwork(const QMap<QString, QString>& artworkByTrackId) {
     if (artworkByTrackId.isEmpty()) return;
-    auto replace = [&](const Track& track, bool& changed) {
-        const auto found = artworkByTrackId.constFind(track.id);
-        if (found == artworkByTrackId.constEnd() || track.albumArtPath == *found) return track;
-        changed = true;
-        return track.copyWith({.albumArtPath = *found});
-    };
-    bool ignored = false;
-    QList<Track> queue;
-    for (const Track& track : state().playlist()) queue.push_back(replace(track, ignored));
-    bool currentChanged = false;
+    applyArtwork(
+        [&](const QString& id) {
+            const auto found = artworkByTrackId.constFind(id);
+            return found == artworkByTrackId.constEnd() ? std::nullopt : std::optional(*found);
+        },
+        ArtworkPublication::always);
+}
+
+void PlayerNotifier::applyArtwork(const ArtworkOf& artworkOf, ArtworkPublication publication) {
+    const ArtworkUpdate queue = withArtwork(state().playlist(), artworkOf);
     std::optional<Track> currentTrack = state().currentTrack();
-    if (currentTrack) currentTrack = replace(*currentTrack, currentChanged);
-    publish({.currentTrack = currentTrack, .playlist = queue});
-    if (unshuffledOrder_)
-        for (Track& track : *unshuffledOrder_) track = replace(track, ignored);
+    bool currentChanged = false;
+    if (currentTrack) {
+        const ArtworkUpdate current = withArtwork({*currentTrack}, artworkOf);
+        currentTrack = current.tracks.front();
+        currentChanged = current.changed;
+    }
+    if (publication == ArtworkPublication::whenChanged && !queue.changed && !currentChanged) return;
+    publish({.currentTrack = currentTrack, .playlist = queue.tracks});
+    if (unshuffledOrder_) unshuffledOrder_ = withArtwork(*unshuffledOrder_, artworkOf).tracks;
     if (currentChanged) media_->announceTrack(*currentTrack, state().duration().value_or(Duration(0)));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// How shuffle picks: deck keeps one shuffled order of the queue, toss picks a random other track
-// at each step. Stored by name at once on change.
+// The shuffle mode the user chose, stored by name at once on change.
 
 #include "app/core/storage/preferences_store.h"
+#include "app/features/player/domain/entities/shuffle_mode.h"
 #include "platform/state/notifier.h"
 
 #include <QString>
@@ -10,8 +10,6 @@
 #include <memory>
 
 namespace torvelina::player {
-
-enum class ShuffleMode { deck, toss };
 
 QString shuffleModeName(ShuffleMode mode);
 

@@ -1,5 +1,6 @@
 #include "app/features/windows/presentation/providers/windows_fullscreen_controller.h"
 
+#include "app/core/logging/ignored_failure.h"
 #include "app/features/windows/presentation/next_rendered_frame.h"
 #include "platform/state/async_tasks.h"
 
@@ -129,12 +130,16 @@ QCoro::Task<> WindowsFullscreenController::transition(std::shared_ptr<WindowsFul
             co_await commit;
             closed = true;
         } catch (...) {
+            logIgnoredFailure(QStringLiteral("Fullscreen: rolling back a failed transition"),
+                              QStringLiteral("the transition is aborted instead"));
         }
         if (!closed) {
             try {
                 auto abort = service->abortFullscreenTransition();
                 co_await abort;
             } catch (...) {
+                logIgnoredFailure(QStringLiteral("Fullscreen: aborting a failed transition"),
+                                  QStringLiteral("the window keeps the mode it really shows"));
             }
         }
     }

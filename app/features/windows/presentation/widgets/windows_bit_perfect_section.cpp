@@ -41,11 +41,13 @@ QString statusGlyph(OutputStatusLine::Icon icon) {
 }
 
 // What the status line shows of the engine's state: the engine's state changes on every poll
-// while it plays, the line only when one of these does.
-std::tuple<bool, QString, std::optional<QString>> shownEngineState(const WindowsEqState& eq) {
+// while it plays, the line only when one of these does. The facts its summary is worded from,
+// not the wording itself: the comparison runs on every poll.
+std::tuple<bool, bool, qint64, int, std::optional<QString>> shownEngineState(const WindowsEqState& eq) {
     const WindowsNativeState& engine = eq.dynamicAudioState();
-    if (!engine) return {false, QString(), std::nullopt};
-    return {engine->exclusiveActive, engine->outputSummary(), engine->bitPerfectNote};
+    if (!engine) return {false, false, 0, 0, std::nullopt};
+    return {true, engine->exclusiveActive, engine->sampleRateHz,
+            engine->exclusiveActive ? engine->outputBits : 0, engine->bitPerfectNote};
 }
 
 QColor statusColour(OutputStatusLine::Tone tone, const PlayerSkin& skin) {

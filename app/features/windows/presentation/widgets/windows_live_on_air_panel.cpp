@@ -75,6 +75,10 @@ radio::LiveIntakeSnapshot windowsLiveIntakeSnapshot(const native_audio::WindowsD
     return snapshot;
 }
 
+WindowsLiveOnAirFacts windowsLiveOnAirFacts(const native_audio::WindowsDynamicAudioState& engine) {
+    return {engine.liveState, engine.liveError, engine.liveStallCount, windowsLiveIntakeSnapshot(engine)};
+}
+
 WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("windows-live-on-air"));
     auto* column = new QVBoxLayout(this);
@@ -110,25 +114,26 @@ WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) 
 }
 
 void WindowsLiveOnAirPanel::present(const native_audio::WindowsDynamicAudioState& engine) {
-    if (engine == engine_) return;
-    engine_ = engine;
+    WindowsLiveOnAirFacts shown = windowsLiveOnAirFacts(engine);
+    if (shown == shown_) return;
+    shown_ = std::move(shown);
     refresh();
 }
 
 void WindowsLiveOnAirPanel::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
-    const bool failed = engine_.liveState == WindowsLiveState::failed;
-    state_->setText(windowsLiveStateLabel(t, engine_.liveState));
+    const bool failed = shown_.state == WindowsLiveState::failed;
+    state_->setText(windowsLiveStateLabel(t, shown_.state));
     state_->setStyleSheet(colourRule(failed ? style::kDimGrey : style::kLightGrey));
     // An error the engine gave, at most three lines of it.
-    const QString error = engine_.liveError.value_or(QString()).trimmed();
+    const QString error = shown_.error.value_or(QString()).trimmed();
     error_->setVisible(failed && !error.isEmpty());
     error_->setMaximumHeight(3 * error_->fontMetrics().lineSpacing());
     error_->setText(error);
-    gauge_->setBuffered(engine_.liveBuffered);
-    intake_->setSnapshot(windowsLiveIntakeSnapshot(engine_));
-    stalls_->setVisible(engine_.liveStallCount > 0);
-    stalls_->setText(t.wStalls(int(engine_.liveStallCount)));
+    gauge_->setBuffered(shown_.intake.buffered);
+    intake_->setSnapshot(shown_.intake);
+    stalls_->setVisible(shown_.stallCount > 0);
+    stalls_->setText(t.wStalls(int(shown_.stallCount)));
 }
 
 bool WindowsLiveOnAirPanel::event(QEvent* event) {

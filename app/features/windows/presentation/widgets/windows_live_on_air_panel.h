@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace torvelina {
@@ -23,6 +25,16 @@ QString windowsLiveStateLabel(const AppLocalizations& texts, native_audio::Windo
 // The intake figures of the engine's live stream.
 radio::LiveIntakeSnapshot windowsLiveIntakeSnapshot(const native_audio::WindowsDynamicAudioState& engine);
 
+// What the panel shows of the engine's report, which changes with every poll while it plays.
+struct WindowsLiveOnAirFacts {
+    native_audio::WindowsLiveState state = native_audio::WindowsLiveState::off;
+    std::optional<QString> error;
+    qint64 stallCount = 0;
+    radio::LiveIntakeSnapshot intake;  // the reserve too
+    bool operator==(const WindowsLiveOnAirFacts&) const = default;
+};
+WindowsLiveOnAirFacts windowsLiveOnAirFacts(const native_audio::WindowsDynamicAudioState& engine);
+
 class WindowsLiveOnAirPanel : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +48,7 @@ protected:
 private:
     void refresh();
 
-    native_audio::WindowsDynamicAudioState engine_;
+    WindowsLiveOnAirFacts shown_ = windowsLiveOnAirFacts({});
     QLabel* title_;
     QLabel* state_;
     QLabel* error_;
