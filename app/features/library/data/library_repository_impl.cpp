@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <map>
-#include <stdexcept>
 
 namespace torvelina::library {
 
@@ -26,14 +25,14 @@ QList<Track> LibraryRepositoryImpl::getAllTracks() const {
     return tracks;
 }
 
-QCoro::Task<QList<Track>> LibraryRepositoryImpl::scanMusic(ScanPass pass, PartialTracks onPartial,
-                                                           AbandonCheck abandoned) {
+QCoro::Task<Result<QList<Track>>> LibraryRepositoryImpl::scanMusic(ScanPass pass, PartialTracks onPartial,
+                                                                   AbandonCheck abandoned) {
     // What is stored spares measurements, and stays for sources that cannot be reached.
     QList<Track> stored = getAllTracks();
     auto scanning = scanner_->scanTracks(std::move(stored), pass, std::move(onPartial), abandoned);
-    QList<Track> found = co_await scanning;
+    TORVELINA_CO_TRY_ASSIGN(QList<Track> found, co_await scanning);
     if (abandoned && abandoned()) co_return found;  // a newer scan stores its own result
-    if (auto saved = saveTracks(found); !saved) throw std::runtime_error(saved.errorMessage());
+    TORVELINA_CO_TRY(saveTracks(found));
     co_return found;
 }
 

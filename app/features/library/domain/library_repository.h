@@ -19,9 +19,9 @@ public:
     // Every stored track, ids ascending by UTF-16 code units.
     virtual QList<player::Track> getAllTracks() const = 0;
     // Scans the sources, stores the result as the whole content of the store and gives the tracks
-    // found. Throws when the scan or the store fails.
-    virtual QCoro::Task<QList<player::Track>> scanMusic(ScanPass pass, PartialTracks onPartial,
-                                                        AbandonCheck abandoned) = 0;
+    // found, or why the scan or the store failed.
+    virtual QCoro::Task<Result<QList<player::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
+                                                                AbandonCheck abandoned) = 0;
     // The store holds exactly these tracks afterwards (one per file and CUE start).
     virtual Result<void> saveTracks(const QList<player::Track>& tracks) = 0;
     // Stored tracks whose title, artist or album contains the query, ignoring letter case.

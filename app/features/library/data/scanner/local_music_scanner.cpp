@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace torvelina::library {
 namespace {
@@ -191,11 +190,10 @@ QStringList LocalMusicScanner::desktopRoots() const {
     return roots;
 }
 
-const ArtworkFolder& LocalMusicScanner::artworkFolder() {
+Result<ArtworkFolder> LocalMusicScanner::artworkFolder() {
     if (!artworkFolder_) {
-        auto resolved = resolveArtworkFolder(environment_.supportDirectory, environment_.temporaryDirectory);
-        if (!resolved) throw std::runtime_error(resolved.errorMessage());
-        artworkFolder_ = std::move(resolved.value());
+        TORVELINA_TRY_ASSIGN(artworkFolder_, resolveArtworkFolder(environment_.supportDirectory,
+                                                                  environment_.temporaryDirectory));
     }
     return *artworkFolder_;
 }
@@ -255,8 +253,9 @@ QCoro::Task<QList<Track>> LocalMusicScanner::buildBatchTracks(
     co_return built;
 }
 
-QCoro::Task<QList<Track>> LocalMusicScanner::scanTracks(QList<Track> stored, ScanPass pass,
-                                                        PartialTracks onPartial, AbandonCheck abandoned) {
+QCoro::Task<Result<QList<Track>>> LocalMusicScanner::scanTracks(QList<Track> stored, ScanPass pass,
+                                                                PartialTracks onPartial,
+                                                                AbandonCheck abandoned) {
     // This scan's sources: later changes of the scanner start scans of their own.
     const QStringList singleFiles = files_;
     const QStringList roots = desktopRoots();
@@ -274,7 +273,7 @@ QCoro::Task<QList<Track>> LocalMusicScanner::scanTracks(QList<Track> stored, Sca
                      warning.section(QStringLiteral(": "), 1));
     }
 
-    const ArtworkFolder artwork = artworkFolder();
+    TORVELINA_CO_TRY_ASSIGN(const ArtworkFolder artwork, artworkFolder());
     DurationCache durations =
         DurationCache::load(joinPath(artwork.path, QLatin1String(DurationCache::kFileName)));
     QHash<QString, std::int64_t> knownDurations;
@@ -361,20 +360,22 @@ QCoro::Task<QList<Track>> LocalMusicScanner::scanTracks(QList<Track> stored, Sca
 }
 
 QCoro::Task<std::optional<QString>> LocalMusicScanner::desktopLibraryFingerprint() {
-    try {
-        const QString artworkDir = artworkFolder().path;
-        FingerprintInput input{files_, desktopRoots(), !folders_.isEmpty() || sourcesConfigured_};
-        const bool anySource = !input.files.isEmpty() || !input.roots.isEmpty();
-        auto job = [input] { return desktopFingerprintJob(input); };
-        auto fingerprinting = runInBackground(std::move(job));
-        const std::optional<QString> counted = co_await fingerprinting;
-        if (!counted) co_return std::nullopt;
-        if (anySource && counted->startsWith(QLatin1String("0:"))) co_return std::nullopt;
-        co_return QStringLiteral("v2:") + artworkDir + QLatin1Char(':') + *counted;
-    } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("Library fingerprint failed"), QString::fromUtf8(e.what()));
+    const Result<ArtworkFolder> artwork = artworkFolder();
+    if (!artwork) {
+        // Without a fingerprint the start-up scan simply runs.
+        Log::warning(QStringLiteral("Library fingerprint failed"),
+                     QString::fromStdString(artwork.errorMessage()));
         co_return std::nullopt;
     }
+    const QString artworkDir = artwork.value().path;
+    FingerprintInput input{files_, desktopRoots(), !folders_.isEmpty() || sourcesConfigured_};
+    const bool anySource = !input.files.isEmpty() || !input.roots.isEmpty();
+    auto job = [input] { return desktopFingerprintJob(input); };
+    auto fingerprinting = runInBackground(std::move(job));
+    const std::optional<QString> counted = co_await fingerprinting;
+    if (!counted) co_return std::nullopt;
+    if (anySource && counted->startsWith(QLatin1String("0:"))) co_return std::nullopt;
+    co_return QStringLiteral("v2:") + artworkDir + QLatin1Char(':') + *counted;
 }
 
 }  // namespace torvelina::library

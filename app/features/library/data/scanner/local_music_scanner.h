@@ -13,6 +13,7 @@
 #include "app/features/library/data/tags/desktop_metadata_batch.h"
 #include "app/features/library/domain/track_names.h"
 #include "app/features/player/domain/entities/track.h"
+#include "platform/base/result.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -67,14 +68,15 @@ public:
     // every batch but the last (hidden files left out, CUE sheets not yet expanded). Fails when
     // the artwork folder cannot be made. An abandoned scan stops after its running batch and
     // gives an empty list.
-    QCoro::Task<QList<player::Track>> scanTracks(QList<player::Track> stored, ScanPass pass,
-                                                 PartialTracks onPartial = {}, AbandonCheck abandoned = {});
+    QCoro::Task<Result<QList<player::Track>>> scanTracks(QList<player::Track> stored, ScanPass pass,
+                                                         PartialTracks onPartial = {},
+                                                         AbandonCheck abandoned = {});
 
     // "v2:<artwork folder>:<count>:<bytes>:<newest ms>", or nothing when it could not be taken.
     QCoro::Task<std::optional<QString>> desktopLibraryFingerprint();
 
-    // Found on first use and kept; throws std::runtime_error when it cannot be created.
-    const ArtworkFolder& artworkFolder();
+    // Found on first use and kept; fails with the reason when it cannot be created.
+    Result<ArtworkFolder> artworkFolder();
 
 private:
     QCoro::Task<QList<player::Track>> buildBatchTracks(const QStringList& paths, MetadataBatchResult& batch,

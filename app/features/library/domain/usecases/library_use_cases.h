@@ -10,8 +10,9 @@ namespace torvelina::library {
 class ScanMusic {
 public:
     explicit ScanMusic(std::shared_ptr<LibraryRepository> repository) : repository_(std::move(repository)) {}
-    QCoro::Task<QList<player::Track>> call(ScanPass pass = ScanPass::full, PartialTracks onPartial = {},
-                                           AbandonCheck abandoned = {}) const {
+    QCoro::Task<Result<QList<player::Track>>> call(ScanPass pass = ScanPass::full,
+                                                   PartialTracks onPartial = {},
+                                                   AbandonCheck abandoned = {}) const {
         return repository_->scanMusic(pass, std::move(onPartial), std::move(abandoned));
     }
 

@@ -10,8 +10,6 @@
 
 #include <QFileInfo>
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
 
 namespace torvelina::library {
@@ -21,13 +19,14 @@ using player::Track;
 namespace {
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString errorText(const Error& e) { return QString::fromStdString(e.message); }
 
-QCoro::Task<> storeFingerprint(std::shared_ptr<PreferencesStore> preferences,
-                               std::optional<QString> fingerprint) {
+QCoro::Task<Result<void>> storeFingerprint(std::shared_ptr<PreferencesStore> preferences,
+                                           std::optional<QString> fingerprint) {
     if (fingerprint && !preferences->setString(prefs::libraryFingerprint.key(), *fingerprint)) {
-        throw std::runtime_error("the library fingerprint could not be stored");
+        co_return Result<void>::failure("the library fingerprint could not be stored");
     }
-    co_return;
+    co_return Result<void>::success();
 }
 
 QSet<QString> idsOf(const QList<Track>& tracks) {
@@ -314,22 +313,20 @@ QCoro::Task<> LibraryNotifier::cascadeRemoveTrackIds(QSet<QString> ids) {
 QCoro::Task<> LibraryNotifier::removeFromPlaylists(QSet<QString> ids) {
     auto alive = keepAlive();
     if (!deps_.playlists || ids.isEmpty()) co_return;
-    try {
-        auto reading = deps_.playlists->getAllPlaylists();
-        const QList<player::Playlist> playlists = co_await reading;
-        for (player::Playlist playlist : playlists) {
-            const bool holds = std::any_of(playlist.trackIds.cbegin(), playlist.trackIds.cend(),
-                                           [&](const QString& id) { return ids.contains(id); });
-            if (!holds) continue;
-            for (const QString& id : ids) playlist = playlist.removeTrack(id);
-            auto updating = deps_.playlists->updatePlaylist(playlist);
-            if (const Result<void> updated = co_await updating; !updated)
-                throw std::runtime_error(updated.errorMessage());
+    auto reading = deps_.playlists->getAllPlaylists();
+    const QList<player::Playlist> playlists = co_await reading;
+    for (player::Playlist playlist : playlists) {
+        const bool holds = std::any_of(playlist.trackIds.cbegin(), playlist.trackIds.cend(),
+                                       [&](const QString& id) { return ids.contains(id); });
+        if (!holds) continue;
+        for (const QString& id : ids) playlist = playlist.removeTrack(id);
+        auto updating = deps_.playlists->updatePlaylist(playlist);
+        if (const Result<void> updated = co_await updating; !updated) {
+            // The favourites are clean already; a playlist left as it was shows a missing track.
+            Log::warning(QStringLiteral("Playlists could not be cleaned of removed tracks"),
+                         errorText(updated.error()));
+            co_return;
         }
-    } catch (const std::exception& e) {
-        // The favourites are clean already; a playlist left as it was shows a missing track.
-        Log::warning(QStringLiteral("Playlists could not be cleaned of removed tracks"), errorText(e));
-        co_return;
     }
     if (deps_.reloadPlaylists) deps_.reloadPlaylists();
 }
@@ -427,52 +424,49 @@ QCoro::Task<Result<void>> LibraryNotifier::unhideAlbumFromLibrary(QString album)
 
 QCoro::Task<MediaFileDeleteResult> LibraryNotifier::deleteTrack(QString trackId) {
     auto alive = keepAlive();
-    try {
-        const auto found = std::find_if(state().tracks().cbegin(), state().tracks().cend(),
-                                        [&trackId](const Track& t) { return t.id == trackId; });
-        if (found == state().tracks().cend()) throw std::runtime_error("Трек не найден");
-        const Track track = *found;
+    const auto found = std::find_if(state().tracks().cbegin(), state().tracks().cend(),
+                                    [&trackId](const Track& t) { return t.id == trackId; });
+    if (found == state().tracks().cend()) co_return deleteFailed(Error{"Трек не найден"});
+    const Track track = *found;
 
-        auto asking = deps_.permissions->requestMediaWritePermission();
-        const bool granted = co_await asking;
-        if (!granted) {
-            publish({.errorMessage = L10n::current().noDeletePermission()});
-            co_return MediaFileDeleteResult{MediaFileDeleteStatus::permissionDenied, std::nullopt};
-        }
-
-        const MediaFileDeleteResult result = deps_.mediaFiles->deleteAudio(track);
-        if (result.status == MediaFileDeleteStatus::cancelled) co_return result;
-        if (result.status != MediaFileDeleteStatus::deleted &&
-            result.status != MediaFileDeleteStatus::notFound) {
-            publish({.errorMessage = deleteErrorMessage(result.status)});
-            co_return result;
-        }
-
-        // The file is gone, and with it every song a CUE sheet cut from it.
-        QSet<QString> gone{track.id};
-        for (const Track& t : state().tracks()) {
-            if (t.filePath == track.filePath) gone.insert(t.id);
-        }
-        for (const QString& id : std::as_const(gone)) {
-            if (auto deleted = deps_.deleteTrack->call(id); !deleted) {
-                throw std::runtime_error(deleted.errorMessage());
-            }
-        }
-        const OrderedIdSet favourites = state().favoriteTrackIds().without(gone);
-        auto cleaning = removeFromPlaylists(gone);
-        co_await cleaning;
-        QList<Track> kept;
-        for (const Track& t : state().tracks()) {
-            if (!gone.contains(t.id)) kept.append(t);
-        }
-        publish({.tracks = std::move(kept), .favoriteTrackIds = favourites});
-        if (!saveFavorites()) throw std::runtime_error("the favourites could not be stored");
-        co_return result;
-    } catch (const std::exception& e) {
-        const AppLocalizations& l10n = L10n::current();
-        publish({.errorMessage = l10n.errWithDetails(l10n.errDelete(), errorText(e))});
-        co_return MediaFileDeleteResult{MediaFileDeleteStatus::failed, errorText(e)};
+    auto asking = deps_.permissions->requestMediaWritePermission();
+    const bool granted = co_await asking;
+    if (!granted) {
+        publish({.errorMessage = L10n::current().noDeletePermission()});
+        co_return MediaFileDeleteResult{MediaFileDeleteStatus::permissionDenied, std::nullopt};
     }
+
+    const MediaFileDeleteResult result = deps_.mediaFiles->deleteAudio(track);
+    if (result.status == MediaFileDeleteStatus::cancelled) co_return result;
+    if (result.status != MediaFileDeleteStatus::deleted && result.status != MediaFileDeleteStatus::notFound) {
+        publish({.errorMessage = deleteErrorMessage(result.status)});
+        co_return result;
+    }
+
+    // The file is gone, and with it every song a CUE sheet cut from it.
+    QSet<QString> gone{track.id};
+    for (const Track& t : state().tracks()) {
+        if (t.filePath == track.filePath) gone.insert(t.id);
+    }
+    for (const QString& id : std::as_const(gone)) {
+        if (auto deleted = deps_.deleteTrack->call(id); !deleted) co_return deleteFailed(deleted.error());
+    }
+    const OrderedIdSet favourites = state().favoriteTrackIds().without(gone);
+    auto cleaning = removeFromPlaylists(gone);
+    co_await cleaning;
+    QList<Track> kept;
+    for (const Track& t : state().tracks()) {
+        if (!gone.contains(t.id)) kept.append(t);
+    }
+    publish({.tracks = std::move(kept), .favoriteTrackIds = favourites});
+    if (!saveFavorites()) co_return deleteFailed(Error{"the favourites could not be stored"});
+    co_return result;
+}
+
+MediaFileDeleteResult LibraryNotifier::deleteFailed(const Error& error) {
+    const AppLocalizations& l10n = L10n::current();
+    publish({.errorMessage = l10n.errWithDetails(l10n.errDelete(), errorText(error))});
+    return MediaFileDeleteResult{MediaFileDeleteStatus::failed, errorText(error)};
 }
 
 QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
@@ -494,31 +488,35 @@ QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
         publish({.tracks = partial});
     };
 
-    try {
-        auto lightPass = deps_.scanMusic->call(ScanPass::lightweight, onPartial, superseded);
-        QList<Track> light = co_await lightPass;
-        if (disposed() || superseded()) co_return;
-        publish({.tracks = std::move(light), .isScanning = false});
-
-        if (afterFirstPass) {
-            auto after = afterFirstPass();
-            co_await after;
-            if (disposed() || superseded()) co_return;
-        }
-
-        auto fullPass = deps_.scanMusic->call(ScanPass::full, {}, superseded);
-        QList<Track> full = co_await fullPass;
-        if (disposed() || superseded()) co_return;
-        full = withCoverOverrides(full);
-        const OrderedIdSet favourites = state().favoriteTrackIds().keepingOnly(idsOf(full));
-        publish({.tracks = std::move(full), .isScanning = false, .favoriteTrackIds = favourites});
-        if (!saveFavorites()) throw std::runtime_error("the favourites could not be stored");
-        if (deps_.refreshLoudness) deps_.refreshLoudness();
-    } catch (const std::exception& e) {
-        if (disposed() || superseded()) co_return;
+    // A failed step ends the scan with the reason shown, unless a newer scan or the end of the
+    // notifier made this one moot.
+    const auto fail = [this, &superseded](const Error& error) {
+        if (disposed() || superseded()) return;
         const AppLocalizations& l10n = L10n::current();
-        publish({.isScanning = false, .errorMessage = l10n.errWithDetails(l10n.errScan(), errorText(e))});
+        publish({.isScanning = false, .errorMessage = l10n.errWithDetails(l10n.errScan(), errorText(error))});
+    };
+
+    auto lightPass = deps_.scanMusic->call(ScanPass::lightweight, onPartial, superseded);
+    Result<QList<Track>> light = co_await lightPass;
+    if (!light) co_return fail(light.error());
+    if (disposed() || superseded()) co_return;
+    publish({.tracks = std::move(light).value(), .isScanning = false});
+
+    if (afterFirstPass) {
+        auto after = afterFirstPass();
+        if (const Result<void> stored = co_await after; !stored) co_return fail(stored.error());
+        if (disposed() || superseded()) co_return;
     }
+
+    auto fullPass = deps_.scanMusic->call(ScanPass::full, {}, superseded);
+    Result<QList<Track>> scanned = co_await fullPass;
+    if (!scanned) co_return fail(scanned.error());
+    if (disposed() || superseded()) co_return;
+    QList<Track> full = withCoverOverrides(scanned.value());
+    const OrderedIdSet favourites = state().favoriteTrackIds().keepingOnly(idsOf(full));
+    publish({.tracks = std::move(full), .isScanning = false, .favoriteTrackIds = favourites});
+    if (!saveFavorites()) co_return fail(Error{"the favourites could not be stored"});
+    if (deps_.refreshLoudness) deps_.refreshLoudness();
 }
 
 }  // namespace torvelina::library

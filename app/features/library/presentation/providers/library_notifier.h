@@ -51,7 +51,8 @@ struct LibraryNotifierDependencies {
 
 class LibraryNotifier final : public Notifier<LibraryState> {
 public:
-    using AfterFirstPass = std::function<QCoro::Task<>()>;
+    // Runs between the two passes; a failure ends the scan as a failed pass does.
+    using AfterFirstPass = std::function<QCoro::Task<Result<void>>()>;
 
     explicit LibraryNotifier(LibraryNotifierDependencies dependencies);
 
@@ -107,6 +108,8 @@ private:
     bool saveFavorites();
     Result<void> saveHiddenTracks(const QMap<QString, QString>& hidden);
     QCoro::Task<> removeFromPlaylists(QSet<QString> ids);
+    // Shows why a deletion failed and gives the failed result.
+    MediaFileDeleteResult deleteFailed(const Error& error);
     bool markSourcesConfigured();
     QCoro::Task<> rescanAndCleanupOrphans();
     // False (with the error shown) when the preferences file could not be written.

@@ -14,7 +14,8 @@ namespace {
 
 using player::Track;
 
-Track storedTrack(const QString& path, const QString& title = "Song", std::optional<std::int64_t> cueStartMs = {}) {
+Track storedTrack(const QString& path, const QString& title = "Song",
+                  std::optional<std::int64_t> cueStartMs = {}) {
     Track t;
     t.id = cueStartMs ? path + "#cue" + QString::number(*cueStartMs) : path;
     t.filePath = path;
@@ -50,10 +51,11 @@ protected:
 
 TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
     LibraryRepositoryImpl repository(nullptr, box_);
-    ASSERT_TRUE(repository
-                    .saveTracks({storedTrack("/m/b.mp3"), storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3", "again"),
-                                 storedTrack("/m/disc.flac", "one", 0), storedTrack("/m/disc.flac", "two", 5000)})
-                    .ok());
+    ASSERT_TRUE(
+        repository
+            .saveTracks({storedTrack("/m/b.mp3"), storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3", "again"),
+                         storedTrack("/m/disc.flac", "one", 0), storedTrack("/m/disc.flac", "two", 5000)})
+            .ok());
     EXPECT_EQ(ids(repository.getAllTracks()),
               (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/disc.flac#cue0", "/m/disc.flac#cue5000"}));
     EXPECT_EQ(repository.getAllTracks()[1].title, "Song") << "the first of a file is kept";
@@ -109,7 +111,9 @@ TEST_F(Repository, AScanStoresWhatItFound) {
                                                        QStringList{}, true, env);
     auto repository = std::make_shared<LibraryRepositoryImpl>(scanner, box_);
     const ScanMusic scan(repository);
-    const QList<Track> found = testing_support::runTask(scan.call(ScanPass::lightweight));
+    const Result<QList<Track>> scanned = testing_support::runTask(scan.call(ScanPass::lightweight));
+    ASSERT_TRUE(scanned.ok()) << scanned.errorMessage();
+    const QList<Track>& found = scanned.value();
     EXPECT_EQ(ids(found), QStringList{dir_.filePath("music/a.mp3")});
     EXPECT_EQ(ids(repository->getAllTracks()), ids(found));
 }

@@ -48,18 +48,19 @@ public:
         ScanPass pass;
         PartialTracks onPartial;
         AbandonCheck abandoned;
-        std::shared_ptr<PendingAnswer<QList<Track>>> answer = std::make_shared<PendingAnswer<QList<Track>>>();
+        std::shared_ptr<PendingAnswer<Result<QList<Track>>>> answer =
+            std::make_shared<PendingAnswer<Result<QList<Track>>>>();
     };
 
     QList<Track> getAllTracks() const override { return stored; }
-    QCoro::Task<QList<Track>> scanMusic(ScanPass pass, PartialTracks onPartial,
-                                        AbandonCheck abandoned) override {
+    QCoro::Task<Result<QList<Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
+                                                AbandonCheck abandoned) override {
         calls.push_back(Call{pass, std::move(onPartial), std::move(abandoned)});
         auto answer = calls.back().answer;
         if (autoAnswer) answer->resolve(*autoAnswer);
-        QList<Track> found = co_await *answer;
-        if (!calls.empty() && abandonedOf(answer) && abandonedOf(answer)()) co_return found;
-        stored = found;
+        Result<QList<Track>> found = co_await *answer;
+        if (!found || (abandonedOf(answer) && abandonedOf(answer)())) co_return found;
+        stored = found.value();
         co_return found;
     }
     Result<void> saveTracks(const QList<Track>& t) override {
@@ -69,7 +70,7 @@ public:
     QList<Track> searchTracks(const QString&) const override { return {}; }
     Result<void> deleteTrack(const QString&) override { return Result<void>::success(); }
 
-    AbandonCheck abandonedOf(const std::shared_ptr<PendingAnswer<QList<Track>>>& answer) const {
+    AbandonCheck abandonedOf(const std::shared_ptr<PendingAnswer<Result<QList<Track>>>>& answer) const {
         for (const Call& c : calls) {
             if (c.answer == answer) return c.abandoned;
         }
@@ -200,7 +201,7 @@ TEST_F(LibraryNotifierTest, AFailedFullPassKeepsTheLightList) {
     auto notifier = make();
     auto scanning = notifier->scanMusic();
     repository_->calls[0].answer->resolve(tracks(3));
-    repository_->calls[1].answer->fail(std::make_exception_ptr(std::runtime_error("disk gone")));
+    repository_->calls[1].answer->resolve(Result<QList<Track>>::failure("disk gone"));
     runTask(std::move(scanning));
     EXPECT_EQ(notifier->state().tracks().size(), 3);
     EXPECT_FALSE(notifier->state().isScanning());
@@ -289,7 +290,7 @@ TEST_F(LibraryNotifierTest, AFailedFirstPassStoresNoFingerprint) {
     auto notifier = make();
     auto starting = notifier->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !repository_->calls.empty(); }, 10000));
-    repository_->calls[0].answer->fail(std::make_exception_ptr(std::runtime_error("no")));
+    repository_->calls[0].answer->resolve(Result<QList<Track>>::failure("no"));
     runTask(std::move(starting));
     EXPECT_FALSE(preferences_->containsKey(prefs::libraryFingerprint.key()));
     EXPECT_EQ(notifier->state().errorMessage(), scanError("no"));

@@ -60,7 +60,12 @@ protected:
         return out;
     }
     QList<Track> scan(LocalMusicScanner& s, ScanPass pass, QList<Track> stored = {}) {
-        return runTask(s.scanTracks(std::move(stored), pass));
+        return found(runTask(s.scanTracks(std::move(stored), pass)));
+    }
+    // The tracks of a scan that must succeed.
+    static QList<Track> found(const Result<QList<Track>>& scanned) {
+        EXPECT_TRUE(scanned.ok()) << (scanned.ok() ? std::string() : scanned.errorMessage());
+        return scanned.valueOr({});
     }
 
     QTemporaryDir dir_;
@@ -117,8 +122,8 @@ TEST_F(Scanner, PublishesPartialListsAfterEveryBatchButTheLast) {
                            "TRACK 2 AUDIO\nINDEX 01 00:00:10\n"));
     auto s = scanner({path("music")}, {}, true, {path("music/0002.mp3")});
     std::vector<qsizetype> partials;
-    const QList<Track> tracks = runTask(s->scanTracks(
-        {}, ScanPass::lightweight, [&](const QList<Track>& p) { partials.push_back(p.size()); }));
+    const QList<Track> tracks = found(runTask(s->scanTracks(
+        {}, ScanPass::lightweight, [&](const QList<Track>& p) { partials.push_back(p.size()); })));
     EXPECT_EQ(partials, (std::vector<qsizetype>{399, 799}))
         << "the hidden file is left out of partial lists too";
     EXPECT_EQ(tracks.size(), 1000) << "one file became two songs, one is hidden";
@@ -218,14 +223,14 @@ TEST_F(Scanner, FailsWhenTheArtworkFolderCannotBeMade) {
     untagged("music/a.mp3");
     ASSERT_TRUE(writeBytes(path("support"), "a file where the folder belongs"));
     auto s = scanner({path("music")});
-    EXPECT_THROW(scan(*s, ScanPass::lightweight), std::runtime_error);
+    EXPECT_FALSE(runTask(s->scanTracks({}, ScanPass::lightweight)).ok());
     EXPECT_EQ(runTask(s->desktopLibraryFingerprint()), std::nullopt);
 }
 
 TEST_F(Scanner, AnAbandonedScanGivesNothing) {
     untagged("music/a.mp3");
     auto s = scanner({path("music")});
-    EXPECT_TRUE(runTask(s->scanTracks({}, ScanPass::full, {}, [] { return true; })).isEmpty());
+    EXPECT_TRUE(found(runTask(s->scanTracks({}, ScanPass::full, {}, [] { return true; }))).isEmpty());
 }
 
 class Fingerprint : public Scanner {
