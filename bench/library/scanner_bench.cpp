@@ -35,8 +35,9 @@ std::unique_ptr<LocalMusicScanner> makeScanner(const QStringList& roots, const Q
 
 double scanSeconds(LocalMusicScanner& scanner, ScanPass pass, qsizetype& tracks) {
     const auto started = Clock::now();
-    const QList<torvelina::player::Track> found = testing_support::runTask(scanner.scanTracks({}, pass));
-    tracks = found.size();
+    const auto found = testing_support::runTask(scanner.scanTracks({}, pass));
+    // A failed scan counts no tracks, which the benchmark reports instead of a time for nothing.
+    tracks = found.ok() ? found.value().size() : 0;
     return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
