@@ -1,9 +1,8 @@
 // The application's side of an engine reply: the reply bytes answer the bridge's calls over the
 // channel, so they are decoded as an envelope and parsed into the engine state, the capability
 // probe and the device list exactly as the player reads them. A malformed reply must end in the
-// bridge's own errors, never in another exception or a crash; what parses can be shown.
+// bridge's own failures, never in an exception or a crash; what parses can be shown.
 
-#include "app/features/windows/audio/native_audio_errors.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 #include "fuzz/support/fuzz_inputs.h"
 #include "tests/support/run_task.h"
@@ -14,13 +13,19 @@ using namespace torvelina::native_audio;
 
 namespace {
 
-// The value, or none when the bridge refused the reply the way its callers expect.
+// The value, or none when the bridge refused the reply the way its callers expect: a failed
+// Result, or (from the device list, which still throws) the channel's exceptions.
+template <class T>
+std::optional<T> parsedOrRefused(QCoro::Task<torvelina::Result<T>> task) {
+    torvelina::Result<T> result = testing_support::runTask(std::move(task));
+    if (!result) return std::nullopt;
+    return std::move(result).value();
+}
+
 template <class T>
 std::optional<T> parsedOrRefused(QCoro::Task<T> task) {
     try {
         return testing_support::runTask(std::move(task));
-    } catch (const NativeFormatError&) {
-    } catch (const NativeStateError&) {
     } catch (const toolkit::PlatformException&) {
     } catch (const toolkit::MissingPluginException&) {
     }

@@ -45,8 +45,10 @@ protected:
 
 TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
     host.answer("loadDynamicLocal", validStateMap(90000));
-    const WindowsDynamicAudioState state = runTask(
-        bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()));
+    const WindowsDynamicAudioState state =
+        runTask(
+            bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()))
+            .value();
     EXPECT_EQ(state.position, 90s);
     ASSERT_EQ(host.calls.size(), 1u);
     const EncodableMap& arguments = *host.calls[0].arguments.map();
@@ -58,33 +60,32 @@ TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
 }
 
 TEST_F(BridgeTest, NullErrorAndMissingRepliesReachTheCaller) {
+    using torvelina::player::EngineFailure;
+    using torvelina::player::engineFailureOf;
     host.answer("playDynamic", nullptr);
-    try {
-        runTask(bridge.playDynamic());
-        FAIL();
-    } catch (const NativeStateError& error) {
-        EXPECT_STREQ(error.what(), "Native audio returned no state for playDynamic.");
-    }
+    const auto played = runTask(bridge.playDynamic());
+    ASSERT_FALSE(played.ok());
+    EXPECT_EQ(engineFailureOf(played.error()), EngineFailure::nativeState);
+    EXPECT_EQ(played.errorMessage(), "Native audio returned no state for playDynamic.");
     host.answer("getDynamicState", nullptr);
-    try {
-        runTask(bridge.getDynamicStateMap());
-        FAIL();
-    } catch (const NativeStateError& error) {
-        EXPECT_STREQ(error.what(), "Native audio returned no state.");
-    }
+    const auto read = runTask(bridge.getDynamicStateMap());
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(engineFailureOf(read.error()), EngineFailure::nativeState);
+    EXPECT_EQ(read.errorMessage(), "Native audio returned no state.");
     host.fail("seekDynamic", "native_audio_error", "Nothing is loaded.");
-    try {
-        runTask(bridge.seekDynamic(5s));
-        FAIL();
-    } catch (const toolkit::PlatformException& error) {
-        EXPECT_EQ(error.code(), "native_audio_error");
-    }
-    EXPECT_THROW(runTask(bridge.stopDynamic()), toolkit::MissingPluginException);
+    const auto sought = runTask(bridge.seekDynamic(5s));
+    ASSERT_FALSE(sought.ok());
+    EXPECT_EQ(sought.errorMessage(), "PlatformException(native_audio_error, Nothing is loaded., null)");
+    const auto stopped = runTask(bridge.stopDynamic());
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.errorMessage().rfind("MissingPluginException(", 0), 0u) << stopped.errorMessage();
 
     EncodableMap malformed = validStateMap();
     malformed.set("positionMs", 1.0);
     host.answer("pauseDynamic", malformed);
-    EXPECT_THROW(runTask(bridge.pauseDynamic()), NativeFormatError);
+    const auto paused = runTask(bridge.pauseDynamic());
+    ASSERT_FALSE(paused.ok());
+    EXPECT_EQ(engineFailureOf(paused.error()), EngineFailure::nativeFormat);
 }
 
 TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
@@ -134,14 +135,18 @@ TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
 }
 
 TEST_F(BridgeTest, CapabilitiesFallBackToUnavailable) {
-    EXPECT_EQ(runTask(bridge.probeCapabilities()),
-              WindowsAudioEngineCapabilities::unavailable());  // no handler
+    using Probed = torvelina::Result<WindowsAudioEngineCapabilities>;
+    const Probed unavailable = WindowsAudioEngineCapabilities::unavailable();
+    EXPECT_EQ(runTask(bridge.probeCapabilities()), unavailable);  // no handler
     host.fail("probeCapabilities", "native_audio_error", "down");
-    EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());
+    EXPECT_EQ(runTask(bridge.probeCapabilities()), unavailable);
     host.answer("probeCapabilities", nullptr);
-    EXPECT_EQ(runTask(bridge.probeCapabilities()), WindowsAudioEngineCapabilities::unavailable());
+    EXPECT_EQ(runTask(bridge.probeCapabilities()), unavailable);
     host.answer("probeCapabilities", EncodableMap{{"schemaVersion", 9}});
-    EXPECT_THROW(runTask(bridge.probeCapabilities()), NativeFormatError);
+    const Probed unsupported = runTask(bridge.probeCapabilities());
+    ASSERT_FALSE(unsupported.ok());
+    EXPECT_EQ(torvelina::player::engineFailureOf(unsupported.error()),
+              torvelina::player::EngineFailure::nativeFormat);
 }
 
 TEST_F(BridgeTest, DeviceListSkipsBadRows) {
@@ -228,6 +233,6 @@ TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
     EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).isLoading());
     ASSERT_TRUE(playback_test::eventually(
         [&] { return container.read(windowsAudioEngineCapabilitiesProvider).hasValue(); }));
-    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).value().nativeBridgeAvailable);
+    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).value().value().nativeBridgeAvailable);
     EXPECT_EQ(host.methods(), std::vector<std::string>{"probeCapabilities"});
 }

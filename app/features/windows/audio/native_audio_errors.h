@@ -1,20 +1,21 @@
 #pragma once
-// Errors of the native path as the application raises them: a malformed engine reply (format
-// error) and a request the engine cannot answer in its present state (state error).
-// Argument errors are std::invalid_argument.
+// Errors of the native path as the application reports them: a malformed engine reply (format
+// error) and a request the engine cannot answer in its present state (state error). They are
+// failures of the engine front, so they carry its kinds. Argument errors are
+// std::invalid_argument.
 
-#include <stdexcept>
+#include "app/features/player/domain/entities/engine_failure.h"
+
+#include <string>
 
 namespace torvelina::native_audio {
 
-class NativeFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+inline Error nativeFormatError(std::string message) {
+    return player::engineError(player::EngineFailure::nativeFormat, std::move(message));
+}
 
-class NativeStateError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
+inline Error nativeStateError(std::string message) {
+    return player::engineError(player::EngineFailure::nativeState, std::move(message));
+}
 
 }  // namespace torvelina::native_audio

@@ -58,13 +58,15 @@ EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
 WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std::string method,
                                                                              EncodableValue arguments) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    EncodableValue reply = co_await channel->invokeMethodOrThrow(method, std::move(arguments));
-    if (reply.isNull()) throw NativeStateError("Native audio returned no state for " + method + ".");
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method, std::move(arguments));
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
+                            std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    if (reply.isNull()) co_return nativeStateError("Native audio returned no state for " + method + ".");
     const EncodableMap* map = reply.map();
-    if (!map) throw NativeFormatError("Invalid native audio state: " + method);
+    if (!map) co_return nativeFormatError("Invalid native audio state: " + method);
     Result<WindowsDynamicAudioState> state = WindowsDynamicAudioState::fromMap(*map);
-    if (!state) throw NativeFormatError(state.errorMessage());
-    co_return std::move(state).value();
+    if (!state) co_return nativeFormatError(state.errorMessage());
+    co_return state;
 }
 
 WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QString path,
@@ -140,32 +142,31 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setTrackGain(double ga
     return invokeDynamicState("setTrackGain", EncodableMap{{"gainDb", gainDb}});
 }
 
-QCoro::Task<EncodableMap> WindowsAudioEngineBridge::getDynamicStateMap() const {
+QCoro::Task<Result<EncodableMap>> WindowsAudioEngineBridge::getDynamicStateMap() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    EncodableValue reply = co_await channel->invokeMethodOrThrow("getDynamicState");
-    if (reply.isNull()) throw NativeStateError("Native audio returned no state.");
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("getDynamicState");
+    TORVELINA_CO_TRY_ASSIGN(EncodableValue reply,
+                            std::move(outcome).valueOrError("getDynamicState", kWindowsEngineChannel));
+    if (reply.isNull()) co_return nativeStateError("Native audio returned no state.");
     EncodableMap* map = reply.getIf<EncodableMap>();
-    if (!map) throw NativeFormatError("Invalid native audio state: getDynamicState");
+    if (!map) co_return nativeFormatError("Invalid native audio state: getDynamicState");
     co_return std::move(*map);  // polled 30 times a second: the reply is ours to take
 }
 
-QCoro::Task<WindowsAudioEngineCapabilities> WindowsAudioEngineBridge::probeCapabilities() const {
+QCoro::Task<Result<WindowsAudioEngineCapabilities>> WindowsAudioEngineBridge::probeCapabilities() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    EncodableValue reply;
-    try {
-        reply = co_await channel->invokeMethodOrThrow("probeCapabilities");
-    } catch (const toolkit::PlatformException&) {
-        co_return WindowsAudioEngineCapabilities::unavailable();
-    } catch (const toolkit::MissingPluginException&) {
-        co_return WindowsAudioEngineCapabilities::unavailable();
-    }
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("probeCapabilities");
+    // A host without the engine (it refuses or does not know the call) has no capabilities.
+    if (!outcome.isSuccess()) co_return WindowsAudioEngineCapabilities::unavailable();
+    const EncodableValue& reply = outcome.value();
     if (reply.isNull()) co_return WindowsAudioEngineCapabilities::unavailable();
     const EncodableMap* map = reply.map();
     if (!map)
-        throw NativeFormatError("Unsupported native audio bridge schema: " + toolkit::toDebugString(reply));
+        co_return nativeFormatError("Unsupported native audio bridge schema: " +
+                                    toolkit::toDebugString(reply));
     Result<WindowsAudioEngineCapabilities> capabilities = WindowsAudioEngineCapabilities::fromMap(*map);
-    if (!capabilities) throw NativeFormatError(capabilities.errorMessage());
-    co_return std::move(capabilities).value();
+    if (!capabilities) co_return nativeFormatError(capabilities.errorMessage());
+    co_return capabilities;
 }
 
 QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::probeTrackFormat(QString path) const {

@@ -15,6 +15,7 @@
 #include "app/features/windows/audio/windows_effect_settings.h"
 #include "app/features/windows/audio/windows_output_device.h"
 
+#include "platform/base/result.h"
 #include "platform/toolkit/method_channel.h"
 
 #include <QCoroTask>
@@ -40,7 +41,9 @@ class WindowsAudioEngineBridge {
 public:
     explicit WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger);
 
-    using State = QCoro::Task<WindowsDynamicAudioState>;
+    // A state reply; a refused call, no state and a malformed state fail (nativeState for no
+    // state, nativeFormat for a reply that is not one).
+    using State = QCoro::Task<Result<WindowsDynamicAudioState>>;
     State loadDynamicLocal(QString path, std::chrono::microseconds start, double volume,
                            double stereoBalanceDb, NativeDspInputs dsp) const;
     State loadDynamicLive(QString url, double volume, double stereoBalanceDb, NativeDspInputs dsp) const;
@@ -57,10 +60,11 @@ public:
     State setBitPerfect(bool enabled) const;
     State setTrackGain(double gainDb) const;
     State getDynamicState() const;
-    // The raw reply, unparsed; a null reply raises NativeStateError.
-    QCoro::Task<toolkit::EncodableMap> getDynamicStateMap() const;
+    // The raw reply, unparsed; a null reply fails as nativeState, any other non-map as nativeFormat.
+    QCoro::Task<Result<toolkit::EncodableMap>> getDynamicStateMap() const;
 
-    QCoro::Task<WindowsAudioEngineCapabilities> probeCapabilities() const;
+    // A host without the engine has unavailable capabilities; a reply that is no map fails.
+    QCoro::Task<Result<WindowsAudioEngineCapabilities>> probeCapabilities() const;
     QCoro::Task<std::optional<toolkit::EncodableMap>> probeTrackFormat(QString path) const;
     QCoro::Task<QList<WindowsOutputDevice>> listOutputDevices() const;
     QCoro::Task<std::optional<toolkit::EncodableMap>> scanLoudness(QString path) const;

@@ -18,11 +18,12 @@ inline const Provider<std::shared_ptr<const WindowsAudioEngineBridge>> windowsAu
             "windowsAudioEngineBridgeProvider is overridden at start-up with the engine channel");
     }};
 
-// Probed once, when first watched, and kept for the life of the application.
-inline const FutureProvider<WindowsAudioEngineCapabilities> windowsAudioEngineCapabilitiesProvider{
-    "windowsAudioEngineCapabilities", [](Ref& ref) -> QCoro::Task<WindowsAudioEngineCapabilities> {
+// Probed once, when first watched, and kept for the life of the application; a reply the
+// application cannot read is a failed probe.
+inline const FutureProvider<Result<WindowsAudioEngineCapabilities>> windowsAudioEngineCapabilitiesProvider{
+    "windowsAudioEngineCapabilities", [](Ref& ref) -> QCoro::Task<Result<WindowsAudioEngineCapabilities>> {
         return [](std::shared_ptr<const WindowsAudioEngineBridge> bridge)
-                   -> QCoro::Task<WindowsAudioEngineCapabilities> {
+                   -> QCoro::Task<Result<WindowsAudioEngineCapabilities>> {
             co_return co_await bridge->probeCapabilities();
         }(ref.read(windowsAudioEngineBridgeProvider));
     }};

@@ -200,8 +200,9 @@ WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
     if (!container_) return in;
     in.player = container_->read(player::playerProvider);
     if (const auto* capabilities =
-            container_->read(native_audio::windowsAudioEngineCapabilitiesProvider).valueOrNull())
-        in.capabilities = *capabilities;
+            container_->read(native_audio::windowsAudioEngineCapabilitiesProvider).valueOrNull();
+        capabilities && capabilities->ok())
+        in.capabilities = capabilities->value();
     const WindowsEqState& eq = container_->read(windowsEqProvider);
     const EqRequests requests(eq);
     in.active = requests.active;

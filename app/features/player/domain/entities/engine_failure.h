@@ -1,0 +1,59 @@
+#pragma once
+// The failures of the audio engine front, as Error values whose code says the kind, so that the
+// player tells a superseded load (never shown) from a station that did not open or an engine that
+// answered out of turn without matching texts. The messages keep the texts these failures have
+// always shown.
+
+#include "platform/base/result.h"
+
+#include <string>
+
+namespace torvelina::player {
+
+enum class EngineFailure : int {
+    // Any failure without a kind of its own: a refused channel call, the media player's.
+    other = 0,
+    // A newer load, pause or stop overtook this one: never shown, never counted as a failure.
+    superseded = 1,
+    // No address of a station opened; the message is the last address's reason.
+    stationUnplayable,
+    // The request cannot be served as things stand: the native engine has no state for it, there
+    // is no source (or station address), the transport settings rule the native path out, the
+    // queue does not match.
+    nativeState,
+    // The native engine's reply is not what the application reads.
+    nativeFormat,
+    // The stream's sample rate is not known yet, so no processing can be planned for it.
+    rateUnknown,
+};
+
+inline Error engineError(EngineFailure kind, std::string message) {
+    return Error{std::move(message), static_cast<int>(kind)};
+}
+
+inline EngineFailure engineFailureOf(const Error& error) {
+    switch (error.code) {
+        case static_cast<int>(EngineFailure::superseded):
+            return EngineFailure::superseded;
+        case static_cast<int>(EngineFailure::stationUnplayable):
+            return EngineFailure::stationUnplayable;
+        case static_cast<int>(EngineFailure::nativeState):
+            return EngineFailure::nativeState;
+        case static_cast<int>(EngineFailure::nativeFormat):
+            return EngineFailure::nativeFormat;
+        case static_cast<int>(EngineFailure::rateUnknown):
+            return EngineFailure::rateUnknown;
+        default:
+            return EngineFailure::other;
+    }
+}
+
+inline constexpr char kSupersededLoadText[] = "Audio source load was superseded by a newer selection";
+
+inline Error supersededLoad() { return engineError(EngineFailure::superseded, kSupersededLoadText); }
+
+inline bool isSupersededLoad(const Error& error) {
+    return engineFailureOf(error) == EngineFailure::superseded;
+}
+
+}  // namespace torvelina::player
