@@ -17,6 +17,7 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::player;
+using torvelina::Result;
 using namespace torvelina::native_audio;
 using playback_test::FakeAudioPlatform;
 using playback_test::FakeEngineChannel;
@@ -78,8 +79,9 @@ TEST_F(RadioAudioEngineTest, AStationOpensOnTheNativePathFromItsFallbackWithTheF
     PlaylistAudioItem station;
     station.id = QStringLiteral("http://dead.test/a");
     station.adaptiveFallbackPaths = {QStringLiteral("https://spare.test/b")};
-    const RadioLoadResult result = runTask(engine->loadRadioWithMetadata(station, 0));
-    EXPECT_EQ(result, (RadioLoadResult{1, true}));
+    const Result<RadioLoadResult> result = runTask(engine->loadRadioWithMetadata(station, 0));
+    ASSERT_TRUE(result.ok()) << result.errorMessage();
+    EXPECT_EQ(result.value(), (RadioLoadResult{1, true}));
     EXPECT_EQ(liveUrls(), (std::vector<std::string>{"http://dead.test/a", "https://spare.test/b"}));
     EXPECT_TRUE(engine->isWindowsLiveActive());
     EXPECT_FALSE(engine->isPlaylistLoaded());
@@ -97,12 +99,10 @@ TEST_F(RadioAudioEngineTest, TheLastCandidatesMessageIsReported) {
     PlaylistAudioItem station;
     station.id = QStringLiteral("http://dead.test/a");
     station.alternateStreamUrls = {QStringLiteral("ftp://nowhere.test/c")};
-    try {
-        runTask(engine->loadRadioWithMetadata(station, 1));
-        ADD_FAILURE() << "the station opened";
-    } catch (const RadioUnplayableException& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Станция не открылась (код -111)."));
-    }
+    const Result<RadioLoadResult> result = runTask(engine->loadRadioWithMetadata(station, 1));
+    ASSERT_FALSE(result.ok()) << "the station opened";
+    EXPECT_EQ(engineFailureOf(result.error()), EngineFailure::stationUnplayable);
+    EXPECT_EQ(result.errorMessage(), "Станция не открылась (код -111).");
     EXPECT_EQ(liveUrls(), std::vector<std::string>{"http://dead.test/a"});  // ftp is refused before any call
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
 }

@@ -3,7 +3,7 @@
 #include "radio_test_support.h"
 #include "task_probe.h"
 
-#include "app/audio_player/superseded_load_error.h"
+#include "app/features/player/domain/entities/engine_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ TEST(RadioLoader, ThirdCandidateOpensAfterThePreferredSecondFails) {
     rig.path.scripts[kThird] = {Kind::connects, {}};
     auto load = probe(rig.loader.loadRadioWithMetadata(threeAddresses(), 4));
     ASSERT_TRUE(load->done);
-    ASSERT_FALSE(load->error) << errorText(*load);
-    EXPECT_EQ(*load->value, (RadioLoadResult{2, true}));
+    ASSERT_FALSE(failureOf(*load)) << errorText(*load);
+    EXPECT_EQ(load->value->value(), (RadioLoadResult{2, true}));
     EXPECT_EQ(rig.entered(),
               (QStringList{QStringLiteral("enter ") + kSecond, QStringLiteral("enter ") + kThird}));
     EXPECT_EQ(rig.path.liveUrl, kThird);
@@ -94,12 +94,9 @@ TEST(RadioLoader, FailureTextsOfTheConnectionWait) {
         auto load = probe(rig.loader.loadRadioWithMetadata(StationAddresses{kFirst, {}, {}}));
         ASSERT_TRUE(load->done);
         EXPECT_EQ(errorText(*load), c.text);
-        try {
-            std::rethrow_exception(load->error);
-        } catch (const RadioUnplayableException&) {
-        } catch (...) {
-            ADD_FAILURE() << "not a station failure: " << c.text;
-        }
+        ASSERT_TRUE(failureOf(*load));
+        EXPECT_EQ(engineFailureOf(*failureOf(*load)), EngineFailure::stationUnplayable)
+            << "not a station failure: " << c.text;
     }
 }
 
@@ -112,7 +109,7 @@ TEST(RadioLoader, AStationSilentFor12SecondsMovesOnToTheNextAddress) {
     EXPECT_EQ(rig.entered().size(), 1);
     rig.clock.advance(50ms);
     ASSERT_TRUE(load->done);
-    EXPECT_EQ(*load->value, (RadioLoadResult{1, false}));
+    EXPECT_EQ(load->value->value(), (RadioLoadResult{1, false}));
 
     LoaderRig alone;
     auto silent = probe(alone.loader.loadRadioWithMetadata(StationAddresses{kFirst, {}, {}}));
@@ -130,7 +127,8 @@ TEST(RadioLoader, ANewerLoadMidConnectSupersedesAndNoFurtherCandidateIsTried) {
     rig.path.beginSourceLoad();  // a queue was chosen meanwhile
     rig.clock.advance(12s);
     ASSERT_TRUE(load->done);
-    EXPECT_THROW(std::rethrow_exception(load->error), audio::SupersededLoadError);
+    ASSERT_TRUE(failureOf(*load));
+    EXPECT_TRUE(isSupersededLoad(*failureOf(*load)));
     EXPECT_EQ(rig.entered().size(), 1);
     EXPECT_EQ(rig.airtime.holdCount(), 0);
 }
@@ -139,7 +137,8 @@ TEST(RadioLoader, NoAddressIsAStateError) {
     LoaderRig rig;
     auto load = probe(rig.loader.loadRadioWithMetadata(StationAddresses{QStringLiteral("  "), {}, {}}));
     ASSERT_TRUE(load->done);
-    EXPECT_THROW(std::rethrow_exception(load->error), std::logic_error);
+    ASSERT_TRUE(failureOf(*load));
+    EXPECT_EQ(engineFailureOf(*failureOf(*load)), EngineFailure::nativeState);
     EXPECT_EQ(errorText(*load), "No direct radio stream was supplied");
 }
 

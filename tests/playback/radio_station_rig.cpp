@@ -1,5 +1,7 @@
 #include "radio_station_rig.h"
 
+#include "app/features/windows/audio/native_audio_errors.h"
+
 #include <stdexcept>
 
 namespace playback_testing {
@@ -38,12 +40,12 @@ QCoro::Task<> RadioStationRig::leaveNativePath() {
     co_return;
 }
 
-QCoro::Task<> RadioStationRig::enterNativeLive(std::int64_t generation) {
-    if (generation != generation_)
-        throw std::runtime_error("Audio source load was superseded by a newer selection");
+QCoro::Task<Result<void>> RadioStationRig::enterNativeLive(std::int64_t generation) {
+    if (generation != generation_) co_return torvelina::player::supersededLoad();
     const QString url = liveUrl_.value_or(QString());
     if (!url.startsWith(QStringLiteral("http://")) && !url.startsWith(QStringLiteral("https://")))
-        throw std::logic_error("Dynamic EQ доступен для файлов с диска и из облака и для эфира.");
+        co_return torvelina::native_audio::nativeStateError(
+            "Dynamic EQ доступен для файлов с диска и из облака и для эфира.");
     ++entries_;
     run_ = std::make_unique<LiveRun>();
     engine::LiveStreamRequest request;
@@ -52,11 +54,10 @@ QCoro::Task<> RadioStationRig::enterNativeLive(std::int64_t generation) {
     request.options.readTimeoutMs = 20'000;  // a held line is a stall, not a failure, in these tests
     request.options.reconnectAttempts = 0;
     request.options.stallLimitMs = 20'000;
-    if (auto started = run_->worker.startLive(request, run_->status, run_->gate); !started) {
-        throw std::runtime_error("RadioStationRig: " + started.errorMessage());
-    }
+    if (auto started = run_->worker.startLive(request, run_->status, run_->gate); !started)
+        co_return Error{"RadioStationRig: " + started.errorMessage()};
     playing_ = false;
-    co_return;
+    co_return {};
 }
 
 std::optional<NativeLiveReading> RadioStationRig::nativeLiveReading() const {
@@ -85,18 +86,18 @@ std::optional<NativeLiveReading> RadioStationRig::nativeLiveReading() const {
     return reading;
 }
 
-QCoro::Task<RadioLoadResult> RadioStationRig::loadRadioWithMetadata(StationAddresses item,
-                                                                    int preferredCandidateIndex) {
+QCoro::Task<Result<RadioLoadResult>> RadioStationRig::loadRadioWithMetadata(StationAddresses item,
+                                                                            int preferredCandidateIndex) {
     auto load = loader_->loadRadioWithMetadata(std::move(item), preferredCandidateIndex);
     co_return co_await load;
 }
 
-QCoro::Task<> RadioStationRig::play() {
+QCoro::Task<Result<void>> RadioStationRig::play() {
     if (!playing_) {
         playing_ = true;
         playingSince_ = clock_.now();
     }
-    co_return;
+    co_return {};
 }
 
 std::int64_t RadioStationRig::playedFrames() const {

@@ -29,14 +29,14 @@ public:
     void dropLoadedQueue() override {}
     void setLiveUrl(std::optional<QString> url) override { liveUrl_ = std::move(url); }
     QCoro::Task<> leaveNativePath() override;
-    QCoro::Task<> enterNativeLive(std::int64_t generation) override;
+    QCoro::Task<torvelina::Result<void>> enterNativeLive(std::int64_t generation) override;
     bool nativeActive() const override { return run_ != nullptr; }
     std::optional<torvelina::player::NativeLiveReading> nativeLiveReading() const override;
 
     // RadioSupervisionEngine.
-    QCoro::Task<torvelina::player::RadioLoadResult> loadRadioWithMetadata(
+    QCoro::Task<torvelina::Result<torvelina::player::RadioLoadResult>> loadRadioWithMetadata(
         torvelina::player::StationAddresses item, int preferredCandidateIndex) override;
-    QCoro::Task<> play() override;
+    QCoro::Task<torvelina::Result<void>> play() override;
     bool isPlaying() const override { return playing_; }
     std::optional<std::chrono::milliseconds> liveReserve() const override;
 

@@ -102,8 +102,8 @@ TEST(RadioStationServer, ADeadFirstAddressFallsBackToTheWorkingOne) {
     auto load = probe(
         rig.loader.loadRadioWithMetadata(StationAddresses{QString::fromStdString(dead.url()), {}, {spare}}));
     ASSERT_TRUE(rig.runUntil([&] { return load->done; }));
-    ASSERT_FALSE(load->error) << errorText(*load);
-    EXPECT_EQ(*load->value, (RadioLoadResult{1, true}));
+    ASSERT_FALSE(load->error || failureOf(*load)) << errorText(*load);
+    EXPECT_EQ(load->value->value(), (RadioLoadResult{1, true}));
     EXPECT_EQ(rig.station.stationName(), "Fallback FM");
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(rig.journal, QStringList{QStringLiteral("дорога: наш движок Windows — ") + spare});
@@ -130,8 +130,8 @@ void startStation(ServerRig& rig, const SupervisedTrack& track) {
     rig.supervisor.resetRadioReconnectTracking();
     auto load = probe(rig.loader.loadRadioWithMetadata(track.addresses()));
     ASSERT_TRUE(rig.runUntil([&] { return load->done; }));
-    ASSERT_FALSE(load->error) << errorText(*load);
-    rig.supervisor.setCandidateIndex(load->value->candidateIndex);
+    ASSERT_FALSE(load->error || failureOf(*load)) << errorText(*load);
+    rig.supervisor.setCandidateIndex(load->value->value().candidateIndex);
     auto play = probe(rig.station.play());
     rig.supervisor.armRadioColdStartWatchdog(track.id, rig.host.transportGeneration);
 }

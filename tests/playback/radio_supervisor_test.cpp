@@ -210,20 +210,21 @@ TEST(RadioSupervisor, FallbackCandidatesKeepOnlyNewHttpAddressesTrimmed) {
 
 TEST(RadioSupervisor, FailureMessageNamesTheDeviceForOutputFaults) {
     const AppLocalizations& l10n = L10n::current();
-    auto raise = [](auto error) { return std::make_exception_ptr(error); };
-    EXPECT_EQ(windowsRadioFailureMessage(
-                  raise(RadioUnplayableException(QStringLiteral("WASAPI: AUDCLNT_E_DEVICE"))), {}),
+    const auto unplayable = [](const char* text) {
+        return engineError(EngineFailure::stationUnplayable, text);
+    };
+    EXPECT_EQ(windowsRadioFailureMessage(unplayable("WASAPI: AUDCLNT_E_DEVICE"), {}),
               l10n.errNoOutputDevice(l10n.selectedDevice()) + QStringLiteral("WASAPI: AUDCLNT_E_DEVICE"));
-    EXPECT_EQ(windowsRadioFailureMessage(raise(std::runtime_error("Нет устройства вывода")),
-                                         QStringLiteral(" Speakers ")),
+    EXPECT_EQ(windowsRadioFailureMessage(Error{"Нет устройства вывода"}, QStringLiteral(" Speakers ")),
               l10n.errNoOutputDevice(QStringLiteral("Speakers")) + QStringLiteral("Нет устройства вывода"));
-    EXPECT_EQ(windowsRadioFailureMessage(
-                  raise(RadioUnplayableException(QStringLiteral("Станция не ответила за 12 с."))), {}),
+    EXPECT_EQ(windowsRadioFailureMessage(unplayable("Станция не ответила за 12 с."), {}),
               l10n.errStationNotResponding(QStringLiteral("Станция не ответила за 12 с.")));
     toolkit::MethodError channel;
     channel.code = "native_audio_error";
     channel.message = "  Станция не открылась.  ";
-    EXPECT_EQ(windowsRadioFailureMessage(raise(toolkit::PlatformException(channel)), {}),
+    const Result<toolkit::EncodableValue> refused =
+        toolkit::MethodCallOutcome(channel).valueOrError("playDynamic", "torvelina.audio/windows_engine");
+    EXPECT_EQ(windowsRadioFailureMessage(refused.error(), {}),
               l10n.errStationNotResponding(QStringLiteral("Станция не открылась.")));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/features/player/data/datasources/radio_loader.h"
 #include "app/features/player/presentation/providers/radio_supervision_host.h"
+#include "app/features/windows/audio/native_audio_errors.h"
 #include "platform/state/manual_clock.h"
 
 #include <QMap>
@@ -51,13 +52,13 @@ public:
         reading.reset();
         co_return;
     }
-    QCoro::Task<> enterNativeLive(std::int64_t value) override {
+    QCoro::Task<Result<void>> enterNativeLive(std::int64_t value) override {
         const QString url = liveUrl.value_or(QString());
         calls << QStringLiteral("enter ") + url;
-        if (value != generation) throw std::runtime_error("superseded entry");
+        if (value != generation) co_return Error{"superseded entry"};
         const LiveScript script = scripts.value(url, LiveScript{LiveScript::Kind::silent, {}});
         if (script.kind == LiveScript::Kind::refused)
-            throw std::logic_error(script.text.value_or(QString()).toStdString());
+            co_return native_audio::nativeStateError(script.text.value_or(QString()).toStdString());
         active = script.kind != LiveScript::Kind::drops;
         NativeLiveReading next;
         next.live = true;
@@ -66,7 +67,7 @@ public:
                                                                : NativeLivePhase::connecting;
         next.liveError = script.text;
         reading = next;
-        co_return;
+        co_return {};
     }
     bool nativeActive() const override { return active; }
     std::optional<NativeLiveReading> nativeLiveReading() const override { return reading; }
@@ -116,8 +117,8 @@ public:
     bool playing = false;
     std::optional<std::chrono::milliseconds> reserve;
 
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses,
-                                                       int preferredCandidateIndex) override {
+    QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(StationAddresses,
+                                                               int preferredCandidateIndex) override {
         loadTimes.push_back(
             std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now().time_since_epoch()));
         preferred.push_back(preferredCandidateIndex);
@@ -126,13 +127,13 @@ public:
             outcome = outcomes.front();
             outcomes.pop_front();
         }
-        if (!outcome) throw RadioUnplayableException(QStringLiteral("Станция не ответила за 12 с."));
+        if (!outcome) co_return engineError(EngineFailure::stationUnplayable, "Станция не ответила за 12 с.");
         co_return *outcome;
     }
-    QCoro::Task<> play() override {
+    QCoro::Task<Result<void>> play() override {
         ++plays;
         playing = true;
-        co_return;
+        co_return {};
     }
     bool isPlaying() const override { return playing; }
     std::optional<std::chrono::milliseconds> liveReserve() const override { return reserve; }

@@ -52,7 +52,7 @@ public:
     QCoro::Task<> leaveNativePath() override {
         return engine_.native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     }
-    QCoro::Task<> enterNativeLive(std::int64_t generation) override {
+    QCoro::Task<Result<void>> enterNativeLive(std::int64_t generation) override {
         return engine_.native_->enterStation(generation);
     }
     bool nativeActive() const override { return engine_.isWindowsDynamicEqActive(); }
@@ -72,8 +72,8 @@ void AudioEngine::initRadioLoading() {
     radioLoader_ = std::make_unique<RadioLoader>(*radioPath_, clock_, *airtime_);
 }
 
-QCoro::Task<RadioLoadResult> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item,
-                                                                int preferredCandidateIndex) {
+QCoro::Task<Result<RadioLoadResult>> AudioEngine::loadRadioWithMetadata(PlaylistAudioItem item,
+                                                                        int preferredCandidateIndex) {
     StationAddresses addresses{item.id, item.alternateStreamUrls, item.adaptiveFallbackPaths};
     auto load = radioLoader_->loadRadioWithMetadata(std::move(addresses), preferredCandidateIndex);
     co_return co_await load;

@@ -1,9 +1,9 @@
 #include "app/features/player/data/datasources/radio_loader.h"
 
-#include "app/audio_player/superseded_load_error.h"
 #include "app/core/services/radio_journal.h"
+#include "app/features/player/domain/entities/engine_failure.h"
 
-#include <stdexcept>
+#include <string>
 
 namespace torvelina::player {
 
@@ -38,77 +38,82 @@ QList<int> RadioLoader::rotatedOrder(int count, int preferred) {
     return order;
 }
 
-void RadioLoader::ensureCurrent(std::int64_t generation) const {
-    if (!path_.isCurrentSourceLoad(generation)) throw audio::SupersededLoadError();
+Result<void> RadioLoader::ensureCurrent(std::int64_t generation) const {
+    if (!path_.isCurrentSourceLoad(generation)) return supersededLoad();
+    return {};
 }
 
-QCoro::Task<RadioLoadResult> RadioLoader::loadRadioWithMetadata(StationAddresses item,
-                                                                int preferredCandidateIndex) {
+QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadRadioWithMetadata(StationAddresses item,
+                                                                        int preferredCandidateIndex) {
     // The lambda only starts the member coroutine; its captures are not used after that.
-    auto held = airtime_.holdWhile<RadioLoadResult>(
+    auto held = airtime_.holdWhile<Result<RadioLoadResult>>(
         [this, item, preferredCandidateIndex] { return loadSteps(item, preferredCandidateIndex); });
     co_return co_await held;
 }
 
-QCoro::Task<RadioLoadResult> RadioLoader::loadSteps(StationAddresses item, int preferredCandidateIndex) {
+QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses item,
+                                                            int preferredCandidateIndex) {
     const std::int64_t generation = path_.beginSourceLoad();
     auto stopped = path_.stopMediaPlayer();
     co_await stopped;
-    ensureCurrent(generation);
+    TORVELINA_CO_TRY(ensureCurrent(generation));
     path_.dropLoadedQueue();
 
     const QStringList candidates = item.candidatePaths();
-    if (candidates.isEmpty()) throw std::logic_error(radio_texts::kNoDirectStream);
+    if (candidates.isEmpty()) co_return engineError(EngineFailure::nativeState, radio_texts::kNoDirectStream);
 
     auto left = path_.leaveNativePath();
     co_await left;
-    ensureCurrent(generation);
+    TORVELINA_CO_TRY(ensureCurrent(generation));
 
-    std::optional<QString> lastMessage;
+    std::optional<std::string> lastMessage;
     for (const int index : rotatedOrder(int(candidates.size()), preferredCandidateIndex)) {
-        ensureCurrent(generation);
+        TORVELINA_CO_TRY(ensureCurrent(generation));
         const QString& url = candidates[index];
-        bool superseded = false;
-        try {
-            path_.setLiveUrl(url);
-            auto entered = path_.enterNativeLive(generation);
-            co_await entered;
-            auto connected = awaitWindowsLiveConnection();
-            co_await connected;
-            ensureCurrent(generation);
+        path_.setLiveUrl(url);
+        Result<void> opened = co_await openLive(generation);
+        if (opened) opened = ensureCurrent(generation);
+        if (opened) {
             journal_(QStringLiteral("дорога: наш движок Windows — ") + url);
             co_return RadioLoadResult{index, item.adaptiveFallbackPaths.contains(url)};
-        } catch (const audio::SupersededLoadError&) {
-            throw;
-        } catch (const RadioUnplayableException& error) {
-            superseded = !path_.isCurrentSourceLoad(generation);
-            lastMessage = error.message();
-        } catch (const std::exception& error) {
-            superseded = !path_.isCurrentSourceLoad(generation);
-            lastMessage = QString::fromStdString(error.what());
         }
-        if (superseded) throw audio::SupersededLoadError();
+        if (isSupersededLoad(opened.error())) co_return opened.error();
+        if (!path_.isCurrentSourceLoad(generation)) co_return supersededLoad();
+        lastMessage = opened.errorMessage();
         path_.setLiveUrl(std::nullopt);
         auto cleared = path_.leaveNativePath();
         co_await cleared;
     }
-    ensureCurrent(generation);
-    throw RadioUnplayableException(
-        lastMessage.value_or(QString::fromUtf8(radio_texts::kNotOpenedByOurEngine)));
+    TORVELINA_CO_TRY(ensureCurrent(generation));
+    co_return engineError(EngineFailure::stationUnplayable,
+                          lastMessage.value_or(radio_texts::kNotOpenedByOurEngine));
 }
 
-QCoro::Task<> RadioLoader::awaitWindowsLiveConnection() {
+QCoro::Task<Result<void>> RadioLoader::openLive(std::int64_t generation) {
+    try {
+        auto entered = path_.enterNativeLive(generation);
+        TORVELINA_CO_TRY(co_await entered);
+    } catch (const std::exception& error) {
+        // The DSP map refuses settings out of range by throwing: this address fails with its text.
+        co_return Error{error.what()};
+    }
+    auto connected = awaitWindowsLiveConnection();
+    co_return co_await connected;
+}
+
+QCoro::Task<Result<void>> RadioLoader::awaitWindowsLiveConnection() {
     const auto deadline = clock_.now() + kConnectWait;
     while (clock_.now() < deadline) {
         if (!path_.nativeActive())
-            throw RadioUnplayableException(QString::fromUtf8(radio_texts::kAirDroppedWhileConnecting));
+            co_return engineError(EngineFailure::stationUnplayable, radio_texts::kAirDroppedWhileConnecting);
         if (const auto reading = path_.nativeLiveReading()) {
             switch (windowsLiveOutcome(*reading)) {
                 case WindowsLiveOutcome::failed:
-                    throw RadioUnplayableException(
-                        reading->liveError.value_or(QString::fromUtf8(radio_texts::kStationDidNotOpen)));
+                    co_return engineError(EngineFailure::stationUnplayable,
+                                          reading->liveError ? reading->liveError->toStdString()
+                                                             : std::string(radio_texts::kStationDidNotOpen));
                 case WindowsLiveOutcome::connected:
-                    co_return;
+                    co_return {};
                 case WindowsLiveOutcome::waiting:
                     break;
             }
@@ -116,7 +121,7 @@ QCoro::Task<> RadioLoader::awaitWindowsLiveConnection() {
         auto pause = clock_.delay(kConnectPoll);
         co_await pause;
     }
-    throw RadioUnplayableException(QString::fromUtf8(radio_texts::kStationSilentFor12s));
+    co_return engineError(EngineFailure::stationUnplayable, radio_texts::kStationSilentFor12s);
 }
 
 }  // namespace torvelina::player

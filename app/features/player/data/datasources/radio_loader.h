@@ -7,6 +7,7 @@
 #include "app/features/player/data/datasources/station_addresses.h"
 #include "app/features/player/domain/entities/radio_load_result.h"
 #include "app/features/radio/data/radio_airtime_priority.h"
+#include "platform/base/result.h"
 #include "platform/state/clock.h"
 
 #include <QCoroTask>
@@ -40,18 +41,21 @@ public:
     RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime,
                 Journal journal = {});
 
-    // Fails with RadioUnplayableException, std::logic_error (no address) or SupersededLoadError.
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses item,
-                                                       int preferredCandidateIndex = 0);
+    // Fails as stationUnplayable with the last address's reason, as superseded, or as nativeState
+    // with kNoDirectStream when the station has no address.
+    QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(StationAddresses item,
+                                                               int preferredCandidateIndex = 0);
 
     // The candidates from `preferred` (taken modulo their count, a negative one from the end)
     // round to the one before it.
     static QList<int> rotatedOrder(int count, int preferred);
 
 private:
-    QCoro::Task<RadioLoadResult> loadSteps(StationAddresses item, int preferredCandidateIndex);
-    QCoro::Task<> awaitWindowsLiveConnection();
-    void ensureCurrent(std::int64_t generation) const;
+    QCoro::Task<Result<RadioLoadResult>> loadSteps(StationAddresses item, int preferredCandidateIndex);
+    // Enters the native path for the live address and waits for it to connect.
+    QCoro::Task<Result<void>> openLive(std::int64_t generation);
+    QCoro::Task<Result<void>> awaitWindowsLiveConnection();
+    Result<void> ensureCurrent(std::int64_t generation) const;
 
     RadioNativePath& path_;
     Clock& clock_;

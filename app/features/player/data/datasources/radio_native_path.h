@@ -3,6 +3,8 @@
 // media player it stops, and the native path that plays the live stream. The engine front
 // implements it; tests drive a station rig of their own.
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -47,8 +49,8 @@ public:
     virtual QCoro::Task<> leaveNativePath() = 0;
     // Enters the native path for the live address with the remembered effects, the remembered
     // plan or else the flat station plan, the remembered dynamic-EQ settings or else the station
-    // defaults; checks `generation` on the way. Sends no play.
-    virtual QCoro::Task<> enterNativeLive(std::int64_t generation) = 0;
+    // defaults; checks `generation` on the way (a newer load fails it as superseded). Sends no play.
+    virtual QCoro::Task<Result<void>> enterNativeLive(std::int64_t generation) = 0;
 
     virtual bool nativeActive() const = 0;
     // The last state the native path published; none before the first.

@@ -1,10 +1,6 @@
 #pragma once
-// How a station load ended: which candidate address opened and whether it is a fallback stream;
-// and the error of a station that did not open.
-
-#include <QString>
-
-#include <stdexcept>
+// How a station load ended: which candidate address opened and whether it is a fallback stream.
+// A station that did not open fails with EngineFailure::stationUnplayable (engine_failure.h).
 
 namespace torvelina::player {
 
@@ -13,16 +9,6 @@ struct RadioLoadResult {
     bool usedFallbackPath = false;
 
     bool operator==(const RadioLoadResult&) const = default;
-};
-
-class RadioUnplayableException : public std::runtime_error {
-public:
-    explicit RadioUnplayableException(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 }  // namespace torvelina::player

@@ -228,17 +228,18 @@ QCoro::Task<> RadioPlaybackSupervisor::reconnectSteps(std::shared_ptr<Alive> ali
     bool failed = false;
     try {
         auto load = engine_.loadRadioWithMetadata(addresses, preferred);
-        const RadioLoadResult result = co_await load;
-        if (alive->alive && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
-            candidateIndex_ = result.candidateIndex;
-            host_.publishRadio({.isRadioFallback = result.usedFallbackPath});
+        const Result<RadioLoadResult> result = co_await load;
+        failed = !result;
+        if (result && alive->alive && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
+            candidateIndex_ = result.value().candidateIndex;
+            host_.publishRadio({.isRadioFallback = result.value().usedFallbackPath});
             if (radioGeneration_.isCurrent(r)) {
                 auto play = engine_.play();
-                co_await play;
+                failed = !(co_await play);
             }
         }
     } catch (...) {
-        failed = true;
+        failed = true;  // the media player still reports its failures by throwing
     }
     if (!alive->alive) co_return;
     if (failed && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {

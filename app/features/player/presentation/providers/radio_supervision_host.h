@@ -54,9 +54,9 @@ class RadioSupervisionEngine {
 public:
     virtual ~RadioSupervisionEngine() = default;
 
-    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses item,
-                                                               int preferredCandidateIndex) = 0;
-    virtual QCoro::Task<> play() = 0;
+    virtual QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(StationAddresses item,
+                                                                       int preferredCandidateIndex) = 0;
+    virtual QCoro::Task<Result<void>> play() = 0;
     virtual bool isPlaying() const = 0;
     // Audio the native engine holds ahead of what it plays (its live buffer); none before a
     // station reports it.

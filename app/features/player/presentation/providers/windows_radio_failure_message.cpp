@@ -1,28 +1,35 @@
 #include "app/features/player/presentation/providers/windows_radio_failure_message.h"
 
-#include "app/core/localization/l10n.h"
-#include "app/features/player/domain/entities/radio_load_result.h"
-#include "platform/toolkit/method_call_outcome.h"
-
 #include <array>
+#include <string>
+#include <string_view>
+#include "app/core/localization/l10n.h"
 
 namespace torvelina::player {
 
 namespace {
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RadioUnplayableException& e) {
-        return e.message();
-    } catch (const toolkit::PlatformException& e) {
-        const QString message = e.message() ? QString::fromStdString(*e.message()).trimmed() : QString();
-        return message.isEmpty() ? QString::fromStdString(e.what()) : message;
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+// The handler's own message in the text of a refused channel call,
+// "PlatformException(<code>, <message>, <details>)", when the handler sent one and no details
+// (as the engine does): the station's failure reads as the engine put it.
+std::optional<QString> refusedCallMessage(const std::string& text) {
+    constexpr std::string_view kOpen = "PlatformException(";
+    constexpr std::string_view kNoDetails = ", null)";
+    const std::string_view view(text);
+    if (!view.starts_with(kOpen) || !view.ends_with(kNoDetails)) return std::nullopt;
+    const std::string_view inner = view.substr(kOpen.size(), view.size() - kOpen.size() - kNoDetails.size());
+    const auto comma = inner.find(", ");
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view message = inner.substr(comma + 2);
+    if (message == "null") return std::nullopt;  // the handler sent none
+    return QString::fromUtf8(message.data(), qsizetype(message.size())).trimmed();
+}
+
+QString errorText(const Error& error) {
+    if (const std::optional<QString> refused = refusedCallMessage(error.message);
+        refused && !refused->isEmpty())
+        return *refused;
+    return QString::fromStdString(error.message);
 }
 
 bool namesOutputDevice(const QString& text) {
@@ -44,8 +51,7 @@ bool namesOutputDevice(const QString& text) {
 
 }  // namespace
 
-QString windowsRadioFailureMessage(const std::exception_ptr& error,
-                                   const std::optional<QString>& deviceName) {
+QString windowsRadioFailureMessage(const Error& error, const std::optional<QString>& deviceName) {
     const QString text = errorText(error);
     const AppLocalizations& l10n = L10n::current();
     if (namesOutputDevice(text)) {

@@ -2,13 +2,14 @@
 // The text shown for a station that failed to open: a device fault names the output device,
 // anything else says that the station does not respond.
 
+#include "platform/base/result.h"
+
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace torvelina::player {
 
-QString windowsRadioFailureMessage(const std::exception_ptr& error, const std::optional<QString>& deviceName);
+QString windowsRadioFailureMessage(const Error& error, const std::optional<QString>& deviceName);
 
 }  // namespace torvelina::player
