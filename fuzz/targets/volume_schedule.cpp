@@ -11,7 +11,7 @@ using namespace torvelina::player;
 
 namespace {
 
-QCoro::Task<> ignoreVolume(double) { co_return; }
+QCoro::Task<Result<void>> ignoreVolume(double) { co_return {}; }
 
 }  // namespace
 

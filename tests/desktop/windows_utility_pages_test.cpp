@@ -40,9 +40,9 @@ protected:
                     co_return;
                 })),
             player::volumeScheduleSetVolumeProvider.overrideWithValue(
-                player::VolumeScheduleSetVolume([this](double volume) -> QCoro::Task<> {
+                player::VolumeScheduleSetVolume([this](double volume) -> QCoro::Task<Result<void>> {
                     volumes.push_back(volume);
-                    co_return;
+                    co_return {};
                 })),
             player::volumeScheduleNowProvider.overrideWithValue(
                 std::function<QTime()>([] { return QTime(12, 30); })),

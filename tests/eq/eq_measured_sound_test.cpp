@@ -142,7 +142,7 @@ TEST_F(EqMeasuredSoundTest, TheNativeEnginePlaysThePlansResponse) {
     const WindowsEqPlan plan = compiledPlan();
     native_audio::NativeDspInputs dsp;
     dsp.plan = plan;
-    runTask(rig.engine->enableWindowsSpectrumAnalyzer(dsp));
+    EXPECT_TRUE(runTask(rig.engine->enableWindowsSpectrumAnalyzer(dsp)).ok());
     const std::vector<float> captured =
         playAndCapture(QStringLiteral("native"), toneWav(toneFrequencies(), 6.0));
     EXPECT_TRUE(rig.engine->isWindowsDynamicEqActive());

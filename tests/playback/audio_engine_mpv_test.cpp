@@ -58,15 +58,15 @@ protected:
 TEST_F(AudioEngineOverMpvTest, AQueuePlaysAndPublishesItsPositionAndIndex) {
     const QString a = generatedTone(QStringLiteral("q1.wav"), 2.0),
                   b = generatedTone(QStringLiteral("q2.flac"), 3.0);
-    runTask(engine->loadPlaylistWithMetadata({item(a), item(b)}, 1, 500ms));
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(a), item(b)}, 1, 500ms)).ok());
     EXPECT_TRUE(engine->isPlaylistLoaded());
     ASSERT_TRUE(eventually([&] { return index_ == 1 && latest.duration > 2900ms; }))
         << index_.value_or(-1) << " " << latest.duration.count() << " " << latest.position.count();
-    runTask(engine->play());
+    EXPECT_TRUE(runTask(engine->play()).ok());
     ASSERT_TRUE(eventually([&] { return latest.position > 800ms; })) << latest.position.count();
     EXPECT_TRUE(engine->isPlaying());
 
-    runTask(engine->seekToIndex(0));
+    EXPECT_TRUE(runTask(engine->seekToIndex(0)).ok());
     ASSERT_TRUE(
         eventually([&] { return index_ == 0 && latest.duration > 1900ms && latest.duration < 2100ms; }));
     EXPECT_FALSE(engine->hasPrevious());
@@ -75,7 +75,7 @@ TEST_F(AudioEngineOverMpvTest, AQueuePlaysAndPublishesItsPositionAndIndex) {
 
 TEST_F(AudioEngineOverMpvTest, ACueTrackPlaysItsOwnStretch) {
     const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
-    runTask(engine->loadPlaylistWithMetadata({item(flac, 300000ms, 400000ms)}, 0, 90s));
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(flac, 300000ms, 400000ms)}, 0, 90s)).ok());
     ASSERT_TRUE(eventually([&] {
         return latest.duration == 100s && std::chrono::abs(latest.position - 90s) < 50ms;
     })) << latest.duration.count()

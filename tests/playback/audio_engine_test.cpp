@@ -3,7 +3,6 @@
 // completion and leaving the native path.
 
 #include "app/features/player/data/datasources/audio_engine.h"
-#include "app/audio_player/superseded_load_error.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
@@ -21,6 +20,7 @@
 
 using namespace std::chrono_literals;
 using namespace torvelina::player;
+using torvelina::Result;
 using namespace torvelina::native_audio;
 using playback_test::FakeAudioPlatform;
 using playback_test::FakeEngineChannel;
@@ -70,10 +70,10 @@ protected:
     }
     void loadFile(std::optional<std::chrono::milliseconds> clipStart = {}) {
         const QString flac = generatedTone(QStringLiteral("engine.flac"), 1.0);
-        runTask(engine->loadPlaylistWithMetadata({item(flac, clipStart)}, 0, 0us));
+        EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(flac, clipStart)}, 0, 0us)).ok());
     }
     void startPlayingAt(std::chrono::microseconds position) {
-        runTask(engine->play());
+        EXPECT_TRUE(runTask(engine->play()).ok());
         media().reportPosition(position);
     }
     std::vector<std::string> after(std::size_t from) {
@@ -92,14 +92,15 @@ protected:
 }  // namespace
 
 TEST_F(AudioEngineTest, ANewQueueEntersTheNativePathOnlyWhenProcessingIsWanted) {
-    runTask(engine->configureWindowsDynamicEq(inputs()));  // remembers a plan, wants nothing
+    EXPECT_TRUE(
+        runTask(engine->configureWindowsDynamicEq(inputs())).ok());  // remembers a plan, wants nothing
     loadFile();
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
 
     NativeDspInputs withCompressor = inputs();
     withCompressor.compressor.enabled = true;
-    runTask(engine->configureWindowsDynamicEq(withCompressor));
+    EXPECT_TRUE(runTask(engine->configureWindowsDynamicEq(withCompressor)).ok());
     loadFile();
     EXPECT_EQ(host.methods(), std::vector<std::string>{"loadDynamicLocal"});
     EXPECT_TRUE(engine->isWindowsDynamicEqActive());
@@ -112,7 +113,7 @@ TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterward
     const std::size_t mark = media().requests.size();
     EncodableMap drifted = validStateMap(42000);
     host.answer("loadDynamicLocal", drifted);  // 10 ms away from the media player: re-sought
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
 
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"loadDynamicLocal", "seekDynamic", "playDynamic"}));
     const EncodableMap& load = *host.calls[0].arguments.map();
@@ -126,7 +127,7 @@ TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterward
 }
 
 TEST_F(AudioEngineTest, WithBitPerfectTheMediaPlayerPausesBeforeTheLoad) {
-    runTask(engine->setWindowsBitPerfect(true));
+    EXPECT_TRUE(runTask(engine->setWindowsBitPerfect(true)).ok());
     loadFile();
     startPlayingAt(42000ms);
     const std::size_t mark = media().requests.size();
@@ -134,7 +135,7 @@ TEST_F(AudioEngineTest, WithBitPerfectTheMediaPlayerPausesBeforeTheLoad) {
         EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});
         return toolkit::MethodCallOutcome(validStateMap(42000));
     };
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});
 }
 
@@ -143,7 +144,9 @@ TEST_F(AudioEngineTest, AFailedEntryPutsTheMediaPlayerBackWhereItWas) {
     startPlayingAt(42000ms);
     const std::size_t mark = media().requests.size();
     host.fail("loadDynamicLocal", "native_audio_error", "Output device busy");
-    EXPECT_THROW(runTask(engine->enableWindowsDynamicEq(inputs())), toolkit::PlatformException);
+    const Result<void> entered = runTask(engine->enableWindowsDynamicEq(inputs()));
+    ASSERT_FALSE(entered.ok());
+    EXPECT_EQ(entered.errorMessage(), "PlatformException(native_audio_error, Output device busy, null)");
     drainEvents();
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"loadDynamicLocal", "unloadDynamic"}));
     EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));
@@ -153,29 +156,27 @@ TEST_F(AudioEngineTest, AFailedEntryPutsTheMediaPlayerBackWhereItWas) {
 
 TEST_F(AudioEngineTest, EntryRefusesAnUnknownRateAndAnIncompatibleSpeedLeavesThePath) {
     loadFile();
-    try {
-        runTask(engine->enableWindowsDynamicEq(inputs(0.0)));
-        FAIL();
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(),
-                     "Частота потока ещё не известна — обработка включится, как только начнётся песня.");
-    }
+    const Result<void> early = runTask(engine->enableWindowsDynamicEq(inputs(0.0)));
+    ASSERT_FALSE(early.ok());
+    EXPECT_EQ(engineFailureOf(early.error()), EngineFailure::rateUnknown);
+    EXPECT_EQ(early.errorMessage(),
+              "Частота потока ещё не известна — обработка включится, как только начнётся песня.");
     EXPECT_TRUE(host.calls.empty());
 
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     ASSERT_TRUE(engine->isWindowsDynamicEqActive());
-    runTask(engine->setSpeed(5.0));  // applied as 3.0: no longer compatible
+    EXPECT_TRUE(runTask(engine->setSpeed(5.0)).ok());  // applied as 3.0: no longer compatible
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
     EXPECT_EQ(engine->mediaPlayer().speed(), 3.0);
     EXPECT_FALSE(engine->canActivateWindowsNativeDspForCurrentSource());
-    runTask(engine->setVolume(1.7));
+    EXPECT_TRUE(runTask(engine->setVolume(1.7)).ok());
     EXPECT_EQ(engine->volume(), 1.0);
 }
 
 TEST_F(AudioEngineTest, ACueTrackStaysOnTheMediaPlayer) {
     loadFile(300000ms);
     EXPECT_FALSE(engine->canActivateWindowsNativeDspForCurrentSource());
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
     ASSERT_TRUE(media().lastSource.has_value());
@@ -190,9 +191,11 @@ TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
     const QString other = generatedTone(QStringLiteral("engine2.flac"), 1.0);
     auto load = engine->loadPlaylistWithMetadata({item(other)}, 0, 0us);
     ASSERT_TRUE(media().pendingLoad.has_value());
-    runTask(engine->pause());
+    EXPECT_TRUE(runTask(engine->pause()).ok());
     media().pendingLoad->complete();
-    EXPECT_THROW(runTask(std::move(load)), torvelina::audio::SupersededLoadError);
+    const Result<void> overtaken = runTask(std::move(load));
+    ASSERT_FALSE(overtaken.ok());
+    EXPECT_TRUE(isSupersededLoad(overtaken.error()));
     drainEvents();
     EXPECT_TRUE(errors.isEmpty());
 
@@ -202,7 +205,8 @@ TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
 
 TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
     loadFile();
-    runTask(engine->enableWindowsDynamicEq(inputs()));  // the reply says playing: 33 ms polls
+    EXPECT_TRUE(
+        runTask(engine->enableWindowsDynamicEq(inputs())).ok());  // the reply says playing: 33 ms polls
     std::vector<long> pollTimes;
     bool failing = true;
     const auto start = clock.now();
@@ -229,7 +233,7 @@ TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
 
 TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
     loadFile();
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     EncodableMap ended = validStateMap(60000);
     ended.set("completed", true);
     host.answer("getDynamicState", ended);
@@ -255,7 +259,7 @@ TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
 
 TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {
     loadFile();
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     int published = 0;
     const auto subscription =
         engine->windowsDynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
@@ -268,13 +272,13 @@ TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {
 }
 
 TEST_F(AudioEngineTest, DisablingTheDynamicEqLeavesAndResumesTheMediaPlayer) {
-    runTask(engine->setWindowsBitPerfect(true));
+    EXPECT_TRUE(runTask(engine->setWindowsBitPerfect(true)).ok());
     loadFile();
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     const std::size_t mark = media().requests.size();
     host.calls.clear();
     host.answer("getDynamicState", validStateMap(43000, true));
-    runTask(engine->disableWindowsDynamicEq());
+    EXPECT_TRUE(runTask(engine->disableWindowsDynamicEq()).ok());
     drainEvents();
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"getDynamicState", "pauseDynamic", "unloadDynamic"}));
     EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));  // the pause reply's position
@@ -291,11 +295,11 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
         engine->positionDataStream().listen([&](const PositionData& p) { positions.push_back(p); });
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), (EngineTransportState{false, EngineTransportStage::ready}));
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
     EXPECT_EQ(positions.back().position, 42s);
     EXPECT_EQ(positions.back().duration, 60s);
-    runTask(engine->disableWindowsDynamicEq());
+    EXPECT_TRUE(runTask(engine->disableWindowsDynamicEq()).ok());
     drainEvents();
     // Back on the media player, which resumes because the native engine was playing.
     EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
@@ -303,7 +307,8 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
 
 TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
     host.answer("setOutputDevice", validStateMap(0, false));
-    const NativeState reply = runTask(engine->setWindowsOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 ")));
+    const NativeState reply =
+        runTask(engine->setWindowsOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 "))).value();
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(torvelina::mpv::MpvAudioBackend::audioDevice, QStringLiteral("hw:CARD=DAC,DEV=0"));
     EXPECT_EQ(*host.calls.at(0).arguments.map()->find("deviceId"), EncodableValue(" hw:CARD=DAC,DEV=0 "));
@@ -315,30 +320,28 @@ TEST_F(AudioEngineTest, QueueEditsFollowTheMediaPlayer) {
     const QString a = generatedTone(QStringLiteral("e1.flac"), 1.0),
                   b = generatedTone(QStringLiteral("e2.flac"), 1.0),
                   c = generatedTone(QStringLiteral("e3.flac"), 1.0);
-    runTask(engine->loadPlaylistWithMetadata({item(a), item(b), item(c)}, 0, 0us));
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(a), item(b), item(c)}, 0, 0us)).ok());
     std::size_t mark = media().requests.size();
 
     // The same queue with a changed title only repositions.
     PlaylistAudioItem renamed = item(b);
     renamed.title = QStringLiteral("other");
-    runTask(engine->loadPlaylistWithMetadata({item(a), renamed, item(c)}, 2, 5s));
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(a), renamed, item(c)}, 2, 5s)).ok());
     EXPECT_EQ(after(mark), (std::vector<std::string>{"pause", "seek 5000 @2"}));
 
     mark = media().requests.size();
-    runTask(engine->reorderPlaylist({2, 0, 1}));
+    EXPECT_TRUE(runTask(engine->reorderPlaylist({2, 0, 1})).ok());
     EXPECT_EQ(after(mark), std::vector<std::string>{"move 2 0"});
     try {
-        runTask(engine->reorderPlaylist({0, 0, 1}));
+        EXPECT_TRUE(runTask(engine->reorderPlaylist({0, 0, 1})).ok());
         FAIL();
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "originalIndicesInNewOrder: Expected a complete playlist permutation");
     }
-    try {
-        runTask(engine->reorderPlaylist({0, 1, 2, 3}));
-        FAIL();
-    } catch (const NativeStateError& error) {
-        EXPECT_STREQ(error.what(), "The loaded playlist does not match the new order");
-    }
+    const Result<void> mismatched = runTask(engine->reorderPlaylist({0, 1, 2, 3}));
+    ASSERT_FALSE(mismatched.ok());
+    EXPECT_EQ(engineFailureOf(mismatched.error()), EngineFailure::nativeState);
+    EXPECT_EQ(mismatched.errorMessage(), "The loaded playlist does not match the new order");
     mark = media().requests.size();
     runTask(engine->insertPlaylistItem(99, item(a)));
     EXPECT_EQ(after(mark), std::vector<std::string>{"insert 3"});
@@ -379,7 +382,7 @@ TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {
 
     // Through the poll: the reason reaches the playback errors once.
     loadFile();
-    runTask(engine->enableWindowsDynamicEq(inputs()));
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
     clock.advance(33ms);
     drainEvents();
     EncodableMap broken = validStateMap(43000, false);

@@ -46,7 +46,7 @@ public:
         using testing_support::runTask;
         torvelina::engine::testing::AlsaCapture::instance().pace(0);
         notifier->dispose();
-        runTask(engine->stop());
+        EXPECT_TRUE(runTask(engine->stop()).ok());
         runTask(engine->dispose());
         runTask(torvelina::mpv::MpvAudioBackend::setAudioFilter(QString(), 0.0));
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();

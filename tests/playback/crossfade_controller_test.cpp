@@ -34,30 +34,30 @@ public:
         return index + 1 < count ? std::optional<int>(index + 1) : std::nullopt;
     }
     bool hasNext() const override { return nextIndex().has_value(); }
-    QCoro::Task<> setVolume(double v) override {
+    QCoro::Task<Result<void>> setVolume(double v) override {
         currentVolume = v;
         volumes.push_back(v);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> seekToIndex(int i) override {
+    QCoro::Task<Result<void>> seekToIndex(int i) override {
         calls << QStringLiteral("index %1").arg(i);
         index = i;
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> seekToNext() override {
+    QCoro::Task<Result<void>> seekToNext() override {
         calls << QStringLiteral("next");
         ++index;
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> play() override {
+    QCoro::Task<Result<void>> play() override {
         calls << QStringLiteral("play");
         playing = true;
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> pause() override {
+    QCoro::Task<Result<void>> pause() override {
         calls << QStringLiteral("pause");
         playing = false;
-        co_return;
+        co_return {};
     }
 };
 
@@ -198,17 +198,14 @@ TEST(Crossfade, AFailedSwitchIsReportedAndTheVolumeRestored) {
         std::optional<int> currentIndex() const override { return 0; }
         std::optional<int> nextIndex() const override { return 1; }
         bool hasNext() const override { return true; }
-        QCoro::Task<> setVolume(double next) override {
+        QCoro::Task<Result<void>> setVolume(double next) override {
             v = next;
-            co_return;
+            co_return {};
         }
-        QCoro::Task<> seekToIndex(int) override {
-            throw std::runtime_error("Не удалось открыть файл");
-            co_return;
-        }
-        QCoro::Task<> seekToNext() override { co_return; }
-        QCoro::Task<> play() override { co_return; }
-        QCoro::Task<> pause() override { co_return; }
+        QCoro::Task<Result<void>> seekToIndex(int) override { co_return Error{"Не удалось открыть файл"}; }
+        QCoro::Task<Result<void>> seekToNext() override { co_return {}; }
+        QCoro::Task<Result<void>> play() override { co_return {}; }
+        QCoro::Task<Result<void>> pause() override { co_return {}; }
     } engine;
     ManualClock clock;
     FakeCrossfadeHost host;

@@ -45,7 +45,7 @@ TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
                                       std::make_unique<audio::AudioPlayer>("main", &platform), clock);
     native_audio::NativeDspInputs dsp;
     dsp.plan.sampleRate = 48000;
-    runTask(engine->enableWindowsSpectrumAnalyzer(dsp));  // files play on the native path
+    EXPECT_TRUE(runTask(engine->enableWindowsSpectrumAnalyzer(dsp)).ok());  // files play on the native path
 
     QTemporaryDir dir;
     PlayerNotifierDependencies deps;

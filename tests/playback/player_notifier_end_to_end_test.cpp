@@ -55,7 +55,7 @@ TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
     native_audio::NativeDspInputs dsp;
     dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;  // -6 dB: the plan must be what sounds
-    runTask(engine->enableWindowsSpectrumAnalyzer(dsp));
+    EXPECT_TRUE(runTask(engine->enableWindowsSpectrumAnalyzer(dsp)).ok());
 
     const double peakDb = playAndMeasure(fileTrack(QStringLiteral("native"), flac));
     EXPECT_TRUE(engine->isWindowsDynamicEqActive());

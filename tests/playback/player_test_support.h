@@ -75,8 +75,8 @@ public:
     Stream<double> volumeStream() const override { return volumes.stream(); }
     Stream<double> speedStream() const override { return speeds.stream(); }
 
-    QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> list, int initialIndex,
-                                           std::chrono::microseconds initialPosition) override {
+    QCoro::Task<Result<void>> loadPlaylistWithMetadata(QList<PlaylistAudioItem> list, int initialIndex,
+                                                       std::chrono::microseconds initialPosition) override {
         calls << QStringLiteral("load %1 @%2 %3ms")
                      .arg(list.size())
                      .arg(initialIndex)
@@ -86,20 +86,21 @@ public:
             auto held = gate->wait();
             co_await held;
         }
-        if (failure) throw std::runtime_error(failure->toStdString());
+        if (failure) co_return Error{failure->toStdString()};
         items = list;
         playing = false;
         moveTo(items.isEmpty() ? std::optional<int>()
                                : std::optional<int>(std::clamp(initialIndex, 0, int(items.size()) - 1)));
+        co_return {};
     }
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item,
-                                                       int preferredCandidateIndex) override {
+    QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(PlaylistAudioItem item,
+                                                               int preferredCandidateIndex) override {
         calls << QStringLiteral("radio ") + item.id +
                      (preferredCandidateIndex ? QStringLiteral(" from %1").arg(preferredCandidateIndex)
                                               : QString());
         items.clear();
         const auto failure = std::exchange(radioFailure, std::nullopt);
-        if (failure) throw RadioUnplayableException(*failure);
+        if (failure) co_return engineError(EngineFailure::stationUnplayable, failure->toStdString());
         co_return RadioLoadResult{};
     }
     QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override {
@@ -112,7 +113,7 @@ public:
         items.insert(std::clamp(at, 0, int(items.size())), item);
         co_return;
     }
-    QCoro::Task<> reorderPlaylist(QList<int> order) override {
+    QCoro::Task<Result<void>> reorderPlaylist(QList<int> order) override {
         QStringList text;
         for (int i : order) text << QString::number(i);
         calls << QStringLiteral("reorder ") + text.join(QLatin1Char(','));
@@ -120,64 +121,64 @@ public:
         for (int i : order) reordered.push_back(items[i]);
         items = reordered;
         if (index) moveTo(int(order.indexOf(*index)));
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> play() override {
+    QCoro::Task<Result<void>> play() override {
         calls << QStringLiteral("play");
         if (index && failingIds.contains(items[*index].id)) {
             playing = false;
             errors.add(QStringLiteral("cannot open ") + items[*index].id);
-            co_return;
+            co_return {};
         }
         playing = true;
         states.add({true, EngineTransportStage::ready});
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> pause() override {
+    QCoro::Task<Result<void>> pause() override {
         calls << QStringLiteral("pause");
         playing = false;
         states.add({false, EngineTransportStage::ready});
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> stop() override {
+    QCoro::Task<Result<void>> stop() override {
         calls << QStringLiteral("stop");
         playing = false;
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> seek(std::chrono::microseconds position) override {
+    QCoro::Task<Result<void>> seek(std::chrono::microseconds position) override {
         calls << QStringLiteral("seek %1ms")
                      .arg(std::chrono::duration_cast<std::chrono::milliseconds>(position).count());
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> seekToNext() override {
+    QCoro::Task<Result<void>> seekToNext() override {
         calls << QStringLiteral("next");
         if (auto n = nextIndex()) moveTo(*n);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> seekToPrevious() override {
+    QCoro::Task<Result<void>> seekToPrevious() override {
         calls << QStringLiteral("previous");
         if (index && *index > 0) moveTo(*index - 1);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> seekToIndex(int at) override {
+    QCoro::Task<Result<void>> seekToIndex(int at) override {
         calls << QStringLiteral("index %1").arg(at);
         moveTo(at);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> setVolume(double volume) override {
+    QCoro::Task<Result<void>> setVolume(double volume) override {
         currentVolume = volume;
         volumeSteps.push_back(volume);
         volumes.add(volume);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> setSpeed(double speed) override {
+    QCoro::Task<Result<void>> setSpeed(double speed) override {
         currentSpeed = speed;
         speeds.add(speed);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> setStereoBalanceDb(double balanceDb) override {
+    QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb) override {
         calls << QStringLiteral("balance %1").arg(balanceDb);
-        co_return;
+        co_return {};
     }
     QCoro::Task<> setPhaseInvert(bool left, bool right) override {
         calls << QStringLiteral("phase %1 %2").arg(left).arg(right);

@@ -120,21 +120,21 @@ TEST_F(RunningPlayerWiringTest, TheLoudnessFollowUpSendsEachNewTracksGain) {
 
 class RecordingPlayerRepository : public PlayerRepository {
 public:
-    QCoro::Task<void> resume() override {
+    QCoro::Task<torvelina::Result<void>> resume() override {
         calls << QStringLiteral("resume");
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> pause() override {
+    QCoro::Task<torvelina::Result<void>> pause() override {
         calls << QStringLiteral("pause");
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> seekTo(std::chrono::microseconds) override {
+    QCoro::Task<torvelina::Result<void>> seekTo(std::chrono::microseconds) override {
         calls << QStringLiteral("seek");
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> setVolume(double) override {
+    QCoro::Task<torvelina::Result<void>> setVolume(double) override {
         calls << QStringLiteral("volume");
-        co_return;
+        co_return {};
     }
     QStringList calls;
 };

@@ -2,6 +2,8 @@
 // Starts a task and keeps what it ends with, for tests that drive time by hand: the task runs
 // as far as it can at once and goes on whenever the clock is advanced.
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 
 #include <exception>
@@ -40,9 +42,25 @@ std::shared_ptr<Probe<T>> probe(QCoro::Task<T> task) {
     return result;
 }
 
-// The text of the probe's error; empty without one.
+template <class T>
+struct IsResultProbe : std::false_type {};
+template <class T>
+struct IsResultProbe<torvelina::Result<T>> : std::true_type {};
+
+// The error of a task that ended with a failed Result; null while it runs, when it succeeded or
+// when it threw.
+template <class T>
+const torvelina::Error* failureOf(const Probe<T>& probe) {
+    if constexpr (IsResultProbe<T>::value) {
+        if (probe.value && !probe.value->ok()) return &probe.value->error();
+    }
+    return nullptr;
+}
+
+// The text of the probe's error, thrown or returned as a failed Result; empty without one.
 template <class T>
 std::string errorText(const Probe<T>& probe) {
+    if (const torvelina::Error* failure = failureOf(probe)) return failure->message;
     if (!probe.error) return {};
     try {
         std::rethrow_exception(probe.error);

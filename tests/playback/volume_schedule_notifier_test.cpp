@@ -36,7 +36,7 @@ struct ScheduleRig {
             stored = text;
             writes << text;
         };
-        deps.setVolume = [this](double v) -> QCoro::Task<> { return record(&volumes, v); };
+        deps.setVolume = [this](double v) -> QCoro::Task<Result<void>> { return record(&volumes, v); };
         deps.now = [this] { return now; };
         schedule = std::make_shared<VolumeScheduleNotifier>(clock, deps);
         schedule->load();
@@ -45,9 +45,9 @@ struct ScheduleRig {
         schedule->dispose();
         clock.advance(1min);
     }
-    static QCoro::Task<> record(std::vector<double>* into, double v) {
+    static QCoro::Task<Result<void>> record(std::vector<double>* into, double v) {
         into->push_back(v);
-        co_return;
+        co_return {};
     }
 };
 

@@ -76,16 +76,16 @@ public:
 
     using ScriptedCalls::ScriptedCalls;
 
-    QCoro::Task<> configureWindowsDynamicEq(Inputs inputs) override {
+    QCoro::Task<torvelina::Result<void>> configureWindowsDynamicEq(Inputs inputs) override {
         return record("configureWindowsDynamicEq", std::move(inputs));
     }
-    QCoro::Task<> enableWindowsSpectrumAnalyzer(Inputs inputs) override {
+    QCoro::Task<torvelina::Result<void>> enableWindowsSpectrumAnalyzer(Inputs inputs) override {
         return record("enableWindowsSpectrumAnalyzer", std::move(inputs));
     }
-    QCoro::Task<> enableWindowsDynamicEq(Inputs inputs) override {
+    QCoro::Task<torvelina::Result<void>> enableWindowsDynamicEq(Inputs inputs) override {
         return record("enableWindowsDynamicEq", std::move(inputs));
     }
-    QCoro::Task<> disableWindowsDynamicEq() override {
+    QCoro::Task<torvelina::Result<void>> disableWindowsDynamicEq() override {
         return record("disableWindowsDynamicEq", std::nullopt);
     }
     QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() override { return answer(canActivate); }
@@ -123,9 +123,12 @@ public:
     torvelina::BehaviorSubject<torvelina::WindowsNativeState> states{torvelina::WindowsNativeState()};
 
 private:
-    QCoro::Task<> record(std::string method, std::optional<Inputs> inputs) {
+    QCoro::Task<torvelina::Result<void>> record(std::string method, std::optional<Inputs> inputs) {
         calls.push_back({method, std::move(inputs)});
-        co_await step(method);
+        auto stepping = failureOf(method);
+        const std::optional<std::string> failure = co_await std::move(stepping);
+        if (failure) co_return torvelina::Error{*failure};
+        co_return {};
     }
     static QCoro::Task<bool> answer(bool value) { co_return value; }
 };

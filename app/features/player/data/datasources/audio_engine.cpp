@@ -70,6 +70,7 @@ Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
         });
 }
 
+// The media player's error stream still carries exceptions: these read them.
 bool isSupersededLoad(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -250,8 +251,9 @@ bool AudioEngine::isCurrentSourceLoad(SourceGeneration generation) const {
     return !generation || sourceGeneration_.isCurrent(*generation);
 }
 
-void AudioEngine::ensureCurrentSourceLoad(SourceGeneration generation) const {
-    if (!isCurrentSourceLoad(generation)) throw audio::SupersededLoadError();
+Result<void> AudioEngine::ensureCurrentSourceLoad(SourceGeneration generation) const {
+    if (!isCurrentSourceLoad(generation)) return supersededLoad();
+    return {};
 }
 
 std::int64_t AudioEngine::beginSourceLoad() {
@@ -284,24 +286,24 @@ bool AudioEngine::isSameQueue(const QList<PlaylistAudioItem>& items) const {
     return true;
 }
 
-QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
-                                                    std::chrono::microseconds initialPosition) {
+QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> items,
+                                                                int initialIndex,
+                                                                std::chrono::microseconds initialPosition) {
     const std::int64_t generation = beginSourceLoad();
     co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused);
-    ensureCurrentSourceLoad(generation);
+    TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
     co_await player_->stop();
-    ensureCurrentSourceLoad(generation);
+    TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
     if (items.isEmpty()) {
         loadedItems_.reset();
-        co_return;
+        co_return {};
     }
     const int start = std::clamp(initialIndex, 0, static_cast<int>(items.size()) - 1);
     if (isSameQueue(items)) {
         co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size())));
-        ensureCurrentSourceLoad(generation);
-        co_await native_->restoreRequest(generation);
-        ensureCurrentSourceLoad(generation);
-        co_return;
+        TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
+        TORVELINA_CO_TRY(co_await native_->restoreRequest(generation));
+        co_return ensureCurrentSourceLoad(generation);
     }
     const QueueWindow window =
         queueWindowFor(start, static_cast<int>(items.size()), static_cast<int>(items.size()));
@@ -310,15 +312,16 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     loadedItems_ = items;
     try {
         co_await player_->setAudioSource(std::move(source), initialPosition, start);
-    } catch (const audio::SupersededLoadError&) {
-        throw;
-    } catch (...) {
+    } catch (const audio::SupersededLoadError& superseded) {
+        // The media player still reports its failures by throwing.
+        co_return engineError(EngineFailure::superseded, superseded.what());
+    } catch (const std::exception&) {
         logIgnoredFailure(QStringLiteral("Audio engine: loading the queue"),
                           QStringLiteral("the media player reports it on its error stream"));
     }
-    ensureCurrentSourceLoad(generation);
-    co_await native_->restoreRequest(generation);
-    ensureCurrentSourceLoad(generation);
+    TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
+    TORVELINA_CO_TRY(co_await native_->restoreRequest(generation));
+    co_return ensureCurrentSourceLoad(generation);
 }
 
 QCoro::Task<> AudioEngine::addPlaylistItem(PlaylistAudioItem item) {
@@ -337,10 +340,10 @@ QCoro::Task<> AudioEngine::insertPlaylistItem(int index, PlaylistAudioItem item)
     loadedItems_->insert(std::min<qsizetype>(at, loadedItems_->size()), std::move(item));
 }
 
-QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder) {
+QCoro::Task<Result<void>> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder) {
     const int n = static_cast<int>(originalIndicesInNewOrder.size());
     if (!loadedItems_ || player_->queueLength() != n)
-        throw native_audio::NativeStateError("The loaded playlist does not match the new order");
+        co_return native_audio::nativeStateError("The loaded playlist does not match the new order");
     if (!isCompletePermutation(originalIndicesInNewOrder))
         throw std::invalid_argument("originalIndicesInNewOrder: Expected a complete playlist permutation");
     for (const QueueMove& move : queueMovesFor(originalIndicesInNewOrder))
@@ -350,10 +353,11 @@ QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder)
         for (int original : originalIndicesInNewOrder) reordered.append((*loadedItems_)[original]);
         loadedItems_ = std::move(reordered);
     }
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::stepInQueue(QueueStep step) {
-    if (isWindowsLiveActive()) co_return;
+QCoro::Task<Result<void>> AudioEngine::stepInQueue(QueueStep step) {
+    if (isWindowsLiveActive()) co_return {};
     const bool wasActive = isWindowsDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
@@ -361,21 +365,25 @@ QCoro::Task<> AudioEngine::stepInQueue(QueueStep step) {
         co_await player_->seekToNext();
     else
         co_await player_->seekToPrevious();
-    if (remembered) co_await native_->restoreAfterStep(*remembered);
+    if (remembered) co_return co_await native_->restoreAfterStep(*remembered);
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::seekToNext() { co_await stepInQueue(QueueStep::next); }
+QCoro::Task<Result<void>> AudioEngine::seekToNext() { co_return co_await stepInQueue(QueueStep::next); }
 
-QCoro::Task<> AudioEngine::seekToPrevious() { co_await stepInQueue(QueueStep::previous); }
+QCoro::Task<Result<void>> AudioEngine::seekToPrevious() {
+    co_return co_await stepInQueue(QueueStep::previous);
+}
 
-QCoro::Task<> AudioEngine::seekToIndex(int index) {
-    if (isWindowsLiveActive()) co_return;
+QCoro::Task<Result<void>> AudioEngine::seekToIndex(int index) {
+    if (isWindowsLiveActive()) co_return {};
     const int engineIndex = clampedQueueIndex(index, loadedItems_ ? int(loadedItems_->size()) : 0);
     const bool wasActive = isWindowsDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     co_await player_->seek(Micros{0}, engineIndex);
-    if (remembered) co_await native_->enterWith(*remembered);
+    if (remembered) co_return co_await native_->enterWith(*remembered);
+    co_return {};
 }
 
 QCoro::Task<> AudioEngine::setLoopMode(PlayerLoopMode mode) {
@@ -388,73 +396,69 @@ QCoro::Task<> AudioEngine::setShuffleMode() { co_await player_->setShuffleModeEn
 
 // ---- Transport ----
 
-QCoro::Task<> AudioEngine::play() {
+QCoro::Task<Result<void>> AudioEngine::play() {
     if (isWindowsDynamicEqActive()) {
         co_await player_->pause();
-        co_await native_->transport(NativeTransportRequest::play);
-        co_return;
+        co_return co_await native_->transport(NativeTransportRequest::play);
     }
     startDetached(player_->play(), "starting the media player");
+    co_return {};
 }
 
 // Pauses or stops both paths; the first failure is passed on once both were asked.
-QCoro::Task<> AudioEngine::halt(NativeTransportRequest request) {
+QCoro::Task<Result<void>> AudioEngine::halt(NativeTransportRequest request) {
     sourceGeneration_.invalidate();
-    std::exception_ptr first;
+    std::exception_ptr thrown;
     try {
         if (request == NativeTransportRequest::stop)
             co_await player_->stop();
         else
             co_await player_->pause();
     } catch (...) {
-        first = std::current_exception();
+        thrown = std::current_exception();  // the media player still reports its failures by throwing
     }
-    try {
-        co_await native_->transport(request);
-    } catch (...) {
-        if (!first) first = std::current_exception();
-    }
-    if (first) std::rethrow_exception(first);
+    Result<void> native = co_await native_->transport(request);
+    if (thrown) std::rethrow_exception(thrown);
+    co_return native;
 }
 
-QCoro::Task<> AudioEngine::pause() { co_await halt(NativeTransportRequest::pause); }
+QCoro::Task<Result<void>> AudioEngine::pause() { co_return co_await halt(NativeTransportRequest::pause); }
 
-QCoro::Task<> AudioEngine::stop() { co_await halt(NativeTransportRequest::stop); }
+QCoro::Task<Result<void>> AudioEngine::stop() { co_return co_await halt(NativeTransportRequest::stop); }
 
-QCoro::Task<> AudioEngine::seek(std::chrono::microseconds position) {
-    if (isWindowsLiveActive()) co_return;
-    if (isWindowsDynamicEqActive()) {
-        co_await native_->seek(position);
-        co_return;
-    }
+QCoro::Task<Result<void>> AudioEngine::seek(std::chrono::microseconds position) {
+    if (isWindowsLiveActive()) co_return {};
+    if (isWindowsDynamicEqActive()) co_return co_await native_->seek(position);
     co_await player_->seek(position);
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::setVolume(double volume) {
+QCoro::Task<Result<void>> AudioEngine::setVolume(double volume) {
     transport_.volume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
-    if (isWindowsDynamicEqActive()) co_await native_->setVolume(transport_.volume);
+    if (isWindowsDynamicEqActive()) TORVELINA_CO_TRY(co_await native_->setVolume(transport_.volume));
     co_await player_->setVolume(transport_.volume);
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::setSpeed(double speed) {
+QCoro::Task<Result<void>> AudioEngine::setSpeed(double speed) {
     const double clamped = std::clamp(std::isfinite(speed) ? speed : 1.0, 0.25, 3.0);
     co_await player_->setSpeed(clamped);
     transport_.speed = clamped;
     if (isWindowsDynamicEqActive()) {
         if (!transport_.allowNativePath())
             co_await native_->leave(RememberedPlan::keep, AfterLeaving::resumeIfPlaying);
-        co_return;
+        co_return {};
     }
-    if (transport_.allowNativePath()) co_await native_->restoreRequest(std::nullopt);
+    if (transport_.allowNativePath()) co_return co_await native_->restoreRequest(std::nullopt);
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::setStereoBalanceDb(double balanceDb) {
+QCoro::Task<Result<void>> AudioEngine::setStereoBalanceDb(double balanceDb) {
     transport_.stereoBalanceDb = std::clamp(std::isfinite(balanceDb) ? balanceDb : 0.0, -6.0, 6.0);
-    if (isWindowsDynamicEqActive()) {
-        co_await native_->setStereoBalanceDb(transport_.stereoBalanceDb);
-        co_return;
-    }
-    if (transport_.allowNativePath()) co_await native_->restoreRequest(std::nullopt);
+    if (isWindowsDynamicEqActive())
+        co_return co_await native_->setStereoBalanceDb(transport_.stereoBalanceDb);
+    if (transport_.allowNativePath()) co_return co_await native_->restoreRequest(std::nullopt);
+    co_return {};
 }
 
 QCoro::Task<> AudioEngine::setPhaseInvert(bool left, bool right) {
@@ -470,29 +474,31 @@ QCoro::Task<> AudioEngine::dispose() {
 
 // ---- Native path control ----
 
-QCoro::Task<> AudioEngine::configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
-    co_await native_->configure(std::move(inputs));
+QCoro::Task<Result<void>> AudioEngine::configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+    co_return co_await native_->configure(std::move(inputs));
 }
 
-QCoro::Task<> AudioEngine::enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
-    co_await native_->enableSpectrumAnalyzer(std::move(inputs));
+QCoro::Task<Result<void>> AudioEngine::enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
+    co_return co_await native_->enableSpectrumAnalyzer(std::move(inputs));
 }
 
-QCoro::Task<> AudioEngine::enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
-    co_await native_->enableDynamicEq(std::move(inputs));
+QCoro::Task<Result<void>> AudioEngine::enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+    co_return co_await native_->enableDynamicEq(std::move(inputs));
 }
 
-QCoro::Task<> AudioEngine::disableWindowsDynamicEq() { co_await native_->disableDynamicEq(); }
+QCoro::Task<Result<void>> AudioEngine::disableWindowsDynamicEq() {
+    co_return co_await native_->disableDynamicEq();
+}
 
 bool AudioEngine::canActivateWindowsNativeDspForCurrentSource() const {
     return native_->canActivateForCurrentSource();
 }
 
-QCoro::Task<NativeState> AudioEngine::setWindowsBitPerfect(bool enabled) {
+QCoro::Task<Result<NativeState>> AudioEngine::setWindowsBitPerfect(bool enabled) {
     co_return co_await native_->setBitPerfect(enabled);
 }
 
-QCoro::Task<NativeState> AudioEngine::setWindowsOutputDevice(QString deviceId) {
+QCoro::Task<Result<NativeState>> AudioEngine::setWindowsOutputDevice(QString deviceId) {
     co_return co_await native_->setOutputDevice(std::move(deviceId));
 }
 

@@ -45,28 +45,28 @@ public:
     Stream<bool> ostirActiveStream() const { return ostirActive_.stream().distinct(); }
 
     // Queue loading and navigation (PlayerEngine).
-    QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
-                                           std::chrono::microseconds initialPosition) override;
+    QCoro::Task<Result<void>> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
+                                                       std::chrono::microseconds initialPosition) override;
     // A station always plays on the native path (audio_engine_radio.cpp).
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item,
-                                                       int preferredCandidateIndex) override;
+    QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(PlaylistAudioItem item,
+                                                               int preferredCandidateIndex) override;
     QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override;
     QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) override;
-    QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) override;
-    QCoro::Task<> seekToNext() override;
-    QCoro::Task<> seekToPrevious() override;
-    QCoro::Task<> seekToIndex(int index) override;
+    QCoro::Task<Result<void>> reorderPlaylist(QList<int> originalIndicesInNewOrder) override;
+    QCoro::Task<Result<void>> seekToNext() override;
+    QCoro::Task<Result<void>> seekToPrevious() override;
+    QCoro::Task<Result<void>> seekToIndex(int index) override;
     QCoro::Task<> setLoopMode(PlayerLoopMode mode) override;
     QCoro::Task<> setShuffleMode() override;
 
     // Transport on the path in use.
-    QCoro::Task<> play() override;
-    QCoro::Task<> pause() override;
-    QCoro::Task<> stop() override;
-    QCoro::Task<> seek(std::chrono::microseconds position) override;
-    QCoro::Task<> setVolume(double volume) override;
-    QCoro::Task<> setSpeed(double speed) override;
-    QCoro::Task<> setStereoBalanceDb(double balanceDb) override;
+    QCoro::Task<Result<void>> play() override;
+    QCoro::Task<Result<void>> pause() override;
+    QCoro::Task<Result<void>> stop() override;
+    QCoro::Task<Result<void>> seek(std::chrono::microseconds position) override;
+    QCoro::Task<Result<void>> setVolume(double volume) override;
+    QCoro::Task<Result<void>> setSpeed(double speed) override;
+    QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb) override;
     QCoro::Task<> setPhaseInvert(bool left, bool right) override;
 
     // The hearing-profile bands are kept and reach neither output path: the live equalizer is
@@ -76,13 +76,13 @@ public:
     const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
 
     // Native path control (called by the equalizer controller and the output settings).
-    QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs);
-    QCoro::Task<> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
-    QCoro::Task<> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs);
-    QCoro::Task<> disableWindowsDynamicEq();
+    QCoro::Task<Result<void>> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> disableWindowsDynamicEq();
     bool canActivateWindowsNativeDspForCurrentSource() const;
-    QCoro::Task<NativeState> setWindowsBitPerfect(bool enabled);
-    QCoro::Task<NativeState> setWindowsOutputDevice(QString deviceId);
+    QCoro::Task<Result<NativeState>> setWindowsBitPerfect(bool enabled);
+    QCoro::Task<Result<NativeState>> setWindowsOutputDevice(QString deviceId);
 
     // Getters.
     std::chrono::microseconds position() const;
@@ -119,7 +119,7 @@ private:
     void initRadioLoading();
 
     bool isCurrentSourceLoad(SourceGeneration generation) const;
-    void ensureCurrentSourceLoad(SourceGeneration generation) const;
+    Result<void> ensureCurrentSourceLoad(SourceGeneration generation) const;
     std::int64_t beginSourceLoad();
     std::optional<NativeSource> currentNativeSource() const;
     audio::QueueAudioSource buildAudioSource(const PlaylistAudioItem& item) const;
@@ -127,8 +127,8 @@ private:
     // A step to the next or previous item on the media player; the native path is left for it
     // and entered again for the new item with what it had.
     enum class QueueStep { next, previous };
-    QCoro::Task<> stepInQueue(QueueStep step);
-    QCoro::Task<> halt(NativeTransportRequest request);
+    QCoro::Task<Result<void>> stepInQueue(QueueStep step);
+    QCoro::Task<Result<void>> halt(NativeTransportRequest request);
 
     std::unique_ptr<audio::AudioPlayer> player_;
     Clock& clock_;

@@ -1,7 +1,6 @@
 // Entering and leaving the native path, its transport and its effect operations.
 #include "app/features/player/data/datasources/native_path_controller.h"
 
-#include "app/audio_player/superseded_load_error.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
@@ -39,8 +38,13 @@ DynamicEqBandSettings dynamicSettingsWithEnabled(const DynamicEqBandSettings& se
     return derived;
 }
 
-// A failure the path goes on without; call only inside a catch block.
-void logIgnored(const char* what, const char* why) {
+// A failure the path goes on without.
+void logIgnored(const char* what, const char* why, const Error& error) {
+    logIgnoredFailure(QStringLiteral("Native path: ") + QLatin1String(what), QLatin1String(why), error);
+}
+
+// The same for an exception; call only inside a catch block.
+void logIgnoredException(const char* what, const char* why) {
     logIgnoredFailure(QStringLiteral("Native path: ") + QLatin1String(what), QLatin1String(why));
 }
 
@@ -83,8 +87,9 @@ bool NativePathController::anyProcessingWanted(BitPerfectWish bitPerfect) const 
            dynamicEqWanted_ || compressor_.enabled || bass_.enabled || crystal_.enabled || reverb_.enabled;
 }
 
-void NativePathController::ensureCurrent(SourceGeneration generation) const {
-    if (!front_.isCurrentSourceLoad(generation)) throw audio::SupersededLoadError();
+Result<void> NativePathController::ensureCurrent(SourceGeneration generation) const {
+    if (!front_.isCurrentSourceLoad(generation)) return supersededLoad();
+    return {};
 }
 
 NativeDspInputs NativePathController::remembered(bool dynamicEqEnabled) const {
@@ -114,32 +119,33 @@ std::optional<NativePathController::Remembered> NativePathController::remembered
 
 // ---- Entering and leaving ----
 
-QCoro::Task<> NativePathController::enter(NativeDspInputs inputs, bool dynamicEqEnabled,
-                                          SourceGeneration generation) {
-    co_await transitions_.run(&NativePathController::enterUnlocked, this, std::move(inputs), dynamicEqEnabled,
-                              generation);
+QCoro::Task<Result<void>> NativePathController::enter(NativeDspInputs inputs, bool dynamicEqEnabled,
+                                                      SourceGeneration generation) {
+    co_return co_await transitions_.run(&NativePathController::enterUnlocked, this, std::move(inputs),
+                                        dynamicEqEnabled, generation);
 }
 
-QCoro::Task<> NativePathController::enterUnlocked(NativeDspInputs inputs, bool dynamicEqEnabled,
-                                                  SourceGeneration generation) {
-    ensureCurrent(generation);
-    if (inputs.plan.sampleRate <= 0.0) throw std::invalid_argument(kRateUnknownText);
-    if (!front_.transportSettings().allowNativePath()) throw native_audio::NativeStateError(kTransportText);
+QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs inputs, bool dynamicEqEnabled,
+                                                              SourceGeneration generation) {
+    TORVELINA_CO_TRY(ensureCurrent(generation));
+    if (inputs.plan.sampleRate <= 0.0) co_return engineError(EngineFailure::rateUnknown, kRateUnknownText);
+    if (!front_.transportSettings().allowNativePath())
+        co_return native_audio::nativeStateError(kTransportText);
     const std::optional<NativeSource> source = front_.currentNativeSource();
-    ensureCurrent(generation);
-    if (!source) throw native_audio::NativeStateError(kNoSourceText);
+    TORVELINA_CO_TRY(ensureCurrent(generation));
+    if (!source) co_return native_audio::nativeStateError(kNoSourceText);
     const bool file = source->kind == NativeSource::Kind::file;
 
     NativeDspInputs sent = inputs;
     sent.dynamic = dynamicSettingsWithEnabled(inputs.dynamic, dynamicEqEnabled);
-    const auto bridge = bridge_;
 
     if (active()) {
         remember(inputs);
-        WindowsDynamicAudioState reply = co_await bridge->configureDynamicDsp(sent);
-        ensureCurrent(generation);
+        const auto bridge = bridge_;
+        TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState reply, co_await bridge->configureDynamicDsp(sent));
+        TORVELINA_CO_TRY(ensureCurrent(generation));
         publish(sharedNativeState(std::move(reply)));
-        co_return;
+        co_return {};
     }
 
     audio::AudioPlayer& player = front_.mediaPlayer();
@@ -148,43 +154,59 @@ QCoro::Task<> NativePathController::enterUnlocked(NativeDspInputs inputs, bool d
     const bool bitPerfect = bitPerfectWanted_;
     if (bitPerfect && wasPlaying) {
         co_await player.pause();
-        ensureCurrent(generation);
+        TORVELINA_CO_TRY(ensureCurrent(generation));
     }
-    std::exception_ptr failure;
+    Result<void> started;
+    std::exception_ptr thrown;
     try {
-        const TransportSettings settings = front_.transportSettings();
-        // (No co_await inside a conditional expression: g++ 12 destroys its result twice.)
-        auto load =
-            file ? bridge->loadDynamicLocal(source->address, notedPosition, settings.volume,
-                                            settings.stereoBalanceDb, sent)
-                 : bridge->loadDynamicLive(source->address, settings.volume, settings.stereoBalanceDb, sent);
-        WindowsDynamicAudioState reply = co_await std::move(load);
-        ensureCurrent(generation);
-        if (wasPlaying) {
-            const Micros now = player.position();
-            if (std::chrono::abs(now - Micros(reply.position)) > Micros(8000)) {
-                reply = co_await bridge->seekDynamic(now);
-                ensureCurrent(generation);
-            }
-            reply = co_await bridge->playDynamic();
-            ensureCurrent(generation);
-        }
-        remember(inputs);
-        ensureCurrent(generation);
-        publish(sharedNativeState(std::move(reply)));
-        active_.add(true);
-        startPolling();
-        if (wasPlaying && !bitPerfect) co_await player.pause();
+        started = co_await startOnEngine(*source, notedPosition, wasPlaying, bitPerfect, std::move(inputs),
+                                         std::move(sent), generation);
     } catch (...) {
-        failure = std::current_exception();
+        // The media player still reports its failures by throwing, and the DSP map throws on
+        // settings out of range (an argument error): both undo the entry as a refused reply does.
+        thrown = std::current_exception();
     }
-    if (!failure) co_return;
+    if (started && !thrown) co_return {};
     co_await dropPath();
     if (file && front_.isCurrentSourceLoad(generation)) {
         co_await player.seek(notedPosition);
         if (wasPlaying) startDetached(player.play(), "resuming the media player");
     }
-    std::rethrow_exception(failure);
+    if (thrown) std::rethrow_exception(thrown);
+    co_return started;
+}
+
+QCoro::Task<Result<void>> NativePathController::startOnEngine(NativeSource source, Micros notedPosition,
+                                                              bool wasPlaying, bool bitPerfect,
+                                                              NativeDspInputs inputs, NativeDspInputs sent,
+                                                              SourceGeneration generation) {
+    const auto bridge = bridge_;
+    audio::AudioPlayer& player = front_.mediaPlayer();
+    const TransportSettings settings = front_.transportSettings();
+    // (No co_await inside a conditional expression: g++ 12 destroys its result twice.)
+    auto load =
+        source.kind == NativeSource::Kind::file
+            ? bridge->loadDynamicLocal(source.address, notedPosition, settings.volume,
+                                       settings.stereoBalanceDb, sent)
+            : bridge->loadDynamicLive(source.address, settings.volume, settings.stereoBalanceDb, sent);
+    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState reply, co_await std::move(load));
+    TORVELINA_CO_TRY(ensureCurrent(generation));
+    if (wasPlaying) {
+        const Micros now = player.position();
+        if (std::chrono::abs(now - Micros(reply.position)) > Micros(8000)) {
+            TORVELINA_CO_TRY_ASSIGN(reply, co_await bridge->seekDynamic(now));
+            TORVELINA_CO_TRY(ensureCurrent(generation));
+        }
+        TORVELINA_CO_TRY_ASSIGN(reply, co_await bridge->playDynamic());
+        TORVELINA_CO_TRY(ensureCurrent(generation));
+    }
+    remember(inputs);
+    TORVELINA_CO_TRY(ensureCurrent(generation));
+    publish(sharedNativeState(std::move(reply)));
+    active_.add(true);
+    startPolling();
+    if (wasPlaying && !bitPerfect) co_await player.pause();
+    co_return {};
 }
 
 QCoro::Task<> NativePathController::leave(RememberedPlan plan, AfterLeaving after) {
@@ -196,21 +218,23 @@ QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeav
         const auto bridge = bridge_;
         NativeState state = this->state();
         bool nativePlaying = state && state->playing && !state->completed;
-        try {
-            WindowsDynamicAudioState fresh = co_await bridge->getDynamicState();
+        Result<WindowsDynamicAudioState> read = co_await bridge->getDynamicState();
+        if (read) {
+            WindowsDynamicAudioState fresh = std::move(read).value();
             if (fresh.playing) {
                 nativePlaying = !fresh.completed;
-                try {
-                    fresh = co_await bridge->pauseDynamic();
-                } catch (...) {
-                    logIgnored("pausing before the hand-over", "the engine is unloaded next");
-                }
+                Result<WindowsDynamicAudioState> paused = co_await bridge->pauseDynamic();
+                if (paused)
+                    fresh = std::move(paused).value();
+                else
+                    logIgnored("pausing before the hand-over", "the engine is unloaded next", paused.error());
             } else {
                 nativePlaying = false;
             }
             state = sharedNativeState(std::move(fresh));
-        } catch (...) {
-            logIgnored("reading the state before the hand-over", "the last published position is used");
+        } else {
+            logIgnored("reading the state before the hand-over", "the last published position is used",
+                       read.error());
         }
         co_await dropPath();
         if (state) {
@@ -228,57 +252,68 @@ QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeav
 
 QCoro::Task<> NativePathController::dropPath() {
     stopPolling();
-    try {
-        const auto bridge = bridge_;
-        co_await bridge->unloadDynamic();
-    } catch (...) {
-        logIgnored("unloading", "the path is left all the same");
-    }
+    const auto bridge = bridge_;
+    const Result<WindowsDynamicAudioState> unloaded = co_await bridge->unloadDynamic();
+    if (!unloaded) logIgnored("unloading", "the path is left all the same", unloaded.error());
     active_.add(false);
     state_.add(NativeState{});
 }
 
-QCoro::Task<> NativePathController::restoreRequest(SourceGeneration generation) {
-    ensureCurrent(generation);
-    if (!anyProcessingWanted(BitPerfectWish::counts)) co_return;
-    if (active() || !front_.transportSettings().allowNativePath() || !plan_ || !dynamicSettings_) co_return;
+QCoro::Task<Result<void>> NativePathController::restoreRequest(SourceGeneration generation) {
+    TORVELINA_CO_TRY(ensureCurrent(generation));
+    if (!anyProcessingWanted(BitPerfectWish::counts)) co_return {};
+    if (active() || !front_.transportSettings().allowNativePath() || !plan_ || !dynamicSettings_)
+        co_return {};
     NativeDspInputs inputs = remembered(dynamicEqWanted_);
     inputs.dynamic = *dynamicSettings_;
+    const char* const what = "entering for the new item";
+    const char* const why = "it plays on the media player";
     try {
-        co_await enter(std::move(inputs), dynamicEqWanted_, generation);
-    } catch (...) {
-        logIgnored("entering for the new item", "it plays on the media player");
+        const Result<void> entered = co_await enter(std::move(inputs), dynamicEqWanted_, generation);
+        if (!entered) logIgnored(what, why, entered.error());
+    } catch (const std::exception&) {
+        // The media player's failures and the DSP map's argument check still throw.
+        logIgnoredException(what, why);
     }
+    co_return {};
 }
 
-QCoro::Task<> NativePathController::enterWith(Remembered what) {
+QCoro::Task<Result<void>> NativePathController::enterWith(Remembered what) {
     NativeDspInputs inputs = remembered(dynamicEqWanted_);
     inputs.plan = std::move(what.plan);
     inputs.dynamic = what.settings;
-    co_await enter(std::move(inputs), dynamicEqWanted_, std::nullopt);
+    co_return co_await enter(std::move(inputs), dynamicEqWanted_, std::nullopt);
 }
 
-QCoro::Task<> NativePathController::restoreAfterStep(Remembered what) {
+QCoro::Task<Result<void>> NativePathController::restoreAfterStep(Remembered what) {
     bool failed = !front_.currentNativeSource();
     if (!failed) {
         try {
-            co_await enterWith(std::move(what));
-        } catch (const native_audio::NativeStateError&) {
-            failed = true;
+            const Result<void> entered = co_await enterWith(std::move(what));
+            if (!entered) {
+                // The new item cannot be entered now (no source, transport, rate): the media
+                // player plays it; any other failure is the caller's to report.
+                const EngineFailure kind = engineFailureOf(entered.error());
+                if (kind != EngineFailure::nativeState && kind != EngineFailure::rateUnknown)
+                    co_return entered;
+                failed = true;
+            }
         } catch (const std::invalid_argument&) {
-            failed = true;
+            failed = true;  // the DSP map refused the remembered settings at the new item's rate
         }
     }
-    if (!failed) co_return;
+    if (!failed) co_return {};
     try {
         co_await leave(RememberedPlan::keep, AfterLeaving::stayPaused);
-    } catch (...) {
-        logIgnored("leaving after a step", "the media player plays the new item");
+    } catch (const std::exception&) {
+        // Leaving fails only when the media player, which still throws, refuses the seek.
+        logIgnoredException("leaving after a step", "the media player plays the new item");
     }
     startDetached(front_.mediaPlayer().play(), "starting the media player after a step");
+    co_return {};
 }
 
-QCoro::Task<> NativePathController::enterStation(SourceGeneration generation) {
+QCoro::Task<Result<void>> NativePathController::enterStation(SourceGeneration generation) {
     NativeDspInputs inputs;
     inputs.bass = bass_;
     inputs.compressor = compressor_;
@@ -286,19 +321,19 @@ QCoro::Task<> NativePathController::enterStation(SourceGeneration generation) {
     inputs.reverb = reverb_;
     inputs.plan = plan_.value_or(windowsRadioFallbackPlan());
     inputs.dynamic = dynamicSettings_.value_or(stationDynamicEqSettings());
-    co_await enter(std::move(inputs), dynamicEqWanted_, generation);
+    co_return co_await enter(std::move(inputs), dynamicEqWanted_, generation);
 }
 
 // ---- Transport ----
 
-QCoro::Task<> NativePathController::transport(NativeTransportRequest request) {
-    co_await transitions_.run(&NativePathController::transportUnlocked, this, request);
+QCoro::Task<Result<void>> NativePathController::transport(NativeTransportRequest request) {
+    co_return co_await transitions_.run(&NativePathController::transportUnlocked, this, request);
 }
 
-QCoro::Task<> NativePathController::transportUnlocked(NativeTransportRequest request) {
-    if (!active()) co_return;
+QCoro::Task<Result<void>> NativePathController::transportUnlocked(NativeTransportRequest request) {
+    if (!active()) co_return {};
     const auto bridge = bridge_;
-    QCoro::Task<WindowsDynamicAudioState> call = [&] {
+    native_audio::WindowsAudioEngineBridge::State call = [&] {
         switch (request) {
             case NativeTransportRequest::play:
                 return bridge->playDynamic();
@@ -309,110 +344,112 @@ QCoro::Task<> NativePathController::transportUnlocked(NativeTransportRequest req
         }
         return bridge->stopDynamic();
     }();
-    WindowsDynamicAudioState state = co_await std::move(call);
-    publish(sharedNativeState(std::move(state)));
+    co_return publishReply(co_await std::move(call));
 }
 
-QCoro::Task<> NativePathController::seek(std::chrono::microseconds position) {
+QCoro::Task<Result<void>> NativePathController::seek(std::chrono::microseconds position) {
     const auto bridge = bridge_;
-    WindowsDynamicAudioState state = co_await bridge->seekDynamic(position);
-    publish(sharedNativeState(std::move(state)));
+    co_return publishReply(co_await bridge->seekDynamic(position));
 }
 
-QCoro::Task<> NativePathController::setVolume(double volume) {
+QCoro::Task<Result<void>> NativePathController::setVolume(double volume) {
     const auto bridge = bridge_;
-    WindowsDynamicAudioState state = co_await bridge->setDynamicVolume(volume);
-    publish(sharedNativeState(std::move(state)));
+    co_return publishReply(co_await bridge->setDynamicVolume(volume));
 }
 
-QCoro::Task<> NativePathController::setStereoBalanceDb(double balanceDb) {
+QCoro::Task<Result<void>> NativePathController::setStereoBalanceDb(double balanceDb) {
     const auto bridge = bridge_;
-    WindowsDynamicAudioState state = co_await bridge->setDynamicStereoBalance(balanceDb);
-    publish(sharedNativeState(std::move(state)));
+    co_return publishReply(co_await bridge->setDynamicStereoBalance(balanceDb));
 }
 
 QCoro::Task<> NativePathController::setPhaseInvert(bool left, bool right) {
     if (!active()) co_return;
-    try {
-        const auto bridge = bridge_;
-        WindowsDynamicAudioState state = co_await bridge->setDynamicPhaseInvert(left, right);
-        publish(sharedNativeState(std::move(state)));
-    } catch (...) {
-        logIgnored("inverting the phase", "the stored choice applies when the path is entered again");
-    }
+    const auto bridge = bridge_;
+    const Result<void> inverted = publishReply(co_await bridge->setDynamicPhaseInvert(left, right));
+    if (!inverted)
+        logIgnored("inverting the phase", "the stored choice applies when the path is entered again",
+                   inverted.error());
 }
 
 QCoro::Task<> NativePathController::dispose() {
     stopPolling();
     if (!active()) co_return;
-    try {
-        const auto bridge = bridge_;
-        co_await bridge->unloadDynamic();
-    } catch (...) {
-        logIgnored("unloading on the way out", "nothing plays on it any more");
-    }
+    const auto bridge = bridge_;
+    const Result<WindowsDynamicAudioState> unloaded = co_await bridge->unloadDynamic();
+    if (!unloaded) logIgnored("unloading on the way out", "nothing plays on it any more", unloaded.error());
 }
 
 // ---- Effect operations ----
 
-QCoro::Task<> NativePathController::configure(NativeDspInputs inputs) {
+QCoro::Task<Result<void>> NativePathController::configure(NativeDspInputs inputs) {
     remember(inputs);
-    if (!active()) co_return;
+    if (!active()) co_return {};
     const auto bridge = bridge_;
     NativeDspInputs sent = inputs;
     sent.dynamic = dynamicSettingsWithEnabled(inputs.dynamic, dynamicEqWanted_);
-    WindowsDynamicAudioState reply = co_await bridge->configureDynamicDsp(sent);
-    publish(sharedNativeState(std::move(reply)));
+    co_return publishReply(co_await bridge->configureDynamicDsp(sent));
 }
 
-QCoro::Task<> NativePathController::enableSpectrumAnalyzer(NativeDspInputs inputs) {
+QCoro::Task<Result<void>> NativePathController::enableSpectrumAnalyzer(NativeDspInputs inputs) {
     spectrumWanted_ = true;
     remember(inputs);
-    if (active() || !canActivateForCurrentSource()) co_return;
-    co_await enter(std::move(inputs), dynamicEqWanted_, std::nullopt);
+    if (active() || !canActivateForCurrentSource()) co_return {};
+    co_return co_await enter(std::move(inputs), dynamicEqWanted_, std::nullopt);
 }
 
-QCoro::Task<> NativePathController::enableDynamicEq(NativeDspInputs inputs) {
+QCoro::Task<Result<void>> NativePathController::enableDynamicEq(NativeDspInputs inputs) {
     remember(inputs);
     dynamicEqWanted_ = true;
-    if (!canActivateForCurrentSource()) co_return;
+    if (!canActivateForCurrentSource()) co_return {};
+    Result<void> entered;
     try {
-        co_await enter(std::move(inputs), true, std::nullopt);
+        entered = co_await enter(std::move(inputs), true, std::nullopt);
     } catch (...) {
+        // The media player's failures and the DSP map's argument check still throw: the wish
+        // goes with them as with a refused reply.
         dynamicEqWanted_ = false;
         throw;
     }
+    if (!entered) dynamicEqWanted_ = false;
+    co_return entered;
 }
 
-QCoro::Task<> NativePathController::disableDynamicEq() {
+QCoro::Task<Result<void>> NativePathController::disableDynamicEq() {
     dynamicEqWanted_ = false;
     if (anyProcessingWanted(BitPerfectWish::ignored) && active() && plan_ && dynamicSettings_) {
         const auto bridge = bridge_;
-        WindowsDynamicAudioState reply = co_await bridge->configureDynamicDsp(remembered(false));
-        publish(sharedNativeState(std::move(reply)));
-        co_return;
+        co_return publishReply(co_await bridge->configureDynamicDsp(remembered(false)));
     }
     co_await leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::resumeIfPlaying);
+    co_return {};
 }
 
 bool NativePathController::canActivateForCurrentSource() const {
     return front_.transportSettings().allowNativePath() && front_.currentNativeSource().has_value();
 }
 
-QCoro::Task<NativeState> NativePathController::setBitPerfect(bool enabled) {
+QCoro::Task<Result<NativeState>> NativePathController::setBitPerfect(bool enabled) {
     bitPerfectWanted_ = enabled;
     const auto bridge = bridge_;
-    NativeState reply = sharedNativeState(co_await bridge->setBitPerfect(enabled));
+    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState state, co_await bridge->setBitPerfect(enabled));
+    NativeState reply = sharedNativeState(std::move(state));
     publish(reply);
     co_return reply;
 }
 
-QCoro::Task<NativeState> NativePathController::setOutputDevice(QString deviceId) {
+QCoro::Task<Result<NativeState>> NativePathController::setOutputDevice(QString deviceId) {
     co_await mpv::MpvAudioBackend::setAudioDevice(deviceId);
     const auto bridge = bridge_;
-    NativeState reply = sharedNativeState(co_await bridge->setOutputDevice(deviceId));
+    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState state, co_await bridge->setOutputDevice(deviceId));
+    NativeState reply = sharedNativeState(std::move(state));
     publish(reply);
     co_return reply;
+}
+
+Result<void> NativePathController::publishReply(Result<WindowsDynamicAudioState> reply) {
+    TORVELINA_TRY(reply);
+    publish(sharedNativeState(std::move(reply).value()));
+    return {};
 }
 
 void NativePathController::publish(NativeState state) {

@@ -8,6 +8,7 @@
 #include "app/features/player/domain/utils/native_source_choice.h"
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
+#include "platform/base/result.h"
 #include "platform/state/clock.h"
 #include "platform/state/serial_chain.h"
 #include "platform/state/stream.h"
@@ -77,65 +78,78 @@ public:
     Stream<bool> activeStream() const { return active_.stream(); }
     Stream<NativeState> stateStream() const { return state_.stream(); }
 
-    // Entering and leaving (through the transition chain).
-    QCoro::Task<> enter(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
-                        SourceGeneration generation);
+    // Entering and leaving (through the transition chain). Entering fails as superseded when a
+    // newer source load began, rateUnknown before the stream's rate is known, nativeState when the
+    // transport settings or the current item rule the path out, else with the engine's refusal;
+    // a failed entry leaves the media player where it was.
+    QCoro::Task<Result<void>> enter(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
+                                    SourceGeneration generation);
+    // Leaving goes on past the engine's refusals (they are logged).
     QCoro::Task<> leave(RememberedPlan plan, AfterLeaving after);
-    // Enters again for the current item when any processing is wanted and the path is free to run.
-    QCoro::Task<> restoreRequest(SourceGeneration generation);
+    // Enters again for the current item when any processing is wanted and the path is free to run;
+    // fails only as superseded (a failed entry is logged and the media player plays).
+    QCoro::Task<Result<void>> restoreRequest(SourceGeneration generation);
     // After a skip away from the native path: enters for the new item with what it had, or leaves
     // the item to the media player, which plays.
-    QCoro::Task<> restoreAfterStep(Remembered remembered);
+    QCoro::Task<Result<void>> restoreAfterStep(Remembered remembered);
     // Enters for the station with the remembered effects, the remembered plan or else the flat
     // station plan and the remembered band or else the station's; sends no play.
-    QCoro::Task<> enterStation(SourceGeneration generation);
+    QCoro::Task<Result<void>> enterStation(SourceGeneration generation);
 
     // The plan and band to come back with: none unless the path is active and has both.
     std::optional<Remembered> rememberedForStep() const;
     // Enters for the new current item with the remembered effects and the given plan and band.
-    QCoro::Task<> enterWith(Remembered remembered);
+    QCoro::Task<Result<void>> enterWith(Remembered remembered);
 
-    // Transport while active.
-    QCoro::Task<> transport(NativeTransportRequest request);
-    QCoro::Task<> seek(std::chrono::microseconds position);
-    QCoro::Task<> setVolume(double volume);
-    QCoro::Task<> setStereoBalanceDb(double balanceDb);
+    // Transport while active; the engine's refusal is the failure.
+    QCoro::Task<Result<void>> transport(NativeTransportRequest request);
+    QCoro::Task<Result<void>> seek(std::chrono::microseconds position);
+    QCoro::Task<Result<void>> setVolume(double volume);
+    QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb);
+    // A refusal is logged: the stored choice applies when the path is entered again.
     QCoro::Task<> setPhaseInvert(bool left, bool right);
     // Unloads the native engine when active, for good: the front is going away.
     QCoro::Task<> dispose();
 
     // Effect operations (the equalizer controller and the output settings).
-    QCoro::Task<> configure(native_audio::NativeDspInputs inputs);
-    QCoro::Task<> enableSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
-    QCoro::Task<> enableDynamicEq(native_audio::NativeDspInputs inputs);
-    QCoro::Task<> disableDynamicEq();
+    QCoro::Task<Result<void>> configure(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> enableSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> enableDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> disableDynamicEq();
     bool canActivateForCurrentSource() const;
-    QCoro::Task<NativeState> setBitPerfect(bool enabled);
-    QCoro::Task<NativeState> setOutputDevice(QString deviceId);
+    QCoro::Task<Result<NativeState>> setBitPerfect(bool enabled);
+    QCoro::Task<Result<NativeState>> setOutputDevice(QString deviceId);
 
     // One poll tick (the poll loop runs it every 33 ms).
     QCoro::Task<> pollOnce();
 
 private:
     bool anyProcessingWanted(BitPerfectWish bitPerfect) const;
-    // Throws SupersededLoadError when a newer source load began than `generation`.
-    void ensureCurrent(SourceGeneration generation) const;
+    // Fails as superseded when a newer source load began than `generation`.
+    Result<void> ensureCurrent(SourceGeneration generation) const;
     native_audio::NativeDspInputs remembered(bool dynamicEqEnabled) const;
     void remember(const native_audio::NativeDspInputs& inputs);
-    QCoro::Task<> enterUnlocked(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
-                                SourceGeneration generation);
+    QCoro::Task<Result<void>> enterUnlocked(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
+                                            SourceGeneration generation);
+    // Loads the source on the engine, brings it to the media player's place and publishes the path.
+    QCoro::Task<Result<void>> startOnEngine(NativeSource source, std::chrono::microseconds notedPosition,
+                                            bool wasPlaying, bool bitPerfect,
+                                            native_audio::NativeDspInputs inputs,
+                                            native_audio::NativeDspInputs sent, SourceGeneration generation);
     QCoro::Task<> leaveUnlocked(RememberedPlan plan, AfterLeaving after);
-    QCoro::Task<> transportUnlocked(NativeTransportRequest request);
+    QCoro::Task<Result<void>> transportUnlocked(NativeTransportRequest request);
     // Stops the poll, unloads the native engine and publishes the path as gone.
     QCoro::Task<> dropPath();
     void publish(NativeState state);
+    // Publishes a state reply; passes a refused one on.
+    Result<void> publishReply(Result<native_audio::WindowsDynamicAudioState> reply);
 
     void startPolling();
     void stopPolling();
     static QCoro::Task<> pollLoop(NativePathController* self, std::shared_ptr<bool> alive, std::int64_t token,
                                   std::shared_ptr<DelayCancellation> wait);
-    QCoro::Task<NativeState> readState();
-    QCoro::Task<NativeState> completionPause();
+    QCoro::Task<Result<NativeState>> readState();
+    QCoro::Task<Result<NativeState>> completionPause();
 
     std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
     NativePathFront& front_;

@@ -54,24 +54,27 @@ QCoro::Task<> NativePathController::pollOnce() {
     if (pollBackoffUntil_ && *pollBackoffUntil_ > now) co_return;
     pollInFlight_ = true;
     const std::shared_ptr<bool> alive = alive_;
-    try {
-        NativeState fresh = co_await readState();
+    Result<NativeState> polled = co_await readState();
+    if (!*alive) co_return;
+    if (polled && polled.value()->completed && polled.value()->playing && !polled.value()->live) {
+        Result<NativeState> paused = co_await transitions_.run(&NativePathController::completionPause, this);
         if (!*alive) co_return;
-        if (fresh->completed && fresh->playing && !fresh->live) {
-            NativeState paused = co_await transitions_.run(&NativePathController::completionPause, this);
-            if (!*alive) co_return;
-            if (paused) fresh = paused;
-        }
+        if (!paused)
+            polled = paused.error();
+        else if (paused.value())
+            polled = std::move(paused);
+    }
+    if (polled) {
         pollFailures_ = 0;
         pollBackoffUntil_.reset();
         if (active()) {
+            const NativeState fresh = std::move(polled).value();
             const std::optional<QString> stopped = nativeStopReason(state().get(), *fresh);
             publish(fresh);
             if (stopped) front_.reportPlaybackError(*stopped);
         }
-    } catch (...) {
+    } else {
         // A failed read is retried after the back-off; the published state stands meanwhile.
-        if (!*alive) co_return;
         ++pollFailures_;
         pollBackoffUntil_ = clock_.now() + native_audio::windowsTelemetryPollRetryDelay(pollFailures_);
     }
@@ -79,28 +82,31 @@ QCoro::Task<> NativePathController::pollOnce() {
 }
 
 // A file that ended while playing: pause it so that the engine reports it stopped.
-QCoro::Task<NativeState> NativePathController::completionPause() {
+QCoro::Task<Result<NativeState>> NativePathController::completionPause() {
     if (!active()) co_return NativeState{};
     const auto bridge = bridge_;
-    auto fresh = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
-    if (!fresh) throw native_audio::NativeStateError("Native audio state read timed out.");
-    if (!(fresh->completed && fresh->playing)) co_return sharedNativeState(std::move(*fresh));
+    auto read = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
+    if (!read) co_return native_audio::nativeStateError("Native audio state read timed out.");
+    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState fresh, std::move(*read));
+    if (!(fresh.completed && fresh.playing)) co_return sharedNativeState(std::move(fresh));
     auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kWindowsStateReadTimeout);
-    if (!paused) throw native_audio::NativeStateError("Native audio pause timed out.");
-    co_return sharedNativeState(std::move(*paused));
+    if (!paused) co_return native_audio::nativeStateError("Native audio pause timed out.");
+    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState pausedState, std::move(*paused));
+    co_return sharedNativeState(std::move(pausedState));
 }
 
-QCoro::Task<NativeState> NativePathController::readState() {
+QCoro::Task<Result<NativeState>> NativePathController::readState() {
     const auto bridge = bridge_;
-    auto map = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
-    if (!map) throw native_audio::NativeStateError("Native audio state read timed out.");
+    auto read = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
+    if (!read) co_return native_audio::nativeStateError("Native audio state read timed out.");
+    TORVELINA_CO_TRY_ASSIGN(toolkit::EncodableMap map, std::move(*read));
     // Moved, not copied: the answer holds a few hundred values and comes 30 times a second.
-    toolkit::EncodableValue fresh(std::move(*map));
+    toolkit::EncodableValue fresh(std::move(map));
     if (lastState_ && lastStateMap_ &&
         native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
     Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(*fresh.map());
-    if (!parsed) throw native_audio::NativeFormatError(parsed.errorMessage());
+    if (!parsed) co_return native_audio::nativeFormatError(parsed.errorMessage());
     lastState_ = sharedNativeState(std::move(parsed).value());
     lastStateMap_ = std::move(fresh);
     co_return NativeState(lastState_);

@@ -3,24 +3,24 @@
 namespace torvelina::player {
 
 // Each operation keeps the engine alive until it completes.
-QCoro::Task<void> PlayerRepositoryImpl::resume() {
+QCoro::Task<Result<void>> PlayerRepositoryImpl::resume() {
     auto engine = engine_;
-    co_await engine->play();
+    co_return co_await engine->play();
 }
 
-QCoro::Task<void> PlayerRepositoryImpl::pause() {
+QCoro::Task<Result<void>> PlayerRepositoryImpl::pause() {
     auto engine = engine_;
-    co_await engine->pause();
+    co_return co_await engine->pause();
 }
 
-QCoro::Task<void> PlayerRepositoryImpl::seekTo(std::chrono::microseconds position) {
+QCoro::Task<Result<void>> PlayerRepositoryImpl::seekTo(std::chrono::microseconds position) {
     auto engine = engine_;
-    co_await engine->seek(position);
+    co_return co_await engine->seek(position);
 }
 
-QCoro::Task<void> PlayerRepositoryImpl::setVolume(double volume) {
+QCoro::Task<Result<void>> PlayerRepositoryImpl::setVolume(double volume) {
     auto engine = engine_;
-    co_await engine->setVolume(volume);
+    co_return co_await engine->setVolume(volume);
 }
 
 }  // namespace torvelina::player

@@ -13,10 +13,10 @@ class PlayerRepositoryImpl final : public PlayerRepository {
 public:
     explicit PlayerRepositoryImpl(std::shared_ptr<PlayerEngine> engine) : engine_(std::move(engine)) {}
 
-    QCoro::Task<void> resume() override;
-    QCoro::Task<void> pause() override;
-    QCoro::Task<void> seekTo(std::chrono::microseconds position) override;
-    QCoro::Task<void> setVolume(double volume) override;
+    QCoro::Task<Result<void>> resume() override;
+    QCoro::Task<Result<void>> pause() override;
+    QCoro::Task<Result<void>> seekTo(std::chrono::microseconds position) override;
+    QCoro::Task<Result<void>> setVolume(double volume) override;
 
 private:
     std::shared_ptr<PlayerEngine> engine_;

@@ -3,6 +3,7 @@
 // notifier sees only this narrow face, so it can run over the real engine or a test double.
 
 #include "app/core/services/equalizer_service.h"
+#include "app/features/player/domain/entities/engine_failure.h"
 #include "app/features/player/domain/entities/player_loop_mode.h"
 #include "app/features/player/domain/entities/playlist_audio_item.h"
 #include "app/features/player/domain/entities/radio_load_result.h"
@@ -45,27 +46,31 @@ public:
     virtual Stream<double> volumeStream() const = 0;
     virtual Stream<double> speedStream() const = 0;
 
-    virtual QCoro::Task<> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items, int initialIndex,
-                                                   std::chrono::microseconds initialPosition) = 0;
-    // Starts from the candidate address at `preferredCandidateIndex`; fails with
-    // RadioUnplayableException when no address opens.
-    virtual QCoro::Task<RadioLoadResult> loadRadioWithMetadata(PlaylistAudioItem item,
-                                                               int preferredCandidateIndex) = 0;
+    // The failures carry an EngineFailure kind (engine_failure.h); a superseded one is no failure
+    // to show.
+    virtual QCoro::Task<Result<void>> loadPlaylistWithMetadata(QList<PlaylistAudioItem> items,
+                                                               int initialIndex,
+                                                               std::chrono::microseconds initialPosition) = 0;
+    // Starts from the candidate address at `preferredCandidateIndex`; fails as stationUnplayable
+    // when no address opens.
+    virtual QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(PlaylistAudioItem item,
+                                                                       int preferredCandidateIndex) = 0;
     virtual QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) = 0;
     virtual QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) = 0;
-    virtual QCoro::Task<> reorderPlaylist(QList<int> originalIndicesInNewOrder) = 0;
+    // Fails as nativeState when the loaded queue does not match the order's length.
+    virtual QCoro::Task<Result<void>> reorderPlaylist(QList<int> originalIndicesInNewOrder) = 0;
 
-    virtual QCoro::Task<> play() = 0;
-    virtual QCoro::Task<> pause() = 0;
-    virtual QCoro::Task<> stop() = 0;
-    virtual QCoro::Task<> seek(std::chrono::microseconds position) = 0;
-    virtual QCoro::Task<> seekToNext() = 0;
-    virtual QCoro::Task<> seekToPrevious() = 0;
-    virtual QCoro::Task<> seekToIndex(int index) = 0;
+    virtual QCoro::Task<Result<void>> play() = 0;
+    virtual QCoro::Task<Result<void>> pause() = 0;
+    virtual QCoro::Task<Result<void>> stop() = 0;
+    virtual QCoro::Task<Result<void>> seek(std::chrono::microseconds position) = 0;
+    virtual QCoro::Task<Result<void>> seekToNext() = 0;
+    virtual QCoro::Task<Result<void>> seekToPrevious() = 0;
+    virtual QCoro::Task<Result<void>> seekToIndex(int index) = 0;
 
-    virtual QCoro::Task<> setVolume(double volume) = 0;
-    virtual QCoro::Task<> setSpeed(double speed) = 0;
-    virtual QCoro::Task<> setStereoBalanceDb(double balanceDb) = 0;
+    virtual QCoro::Task<Result<void>> setVolume(double volume) = 0;
+    virtual QCoro::Task<Result<void>> setSpeed(double speed) = 0;
+    virtual QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb) = 0;
     virtual QCoro::Task<> setPhaseInvert(bool left, bool right) = 0;
     virtual QCoro::Task<> setLoopMode(PlayerLoopMode mode) = 0;
     // Switches the media player's own shuffling off: the notifier orders the queue itself.

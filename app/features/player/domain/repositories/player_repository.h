@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 
 #include <chrono>
@@ -9,10 +11,10 @@ namespace torvelina::player {
 class PlayerRepository {
 public:
     virtual ~PlayerRepository() = default;
-    virtual QCoro::Task<void> resume() = 0;
-    virtual QCoro::Task<void> pause() = 0;
-    virtual QCoro::Task<void> seekTo(std::chrono::microseconds position) = 0;
-    virtual QCoro::Task<void> setVolume(double volume) = 0;
+    virtual QCoro::Task<Result<void>> resume() = 0;
+    virtual QCoro::Task<Result<void>> pause() = 0;
+    virtual QCoro::Task<Result<void>> seekTo(std::chrono::microseconds position) = 0;
+    virtual QCoro::Task<Result<void>> setVolume(double volume) = 0;
 };
 
 }  // namespace torvelina::player

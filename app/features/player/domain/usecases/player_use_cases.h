@@ -1,5 +1,5 @@
 #pragma once
-// The thin player use cases: one repository operation each; errors pass through unchanged. Each
+// The thin player use cases: one repository operation each; failures pass through unchanged. Each
 // shares its repository, so a use case handed out stays usable however long it is kept.
 
 #include "app/features/player/domain/repositories/player_repository.h"
@@ -15,7 +15,7 @@ namespace torvelina::player {
 class ResumeTrack {
 public:
     explicit ResumeTrack(std::shared_ptr<PlayerRepository> repository) : repository_(std::move(repository)) {}
-    QCoro::Task<void> call() const { co_await repository_->resume(); }
+    QCoro::Task<Result<void>> call() const { co_return co_await repository_->resume(); }
 
 private:
     std::shared_ptr<PlayerRepository> repository_;
@@ -24,7 +24,7 @@ private:
 class PauseTrack {
 public:
     explicit PauseTrack(std::shared_ptr<PlayerRepository> repository) : repository_(std::move(repository)) {}
-    QCoro::Task<void> call() const { co_await repository_->pause(); }
+    QCoro::Task<Result<void>> call() const { co_return co_await repository_->pause(); }
 
 private:
     std::shared_ptr<PlayerRepository> repository_;
@@ -34,8 +34,8 @@ class SeekToPosition {
 public:
     explicit SeekToPosition(std::shared_ptr<PlayerRepository> repository)
         : repository_(std::move(repository)) {}
-    QCoro::Task<void> call(std::chrono::microseconds position) const {
-        co_await repository_->seekTo(position);
+    QCoro::Task<Result<void>> call(std::chrono::microseconds position) const {
+        co_return co_await repository_->seekTo(position);
     }
 
 private:
@@ -45,8 +45,8 @@ private:
 class SetVolume {
 public:
     explicit SetVolume(std::shared_ptr<PlayerRepository> repository) : repository_(std::move(repository)) {}
-    QCoro::Task<void> call(double volume) const {
-        co_await repository_->setVolume(std::clamp(volume, 0.0, 1.0));
+    QCoro::Task<Result<void>> call(double volume) const {
+        co_return co_await repository_->setVolume(std::clamp(volume, 0.0, 1.0));
     }
 
 private:

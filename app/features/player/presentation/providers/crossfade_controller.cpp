@@ -5,23 +5,8 @@
 #include "platform/state/async_tasks.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace torvelina::player {
-
-namespace {
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-}  // namespace
 
 CrossfadeController::CrossfadeController(CrossfadeEngine& engine, CrossfadeHost& host, Clock& clock)
     : engine_(engine), host_(host), clock_(clock) {}
@@ -69,77 +54,88 @@ void CrossfadeController::fadeOutTick(int token, int steps, double delta) {
     startDetached(crossfadeToNext(alive_, token), "crossfade switch");
 }
 
-QCoro::Task<> CrossfadeController::crossfadeToNext(std::shared_ptr<Alive> alive, int token) {
+QCoro::Task<Result<void>> CrossfadeController::crossfadeToNext(std::shared_ptr<Alive> alive, int token) {
     if (host_.stopAfterCurrent()) {
         auto stop = stopAfterFadedTrack(alive, token);
-        co_await stop;
-        co_return;
+        co_return co_await stop;
     }
-    if (!ours(token)) co_return;
+    if (!ours(token)) co_return {};
     const std::optional<int> index = engine_.currentIndex();
     const bool advanced = crossfadeFromIndex_ && index != crossfadeFromIndex_;
     const std::optional<int> target = advanced ? index : crossfadeToIndex_;
     if (!target) {
         endRestoringVolume();
-        co_return;
+        co_return {};
     }
-    std::exception_ptr failure;
+    Result<void> switched;
     try {
-        auto silence = engine_.setVolume(0.0);
-        co_await silence;
-        if (alive->alive && ours(token)) {
-            host_.publishCurrentIndex(*target);
-            if (!advanced) {
-                auto seek = engine_.seekToIndex(*target);
-                co_await seek;
-            }
-            if (alive->alive && ours(token)) {
-                auto play = engine_.play();
-                co_await play;
-                if (alive->alive && ours(token)) {
-                    startFadeIn(token);
-                    co_return;
-                }
-            }
+        switched = co_await switchTo(alive, token, *target, advanced);
+        if (switched && alive->alive && ours(token)) {
+            startFadeIn(token);
+            co_return {};
         }
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const std::exception& error) {
+        switched = Error{error.what()};  // the media player still reports its failures by throwing
     }
-    if (!alive->alive) co_return;
-    if (failure) {
+    if (!alive->alive) co_return {};
+    if (!switched) {
         auto cancel = cancelCrossfade();
         co_await cancel;
-        if (!alive->alive) co_return;
-        host_.publishError(L10n::current().errWithDetails(L10n::current().errCrossfade(), describe(failure)));
+        if (!alive->alive) co_return {};
+        host_.publishError(L10n::current().errWithDetails(L10n::current().errCrossfade(),
+                                                          QString::fromStdString(switched.errorMessage())));
     }
     // A newer crossfade owns the volume now; an outdated one gives it back only when none runs.
     if (crossfadeToken_ == token || !crossfading_) endRestoringVolume();
+    co_return {};
+}
+
+// Silences the fading track, makes the target current and plays it.
+QCoro::Task<Result<void>> CrossfadeController::switchTo(std::shared_ptr<Alive> alive, int token, int target,
+                                                        bool advanced) {
+    auto silence = engine_.setVolume(0.0);
+    TORVELINA_CO_TRY(co_await silence);
+    if (!alive->alive || !ours(token)) co_return {};
+    host_.publishCurrentIndex(target);
+    if (!advanced) {
+        auto seek = engine_.seekToIndex(target);
+        TORVELINA_CO_TRY(co_await seek);
+    }
+    if (!alive->alive || !ours(token)) co_return {};
+    auto play = engine_.play();
+    co_return co_await play;
 }
 
 // The track has faded out and the user asked to stop after it. Left silent and armed, the fade
 // would outlast a native item that ends without a next one being loaded, and the next play would
 // stay mute; so the next item is made current here, paused at its start, before the volume
 // comes back.
-QCoro::Task<> CrossfadeController::stopAfterFadedTrack(std::shared_ptr<Alive> alive, int token) {
-    if (!ours(token)) co_return;
+QCoro::Task<Result<void>> CrossfadeController::stopAfterFadedTrack(std::shared_ptr<Alive> alive, int token) {
+    if (!ours(token)) co_return {};
     host_.setStopAfterCurrent(false);
+    const QString what = QStringLiteral("Crossfade: stepping to the next track");
+    const QString why = QStringLiteral("the volume comes back and the player shows the engine's own state");
     try {
-        auto paused = engine_.pause();
-        co_await paused;
-        if (alive->alive && ours(token) && engine_.hasNext()) {
-            auto next = engine_.seekToNext();
-            co_await next;
-            auto pausedAgain = engine_.pause();
-            co_await pausedAgain;
-        }
+        const Result<void> stepped = co_await pauseOnNext(alive, token);
+        if (!stepped) logIgnoredFailure(what, why, stepped.error());
     } catch (...) {
-        logIgnoredFailure(
-            QStringLiteral("Crossfade: stepping to the next track"),
-            QStringLiteral("the volume comes back and the player shows the engine's own state"));
+        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
     }
-    if (!alive->alive) co_return;
+    if (!alive->alive) co_return {};
     auto cancel = cancelCrossfade();
     co_await cancel;
+    co_return {};
+}
+
+// Pauses, and makes the next item current, paused at its start.
+QCoro::Task<Result<void>> CrossfadeController::pauseOnNext(std::shared_ptr<Alive> alive, int token) {
+    auto paused = engine_.pause();
+    TORVELINA_CO_TRY(co_await paused);
+    if (!alive->alive || !ours(token) || !engine_.hasNext()) co_return {};
+    auto next = engine_.seekToNext();
+    TORVELINA_CO_TRY(co_await next);
+    auto pausedAgain = engine_.pause();
+    co_return co_await pausedAgain;
 }
 
 void CrossfadeController::startFadeIn(int token) {
@@ -172,7 +168,11 @@ QCoro::Task<> CrossfadeController::cancelCrossfade() {
     crossfadeTimer_.reset();
     crossfading_ = false;
     auto restore = engine_.setVolume(volumeBeforeCrossfade_);
-    co_await restore;
+    if (const Result<void> restored = co_await restore; !restored)
+        logIgnoredFailure(QStringLiteral("Crossfade: giving the volume back"),
+                          QStringLiteral("the operation that cancelled the fade goes on; the next volume "
+                                         "change sets it again"),
+                          restored.error());
 }
 
 }  // namespace torvelina::player

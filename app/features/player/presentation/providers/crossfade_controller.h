@@ -5,6 +5,7 @@
 // notifier runs it; all time on the injected clock. UI thread only.
 
 #include "app/features/player/presentation/providers/clock_timer.h"
+#include "platform/base/result.h"
 #include "platform/state/clock.h"
 
 #include <QCoroTask>
@@ -25,11 +26,11 @@ public:
     virtual std::optional<int> currentIndex() const = 0;
     virtual std::optional<int> nextIndex() const = 0;
     virtual bool hasNext() const = 0;
-    virtual QCoro::Task<> setVolume(double volume) = 0;
-    virtual QCoro::Task<> seekToIndex(int index) = 0;
-    virtual QCoro::Task<> seekToNext() = 0;
-    virtual QCoro::Task<> play() = 0;
-    virtual QCoro::Task<> pause() = 0;
+    virtual QCoro::Task<Result<void>> setVolume(double volume) = 0;
+    virtual QCoro::Task<Result<void>> seekToIndex(int index) = 0;
+    virtual QCoro::Task<Result<void>> seekToNext() = 0;
+    virtual QCoro::Task<Result<void>> play() = 0;
+    virtual QCoro::Task<Result<void>> pause() = 0;
 };
 
 // What the crossfade reads and publishes through the player.
@@ -59,6 +60,7 @@ public:
     void checkCrossfade(std::chrono::microseconds position, std::chrono::microseconds duration);
     void startCrossfade(std::int64_t seconds);
     // Stops a running crossfade and gives the volume back; nothing when none runs.
+    // Gives the volume back; a refusal is logged, and the next volume change sets it again.
     QCoro::Task<> cancelCrossfade();
 
     bool crossfading() const { return crossfading_; }
@@ -71,8 +73,10 @@ private:
         bool alive = true;
     };
     void fadeOutTick(int token, int steps, double delta);
-    QCoro::Task<> crossfadeToNext(std::shared_ptr<Alive> alive, int token);
-    QCoro::Task<> stopAfterFadedTrack(std::shared_ptr<Alive> alive, int token);
+    QCoro::Task<Result<void>> crossfadeToNext(std::shared_ptr<Alive> alive, int token);
+    QCoro::Task<Result<void>> switchTo(std::shared_ptr<Alive> alive, int token, int target, bool advanced);
+    QCoro::Task<Result<void>> stopAfterFadedTrack(std::shared_ptr<Alive> alive, int token);
+    QCoro::Task<Result<void>> pauseOnNext(std::shared_ptr<Alive> alive, int token);
     void startFadeIn(int token);
     void endRestoringVolume();
     bool ours(int token) const { return crossfading_ && crossfadeToken_ == token; }

@@ -24,22 +24,27 @@ QCoro::Task<> PlaybackControl::resume() {
         host_.publishChanges({.errorMessage = errorMessageOf(L10n::current().errChooseTrackFirst())});
         co_return;
     }
+    std::optional<QString> failure;
     try {
         // A fade that ended without a switch must not leave the next play silent.
-        co_await parts_.resumeTrack.call();
+        const Result<void> resumed = co_await parts_.resumeTrack.call();
         if (host_.playerDisposed()) co_return;
-        host_.publishChanges({.isPlaying = true, .errorMessage = kClearError});
-        const PlayerState& state = host_.playerState();
-        const Duration duration = state.duration().value_or(Duration(0));
-        if (state.currentTrack()) parts_.media.announceTrack(*state.currentTrack(), duration);
-        if (host_.playerDisposed()) co_return;
-        parts_.media.announcePlayback(true, host_.playerState().position(), duration,
-                                      host_.playerState().playbackSpeed());
+        if (resumed) {
+            host_.publishChanges({.isPlaying = true, .errorMessage = kClearError});
+            const PlayerState& state = host_.playerState();
+            const Duration duration = state.duration().value_or(Duration(0));
+            if (state.currentTrack()) parts_.media.announceTrack(*state.currentTrack(), duration);
+            if (host_.playerDisposed()) co_return;
+            parts_.media.announcePlayback(true, host_.playerState().position(), duration,
+                                          host_.playerState().playbackSpeed());
+        } else {
+            failure = errorText(resumed.error());
+        }
     } catch (...) {
-        const QString text = currentErrorText();
-        if (!host_.playerDisposed())
-            host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errResume(), text)});
+        failure = currentErrorText();  // the media player still reports its failures by throwing
     }
+    if (failure && !host_.playerDisposed())
+        host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errResume(), *failure)});
 }
 
 QCoro::Task<> PlaybackControl::pause(PauseCause cause) {
@@ -50,26 +55,31 @@ QCoro::Task<> PlaybackControl::pause(PauseCause cause) {
     if (cause == PauseCause::user) alarm_.userPaused();
     co_await host_.playerRestored();
     if (host_.playerDisposed() || !current(g) || !host_.playerState().currentTrack()) co_return;
+    std::optional<QString> failure;
     try {
         co_await host_.cancelCrossfade();
         if (host_.playerDisposed() || !current(g)) co_return;
         const auto& track = host_.playerState().currentTrack();
         if (track && isStationTrack(*track)) host_.resetRadioReconnectTracking();
         host_.abandonTrackPublication();
-        co_await parts_.pauseTrack.call();
+        const Result<void> paused = co_await parts_.pauseTrack.call();
         if (host_.playerDisposed()) co_return;
-        host_.publishChanges({.isPlaying = false,
-                              .isReconnecting = false,
-                              .radioReconnectAttempt = 0,
-                              .errorMessage = kClearError});
-        const PlayerState& state = host_.playerState();
-        parts_.media.announcePlayback(false, state.position(), state.duration().value_or(Duration(0)),
-                                      state.playbackSpeed());
+        if (paused) {
+            host_.publishChanges({.isPlaying = false,
+                                  .isReconnecting = false,
+                                  .radioReconnectAttempt = 0,
+                                  .errorMessage = kClearError});
+            const PlayerState& state = host_.playerState();
+            parts_.media.announcePlayback(false, state.position(), state.duration().value_or(Duration(0)),
+                                          state.playbackSpeed());
+        } else {
+            failure = errorText(paused.error());
+        }
     } catch (...) {
-        const QString text = currentErrorText();
-        if (!host_.playerDisposed())
-            host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errPause(), text)});
+        failure = currentErrorText();  // the media player still reports its failures by throwing
     }
+    if (failure && !host_.playerDisposed())
+        host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errPause(), *failure)});
 }
 
 QCoro::Task<> PlaybackControl::togglePlayPause() {
@@ -125,52 +135,64 @@ QCoro::Task<> PlaybackControl::next() {
     const auto g = beginSkip();
     auto ready = skipReady(g);
     if (!co_await ready) co_return;
+    Result<void> stepped;
     try {
-        const NextChoice choice = chooseNext(tossPick(), engine_.hasNext());
-        if (choice.step == NextStep::stay) co_return;
-        if (choice.step == NextStep::jumpToIndex)
-            co_await engine_.seekToIndex(choice.index);
-        else
-            co_await engine_.seekToNext();
-        if (!current(g)) co_return;
-        co_await engine_.play();
+        stepped = co_await stepToNext(g);
     } catch (...) {
-        const QString text = currentErrorText();
-        host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errNextTrack(), text)});
+        stepped = Error{currentErrorText().toStdString()};  // the media player still throws
     }
+    if (!stepped)
+        host_.publishChanges(
+            {.errorMessage = errorWithDetails(L10n::current().errNextTrack(), errorText(stepped.error()))});
 }
 
-QCoro::Task<> PlaybackControl::previous() {
+QCoro::Task<Result<void>> PlaybackControl::stepToNext(std::int64_t g) {
+    const NextChoice choice = chooseNext(tossPick(), engine_.hasNext());
+    if (choice.step == NextStep::stay) co_return {};
+    if (choice.step == NextStep::jumpToIndex)
+        TORVELINA_CO_TRY(co_await engine_.seekToIndex(choice.index));
+    else
+        TORVELINA_CO_TRY(co_await engine_.seekToNext());
+    if (!current(g)) co_return {};
+    co_return co_await engine_.play();
+}
+
+QCoro::Task<Result<void>> PlaybackControl::previous() {
     auto alive = host_.holdPlayer();
     const auto g = beginSkip();
     auto ready = skipReady(g);
-    if (!co_await ready) co_return;
+    if (!co_await ready) co_return {};
     const PreviousStep step = choosePrevious(host_.playerState().position(), engine_.hasPrevious());
-    if (step == PreviousStep::restartTrack) {
-        co_await engine_.seek(Duration(0));
-        co_return;
-    }
-    if (step == PreviousStep::stay) co_return;
+    if (step == PreviousStep::restartTrack) co_return co_await engine_.seek(Duration(0));
+    if (step == PreviousStep::stay) co_return {};
+    Result<void> stepped;
     try {
-        co_await engine_.seekToPrevious();
-        if (!current(g)) co_return;
-        co_await engine_.play();
+        stepped = co_await stepToPrevious(g);
     } catch (...) {
-        const QString text = currentErrorText();
-        host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), text)});
+        stepped = Error{currentErrorText().toStdString()};  // the media player still throws
     }
+    if (!stepped)
+        host_.publishChanges(
+            {.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), errorText(stepped.error()))});
+    co_return {};
 }
 
-QCoro::Task<> PlaybackControl::seekTo(Duration position) {
+QCoro::Task<Result<void>> PlaybackControl::stepToPrevious(std::int64_t g) {
+    TORVELINA_CO_TRY(co_await engine_.seekToPrevious());
+    if (!current(g)) co_return {};
+    co_return co_await engine_.play();
+}
+
+QCoro::Task<Result<void>> PlaybackControl::seekTo(Duration position) {
     auto alive = host_.holdPlayer();
     co_await host_.playerRestored();
     const PlayerState& state = host_.playerState();
-    if (!state.currentTrack()) co_return;
+    if (!state.currentTrack()) co_return {};
     co_await host_.cancelCrossfade();
     const std::optional<Duration> duration = host_.playerState().duration();
     if (duration && position > *duration) position = *duration;
     if (position < Duration(0)) position = Duration(0);
-    co_await parts_.seekToPosition.call(position);
+    co_return co_await parts_.seekToPosition.call(position);
 }
 
 }  // namespace torvelina::player

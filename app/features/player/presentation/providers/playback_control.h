@@ -68,8 +68,9 @@ public:
     QCoro::Task<> pause(PauseCause cause);
     QCoro::Task<> togglePlayPause();
     QCoro::Task<> next();
-    QCoro::Task<> previous();
-    QCoro::Task<> seekTo(Duration position);
+    // A failed restart of the track (or seek) is the caller's to log; a failed step is shown.
+    QCoro::Task<Result<void>> previous();
+    QCoro::Task<Result<void>> seekTo(Duration position);
     // The alarm began (`ringing`) or ended.
     QCoro::Task<> handleAlarm(bool ringing);
 
@@ -81,6 +82,8 @@ private:
     // The first step of next and previous: the skip's generation, then whether it may go on.
     std::int64_t beginSkip();
     QCoro::Task<bool> skipReady(std::int64_t g);
+    QCoro::Task<Result<void>> stepToNext(std::int64_t g);
+    QCoro::Task<Result<void>> stepToPrevious(std::int64_t g);
     std::optional<int> tossPick();
 
     PlaybackControlParts parts_;

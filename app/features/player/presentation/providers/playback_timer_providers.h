@@ -34,7 +34,7 @@ inline const NotifierProvider<SleepTimerNotifier> sleepTimerProvider{
             tick.firesEvery);
     }};
 
-using VolumeScheduleSetVolume = std::function<QCoro::Task<>(double)>;
+using VolumeScheduleSetVolume = std::function<QCoro::Task<Result<void>>(double)>;
 inline const Provider<VolumeScheduleSetVolume> volumeScheduleSetVolumeProvider{
     "volumeScheduleSetVolume", [](Ref& ref) -> VolumeScheduleSetVolume {
         ProviderContainer* container = &ref.container();

@@ -2,6 +2,7 @@
 // How the player's operations turn a caught failure into the error text they publish.
 
 #include "app/core/localization/l10n.h"
+#include "platform/base/result.h"
 #include "platform/state/async_value.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ namespace torvelina::player {
 inline QString currentErrorText() {
     return QString::fromStdString(describeException(std::current_exception()));
 }
+
+// The text of a failed Result, as currentErrorText gives an exception's.
+inline QString errorText(const Error& error) { return QString::fromStdString(error.message); }
 
 // An `errorMessage` change: "<what>: <details>" in the language in force.
 inline std::optional<std::optional<QString>> errorWithDetails(const QString& what, const QString& details) {

@@ -198,20 +198,20 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
     load.prebuffer = prebuffer;
     publishQueueLoading(load);
 
-    std::optional<QString> failure;
-    std::exception_ptr failed;
+    Result<void> loaded;
     try {
-        co_await loadAndPlay(load, old, g);
+        loaded = co_await loadAndPlay(load, old, g);
     } catch (...) {
-        failure = currentErrorText();
-        failed = std::current_exception();
+        // The media player and the saved state still report their failures by throwing.
+        loaded = Error{currentErrorText().toStdString()};
     }
-    if (!failure || !current(g)) co_return;
+    if (loaded || !current(g)) co_return;
+    const QString failure = errorText(loaded.error());
     if (load.radio()) {
-        publishStationFailure(load, *failure, failed);
+        publishStationFailure(load, failure, loaded.error());
         co_return;
     }
-    co_await restoreQueueAfterFailedLoad(old, *failure, g);
+    co_await restoreQueueAfterFailedLoad(old, failure, g);
 }
 
 PlayerNotifier::QueueLoad PlayerNotifier::orderNewQueue(QList<Track> tracks, int initialIndex) {
@@ -238,11 +238,14 @@ QCoro::Task<> PlayerNotifier::clearQueue(PlayerState old, std::int64_t g) {
     radio_->resetRadioReconnectTracking();
     radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
     invalidateTrackPublication();
+    std::optional<QString> failure;
     try {
-        co_await engine_.stop();
+        const Result<void> stopped = co_await engine_.stop();
+        if (!stopped) failure = errorText(stopped.error());
     } catch (...) {
-        Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), currentErrorText());
+        failure = currentErrorText();  // the media player still reports its failures by throwing
     }
+    if (failure) Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), *failure);
     if (!current(g)) co_return;
     publish({.currentTrack = std::optional<Track>(),
              .isPlaying = false,
@@ -276,23 +279,23 @@ void PlayerNotifier::publishQueueLoading(const QueueLoad& load) {
     media_->announceTrack(load.track(), Duration(0));
 }
 
-QCoro::Task<> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g) {
+QCoro::Task<Result<void>> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g) {
     const bool radio = load.radio();
     if (radio) {
         auto opening = engine_.loadRadioWithMetadata(toAudioItem(load.track()), 0);
-        const RadioLoadResult result = co_await opening;
-        if (!current(g)) co_return;
+        TORVELINA_CO_TRY_ASSIGN(const RadioLoadResult result, co_await opening);
+        if (!current(g)) co_return {};
         radio_->setCandidateIndex(result.candidateIndex);
         publish({.isRadioFallback = result.usedFallbackPath});
     } else {
         radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
         auto loading =
             engine_.loadPlaylistWithMetadata(audioItems(load.tracks), load.index, load.startPosition);
-        co_await loading;
-        if (!current(g)) co_return;
+        TORVELINA_CO_TRY(co_await loading);
+        if (!current(g)) co_return {};
     }
     co_await engine_.setShuffleMode();
-    if (!current(g)) co_return;
+    if (!current(g)) co_return {};
     // A track without a known length takes the engine's, once it has one.
     Track& chosen = load.tracks[load.index];
     if (!radio && chosen.durationInSeconds <= 0) {
@@ -309,16 +312,17 @@ QCoro::Task<> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerState old, std::
              .isLoading = false});
     if (load.prebuffer && *load.prebuffer > Duration(0) && current(g))
         co_await radio_->awaitSteadyPrebuffer(g);
-    if (current(g)) co_await engine_.play();
+    if (current(g)) TORVELINA_CO_TRY(co_await engine_.play());
     if (current(g)) {
         if (radio) radio_->armRadioColdStartWatchdog(chosen.id, g);
         contour_->applySavedDirizEraContourWhenReady();
         startDetached(publishPlayingTrack(chosen), "track publication");
     }
+    co_return {};
 }
 
 void PlayerNotifier::publishStationFailure(const QueueLoad& load, const QString& failure,
-                                           const std::exception_ptr& failed) {
+                                           const Error& failed) {
     radio_->noteRadioOpenFailure(failure);
     publish({.currentTrack = load.track(),
              .isPlaying = false,
@@ -334,13 +338,15 @@ void PlayerNotifier::publishStationFailure(const QueueLoad& load, const QString&
 
 QCoro::Task<> PlayerNotifier::restoreQueueAfterFailedLoad(PlayerState old, QString failure, std::int64_t g) {
     if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
+        const QString what = QStringLiteral("Player: loading the old queue again after a failed load");
+        const QString why = QStringLiteral("the old queue is shown and plays on the next choice");
         try {
             auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()),
                                                            int(old.currentIndex()), old.position());
-            co_await reload;
+            const Result<void> reloaded = co_await reload;
+            if (!reloaded) logIgnoredFailure(what, why, reloaded.error());
         } catch (...) {
-            logIgnoredFailure(QStringLiteral("Player: loading the old queue again after a failed load"),
-                              QStringLiteral("the old queue is shown and plays on the next choice"));
+            logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
         }
         if (!current(g)) co_return;
     }
@@ -358,9 +364,9 @@ QCoro::Task<> PlayerNotifier::togglePlayPause() { return control_->togglePlayPau
 
 QCoro::Task<> PlayerNotifier::next() { return control_->next(); }
 
-QCoro::Task<> PlayerNotifier::previous() { return control_->previous(); }
+QCoro::Task<Result<void>> PlayerNotifier::previous() { return control_->previous(); }
 
-QCoro::Task<> PlayerNotifier::seekTo(Duration position) { return control_->seekTo(position); }
+QCoro::Task<Result<void>> PlayerNotifier::seekTo(Duration position) { return control_->seekTo(position); }
 
 QCoro::Task<> PlayerNotifier::handleAlarm([[maybe_unused]] std::shared_ptr<void> alive, bool ringing) {
     co_await control_->handleAlarm(ringing);
@@ -376,11 +382,13 @@ QCoro::Task<> PlayerNotifier::exitApplication() {
         logIgnoredFailure(QStringLiteral("Player: saving the playback state on exit"),
                           QStringLiteral("the application closes with the last saved state"));
     }
+    const QString what = QStringLiteral("Player: stopping on exit");
+    const QString why = QStringLiteral("the application closes all the same");
     try {
-        co_await engine_.stop();
+        const Result<void> stopped = co_await engine_.stop();
+        if (!stopped) logIgnoredFailure(what, why, stopped.error());
     } catch (...) {
-        logIgnoredFailure(QStringLiteral("Player: stopping on exit"),
-                          QStringLiteral("the application closes all the same"));
+        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
     }
     media_->hide();
     if (deps_.closeApplication) deps_.closeApplication();

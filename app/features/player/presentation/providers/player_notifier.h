@@ -103,13 +103,15 @@ public:
     QCoro::Task<> pause(PauseCause cause = PauseCause::user);
     QCoro::Task<> togglePlayPause();
     QCoro::Task<> next();
-    QCoro::Task<> previous();
-    QCoro::Task<> seekTo(Duration position);
+    // A failed restart or seek is the caller's to log (a failed step is shown).
+    QCoro::Task<Result<void>> previous();
+    QCoro::Task<Result<void>> seekTo(Duration position);
 
-    QCoro::Task<> setVolume(double volume);
-    QCoro::Task<> setStereoBalanceDb(double balanceDb);
+    // The setting is stored once the engine took it.
+    QCoro::Task<Result<void>> setVolume(double volume);
+    QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb);
     QCoro::Task<> setPhaseInvert(bool left, bool right);
-    QCoro::Task<> setPlaybackSpeed(double speed);
+    QCoro::Task<Result<void>> setPlaybackSpeed(double speed);
     QCoro::Task<> toggleLoop();
     QCoro::Task<> toggleShuffle();
     QCoro::Task<> addToQueue(Track track);
@@ -159,9 +161,8 @@ private:
     Duration noteRadioDeparture(const PlayerState& old, const Track& chosen);
     QCoro::Task<> clearQueue(PlayerState old, std::int64_t g);
     void publishQueueLoading(const QueueLoad& load);
-    QCoro::Task<> loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g);
-    void publishStationFailure(const QueueLoad& load, const QString& failure,
-                               const std::exception_ptr& failed);
+    QCoro::Task<Result<void>> loadAndPlay(QueueLoad load, PlayerState old, std::int64_t g);
+    void publishStationFailure(const QueueLoad& load, const QString& failure, const Error& failed);
     QCoro::Task<> restoreQueueAfterFailedLoad(PlayerState old, QString failure, std::int64_t g);
 
     // Transport.
@@ -181,15 +182,16 @@ private:
     void onIndex(const std::optional<int>& index);
     // What follows a track change: playing on, or stopping at the start of the new track.
     enum class AfterTrackChange { playOn, stopAtStart };
-    QCoro::Task<> acceptIndex(std::shared_ptr<void> alive, Track track, AfterTrackChange after);
+    QCoro::Task<Result<void>> acceptIndex(std::shared_ptr<void> alive, Track track, AfterTrackChange after);
     // After a track failed to open: on to the next one, or stay paused on it.
     enum class AfterUnplayable { skipToNext, stayPaused };
     QCoro::Task<> skipAfterError(std::shared_ptr<void> alive, AfterUnplayable after);
-    QCoro::Task<> onTrackCompleted();
+    QCoro::Task<Result<void>> onTrackCompleted();
 
     // Queue edits.
-    QCoro::Task<> setWindowsShuffleMode(ShuffleSwitch to);
-    QCoro::Task<> loadShortenedQueue(QList<Track> queue, int index, Duration start, PlayerState before);
+    QCoro::Task<Result<void>> setWindowsShuffleMode(ShuffleSwitch to);
+    QCoro::Task<Result<void>> loadShortenedQueue(QList<Track> queue, int index, Duration start,
+                                                 PlayerState before);
     std::optional<QString> currentTrackId() const {
         return state().currentTrack() ? std::optional(state().currentTrack()->id) : std::nullopt;
     }
@@ -199,7 +201,7 @@ private:
 
     // Saved playback state.
     QCoro::Task<> restorePlaybackState(std::shared_ptr<void> alive);
-    QCoro::Task<> restoreSteps();
+    QCoro::Task<Result<void>> restoreSteps();
     QCoro::Task<> resumeLastRadioStation(std::shared_ptr<void> alive, QString trackId);
     QCoro::Task<> savePlaybackState();
 

@@ -38,15 +38,15 @@ public:
         player_.publish({.currentTrack = station, .playlist = queue});
     }
 
-    QCoro::Task<RadioLoadResult> loadRadioWithMetadata(StationAddresses,
-                                                       int preferredCandidateIndex) override {
+    QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(StationAddresses,
+                                                               int preferredCandidateIndex) override {
         // The item is built from the current track, so fallbacks added meanwhile take part.
         const auto& current = player_.state().currentTrack();
         PlaylistAudioItem item = current ? toAudioItem(*current) : PlaylistAudioItem{};
         auto load = player_.engine_.loadRadioWithMetadata(std::move(item), preferredCandidateIndex);
         co_return co_await load;
     }
-    QCoro::Task<> play() override { return player_.engine_.play(); }
+    QCoro::Task<Result<void>> play() override { return player_.engine_.play(); }
     bool isPlaying() const override { return player_.engine_.isPlaying(); }
     std::optional<std::chrono::milliseconds> liveReserve() const override {
         return player_.engine_.liveReserve();
@@ -64,11 +64,11 @@ public:
     std::optional<int> currentIndex() const override { return player_.engine_.currentIndex(); }
     std::optional<int> nextIndex() const override { return player_.engine_.nextIndex(); }
     bool hasNext() const override { return player_.engine_.hasNext(); }
-    QCoro::Task<> setVolume(double volume) override { return player_.engine_.setVolume(volume); }
-    QCoro::Task<> seekToIndex(int index) override { return player_.engine_.seekToIndex(index); }
-    QCoro::Task<> seekToNext() override { return player_.engine_.seekToNext(); }
-    QCoro::Task<> play() override { return player_.engine_.play(); }
-    QCoro::Task<> pause() override { return player_.engine_.pause(); }
+    QCoro::Task<Result<void>> setVolume(double volume) override { return player_.engine_.setVolume(volume); }
+    QCoro::Task<Result<void>> seekToIndex(int index) override { return player_.engine_.seekToIndex(index); }
+    QCoro::Task<Result<void>> seekToNext() override { return player_.engine_.seekToNext(); }
+    QCoro::Task<Result<void>> play() override { return player_.engine_.play(); }
+    QCoro::Task<Result<void>> pause() override { return player_.engine_.pause(); }
 
     std::int64_t crossfadeSeconds() const override { return player_.deps_.crossfadeSeconds(); }
     bool stopAfterCurrent() const override { return player_.deps_.stopAfterCurrent(); }

@@ -80,11 +80,13 @@ QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<vo
         }
         co_return;
     }
+    const QString what = QStringLiteral("Player: pausing after an unplayable track");
+    const QString why = QStringLiteral("the player shows itself paused");
     try {
-        co_await engine_.pause();
+        const Result<void> paused = co_await engine_.pause();
+        if (!paused) logIgnoredFailure(what, why, paused.error());
     } catch (...) {
-        logIgnoredFailure(QStringLiteral("Player: pausing after an unplayable track"),
-                          QStringLiteral("the player shows itself paused"));
+        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
     }
     if (!disposed()) publish({.isPlaying = false});
 }
@@ -102,17 +104,17 @@ void PlayerNotifier::onIndex(const std::optional<int>& index) {
     startDetached(acceptIndex(keepAlive(), track, after), "track change");
 }
 
-QCoro::Task<> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive, Track track,
-                                          AfterTrackChange after) {
+QCoro::Task<Result<void>> PlayerNotifier::acceptIndex([[maybe_unused]] std::shared_ptr<void> alive,
+                                                      Track track, AfterTrackChange after) {
     auto publication = publishPlayingTrack(track);
     co_await publication;
-    if (after == AfterTrackChange::playOn || disposed()) co_return;
+    if (after == AfterTrackChange::playOn || disposed()) co_return {};
     deps_.setStopAfterCurrent(false);
     co_await pause();
-    co_await seekTo(Duration(0));
+    co_return co_await seekTo(Duration(0));
 }
 
-QCoro::Task<> PlayerNotifier::onTrackCompleted() {
+QCoro::Task<Result<void>> PlayerNotifier::onTrackCompleted() {
     auto alive = keepAlive();
     const auto& track = state().currentTrack();
     switch (chooseTrackEndStep({.crossfading = crossfade_->crossfading(),
@@ -130,16 +132,16 @@ QCoro::Task<> PlayerNotifier::onTrackCompleted() {
             deps_.setStopAfterCurrent(false);
             co_await next();
             co_await pause();
-            co_await seekTo(Duration(0));
-            break;
+            co_return co_await seekTo(Duration(0));
         case TrackEndStep::repeatTrack:
-            co_await seekTo(Duration(0));
+            TORVELINA_CO_TRY(co_await seekTo(Duration(0)));
             co_await resume();
             break;
         case TrackEndStep::advance:
             co_await next();
             break;
     }
+    co_return {};
 }
 
 }  // namespace torvelina::player

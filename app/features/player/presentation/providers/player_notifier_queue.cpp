@@ -22,35 +22,48 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
     auto alive = keepAlive();
     co_await restored();
     const bool on = !state().isShuffleEnabled();
+    std::optional<QString> failure;
     try {
-        co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
-        publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
-        co_await savePlaybackState();
+        const Result<void> switched =
+            co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
+        if (switched) {
+            publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
+            co_await savePlaybackState();
+        } else {
+            failure = errorText(switched.error());
+        }
     } catch (...) {
-        publish({.isLoading = false,
-                 .errorMessage = errorWithDetails(L10n::current().errShuffle(), currentErrorText())});
+        failure = currentErrorText();  // the media player and the saved state still throw
     }
+    if (failure)
+        publish(
+            {.isLoading = false, .errorMessage = errorWithDetails(L10n::current().errShuffle(), *failure)});
 }
 
-QCoro::Task<> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to) {
+QCoro::Task<Result<void>> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to) {
     const QList<Track> queue = state().playlist();
-    if (!state().currentTrack() || queue.size() < 2) co_return;
+    if (!state().currentTrack() || queue.size() < 2) co_return {};
     if (to == ShuffleSwitch::on) unshuffledOrder_ = queue;
     const ShuffleReorder reorder = reorderForShuffle(
         queue, int(state().currentIndex()), to, unshuffledOrder_.value_or(queue),
         [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(shuffleRandom_); });
     const int t = beginPlaylistReplacement();
+    Result<void> reordered;
     try {
         if (reorder.changesOrder()) {
             auto reorderEngine = engine_.reorderPlaylist(reorder.order);
-            co_await reorderEngine;
+            reordered = co_await reorderEngine;
         }
     } catch (...) {
+        // The media player still throws, and a broken order is an argument error.
         finishPlaylistReplacement(t);
         throw;
     }
-    publish({.playlist = reorder.queue, .currentIndex = reorder.currentIndex, .errorMessage = kClearError});
+    if (reordered)
+        publish(
+            {.playlist = reorder.queue, .currentIndex = reorder.currentIndex, .errorMessage = kClearError});
     finishPlaylistReplacement(t);
+    co_return reordered;
 }
 
 QCoro::Task<> PlayerNotifier::addToQueue(Track track) {
@@ -100,24 +113,28 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
     const Duration start = removal->removedCurrent ? Duration(0) : state().position();
     invalidateTrackPublication();
     const int t = beginPlaylistReplacement();
+    std::optional<QString> failure;
     try {
-        co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
+        const Result<void> loaded =
+            co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
+        if (!loaded) failure = errorText(loaded.error());
     } catch (...) {
-        publish(
-            {.isLoading = false,
-             .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), currentErrorText())});
+        failure = currentErrorText();  // the media player and the saved state still throw
     }
+    if (failure)
+        publish({.isLoading = false,
+                 .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), *failure)});
     finishPlaylistReplacement(t);
 }
 
 // The queue without the removed track goes to the engine where it was, playing when it played.
-QCoro::Task<> PlayerNotifier::loadShortenedQueue(QList<Track> queue, int index, Duration start,
-                                                 PlayerState before) {
+QCoro::Task<Result<void>> PlayerNotifier::loadShortenedQueue(QList<Track> queue, int index, Duration start,
+                                                             PlayerState before) {
     auto load = engine_.loadPlaylistWithMetadata(audioItems(queue), index, start);
-    co_await load;
+    TORVELINA_CO_TRY(co_await load);
     co_await engine_.setShuffleMode();
     const bool playing = before.isPlaying();
-    if (playing) co_await engine_.play();
+    if (playing) TORVELINA_CO_TRY(co_await engine_.play());
     const Duration duration = std::chrono::seconds(queue[index].durationInSeconds);
     publish({.currentTrack = queue[index],
              .isPlaying = playing,
@@ -131,6 +148,7 @@ QCoro::Task<> PlayerNotifier::loadShortenedQueue(QList<Track> queue, int index, 
     media_->announceTrack(queue[index], duration);
     media_->announcePlayback(playing, start, duration, state().playbackSpeed());
     co_await savePlaybackState();
+    co_return {};
 }
 
 void PlayerNotifier::updateAlbumArtwork(const QString& artworkPath, const QSet<QString>& trackIds) {
@@ -165,22 +183,24 @@ void PlayerNotifier::applyArtwork(const ArtworkOf& artworkOf, ArtworkPublication
     if (currentChanged) media_->announceTrack(*currentTrack, state().duration().value_or(Duration(0)));
 }
 
-QCoro::Task<> PlayerNotifier::setVolume(double volume) {
+QCoro::Task<Result<void>> PlayerNotifier::setVolume(double volume) {
     auto alive = keepAlive();
     co_await restored();
     co_await cancelCrossfade();
     volume = std::clamp(volume, 0.0, 1.0);
-    co_await deps_.setVolume->call(volume);
+    TORVELINA_CO_TRY(co_await deps_.setVolume->call(volume));
     preferences_.setDouble(prefs::playerVolume.key(), volume);
+    co_return {};
 }
 
-QCoro::Task<> PlayerNotifier::setStereoBalanceDb(double balanceDb) {
+QCoro::Task<Result<void>> PlayerNotifier::setStereoBalanceDb(double balanceDb) {
     auto alive = keepAlive();
     co_await restored();
     balanceDb = std::clamp(balanceDb, -6.0, 6.0);
     publish({.stereoBalanceDb = balanceDb});
-    co_await engine_.setStereoBalanceDb(balanceDb);
+    TORVELINA_CO_TRY(co_await engine_.setStereoBalanceDb(balanceDb));
     preferences_.setDouble(prefs::playerStereoBalanceDb.key(), balanceDb);
+    co_return {};
 }
 
 QCoro::Task<> PlayerNotifier::setPhaseInvert(bool left, bool right) {
@@ -190,12 +210,13 @@ QCoro::Task<> PlayerNotifier::setPhaseInvert(bool left, bool right) {
     co_await engine_.setPhaseInvert(left, right);
 }
 
-QCoro::Task<> PlayerNotifier::setPlaybackSpeed(double speed) {
+QCoro::Task<Result<void>> PlayerNotifier::setPlaybackSpeed(double speed) {
     auto alive = keepAlive();
     co_await restored();
     speed = std::clamp(speed, 0.25, 3.0);
-    co_await engine_.setSpeed(speed);
+    TORVELINA_CO_TRY(co_await engine_.setSpeed(speed));
     preferences_.setDouble(prefs::playerSpeed.key(), speed);
+    co_return {};
 }
 
 }  // namespace torvelina::player

@@ -31,25 +31,27 @@ QCoro::Task<> PlayerNotifier::persistPlaybackNow() {
 }
 
 QCoro::Task<> PlayerNotifier::restorePlaybackState([[maybe_unused]] std::shared_ptr<void> alive) {
+    const QString what = QStringLiteral("Player: restoring the saved playback state");
+    const QString why = QStringLiteral("what was restored before the failure stays");
     try {
-        co_await restoreSteps();
+        const Result<void> restored = co_await restoreSteps();
+        if (!restored) logIgnoredFailure(what, why, restored.error());
     } catch (...) {
-        logIgnoredFailure(QStringLiteral("Player: restoring the saved playback state"),
-                          QStringLiteral("what was restored before the failure stays"));
+        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
     }
     *restoreDone_ = true;
     for (auto waiter : std::exchange(restoreWaiters_, {})) waiter.resume();
 }
 
-QCoro::Task<> PlayerNotifier::restoreSteps() {
+QCoro::Task<Result<void>> PlayerNotifier::restoreSteps() {
     const SavedPlayerSettings settings = saved_->readSettings();
-    co_await engine_.setVolume(settings.volume);
-    co_await engine_.setStereoBalanceDb(settings.stereoBalanceDb);
+    TORVELINA_CO_TRY(co_await engine_.setVolume(settings.volume));
+    TORVELINA_CO_TRY(co_await engine_.setStereoBalanceDb(settings.stereoBalanceDb));
     if (settings.phaseInvertLeft || settings.phaseInvertRight)
         co_await engine_.setPhaseInvert(settings.phaseInvertLeft, settings.phaseInvertRight);
-    co_await engine_.setSpeed(settings.playbackSpeed);
+    TORVELINA_CO_TRY(co_await engine_.setSpeed(settings.playbackSpeed));
     co_await engine_.setLoopMode(settings.loopMode);
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     publish({.volume = settings.volume,
              .stereoBalanceDb = settings.stereoBalanceDb,
              .playbackSpeed = settings.playbackSpeed,
@@ -58,18 +60,18 @@ QCoro::Task<> PlayerNotifier::restoreSteps() {
              .isShuffleEnabled = settings.shuffle});
 
     const std::optional<SavedQueue> queue = saved_->readQueue();
-    if (!queue) co_return;
+    if (!queue) co_return {};
     const QStringList& ids = queue->trackIds;
     if (ids.size() == 1 && ids.front().startsWith(QStringLiteral("radio_"))) {
         if (queue->playOnLaunch)
             startDetached(resumeLastRadioStation(keepAlive(), ids.front()), "replaying the last station");
-        co_return;
+        co_return {};
     }
 
     QList<Track> restored;
     for (const QString& id : ids)
         if (auto track = deps_.trackById(id)) restored.push_back(*track);
-    if (restored.isEmpty()) co_return;
+    if (restored.isEmpty()) co_return {};
 
     int cur = std::clamp(int(queue->index), 0, int(restored.size()) - 1);
     if (queue->currentTrackId) {
@@ -85,15 +87,16 @@ QCoro::Task<> PlayerNotifier::restoreSteps() {
         std::clamp<std::int64_t>(queue->lastPositionMs, 0, restored[cur].durationInSeconds * 1000);
     const Duration start = std::chrono::milliseconds(startMs);
     auto load = engine_.loadPlaylistWithMetadata(audioItems(restored), cur, start);
-    co_await load;
+    TORVELINA_CO_TRY(co_await load);
     co_await engine_.setShuffleMode();
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     publish({.isPlaying = false});
     contour_->applySavedDirizEraContourWhenReady();
     if (queue->playOnLaunch) startDetached(resume(), "resuming at launch");
     const Duration duration = std::chrono::seconds(restored[cur].durationInSeconds);
     media_->announceTrack(restored[cur], duration);
     media_->announcePlayback(false, start, duration, state().playbackSpeed());
+    co_return {};
 }
 
 QCoro::Task<> PlayerNotifier::resumeLastRadioStation([[maybe_unused]] std::shared_ptr<void> alive,

@@ -24,13 +24,14 @@ VolumeScheduleState defaultState() {
     return VolumeScheduleState{false, VolumeScheduleState::defaultSlots(), -1};
 }
 
-QCoro::Task<> applyVolumeQuietly(std::function<QCoro::Task<>(double)> setVolume, double volume) {
+QCoro::Task<> applyVolumeQuietly(std::function<QCoro::Task<Result<void>>(double)> setVolume, double volume) {
+    const QString what = QStringLiteral("Volume schedule: applying the slot's volume");
+    const QString why = QStringLiteral("the schedule tries again when the active slot changes");
     try {
         auto applied = setVolume(volume);
-        co_await applied;
+        if (const Result<void> set = co_await applied; !set) logIgnoredFailure(what, why, set.error());
     } catch (...) {
-        logIgnoredFailure(QStringLiteral("Volume schedule: applying the slot's volume"),
-                          QStringLiteral("the schedule tries again when the active slot changes"));
+        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/features/player/presentation/providers/clock_timer.h"
 #include "app/features/player/presentation/providers/volume_slot.h"
+#include "platform/base/result.h"
 #include "platform/state/clock.h"
 #include "platform/state/notifier.h"
 
@@ -43,8 +44,8 @@ struct VolumeScheduleState {
 struct VolumeScheduleDependencies {
     std::function<std::optional<QString>()> readStored;  // the text under "volume_schedule"
     std::function<void(const QString&)> store;
-    std::function<QCoro::Task<>(double)> setVolume;  // the player's volume
-    std::function<QTime()> now;                      // local time of day
+    std::function<QCoro::Task<Result<void>>(double)> setVolume;  // the player's volume
+    std::function<QTime()> now;                                  // local time of day
 };
 
 class VolumeScheduleNotifier : public Notifier<VolumeScheduleState> {

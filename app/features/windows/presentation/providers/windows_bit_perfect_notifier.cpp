@@ -57,17 +57,21 @@ QCoro::Task<> WindowsBitPerfectNotifier::applySavedOutput() {
     next.enabled = enabled;
     next.deviceId = deviceId;
     setState(next);
+    const QString what = QStringLiteral("Bit-perfect output: applying the stored choice");
+    const QString why = QStringLiteral("the choice stays stored and is sent again when changed");
     try {
         // An empty id sends nothing: the engine keeps the system's default device.
         if (!deviceId.isEmpty()) {
             auto device = engine_->setWindowsOutputDevice(deviceId);
-            co_await device;
+            if (const auto chosen = co_await device; !chosen) {
+                logIgnoredFailure(what, why, chosen.error());
+                co_return;
+            }
         }
         auto mode = engine_->setWindowsBitPerfect(enabled);
-        co_await mode;
+        if (const auto switched = co_await mode; !switched) logIgnoredFailure(what, why, switched.error());
     } catch (...) {
-        logIgnoredFailure(QStringLiteral("Bit-perfect output: applying the stored choice"),
-                          QStringLiteral("the choice stays stored and is sent again when changed"));
+        logIgnoredFailure(what, why);  // the media back-end still reports a refused device by throwing
     }
 }
 
@@ -96,12 +100,13 @@ QCoro::Task<> WindowsBitPerfectNotifier::selectDevice(QString deviceId) {
     next.deviceId = deviceId;
     setState(next);
     preferences_->setString(prefs::windowsBitPerfectDeviceV1.key(), deviceId);
+    const QString what = QStringLiteral("Bit-perfect output: choosing the device");
+    const QString why = QStringLiteral("the choice stays stored and the engine keeps its device");
     try {
         auto device = engine_->setWindowsOutputDevice(deviceId);
-        co_await device;
+        if (const auto chosen = co_await device; !chosen) logIgnoredFailure(what, why, chosen.error());
     } catch (...) {
-        logIgnoredFailure(QStringLiteral("Bit-perfect output: choosing the device"),
-                          QStringLiteral("the choice stays stored and the engine keeps its device"));
+        logIgnoredFailure(what, why);  // the media back-end still reports a refused device by throwing
     }
 }
 
@@ -111,13 +116,11 @@ QCoro::Task<> WindowsBitPerfectNotifier::setEnabled(bool enabled) {
     next.enabled = enabled;
     setState(next);
     preferences_->setBool(prefs::windowsBitPerfectEnabledV1.key(), enabled);
-    try {
-        auto mode = engine_->setWindowsBitPerfect(enabled);
-        co_await mode;
-    } catch (...) {
+    auto mode = engine_->setWindowsBitPerfect(enabled);
+    if (const auto switched = co_await mode; !switched)
         logIgnoredFailure(QStringLiteral("Bit-perfect output: switching"),
-                          QStringLiteral("the choice stays stored and the engine keeps its mode"));
-    }
+                          QStringLiteral("the choice stays stored and the engine keeps its mode"),
+                          switched.error());
 }
 
 }  // namespace torvelina

@@ -125,13 +125,18 @@ QCoro::Task<> WindowsEqController::load() {
 
     co_await apply(converted);
     if (disposed()) co_return;
+    std::optional<QString> notStarted;
     try {
-        co_await restoreDesiredRuntimeGraph();
+        const Result<void> restored = co_await restoreDesiredRuntimeGraph();
+        if (!restored) notStarted = player::errorText(restored.error());
     } catch (...) {
-        const QString details = player::currentErrorText();
+        // The plan compiler and the DSP map's argument check refuse by throwing.
+        notStarted = player::currentErrorText();
+    }
+    if (notStarted) {
         if (disposed()) co_return;
         publish({.errorMessage =
-                     player::errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(), details)});
+                     player::errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(), *notStarted)});
     }
     if (disposed()) co_return;
     publish({.isLoading = false});
@@ -220,8 +225,14 @@ QCoro::Task<> WindowsEqController::apply(bool save) {
         if (superseded()) co_return;
         if (deps_.engine) {
             const native_audio::NativeDspInputs inputs = nativeInputs(plan);
-            co_await deps_.engine->configureWindowsDynamicEq(inputs);
+            const Result<void> configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
             if (superseded()) co_return;
+            if (!configured) {
+                publish({.isApplying = false,
+                         .errorMessage = player::errorWithDetails(L10n::current().wErrEqApply(),
+                                                                  player::errorText(configured.error()))});
+                co_return;
+            }
         }
         if (saveWanted_) {
             auto saving = deps_.documents->saveDocument(document);
@@ -244,27 +255,26 @@ QCoro::Task<> WindowsEqController::apply(bool save) {
     }
 }
 
-QCoro::Task<> WindowsEqController::reconfigureRuntimeDsp(bool activate) {
+QCoro::Task<Result<void>> WindowsEqController::reconfigureRuntimeDsp(bool activate) {
     auto alive = keepAlive();
-    if (!deps_.engine) co_return;
+    if (!deps_.engine) co_return {};
     const native_audio::NativeDspInputs inputs = nativeInputs(appliedOrCompiled());
-    co_await deps_.engine->configureWindowsDynamicEq(inputs);
+    TORVELINA_CO_TRY(co_await deps_.engine->configureWindowsDynamicEq(inputs));
     // While the native path plays, the running graph already has it.
-    if (deps_.engine->isWindowsDynamicEqActive() || !activate) co_return;
-    co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
+    if (deps_.engine->isWindowsDynamicEqActive() || !activate) co_return {};
+    co_return co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
 }
 
-QCoro::Task<> WindowsEqController::restoreDesiredRuntimeGraph() {
+QCoro::Task<Result<void>> WindowsEqController::restoreDesiredRuntimeGraph() {
     auto alive = keepAlive();
-    if (!deps_.engine) co_return;
+    if (!deps_.engine) co_return {};
     const native_audio::NativeDspInputs inputs = nativeInputs(appliedOrCompiled());
     const WindowsEqState& s = state();
-    if (s.isDynamicEqEnabled()) {
-        co_await deps_.engine->enableWindowsDynamicEq(inputs);
-    } else if (s.isCompressorEnabled() || s.isCrystalEnabled() || s.isBassEnabled() || s.isReverbEnabled() ||
-               s.isFixedGainEnabled()) {
-        co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
-    }
+    if (s.isDynamicEqEnabled()) co_return co_await deps_.engine->enableWindowsDynamicEq(inputs);
+    if (s.isCompressorEnabled() || s.isCrystalEnabled() || s.isBassEnabled() || s.isReverbEnabled() ||
+        s.isFixedGainEnabled())
+        co_return co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
+    co_return {};
 }
 
 QCoro::Task<> WindowsEqController::recompileForSampleRate(qint64 rateHz) {
@@ -275,11 +285,13 @@ QCoro::Task<> WindowsEqController::recompileForSampleRate(qint64 rateHz) {
         const WindowsEqPlan plan = compileCurrent(static_cast<double>(rateHz));
         if (!disposed()) {
             publish({.appliedPlan = plan});
-            co_await restoreDesiredRuntimeGraph();
-            lastRecompiledRateHz_ = rateHz;
+            // A refused graph is not remembered: the next report at this rate tries again.
+            if (const Result<void> restored = co_await restoreDesiredRuntimeGraph(); restored)
+                lastRecompiledRateHz_ = rateHz;
         }
     } catch (...) {
-        // The next report at this rate tries again.
+        // The plan compiler and the DSP map's argument check refuse by throwing; the next report
+        // at this rate tries again.
     }
     recompiling_ = false;
     if (disposed()) co_return;
@@ -295,11 +307,13 @@ QCoro::Task<> WindowsEqController::ensureSpectrumAnalyzer() {
     auto alive = keepAlive();
     if (!deps_.engine || deps_.engine->isWindowsDynamicEqActive() || spectrumRequested_) co_return;
     spectrumRequested_ = true;
+    // The screens show the spectrum when it comes; a refusal only means it does not.
     try {
         const native_audio::NativeDspInputs inputs = nativeInputs(appliedOrCompiled());
-        co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
+        const Result<void> enabled = co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
+        (void)enabled;
     } catch (...) {
-        // The screens show the spectrum when it comes; a refusal only means it does not.
+        // The plan compiler and the DSP map's argument check refuse by throwing.
     }
     spectrumRequested_ = false;
 }

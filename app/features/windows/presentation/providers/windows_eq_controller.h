@@ -157,8 +157,10 @@ private:
     eq::WindowsEqPlan compileCurrent(double sampleRateHz);
     eq::WindowsEqPlan appliedOrCompiled();
     native_audio::NativeDspInputs nativeInputs(const eq::WindowsEqPlan& runtime) const;
-    QCoro::Task<> reconfigureRuntimeDsp(bool activate);
-    QCoro::Task<> restoreDesiredRuntimeGraph();
+    QCoro::Task<Result<void>> reconfigureRuntimeDsp(bool activate);
+    // The text of a failed reconfiguration, thrown or returned; none when it went through.
+    QCoro::Task<std::optional<QString>> reconfigureFailure(bool activate);
+    QCoro::Task<Result<void>> restoreDesiredRuntimeGraph();
     QCoro::Task<> recompileForSampleRate(qint64 rateHz);
 
     // ---- Document editing (windows_eq_controller_document.cpp).

@@ -55,13 +55,26 @@ QCoro::Task<bool> WindowsEqController::sourceTakesNativeDsp() {
     co_return co_await deps_.engine->canActivateWindowsNativeDspForCurrentSource();
 }
 
+QCoro::Task<std::optional<QString>> WindowsEqController::reconfigureFailure(bool activate) {
+    try {
+        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(activate);
+        if (!reconfigured) co_return player::errorText(reconfigured.error());
+    } catch (...) {
+        // The plan compiler and the DSP map's argument check refuse by throwing.
+        co_return player::currentErrorText();
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<> WindowsEqController::rollBack(EffectChange restore) {
     auto alive = keepAlive();
     updateEffects(restore);
+    // The failure being reported is the one that made the rollback: this one's is dropped.
     try {
-        co_await reconfigureRuntimeDsp(false);
+        const Result<void> rolledBack = co_await reconfigureRuntimeDsp(false);
+        (void)rolledBack;
     } catch (...) {
-        // The failure being reported is the one that made the rollback.
+        // The same for the plan compiler and the DSP map's argument check, which throw.
     }
 }
 
@@ -100,11 +113,14 @@ QCoro::Task<> WindowsEqController::switchEffect(Switch effect, bool on) {
     std::optional<QString> failure;
     try {
         // Switching on may move playback onto the native path; switching off never starts it.
-        co_await reconfigureRuntimeDsp(on);
+        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(on);
         if (disposed()) co_return;
-        storePreference(*effect.key, on);
+        if (reconfigured)
+            storePreference(*effect.key, on);
+        else
+            failure = player::errorText(reconfigured.error());
     } catch (...) {
-        failure = player::currentErrorText();
+        failure = player::currentErrorText();  // a preference that was not written
     }
     if (disposed()) co_return;
     WindowsEqState::Changes done = busy(effect.busy, false);
@@ -167,15 +183,13 @@ QCoro::Task<> WindowsEqController::commitSectionAmount(SectionAmount effect, dou
         co_return;
     }
     publish({.isDynamicEqTransitioning = true});
-    try {
-        co_await reconfigureRuntimeDsp(true);
-        if (disposed()) co_return;
+    const std::optional<QString> failure = co_await reconfigureFailure(true);
+    if (disposed()) co_return;
+    if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
-    } catch (...) {
-        const QString details = player::currentErrorText();
-        if (disposed()) co_return;
+    } else {
         publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = player::errorWithDetails(textOf(effect.errorText), details)});
+                 .errorMessage = player::errorWithDetails(textOf(effect.errorText), *failure)});
     }
 }
 
@@ -216,11 +230,14 @@ QCoro::Task<> WindowsEqController::commitReverbValue(EffectChange change, Effect
     publish({.isDynamicEqTransitioning = true});
     std::optional<QString> failure;
     try {
-        co_await reconfigureRuntimeDsp(true);
+        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
         if (disposed()) co_return;
-        storePreference(*key, stored);
+        if (reconfigured)
+            storePreference(*key, stored);
+        else
+            failure = player::errorText(reconfigured.error());
     } catch (...) {
-        failure = player::currentErrorText();
+        failure = player::currentErrorText();  // a preference that was not written
     }
     if (disposed()) co_return;
     if (!failure) {
@@ -272,12 +289,7 @@ QCoro::Task<> WindowsEqController::setReverbDecay(ReverbDecay decay) {
         co_return;
     }
     publish({.isDynamicEqTransitioning = true});
-    std::optional<QString> failure;
-    try {
-        co_await reconfigureRuntimeDsp(true);
-    } catch (...) {
-        failure = player::currentErrorText();
-    }
+    const std::optional<QString> failure = co_await reconfigureFailure(true);
     if (disposed()) co_return;
     if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
@@ -308,16 +320,14 @@ QCoro::Task<> WindowsEqController::commitCompressorAmount(double amount) {
     storePreference(prefs::windowsCompressorAmount, state().compressorAmount());
     if (!state().isCompressorEnabled()) co_return;
     publish({.isDynamicEqTransitioning = true});
-    try {
-        co_await reconfigureRuntimeDsp(true);
-        if (disposed()) co_return;
+    const std::optional<QString> failure = co_await reconfigureFailure(true);
+    if (disposed()) co_return;
+    if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
-    } catch (...) {
-        const QString details = player::currentErrorText();
-        if (disposed()) co_return;
+    } else {
         publish(
             {.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrCompressorStrength(), details)});
+             .errorMessage = player::errorWithDetails(L10n::current().wErrCompressorStrength(), *failure)});
     }
 }
 
@@ -326,20 +336,25 @@ QCoro::Task<> WindowsEqController::commitCompressorAmount(double amount) {
 QCoro::Task<> WindowsEqController::configureDynamicEqGraph(Text errorText) {
     auto alive = keepAlive();
     if (!deps_.engine || !state().isDynamicEqEnabled()) co_return;  // heard with the next graph change
+    std::optional<QString> failure;
     try {
         const eq::WindowsEqPlan plan = appliedOrCompiled();
         publish({.isDynamicEqTransitioning = true});
         const native_audio::NativeDspInputs inputs = nativeInputs(plan);
-        co_await deps_.engine->configureWindowsDynamicEq(inputs);
+        const Result<void> configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
         if (disposed()) co_return;
-        publish(
-            {.appliedPlan = plan, .isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        if (configured)
+            publish({.appliedPlan = plan,
+                     .isDynamicEqTransitioning = false,
+                     .errorMessage = player::kClearError});
+        else
+            failure = player::errorText(configured.error());
     } catch (...) {
-        const QString details = player::currentErrorText();
-        if (disposed()) co_return;
-        publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = player::errorWithDetails(textOf(errorText), details)});
+        failure = player::currentErrorText();  // the plan compiler refuses a document by throwing
     }
+    if (!failure || disposed()) co_return;
+    publish({.isDynamicEqTransitioning = false,
+             .errorMessage = player::errorWithDetails(textOf(errorText), *failure)});
 }
 
 QCoro::Task<> WindowsEqController::commitDynamicEqAmount(double amount) {
@@ -372,32 +387,43 @@ QCoro::Task<> WindowsEqController::setDynamicEqEnabled(bool enabled) {
     std::optional<QString> failure;
     try {
         if (!enabled) {
-            co_await deps_.engine->disableWindowsDynamicEq();
+            const Result<void> disabled = co_await deps_.engine->disableWindowsDynamicEq();
             if (disposed()) co_return;
-            storePreference(prefs::windowsDynamicEqEnabled, false);
-            publish({.isDynamicEqTransitioning = false,
-                     .dynamicAudioState = WindowsNativeState(),
-                     .errorMessage = player::kClearError});
+            if (disabled) {
+                storePreference(prefs::windowsDynamicEqEnabled, false);
+                publish({.isDynamicEqTransitioning = false,
+                         .dynamicAudioState = WindowsNativeState(),
+                         .errorMessage = player::kClearError});
+                co_return;
+            }
+            failure = player::errorText(disabled.error());
         } else {
             const eq::WindowsEqPlan plan = appliedOrCompiled();
             const native_audio::NativeDspInputs inputs = nativeInputs(plan);
-            co_await deps_.engine->enableWindowsDynamicEq(inputs);
+            const Result<void> entered = co_await deps_.engine->enableWindowsDynamicEq(inputs);
             if (disposed()) co_return;
-            storePreference(prefs::windowsDynamicEqEnabled, true);
-            publish({.appliedPlan = plan,
-                     .isDynamicEqTransitioning = false,
-                     .errorMessage = player::kClearError});
+            if (entered) {
+                storePreference(prefs::windowsDynamicEqEnabled, true);
+                publish({.appliedPlan = plan,
+                         .isDynamicEqTransitioning = false,
+                         .errorMessage = player::kClearError});
+                co_return;
+            }
+            failure = player::errorText(entered.error());
         }
-        co_return;
     } catch (...) {
+        // A preference that was not written, a document the plan compiler refuses, and the media
+        // player and the DSP map's argument check, which still throw.
         failure = player::currentErrorText();
     }
     if (disposed()) co_return;
     updateEffects([previous](WindowsEqEffectValues& v) { v.isDynamicEqEnabled = previous; });
     try {
-        co_await restoreDesiredRuntimeGraph();
+        // The failure reported is the switch's own: the restore's is dropped.
+        const Result<void> restored = co_await restoreDesiredRuntimeGraph();
+        (void)restored;
     } catch (...) {
-        // The failure reported is the switch's own.
+        // The same for the plan compiler, the media player and the argument check.
     }
     if (disposed()) co_return;
     publish({.isDynamicEqTransitioning = false,
@@ -419,11 +445,14 @@ QCoro::Task<> WindowsEqController::commitFixedGainDb(double gainDb) {
     publish({.isApplying = true});
     std::optional<QString> failure;
     try {
-        co_await reconfigureRuntimeDsp(true);
+        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
         if (disposed()) co_return;
-        storePreference(prefs::loudnessNormGain, hundredths);
+        if (reconfigured)
+            storePreference(prefs::loudnessNormGain, hundredths);
+        else
+            failure = player::errorText(reconfigured.error());
     } catch (...) {
-        failure = player::currentErrorText();
+        failure = player::currentErrorText();  // a preference that was not written
     }
     if (disposed()) co_return;
     if (!failure) {

@@ -24,11 +24,12 @@ public:
     virtual ~WindowsEqNativeEngine() = default;
 
     // Keeps the graph as the desired one and sends it while the native path plays.
-    virtual QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
+    // Each fails with the engine front's failure (engine_failure.h).
+    virtual QCoro::Task<Result<void>> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
     // Marks the native path as wanted and moves the current item onto it when it can.
-    virtual QCoro::Task<> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) = 0;
-    virtual QCoro::Task<> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
-    virtual QCoro::Task<> disableWindowsDynamicEq() = 0;
+    virtual QCoro::Task<Result<void>> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<Result<void>> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<Result<void>> disableWindowsDynamicEq() = 0;
     virtual QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() = 0;
     virtual bool isWindowsDynamicEqActive() const = 0;
     // The latest report's dynamic-EQ flag, without repeats.

@@ -27,19 +27,22 @@ QCoro::Task<Result<void>> saveStoredDocument(std::shared_ptr<eq::WindowsEqPreset
 
 }  // namespace
 
-QCoro::Task<> AudioEngineEqNativeEngine::configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngineEqNativeEngine::configureWindowsDynamicEq(
+    native_audio::NativeDspInputs inputs) {
     return engine_->configureWindowsDynamicEq(std::move(inputs));
 }
 
-QCoro::Task<> AudioEngineEqNativeEngine::enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngineEqNativeEngine::enableWindowsSpectrumAnalyzer(
+    native_audio::NativeDspInputs inputs) {
     return engine_->enableWindowsSpectrumAnalyzer(std::move(inputs));
 }
 
-QCoro::Task<> AudioEngineEqNativeEngine::enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngineEqNativeEngine::enableWindowsDynamicEq(
+    native_audio::NativeDspInputs inputs) {
     return engine_->enableWindowsDynamicEq(std::move(inputs));
 }
 
-QCoro::Task<> AudioEngineEqNativeEngine::disableWindowsDynamicEq() {
+QCoro::Task<Result<void>> AudioEngineEqNativeEngine::disableWindowsDynamicEq() {
     return engine_->disableWindowsDynamicEq();
 }
 

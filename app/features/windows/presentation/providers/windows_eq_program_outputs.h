@@ -15,10 +15,10 @@ public:
     explicit AudioEngineEqNativeEngine(std::shared_ptr<player::AudioEngine> engine)
         : engine_(std::move(engine)) {}
 
-    QCoro::Task<> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) override;
-    QCoro::Task<> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) override;
-    QCoro::Task<> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) override;
-    QCoro::Task<> disableWindowsDynamicEq() override;
+    QCoro::Task<Result<void>> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) override;
+    QCoro::Task<Result<void>> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) override;
+    QCoro::Task<Result<void>> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) override;
+    QCoro::Task<Result<void>> disableWindowsDynamicEq() override;
     QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() override;
     bool isWindowsDynamicEqActive() const override;
     Stream<bool> windowsDynamicEqActiveStream() const override;

@@ -185,21 +185,21 @@ TEST(TransportOperationGeneration, InvalidateCountsUp) {
 
 class RecordingRepository : public PlayerRepository {
 public:
-    QCoro::Task<void> resume() override {
+    QCoro::Task<torvelina::Result<void>> resume() override {
         calls << "resume";
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> pause() override {
+    QCoro::Task<torvelina::Result<void>> pause() override {
         calls << "pause";
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> seekTo(std::chrono::microseconds position) override {
+    QCoro::Task<torvelina::Result<void>> seekTo(std::chrono::microseconds position) override {
         calls << QString("seek %1").arg(position.count());
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> setVolume(double volume) override {
+    QCoro::Task<torvelina::Result<void>> setVolume(double volume) override {
         calls << QString("volume %1").arg(volume);
-        co_return;
+        co_return {};
     }
     QStringList calls;
 };
@@ -207,12 +207,12 @@ public:
 TEST(PlayerUseCases, EachCallsItsRepositoryOperationAndVolumeIsClamped) {
     auto shared = std::make_shared<RecordingRepository>();
     RecordingRepository& repo = *shared;
-    QCoro::waitFor(ResumeTrack(shared).call());
-    QCoro::waitFor(PauseTrack(shared).call());
-    QCoro::waitFor(SeekToPosition(shared).call(2s));
-    QCoro::waitFor(SetVolume(shared).call(1.5));
-    QCoro::waitFor(SetVolume(shared).call(-0.2));
-    QCoro::waitFor(SetVolume(shared).call(0.5));
+    EXPECT_TRUE(QCoro::waitFor(ResumeTrack(shared).call()).ok());
+    EXPECT_TRUE(QCoro::waitFor(PauseTrack(shared).call()).ok());
+    EXPECT_TRUE(QCoro::waitFor(SeekToPosition(shared).call(2s)).ok());
+    EXPECT_TRUE(QCoro::waitFor(SetVolume(shared).call(1.5)).ok());
+    EXPECT_TRUE(QCoro::waitFor(SetVolume(shared).call(-0.2)).ok());
+    EXPECT_TRUE(QCoro::waitFor(SetVolume(shared).call(0.5)).ok());
     EXPECT_EQ(repo.calls,
               (QStringList{"resume", "pause", "seek 2000000", "volume 1", "volume 0", "volume 0.5"}));
 }
