@@ -10,7 +10,7 @@ namespace torvelina {
 
 // "<what> failed; <why>" with the exception being handled; call only inside a catch block.
 void logIgnoredFailure(const QString& what, const QString& why);
-// The same with a failed Result's error.
+// The same for a failed Result: its error's text.
 void logIgnoredFailure(const QString& what, const QString& why, const Error& error);
 
 }  // namespace torvelina

@@ -1,7 +1,7 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
-#include "app/audio_player/superseded_load_error.h"
 #include "app/core/logging/ignored_failure.h"
+#include "app/features/player/data/datasources/media_player_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/player/domain/utils/queue_edits.h"
 #include "app/features/player/domain/utils/queue_window.h"
@@ -70,27 +70,6 @@ Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
         });
 }
 
-// The media player's error stream still carries exceptions: these read them.
-bool isSupersededLoad(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const audio::SupersededLoadError&) {
-        return true;
-    } catch (...) {
-        return false;  // any other failure is one to report
-    }
-}
-
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("Unknown playback error");
-    }
-}
-
 }  // namespace
 
 EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState& state) {
@@ -151,8 +130,8 @@ AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineB
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
     initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.
-    errorSubscription_ = player_->errorStream().listen([this](const std::exception_ptr& error) {
-        if (!isSupersededLoad(error)) playbackErrors_.add(errorText(error));
+    errorSubscription_ = player_->errorStream().listen([this](const Error& error) {
+        if (!isSupersededLoad(error)) playbackErrors_.add(QString::fromStdString(error.message));
     });
 }
 
@@ -292,7 +271,7 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
     const std::int64_t generation = beginSourceLoad();
     co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused);
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
-    co_await player_->stop();
+    TORVELINA_CO_TRY(co_await player_->stop());
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
     if (items.isEmpty()) {
         loadedItems_.reset();
@@ -300,7 +279,8 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
     }
     const int start = std::clamp(initialIndex, 0, static_cast<int>(items.size()) - 1);
     if (isSameQueue(items)) {
-        co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size())));
+        TORVELINA_CO_TRY(
+            co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size()))));
         TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
         TORVELINA_CO_TRY(co_await native_->restoreRequest(generation));
         co_return ensureCurrentSourceLoad(generation);
@@ -310,15 +290,12 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
     audio::ConcatenatingAudioSource source;
     for (int i = window.start; i < window.end; ++i) source.children.push_back(buildAudioSource(items[i]));
     loadedItems_ = items;
-    try {
+    const Result<std::optional<Micros>> loaded =
         co_await player_->setAudioSource(std::move(source), initialPosition, start);
-    } catch (const audio::SupersededLoadError& superseded) {
-        // The media player still reports its failures by throwing.
-        co_return engineError(EngineFailure::superseded, superseded.what());
-    } catch (const std::exception&) {
+    if (!loaded && isSupersededLoad(loaded.error())) co_return loaded.error();
+    if (!loaded)
         logIgnoredFailure(QStringLiteral("Audio engine: loading the queue"),
-                          QStringLiteral("the media player reports it on its error stream"));
-    }
+                          QStringLiteral("the media player reports it on its error stream"), loaded.error());
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
     TORVELINA_CO_TRY(co_await native_->restoreRequest(generation));
     co_return ensureCurrentSourceLoad(generation);
@@ -328,7 +305,7 @@ QCoro::Task<> AudioEngine::addPlaylistItem(PlaylistAudioItem item) {
     if (!loadedItems_) co_return;
     const int at = player_->queueLength();
     std::vector<audio::QueueAudioSource> children{buildAudioSource(item)};
-    co_await player_->insertEntries(at, std::move(children));
+    raiseIfFailed(co_await player_->insertEntries(at, std::move(children)));
     loadedItems_->append(std::move(item));
 }
 
@@ -336,7 +313,7 @@ QCoro::Task<> AudioEngine::insertPlaylistItem(int index, PlaylistAudioItem item)
     if (!loadedItems_) co_return;
     const int at = std::clamp(index, 0, player_->queueLength());
     std::vector<audio::QueueAudioSource> children{buildAudioSource(item)};
-    co_await player_->insertEntries(at, std::move(children));
+    raiseIfFailed(co_await player_->insertEntries(at, std::move(children)));
     loadedItems_->insert(std::min<qsizetype>(at, loadedItems_->size()), std::move(item));
 }
 
@@ -347,7 +324,7 @@ QCoro::Task<Result<void>> AudioEngine::reorderPlaylist(QList<int> originalIndice
     if (!isCompletePermutation(originalIndicesInNewOrder))
         throw std::invalid_argument("originalIndicesInNewOrder: Expected a complete playlist permutation");
     for (const QueueMove& move : queueMovesFor(originalIndicesInNewOrder))
-        co_await player_->moveEntry(move.from, move.to);
+        TORVELINA_CO_TRY(co_await player_->moveEntry(move.from, move.to));
     if (loadedItems_->size() == n) {
         QList<PlaylistAudioItem> reordered;
         for (int original : originalIndicesInNewOrder) reordered.append((*loadedItems_)[original]);
@@ -362,9 +339,9 @@ QCoro::Task<Result<void>> AudioEngine::stepInQueue(QueueStep step) {
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     if (step == QueueStep::next)
-        co_await player_->seekToNext();
+        TORVELINA_CO_TRY(co_await player_->seekToNext());
     else
-        co_await player_->seekToPrevious();
+        TORVELINA_CO_TRY(co_await player_->seekToPrevious());
     if (remembered) co_return co_await native_->restoreAfterStep(*remembered);
     co_return {};
 }
@@ -381,24 +358,24 @@ QCoro::Task<Result<void>> AudioEngine::seekToIndex(int index) {
     const bool wasActive = isWindowsDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
-    co_await player_->seek(Micros{0}, engineIndex);
+    TORVELINA_CO_TRY(co_await player_->seek(Micros{0}, engineIndex));
     if (remembered) co_return co_await native_->enterWith(*remembered);
     co_return {};
 }
 
 QCoro::Task<> AudioEngine::setLoopMode(PlayerLoopMode mode) {
-    co_await player_->setLoopMode(mode == PlayerLoopMode::one   ? audio::LoopMode::one
-                                  : mode == PlayerLoopMode::all ? audio::LoopMode::all
-                                                                : audio::LoopMode::off);
+    raiseIfFailed(co_await player_->setLoopMode(mode == PlayerLoopMode::one   ? audio::LoopMode::one
+                                                : mode == PlayerLoopMode::all ? audio::LoopMode::all
+                                                                              : audio::LoopMode::off));
 }
 
-QCoro::Task<> AudioEngine::setShuffleMode() { co_await player_->setShuffleModeEnabled(false); }
+QCoro::Task<> AudioEngine::setShuffleMode() { raiseIfFailed(co_await player_->setShuffleModeEnabled(false)); }
 
 // ---- Transport ----
 
 QCoro::Task<Result<void>> AudioEngine::play() {
     if (isWindowsDynamicEqActive()) {
-        co_await player_->pause();
+        TORVELINA_CO_TRY(co_await player_->pause());
         co_return co_await native_->transport(NativeTransportRequest::play);
     }
     startDetached(player_->play(), "starting the media player");
@@ -408,17 +385,11 @@ QCoro::Task<Result<void>> AudioEngine::play() {
 // Pauses or stops both paths; the first failure is passed on once both were asked.
 QCoro::Task<Result<void>> AudioEngine::halt(NativeTransportRequest request) {
     sourceGeneration_.invalidate();
-    std::exception_ptr thrown;
-    try {
-        if (request == NativeTransportRequest::stop)
-            co_await player_->stop();
-        else
-            co_await player_->pause();
-    } catch (...) {
-        thrown = std::current_exception();  // the media player still reports its failures by throwing
-    }
+    // (No co_await inside a conditional expression: g++ 12 destroys its result twice.)
+    auto halting = request == NativeTransportRequest::stop ? player_->stop() : player_->pause();
+    const Result<void> halted = co_await std::move(halting);
     Result<void> native = co_await native_->transport(request);
-    if (thrown) std::rethrow_exception(thrown);
+    TORVELINA_CO_TRY(halted);
     co_return native;
 }
 
@@ -429,20 +400,18 @@ QCoro::Task<Result<void>> AudioEngine::stop() { co_return co_await halt(NativeTr
 QCoro::Task<Result<void>> AudioEngine::seek(std::chrono::microseconds position) {
     if (isWindowsLiveActive()) co_return {};
     if (isWindowsDynamicEqActive()) co_return co_await native_->seek(position);
-    co_await player_->seek(position);
-    co_return {};
+    co_return co_await player_->seek(position);
 }
 
 QCoro::Task<Result<void>> AudioEngine::setVolume(double volume) {
     transport_.volume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
     if (isWindowsDynamicEqActive()) TORVELINA_CO_TRY(co_await native_->setVolume(transport_.volume));
-    co_await player_->setVolume(transport_.volume);
-    co_return {};
+    co_return co_await player_->setVolume(transport_.volume);
 }
 
 QCoro::Task<Result<void>> AudioEngine::setSpeed(double speed) {
     const double clamped = std::clamp(std::isfinite(speed) ? speed : 1.0, 0.25, 3.0);
-    co_await player_->setSpeed(clamped);
+    TORVELINA_CO_TRY(co_await player_->setSpeed(clamped));
     transport_.speed = clamped;
     if (isWindowsDynamicEqActive()) {
         if (!transport_.allowNativePath())
@@ -469,7 +438,7 @@ QCoro::Task<> AudioEngine::dispose() {
     sourceGeneration_.invalidate();
     errorSubscription_.cancel();
     co_await native_->dispose();
-    co_await player_->dispose();
+    raiseIfFailed(co_await player_->dispose());
 }
 
 // ---- Native path control ----

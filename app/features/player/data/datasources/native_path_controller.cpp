@@ -2,6 +2,7 @@
 #include "app/features/player/data/datasources/native_path_controller.h"
 
 #include "app/core/logging/ignored_failure.h"
+#include "app/features/player/data/datasources/media_player_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 #include "app/features/windows/audio/native_audio_errors.h"
@@ -153,7 +154,7 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
     const Micros notedPosition = file ? player.position() : Micros{0};
     const bool bitPerfect = bitPerfectWanted_;
     if (bitPerfect && wasPlaying) {
-        co_await player.pause();
+        TORVELINA_CO_TRY(co_await player.pause());
         TORVELINA_CO_TRY(ensureCurrent(generation));
     }
     Result<void> started;
@@ -162,14 +163,14 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
         started = co_await startOnEngine(*source, notedPosition, wasPlaying, bitPerfect, std::move(inputs),
                                          std::move(sent), generation);
     } catch (...) {
-        // The media player still reports its failures by throwing, and the DSP map throws on
-        // settings out of range (an argument error): both undo the entry as a refused reply does.
+        // The DSP map throws on settings out of range (an argument error): that undoes the entry
+        // as a refused reply does.
         thrown = std::current_exception();
     }
     if (started && !thrown) co_return {};
     co_await dropPath();
     if (file && front_.isCurrentSourceLoad(generation)) {
-        co_await player.seek(notedPosition);
+        TORVELINA_CO_TRY(co_await player.seek(notedPosition));
         if (wasPlaying) startDetached(player.play(), "resuming the media player");
     }
     if (thrown) std::rethrow_exception(thrown);
@@ -205,7 +206,7 @@ QCoro::Task<Result<void>> NativePathController::startOnEngine(NativeSource sourc
     publish(sharedNativeState(std::move(reply)));
     active_.add(true);
     startPolling();
-    if (wasPlaying && !bitPerfect) co_await player.pause();
+    if (wasPlaying && !bitPerfect) co_return co_await player.pause();
     co_return {};
 }
 
@@ -239,7 +240,7 @@ QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeav
         co_await dropPath();
         if (state) {
             audio::AudioPlayer& player = front_.mediaPlayer();
-            co_await player.seek(Micros(state->position));
+            raiseIfFailed(co_await player.seek(Micros(state->position)));
             if (after == AfterLeaving::resumeIfPlaying && nativePlaying)
                 startDetached(player.play(), "resuming the media player");
         }
@@ -272,7 +273,8 @@ QCoro::Task<Result<void>> NativePathController::restoreRequest(SourceGeneration 
         const Result<void> entered = co_await enter(std::move(inputs), dynamicEqWanted_, generation);
         if (!entered) logIgnored(what, why, entered.error());
     } catch (const std::exception&) {
-        // The media player's failures and the DSP map's argument check still throw.
+        // The DSP map's argument check throws, and so does the media player's refused seek
+        // when the path is left.
         logIgnoredException(what, why);
     }
     co_return {};
@@ -306,7 +308,7 @@ QCoro::Task<Result<void>> NativePathController::restoreAfterStep(Remembered what
     try {
         co_await leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     } catch (const std::exception&) {
-        // Leaving fails only when the media player, which still throws, refuses the seek.
+        // Leaving fails only when the media player refuses the seek (raised as MediaPlayerFailure).
         logIgnoredException("leaving after a step", "the media player plays the new item");
     }
     startDetached(front_.mediaPlayer().play(), "starting the media player after a step");
@@ -405,8 +407,7 @@ QCoro::Task<Result<void>> NativePathController::enableDynamicEq(NativeDspInputs 
     try {
         entered = co_await enter(std::move(inputs), true, std::nullopt);
     } catch (...) {
-        // The media player's failures and the DSP map's argument check still throw: the wish
-        // goes with them as with a refused reply.
+        // The DSP map's argument check throws: the wish goes with it as with a refused reply.
         dynamicEqWanted_ = false;
         throw;
     }

@@ -54,8 +54,8 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadRadioWithMetadata(StationA
 QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses item,
                                                             int preferredCandidateIndex) {
     const std::int64_t generation = path_.beginSourceLoad();
-    auto stopped = path_.stopMediaPlayer();
-    co_await stopped;
+    auto stopping = path_.stopMediaPlayer();
+    TORVELINA_CO_TRY(co_await std::move(stopping));
     TORVELINA_CO_TRY(ensureCurrent(generation));
     path_.dropLoadedQueue();
 

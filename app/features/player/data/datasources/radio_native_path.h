@@ -37,7 +37,7 @@ public:
     virtual std::int64_t beginSourceLoad() = 0;
     virtual bool isCurrentSourceLoad(std::int64_t generation) const = 0;
 
-    virtual QCoro::Task<> stopMediaPlayer() = 0;
+    virtual QCoro::Task<Result<void>> stopMediaPlayer() = 0;
     // Drops the queue the media player held.
     virtual void dropLoadedQueue() = 0;
 

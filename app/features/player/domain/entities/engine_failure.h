@@ -4,19 +4,23 @@
 // answered out of turn without matching texts. The messages keep the texts these failures have
 // always shown.
 
+#include "app/audio_player/superseded_load_error.h"
+
 #include "platform/base/result.h"
 
 #include <string>
 
 namespace torvelina::player {
 
+// The codes lie apart from the media player's failure kinds (which pass through the front
+// unchanged), except superseded, which is the media player's own.
 enum class EngineFailure : int {
     // Any failure without a kind of its own: a refused channel call, the media player's.
     other = 0,
     // A newer load, pause or stop overtook this one: never shown, never counted as a failure.
-    superseded = 1,
+    superseded = static_cast<int>(audio::AudioPlayerErrorKind::supersededLoad),
     // No address of a station opened; the message is the last address's reason.
-    stationUnplayable,
+    stationUnplayable = 101,
     // The request cannot be served as things stand: the native engine has no state for it, there
     // is no source (or station address), the transport settings rule the native path out, the
     // queue does not match.
@@ -48,12 +52,8 @@ inline EngineFailure engineFailureOf(const Error& error) {
     }
 }
 
-inline constexpr char kSupersededLoadText[] = "Audio source load was superseded by a newer selection";
+inline Error supersededLoad() { return audio::supersededLoadError(); }
 
-inline Error supersededLoad() { return engineError(EngineFailure::superseded, kSupersededLoadText); }
-
-inline bool isSupersededLoad(const Error& error) {
-    return engineFailureOf(error) == EngineFailure::superseded;
-}
+inline bool isSupersededLoad(const Error& error) { return audio::isSupersededLoad(error); }
 
 }  // namespace torvelina::player
