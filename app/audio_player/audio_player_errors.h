@@ -11,14 +11,18 @@ namespace torvelina::audio {
 
 enum class AudioPlayerErrorKind : int {
     none = 0,
+    // A load that a newer request overtook: never shown, never counted as a failure. The engine
+    // front gives its own superseded loads the same code, so one passed up unchanged still reads
+    // as superseded there.
+    supersededLoad = 1,
+    // The other kinds lie apart from the codes of the layers above, which may pass them up
+    // unchanged.
     // A request the back-end does not handle.
-    unimplementedRequest = 1,
+    unimplementedRequest = 101,
     // A source kind or operation the back-end cannot carry out.
     unsupportedOperation,
     // An item that could not be played (it failed to open, or failed while playing).
     playbackFailure,
-    // A load that a newer request overtook: never shown, never counted as a failure.
-    supersededLoad,
     // No back-end is registered to create players.
     noPlatform,
     // The back-end refused a request about its players (a duplicate or unknown id, a player it

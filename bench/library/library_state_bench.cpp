@@ -6,9 +6,9 @@
 #include "app/features/library/data/library_repository_impl.h"
 #include "app/features/library/domain/library_state.h"
 #include "app/features/library/domain/usecases/library_use_cases.h"
-#include "bench/support/bench_goals.h"
 #include "bench/library/synthetic_library.h"
 #include "bench/library/track_box_fixture.h"
+#include "bench/support/bench_goals.h"
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
@@ -106,7 +106,9 @@ void BM_SearchQuery(benchmark::State& state) {
     const SearchTracks search(std::make_shared<LibraryRepositoryImpl>(nullptr, fixture.box));
     const double best = bestRunMs(
         state, [] { return 0; },
-        [&search](int) { benchmark::DoNotOptimize(search.call(QStringLiteral("Number 4711")).size()); });
+        [&search](int) {
+            benchmark::DoNotOptimize(search.call(QStringLiteral("Number 4711")).valueOr({}).size());
+        });
     reportGoal("search query, 50,000 tracks (best run)", best, "ms", GoalDirection::atMost, 10);
 }
 BENCHMARK(BM_SearchQuery)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -123,7 +125,9 @@ void BM_LibraryReady(benchmark::State& state) {
         const auto started = Clock::now();
         auto opened = torvelina::bench::TrackBoxFixture::open(dir.path());
         const GetAllTracks getAll(std::make_shared<LibraryRepositoryImpl>(nullptr, opened.box));
-        const LibraryState ready = LibraryState().copyWith({.tracks = overrides->apply(getAll.call())});
+        const torvelina::Result<QList<torvelina::player::Track>> stored = getAll.call();
+        if (!stored) return state.SkipWithError(stored.errorMessage().c_str());
+        const LibraryState ready = LibraryState().copyWith({.tracks = overrides->apply(stored.value())});
         benchmark::DoNotOptimize(ready.displayedTracks().size());
         benchmark::DoNotOptimize(ready.albums().size());
         benchmark::DoNotOptimize(ready.artists().size());

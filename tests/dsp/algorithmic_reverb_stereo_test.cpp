@@ -260,34 +260,25 @@ INSTANTIATE_TEST_SUITE_P(
 // fingerprints were recorded from a straightforward one-channel-at-a-time implementation, so a
 // rewrite for speed must reproduce every output bit, including the flushed tails and the phasor
 // renormalisation after a second.
-struct RecordedOutput {
-    double rateHz;
-    ReverbSettings settings;
-    std::uint64_t fingerprint;
-};
+using RecordedReverb = testing::Recorded<ReverbSettings>;
 
-class ReverbRecording : public ::testing::TestWithParam<RecordedOutput> {};
+class ReverbRecording : public ::testing::TestWithParam<RecordedReverb> {};
 
 TEST_P(ReverbRecording, ReproducesTheRecordedOutputBitForBit) {
-    const RecordedOutput& recorded = GetParam();
+    const RecordedReverb& recorded = GetParam();
     auto reverb = build(recorded.settings, recorded.rateHz);
-    auto block = testing::recordingInput(recorded.rateHz);
-    testing::processInOddBlocks(block,
-                                [&](float* part, std::size_t frames) { reverb.process(part, frames); });
-    EXPECT_EQ(testing::fingerprintOf(block), recorded.fingerprint)
-        << std::hex << testing::fingerprintOf(block);
+    const std::uint64_t output = testing::fingerprintThrough(reverb, recorded.rateHz);
+    EXPECT_EQ(output, recorded.fingerprint) << std::hex << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AlgorithmicReverbStereo, ReverbRecording,
     ::testing::Values(
-        RecordedOutput{44100.0, reverbSettings(0.35, 0.48, 0.38, 0.9), 0x68509cda36d00092ull},
-        RecordedOutput{48000.0, reverbSettings(1.0, 0.965, 0.0, 1.0, 8.0), 0xbd5dad3086938ad9ull},
-        RecordedOutput{88200.0, reverbSettings(0.6, 0.8, 1.0, 0.0, 0.25), 0xcfae417882b1d06bull},
-        RecordedOutput{96000.0, reverbSettings(0.2, 0.9, 0.5, 0.5, 2.0), 0x96aca21e630c6ecfull}),
-    [](const ::testing::TestParamInfo<RecordedOutput>& info) {
-        return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
-    });
+        RecordedReverb{44100.0, reverbSettings(0.35, 0.48, 0.38, 0.9), 0x68509cda36d00092ull},
+        RecordedReverb{48000.0, reverbSettings(1.0, 0.965, 0.0, 1.0, 8.0), 0xbd5dad3086938ad9ull},
+        RecordedReverb{88200.0, reverbSettings(0.6, 0.8, 1.0, 0.0, 0.25), 0xcfae417882b1d06bull},
+        RecordedReverb{96000.0, reverbSettings(0.2, 0.9, 0.5, 0.5, 2.0), 0x96aca21e630c6ecfull}),
+    testing::NamedByRate{});
 
 }  // namespace
 }  // namespace torvelina::dsp

@@ -147,11 +147,7 @@ TEST(DynamicEqBank, ResetMakesTheBandsLearnAgain) {
 
 // The bank's output pinned to the bit for each threshold mode (learning, then tracking; fixed;
 // no learning phase), recorded from the per-frame implementation before it was tuned for speed.
-struct RecordedBank {
-    double rateHz;
-    DynamicEqBandSettings settings;
-    std::uint64_t fingerprint;
-};
+using RecordedBank = testing::Recorded<DynamicEqBandSettings>;
 
 DynamicEqBandSettings recordedSettings(DynamicEqThresholdMode mode, double maximumCutDb, double kneeDb,
                                        double learningMs, double adaptiveOffsetDb, double ratio) {
@@ -171,11 +167,9 @@ class BankRecording : public ::testing::TestWithParam<RecordedBank> {};
 TEST_P(BankRecording, ReproducesTheRecordedOutputBitForBit) {
     const RecordedBank& recorded = GetParam();
     DynamicEqBank bank = buildBank(recorded.settings, recorded.rateHz);
-    auto block = testing::recordingInput(recorded.rateHz);
-    const std::uint64_t input = testing::fingerprintOf(block);
-    testing::processInOddBlocks(block, [&](float* part, std::size_t frames) { bank.process(part, frames); });
-    const std::uint64_t output = testing::fingerprintOf(block);
-    EXPECT_NE(output, input) << "the bank must cut somewhere in the recording";
+    const std::uint64_t output = testing::fingerprintThrough(bank, recorded.rateHz);
+    EXPECT_NE(output, testing::fingerprintOf(testing::recordingInput(recorded.rateHz)))
+        << "the bank must cut somewhere in the recording";
     EXPECT_EQ(output, recorded.fingerprint) << std::hex << output;
 }
 
@@ -188,9 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    0x4424d43fd7008f36ull},
                       RecordedBank{96000.0, recordedSettings(Mode::adaptive, 5.0, 6.0, 0.0, 3.0, 8.0),
                                    0x7a3cfaba070113fbull}),
-    [](const ::testing::TestParamInfo<RecordedBank>& info) {
-        return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
-    });
+    testing::NamedByRate{});
 
 }  // namespace
 }  // namespace torvelina::dsp

@@ -199,11 +199,7 @@ TEST(WidebandCompressor, NonFiniteSamplePassesButDoesNotSpoilTheDetector) {
 
 // The compressor's output pinned to the bit (soft knee, hard knee, the extremes of the ranges),
 // recorded from the per-frame implementation before it was tuned for speed.
-struct RecordedCompressor {
-    double rateHz;
-    WidebandCompressorSettings settings;
-    std::uint64_t fingerprint;
-};
+using RecordedCompressor = testing::Recorded<WidebandCompressorSettings>;
 
 class CompressorRecording : public ::testing::TestWithParam<RecordedCompressor> {};
 
@@ -212,11 +208,8 @@ TEST_P(CompressorRecording, ReproducesTheRecordedOutputBitForBit) {
     auto built = WidebandCompressor::create(recorded.settings, recorded.rateHz);
     ASSERT_TRUE(built.ok());
     WidebandCompressor compressor = std::move(built).value();
-    auto block = testing::recordingInput(recorded.rateHz);
-    testing::processInOddBlocks(block,
-                                [&](float* part, std::size_t frames) { compressor.process(part, frames); });
-    EXPECT_EQ(testing::fingerprintOf(block), recorded.fingerprint)
-        << std::hex << testing::fingerprintOf(block);
+    const std::uint64_t output = testing::fingerprintThrough(compressor, recorded.rateHz);
+    EXPECT_EQ(output, recorded.fingerprint) << std::hex << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,9 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCompressor{44100.0, {true, -12.0, 1.35, 8.0, 60.0, 300.0, 3.0}, 0xba31fbe82c9082f0ull},
         RecordedCompressor{48000.0, {true, -30.0, 4.0, 0.0, 1.0, 50.0, 12.0}, 0x4c5686e3d592b811ull},
         RecordedCompressor{96000.0, {true, -20.0, 20.0, 24.0, 0.1, 5.0, 9.0}, 0x0bb1b6f71721fcdfull}),
-    [](const ::testing::TestParamInfo<RecordedCompressor>& info) {
-        return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
-    });
+    testing::NamedByRate{});
 
 }  // namespace
 }  // namespace torvelina::dsp

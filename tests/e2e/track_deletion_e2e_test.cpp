@@ -29,7 +29,8 @@ std::optional<player::Track> listed(InProcessProgram& program, const QString& pa
 }
 
 bool stored(InProcessProgram& program, const QString& path) {
-    for (const auto& track : program.container().read(library::libraryRepositoryProvider)->getAllTracks()) {
+    for (const auto& track :
+         program.container().read(library::libraryRepositoryProvider)->getAllTracks().valueOr({})) {
         if (track.id == path) return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -134,6 +135,49 @@ TEST(SpectrumAnalyzerTest, FirstAnalysisAfterAFullWindowThenOnePerHop) {
     drain(pipeline);
     EXPECT_EQ(pipeline.windowCount(), 3);
     EXPECT_EQ(pipeline.droppedSampleCount(), 0);
+}
+
+// Each analysis sees exactly the newest window of frames, oldest first, however the pushes and
+// the worker's takes fall: the published values equal those of analyses run by hand over the
+// windows cut from the whole signal (a rising tone and a level step, so every window differs).
+TEST(SpectrumAnalyzerTest, EachAnalysisReadsTheNewestWindowInOrder) {
+    constexpr std::size_t hops = 20;
+    const std::size_t frames = kWindow + hops * kHop;
+    std::vector<float> signal(2 * frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / kRateHz;
+        const double level = f < frames / 2 ? 0.2 : 0.7;
+        signal[2 * f] =
+            static_cast<float>(level * std::sin(2.0 * std::numbers::pi * (300.0 + 4000.0 * t) * t));
+        signal[2 * f + 1] = static_cast<float>(0.5 * level * std::cos(2.0 * std::numbers::pi * 1500.0 * t));
+    }
+    SpectrumPipeline pipeline(kRateHz, 2);
+    SpectrumBands expected(kRateHz);
+    std::vector<double> left(kWindow);
+    std::vector<double> right(kWindow);
+    std::size_t pushed = 0;
+    for (std::size_t hop = 0; hop <= hops; ++hop) {
+        const std::size_t windowEnd = kWindow + hop * kHop;
+        // Uneven pushes, drained one step at a time.
+        while (pushed < windowEnd) {
+            const std::size_t count = std::min<std::size_t>(pushed % 3 == 0 ? 333 : 97, windowEnd - pushed);
+            pipeline.push(signal.data() + 2 * pushed, count);
+            pushed += count;
+            (void)pipeline.step();
+        }
+        drain(pipeline);
+        ASSERT_EQ(pipeline.windowCount(), static_cast<std::int64_t>(hop + 1));
+        for (std::size_t i = 0; i < kWindow; ++i) {
+            left[i] = signal[2 * (windowEnd - kWindow + i)];
+            right[i] = signal[2 * (windowEnd - kWindow + i) + 1];
+        }
+        expected.analyse(left.data(), right.data());
+        const SpectrumSnapshot snapshot = pipeline.snapshot();
+        for (std::size_t b = 0; b < SpectrumBands::kBandCount; ++b) {
+            ASSERT_EQ(snapshot.bands[b], static_cast<double>(static_cast<float>(expected.published(b))))
+                << "band " << b << " after " << hop << " hops";
+        }
+    }
 }
 
 // A sine centred on bin 85 (996.09 Hz at 48 kHz): through the Hann window it shows as that bin

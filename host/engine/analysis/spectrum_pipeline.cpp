@@ -7,8 +7,8 @@ namespace torvelina::engine {
 SpectrumPipeline::SpectrumPipeline(double sampleRateHz, int channels)
     : ring_(channels),
       bands_(sampleRateHz),
-      historyLeft_(SpectrumBands::kWindowFrames),
-      historyRight_(SpectrumBands::kWindowFrames) {}
+      historyLeft_(2 * SpectrumBands::kWindowFrames),
+      historyRight_(2 * SpectrumBands::kWindowFrames) {}
 
 void SpectrumPipeline::push(const float* block, std::size_t frames) noexcept {
     if (block == nullptr || frames == 0) return;
@@ -23,15 +23,29 @@ static_assert(SpectrumRing::kWakeFrames == SpectrumBands::kHopFrames, "the worke
 bool SpectrumPipeline::step() noexcept {
     constexpr std::size_t window = SpectrumBands::kWindowFrames;
     constexpr std::size_t keep = window - SpectrumBands::kHopFrames;
-    const std::size_t taken = ring_.pop(historyLeft_.data() + fillFrames_, historyRight_.data() + fillFrames_,
-                                        window - fillFrames_);
+    std::size_t wanted = window - fillFrames_;
+    std::size_t taken = 0;
+    // The histories are rings of one window, each sample stored twice (at i and i + window), so
+    // the newest window always lies in one piece and a hop moves no samples.
+    while (wanted > 0) {
+        const std::size_t room = std::min(wanted, window - writeFrame_);
+        double* left = historyLeft_.data() + writeFrame_;
+        double* right = historyRight_.data() + writeFrame_;
+        const std::size_t popped = ring_.pop(left, right, room);
+        if (popped == 0) break;
+        std::copy(left, left + popped, left + window);
+        std::copy(right, right + popped, right + window);
+        writeFrame_ = (writeFrame_ + popped) % window;
+        wanted -= popped;
+        taken += popped;
+        if (popped < room) break;
+    }
     if (taken == 0) return false;
     fillFrames_ += taken;
     if (fillFrames_ == window) {
-        bands_.analyse(historyLeft_.data(), historyRight_.data());
+        // Once full, the oldest sample sits where the next one will be written.
+        bands_.analyse(historyLeft_.data() + writeFrame_, historyRight_.data() + writeFrame_);
         windowCount_.fetch_add(1, std::memory_order_relaxed);
-        std::copy(historyLeft_.begin() + (window - keep), historyLeft_.end(), historyLeft_.begin());
-        std::copy(historyRight_.begin() + (window - keep), historyRight_.end(), historyRight_.begin());
         fillFrames_ = keep;
     }
     return true;
@@ -50,6 +64,7 @@ void SpectrumPipeline::clear() noexcept {
     std::fill(historyLeft_.begin(), historyLeft_.end(), 0.0);
     std::fill(historyRight_.begin(), historyRight_.end(), 0.0);
     fillFrames_ = 0;
+    writeFrame_ = 0;
     bands_.reset();
     windowCount_.store(0, std::memory_order_relaxed);
     droppedSampleCount_.store(0, std::memory_order_relaxed);

@@ -45,9 +45,11 @@ public:
 private:
     SpectrumRing ring_;
     SpectrumBands bands_;
+    // Two copies of one window each (see step()).
     std::vector<double> historyLeft_;
     std::vector<double> historyRight_;
     std::size_t fillFrames_ = 0;
+    std::size_t writeFrame_ = 0;
     std::atomic<std::int64_t> windowCount_{0};
     std::atomic<std::int64_t> droppedSampleCount_{0};
 };

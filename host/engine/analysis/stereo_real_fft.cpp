@@ -28,10 +28,11 @@ void StereoRealFft::powerSpectrum(const double* window, const double* left, cons
     const std::size_t m = size_ / 2;
     DoublePair* re = re_.data();
     DoublePair* im = im_.data();
-    // z[n] = x[2n] + i x[2n + 1], stored where the transform expects it.
-    for (std::size_t n = 0; n < m; ++n) {
-        const std::size_t even = 2 * n;
-        const std::size_t at = half_.bitReversed(n);
+    // z[n] = x[2n] + i x[2n + 1], stored where the transform expects it. Bit reversal is its own
+    // inverse: filling the arrays in order and gathering the inputs keeps the stores sequential
+    // (scattered stores of 16 bytes across 32 KB thrash the first-level cache).
+    for (std::size_t at = 0; at < m; ++at) {
+        const std::size_t even = 2 * half_.bitReversed(at);
         re[at] = DoublePair{left[even], right[even]} * window[even];
         im[at] = DoublePair{left[even + 1], right[even + 1]} * window[even + 1];
     }

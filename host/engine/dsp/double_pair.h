@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace torvelina::dsp {
 
@@ -24,8 +25,8 @@ inline DoublePair absLanes(DoublePair value) noexcept {
     return std::bit_cast<DoublePair>(std::bit_cast<Bits>(value) & Bits{magnitude, magnitude});
 }
 
-// Two adjacent signed 32-bit samples (a stereo frame of int32 PCM), each converted exactly.
-// (one 64-bit load and one conversion: the generic vector conversion goes lane by lane).
+// Two adjacent signed 32-bit samples (a stereo frame of int32 PCM), each converted exactly, with
+// one 64-bit load and one conversion (the generic vector conversion goes lane by lane).
 inline DoublePair loadInt32Pair(const std::int32_t* samples) noexcept {
     return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)));
 }
@@ -34,7 +35,7 @@ inline DoublePair loadInt32Pair(const std::int32_t* samples) noexcept {
 // finiteOrZero, dsp_math.h).
 inline DoublePair loadFiniteOrZeroPair(const float* frame) noexcept {
     const DoublePair x{frame[0], frame[1]};
-    return absLanes(x) <= splat(__DBL_MAX__) ? x : DoublePair{};
+    return absLanes(x) <= splat(std::numeric_limits<double>::max()) ? x : DoublePair{};
 }
 
 // Lane-wise std::max(a, b): `a` unless it is less than `b` (maxpd returns its second operand

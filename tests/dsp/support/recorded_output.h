@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace torvelina::dsp::testing {
@@ -59,5 +60,30 @@ void processInOddBlocks(std::vector<float>& block, Process&& process) {
         done += count;
     }
 }
+
+// The recording at `rateHz` through `node` (anything with process(block, frames)) in odd block
+// sizes: the fingerprint of what comes out.
+template <class Node>
+std::uint64_t fingerprintThrough(Node& node, double rateHz) {
+    std::vector<float> block = recordingInput(rateHz);
+    processInOddBlocks(block, [&](float* part, std::size_t frames) { node.process(part, frames); });
+    return fingerprintOf(block);
+}
+
+// One recorded case: a node's settings at a rate, and the fingerprint recorded for them.
+template <class Settings>
+struct Recorded {
+    double rateHz;
+    Settings settings;
+    std::uint64_t fingerprint;
+};
+
+// Names parameterised cases after their rate: "44100Hz".
+struct NamedByRate {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
+    }
+};
 
 }  // namespace torvelina::dsp::testing

@@ -13,11 +13,22 @@ using player::Track;
 using store::BoxKey;
 using store::RecordBox;
 
+namespace {
+
+// The box throws on a read once it is closed (at shutdown); asking first makes that a failure.
+Result<void> openForReading(const store::Box<TrackModel>& box) {
+    if (!box.raw().isOpen()) return Result<void>::failure(store::kBoxClosedText);
+    return {};
+}
+
+}  // namespace
+
 LibraryRepositoryImpl::LibraryRepositoryImpl(std::shared_ptr<LocalMusicScanner> scanner,
                                              std::shared_ptr<store::Box<TrackModel>> box)
     : scanner_(std::move(scanner)), box_(std::move(box)) {}
 
-QList<Track> LibraryRepositoryImpl::getAllTracks() const {
+Result<QList<Track>> LibraryRepositoryImpl::getAllTracks() const {
+    TORVELINA_TRY(openForReading(*box_));
     QList<Track> tracks;
     const auto models = box_->values();
     tracks.reserve(qsizetype(models.size()));
@@ -28,7 +39,7 @@ QList<Track> LibraryRepositoryImpl::getAllTracks() const {
 QCoro::Task<Result<QList<Track>>> LibraryRepositoryImpl::scanMusic(ScanPass pass, PartialTracks onPartial,
                                                                    AbandonCheck abandoned) {
     // What is stored spares measurements, and stays for sources that cannot be reached.
-    QList<Track> stored = getAllTracks();
+    TORVELINA_CO_TRY_ASSIGN(QList<Track> stored, getAllTracks());
     auto scanning = scanner_->scanTracks(std::move(stored), pass, std::move(onPartial), abandoned);
     TORVELINA_CO_TRY_ASSIGN(QList<Track> found, co_await scanning);
     if (abandoned && abandoned()) co_return found;  // a newer scan stores its own result
@@ -56,6 +67,7 @@ Result<void> LibraryRepositoryImpl::saveTracks(const QList<Track>& tracks) {
                                     .arg(tracks.size() - kept.size()));
     }
 
+    TORVELINA_TRY(openForReading(*box_));
     // Keyed by id; a later track of the same id replaces the earlier one.
     std::map<BoxKey, std::shared_ptr<const TrackModel>> table;
     for (const Track* t : kept) {
@@ -87,7 +99,8 @@ const std::vector<LibraryRepositoryImpl::SearchEntry>& LibraryRepositoryImpl::se
     return searchIndex_;
 }
 
-QList<Track> LibraryRepositoryImpl::searchTracks(const QString& query) const {
+Result<QList<Track>> LibraryRepositoryImpl::searchTracks(const QString& query) const {
+    TORVELINA_TRY(openForReading(*box_));
     const QString lowered = query.toLower();
     QList<Track> found;
     for (const SearchEntry& e : searchIndex()) {
@@ -99,6 +112,7 @@ QList<Track> LibraryRepositoryImpl::searchTracks(const QString& query) const {
 }
 
 Result<void> LibraryRepositoryImpl::deleteTrack(const QString& id) {
+    TORVELINA_TRY(openForReading(*box_));
     if (!box_->containsKey(BoxKey(id))) return Result<void>::success();
     return box_->deleteKey(BoxKey(id));
 }

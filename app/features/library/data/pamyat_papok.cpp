@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -36,11 +35,8 @@ void saveMesta() {
     if (!m.store) return;
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& [folder, trackId] : m.mesta) object[folder.toStdString()] = trackId.toStdString();
-    try {
-        (void)m.store->setString(prefs::folderResumeV1.key(), QString::fromStdString(object.dump()));
-    } catch (const std::exception&) {
-        // A failed save only costs the resume point of the next run.
-    }
+    // A failed save only costs the resume point of the next run.
+    (void)m.store->setString(prefs::folderResumeV1.key(), QString::fromStdString(object.dump()));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "app/features/library/data/library_console.h"
 
-#include <exception>
 #include <string>
 
 namespace torvelina::library {
@@ -11,25 +10,22 @@ namespace {
 using player::Playlist;
 using store::BoxKey;
 
+// A closed box refuses the write with its own text.
 Result<void> storePlaylist(store::Box<PlaylistModel>& box, const Playlist& playlist) {
-    try {
-        return box.put(BoxKey(playlist.id),
-                       std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(playlist)));
-    } catch (const std::exception& e) {
-        return Result<void>::failure(e.what());  // the box was closed under us
-    }
+    return box.put(BoxKey(playlist.id),
+                   std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(playlist)));
 }
 
+// The box throws on a read once it is closed (at shutdown): it is asked first.
+bool readable(const store::Box<PlaylistModel>& box) { return box.raw().isOpen(); }
+
 std::optional<Playlist> findPlaylist(const store::Box<PlaylistModel>& box, const QString& id) {
-    try {
-        const auto model = box.get(BoxKey(id));
-        if (!model) return std::nullopt;
-        auto playlist = (*model)->toEntity();
-        if (!playlist) return std::nullopt;
-        return std::move(playlist.value());
-    } catch (const std::exception&) {
-        return std::nullopt;  // a closed box reads as no playlist
-    }
+    if (!readable(box)) return std::nullopt;  // a closed box reads as no playlist
+    const auto model = box.get(BoxKey(id));
+    if (!model) return std::nullopt;
+    auto playlist = (*model)->toEntity();
+    if (!playlist) return std::nullopt;
+    return std::move(playlist.value());
 }
 
 // Reads the playlist, changes it and stores it again; `prefix` names the operation in a failure.
@@ -45,19 +41,16 @@ Result<void> editPlaylist(store::Box<PlaylistModel>& box, const QString& id, con
 
 QCoro::Task<QList<Playlist>> PlaylistRepositoryImpl::getAllPlaylists() {
     QList<Playlist> playlists;
-    try {
-        for (const auto& model : box_->values()) {
-            auto playlist = model->toEntity();
-            if (!playlist) {
-                // One damaged record costs only itself: the user keeps every other playlist.
-                LibraryConsole::library(QStringLiteral("плейлист %1 не читается и пропущен: %2")
-                                            .arg(model->id, QString::fromStdString(playlist.errorMessage())));
-                continue;
-            }
-            playlists.append(std::move(playlist.value()));
+    if (!readable(*box_)) co_return playlists;  // a closed box reads as no playlists
+    for (const auto& model : box_->values()) {
+        auto playlist = model->toEntity();
+        if (!playlist) {
+            // One damaged record costs only itself: the user keeps every other playlist.
+            LibraryConsole::library(QStringLiteral("плейлист %1 не читается и пропущен: %2")
+                                        .arg(model->id, QString::fromStdString(playlist.errorMessage())));
+            continue;
         }
-    } catch (const std::exception&) {
-        co_return QList<Playlist>();  // a closed box reads as no playlists
+        playlists.append(std::move(playlist.value()));
     }
     co_return playlists;
 }
@@ -75,12 +68,10 @@ QCoro::Task<Result<void>> PlaylistRepositoryImpl::updatePlaylist(Playlist playli
 }
 
 QCoro::Task<Result<void>> PlaylistRepositoryImpl::deletePlaylist(QString playlistId) {
-    try {
-        if (!box_->containsKey(BoxKey(playlistId))) co_return Result<void>::success();
-        co_return box_->deleteKey(BoxKey(playlistId)).prefixed(playlist_errors::kDelete);
-    } catch (const std::exception& e) {
-        co_return Result<void>::failure(std::string(playlist_errors::kDelete) + e.what());
-    }
+    if (!readable(*box_))
+        co_return Result<void>::failure(std::string(playlist_errors::kDelete) + store::kBoxClosedText);
+    if (!box_->containsKey(BoxKey(playlistId))) co_return Result<void>::success();
+    co_return box_->deleteKey(BoxKey(playlistId)).prefixed(playlist_errors::kDelete);
 }
 
 QCoro::Task<Result<void>> PlaylistRepositoryImpl::addTrackToPlaylist(QString playlistId, QString trackId) {

@@ -16,16 +16,17 @@ class LibraryRepository {
 public:
     virtual ~LibraryRepository() = default;
 
-    // Every stored track, ids ascending by UTF-16 code units.
-    virtual QList<player::Track> getAllTracks() const = 0;
+    // Every stored track, ids ascending by UTF-16 code units; fails once the store is closed.
+    virtual Result<QList<player::Track>> getAllTracks() const = 0;
     // Scans the sources, stores the result as the whole content of the store and gives the tracks
     // found, or why the scan or the store failed.
     virtual QCoro::Task<Result<QList<player::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
                                                                 AbandonCheck abandoned) = 0;
     // The store holds exactly these tracks afterwards (one per file and CUE start).
     virtual Result<void> saveTracks(const QList<player::Track>& tracks) = 0;
-    // Stored tracks whose title, artist or album contains the query, ignoring letter case.
-    virtual QList<player::Track> searchTracks(const QString& query) const = 0;
+    // Stored tracks whose title, artist or album contains the query, ignoring letter case; fails
+    // once the store is closed.
+    virtual Result<QList<player::Track>> searchTracks(const QString& query) const = 0;
     // Writes nothing for an id that is not stored.
     virtual Result<void> deleteTrack(const QString& id) = 0;
 };

@@ -56,6 +56,8 @@ QCoro::Task<std::int64_t> measureWithFfmpeg(QString path, std::chrono::milliseco
     try {
         seconds = co_await measuring;
     } catch (const std::exception& e) {
+        // FFmpeg's probe ran on a pool thread; what it could not do (an allocation for a
+        // damaged file's header, say) arrives here and costs only this file's length.
         logFailure(path, QString::fromUtf8(e.what()));
     }
     if (!seconds) logFailure(path, QStringLiteral("no answer within the time limit"));

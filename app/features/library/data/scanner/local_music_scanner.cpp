@@ -302,6 +302,8 @@ QCoro::Task<Result<QList<Track>>> LocalMusicScanner::scanTracks(QList<Track> sto
             batch = co_await reading;
             metadataPass = std::move(batch.pass);
         } catch (const std::exception& e) {
+            // TagLib's and FFmpeg's readers ran on pool threads for the batch; what escapes them
+            // costs the batch its tags, not the scan.
             Log::warning(QStringLiteral("Desktop metadata background scan failed; using file names"),
                          QString::fromUtf8(e.what()));
             metadataPass = MetadataPassState{};

@@ -24,7 +24,7 @@ class GetAllTracks {
 public:
     explicit GetAllTracks(std::shared_ptr<LibraryRepository> repository)
         : repository_(std::move(repository)) {}
-    QList<player::Track> call() const { return repository_->getAllTracks(); }
+    Result<QList<player::Track>> call() const { return repository_->getAllTracks(); }
 
 private:
     std::shared_ptr<LibraryRepository> repository_;
@@ -35,8 +35,8 @@ public:
     explicit SearchTracks(std::shared_ptr<LibraryRepository> repository)
         : repository_(std::move(repository)) {}
     // An empty query finds nothing, without reading the store.
-    QList<player::Track> call(const QString& query) const {
-        if (query.isEmpty()) return {};
+    Result<QList<player::Track>> call(const QString& query) const {
+        if (query.isEmpty()) return QList<player::Track>();
         return repository_->searchTracks(query);
     }
 

@@ -18,7 +18,6 @@ using player::Track;
 
 namespace {
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 QString errorText(const Error& e) { return QString::fromStdString(e.message); }
 
 QCoro::Task<Result<void>> storeFingerprint(std::shared_ptr<PreferencesStore> preferences,
@@ -84,13 +83,8 @@ QCoro::Task<> LibraryNotifier::start() {
     loadFavorites();
     loadSortOrder();
 
-    bool granted = false;
-    try {
-        auto asking = deps_.permissions->hasAudioPermission();
-        granted = co_await asking;
-    } catch (const std::exception&) {
-        granted = false;  // a failed question counts as refused
-    }
+    auto asking = deps_.permissions->hasAudioPermission();
+    const bool granted = co_await asking;
     if (disposed()) co_return;
     publish({.hasPermission = granted, .errorMessage = std::optional<QString>()});
     if (!granted) co_return;
@@ -123,27 +117,21 @@ QCoro::Task<> LibraryNotifier::start() {
 }
 
 QList<Track> LibraryNotifier::withCoverOverrides(const QList<Track>& tracks) const {
-    try {
-        if (!deps_.coverOverrides) return tracks;
-        return deps_.coverOverrides()->apply(tracks);
-    } catch (const std::exception& e) {
-        Log::warning(QStringLiteral("Cover overrides unavailable; tracks keep their own covers"),
-                     errorText(e));
-        return tracks;
-    }
+    if (!deps_.coverOverrides) return tracks;
+    return deps_.coverOverrides()->apply(tracks);
 }
 
 QCoro::Task<> LibraryNotifier::loadTracks() {
     auto alive = keepAlive();
     publish({.isLoading = true, .errorMessage = std::optional<QString>()});
-    try {
-        QList<Track> tracks = withCoverOverrides(deps_.getAllTracks->call());
-        publish({.tracks = std::move(tracks), .isLoading = false});
-    } catch (const std::exception& e) {
+    const Result<QList<Track>> stored = deps_.getAllTracks->call();
+    if (!stored) {
         const AppLocalizations& l10n = L10n::current();
-        publish({.isLoading = false, .errorMessage = l10n.errWithDetails(l10n.errLoad(), errorText(e))});
+        publish({.isLoading = false,
+                 .errorMessage = l10n.errWithDetails(l10n.errLoad(), errorText(stored.error()))});
+        co_return;
     }
-    co_return;
+    publish({.tracks = withCoverOverrides(stored.value()), .isLoading = false});
 }
 
 void LibraryNotifier::applyCoverOverrides() {
@@ -154,13 +142,8 @@ void LibraryNotifier::applyCoverOverrides() {
 
 QCoro::Task<bool> LibraryNotifier::requestPermission() {
     auto alive = keepAlive();
-    bool granted = false;
-    try {
-        auto asking = deps_.permissions->requestAudioPermission();
-        granted = co_await asking;
-    } catch (const std::exception&) {
-        granted = false;
-    }
+    auto asking = deps_.permissions->requestAudioPermission();
+    const bool granted = co_await asking;
     if (disposed()) co_return granted;
     const AppLocalizations& l10n = L10n::current();
     publish({.hasPermission = granted,
@@ -355,12 +338,13 @@ void LibraryNotifier::search(const QString& query) {
         publish({.searchResults = QList<Track>()});
         return;
     }
-    try {
-        publish({.searchResults = deps_.searchTracks->call(query)});
-    } catch (const std::exception& e) {
+    const Result<QList<Track>> found = deps_.searchTracks->call(query);
+    if (!found) {
         const AppLocalizations& l10n = L10n::current();
-        publish({.errorMessage = l10n.errWithDetails(l10n.errSearch(), errorText(e))});
+        publish({.errorMessage = l10n.errWithDetails(l10n.errSearch(), errorText(found.error()))});
+        return;
     }
+    publish({.searchResults = found.value()});
 }
 
 void LibraryNotifier::clearSearch() { publish({.searchResults = QList<Track>(), .searchQuery = QString()}); }

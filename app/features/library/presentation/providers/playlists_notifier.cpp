@@ -55,17 +55,11 @@ QCoro::Task<bool> PlaylistsNotifier::finishWrite(QCoro::Task<Result<void>> write
 QCoro::Task<> PlaylistsNotifier::loadPlaylists() {
     auto alive = keepAlive();
     setState(state().copyWith(std::nullopt, true, std::nullopt));
-    try {
-        auto reading = repository_->getAllPlaylists();
-        QList<Playlist> playlists = co_await reading;
-        if (disposed()) co_return;
-        setState(state().copyWith(std::move(playlists), false, std::nullopt));
-    } catch (const std::exception& e) {
-        if (disposed()) co_return;
-        const AppLocalizations& l10n = L10n::current();
-        setState(state().copyWith(std::nullopt, false,
-                                  l10n.errWithDetails(l10n.errPlaylistsLoad(), QString::fromUtf8(e.what()))));
-    }
+    // The repository reads a closed store as no playlists and skips a record it cannot read.
+    auto reading = repository_->getAllPlaylists();
+    QList<Playlist> playlists = co_await reading;
+    if (disposed()) co_return;
+    setState(state().copyWith(std::move(playlists), false, std::nullopt));
 }
 
 QCoro::Task<QString> PlaylistsNotifier::newPlaylistId(std::int64_t nowMs) {

@@ -32,6 +32,12 @@ QStringList ids(const QList<Track>& tracks) {
     return out;
 }
 
+// The ids of what the store answered; its failure as the one entry "failed: <text>".
+QStringList ids(const Result<QList<Track>>& tracks) {
+    if (!tracks) return {QStringLiteral("failed: ") + QString::fromStdString(tracks.errorMessage())};
+    return ids(tracks.value());
+}
+
 class Repository : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,7 +64,7 @@ TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
             .ok());
     EXPECT_EQ(ids(repository.getAllTracks()),
               (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/disc.flac#cue0", "/m/disc.flac#cue5000"}));
-    EXPECT_EQ(repository.getAllTracks()[1].title, "Song") << "the first of a file is kept";
+    EXPECT_EQ(repository.getAllTracks().valueOr({}).value(1).title, "Song") << "the first of a file is kept";
     EXPECT_EQ(lines_, QStringList{QString::fromUtf8("TorvelinaLibrary: сохраняю 4 из 5, дубликатов 1")});
 }
 
@@ -68,7 +74,7 @@ TEST_F(Repository, AScanThatNoLongerFindsATrackDeletesIt) {
     ASSERT_TRUE(repository.saveTracks({storedTrack("/m/b.mp3")}).ok());
     EXPECT_EQ(ids(repository.getAllTracks()), QStringList{"/m/b.mp3"});
     ASSERT_TRUE(repository.saveTracks({}).ok());
-    EXPECT_TRUE(repository.getAllTracks().isEmpty());
+    EXPECT_EQ(ids(repository.getAllTracks()), QStringList{});
 }
 
 TEST_F(Repository, AVeryLongPathIsStoredAndFoundAgain) {
@@ -88,7 +94,7 @@ TEST_F(Repository, SearchIgnoresLetterCase) {
     const SearchTracks search(shared);
     EXPECT_EQ(ids(search.call(QString::fromUtf8("АНСАМБ"))), QStringList{"/m/a.mp3"});
     EXPECT_EQ(ids(search.call("ALBUM")), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
-    EXPECT_TRUE(search.call("").isEmpty());
+    EXPECT_EQ(ids(search.call("")), QStringList{});
 }
 
 TEST_F(Repository, DeletingAnUnknownIdWritesNothing) {
@@ -98,7 +104,19 @@ TEST_F(Repository, DeletingAnUnknownIdWritesNothing) {
     ASSERT_TRUE(repository.deleteTrack("/m/unknown.mp3").ok());
     EXPECT_EQ(box_->raw().writeOffset(), written);
     ASSERT_TRUE(repository.deleteTrack("/m/a.mp3").ok());
-    EXPECT_TRUE(repository.getAllTracks().isEmpty());
+    EXPECT_EQ(ids(repository.getAllTracks()), QStringList{});
+}
+
+TEST_F(Repository, AClosedStoreFailsEveryRequestWithItsText) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3")}).ok());
+    ASSERT_TRUE(box_->raw().close().ok());
+    const QStringList closed{QStringLiteral("failed: Box has already been closed.")};
+    EXPECT_EQ(ids(repository.getAllTracks()), closed);
+    EXPECT_EQ(ids(repository.searchTracks("a")), closed);
+    for (const Result<void>& write :
+         {repository.saveTracks({storedTrack("/m/b.mp3")}), repository.deleteTrack("/m/a.mp3")})
+        EXPECT_EQ(write, Result<void>::failure("Box has already been closed."));
 }
 
 TEST_F(Repository, AScanStoresWhatItFound) {

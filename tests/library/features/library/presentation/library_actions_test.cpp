@@ -32,6 +32,12 @@ QStringList idsOf(const QList<Track>& tracks) {
     return ids;
 }
 
+// The ids of what the store answered; its failure as the one entry "failed: <text>".
+QStringList idsOf(const Result<QList<Track>>& tracks) {
+    if (!tracks) return {QStringLiteral("failed: ") + QString::fromStdString(tracks.errorMessage())};
+    return idsOf(tracks.value());
+}
+
 class LibraryActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -288,7 +294,7 @@ TEST_F(LibraryActionsTest, DeletingOneSongOfADiscImageTakesEverySongOfThatFile) 
     first.cueStartMs = 0;
     second.id = song() + "#1";
     second.cueStartMs = 60000;
-    QList<Track> all = repository_->getAllTracks();
+    QList<Track> all = repository_->getAllTracks().valueOr({});
     all.removeIf([&](const Track& t) { return t.id == song(); });
     all << first << second;
     ASSERT_TRUE(repository_->saveTracks(all).ok());

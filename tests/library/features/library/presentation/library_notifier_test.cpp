@@ -52,7 +52,7 @@ public:
             std::make_shared<PendingAnswer<Result<QList<Track>>>>();
     };
 
-    QList<Track> getAllTracks() const override { return stored; }
+    Result<QList<Track>> getAllTracks() const override { return stored; }
     QCoro::Task<Result<QList<Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
                                                 AbandonCheck abandoned) override {
         calls.push_back(Call{pass, std::move(onPartial), std::move(abandoned)});
@@ -67,7 +67,7 @@ public:
         stored = t;
         return Result<void>::success();
     }
-    QList<Track> searchTracks(const QString&) const override { return {}; }
+    Result<QList<Track>> searchTracks(const QString&) const override { return QList<Track>(); }
     Result<void> deleteTrack(const QString&) override { return Result<void>::success(); }
 
     AbandonCheck abandonedOf(const std::shared_ptr<PendingAnswer<Result<QList<Track>>>>& answer) const {
