@@ -12,7 +12,7 @@
 
 namespace torvelina::player {
 
-// The codes lie apart from the media player's failure kinds (which pass through the front
+// The codes lie below the media player's failure kinds (which pass through the front
 // unchanged), except superseded, which is the media player's own.
 enum class EngineFailure : int {
     // Any failure without a kind of its own: a refused channel call, the media player's.
@@ -20,7 +20,7 @@ enum class EngineFailure : int {
     // A newer load, pause or stop overtook this one: never shown, never counted as a failure.
     superseded = static_cast<int>(audio::AudioPlayerErrorKind::supersededLoad),
     // No address of a station opened; the message is the last address's reason.
-    stationUnplayable = 101,
+    stationUnplayable = 2,
     // The request cannot be served as things stand: the native engine has no state for it, there
     // is no source (or station address), the transport settings rule the native path out, the
     // queue does not match.
@@ -30,6 +30,10 @@ enum class EngineFailure : int {
     // The stream's sample rate is not known yet, so no processing can be planned for it.
     rateUnknown,
 };
+
+static_assert(static_cast<int>(EngineFailure::rateUnknown) <
+                  static_cast<int>(audio::AudioPlayerErrorKind::unimplementedRequest),
+              "the engine front's codes must not read as the media player's");
 
 inline Error engineError(EngineFailure kind, std::string message) {
     return Error{std::move(message), static_cast<int>(kind)};
