@@ -98,13 +98,13 @@ TEST_F(PlayerNotifierQueueTest, ToggleLoopCyclesAndStoresTheMode) {
 
 TEST_F(PlayerNotifierQueueTest, SettersClampPublishAndStore) {
     make();
-    run(notifier->setPlaybackSpeed(5));
+    EXPECT_TRUE(run(notifier->setPlaybackSpeed(5)).ok());
     EXPECT_EQ(preferences->getDouble("player_speed"), 3.0);
     EXPECT_EQ(notifier->state().playbackSpeed(), 3.0);  // through the engine's speed stream
-    run(notifier->setStereoBalanceDb(-9));
+    EXPECT_TRUE(run(notifier->setStereoBalanceDb(-9)).ok());
     EXPECT_EQ(notifier->state().stereoBalanceDb(), -6.0);
     EXPECT_EQ(preferences->getDouble("player_stereo_balance_db"), -6.0);
-    run(notifier->setVolume(1.5));
+    EXPECT_TRUE(run(notifier->setVolume(1.5)).ok());
     EXPECT_EQ(notifier->state().volume(), 1.0);
     EXPECT_EQ(preferences->getDouble("player_volume"), 1.0);
     run(notifier->setPhaseInvert(true, false));

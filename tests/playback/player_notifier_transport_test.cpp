@@ -69,7 +69,7 @@ TEST_F(PlayerNotifierTransportTest, PreviousGoesBackUpToThreeSecondsAndRestartsB
         make();
         play(makeTracks(3), 1);
         engine->positions.add({c.position, c.position, 180s});
-        run(notifier->previous());
+        EXPECT_TRUE(run(notifier->previous()).ok());
         EXPECT_TRUE(engine->calls.contains(c.engineCall));
         EXPECT_EQ(notifier->state().currentTrack()->id, c.currentId);
     }

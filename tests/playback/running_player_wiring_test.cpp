@@ -147,8 +147,8 @@ TEST_F(RunningPlayerWiringTest, TheTransportGoesThroughTheUseCasesOfThePlayerRep
     runTask(notifier.setPlaylist(makeTracks(1)));
     runTask(notifier.pause());
     runTask(notifier.resume());
-    runTask(notifier.seekTo(std::chrono::seconds(3)));
-    runTask(notifier.setVolume(0.5));
+    EXPECT_TRUE(runTask(notifier.seekTo(std::chrono::seconds(3))).ok());
+    EXPECT_TRUE(runTask(notifier.setVolume(0.5)).ok());
     EXPECT_EQ(repository->calls, (QStringList{"pause", "resume", "seek", "volume"}));
 }
 

@@ -93,7 +93,7 @@ TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
     dsp.dynamic.ratio = 25.0;
     host.answer("configureDynamicDsp", validStateMap());
     try {
-        runTask(bridge.configureDynamicDsp(dsp));
+        (void)runTask(bridge.configureDynamicDsp(dsp));  // refused before sending: it throws
         FAIL();
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "Invalid argument (ratio): must be finite and inside 1.0..20.0: 25.0");
