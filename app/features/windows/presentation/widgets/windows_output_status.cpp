@@ -15,4 +15,24 @@ OutputStatusLine describeOutputStatus(const OutputStatusInputs& in, const AppLoc
     return {t.wDeviceRefusesExclusive(), Tone::orange, Icon::error};
 }
 
+OutputEngineFacts outputEngineFacts(const native_audio::WindowsDynamicAudioState& engine) {
+    return {engine.exclusiveActive, engine.sampleRateHz, engine.exclusiveActive ? engine.outputBits : 0,
+            engine.bitPerfectNote};
+}
+
+OutputStatusInputs outputStatusInputs(bool enabled, bool selectedSupportsBitPerfect, bool playing,
+                                      const std::optional<OutputEngineFacts>& engine) {
+    OutputStatusInputs inputs;
+    inputs.enabled = enabled;
+    inputs.selectedSupportsBitPerfect = selectedSupportsBitPerfect;
+    inputs.playing = playing;
+    if (engine) {
+        inputs.exclusiveActive = engine->exclusiveActive;
+        inputs.outputSummary = native_audio::windowsOutputSummary(engine->exclusiveActive,
+                                                                  engine->sampleRateHz, engine->outputBits);
+        inputs.bitPerfectNote = engine->bitPerfectNote;
+    }
+    return inputs;
+}
+
 }  // namespace torvelina
