@@ -16,8 +16,9 @@ OutputStatusLine describeOutputStatus(const OutputStatusInputs& in, const AppLoc
 }
 
 OutputEngineFacts outputEngineFacts(const native_audio::WindowsDynamicAudioState& engine) {
-    return {engine.exclusiveActive, engine.sampleRateHz, engine.exclusiveActive ? engine.outputBits : 0,
-            engine.bitPerfectNote};
+    // In exclusive output the line is the summary; otherwise it may be the engine's note.
+    if (engine.exclusiveActive) return {true, engine.sampleRateHz, engine.outputBits, std::nullopt};
+    return {false, 0, 0, engine.bitPerfectNote};
 }
 
 OutputStatusInputs outputStatusInputs(bool enabled, bool selectedSupportsBitPerfect, bool playing,
@@ -28,8 +29,9 @@ OutputStatusInputs outputStatusInputs(bool enabled, bool selectedSupportsBitPerf
     inputs.playing = playing;
     if (engine) {
         inputs.exclusiveActive = engine->exclusiveActive;
-        inputs.outputSummary = native_audio::windowsOutputSummary(engine->exclusiveActive,
-                                                                  engine->sampleRateHz, engine->outputBits);
+        if (engine->exclusiveActive)
+            inputs.outputSummary =
+                native_audio::windowsOutputSummary(true, engine->sampleRateHz, engine->outputBits);
         inputs.bitPerfectNote = engine->bitPerfectNote;
     }
     return inputs;
