@@ -4,8 +4,6 @@
 
 #include <QUuid>
 
-#include <stdexcept>
-
 namespace torvelina::audio {
 
 AudioPlayer::AudioPlayer(QString id, AudioPlayerPlatform* platform)
@@ -28,43 +26,46 @@ std::optional<int> AudioPlayer::previousIndex() const {
     return loopMode_ == LoopMode::all ? std::optional(queueLength_ - 1) : std::nullopt;
 }
 
-QCoro::Task<> AudioPlayer::seekToNext() {
-    if (const std::optional<int> next = nextIndex()) co_await seek(Micros{0}, next);
+QCoro::Task<Result<void>> AudioPlayer::seekToNext() {
+    const std::optional<int> next = nextIndex();
+    if (!next) co_return Result<void>{};
+    co_return co_await seek(Micros{0}, next);
 }
 
-QCoro::Task<> AudioPlayer::seekToPrevious() {
-    if (const std::optional<int> previous = previousIndex()) co_await seek(Micros{0}, previous);
+QCoro::Task<Result<void>> AudioPlayer::seekToPrevious() {
+    const std::optional<int> previous = previousIndex();
+    if (!previous) co_return Result<void>{};
+    co_return co_await seek(Micros{0}, previous);
 }
 
 AudioPlayer::~AudioPlayer() {
     if (platform_) platform_->setSinks({}, {}, {});
 }
 
-QCoro::Task<PlatformPlayer*> AudioPlayer::platform() {
+QCoro::Task<Result<PlatformPlayer*>> AudioPlayer::platform() {
     if (platform_) co_return platform_;
-    if (creating_) co_return co_await Completer<PlatformPlayer*>(*creating_);
-    AudioPlayerPlatform* backend = backend_ ? backend_ : registeredAudioPlayerPlatform();
-    if (!backend) throw std::logic_error("AudioPlayer: no audio player platform is registered");
-    Completer<PlatformPlayer*> creating;
-    creating_ = creating;
-    PlatformPlayer* created = nullptr;
-    try {
-        created = co_await backend->createPlayer(id_);
-    } catch (...) {
-        creating_.reset();
-        creating.fail(std::current_exception());
-        throw;
+    if (creating_) {
+        const Completer<Result<PlatformPlayer*>> waiting = *creating_;
+        co_return co_await waiting;
     }
+    AudioPlayerPlatform* backend = backend_ ? backend_ : registeredAudioPlayerPlatform();
+    if (!backend)
+        co_return audioPlayerError(AudioPlayerErrorKind::noPlatform,
+                                   "AudioPlayer: no audio player platform is registered");
+    Completer<Result<PlatformPlayer*>> creating;
+    creating_ = creating;
+    Result<PlatformPlayer*> created = co_await backend->createPlayer(id_);
     creating_.reset();
     creating.complete(created);
-    created->setSinks([this](const PlaybackEvent& event) { onEvent(event); },
-                      [this](const PlayerDataEvent& event) { onData(event); },
-                      [this](const std::exception_ptr& error) { errors_.add(error); });
-    platform_ = created;
-    co_await platform_->setVolume(volume_);
-    if (speed_ != 1.0) co_await platform_->setSpeed(speed_);
-    if (loopMode_ != LoopMode::off) co_await platform_->setLoopMode(loopMode_);
-    if (playing_) co_await platform_->play();
+    TORVELINA_CO_TRY(created);
+    created.value()->setSinks([this](const PlaybackEvent& event) { onEvent(event); },
+                              [this](const PlayerDataEvent& event) { onData(event); },
+                              [this](const Error& error) { errors_.add(error); });
+    platform_ = created.value();
+    TORVELINA_CO_TRY(co_await platform_->setVolume(volume_));
+    if (speed_ != 1.0) TORVELINA_CO_TRY(co_await platform_->setSpeed(speed_));
+    if (loopMode_ != LoopMode::off) TORVELINA_CO_TRY(co_await platform_->setLoopMode(loopMode_));
+    if (playing_) TORVELINA_CO_TRY(co_await platform_->play());
     co_return platform_;
 }
 
@@ -95,98 +96,106 @@ void AudioPlayer::publishState() {
     playerState_.add(state);
 }
 
-QCoro::Task<std::optional<Micros>> AudioPlayer::setAudioSource(AudioSource source,
-                                                               std::optional<Micros> initialPosition,
-                                                               std::optional<int> initialIndex) {
+QCoro::Task<Result<std::optional<Micros>>> AudioPlayer::setAudioSource(AudioSource source,
+                                                                       std::optional<Micros> initialPosition,
+                                                                       std::optional<int> initialIndex) {
     const quint64 generation = ++loadGeneration_;
     stopped_ = false;
     if (const auto* queue = std::get_if<ConcatenatingAudioSource>(&source))
         queueLength_ = static_cast<int>(queue->children.size());
     else
         queueLength_ = 1;
-    PlatformPlayer* player = co_await platform();
-    std::optional<Micros> duration;
-    try {
-        duration = co_await player->load(std::move(source), initialPosition, initialIndex);
-    } catch (const SupersededLoadError&) {
-        throw;
-    } catch (...) {
-        if (generation != loadGeneration_) throw SupersededLoadError("Loading interrupted");
-        errors_.add(std::current_exception());
-        throw;
-    }
-    if (generation != loadGeneration_) throw SupersededLoadError("Loading interrupted");
-    co_return duration;
+    TORVELINA_CO_TRY_ASSIGN(PlatformPlayer * player, co_await platform());
+    Result<std::optional<Micros>> loaded =
+        co_await player->load(std::move(source), initialPosition, initialIndex);
+    if (!loaded.ok() && isSupersededLoad(loaded.error())) co_return loaded;
+    // A newer load began meanwhile: this one's outcome, failed or not, is no longer anybody's.
+    if (generation != loadGeneration_) co_return supersededLoadError("Loading interrupted");
+    if (!loaded.ok()) errors_.add(loaded.error());
+    co_return loaded;
 }
 
-QCoro::Task<> AudioPlayer::play() {
+QCoro::Task<Result<void>> AudioPlayer::play() {
     playing_ = true;
     stopped_ = false;
     publishState();
-    if (platform_) co_await platform_->play();
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->play();
 }
 
-QCoro::Task<> AudioPlayer::pause() {
+QCoro::Task<Result<void>> AudioPlayer::pause() {
     playing_ = false;
     publishState();
-    if (platform_) co_await platform_->pause();
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->pause();
 }
 
-QCoro::Task<> AudioPlayer::stop() {
+QCoro::Task<Result<void>> AudioPlayer::stop() {
     playing_ = false;
     stopped_ = true;
     event_.stage = EngineTransportStage::idle;
     publishState();
-    if (platform_) co_await platform_->pause();
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->pause();
 }
 
-QCoro::Task<> AudioPlayer::seek(Micros position, std::optional<int> index) {
-    if (platform_) co_await platform_->seek(position, index);
+QCoro::Task<Result<void>> AudioPlayer::seek(Micros position, std::optional<int> index) {
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->seek(position, index);
 }
 
-QCoro::Task<> AudioPlayer::setVolume(double volume) {
+QCoro::Task<Result<void>> AudioPlayer::setVolume(double volume) {
     if (volume != volume_) volumeSubject_.add(volume_ = volume);
-    if (platform_) co_await platform_->setVolume(volume);
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->setVolume(volume);
 }
 
-QCoro::Task<> AudioPlayer::setSpeed(double speed) {
+QCoro::Task<Result<void>> AudioPlayer::setSpeed(double speed) {
     if (speed != speed_) speedSubject_.add(speed_ = speed);
-    if (platform_) co_await platform_->setSpeed(speed);
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->setSpeed(speed);
 }
 
-QCoro::Task<> AudioPlayer::setPitch(double pitch) {
+QCoro::Task<Result<void>> AudioPlayer::setPitch(double pitch) {
     pitch_ = pitch;
-    if (platform_) co_await platform_->setPitch(pitch);
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->setPitch(pitch);
 }
 
-QCoro::Task<> AudioPlayer::setLoopMode(LoopMode mode) {
+QCoro::Task<Result<void>> AudioPlayer::setLoopMode(LoopMode mode) {
     loopMode_ = mode;
-    if (platform_) co_await platform_->setLoopMode(mode);
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->setLoopMode(mode);
 }
 
-QCoro::Task<> AudioPlayer::setShuffleModeEnabled(bool enabled) {
-    if (platform_) co_await platform_->setShuffleMode(enabled ? ShuffleMode::all : ShuffleMode::none);
+QCoro::Task<Result<void>> AudioPlayer::setShuffleModeEnabled(bool enabled) {
+    if (platform_)
+        TORVELINA_CO_TRY(co_await platform_->setShuffleMode(enabled ? ShuffleMode::all : ShuffleMode::none));
     shuffle_ = enabled;
+    co_return Result<void>{};
 }
 
-QCoro::Task<> AudioPlayer::insertEntries(int index, std::vector<QueueAudioSource> children) {
+QCoro::Task<Result<void>> AudioPlayer::insertEntries(int index, std::vector<QueueAudioSource> children) {
     queueLength_ += static_cast<int>(children.size());
-    if (platform_) co_await platform_->insertEntries(index, std::move(children));
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->insertEntries(index, std::move(children));
 }
 
-QCoro::Task<> AudioPlayer::moveEntry(int currentIndex, int newIndex) {
-    if (platform_) co_await platform_->moveEntry(currentIndex, newIndex);
+QCoro::Task<Result<void>> AudioPlayer::moveEntry(int currentIndex, int newIndex) {
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->moveEntry(currentIndex, newIndex);
 }
 
-QCoro::Task<> AudioPlayer::dispose() {
+QCoro::Task<Result<void>> AudioPlayer::dispose() {
     ++loadGeneration_;
-    if (!platform_) co_return;
+    if (!platform_) co_return Result<void>{};
     platform_->setSinks({}, {}, {});
     platform_ = nullptr;
     hasSource_ = false;
     queueLength_ = 0;
     AudioPlayerPlatform* backend = backend_ ? backend_ : registeredAudioPlayerPlatform();
-    if (backend) co_await backend->disposePlayer(id_);
+    if (!backend) co_return Result<void>{};
+    co_return co_await backend->disposePlayer(id_);
 }
 
 }  // namespace torvelina::audio

@@ -2,17 +2,18 @@
 // The player object of the audio player layer. It asks the registered back-end for its own
 // platform player when it first loads a source, forwards every request to it, and publishes
 // what the back-end reports: transport state, positions, duration, index, volume, speed, loop
-// and shuffle modes, and failures. A load overtaken by a newer one ends with SupersededLoadError.
+// and shuffle modes, and failures. Every request ends with the back-end's Result; a load overtaken
+// by a newer one fails as AudioPlayerErrorKind::supersededLoad.
 
 #include "app/audio_player/completer.h"
 #include "app/audio_player/engine_transport_state.h"
 #include "app/audio_player/platform_player.h"
 
+#include "platform/base/result.h"
 #include "platform/state/stream.h"
 
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace torvelina::audio {
@@ -27,23 +28,23 @@ public:
 
     const QString& id() const { return id_; }
 
-    QCoro::Task<std::optional<Micros>> setAudioSource(AudioSource source,
-                                                      std::optional<Micros> initialPosition = {},
-                                                      std::optional<int> initialIndex = {});
-    QCoro::Task<> play();
-    QCoro::Task<> pause();
+    QCoro::Task<Result<std::optional<Micros>>> setAudioSource(AudioSource source,
+                                                              std::optional<Micros> initialPosition = {},
+                                                              std::optional<int> initialIndex = {});
+    QCoro::Task<Result<void>> play();
+    QCoro::Task<Result<void>> pause();
     // Pauses and publishes the idle stage; the source stays with the back-end.
-    QCoro::Task<> stop();
-    QCoro::Task<> seek(Micros position, std::optional<int> index = {});
-    QCoro::Task<> setVolume(double volume);
-    QCoro::Task<> setSpeed(double speed);
-    QCoro::Task<> setPitch(double pitch);
-    QCoro::Task<> setLoopMode(LoopMode mode);
-    QCoro::Task<> setShuffleModeEnabled(bool enabled);
-    QCoro::Task<> insertEntries(int index, std::vector<QueueAudioSource> children);
-    QCoro::Task<> moveEntry(int currentIndex, int newIndex);
+    QCoro::Task<Result<void>> stop();
+    QCoro::Task<Result<void>> seek(Micros position, std::optional<int> index = {});
+    QCoro::Task<Result<void>> setVolume(double volume);
+    QCoro::Task<Result<void>> setSpeed(double speed);
+    QCoro::Task<Result<void>> setPitch(double pitch);
+    QCoro::Task<Result<void>> setLoopMode(LoopMode mode);
+    QCoro::Task<Result<void>> setShuffleModeEnabled(bool enabled);
+    QCoro::Task<Result<void>> insertEntries(int index, std::vector<QueueAudioSource> children);
+    QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex);
     // Disposes the back-end player; the object may be reused by a later load.
-    QCoro::Task<> dispose();
+    QCoro::Task<Result<void>> dispose();
 
     // Play order over the loaded queue (no shuffle of its own; loop all wraps around).
     int queueLength() const { return queueLength_; }
@@ -51,8 +52,8 @@ public:
     std::optional<int> previousIndex() const;
     bool hasNext() const { return nextIndex().has_value(); }
     bool hasPrevious() const { return previousIndex().has_value(); }
-    QCoro::Task<> seekToNext();
-    QCoro::Task<> seekToPrevious();
+    QCoro::Task<Result<void>> seekToNext();
+    QCoro::Task<Result<void>> seekToPrevious();
 
     EngineTransportState playerState() const { return {playing_, event_.stage}; }
     bool playing() const { return playing_; }
@@ -77,10 +78,10 @@ public:
     Stream<double> volumeStream() const { return volumeSubject_.stream(); }
     Stream<double> speedStream() const { return speedSubject_.stream(); }
     // Playback errors: a failed load, or a failure of the item after it played.
-    Stream<std::exception_ptr> errorStream() const { return errors_.stream(); }
+    Stream<Error> errorStream() const { return errors_.stream(); }
 
 private:
-    QCoro::Task<PlatformPlayer*> platform();
+    QCoro::Task<Result<PlatformPlayer*>> platform();
     void onEvent(const PlaybackEvent& event);
     void onData(const PlayerDataEvent& event);
     void publishState();
@@ -89,7 +90,7 @@ private:
     AudioPlayerPlatform* backend_ = nullptr;
     PlatformPlayer* platform_ = nullptr;
     int queueLength_ = 0;
-    std::optional<Completer<PlatformPlayer*>> creating_;  // set while the back-end creates it
+    std::optional<Completer<Result<PlatformPlayer*>>> creating_;  // set while the back-end creates it
     PlaybackEvent event_;
     bool playing_ = false;
     bool hasSource_ = false;
@@ -105,7 +106,7 @@ private:
     BehaviorSubject<std::optional<int>> currentIndex_{std::nullopt};
     BehaviorSubject<double> volumeSubject_{1.0};
     BehaviorSubject<double> speedSubject_{1.0};
-    StreamController<std::exception_ptr> errors_;
+    StreamController<Error> errors_;
 };
 
 }  // namespace torvelina::audio

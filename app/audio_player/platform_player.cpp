@@ -8,9 +8,9 @@ namespace {
 
 AudioPlayerPlatform* registeredPlatform = nullptr;
 
-QCoro::Task<> unimplemented(const char* request) {
-    throw UnimplementedRequestError(std::string(request) + "() has not been implemented.");
-    co_return;
+Error unimplemented(const char* request) {
+    return audioPlayerError(AudioPlayerErrorKind::unimplementedRequest,
+                            std::string(request) + "() has not been implemented.");
 }
 
 }  // namespace
@@ -18,23 +18,28 @@ QCoro::Task<> unimplemented(const char* request) {
 AudioPlayerPlatform* registeredAudioPlayerPlatform() { return registeredPlatform; }
 void registerAudioPlayerPlatform(AudioPlayerPlatform* platform) { registeredPlatform = platform; }
 
-QCoro::Task<std::optional<Micros>> PlatformPlayer::load(AudioSource, std::optional<Micros>,
-                                                        std::optional<int>) {
-    co_await unimplemented("load");
-    co_return std::nullopt;
+QCoro::Task<Result<std::optional<Micros>>> PlatformPlayer::load(AudioSource, std::optional<Micros>,
+                                                                std::optional<int>) {
+    co_return unimplemented("load");
 }
-QCoro::Task<> PlatformPlayer::play() { return unimplemented("play"); }
-QCoro::Task<> PlatformPlayer::pause() { return unimplemented("pause"); }
-QCoro::Task<> PlatformPlayer::seek(Micros, std::optional<int>) { return unimplemented("seek"); }
-QCoro::Task<> PlatformPlayer::setVolume(double) { return unimplemented("setVolume"); }
-QCoro::Task<> PlatformPlayer::setSpeed(double) { return unimplemented("setSpeed"); }
-QCoro::Task<> PlatformPlayer::setPitch(double) { return unimplemented("setPitch"); }
-QCoro::Task<> PlatformPlayer::setLoopMode(LoopMode) { return unimplemented("setLoopMode"); }
-QCoro::Task<> PlatformPlayer::setShuffleMode(ShuffleMode) { return unimplemented("setShuffleMode"); }
-QCoro::Task<> PlatformPlayer::insertEntries(int, std::vector<QueueAudioSource>) {
-    return unimplemented("concatenatingInsertAll");
+QCoro::Task<Result<void>> PlatformPlayer::play() { co_return unimplemented("play"); }
+QCoro::Task<Result<void>> PlatformPlayer::pause() { co_return unimplemented("pause"); }
+QCoro::Task<Result<void>> PlatformPlayer::seek(Micros, std::optional<int>) {
+    co_return unimplemented("seek");
 }
-QCoro::Task<> PlatformPlayer::moveEntry(int, int) { return unimplemented("concatenatingMove"); }
-QCoro::Task<> PlatformPlayer::setSkipSilence(bool) { return unimplemented("setSkipSilence"); }
+QCoro::Task<Result<void>> PlatformPlayer::setVolume(double) { co_return unimplemented("setVolume"); }
+QCoro::Task<Result<void>> PlatformPlayer::setSpeed(double) { co_return unimplemented("setSpeed"); }
+QCoro::Task<Result<void>> PlatformPlayer::setPitch(double) { co_return unimplemented("setPitch"); }
+QCoro::Task<Result<void>> PlatformPlayer::setLoopMode(LoopMode) { co_return unimplemented("setLoopMode"); }
+QCoro::Task<Result<void>> PlatformPlayer::setShuffleMode(ShuffleMode) {
+    co_return unimplemented("setShuffleMode");
+}
+QCoro::Task<Result<void>> PlatformPlayer::insertEntries(int, std::vector<QueueAudioSource>) {
+    co_return unimplemented("concatenatingInsertAll");
+}
+QCoro::Task<Result<void>> PlatformPlayer::moveEntry(int, int) {
+    co_return unimplemented("concatenatingMove");
+}
+QCoro::Task<Result<void>> PlatformPlayer::setSkipSilence(bool) { co_return unimplemented("setSkipSilence"); }
 
 }  // namespace torvelina::audio

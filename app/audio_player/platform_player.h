@@ -1,10 +1,12 @@
 #pragma once
-// The back-end side of one player: the requests a player object sends it, and the two event
-// sinks it answers through. Requests a back-end does not handle fail with
-// UnimplementedRequestError.
+// The back-end side of one player: the requests a player object sends it, and the event sinks it
+// answers through. Every request ends with a Result; requests a back-end does not handle fail
+// as AudioPlayerErrorKind::unimplementedRequest.
 
 #include "app/audio_player/audio_source.h"
 #include "app/audio_player/playback_event.h"
+
+#include "platform/base/result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,7 +22,7 @@ public:
     using EventSink = std::function<void(const PlaybackEvent&)>;
     using DataSink = std::function<void(const PlayerDataEvent&)>;
     // A failure of the current item after its load finished (a stream that broke off).
-    using ErrorSink = std::function<void(const std::exception_ptr&)>;
+    using ErrorSink = std::function<void(const Error&)>;
 
     virtual ~PlatformPlayer() = default;
     virtual QString id() const = 0;
@@ -32,19 +34,20 @@ public:
     }
 
     // Answers the current item's duration (none when unknown).
-    virtual QCoro::Task<std::optional<Micros>> load(AudioSource source, std::optional<Micros> initialPosition,
-                                                    std::optional<int> initialIndex);
-    virtual QCoro::Task<> play();
-    virtual QCoro::Task<> pause();
-    virtual QCoro::Task<> seek(Micros position, std::optional<int> index);
-    virtual QCoro::Task<> setVolume(double volume);
-    virtual QCoro::Task<> setSpeed(double speed);
-    virtual QCoro::Task<> setPitch(double pitch);
-    virtual QCoro::Task<> setLoopMode(LoopMode mode);
-    virtual QCoro::Task<> setShuffleMode(ShuffleMode mode);
-    virtual QCoro::Task<> insertEntries(int index, std::vector<QueueAudioSource> children);
-    virtual QCoro::Task<> moveEntry(int currentIndex, int newIndex);
-    virtual QCoro::Task<> setSkipSilence(bool enabled);
+    virtual QCoro::Task<Result<std::optional<Micros>>> load(AudioSource source,
+                                                            std::optional<Micros> initialPosition,
+                                                            std::optional<int> initialIndex);
+    virtual QCoro::Task<Result<void>> play();
+    virtual QCoro::Task<Result<void>> pause();
+    virtual QCoro::Task<Result<void>> seek(Micros position, std::optional<int> index);
+    virtual QCoro::Task<Result<void>> setVolume(double volume);
+    virtual QCoro::Task<Result<void>> setSpeed(double speed);
+    virtual QCoro::Task<Result<void>> setPitch(double pitch);
+    virtual QCoro::Task<Result<void>> setLoopMode(LoopMode mode);
+    virtual QCoro::Task<Result<void>> setShuffleMode(ShuffleMode mode);
+    virtual QCoro::Task<Result<void>> insertEntries(int index, std::vector<QueueAudioSource> children);
+    virtual QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex);
+    virtual QCoro::Task<Result<void>> setSkipSilence(bool enabled);
 
 protected:
     void sendEvent(const PlaybackEvent& event) const {
@@ -53,7 +56,7 @@ protected:
     void sendData(const PlayerDataEvent& event) const {
         if (dataSink_) dataSink_(event);
     }
-    void sendError(const std::exception_ptr& error) const {
+    void sendError(const Error& error) const {
         if (errorSink_) errorSink_(error);
     }
 
@@ -67,8 +70,8 @@ private:
 class AudioPlayerPlatform {
 public:
     virtual ~AudioPlayerPlatform() = default;
-    virtual QCoro::Task<PlatformPlayer*> createPlayer(QString id) = 0;
-    virtual QCoro::Task<> disposePlayer(QString id) = 0;
+    virtual QCoro::Task<Result<PlatformPlayer*>> createPlayer(QString id) = 0;
+    virtual QCoro::Task<Result<void>> disposePlayer(QString id) = 0;
     virtual QCoro::Task<> disposeAllPlayers() = 0;
 };
 

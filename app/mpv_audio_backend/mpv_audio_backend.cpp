@@ -1,9 +1,11 @@
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
+#include "app/audio_player/audio_player_errors.h"
+
 #include "platform/toolkit/method_call_outcome.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <stdexcept>  // std::invalid_argument: a gain out of range is the caller's mistake
 
 namespace torvelina::mpv {
 
@@ -13,21 +15,22 @@ namespace {
 
 MpvAudioBackend* theBackend = nullptr;
 
-toolkit::PlatformException platformError(const QString& message) {
-    return toolkit::PlatformException(toolkit::MethodError{"error", message.toStdString(), {}});
+// The refusal in the words the player channel has always used for it.
+Error platformError(const QString& message) {
+    return audio::audioPlayerError(
+        audio::AudioPlayerErrorKind::platform,
+        toolkit::describeMethodError(toolkit::MethodError{"error", message.toStdString(), {}}));
 }
 
-// Runs the tasks side by side and waits for all; the first failure is raised afterwards.
-QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks) {
-    std::exception_ptr first;
+// The tasks already run side by side (they start when created); waits for all of them and
+// reports the first failure.
+QCoro::Task<Result<void>> whenAll(std::vector<QCoro::Task<Result<void>>> tasks) {
+    Result<void> first;
     for (auto& task : tasks) {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
+        const Result<void> done = co_await std::move(task);
+        if (first.ok() && !done.ok()) first = done;
     }
-    if (first) std::rethrow_exception(first);
+    co_return first;
 }
 
 }  // namespace
@@ -43,17 +46,17 @@ Result<MpvAudioBackend*> MpvAudioBackend::ensureInitialized() {
 
 MpvAudioBackend* MpvAudioBackend::instance() { return theBackend; }
 
-QCoro::Task<> MpvAudioBackend::setAudioFilter(QString filter, double gainDb) {
+QCoro::Task<Result<void>> MpvAudioBackend::setAudioFilter(QString filter, double gainDb) {
     if (!std::isfinite(gainDb) || gainDb > 0.0 || gainDb < -150.0)
         throw std::invalid_argument("Invalid argument (gainDb): " + std::to_string(gainDb));
     audioFilter = filter.trimmed();
     audioFilterGainDb = gainDb;
-    if (!theBackend || audio::registeredAudioPlayerPlatform() != theBackend) co_return;
-    std::vector<QCoro::Task<>> tasks;
+    if (!theBackend || audio::registeredAudioPlayerPlatform() != theBackend) co_return Result<void>{};
+    std::vector<QCoro::Task<Result<void>>> tasks;
     for (auto& [id, player] : theBackend->players_)
         if (!theBackend->unfilteredPlayerIds_.contains(id))
             tasks.push_back(player->setAudioFilter(audioFilter, audioFilterGainDb));
-    co_await whenAll(std::move(tasks));
+    co_return co_await whenAll(std::move(tasks));
 }
 
 QCoro::Task<> MpvAudioBackend::setAudioDevice(QString deviceId) {
@@ -61,7 +64,7 @@ QCoro::Task<> MpvAudioBackend::setAudioDevice(QString deviceId) {
     if (!theBackend || audio::registeredAudioPlayerPlatform() != theBackend) co_return;
     std::vector<QCoro::Task<>> tasks;
     for (auto& [id, player] : theBackend->players_) tasks.push_back(player->setAudioDevice(audioDevice));
-    co_await whenAll(std::move(tasks));
+    for (auto& task : tasks) co_await std::move(task);
 }
 
 MpvPlayer* MpvAudioBackend::player(const QString& id) const {
@@ -69,9 +72,9 @@ MpvPlayer* MpvAudioBackend::player(const QString& id) const {
     return found == players_.end() ? nullptr : found->second.get();
 }
 
-QCoro::Task<audio::PlatformPlayer*> MpvAudioBackend::createPlayer(QString id) {
+QCoro::Task<Result<audio::PlatformPlayer*>> MpvAudioBackend::createPlayer(QString id) {
     if (players_.count(id))
-        throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" already exists!"));
+        co_return platformError(QStringLiteral("Player ") + id + QStringLiteral(" already exists!"));
     qCDebug(mpvAudioBackendLog).noquote() << "instantiating new player " + id;
     if (unfilteredPlayerSlots > 0) {
         --unfilteredPlayerSlots;
@@ -80,7 +83,7 @@ QCoro::Task<audio::PlatformPlayer*> MpvAudioBackend::createPlayer(QString id) {
     Result<std::unique_ptr<MpvPlayer>> created = MpvPlayer::create(id);
     if (!created.ok()) {
         unfilteredPlayerIds_.remove(id);
-        throw platformError(QString::fromStdString(created.errorMessage()));
+        co_return platformError(QString::fromStdString(created.errorMessage()));
     }
     MpvPlayer* player = created.value().get();
     players_.emplace(id, std::move(created).value());
@@ -91,16 +94,17 @@ QCoro::Task<audio::PlatformPlayer*> MpvAudioBackend::createPlayer(QString id) {
     co_return player;
 }
 
-QCoro::Task<> MpvAudioBackend::disposePlayer(QString id) {
+QCoro::Task<Result<void>> MpvAudioBackend::disposePlayer(QString id) {
     qCDebug(mpvAudioBackendLog).noquote() << "disposing player " + id;
     if (disposals_.contains(id)) {
         qCDebug(mpvAudioBackendLog) << "disposePlayer() called more than once!";
-        co_await disposals_.value(id);
-        co_return;
+        const audio::Completer<> disposal = disposals_.value(id);
+        co_await disposal;
+        co_return Result<void>{};
     }
     const auto found = players_.find(id);
     if (found == players_.end())
-        throw platformError(QStringLiteral("Player ") + id + QStringLiteral(" doesn't exist."));
+        co_return platformError(QStringLiteral("Player ") + id + QStringLiteral(" doesn't exist."));
     std::unique_ptr<MpvPlayer> player = std::move(found->second);
     players_.erase(found);
     unfilteredPlayerIds_.remove(id);
@@ -111,6 +115,7 @@ QCoro::Task<> MpvAudioBackend::disposePlayer(QString id) {
     co_await release;
     disposals_.remove(id);
     qCDebug(mpvAudioBackendLog).noquote() << "player " + id + " disposed!";
+    co_return Result<void>{};
 }
 
 QCoro::Task<> MpvAudioBackend::disposeAllPlayers() {

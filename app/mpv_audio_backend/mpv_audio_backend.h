@@ -46,11 +46,15 @@ public:
     static MpvAudioBackend* instance();
 
     // Gain must be finite and within [-150, 0] dB (std::invalid_argument naming gainDb otherwise).
-    static QCoro::Task<> setAudioFilter(QString filter, double gainDb);
+    // Every filtered player is updated; the first player's failure is reported.
+    static QCoro::Task<Result<void>> setAudioFilter(QString filter, double gainDb);
+    // A device a player refuses is only logged.
     static QCoro::Task<> setAudioDevice(QString deviceId);
 
-    QCoro::Task<audio::PlatformPlayer*> createPlayer(QString id) override;
-    QCoro::Task<> disposePlayer(QString id) override;
+    // Refusals (a duplicate or unknown id, a player libmpv cannot create) fail as
+    // AudioPlayerErrorKind::platform with the channel's error text.
+    QCoro::Task<Result<audio::PlatformPlayer*>> createPlayer(QString id) override;
+    QCoro::Task<Result<void>> disposePlayer(QString id) override;
     QCoro::Task<> disposeAllPlayers() override;
 
     MpvPlayer* player(const QString& id) const;

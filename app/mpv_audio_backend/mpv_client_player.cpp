@@ -1,5 +1,7 @@
 #include "app/mpv_audio_backend/mpv_client_player.h"
 
+#include "app/audio_player/audio_player_errors.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -51,7 +53,13 @@ void wakeUp(void* context) {
 
 QString fixedText(double value) { return QString::number(value, 'f', 8); }
 
+Error libraryError(std::string message) {
+    return audio::audioPlayerError(audio::AudioPlayerErrorKind::mediaLibrary, std::move(message));
+}
+
 }  // namespace
+
+Error playerDisposedError() { return libraryError("MpvClientPlayer: the player was disposed"); }
 
 Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClientOptions& options) {
     Result<const MpvLibrary*> lib = MpvLibrary::instance();
@@ -129,16 +137,16 @@ void MpvClientPlayer::dispose() {
     // Nobody will answer these any more.
     auto pending = std::move(pendingReplies_);
     pendingReplies_.clear();
-    for (auto& [id, completer] : pending)
-        completer.fail(std::make_exception_ptr(MpvError("MpvClientPlayer: the player was disposed")));
+    for (auto& [id, completer] : pending) completer.complete(playerDisposedError());
 }
 
-void MpvClientPlayer::requireHandle() const {
-    if (!handle_) throw MpvError("MpvClientPlayer: the player was disposed");
+Result<void> MpvClientPlayer::requireHandle() const {
+    if (!handle_) return playerDisposedError();
+    return {};
 }
 
 Result<void> MpvClientPlayer::setProperty(const QString& name, const QString& value) {
-    requireHandle();
+    TORVELINA_TRY(requireHandle());
     const int status =
         lib_->setPropertyString(handle_, name.toUtf8().constData(), value.toUtf8().constData());
     if (status < 0) return Result<void>::failure(lib_->errorString(status));
@@ -146,7 +154,7 @@ Result<void> MpvClientPlayer::setProperty(const QString& name, const QString& va
 }
 
 std::optional<QString> MpvClientPlayer::property(const QString& name) const {
-    requireHandle();
+    if (!handle_) return std::nullopt;
     char* text = lib_->getPropertyString(handle_, name.toUtf8().constData());
     if (!text) return std::nullopt;
     QString result = QString::fromUtf8(text);
@@ -161,8 +169,8 @@ std::optional<Micros> MpvClientPlayer::duration() const {
     return ok ? std::optional(fromSeconds(seconds)) : std::nullopt;
 }
 
-QCoro::Task<> MpvClientPlayer::command(QStringList arguments) {
-    requireHandle();
+QCoro::Task<Result<void>> MpvClientPlayer::command(QStringList arguments) {
+    TORVELINA_CO_TRY(requireHandle());
     std::vector<QByteArray> storage;
     storage.reserve(arguments.size());
     for (const QString& argument : arguments) storage.push_back(argument.toUtf8());
@@ -170,19 +178,21 @@ QCoro::Task<> MpvClientPlayer::command(QStringList arguments) {
     for (const QByteArray& bytes : storage) argv.push_back(bytes.constData());
     argv.push_back(nullptr);
     const std::uint64_t id = nextReplyId_++;
-    audio::Completer<int> reply;
+    audio::Completer<Result<int>> reply;
     pendingReplies_.emplace(id, reply);
     if (const int status = lib_->commandAsync(handle_, id, argv.data()); status < 0) {
         pendingReplies_.erase(id);
-        throw MpvError("MpvClientPlayer: " + arguments.join(QLatin1Char(' ')).toStdString() + ": " +
-                       lib_->errorString(status));
+        co_return libraryError("MpvClientPlayer: " + arguments.join(QLatin1Char(' ')).toStdString() + ": " +
+                               lib_->errorString(status));
     }
     const std::weak_ptr<const int> alive = lifetime_;
-    const int status = co_await reply;
-    if (alive.expired()) throw MpvError("MpvClientPlayer: the player was disposed");
-    if (status < 0)
-        throw MpvError("MpvClientPlayer: " + arguments.value(0).toStdString() + ": " +
-                       lib_->errorString(status));
+    const Result<int> status = co_await reply;
+    if (alive.expired()) co_return playerDisposedError();
+    TORVELINA_CO_TRY(status);
+    if (status.value() < 0)
+        co_return libraryError("MpvClientPlayer: " + arguments.value(0).toStdString() + ": " +
+                               lib_->errorString(status.value()));
+    co_return Result<void>{};
 }
 
 std::int64_t MpvClientPlayer::entryIdAt(int position) const {
@@ -191,44 +201,49 @@ std::int64_t MpvClientPlayer::entryIdAt(int position) const {
         .toLongLong();
 }
 
-QCoro::Task<> MpvClientPlayer::appendUnchecked(MpvMediaItem item) {
+QCoro::Task<Result<void>> MpvClientPlayer::appendUnchecked(MpvMediaItem item) {
     const QStringList arguments{QStringLiteral("loadfile"), item.uri, QStringLiteral("append"),
                                 loadfileOptionsFor(item, whitelist_)};
-    co_await command(arguments);
+    TORVELINA_CO_TRY(co_await command(arguments));
     const int count = property(QStringLiteral("playlist-count")).value_or(QStringLiteral("0")).toInt();
     items_.push_back(std::move(item));
     entryIds_.push_back(entryIdAt(count - 1));
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvClientPlayer::open(std::vector<MpvMediaItem> items, int index, bool play) {
-    requireHandle();
+QCoro::Task<Result<void>> MpvClientPlayer::open(std::vector<MpvMediaItem> items, int index, bool play) {
+    TORVELINA_CO_TRY(requireHandle());
     const QStringList stop{QStringLiteral("stop")};
-    co_await command(stop);
+    TORVELINA_CO_TRY(co_await command(stop));
     const QStringList clear{QStringLiteral("playlist-clear")};
-    co_await command(clear);
+    TORVELINA_CO_TRY(co_await command(clear));
     items_.clear();
     entryIds_.clear();
     index_ = -1;
     duration_.reset();
     restarted_ = false;
     updateBuffering();
+    TORVELINA_CO_TRY(requireHandle());
     (void)setProperty(QStringLiteral("pause"), play ? QStringLiteral("no") : QStringLiteral("yes"));
     const int start = std::clamp(index, 0, std::max(0, static_cast<int>(items.size()) - 1));
     // From idle libmpv starts at "playlist-start"; "playlist-pos" alone may start at the first entry.
     (void)setProperty(QStringLiteral("playlist-start"), QString::number(start));
-    for (MpvMediaItem& item : items) co_await appendUnchecked(std::move(item));
-    if (items_.empty()) co_return;
+    for (MpvMediaItem& item : items) TORVELINA_CO_TRY(co_await appendUnchecked(std::move(item)));
+    if (items_.empty()) co_return Result<void>{};
     index_ = start;
-    if (Result<void> set = setProperty(QStringLiteral("playlist-pos"), QString::number(start)); !set.ok())
-        throw MpvError("MpvClientPlayer: playlist-pos: " + set.errorMessage());
+    TORVELINA_CO_TRY(requireHandle());
+    co_return setProperty(QStringLiteral("playlist-pos"), QString::number(start))
+        .prefixed("MpvClientPlayer: playlist-pos: ");
 }
 
-QCoro::Task<> MpvClientPlayer::add(MpvMediaItem item) { co_await appendUnchecked(std::move(item)); }
+QCoro::Task<Result<void>> MpvClientPlayer::add(MpvMediaItem item) {
+    co_return co_await appendUnchecked(std::move(item));
+}
 
-QCoro::Task<> MpvClientPlayer::move(int from, int to) {
+QCoro::Task<Result<void>> MpvClientPlayer::move(int from, int to) {
     const QStringList arguments{QStringLiteral("playlist-move"), QString::number(from), QString::number(to)};
-    co_await command(arguments);
-    if (from < 0 || from >= static_cast<int>(items_.size())) co_return;
+    TORVELINA_CO_TRY(co_await command(arguments));
+    if (from < 0 || from >= static_cast<int>(items_.size())) co_return Result<void>{};
     // libmpv's target is the entry in front of which the moved one lands.
     const int landing = to > from ? to - 1 : to;
     MpvMediaItem item = std::move(items_[from]);
@@ -238,26 +253,30 @@ QCoro::Task<> MpvClientPlayer::move(int from, int to) {
     const int at = std::clamp(landing, 0, static_cast<int>(items_.size()));
     items_.insert(items_.begin() + at, std::move(item));
     entryIds_.insert(entryIds_.begin() + at, id);
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvClientPlayer::jump(int index) {
-    requireHandle();
-    if (Result<void> set = setProperty(QStringLiteral("playlist-pos"), QString::number(index)); !set.ok())
-        throw MpvError("MpvClientPlayer: playlist-pos: " + set.errorMessage());
-    co_return;
+QCoro::Task<Result<void>> MpvClientPlayer::jump(int index) {
+    TORVELINA_CO_TRY(requireHandle());
+    co_return setProperty(QStringLiteral("playlist-pos"), QString::number(index))
+        .prefixed("MpvClientPlayer: playlist-pos: ");
 }
 
-QCoro::Task<> MpvClientPlayer::seek(Micros position) {
+QCoro::Task<Result<void>> MpvClientPlayer::seek(Micros position) {
     const QStringList arguments{QStringLiteral("seek"), secondsText(position), QStringLiteral("absolute")};
-    co_await command(arguments);
+    co_return co_await command(arguments);
 }
 
-void MpvClientPlayer::setPause(bool paused) {
+Result<void> MpvClientPlayer::setPause(bool paused) {
+    TORVELINA_TRY(requireHandle());
     (void)setProperty(QStringLiteral("pause"), paused ? QStringLiteral("yes") : QStringLiteral("no"));
+    return {};
 }
 
-void MpvClientPlayer::setVolume(double volume0to100) {
+Result<void> MpvClientPlayer::setVolume(double volume0to100) {
+    TORVELINA_TRY(requireHandle());
     (void)setProperty(QStringLiteral("volume"), QString::number(volume0to100, 'f', 6));
+    return {};
 }
 
 void MpvClientPlayer::writeFilterChain() {
@@ -270,42 +289,51 @@ void MpvClientPlayer::writeFilterChain() {
     (void)setProperty(QStringLiteral("af"), chain.join(QLatin1Char(',')));
 }
 
-void MpvClientPlayer::setEqualizerFilter(const QString& chain) {
+Result<void> MpvClientPlayer::setEqualizerFilter(const QString& chain) {
+    TORVELINA_TRY(requireHandle());
     equalizerFilter_ = chain;
     writeFilterChain();
+    return {};
 }
 
-void MpvClientPlayer::setRate(double rate) {
+Result<void> MpvClientPlayer::setRate(double rate) {
+    TORVELINA_TRY(requireHandle());
     rate_ = rate;
     tempoSet_ = true;
     writeFilterChain();
     if (handlers_.rate) handlers_.rate(rate_);
+    return {};
 }
 
-void MpvClientPlayer::setPitch(double pitch) {
+Result<void> MpvClientPlayer::setPitch(double pitch) {
+    TORVELINA_TRY(requireHandle());
     pitch_ = pitch;
     (void)setProperty(QStringLiteral("speed"), fixedText(pitch_));
     tempoSet_ = true;
     writeFilterChain();
     if (handlers_.pitch) handlers_.pitch(pitch_);
+    return {};
 }
 
-void MpvClientPlayer::setPlaylistMode(PlaylistMode mode) {
+Result<void> MpvClientPlayer::setPlaylistMode(PlaylistMode mode) {
+    TORVELINA_TRY(requireHandle());
     playlistMode_ = mode;
     (void)setProperty(QStringLiteral("loop-file"),
                       mode == PlaylistMode::single ? QStringLiteral("inf") : QStringLiteral("no"));
     (void)setProperty(QStringLiteral("loop-playlist"),
                       mode == PlaylistMode::loop ? QStringLiteral("inf") : QStringLiteral("no"));
     if (handlers_.playlistMode) handlers_.playlistMode(mode);
+    return {};
 }
 
-QCoro::Task<> MpvClientPlayer::setShuffle(bool shuffle) {
-    if (shuffle == shuffle_) co_return;
+QCoro::Task<Result<void>> MpvClientPlayer::setShuffle(bool shuffle) {
+    if (shuffle == shuffle_) co_return Result<void>{};
     shuffle_ = shuffle;
     const QStringList arguments{shuffle ? QStringLiteral("playlist-shuffle")
                                         : QStringLiteral("playlist-unshuffle")};
-    co_await command(arguments);
+    TORVELINA_CO_TRY(co_await command(arguments));
     reloadOrderFromMpv();
+    co_return Result<void>{};
 }
 
 void MpvClientPlayer::reloadOrderFromMpv() {
@@ -346,7 +374,7 @@ void MpvClientPlayer::drain() {
             case MPV_EVENT_COMMAND_REPLY: {
                 auto found = pendingReplies_.find(event->reply_userdata);
                 if (found != pendingReplies_.end()) {
-                    audio::Completer<int> reply = found->second;
+                    audio::Completer<Result<int>> reply = found->second;
                     pendingReplies_.erase(found);
                     reply.complete(event->error);
                 }

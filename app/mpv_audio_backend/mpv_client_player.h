@@ -8,6 +8,8 @@
 #include "app/mpv_audio_backend/mpv_library.h"
 #include "app/mpv_audio_backend/mpv_media_item.h"
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -31,10 +33,8 @@ struct MpvClientOptions {
     QString audioOutput;  // empty: libmpv's own choice
 };
 
-class MpvError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The failure of every request to a disposed player.
+Error playerDisposedError();
 
 // What the wrapper reports, one callback per stream.
 struct MpvClientHandlers {
@@ -63,29 +63,32 @@ public:
     const MpvClientHandlers& handlers() const { return handlers_; }
 
     bool isDisposed() const { return handle_ == nullptr; }
-    // Terminates the handle; later requests raise MpvError.
+    // Terminates the handle; later requests fail with playerDisposedError().
     void dispose();
 
     // Raw property access by text form; a refusal is reported.
     Result<void> setProperty(const QString& name, const QString& value);
+    // None when libmpv has no value for it, or the player was disposed.
     std::optional<QString> property(const QString& name) const;
     // A command run by libmpv's core thread; the task ends with its reply.
-    QCoro::Task<> command(QStringList arguments);
+    QCoro::Task<Result<void>> command(QStringList arguments);
 
     // Replaces the playlist with the items, selects `index` and starts paused or playing.
-    QCoro::Task<> open(std::vector<MpvMediaItem> items, int index, bool play);
-    QCoro::Task<> add(MpvMediaItem item);
-    QCoro::Task<> move(int from, int to);
-    QCoro::Task<> jump(int index);
-    QCoro::Task<> seek(Micros position);
-    void setPause(bool paused);
-    void setVolume(double volume0to100);
-    void setRate(double rate);
-    void setPitch(double pitch);
+    QCoro::Task<Result<void>> open(std::vector<MpvMediaItem> items, int index, bool play);
+    QCoro::Task<Result<void>> add(MpvMediaItem item);
+    QCoro::Task<Result<void>> move(int from, int to);
+    QCoro::Task<Result<void>> jump(int index);
+    QCoro::Task<Result<void>> seek(Micros position);
+    // The setters below fail only on a disposed player: libmpv's refusal of a value is not
+    // reported back.
+    Result<void> setPause(bool paused);
+    Result<void> setVolume(double volume0to100);
+    Result<void> setRate(double rate);
+    Result<void> setPitch(double pitch);
     // The equalizer's part of the "af" chain; the tempo filter, once set, stays behind it.
-    void setEqualizerFilter(const QString& chain);
-    void setPlaylistMode(PlaylistMode mode);
-    QCoro::Task<> setShuffle(bool shuffle);
+    Result<void> setEqualizerFilter(const QString& chain);
+    Result<void> setPlaylistMode(PlaylistMode mode);
+    QCoro::Task<Result<void>> setShuffle(bool shuffle);
 
     const std::vector<MpvMediaItem>& playlist() const { return items_; }
     int index() const { return index_; }
@@ -108,8 +111,8 @@ private:
     QString filenameOfEntry(std::int64_t entryId) const;
     void reloadOrderFromMpv();
     std::int64_t entryIdAt(int position) const;
-    QCoro::Task<> appendUnchecked(MpvMediaItem item);
-    void requireHandle() const;
+    QCoro::Task<Result<void>> appendUnchecked(MpvMediaItem item);
+    Result<void> requireHandle() const;
 
     const MpvLibrary* lib_;
     mpv_handle* handle_;
@@ -128,7 +131,7 @@ private:
     bool tempoSet_ = false;
     QString equalizerFilter_;
     std::uint64_t nextReplyId_ = 1;
-    std::unordered_map<std::uint64_t, audio::Completer<int>> pendingReplies_;
+    std::unordered_map<std::uint64_t, audio::Completer<Result<int>>> pendingReplies_;
     // Replies resume their waiters from the event loop, possibly after this player is gone; a
     // waiter holds a weak reference and checks it before touching the player again.
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);

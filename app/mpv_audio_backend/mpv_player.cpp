@@ -43,11 +43,11 @@ QString gainText(double gainDb) {
 
 // "af" then "volume-gain". libmpv before 0.36 has no "volume-gain": the gain then rides at the
 // end of the filter chain as FFmpeg's volume filter, so the equalizer's preamp is still heard.
-void applyAudioFilter(MpvClientPlayer& player, const QString& filter, double gainDb) {
-    player.setEqualizerFilter(filter);
-    if (player.setProperty(QStringLiteral("volume-gain"), gainText(gainDb)).ok() || gainDb == 0.0) return;
+Result<void> applyAudioFilter(MpvClientPlayer& player, const QString& filter, double gainDb) {
+    TORVELINA_TRY(player.setEqualizerFilter(filter));
+    if (player.setProperty(QStringLiteral("volume-gain"), gainText(gainDb)).ok() || gainDb == 0.0) return {};
     const QString gain = QStringLiteral("lavfi=[volume=volume=") + gainText(gainDb) + QStringLiteral("dB]");
-    player.setEqualizerFilter(filter.isEmpty() ? gain : filter + QLatin1Char(',') + gain);
+    return player.setEqualizerFilter(filter.isEmpty() ? gain : filter + QLatin1Char(',') + gain);
 }
 
 }  // namespace
@@ -81,7 +81,8 @@ MpvPlayer::MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player)
                            QString::number(MpvAudioBackend::networkCacheSeconds));
     }
     if (!MpvAudioBackend::audioFilter.isEmpty() || MpvAudioBackend::audioFilterGainDb != 0.0) {
-        applyAudioFilter(*player_, MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb);
+        // The handle was created a moment ago: only a disposed player refuses.
+        (void)applyAudioFilter(*player_, MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb);
     }
     subscribe();
 }
@@ -124,11 +125,9 @@ void MpvPlayer::subscribe() {
             const Micros target = *pendingSeek_;
             pendingSeek_.reset();
             [](MpvClientPlayer* player, Micros at) -> QCoro::Task<> {
-                try {
-                    co_await player->seek(at);
-                } catch (const std::exception& error) {
-                    qCWarning(mpvPlayerLog) << "pending seek failed:" << error.what();
-                }
+                const Result<void> sought = co_await player->seek(at);
+                if (!sought.ok())
+                    qCWarning(mpvPlayerLog) << "pending seek failed:" << sought.errorMessage().c_str();
             }(player_.get(), target);
         }
         updateDuration(duration);
@@ -203,7 +202,8 @@ void MpvPlayer::completePendingLoad() {
 
 void MpvPlayer::failPendingLoad(const QString& text) {
     if (!loadCompleter_ || loadCompleter_->isCompleted()) return;
-    loadCompleter_->fail(std::make_exception_ptr(audio::PlaybackFailure(text.toStdString())));
+    loadCompleter_->complete(
+        audio::audioPlayerError(audio::AudioPlayerErrorKind::playbackFailure, text.toStdString()));
 }
 
 void MpvPlayer::updatePlaybackEvent() {
@@ -241,12 +241,12 @@ void MpvPlayer::onError(const QString& text) {
     if (wasLoading) failPendingLoad(text);
     updatePlaybackEvent();
     if (!wasLoading && hadPlayed)
-        sendError(std::make_exception_ptr(audio::PlaybackFailure(text.toStdString())));
+        sendError(audio::audioPlayerError(audio::AudioPlayerErrorKind::playbackFailure, text.toStdString()));
 }
 
-QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source,
-                                                   std::optional<Micros> initialPosition,
-                                                   std::optional<int> initialIndex) {
+QCoro::Task<Result<std::optional<Micros>>> MpvPlayer::load(audio::AudioSource source,
+                                                           std::optional<Micros> initialPosition,
+                                                           std::optional<int> initialIndex) {
     std::vector<MpvMediaItem> items;
     int startIndex = initialIndex.value_or(0);
     if (const auto* uri = std::get_if<audio::UriAudioSource>(&source)) {
@@ -257,15 +257,16 @@ QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source,
     } else if (const auto* queue = std::get_if<audio::ConcatenatingAudioSource>(&source)) {
         for (const auto& child : queue->children) items.push_back(itemOf(child));
     } else {
-        throw audio::UnsupportedOperationError(audio::audioSourceTypeName(source).toStdString() +
-                                               " is currently not supported");
+        co_return audio::audioPlayerError(
+            audio::AudioPlayerErrorKind::unsupportedOperation,
+            audio::audioSourceTypeName(source).toStdString() + " is currently not supported");
     }
     loaded_ = false;
     hasPlayed_ = false;
     if (loadCompleter_ && !loadCompleter_->isCompleted())
-        loadCompleter_->fail(std::make_exception_ptr(audio::SupersededLoadError("Loading interrupted")));
+        loadCompleter_->complete(audio::supersededLoadError("Loading interrupted"));
     loadCompleter_.emplace();
-    audio::Completer<std::optional<Micros>> pending = *loadCompleter_;
+    const audio::Completer<Result<std::optional<Micros>>> pending = *loadCompleter_;
     currentIndex_ = startIndex;
     position_ = bufferedPosition_ = Micros{0};
     duration_.reset();
@@ -273,11 +274,12 @@ QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source,
     stage_ = EngineTransportStage::loading;
     updatePlaybackEvent();
     if (MpvAudioBackend::networkCacheEnabled)
-        co_await setProperty(QStringLiteral("cache-pause-wait"),
-                             QString::number(MpvAudioBackend::cachePauseWaitSeconds));
+        TORVELINA_CO_TRY(co_await setProperty(QStringLiteral("cache-pause-wait"),
+                                              QString::number(MpvAudioBackend::cachePauseWaitSeconds)));
 
-    co_await player_->open(std::move(items), startIndex, playing_);
-    co_await setAudioFilter(MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb);
+    TORVELINA_CO_TRY(co_await player_->open(std::move(items), startIndex, playing_));
+    TORVELINA_CO_TRY(
+        co_await setAudioFilter(MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb));
     loaded_ = true;
     // The item may have opened while the steps above were awaited; its buffering event is past.
     if (!player_->isBuffering() &&
@@ -289,34 +291,34 @@ QCoro::Task<std::optional<Micros>> MpvPlayer::load(audio::AudioSource source,
         if (player_->duration() && *player_->duration() >= kOneSecond) {
             const Micros target = *pendingSeek_;
             pendingSeek_.reset();
-            co_await player_->seek(target);
+            TORVELINA_CO_TRY(co_await player_->seek(target));
         }
     }
     updatePlaybackEvent();
-    const std::optional<Micros> duration = co_await pending;
+    TORVELINA_CO_TRY_ASSIGN(const std::optional<Micros> duration, co_await pending);
     if (MpvAudioBackend::networkCacheEnabled && isCurrentNetworkMedia())
-        co_await setProperty(QStringLiteral("cache-pause-wait"),
-                             QString::number(MpvAudioBackend::cachePauseWaitLoadedSeconds));
+        TORVELINA_CO_TRY(co_await setProperty(QStringLiteral("cache-pause-wait"),
+                                              QString::number(MpvAudioBackend::cachePauseWaitLoadedSeconds)));
     co_return duration;
 }
 
-QCoro::Task<> MpvPlayer::play() {
+QCoro::Task<Result<void>> MpvPlayer::play() {
     playing_ = true;
-    if (loaded_) player_->setPause(false);
-    co_return;
+    if (loaded_) TORVELINA_CO_TRY(player_->setPause(false));
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvPlayer::pause() {
+QCoro::Task<Result<void>> MpvPlayer::pause() {
     playing_ = false;
-    if (loaded_) player_->setPause(true);
-    co_return;
+    if (loaded_) TORVELINA_CO_TRY(player_->setPause(true));
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvPlayer::seek(Micros position, std::optional<int> index) {
+QCoro::Task<Result<void>> MpvPlayer::seek(Micros position, std::optional<int> index) {
     const bool moved = index && *index != player_->index();
     if (index) {
-        co_await player_->jump(*index);
-        if (!playing_) player_->setPause(true);
+        TORVELINA_CO_TRY(co_await player_->jump(*index));
+        if (!playing_) TORVELINA_CO_TRY(player_->setPause(true));
     }
     position_ = position;
     const Micros target = position + currentClipStart().value_or(Micros{0});
@@ -325,73 +327,69 @@ QCoro::Task<> MpvPlayer::seek(Micros position, std::optional<int> index) {
     if (!known || *known < kOneSecond)
         pendingSeek_ = target;
     else
-        co_await player_->seek(target);
+        TORVELINA_CO_TRY(co_await player_->seek(target));
     updatePlaybackEvent();
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvPlayer::setVolume(double volume) {
-    player_->setVolume(volume * 100.0);
-    co_return;
+QCoro::Task<Result<void>> MpvPlayer::setVolume(double volume) {
+    co_return player_->setVolume(volume * 100.0);
 }
 
-QCoro::Task<> MpvPlayer::setSpeed(double speed) {
-    player_->setRate(speed);
-    co_return;
+QCoro::Task<Result<void>> MpvPlayer::setSpeed(double speed) { co_return player_->setRate(speed); }
+
+QCoro::Task<Result<void>> MpvPlayer::setPitch(double pitch) { co_return player_->setPitch(pitch); }
+
+QCoro::Task<Result<void>> MpvPlayer::setLoopMode(audio::LoopMode mode) {
+    co_return player_->setPlaylistMode(mode == audio::LoopMode::one   ? PlaylistMode::single
+                                       : mode == audio::LoopMode::all ? PlaylistMode::loop
+                                                                      : PlaylistMode::none);
 }
 
-QCoro::Task<> MpvPlayer::setPitch(double pitch) {
-    player_->setPitch(pitch);
-    co_return;
-}
-
-QCoro::Task<> MpvPlayer::setLoopMode(audio::LoopMode mode) {
-    player_->setPlaylistMode(mode == audio::LoopMode::one   ? PlaylistMode::single
-                             : mode == audio::LoopMode::all ? PlaylistMode::loop
-                                                            : PlaylistMode::none);
-    co_return;
-}
-
-QCoro::Task<> MpvPlayer::setShuffleMode(audio::ShuffleMode mode) {
+QCoro::Task<Result<void>> MpvPlayer::setShuffleMode(audio::ShuffleMode mode) {
     const bool on = mode != audio::ShuffleMode::none;
-    co_await player_->setShuffle(on);
+    TORVELINA_CO_TRY(co_await player_->setShuffle(on));
     sendData(audio::PlayerDataEvent::with<&audio::PlayerDataEvent::shuffleMode>(
         on ? audio::ShuffleMode::all : audio::ShuffleMode::none));
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvPlayer::insertEntries(int index, std::vector<audio::QueueAudioSource> children) {
+QCoro::Task<Result<void>> MpvPlayer::insertEntries(int index, std::vector<audio::QueueAudioSource> children) {
     int k = 0;
     for (const auto& child : children) {
-        co_await player_->add(itemOf(child));
+        TORVELINA_CO_TRY(co_await player_->add(itemOf(child)));
         const int n = static_cast<int>(player_->playlist().size());
-        if (n > 1 && index + k < n - 1 && index >= 0) co_await player_->move(n - 1, index + k);
+        if (n > 1 && index + k < n - 1 && index >= 0)
+            TORVELINA_CO_TRY(co_await player_->move(n - 1, index + k));
         ++k;
     }
+    co_return Result<void>{};
 }
 
-QCoro::Task<> MpvPlayer::moveEntry(int currentIndex, int newIndex) {
-    co_await player_->move(currentIndex, newIndex >= currentIndex ? newIndex + 1 : newIndex);
+QCoro::Task<Result<void>> MpvPlayer::moveEntry(int currentIndex, int newIndex) {
+    co_return co_await player_->move(currentIndex, newIndex >= currentIndex ? newIndex + 1 : newIndex);
 }
 
-QCoro::Task<> MpvPlayer::setAudioFilter(QString filter, double gainDb) {
+QCoro::Task<Result<void>> MpvPlayer::setAudioFilter(QString filter, double gainDb) {
     co_await ready_;
-    applyAudioFilter(*player_, filter, gainDb);
+    co_return applyAudioFilter(*player_, filter, gainDb);
 }
 
 QCoro::Task<> MpvPlayer::setAudioDevice(QString deviceId) {
     const QString trimmed = deviceId.trimmed();
     const QString value = trimmed.isEmpty() ? QStringLiteral("auto") : QStringLiteral("alsa/") + trimmed;
-    try {
-        co_await setProperty(QStringLiteral("audio-device"), value);
-    } catch (const std::exception& error) {
-        qCWarning(mpvPlayerLog).noquote()
-            << "Unable to set libmpv audio-device=" + value + ": " + error.what();
-    }
+    const Result<void> set = co_await setProperty(QStringLiteral("audio-device"), value);
+    if (!set.ok())
+        qCWarning(mpvPlayerLog).noquote() << "Unable to set libmpv audio-device=" + value + ": " +
+                                                 QString::fromStdString(set.errorMessage());
 }
 
-QCoro::Task<> MpvPlayer::setProperty(QString name, QString value) {
+QCoro::Task<Result<void>> MpvPlayer::setProperty(QString name, QString value) {
     co_await ready_;
-    // libmpv's own refusal of a value is not reported back; a released player raises.
+    // libmpv's own refusal of a value is not reported back; only a released player fails.
+    if (player_->isDisposed()) co_return playerDisposedError();
     (void)player_->setProperty(name, value);
+    co_return Result<void>{};
 }
 
 void MpvPlayer::release() {

@@ -24,25 +24,29 @@ public:
     QString id() const override { return id_; }
     QCoro::Task<> ready();
 
-    QCoro::Task<std::optional<Micros>> load(audio::AudioSource source, std::optional<Micros> initialPosition,
-                                            std::optional<int> initialIndex) override;
-    QCoro::Task<> play() override;
-    QCoro::Task<> pause() override;
-    QCoro::Task<> seek(Micros position, std::optional<int> index) override;
-    QCoro::Task<> setVolume(double volume) override;
-    QCoro::Task<> setSpeed(double speed) override;
-    QCoro::Task<> setPitch(double pitch) override;
-    QCoro::Task<> setLoopMode(audio::LoopMode mode) override;
-    QCoro::Task<> setShuffleMode(audio::ShuffleMode mode) override;
-    QCoro::Task<> insertEntries(int index, std::vector<audio::QueueAudioSource> children) override;
-    QCoro::Task<> moveEntry(int currentIndex, int newIndex) override;
+    QCoro::Task<Result<std::optional<Micros>>> load(audio::AudioSource source,
+                                                    std::optional<Micros> initialPosition,
+                                                    std::optional<int> initialIndex) override;
+    QCoro::Task<Result<void>> play() override;
+    QCoro::Task<Result<void>> pause() override;
+    QCoro::Task<Result<void>> seek(Micros position, std::optional<int> index) override;
+    QCoro::Task<Result<void>> setVolume(double volume) override;
+    QCoro::Task<Result<void>> setSpeed(double speed) override;
+    QCoro::Task<Result<void>> setPitch(double pitch) override;
+    QCoro::Task<Result<void>> setLoopMode(audio::LoopMode mode) override;
+    QCoro::Task<Result<void>> setShuffleMode(audio::ShuffleMode mode) override;
+    QCoro::Task<Result<void>> insertEntries(int index,
+                                            std::vector<audio::QueueAudioSource> children) override;
+    QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex) override;
 
-    // "af" then "volume-gain" (on a libmpv without it, the gain joins the end of the chain).
-    QCoro::Task<> setAudioFilter(QString filter, double gainDb);
+    // "af" then "volume-gain" (on a libmpv without it, the gain joins the end of the chain);
+    // fails once the player is released.
+    QCoro::Task<Result<void>> setAudioFilter(QString filter, double gainDb);
     // "audio-device": "alsa/<device>", or "auto" for the system default; failures only logged.
     QCoro::Task<> setAudioDevice(QString deviceId);
-    // The raw property write; waits for the handle; raises once the player is released.
-    QCoro::Task<> setProperty(QString name, QString value);
+    // The raw property write; waits for the handle; fails once the player is released (libmpv's
+    // own refusal of a value is not reported).
+    QCoro::Task<Result<void>> setProperty(QString name, QString value);
     void release();
 
     // What tests and the engine read back.
@@ -75,7 +79,7 @@ private:
     bool loaded_ = false;
     bool hasPlayed_ = false;  // the current item reached ready since its load
     int currentIndex_ = 0;
-    std::optional<audio::Completer<std::optional<Micros>>> loadCompleter_;
+    std::optional<audio::Completer<Result<std::optional<Micros>>>> loadCompleter_;
     std::optional<Micros> pendingSeek_;
 };
 

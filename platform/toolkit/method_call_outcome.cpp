@@ -4,11 +4,6 @@ namespace toolkit {
 
 namespace {
 
-std::string describe(const MethodError& error) {
-    return "PlatformException(" + error.code + ", " + error.message.value_or("null") + ", " +
-           toDebugString(error.details) + ")";
-}
-
 std::string missingPluginText(std::string_view method, std::string_view channel) {
     return "MissingPluginException(No implementation found for method " + std::string(method) +
            " on channel " + std::string(channel) + ")";
@@ -16,8 +11,13 @@ std::string missingPluginText(std::string_view method, std::string_view channel)
 
 }  // namespace
 
+std::string describeMethodError(const MethodError& error) {
+    return "PlatformException(" + error.code + ", " + error.message.value_or("null") + ", " +
+           toDebugString(error.details) + ")";
+}
+
 PlatformException::PlatformException(MethodError error)
-    : std::runtime_error(describe(error)), error_(std::move(error)) {}
+    : std::runtime_error(describeMethodError(error)), error_(std::move(error)) {}
 
 EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::string_view channel) && {
     if (isError()) throw PlatformException(std::get<1>(std::move(state_)));
@@ -27,7 +27,7 @@ EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::str
 
 torvelina::Result<EncodableValue> MethodCallOutcome::valueOrError(std::string_view method,
                                                                   std::string_view channel) && {
-    if (isError()) return torvelina::Result<EncodableValue>::failure(describe(error()));
+    if (isError()) return torvelina::Result<EncodableValue>::failure(describeMethodError(error()));
     if (isNotImplemented())
         return torvelina::Result<EncodableValue>::failure(missingPluginText(method, channel));
     return std::get<0>(std::move(state_));

@@ -53,6 +53,9 @@ private:
     std::variant<EncodableValue, MethodError, MethodNotImplemented> state_;
 };
 
+// The text a PlatformException of `error` says: "PlatformException(<code>, <message>, <details>)".
+std::string describeMethodError(const MethodError& error);
+
 class PlatformException : public std::runtime_error {
 public:
     explicit PlatformException(MethodError error);

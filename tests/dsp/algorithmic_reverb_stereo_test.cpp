@@ -1,5 +1,6 @@
 #include "host/engine/dsp/algorithmic_reverb_stereo.h"
 
+#include "support/recorded_output.h"
 #include "support/test_signals.h"
 
 #include <gtest/gtest.h>
@@ -267,51 +268,14 @@ struct RecordedOutput {
 
 class ReverbRecording : public ::testing::TestWithParam<RecordedOutput> {};
 
-std::vector<float> recordingInput(double rateHz) {
-    const auto frames = static_cast<std::size_t>(2.5 * rateHz);
-    std::vector<float> block(2 * frames, 0.0f);
-    std::uint32_t state = 12345u;
-    const auto noise = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<double>(state >> 8) / 8388608.0 - 1.0);
-    };
-    for (std::size_t f = 0; f < frames; ++f) {
-        const double t = static_cast<double>(f) / rateHz;
-        const double fade = t < 1.5 ? 1.0 : std::exp(-(t - 1.5) * 40.0);
-        const double tone = std::sin(2.0 * 3.141592653589793 * (200.0 + 400.0 * t) * t);
-        const double burst = t > 0.4 && t < 0.45 ? 6.0 : 1.0;
-        block[2 * f] = static_cast<float>(fade * burst * (0.3 * noise() + 0.4 * tone));
-        block[2 * f + 1] = static_cast<float>(fade * burst * (0.3 * noise() - 0.2 * tone));
-    }
-    block[2 * 1000] = static_cast<float>(nan);
-    block[2 * 1001 + 1] = static_cast<float>(inf);
-    block[2 * 1002] = -static_cast<float>(inf);
-    return block;
-}
-
-std::uint64_t fingerprintOf(const std::vector<float>& block) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the sample bits
-    for (float x : block) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &x, sizeof bits);
-        for (int shift = 0; shift < 32; shift += 8) {
-            hash = (hash ^ ((bits >> shift) & 0xffu)) * 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
 TEST_P(ReverbRecording, ReproducesTheRecordedOutputBitForBit) {
     const RecordedOutput& recorded = GetParam();
     auto reverb = build(recorded.settings, recorded.rateHz);
-    auto block = recordingInput(recorded.rateHz);
-    const std::size_t frames = block.size() / 2;
-    for (std::size_t done = 0, step = 1; done < frames; step = step % 997 + 199) {
-        const std::size_t count = std::min(step, frames - done);
-        reverb.process(block.data() + 2 * done, count);
-        done += count;
-    }
-    EXPECT_EQ(fingerprintOf(block), recorded.fingerprint) << std::hex << fingerprintOf(block);
+    auto block = testing::recordingInput(recorded.rateHz);
+    testing::processInOddBlocks(block,
+                                [&](float* part, std::size_t frames) { reverb.process(part, frames); });
+    EXPECT_EQ(testing::fingerprintOf(block), recorded.fingerprint)
+        << std::hex << testing::fingerprintOf(block);
 }
 
 INSTANTIATE_TEST_SUITE_P(

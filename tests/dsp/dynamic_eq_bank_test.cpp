@@ -1,10 +1,13 @@
 #include "host/engine/dsp/dynamic_eq_bank.h"
 
+#include "support/recorded_output.h"
 #include "support/test_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace torvelina::dsp {
@@ -141,6 +144,53 @@ TEST(DynamicEqBank, ResetMakesTheBandsLearnAgain) {
     bank.process(nullptr, 10);
     bank.process(block.data(), 0);
 }
+
+// The bank's output pinned to the bit for each threshold mode (learning, then tracking; fixed;
+// no learning phase), recorded from the per-frame implementation before it was tuned for speed.
+struct RecordedBank {
+    double rateHz;
+    DynamicEqBandSettings settings;
+    std::uint64_t fingerprint;
+};
+
+DynamicEqBandSettings recordedSettings(DynamicEqThresholdMode mode, double maximumCutDb, double kneeDb,
+                                       double learningMs, double adaptiveOffsetDb, double ratio) {
+    DynamicEqBandSettings s;
+    s.thresholdMode = mode;
+    s.fixedThresholdDb = -30.0;
+    s.maximumCutDb = maximumCutDb;
+    s.kneeDb = kneeDb;
+    s.learningMs = learningMs;
+    s.adaptiveOffsetDb = adaptiveOffsetDb;
+    s.ratio = ratio;
+    return s;
+}
+
+class BankRecording : public ::testing::TestWithParam<RecordedBank> {};
+
+TEST_P(BankRecording, ReproducesTheRecordedOutputBitForBit) {
+    const RecordedBank& recorded = GetParam();
+    DynamicEqBank bank = buildBank(recorded.settings, recorded.rateHz);
+    auto block = testing::recordingInput(recorded.rateHz);
+    const std::uint64_t input = testing::fingerprintOf(block);
+    testing::processInOddBlocks(block, [&](float* part, std::size_t frames) { bank.process(part, frames); });
+    const std::uint64_t output = testing::fingerprintOf(block);
+    EXPECT_NE(output, input) << "the bank must cut somewhere in the recording";
+    EXPECT_EQ(output, recorded.fingerprint) << std::hex << output;
+}
+
+using Mode = DynamicEqThresholdMode;
+INSTANTIATE_TEST_SUITE_P(
+    DynamicEqBank, BankRecording,
+    ::testing::Values(RecordedBank{44100.0, recordedSettings(Mode::adaptive, 6.0, 6.0, 750.0, 6.0, 4.0),
+                                   0x59643ef0e110626full},
+                      RecordedBank{48000.0, recordedSettings(Mode::fixed, 4.0, 0.0, 750.0, 6.0, 4.0),
+                                   0x4424d43fd7008f36ull},
+                      RecordedBank{96000.0, recordedSettings(Mode::adaptive, 5.0, 6.0, 0.0, 3.0, 8.0),
+                                   0x7a3cfaba070113fbull}),
+    [](const ::testing::TestParamInfo<RecordedBank>& info) {
+        return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
+    });
 
 }  // namespace
 }  // namespace torvelina::dsp

@@ -1,11 +1,14 @@
 #include "host/engine/dsp/wideband_compressor.h"
 
+#include "support/recorded_output.h"
 #include "support/test_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace torvelina::dsp {
@@ -193,6 +196,38 @@ TEST(WidebandCompressor, NonFiniteSamplePassesButDoesNotSpoilTheDetector) {
     EXPECT_TRUE(std::isfinite(levels.appliedGainDb));
     EXPECT_TRUE(std::isfinite(block.back()));
 }
+
+// The compressor's output pinned to the bit (soft knee, hard knee, the extremes of the ranges),
+// recorded from the per-frame implementation before it was tuned for speed.
+struct RecordedCompressor {
+    double rateHz;
+    WidebandCompressorSettings settings;
+    std::uint64_t fingerprint;
+};
+
+class CompressorRecording : public ::testing::TestWithParam<RecordedCompressor> {};
+
+TEST_P(CompressorRecording, ReproducesTheRecordedOutputBitForBit) {
+    const RecordedCompressor& recorded = GetParam();
+    auto built = WidebandCompressor::create(recorded.settings, recorded.rateHz);
+    ASSERT_TRUE(built.ok());
+    WidebandCompressor compressor = std::move(built).value();
+    auto block = testing::recordingInput(recorded.rateHz);
+    testing::processInOddBlocks(block,
+                                [&](float* part, std::size_t frames) { compressor.process(part, frames); });
+    EXPECT_EQ(testing::fingerprintOf(block), recorded.fingerprint)
+        << std::hex << testing::fingerprintOf(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WidebandCompressor, CompressorRecording,
+    ::testing::Values(
+        RecordedCompressor{44100.0, {true, -12.0, 1.35, 8.0, 60.0, 300.0, 3.0}, 0xba31fbe82c9082f0ull},
+        RecordedCompressor{48000.0, {true, -30.0, 4.0, 0.0, 1.0, 50.0, 12.0}, 0x4c5686e3d592b811ull},
+        RecordedCompressor{96000.0, {true, -20.0, 20.0, 24.0, 0.1, 5.0, 9.0}, 0x0bb1b6f71721fcdfull}),
+    [](const ::testing::TestParamInfo<RecordedCompressor>& info) {
+        return std::to_string(static_cast<int>(info.param.rateHz)) + "Hz";
+    });
 
 }  // namespace
 }  // namespace torvelina::dsp

@@ -151,7 +151,8 @@ TEST_F(EqMeasuredSoundTest, TheNativeEnginePlaysThePlansResponse) {
 
 TEST_F(EqMeasuredSoundTest, TheMediaPlayerPlaysThePlansResponseFromItsFilterString) {
     const WindowsEqPlan plan = compiledPlan();
-    runTask(MpvAudioBackend::setAudioFilter(WindowsEqMpvFilterBuilder::build(plan), plan.preampDb));
+    ASSERT_TRUE(
+        runTask(MpvAudioBackend::setAudioFilter(WindowsEqMpvFilterBuilder::build(plan), plan.preampDb)).ok());
     const std::vector<float> captured =
         playAndCapture(QStringLiteral("media"), toneWav(toneFrequencies(), 6.0));
     EXPECT_FALSE(rig.engine->isWindowsDynamicEqActive());

@@ -48,7 +48,7 @@ public:
         notifier->dispose();
         runTask(engine->stop());
         runTask(engine->dispose());
-        runTask(torvelina::mpv::MpvAudioBackend::setAudioFilter(QString(), 0.0));
+        EXPECT_TRUE(runTask(torvelina::mpv::MpvAudioBackend::setAudioFilter(QString(), 0.0)).ok());
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
     }
 

@@ -12,6 +12,7 @@
 
 namespace playback_test {
 
+using torvelina::Result;
 using torvelina::audio::Micros;
 
 class FakePlatformPlayer final : public torvelina::audio::PlatformPlayer {
@@ -19,9 +20,9 @@ public:
     explicit FakePlatformPlayer(QString id) : id_(std::move(id)) {}
     QString id() const override { return id_; }
 
-    QCoro::Task<std::optional<Micros>> load(torvelina::audio::AudioSource source,
-                                            std::optional<Micros> initialPosition,
-                                            std::optional<int> initialIndex) override {
+    QCoro::Task<Result<std::optional<Micros>>> load(torvelina::audio::AudioSource source,
+                                                    std::optional<Micros> initialPosition,
+                                                    std::optional<int> initialIndex) override {
         requests.push_back("load");
         lastSource = source;
         event.stage = torvelina::audio::EngineTransportStage::loading;
@@ -36,35 +37,38 @@ public:
         event.stage = torvelina::audio::EngineTransportStage::ready;
         event.duration = Micros(std::chrono::seconds(200));
         sendEvent(event);
-        co_return event.duration;
+        co_return Result<std::optional<Micros>>(event.duration);
     }
-    QCoro::Task<> play() override {
+    QCoro::Task<Result<void>> play() override {
         requests.push_back("play");
-        co_return;
+        co_return Result<void>{};
     }
-    QCoro::Task<> pause() override {
+    QCoro::Task<Result<void>> pause() override {
         requests.push_back("pause");
-        co_return;
+        co_return Result<void>{};
     }
-    QCoro::Task<> seek(Micros position, std::optional<int> index) override {
+    QCoro::Task<Result<void>> seek(Micros position, std::optional<int> index) override {
         requests.push_back("seek " + std::to_string(position.count() / 1000) +
                            (index ? " @" + std::to_string(*index) : ""));
         event.position = position;
         if (index) event.currentIndex = *index;
         sendEvent(event);
-        co_return;
+        co_return Result<void>{};
     }
-    QCoro::Task<> setVolume(double) override { co_return; }
-    QCoro::Task<> setSpeed(double) override { co_return; }
-    QCoro::Task<> setLoopMode(torvelina::audio::LoopMode) override { co_return; }
-    QCoro::Task<> setShuffleMode(torvelina::audio::ShuffleMode) override { co_return; }
-    QCoro::Task<> insertEntries(int index, std::vector<torvelina::audio::QueueAudioSource>) override {
+    QCoro::Task<Result<void>> setVolume(double) override { co_return Result<void>{}; }
+    QCoro::Task<Result<void>> setSpeed(double) override { co_return Result<void>{}; }
+    QCoro::Task<Result<void>> setLoopMode(torvelina::audio::LoopMode) override { co_return Result<void>{}; }
+    QCoro::Task<Result<void>> setShuffleMode(torvelina::audio::ShuffleMode) override {
+        co_return Result<void>{};
+    }
+    QCoro::Task<Result<void>> insertEntries(int index,
+                                            std::vector<torvelina::audio::QueueAudioSource>) override {
         requests.push_back("insert " + std::to_string(index));
-        co_return;
+        co_return Result<void>{};
     }
-    QCoro::Task<> moveEntry(int from, int to) override {
+    QCoro::Task<Result<void>> moveEntry(int from, int to) override {
         requests.push_back("move " + std::to_string(from) + " " + std::to_string(to));
-        co_return;
+        co_return Result<void>{};
     }
 
     // The media player moved on by itself (playing).
@@ -72,7 +76,7 @@ public:
         event.position = position;
         sendEvent(event);
     }
-    void fail(const std::string& text) { sendError(std::make_exception_ptr(std::runtime_error(text))); }
+    void fail(const std::string& text) { sendError(torvelina::Error{text}); }
 
     std::vector<std::string> requests;
     torvelina::audio::PlaybackEvent event;
@@ -86,15 +90,15 @@ private:
 
 class FakeAudioPlatform final : public torvelina::audio::AudioPlayerPlatform {
 public:
-    QCoro::Task<torvelina::audio::PlatformPlayer*> createPlayer(QString id) override {
+    QCoro::Task<Result<torvelina::audio::PlatformPlayer*>> createPlayer(QString id) override {
         auto player = std::make_unique<FakePlatformPlayer>(id);
         last = player.get();
         players[id] = std::move(player);
-        co_return last;
+        co_return Result<torvelina::audio::PlatformPlayer*>(last);
     }
-    QCoro::Task<> disposePlayer(QString id) override {
+    QCoro::Task<Result<void>> disposePlayer(QString id) override {
         players.erase(id);
-        co_return;
+        co_return Result<void>{};
     }
     QCoro::Task<> disposeAllPlayers() override {
         players.clear();

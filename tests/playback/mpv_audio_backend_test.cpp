@@ -4,12 +4,12 @@
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "app/audio_player/audio_player.h"
 #include "app/audio_player/audio_player_errors.h"
-#include "platform/toolkit/method_call_outcome.h"
 
 #include <gtest/gtest.h>
 
 #include "playback/audio_fixtures.h"
 #include "support/run_task.h"
+#include "support/succeeded.h"
 
 namespace torvelina::mpv {
 namespace {
@@ -19,6 +19,7 @@ using namespace torvelina::audio;
 using playback_test::eventually;
 using playback_test::generatedTone;
 using testing_support::runTask;
+using testing_support::succeeded;
 
 class MpvAudioBackendTest : public ::testing::Test {
 protected:
@@ -29,7 +30,7 @@ protected:
     void TearDown() override {
         runTask(backend->disposeAllPlayers());
         MpvAudioBackend::unfilteredPlayerSlots = 0;
-        runTask(MpvAudioBackend::setAudioFilter(QString(), 0.0));
+        EXPECT_TRUE(succeeded(runTask(MpvAudioBackend::setAudioFilter(QString(), 0.0))));
         runTask(MpvAudioBackend::setAudioDevice(QString()));
     }
     QString property(const QString& id, const char* name) {
@@ -45,28 +46,32 @@ protected:
         if (property(id, "volume-gain") != QStringLiteral("<none>")) return chain;
         return chain + QStringLiteral(",lavfi=graph=%20%volume=volume=-6.5dB");
     }
-    std::string platformMessage(QCoro::Task<> task) {
-        try {
-            runTask(std::move(task));
-        } catch (const toolkit::PlatformException& error) {
-            return error.code() + ": " + error.message().value_or("");
-        }
-        return "no error";
+    // The refusal's text, when the back-end refused as the platform.
+    template <class T>
+    std::string platformMessage(QCoro::Task<Result<T>> task) {
+        const Result<T> outcome = runTask(std::move(task));
+        if (outcome.ok()) return "no error";
+        if (audioPlayerErrorKind(outcome.error()) != AudioPlayerErrorKind::platform) return "another error";
+        return outcome.errorMessage();
     }
 
     MpvAudioBackend* backend = nullptr;
 };
 
-QCoro::Task<> createOnly(MpvAudioBackend* backend, QString id) { co_await backend->createPlayer(id); }
+QCoro::Task<Result<void>> createOnly(MpvAudioBackend* backend, QString id) {
+    TORVELINA_CO_TRY(co_await backend->createPlayer(id));
+    co_return Result<void>{};
+}
 
 }  // namespace
 
 TEST_F(MpvAudioBackendTest, RegistryRefusesDuplicatesAndUnknownIds) {
-    runTask(createOnly(backend, QStringLiteral("p1")));
-    EXPECT_EQ(platformMessage(createOnly(backend, QStringLiteral("p1"))), "error: Player p1 already exists!");
+    ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("p1")))));
+    EXPECT_EQ(platformMessage(createOnly(backend, QStringLiteral("p1"))),
+              "PlatformException(error, Player p1 already exists!, null)");
     EXPECT_EQ(platformMessage(backend->disposePlayer(QStringLiteral("p2"))),
-              "error: Player p2 doesn't exist.");
-    runTask(backend->disposePlayer(QStringLiteral("p1")));
+              "PlatformException(error, Player p2 doesn't exist., null)");
+    ASSERT_TRUE(succeeded(runTask(backend->disposePlayer(QStringLiteral("p1")))));
     EXPECT_EQ(backend->player(QStringLiteral("p1")), nullptr);
 }
 
@@ -79,7 +84,8 @@ TEST_F(MpvAudioBackendTest, FilterGainMustLieWithinItsRange) {
                           Case{std::nan(""), false}, Case{-INFINITY, false}}) {
         bool accepted = true;
         try {
-            runTask(MpvAudioBackend::setAudioFilter(QStringLiteral(" equalizer "), c.gainDb));
+            EXPECT_TRUE(
+                succeeded(runTask(MpvAudioBackend::setAudioFilter(QStringLiteral(" equalizer "), c.gainDb))));
         } catch (const std::invalid_argument& error) {
             accepted = false;
             EXPECT_NE(std::string(error.what()).find("gainDb"), std::string::npos);
@@ -92,24 +98,25 @@ TEST_F(MpvAudioBackendTest, FilterGainMustLieWithinItsRange) {
 
 TEST_F(MpvAudioBackendTest, FilterReachesPlayersButNotTheExemptOne) {
     MpvAudioBackend::unfilteredPlayerSlots = 1;
-    runTask(createOnly(backend, QStringLiteral("alarm")));
-    runTask(createOnly(backend, QStringLiteral("main")));
+    ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("alarm")))));
+    ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("main")))));
     EXPECT_TRUE(backend->isUnfiltered(QStringLiteral("alarm")));
     EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("main")));
 
-    runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -6.5));
+    ASSERT_TRUE(
+        succeeded(runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -6.5))));
     EXPECT_EQ(property(QStringLiteral("main"), "af"), filteredChain(QStringLiteral("main")));
     EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
 
     // Created again while no slot is left, the same id is no longer exempt.
-    runTask(backend->disposePlayer(QStringLiteral("alarm")));
-    runTask(createOnly(backend, QStringLiteral("alarm")));
+    ASSERT_TRUE(succeeded(runTask(backend->disposePlayer(QStringLiteral("alarm")))));
+    ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("alarm")))));
     EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("alarm")));
     EXPECT_EQ(property(QStringLiteral("alarm"), "af"), filteredChain(QStringLiteral("alarm")));
 }
 
 TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {
-    runTask(createOnly(backend, QStringLiteral("p")));
+    ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("p")))));
     runTask(MpvAudioBackend::setAudioDevice(QStringLiteral("   ")));
     EXPECT_EQ(property(QStringLiteral("p"), "audio-device"), QStringLiteral("auto"));
     runTask(MpvAudioBackend::setAudioDevice(QStringLiteral(" hw:CARD=PCH,DEV=0 ")));
@@ -118,7 +125,7 @@ TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {
 }
 
 TEST_F(MpvAudioBackendTest, WebVideoHelperIsOff) {
-    runTask(createOnly(backend, QStringLiteral("p")));
+    ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("p")))));
     EXPECT_EQ(property(QStringLiteral("p"), "ytdl"), QStringLiteral("no"));
 }
 
@@ -146,15 +153,13 @@ TEST_F(MpvAudioBackendTest, AFailureAfterPlayingIsReportedNotJustIdle) {
     const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
     AudioPlayer player;
     std::vector<std::string> errors;
-    const auto subscription = player.errorStream().listen([&](const std::exception_ptr& error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const PlaybackFailure& failure) {
-            errors.emplace_back(failure.what());
-        }
+    const auto subscription = player.errorStream().listen([&](const Error& error) {
+        if (audioPlayerErrorKind(error) == AudioPlayerErrorKind::playbackFailure)
+            errors.push_back(error.message);
     });
-    runTask(player.setAudioSource(UriAudioSource{wav, {}, UriSourceKind::progressive, {}}));
-    runTask(player.play());
+    ASSERT_TRUE(
+        succeeded(runTask(player.setAudioSource(UriAudioSource{wav, {}, UriSourceKind::progressive, {}}))));
+    ASSERT_TRUE(succeeded(runTask(player.play())));
     ASSERT_TRUE(eventually([&] { return player.position() > 100ms; }));
     const MpvClientHandlers& handlers = backend->player(player.id())->client().handlers();
 
@@ -165,7 +170,7 @@ TEST_F(MpvAudioBackendTest, AFailureAfterPlayingIsReportedNotJustIdle) {
     handlers.error(QStringLiteral("Failed to open ") + wav + QStringLiteral("."));
     EXPECT_EQ(player.playerState().stage, EngineTransportStage::idle);
     EXPECT_EQ(errors, std::vector<std::string>{("Failed to open " + wav + ".").toStdString()});
-    runTask(player.dispose());
+    EXPECT_TRUE(succeeded(runTask(player.dispose())));
 }
 
 }  // namespace torvelina::mpv

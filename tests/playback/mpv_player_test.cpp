@@ -10,6 +10,7 @@
 
 #include "playback/audio_fixtures.h"
 #include "support/run_task.h"
+#include "support/succeeded.h"
 
 namespace torvelina::audio {
 namespace {
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 using playback_test::eventually;
 using playback_test::generatedTone;
 using testing_support::runTask;
+using testing_support::succeeded;
 using torvelina::mpv::MpvAudioBackend;
 using torvelina::mpv::MpvPlayer;
 
@@ -27,7 +29,7 @@ protected:
         MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
         backend = MpvAudioBackend::ensureInitialized().value();
     }
-    void TearDown() override { runTask(player.dispose()); }
+    void TearDown() override { EXPECT_TRUE(succeeded(runTask(player.dispose()))); }
 
     MpvPlayer& mpv() { return *backend->player(player.id()); }
     QStringList playlistUris() {
@@ -58,12 +60,14 @@ UriAudioSource uri(const QString& path) { return UriAudioSource{path, {}, UriSou
 
 TEST_F(MpvPlayerTest, LoadsAWavAndPlaysIt) {
     const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
-    const std::optional<Micros> duration = runTask(player.setAudioSource(uri(wav)));
+    const Result<std::optional<Micros>> loaded = runTask(player.setAudioSource(uri(wav)));
+    ASSERT_TRUE(succeeded(loaded));
+    const std::optional<Micros> duration = loaded.value();
     ASSERT_TRUE(duration.has_value());
     EXPECT_NEAR(duration->count(), 3'000'000, 20'000);
     EXPECT_EQ(player.playerState(), (EngineTransportState{false, EngineTransportStage::ready}));
 
-    runTask(player.play());
+    ASSERT_TRUE(succeeded(runTask(player.play())));
     ASSERT_TRUE(eventually([&] { return player.position() > 300ms; }));
     EXPECT_TRUE(player.playerState().playing);
     EXPECT_EQ(mpv().client().property(QStringLiteral("pause")), QStringLiteral("no"));
@@ -72,11 +76,12 @@ TEST_F(MpvPlayerTest, LoadsAWavAndPlaysIt) {
 TEST_F(MpvPlayerTest, ClipPositionsAreRelativeToTheClipStart) {
     const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
     ClippingAudioSource clip{uri(flac), 300s, 400s, {}};
-    const std::optional<Micros> duration = runTask(player.setAudioSource(clip));
-    ASSERT_TRUE(duration.has_value());
-    EXPECT_EQ(*duration, 100s);  // clip end minus clip start
+    const Result<std::optional<Micros>> loaded = runTask(player.setAudioSource(clip));
+    ASSERT_TRUE(succeeded(loaded));
+    ASSERT_TRUE(loaded.value().has_value());
+    EXPECT_EQ(*loaded.value(), 100s);  // clip end minus clip start
 
-    runTask(player.seek(90s));
+    ASSERT_TRUE(succeeded(runTask(player.seek(90s))));
     ASSERT_TRUE(eventually([&] { return std::abs(mpvTimePos() - 390.0) < 0.05; })) << mpvTimePos();
     EXPECT_TRUE(eventually([&] { return std::chrono::abs(player.position() - 90s) < 50ms; }))
         << player.position().count();
@@ -84,7 +89,8 @@ TEST_F(MpvPlayerTest, ClipPositionsAreRelativeToTheClipStart) {
 
 TEST_F(MpvPlayerTest, InitialPositionOfAClipIsSoughtOnceTheLengthIsKnown) {
     const QString flac = generatedTone(QStringLiteral("long.flac"), 420.0);
-    runTask(player.setAudioSource(ClippingAudioSource{uri(flac), 300s, std::nullopt, {}}, 10s));
+    ASSERT_TRUE(succeeded(
+        runTask(player.setAudioSource(ClippingAudioSource{uri(flac), 300s, std::nullopt, {}}, 10s))));
     ASSERT_TRUE(eventually([&] { return std::abs(mpvTimePos() - 310.0) < 0.05; })) << mpvTimePos();
     EXPECT_EQ(player.duration(), 120s);  // no clip end: the file's length minus the start
 }
@@ -95,8 +101,9 @@ TEST_F(MpvPlayerTest, InsertingTwoAtOneKeepsTheirOrder) {
                   c = generatedTone(QStringLiteral("c.wav"), 2.0),
                   x = generatedTone(QStringLiteral("x.wav"), 2.0),
                   y = generatedTone(QStringLiteral("y.wav"), 2.0);
-    runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(a), uri(b), uri(c)}}));
-    runTask(player.insertEntries(1, {uri(x), uri(y)}));
+    ASSERT_TRUE(
+        succeeded(runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(a), uri(b), uri(c)}}))));
+    ASSERT_TRUE(succeeded(runTask(player.insertEntries(1, {uri(x), uri(y)}))));
     EXPECT_EQ(playlistUris(), (QStringList{a, x, y, b, c}));
     EXPECT_EQ(mpvPlaylist(), (QStringList{a, x, y, b, c}));
 }
@@ -105,11 +112,11 @@ TEST_F(MpvPlayerTest, MovesLandWhereTheQueueExpects) {
     QStringList files;
     for (const char* name : {"m0.wav", "m1.wav", "m2.wav", "m3.wav"})
         files << generatedTone(QString::fromLatin1(name), 2.0);
-    runTask(player.setAudioSource(
-        ConcatenatingAudioSource{{uri(files[0]), uri(files[1]), uri(files[2]), uri(files[3])}}));
-    runTask(player.moveEntry(0, 2));  // libmpv: from 0 to 3
+    ASSERT_TRUE(succeeded(runTask(player.setAudioSource(
+        ConcatenatingAudioSource{{uri(files[0]), uri(files[1]), uri(files[2]), uri(files[3])}}))));
+    ASSERT_TRUE(succeeded(runTask(player.moveEntry(0, 2))));  // libmpv: from 0 to 3
     EXPECT_EQ(mpvPlaylist(), (QStringList{files[1], files[2], files[0], files[3]}));
-    runTask(player.moveEntry(3, 1));  // libmpv: from 3 to 1
+    ASSERT_TRUE(succeeded(runTask(player.moveEntry(3, 1))));  // libmpv: from 3 to 1
     EXPECT_EQ(mpvPlaylist(), (QStringList{files[1], files[3], files[2], files[0]}));
     EXPECT_EQ(playlistUris(), mpvPlaylist());
 }
@@ -117,17 +124,17 @@ TEST_F(MpvPlayerTest, MovesLandWhereTheQueueExpects) {
 TEST_F(MpvPlayerTest, EndOfTheLastEntryCompletes) {
     const QString one = generatedTone(QStringLiteral("short1.wav"), 0.6),
                   two = generatedTone(QStringLiteral("short2.wav"), 0.6);
-    runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one), uri(two)}}));
-    runTask(player.play());
+    ASSERT_TRUE(succeeded(runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one), uri(two)}}))));
+    ASSERT_TRUE(succeeded(runTask(player.play())));
     ASSERT_TRUE(eventually([&] { return player.playerState().stage == EngineTransportStage::completed; }));
     EXPECT_EQ(player.currentIndex(), 1);
 }
 
 TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
     const QString one = generatedTone(QStringLiteral("loop.wav"), 1.5);
-    runTask(player.setLoopMode(LoopMode::all));
-    runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one)}}));
-    runTask(player.play());
+    ASSERT_TRUE(succeeded(runTask(player.setLoopMode(LoopMode::all))));
+    ASSERT_TRUE(succeeded(runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(one)}}))));
+    ASSERT_TRUE(succeeded(runTask(player.play())));
     // A second pass over the one entry: the position falls back by more than half a second.
     Micros highest{0};
     ASSERT_TRUE(eventually([&] {
@@ -140,16 +147,13 @@ TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
 
 TEST_F(MpvPlayerTest, AFileThatFailsToOpenEndsItsLoadWithTheFailure) {
     const QString missing = QDir::temp().filePath(QStringLiteral("torvelina-no-such-file.flac"));
-    std::exception_ptr reported;
-    const auto subscription =
-        player.errorStream().listen([&](const std::exception_ptr& error) { reported = error; });
-    try {
-        runTask(player.setAudioSource(uri(missing)));
-        FAIL() << "the load succeeded";
-    } catch (const PlaybackFailure& failure) {
-        EXPECT_EQ(std::string(failure.what()), ("Failed to open " + missing + ".").toStdString());
-    }
-    EXPECT_TRUE(reported);
+    std::optional<Error> reported;
+    const auto subscription = player.errorStream().listen([&](const Error& error) { reported = error; });
+    const Result<std::optional<Micros>> loaded = runTask(player.setAudioSource(uri(missing)));
+    ASSERT_FALSE(loaded.ok()) << "the load succeeded";
+    EXPECT_EQ(audioPlayerErrorKind(loaded.error()), AudioPlayerErrorKind::playbackFailure);
+    EXPECT_EQ(loaded.errorMessage(), ("Failed to open " + missing + ".").toStdString());
+    EXPECT_EQ(reported, loaded.error());
     EXPECT_EQ(player.playerState().stage, EngineTransportStage::idle);
 }
 
@@ -157,17 +161,18 @@ TEST_F(MpvPlayerTest, ANewerLoadSupersedesTheRunningOne) {
     const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
     auto first = player.setAudioSource(uri(wav));
     const auto second = runTask(player.setAudioSource(uri(wav)));
-    EXPECT_TRUE(second.has_value());
-    EXPECT_THROW(runTask(std::move(first)), SupersededLoadError);
+    ASSERT_TRUE(succeeded(second));
+    EXPECT_TRUE(second.value().has_value());
+    const auto overtaken = runTask(std::move(first));
+    ASSERT_FALSE(overtaken.ok());
+    EXPECT_TRUE(isSupersededLoad(overtaken.error()));
 }
 
 TEST_F(MpvPlayerTest, UnsupportedSourceKindsAreRefused) {
-    try {
-        runTask(player.setAudioSource(SilenceAudioSource{1s}));
-        FAIL();
-    } catch (const UnsupportedOperationError& error) {
-        EXPECT_STREQ(error.what(), "SilenceAudioSource is currently not supported");
-    }
+    const auto refused = runTask(player.setAudioSource(SilenceAudioSource{1s}));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(audioPlayerErrorKind(refused.error()), AudioPlayerErrorKind::unsupportedOperation);
+    EXPECT_EQ(refused.errorMessage(), "SilenceAudioSource is currently not supported");
 }
 
 }  // namespace torvelina::audio

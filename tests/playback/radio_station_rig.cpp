@@ -30,7 +30,7 @@ std::int64_t RadioStationRig::beginSourceLoad() {
     return ++generation_;
 }
 
-QCoro::Task<> RadioStationRig::stopMediaPlayer() { co_return; }
+QCoro::Task<Result<void>> RadioStationRig::stopMediaPlayer() { co_return Result<void>{}; }
 
 QCoro::Task<> RadioStationRig::leaveNativePath() {
     run_.reset();

@@ -25,7 +25,7 @@ public:
     // RadioNativePath.
     std::int64_t beginSourceLoad() override;
     bool isCurrentSourceLoad(std::int64_t generation) const override { return generation == generation_; }
-    QCoro::Task<> stopMediaPlayer() override;
+    QCoro::Task<Result<void>> stopMediaPlayer() override;
     void dropLoadedQueue() override {}
     void setLiveUrl(std::optional<QString> url) override { liveUrl_ = std::move(url); }
     QCoro::Task<> leaveNativePath() override;

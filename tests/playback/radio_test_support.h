@@ -39,9 +39,9 @@ public:
         return ++generation;
     }
     bool isCurrentSourceLoad(std::int64_t value) const override { return value == generation; }
-    QCoro::Task<> stopMediaPlayer() override {
+    QCoro::Task<torvelina::Result<void>> stopMediaPlayer() override {
         calls << QStringLiteral("stop media player");
-        co_return;
+        co_return torvelina::Result<void>{};
     }
     void dropLoadedQueue() override { calls << QStringLiteral("drop queue"); }
     void setLiveUrl(std::optional<QString> url) override { liveUrl = std::move(url); }

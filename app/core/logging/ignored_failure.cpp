@@ -13,4 +13,8 @@ void logIgnoredFailure(const QString& what, const QString& why) {
                  QString::fromStdString(describeException(std::current_exception())));
 }
 
+void logIgnoredFailure(const QString& what, const QString& why, const Error& error) {
+    Log::warning(what + QStringLiteral(" failed; ") + why, QString::fromStdString(error.message));
+}
+
 }  // namespace torvelina

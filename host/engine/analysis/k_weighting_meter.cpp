@@ -1,6 +1,6 @@
 #include "host/engine/analysis/k_weighting_meter.h"
 
-#include <emmintrin.h>
+#include "host/engine/dsp/double_pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,50 +128,44 @@ void KWeightingMeter::feedChunk(const std::int32_t* samples, std::size_t frames,
     }
 }
 
-// feedChunk<2> with the two channels in the two lanes of SSE2 registers: the same operations in
+// feedChunk<2> with the two channels in the two lanes of one register: the same operations in
 // the same order for each channel, so the sums and the peak are the same to the bit, for about
 // half the instructions. Stereo is what nearly every scan meters.
 void KWeightingMeter::feedStereoChunk(const std::int32_t* samples, std::size_t frames,
                                       int blockChannels) noexcept {
-    const auto both = [](double value) { return _mm_set1_pd(value); };
-    const __m128d scale = both(kSampleScale);
-    const __m128d sb0 = both(shelf_.b0), sb1 = both(shelf_.b1), sb2 = both(shelf_.b2);
-    const __m128d sa1 = both(shelf_.a1), sa2 = both(shelf_.a2);
-    const __m128d hb0 = both(highPass_.b0), hb1 = both(highPass_.b1), hb2 = both(highPass_.b2);
-    const __m128d ha1 = both(highPass_.a1), ha2 = both(highPass_.a2);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
-    const auto lanes = [this](std::size_t i) { return _mm_set_pd(states_[1][i], states_[0][i]); };
-    __m128d z0 = lanes(0), z1 = lanes(1), z2 = lanes(2), z3 = lanes(3);
+    using dsp::DoublePair;
+    using dsp::splat;
+    const DoublePair scale = splat(kSampleScale);
+    const DoublePair sb0 = splat(shelf_.b0), sb1 = splat(shelf_.b1), sb2 = splat(shelf_.b2);
+    const DoublePair sa1 = splat(shelf_.a1), sa2 = splat(shelf_.a2);
+    const DoublePair hb0 = splat(highPass_.b0), hb1 = splat(highPass_.b1), hb2 = splat(highPass_.b2);
+    const DoublePair ha1 = splat(highPass_.a1), ha2 = splat(highPass_.a2);
+    const auto lanes = [this](std::size_t i) { return DoublePair{states_[0][i], states_[1][i]}; };
+    DoublePair z0 = lanes(0), z1 = lanes(1), z2 = lanes(2), z3 = lanes(3);
     const auto slot = static_cast<std::size_t>(slot_);
-    __m128d sums = _mm_set_pd(stepSums_[1][slot], stepSums_[0][slot]);
-    __m128d peaks = _mm_setzero_pd();
+    DoublePair sums{stepSums_[0][slot], stepSums_[1][slot]};
+    DoublePair peaks{};
     const auto stride = static_cast<std::size_t>(blockChannels);
     for (std::size_t f = 0; f < frames; ++f) {
-        const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + f * stride));
-        const __m128d x = _mm_mul_pd(_mm_cvtepi32_pd(pair), scale);
-        peaks = _mm_max_pd(peaks, _mm_and_pd(x, magnitude));
-        const __m128d y1 = _mm_add_pd(_mm_mul_pd(sb0, x), z0);
-        z0 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(sb1, x), _mm_mul_pd(sa1, y1)), z1);
-        z1 = _mm_sub_pd(_mm_mul_pd(sb2, x), _mm_mul_pd(sa2, y1));
-        const __m128d y2 = _mm_add_pd(_mm_mul_pd(hb0, y1), z2);
-        z2 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(hb1, y1), _mm_mul_pd(ha1, y2)), z3);
-        z3 = _mm_sub_pd(_mm_mul_pd(hb2, y1), _mm_mul_pd(ha2, y2));
-        sums = _mm_add_pd(sums, _mm_mul_pd(y2, y2));
+        const DoublePair x = dsp::loadInt32Pair(samples + f * stride) * scale;
+        peaks = dsp::maxLanes(peaks, dsp::absLanes(x));
+        const DoublePair y1 = sb0 * x + z0;
+        z0 = sb1 * x - sa1 * y1 + z1;
+        z1 = sb2 * x - sa2 * y1;
+        const DoublePair y2 = hb0 * y1 + z2;
+        z2 = hb1 * y1 - ha1 * y2 + z3;
+        z3 = hb2 * y1 - ha2 * y2;
+        sums += y2 * y2;
     }
-    const auto store = [](__m128d value, double& left, double& right) {
-        _mm_storel_pd(&left, value);
-        _mm_storeh_pd(&right, value);
-    };
-    store(z0, states_[0][0], states_[1][0]);
-    store(z1, states_[0][1], states_[1][1]);
-    store(z2, states_[0][2], states_[1][2]);
-    store(z3, states_[0][3], states_[1][3]);
-    store(sums, stepSums_[0][slot], stepSums_[1][slot]);
-    double peakLeft = 0.0;
-    double peakRight = 0.0;
-    store(peaks, peakLeft, peakRight);
-    peak_ = std::max(peak_, peakLeft);
-    peak_ = std::max(peak_, peakRight);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const DoublePair z = i == 0 ? z0 : i == 1 ? z1 : i == 2 ? z2 : z3;
+        states_[0][i] = z[0];
+        states_[1][i] = z[1];
+    }
+    stepSums_[0][slot] = sums[0];
+    stepSums_[1][slot] = sums[1];
+    peak_ = std::max(peak_, peaks[0]);
+    peak_ = std::max(peak_, peaks[1]);
 }
 
 void KWeightingMeter::completeStep() noexcept {

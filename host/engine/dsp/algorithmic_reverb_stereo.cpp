@@ -181,93 +181,142 @@ namespace {
 
 inline DoublePair flushTinyLanes(DoublePair value) noexcept { return zeroBelowLanes(value, flushMagnitude); }
 
-template <class Line>
-inline void storeLanes(Line& line, DoublePair value) noexcept {
-    line.samples[0][line.position[0]] = static_cast<float>(value[0]);
-    line.samples[1][line.position[1]] = static_cast<float>(value[1]);
-}
+// One lane's delay line as the inner loops hold it: kept in registers over a chunk.
+struct LaneCursor {
+    float* samples;
+    std::size_t length;
+    std::size_t position;
 
-template <class Line>
-inline void advance(Line& line) noexcept {
-    for (std::size_t side = 0; side < 2; ++side) {
-        if (++line.position[side] == line.length[side]) {
-            line.position[side] = 0;
+    std::size_t framesBeforeWrap() const noexcept { return length - position; }
+    void advanceBy(std::size_t frames) noexcept {
+        position += frames;
+        if (position == length) {
+            position = 0;
         }
     }
-}
+};
 
-template <class Line>
-inline DoublePair runAllpass(Line& line, double gain, DoublePair x) noexcept {
-    const DoublePair stored{line.samples[0][line.position[0]], line.samples[1][line.position[1]]};
-    const DoublePair y = stored - gain * x;
-    storeLanes(line, flushTinyLanes(x + gain * y));
-    advance(line);
-    return y;
+// Frames from `done` on that both lanes write before either wraps (at least one).
+inline std::size_t runFrames(const LaneCursor& left, const LaneCursor& right, std::size_t done,
+                             std::size_t frames) noexcept {
+    return std::min({frames - done, left.framesBeforeWrap(), right.framesBeforeWrap()});
 }
 
 }  // namespace
 
-// Input diffusion, the modulated combs and the output diffusion of both channels; returns the late
-// signal of each.
-DoublePair AlgorithmicReverbStereo::processLate(DoublePair diffusionInput) noexcept {
-    DoublePair diffused = diffusionInput;
+// Each all-pass, comb and tap line keeps its own state and sees its samples in order whichever
+// way the loops are nested, so running the stages one after another over a chunk (each stage's
+// state held in registers) gives the same samples as running every stage frame by frame.
+void AlgorithmicReverbStereo::runAllpasses(std::array<LinePair, allpassCount>& lines, bool input,
+                                           DoublePair* values, std::size_t frames) noexcept {
     for (std::size_t i = 0; i < allpassCount; ++i) {
-        const double gain = i < 2 ? parameters_.diffusion1 : parameters_.diffusion2;
-        diffused = runAllpass(inputAllpasses_[i], gain, diffused);
+        const double gain =
+            input ? (i < 2 ? parameters_.diffusion1 : parameters_.diffusion2) : outputAllpassGain;
+        LinePair& line = lines[i];
+        LaneCursor left{line.samples[0].data(), line.length[0], line.position[0]};
+        LaneCursor right{line.samples[1].data(), line.length[1], line.position[1]};
+        // Runs between wraps, so the positions advance by index.
+        for (std::size_t done = 0; done < frames;) {
+            const std::size_t run = runFrames(left, right, done, frames);
+            float* leftAt = left.samples + left.position;
+            float* rightAt = right.samples + right.position;
+            DoublePair* value = values + done;
+            for (std::size_t f = 0; f < run; ++f) {
+                const DoublePair x = value[f];
+                const DoublePair stored{leftAt[f], rightAt[f]};
+                const DoublePair y = stored - gain * x;
+                const DoublePair kept = flushTinyLanes(x + gain * y);
+                leftAt[f] = static_cast<float>(kept[0]);
+                rightAt[f] = static_cast<float>(kept[1]);
+                value[f] = y;
+            }
+            left.advanceBy(run);
+            right.advanceBy(run);
+            done += run;
+        }
+        line.position = {left.position, right.position};
     }
+}
 
+// The modulated, two-band-damped combs fed by the diffused input; adds each comb's read to `sums`.
+void AlgorithmicReverbStereo::runCombs(const DoublePair* diffused, DoublePair* sums,
+                                       std::size_t frames) noexcept {
     const double a = dampingCoefficient_;
-    DoublePair combSum{};
+    const double depth = modulationDepthSamples_;
     for (std::size_t j = 0; j < combCount; ++j) {
         CombPair& comb = combs_[j];
-        const DoublePair c = comb.phasorCos * comb.rotationCos - comb.phasorSin * comb.rotationSin;
-        const DoublePair s = comb.phasorSin * comb.rotationCos + comb.phasorCos * comb.rotationSin;
-        comb.phasorCos = c;
-        comb.phasorSin = s;
-
+        const DoublePair rotationCos = comb.rotationCos;
+        const DoublePair rotationSin = comb.rotationSin;
+        const DoublePair baseDelay = comb.baseDelay;
+        const DoublePair lengthSamples = comb.lengthSamples;
+        const double highGain = highGains_[j];
+        const double lowGain = lowGains_[j];
+        DoublePair phasorCos = comb.phasorCos;
+        DoublePair phasorSin = comb.phasorSin;
+        DoublePair lowpass = comb.lowpassState;
         LinePair& line = comb.line;
-        const DoublePair written{static_cast<double>(line.position[0]),
-                                 static_cast<double>(line.position[1])};
-        DoublePair readPosition = written - (comb.baseDelay + modulationDepthSamples_ * s);
-        // The spare samples of each line exceed the modulation depth, so one wrap always suffices.
-        readPosition = readPosition < DoublePair{} ? readPosition + comb.lengthSamples : readPosition;
-        // Read positions are below 2^31: both lanes truncate to 32-bit integers in one conversion.
-        using IndexPair = std::int32_t __attribute__((vector_size(8)));
-        const IndexPair whole = __builtin_convertvector(readPosition, IndexPair);
-        const DoublePair fraction = readPosition - __builtin_convertvector(whole, DoublePair);
-        DoublePair current;
-        DoublePair following;
-        for (std::size_t side = 0; side < 2; ++side) {
-            const float* samples = line.samples[side].data();
-            const std::size_t length = line.length[side];
-            auto index = static_cast<std::size_t>(whole[side]);
-            if (index >= length) {
-                index -= length;
-            }
-            current[side] = samples[index];
-            following[side] = samples[index + 1];  // the guard sample when index is the last
-        }
-        const DoublePair read = current + (following - current) * fraction;
+        LaneCursor left{line.samples[0].data(), line.length[0], line.position[0]};
+        LaneCursor right{line.samples[1].data(), line.length[1], line.position[1]};
+        for (std::size_t done = 0; done < frames;) {
+            const std::size_t run = runFrames(left, right, done, frames);
+            // Write positions as doubles, advanced by exact whole steps within the run.
+            DoublePair written{static_cast<double>(left.position), static_cast<double>(right.position)};
+            float* leftAt = left.samples + left.position;
+            float* rightAt = right.samples + right.position;
+            for (std::size_t f = 0; f < run; ++f) {
+                const DoublePair c = phasorCos * rotationCos - phasorSin * rotationSin;
+                const DoublePair s = phasorSin * rotationCos + phasorCos * rotationSin;
+                phasorCos = c;
+                phasorSin = s;
 
-        comb.lowpassState = zeroBelowLanes((1.0 - a) * read + a * comb.lowpassState, flushMagnitude);
-        const DoublePair low = comb.lowpassState;
-        const DoublePair feedback =
-            flushTinyLanes((read - low) * highGains_[j] + low * lowGains_[j] + diffused);
-        storeLanes(line, feedback);
-        for (std::size_t side = 0; side < 2; ++side) {
-            if (line.position[side] == 0) {
-                line.samples[side][line.length[side]] = static_cast<float>(feedback[side]);
-            }
-        }
-        advance(line);
-        combSum += read;
-    }
+                DoublePair readPosition = written - (baseDelay + depth * s);
+                // The spare samples of each line exceed the modulation depth, so one wrap always
+                // suffices.
+                readPosition = readPosition < DoublePair{} ? readPosition + lengthSamples : readPosition;
+                // Read positions are below 2^31: both lanes truncate to 32-bit integers in one
+                // conversion.
+                using IndexPair = std::int32_t __attribute__((vector_size(8)));
+                const IndexPair whole = __builtin_convertvector(readPosition, IndexPair);
+                const DoublePair fraction = readPosition - __builtin_convertvector(whole, DoublePair);
+                auto leftIndex = static_cast<std::size_t>(whole[0]);
+                if (leftIndex >= left.length) {
+                    leftIndex -= left.length;
+                }
+                auto rightIndex = static_cast<std::size_t>(whole[1]);
+                if (rightIndex >= right.length) {
+                    rightIndex -= right.length;
+                }
+                // The guard sample past the end is read when the index is the last.
+                const DoublePair current{left.samples[leftIndex], right.samples[rightIndex]};
+                const DoublePair following{left.samples[leftIndex + 1], right.samples[rightIndex + 1]};
+                const DoublePair read = current + (following - current) * fraction;
 
-    DoublePair late = lateOutputScale * combSum;
-    for (LinePair& line : outputAllpasses_) {
-        late = runAllpass(line, outputAllpassGain, late);
+                lowpass = zeroBelowLanes((1.0 - a) * read + a * lowpass, flushMagnitude);
+                const DoublePair feedback =
+                    flushTinyLanes((read - lowpass) * highGain + lowpass * lowGain + diffused[done + f]);
+                const float leftFeedback = static_cast<float>(feedback[0]);
+                const float rightFeedback = static_cast<float>(feedback[1]);
+                leftAt[f] = leftFeedback;
+                rightAt[f] = rightFeedback;
+                // The guard sample mirrors the first.
+                if (&leftAt[f] == left.samples) {
+                    left.samples[left.length] = leftFeedback;
+                }
+                if (&rightAt[f] == right.samples) {
+                    right.samples[right.length] = rightFeedback;
+                }
+                written += 1.0;
+                sums[done + f] += read;
+            }
+            left.advanceBy(run);
+            right.advanceBy(run);
+            done += run;
+        }
+        comb.phasorCos = phasorCos;
+        comb.phasorSin = phasorSin;
+        comb.lowpassState = lowpass;
+        line.position = {left.position, right.position};
     }
-    return late;
 }
 
 void AlgorithmicReverbStereo::renormalisePhasors() noexcept {
@@ -286,18 +335,35 @@ void AlgorithmicReverbStereo::process(float* block, std::size_t frames) noexcept
     if (block == nullptr || frames == 0 || !enabled_ || wetGain_ <= 1e-6f) {
         return;
     }
+    // Chunks end where the phasors are renormalised, so every comb sees them renormalised after
+    // the same frame as it would frame by frame.
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t untilRenormalisation = renormalisationPeriodFrames_ - framesSinceRenormalisation_;
+        const std::size_t chunk = std::min({frames - done, chunkFrames, untilRenormalisation});
+        processChunk(block + 2 * done, chunk);
+        done += chunk;
+        framesSinceRenormalisation_ += chunk;
+        if (framesSinceRenormalisation_ >= renormalisationPeriodFrames_) {
+            framesSinceRenormalisation_ = 0;
+            renormalisePhasors();
+        }
+    }
+}
+
+void AlgorithmicReverbStereo::processChunk(float* block, std::size_t frames) noexcept {
     const double crossFeed = parameters_.crossFeed;
     const std::size_t preDelayLength = preDelaySamples_ + 8;
     float* preDelay = preDelay_.data();
-    const float w1 = wetGain_ * (widthGain_ / 2.0f + 0.5f);
-    const float w2 = wetGain_ * (1.0f - widthGain_) / 2.0f;
     const auto preDelayed = [preDelay](std::size_t index) {
         return DoublePair{preDelay[2 * index], preDelay[2 * index + 1]};
     };
+    DoublePair* diffused = diffused_.data();
+    DoublePair* early = early_.data();
+    DoublePair* late = late_.data();
 
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-        const DoublePair dry{finiteOrZero(sample[0]), finiteOrZero(sample[1])};
+        const DoublePair dry = loadFiniteOrZeroPair(sample);
 
         // Pre-delay with cross-fed input; the taps are read behind the sample just written.
         const std::size_t written = preDelayPosition_;
@@ -307,21 +373,29 @@ void AlgorithmicReverbStereo::process(float* block, std::size_t frames) noexcept
         const auto behind = [&](std::size_t samples) {
             return written >= samples ? written - samples : written + preDelayLength - samples;
         };
-        const DoublePair main = preDelayed(behind(preDelaySamples_));
+        diffused[frame] = preDelayed(behind(preDelaySamples_));
         DoublePair reflected{};
         for (std::size_t k = 0; k < tapCount; ++k) {
             reflected += tapGains_[k] * preDelayed(behind(tapDelays_[k] - 1));
         }
         preDelayPosition_ = written + 1 == preDelayLength ? 0 : written + 1;
-        const DoublePair early = reflected + earlyCrossBlend * swapLanes(reflected);
+        early[frame] = reflected + earlyCrossBlend * swapLanes(reflected);
+        late[frame] = DoublePair{};
+    }
 
-        const DoublePair late = processLate(main);
-        if (++framesSinceRenormalisation_ >= renormalisationPeriodFrames_) {
-            framesSinceRenormalisation_ = 0;
-            renormalisePhasors();
-        }
+    runAllpasses(inputAllpasses_, true, diffused, frames);
+    runCombs(diffused, late, frames);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        late[frame] = lateOutputScale * late[frame];
+    }
+    runAllpasses(outputAllpasses_, false, late, frames);
 
-        const DoublePair wet = late + early;
+    const float w1 = wetGain_ * (widthGain_ / 2.0f + 0.5f);
+    const float w2 = wetGain_ * (1.0f - widthGain_) / 2.0f;
+    sample = block;
+    for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
+        const DoublePair dry = loadFiniteOrZeroPair(sample);
+        const DoublePair wet = late[frame] + early[frame];
         const DoublePair soft = wet / (1.0 + absLanes(wet));
         const DoublePair out =
             dry + soft * static_cast<double>(w1) + swapLanes(soft) * static_cast<double>(w2);

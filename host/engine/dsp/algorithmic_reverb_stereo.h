@@ -67,7 +67,13 @@ private:
 
     AlgorithmicReverbStereo(const ReverbSettings& settings, double sampleRateHz);
 
-    DoublePair processLate(DoublePair diffusionInput) noexcept;
+    // Frames the stages run over one after another, each with its state in registers.
+    static constexpr std::size_t chunkFrames = 256;
+
+    void processChunk(float* block, std::size_t frames) noexcept;
+    void runAllpasses(std::array<LinePair, allpassCount>& lines, bool input, DoublePair* values,
+                      std::size_t frames) noexcept;
+    void runCombs(const DoublePair* diffused, DoublePair* sums, std::size_t frames) noexcept;
     void renormalisePhasors() noexcept;
 
     bool enabled_;
@@ -90,6 +96,11 @@ private:
     std::array<LinePair, allpassCount> inputAllpasses_;
     std::array<CombPair, combCount> combs_;
     std::array<LinePair, allpassCount> outputAllpasses_;
+
+    // One chunk's pre-delayed then diffused input, early reflections and late signal.
+    std::array<DoublePair, chunkFrames> diffused_{};
+    std::array<DoublePair, chunkFrames> early_{};
+    std::array<DoublePair, chunkFrames> late_{};
 };
 
 }  // namespace torvelina::dsp

@@ -1,12 +1,14 @@
 #include "host/engine/dsp/dynamic_eq_band.h"
 
 #include "host/engine/dsp/decibels.h"
+#include "host/engine/dsp/double_pair.h"
 #include "host/engine/dsp/dsp_math.h"
 #include "host/engine/dsp/knee_gain.h"
 #include "host/engine/dsp/stereo_biquad.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -85,6 +87,14 @@ DynamicEqBand::DynamicEqBand(const DynamicEqBandSettings& settings, double sampl
     offsetRatio_ = std::pow(10.0, settings_.adaptiveOffsetDb / 10.0);
     fixedThresholdPower_ = std::pow(10.0, settings_.fixedThresholdDb / 10.0);
     kneeStartRatio_ = settings_.kneeDb > 0.0 ? std::pow(10.0, -settings_.kneeDb / 2.0 / 10.0) : 1.0;
+    // Past the knee the gain falls by (1 - 1/ratio) dB per dB and is held at the deepest cut; a
+    // millionth of a dB beyond that point the clamp holds for certain. Infinite (never reached)
+    // for a ratio of 1, where the band asks for nothing anyway.
+    const double fallPerDb = 1.0 - 1.0 / settings_.ratio;
+    const double fullCutOverDb =
+        std::max(std::max(settings_.kneeDb, 0.0) / 2.0, settings_.maximumCutDb / fallPerDb) + 1e-6;
+    fullCutRatio_ =
+        fallPerDb > 0.0 ? std::pow(10.0, fullCutOverDb / 10.0) : std::numeric_limits<double>::infinity();
     reset();
 }
 
@@ -102,7 +112,9 @@ void DynamicEqBand::reset() noexcept {
     learnedSamples_ = 0;
 }
 
-bool DynamicEqBand::isLearning() const noexcept {
+// The per-frame steps are inlined into the frame loop; the logarithms they rarely need stay out
+// of line, so the loop keeps its values in registers on the common path.
+[[gnu::always_inline]] inline bool DynamicEqBand::isLearning() const noexcept {
     return settings_.thresholdMode == DynamicEqThresholdMode::adaptive && learnedSamples_ < learningSamples_;
 }
 
@@ -113,14 +125,18 @@ DynamicEqBandTelemetry DynamicEqBand::telemetry() const noexcept {
 
 // Whether levelDb(envelope_) <= levelDb(baseline_) + half the adaptive offset: told from the
 // powers, and only where they lie too close to tell, from the exact levels.
-bool DynamicEqBand::detectorWithinTracking() noexcept {
+[[gnu::always_inline]] inline bool DynamicEqBand::detectorWithinTracking() noexcept {
     const Comparison comparison =
         compareLevels(levelPower(envelope_), levelPower(baseline_) * trackingRatio_);
     if (comparison != Comparison::tooClose) return comparison == Comparison::below;
+    return withinTrackingByLevels();
+}
+
+[[gnu::noinline]] bool DynamicEqBand::withinTrackingByLevels() noexcept {
     return levelDb(envelope_) <= baselineLevelDb() + settings_.adaptiveOffsetDb / 2.0;
 }
 
-void DynamicEqBand::updateBaseline() noexcept {
+[[gnu::always_inline]] inline void DynamicEqBand::updateBaseline() noexcept {
     if (settings_.thresholdMode == DynamicEqThresholdMode::fixed) return;
     if (learnedSamples_ < learningSamples_) {
         // Learning: the baseline is the running mean of the envelope.
@@ -156,15 +172,23 @@ double DynamicEqBand::baselineLevelDb() noexcept {
     return baselineDb_;
 }
 
-double DynamicEqBand::requestedGainFor() noexcept {
+[[gnu::always_inline]] inline double DynamicEqBand::requestedGainFor() noexcept {
     if (isLearning() || envelope_ <= silentEnvelope || settings_.ratio == 1.0) {
         return 0.0;
     }
-    // Under the knee the gain is exactly 0, which the powers tell nearly always.
+    // Under the knee the gain is exactly 0, and far enough above the threshold it is the deepest
+    // cut: the powers tell both nearly always.
     const double threshold = settings_.thresholdMode == DynamicEqThresholdMode::fixed
                                  ? fixedThresholdPower_
                                  : std::clamp(levelPower(baseline_) * offsetRatio_, powerFloor, 1.0);
-    if (compareLevels(levelPower(envelope_), threshold * kneeStartRatio_) == Comparison::below) return 0.0;
+    const double envelope = levelPower(envelope_);
+    if (compareLevels(envelope, threshold * kneeStartRatio_) == Comparison::below) return 0.0;
+    if (compareLevels(envelope, threshold * fullCutRatio_) == Comparison::above)
+        return -settings_.maximumCutDb;
+    return cutGainDb();
+}
+
+[[gnu::noinline]] double DynamicEqBand::cutGainDb() noexcept {
     const double gainDb =
         kneeGainDb(levelDb(envelope_) - thresholdNowDb(), settings_.ratio, settings_.kneeDb);
     return std::clamp(gainDb, -settings_.maximumCutDb, 0.0);
@@ -193,7 +217,7 @@ void DynamicEqBand::process(float* block, std::size_t frames) noexcept {
     StereoBiquadState bellState(bellLeft_, bellRight_);
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
-        const StereoDouble input{finiteOrZero(sample[0]), finiteOrZero(sample[1])};
+        const StereoDouble input = loadFiniteOrZeroPair(sample);
 
         const StereoDouble detected = runStereoBiquad(detector, detectorState, input);
         const double power = (detected[0] * detected[0] + detected[1] * detected[1]) / 2.0;

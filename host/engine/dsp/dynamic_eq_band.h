@@ -38,7 +38,9 @@ private:
     // Per frame: the adaptive baseline, then the gain.
     void updateBaseline() noexcept;
     bool detectorWithinTracking() noexcept;
+    bool withinTrackingByLevels() noexcept;
     double requestedGainFor() noexcept;
+    double cutGainDb() noexcept;
     double thresholdNowDb() noexcept;
     double baselineLevelDb() noexcept;
     void redesignBell() noexcept;
@@ -67,6 +69,8 @@ private:
     double offsetRatio_ = 1.0;
     double fixedThresholdPower_ = 1.0;
     double kneeStartRatio_ = 1.0;
+    // Envelope over threshold power beyond which the request is the deepest cut.
+    double fullCutRatio_ = 1.0;
 
     double envelope_ = 1e-12;
     double baseline_ = 1e-12;

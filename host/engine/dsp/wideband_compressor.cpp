@@ -5,6 +5,7 @@
 #include "host/engine/dsp/knee_gain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,10 @@ Result<WidebandCompressor> WidebandCompressor::create(const WidebandCompressorSe
 WidebandCompressor::WidebandCompressor(const WidebandCompressorSettings& settings, double sampleRateHz)
     : settings_(settings),
       attackCoefficient_(smoothingCoefficient(settings.attackMs, sampleRateHz)),
-      releaseCoefficient_(smoothingCoefficient(settings.releaseMs, sampleRateHz)) {}
+      releaseCoefficient_(smoothingCoefficient(settings.releaseMs, sampleRateHz)),
+      // The gain computer asks for nothing up to the knee's lower edge.
+      kneeStartPower_(
+          std::pow(10.0, (settings.thresholdDbfs - std::max(settings.kneeDb, 0.0) / 2.0) / 10.0)) {}
 
 bool WidebandCompressor::isActive() const noexcept {
     return settings_.enabled && settings_.maximumReductionDb > 0.0 && settings_.ratio > 1.0;
@@ -56,6 +60,8 @@ bool WidebandCompressor::isActive() const noexcept {
 void WidebandCompressor::reset() noexcept {
     envelope_ = powerFloor;
     levels_ = WidebandCompressorTelemetry{};
+    gainOfDb_ = 0.0;
+    gain_ = 1.0f;
 }
 
 WidebandCompressorTelemetry WidebandCompressor::telemetry() const noexcept {
@@ -70,8 +76,13 @@ void WidebandCompressor::process(float* block, std::size_t frames) noexcept {
     const double ratio = settings_.ratio;
     const double kneeDb = settings_.kneeDb;
     const double maximumReductionDb = settings_.maximumReductionDb;
+    // A power below this share of the knee's edge lies below it for certain, far beyond the
+    // rounding of the level in dB: no logarithm is needed to know the request is 0.
+    const double quietPower = kneeStartPower_ * (1.0 - 1e-9);
     double envelope = envelope_;
     WidebandCompressorTelemetry levels = levels_;
+    double gainOfDb = gainOfDb_;
+    float gain = gain_;
     float* sample = block;
     for (std::size_t frame = 0; frame < frames; ++frame, sample += 2) {
         // A non-finite sample is passed on unchanged but read as 0 by the detector, so it cannot
@@ -82,20 +93,31 @@ void WidebandCompressor::process(float* block, std::size_t frames) noexcept {
 
         const double k = envelope < power ? attackCoefficient_ : releaseCoefficient_;
         envelope = std::max((envelope - power) * k + power, powerFloor);
-        levels.detectorLevelDb = std::max(powerToDb(envelope), -120.0);
 
-        levels.requestedGainDb = std::clamp(kneeGainDb(levels.detectorLevelDb - thresholdDbfs, ratio, kneeDb),
-                                            -maximumReductionDb, 0.0);
+        levels.requestedGainDb = 0.0;
+        if (envelope >= quietPower) {
+            const double levelDb = std::max(powerToDb(envelope), -120.0);
+            levels.requestedGainDb =
+                std::clamp(kneeGainDb(levelDb - thresholdDbfs, ratio, kneeDb), -maximumReductionDb, 0.0);
+        }
         const double g =
             levels.appliedGainDb > levels.requestedGainDb ? attackCoefficient_ : releaseCoefficient_;
         levels.appliedGainDb =
             std::clamp((levels.appliedGainDb - levels.requestedGainDb) * g + levels.requestedGainDb,
                        -maximumReductionDb, 0.0);
 
-        const float gain = static_cast<float>(dbToLinear(levels.appliedGainDb));
+        // The gain holds still at 0 dB and at the deepest reduction: convert only when it moved.
+        if (levels.appliedGainDb != gainOfDb) {
+            gainOfDb = levels.appliedGainDb;
+            gain = static_cast<float>(dbToLinear(gainOfDb));
+        }
         sample[0] *= gain;
         sample[1] *= gain;
     }
+    // The detector level is only read between blocks.
+    levels.detectorLevelDb = std::max(powerToDb(envelope), -120.0);
+    gainOfDb_ = gainOfDb;
+    gain_ = gain;
     envelope_ = envelope;
     levels_ = levels;
     // The applied gain creeps toward 0 dB in silence; far below audibility it is 0.

@@ -45,8 +45,12 @@ private:
     WidebandCompressorSettings settings_;
     double attackCoefficient_;
     double releaseCoefficient_;
+    double kneeStartPower_;
     double envelope_ = 1e-12;
     WidebandCompressorTelemetry levels_;
+    // The applied gain in dB the linear gain was last converted from.
+    double gainOfDb_ = 0.0;
+    float gain_ = 1.0f;
 };
 
 }  // namespace torvelina::dsp

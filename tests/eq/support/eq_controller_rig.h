@@ -138,9 +138,12 @@ public:
     };
     using ScriptedCalls::ScriptedCalls;
 
-    QCoro::Task<> setAudioFilter(QString filter, double gainDb) override {
+    QCoro::Task<torvelina::Result<void>> setAudioFilter(QString filter, double gainDb) override {
         calls.push_back({filter, gainDb});
-        co_await step("setAudioFilter");
+        auto stepping = failureOf("setAudioFilter");
+        if (const std::optional<std::string> failure = co_await std::move(stepping))
+            co_return torvelina::Result<void>::failure(*failure);
+        co_return torvelina::Result<void>{};
     }
     std::vector<Call> calls;
 };

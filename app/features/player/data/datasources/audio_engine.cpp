@@ -1,5 +1,7 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
+#include "app/features/player/data/datasources/media_player_failure.h"
+
 #include "app/audio_player/superseded_load_error.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
@@ -70,26 +72,6 @@ Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
         });
 }
 
-bool isSupersededLoad(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const audio::SupersededLoadError&) {
-        return true;
-    } catch (...) {
-        return false;  // any other failure is one to report
-    }
-}
-
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("Unknown playback error");
-    }
-}
-
 }  // namespace
 
 EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState& state) {
@@ -150,8 +132,8 @@ AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineB
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
     initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.
-    errorSubscription_ = player_->errorStream().listen([this](const std::exception_ptr& error) {
-        if (!isSupersededLoad(error)) playbackErrors_.add(errorText(error));
+    errorSubscription_ = player_->errorStream().listen([this](const Error& error) {
+        if (!audio::isSupersededLoad(error)) playbackErrors_.add(QString::fromStdString(error.message));
     });
 }
 
@@ -289,7 +271,7 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     const std::int64_t generation = beginSourceLoad();
     co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused);
     ensureCurrentSourceLoad(generation);
-    co_await player_->stop();
+    raiseIfFailed(co_await player_->stop());
     ensureCurrentSourceLoad(generation);
     if (items.isEmpty()) {
         loadedItems_.reset();
@@ -297,7 +279,8 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     }
     const int start = std::clamp(initialIndex, 0, static_cast<int>(items.size()) - 1);
     if (isSameQueue(items)) {
-        co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size())));
+        raiseIfFailed(
+            co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size()))));
         ensureCurrentSourceLoad(generation);
         co_await native_->restoreRequest(generation);
         ensureCurrentSourceLoad(generation);
@@ -308,14 +291,12 @@ QCoro::Task<> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> ite
     audio::ConcatenatingAudioSource source;
     for (int i = window.start; i < window.end; ++i) source.children.push_back(buildAudioSource(items[i]));
     loadedItems_ = items;
-    try {
+    const Result<std::optional<Micros>> loaded =
         co_await player_->setAudioSource(std::move(source), initialPosition, start);
-    } catch (const audio::SupersededLoadError&) {
-        throw;
-    } catch (...) {
+    if (!loaded.ok() && audio::isSupersededLoad(loaded.error())) raiseMediaPlayerError(loaded.error());
+    if (!loaded.ok())
         logIgnoredFailure(QStringLiteral("Audio engine: loading the queue"),
-                          QStringLiteral("the media player reports it on its error stream"));
-    }
+                          QStringLiteral("the media player reports it on its error stream"), loaded.error());
     ensureCurrentSourceLoad(generation);
     co_await native_->restoreRequest(generation);
     ensureCurrentSourceLoad(generation);
@@ -325,7 +306,7 @@ QCoro::Task<> AudioEngine::addPlaylistItem(PlaylistAudioItem item) {
     if (!loadedItems_) co_return;
     const int at = player_->queueLength();
     std::vector<audio::QueueAudioSource> children{buildAudioSource(item)};
-    co_await player_->insertEntries(at, std::move(children));
+    raiseIfFailed(co_await player_->insertEntries(at, std::move(children)));
     loadedItems_->append(std::move(item));
 }
 
@@ -333,7 +314,7 @@ QCoro::Task<> AudioEngine::insertPlaylistItem(int index, PlaylistAudioItem item)
     if (!loadedItems_) co_return;
     const int at = std::clamp(index, 0, player_->queueLength());
     std::vector<audio::QueueAudioSource> children{buildAudioSource(item)};
-    co_await player_->insertEntries(at, std::move(children));
+    raiseIfFailed(co_await player_->insertEntries(at, std::move(children)));
     loadedItems_->insert(std::min<qsizetype>(at, loadedItems_->size()), std::move(item));
 }
 
@@ -344,7 +325,7 @@ QCoro::Task<> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder)
     if (!isCompletePermutation(originalIndicesInNewOrder))
         throw std::invalid_argument("originalIndicesInNewOrder: Expected a complete playlist permutation");
     for (const QueueMove& move : queueMovesFor(originalIndicesInNewOrder))
-        co_await player_->moveEntry(move.from, move.to);
+        raiseIfFailed(co_await player_->moveEntry(move.from, move.to));
     if (loadedItems_->size() == n) {
         QList<PlaylistAudioItem> reordered;
         for (int original : originalIndicesInNewOrder) reordered.append((*loadedItems_)[original]);
@@ -358,9 +339,9 @@ QCoro::Task<> AudioEngine::stepInQueue(QueueStep step) {
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     if (step == QueueStep::next)
-        co_await player_->seekToNext();
+        raiseIfFailed(co_await player_->seekToNext());
     else
-        co_await player_->seekToPrevious();
+        raiseIfFailed(co_await player_->seekToPrevious());
     if (remembered) co_await native_->restoreAfterStep(*remembered);
 }
 
@@ -374,23 +355,23 @@ QCoro::Task<> AudioEngine::seekToIndex(int index) {
     const bool wasActive = isWindowsDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
-    co_await player_->seek(Micros{0}, engineIndex);
+    raiseIfFailed(co_await player_->seek(Micros{0}, engineIndex));
     if (remembered) co_await native_->enterWith(*remembered);
 }
 
 QCoro::Task<> AudioEngine::setLoopMode(PlayerLoopMode mode) {
-    co_await player_->setLoopMode(mode == PlayerLoopMode::one   ? audio::LoopMode::one
-                                  : mode == PlayerLoopMode::all ? audio::LoopMode::all
-                                                                : audio::LoopMode::off);
+    raiseIfFailed(co_await player_->setLoopMode(mode == PlayerLoopMode::one   ? audio::LoopMode::one
+                                                : mode == PlayerLoopMode::all ? audio::LoopMode::all
+                                                                              : audio::LoopMode::off));
 }
 
-QCoro::Task<> AudioEngine::setShuffleMode() { co_await player_->setShuffleModeEnabled(false); }
+QCoro::Task<> AudioEngine::setShuffleMode() { raiseIfFailed(co_await player_->setShuffleModeEnabled(false)); }
 
 // ---- Transport ----
 
 QCoro::Task<> AudioEngine::play() {
     if (isWindowsDynamicEqActive()) {
-        co_await player_->pause();
+        raiseIfFailed(co_await player_->pause());
         co_await native_->transport(NativeTransportRequest::play);
         co_return;
     }
@@ -400,21 +381,19 @@ QCoro::Task<> AudioEngine::play() {
 // Pauses or stops both paths; the first failure is passed on once both were asked.
 QCoro::Task<> AudioEngine::halt(NativeTransportRequest request) {
     sourceGeneration_.invalidate();
-    std::exception_ptr first;
-    try {
-        if (request == NativeTransportRequest::stop)
-            co_await player_->stop();
-        else
-            co_await player_->pause();
-    } catch (...) {
-        first = std::current_exception();
-    }
+    // (No co_await inside a conditional expression: g++ 12 destroys its result twice.)
+    auto halting = request == NativeTransportRequest::stop ? player_->stop() : player_->pause();
+    const Result<void> halted = co_await std::move(halting);
+    // The native path's transport still ends a failure by throwing; it is held until the media
+    // player's outcome has had its turn.
+    std::exception_ptr nativeFailure;
     try {
         co_await native_->transport(request);
     } catch (...) {
-        if (!first) first = std::current_exception();
+        nativeFailure = std::current_exception();
     }
-    if (first) std::rethrow_exception(first);
+    raiseIfFailed(halted);
+    if (nativeFailure) std::rethrow_exception(nativeFailure);
 }
 
 QCoro::Task<> AudioEngine::pause() { co_await halt(NativeTransportRequest::pause); }
@@ -427,18 +406,18 @@ QCoro::Task<> AudioEngine::seek(std::chrono::microseconds position) {
         co_await native_->seek(position);
         co_return;
     }
-    co_await player_->seek(position);
+    raiseIfFailed(co_await player_->seek(position));
 }
 
 QCoro::Task<> AudioEngine::setVolume(double volume) {
     transport_.volume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
     if (isWindowsDynamicEqActive()) co_await native_->setVolume(transport_.volume);
-    co_await player_->setVolume(transport_.volume);
+    raiseIfFailed(co_await player_->setVolume(transport_.volume));
 }
 
 QCoro::Task<> AudioEngine::setSpeed(double speed) {
     const double clamped = std::clamp(std::isfinite(speed) ? speed : 1.0, 0.25, 3.0);
-    co_await player_->setSpeed(clamped);
+    raiseIfFailed(co_await player_->setSpeed(clamped));
     transport_.speed = clamped;
     if (isWindowsDynamicEqActive()) {
         if (!transport_.allowNativePath())
@@ -465,7 +444,7 @@ QCoro::Task<> AudioEngine::dispose() {
     sourceGeneration_.invalidate();
     errorSubscription_.cancel();
     co_await native_->dispose();
-    co_await player_->dispose();
+    raiseIfFailed(co_await player_->dispose());
 }
 
 // ---- Native path control ----

@@ -46,7 +46,7 @@ public:
     bool isCurrentSourceLoad(std::int64_t generation) const override {
         return engine_.sourceGeneration_.isCurrent(generation);
     }
-    QCoro::Task<> stopMediaPlayer() override { return engine_.player_->stop(); }
+    QCoro::Task<Result<void>> stopMediaPlayer() override { return engine_.player_->stop(); }
     void dropLoadedQueue() override { engine_.loadedItems_.reset(); }
     void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
     QCoro::Task<> leaveNativePath() override {

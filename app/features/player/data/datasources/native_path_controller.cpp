@@ -3,6 +3,7 @@
 
 #include "app/audio_player/superseded_load_error.h"
 #include "app/core/logging/ignored_failure.h"
+#include "app/features/player/data/datasources/media_player_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 #include "app/features/windows/audio/native_audio_errors.h"
@@ -147,7 +148,7 @@ QCoro::Task<> NativePathController::enterUnlocked(NativeDspInputs inputs, bool d
     const Micros notedPosition = file ? player.position() : Micros{0};
     const bool bitPerfect = bitPerfectWanted_;
     if (bitPerfect && wasPlaying) {
-        co_await player.pause();
+        raiseIfFailed(co_await player.pause());
         ensureCurrent(generation);
     }
     std::exception_ptr failure;
@@ -174,14 +175,14 @@ QCoro::Task<> NativePathController::enterUnlocked(NativeDspInputs inputs, bool d
         publish(sharedNativeState(std::move(reply)));
         active_.add(true);
         startPolling();
-        if (wasPlaying && !bitPerfect) co_await player.pause();
+        if (wasPlaying && !bitPerfect) raiseIfFailed(co_await player.pause());
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) co_return;
     co_await dropPath();
     if (file && front_.isCurrentSourceLoad(generation)) {
-        co_await player.seek(notedPosition);
+        raiseIfFailed(co_await player.seek(notedPosition));
         if (wasPlaying) startDetached(player.play(), "resuming the media player");
     }
     std::rethrow_exception(failure);
@@ -215,7 +216,7 @@ QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeav
         co_await dropPath();
         if (state) {
             audio::AudioPlayer& player = front_.mediaPlayer();
-            co_await player.seek(Micros(state->position));
+            raiseIfFailed(co_await player.seek(Micros(state->position)));
             if (after == AfterLeaving::resumeIfPlaying && nativePlaying)
                 startDetached(player.play(), "resuming the media player");
         }

@@ -2,6 +2,7 @@
 
 #include "app/audio_player/superseded_load_error.h"
 #include "app/core/services/radio_journal.h"
+#include "app/features/player/data/datasources/media_player_failure.h"
 
 #include <stdexcept>
 
@@ -52,8 +53,8 @@ QCoro::Task<RadioLoadResult> RadioLoader::loadRadioWithMetadata(StationAddresses
 
 QCoro::Task<RadioLoadResult> RadioLoader::loadSteps(StationAddresses item, int preferredCandidateIndex) {
     const std::int64_t generation = path_.beginSourceLoad();
-    auto stopped = path_.stopMediaPlayer();
-    co_await stopped;
+    auto stopping = path_.stopMediaPlayer();
+    raiseIfFailed(co_await std::move(stopping));
     ensureCurrent(generation);
     path_.dropLoadedQueue();
 

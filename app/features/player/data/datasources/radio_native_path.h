@@ -3,6 +3,8 @@
 // media player it stops, and the native path that plays the live stream. The engine front
 // implements it; tests drive a station rig of their own.
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -35,7 +37,7 @@ public:
     virtual std::int64_t beginSourceLoad() = 0;
     virtual bool isCurrentSourceLoad(std::int64_t generation) const = 0;
 
-    virtual QCoro::Task<> stopMediaPlayer() = 0;
+    virtual QCoro::Task<Result<void>> stopMediaPlayer() = 0;
     // Drops the queue the media player held.
     virtual void dropLoadedQueue() = 0;
 

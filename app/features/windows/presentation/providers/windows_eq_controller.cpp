@@ -216,8 +216,15 @@ QCoro::Task<> WindowsEqController::apply(bool save) {
     try {
         const WindowsEqPlan plan = compileCurrent(state().sampleRateHz());
         const QString filter = document.enabled() ? eq::WindowsEqMpvFilterBuilder::build(plan) : QString();
-        co_await deps_.mediaPlayer->setAudioFilter(filter, mediaPlayerGainDb(document, plan));
+        auto filtering = deps_.mediaPlayer->setAudioFilter(filter, mediaPlayerGainDb(document, plan));
+        const Result<void> filtered = co_await std::move(filtering);
         if (superseded()) co_return;
+        if (!filtered) {
+            publish({.isApplying = false,
+                     .errorMessage = player::errorWithDetails(
+                         L10n::current().wErrEqApply(), QString::fromStdString(filtered.errorMessage()))});
+            co_return;
+        }
         if (deps_.engine) {
             const native_audio::NativeDspInputs inputs = nativeInputs(plan);
             co_await deps_.engine->configureWindowsDynamicEq(inputs);

@@ -37,11 +37,12 @@ public:
     virtual Stream<WindowsNativeState> windowsDynamicAudioStateStream() const = 0;
 };
 
-// The media player's equalizer: a filter chain and a gain in dB (-150..0).
+// The media player's equalizer: a filter chain and a gain in dB (-150..0); fails when a player
+// refuses it.
 class WindowsEqMediaPlayerFilter {
 public:
     virtual ~WindowsEqMediaPlayerFilter() = default;
-    virtual QCoro::Task<> setAudioFilter(QString filter, double gainDb) = 0;
+    virtual QCoro::Task<Result<void>> setAudioFilter(QString filter, double gainDb) = 0;
 };
 
 // Where the desktop equalizer's document is kept.

@@ -59,7 +59,7 @@ Stream<WindowsNativeState> AudioEngineEqNativeEngine::windowsDynamicAudioStateSt
     return engine_->windowsDynamicAudioStateStream();
 }
 
-QCoro::Task<> MpvEqMediaPlayerFilter::setAudioFilter(QString filter, double gainDb) {
+QCoro::Task<Result<void>> MpvEqMediaPlayerFilter::setAudioFilter(QString filter, double gainDb) {
     return mpv::MpvAudioBackend::setAudioFilter(std::move(filter), gainDb);
 }
 

@@ -30,7 +30,7 @@ private:
 
 class MpvEqMediaPlayerFilter final : public WindowsEqMediaPlayerFilter {
 public:
-    QCoro::Task<> setAudioFilter(QString filter, double gainDb) override;
+    QCoro::Task<Result<void>> setAudioFilter(QString filter, double gainDb) override;
 };
 
 class RepositoryEqDocumentStore final : public WindowsEqDocumentStore {
