@@ -74,9 +74,13 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::mill
         std::exception_ptr failure;
         bool settled = false;
         std::coroutine_handle<> waiter;
+        // Stopped once the race is decided: a poll that answers in time leaves no timer behind to
+        // wake the event loop later.
+        QTimer deadline;
         void settle() {
             if (settled) return;
             settled = true;
+            deadline.stop();
             if (auto waiting = std::exchange(waiter, {})) waiting.resume();
         }
     };
@@ -99,10 +103,15 @@ QCoro::Task<std::optional<T>> withTimeout(QCoro::Task<T> task, std::chrono::mill
     };
 
     auto race = std::make_shared<Race>();
+    race->deadline.setSingleShot(true);
+    race->deadline.setTimerType(Qt::PreciseTimer);
+    // Queued: the waiter resumed by the deadline never ends the race (and its timer) inside the
+    // timer's own signal.
+    QObject::connect(
+        &race->deadline, &QTimer::timeout, &race->deadline, [state = race.get()] { state->settle(); },
+        Qt::QueuedConnection);
     Feed::run(race, std::move(task));
-    QTimer::singleShot(limit, Qt::PreciseTimer, [weak = std::weak_ptr<Race>(race)] {
-        if (const auto live = weak.lock()) live->settle();
-    });
+    if (!race->settled) race->deadline.start(limit);
     Wait wait{race};
     co_await wait;
     if (race->failure) std::rethrow_exception(race->failure);

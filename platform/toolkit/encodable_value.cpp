@@ -23,6 +23,8 @@ void EncodableMap::append(EncodableValue key, EncodableValue value) {
     entries_.emplace_back(std::move(key), std::move(value));
 }
 
+void EncodableMap::reserve(std::size_t count) { entries_.reserve(count); }
+
 bool EncodableMap::erase(const EncodableValue& key) {
     const auto it =
         std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });

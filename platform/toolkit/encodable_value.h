@@ -38,6 +38,8 @@ public:
     void set(EncodableValue key, EncodableValue value);
     // Appends without looking for the key (the decoder keeps what the sender wrote).
     void append(EncodableValue key, EncodableValue value);
+    // Room for `count` entries: the decoder knows how many follow.
+    void reserve(std::size_t count);
     bool erase(const EncodableValue& key);
 
     const EncodableValue* find(const EncodableValue& key) const;

@@ -238,6 +238,7 @@ torvelina::Result<EncodableValue> StandardMessageReader::readValue(int depth) {
             std::size_t count = 0;
             if (!readSize(count) || count > (buffer_.size() - position_) / 2) return truncated();
             EncodableMap map;
+            map.reserve(count);
             for (std::size_t i = 0; i < count; ++i) {
                 auto key = readValue(depth + 1);
                 if (!key) return key;

@@ -300,5 +300,62 @@ TEST(WindowsSignalPathViewTest, ALiveStreamOnTheEngineRaisesTheOnAirPanel) {
     EXPECT_EQ(view.source, QStringLiteral("LIVE STREAM"));
 }
 
+// The pane shows the path again only when the engine facts differ: for every change of the
+// engine's report, the facts differ exactly when the view does.
+TEST(WindowsSignalPathViewTest, TheEngineFactsChangeExactlyWhenTheViewDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(WindowsDynamicAudioState&)> change;
+    } cases[] = {
+        {"position", [](auto& e) { e.position = std::chrono::milliseconds(33'000); }},
+        {"spectrum",
+         [](auto& e) { e.spectrum = QList<double>(WindowsDynamicAudioState::kSpectrumBins, 0.3); }},
+        {"channel peaks", [](auto& e) { e.channelPeakLeft = 0.8; }},
+        {"limiter gain", [](auto& e) { e.limiterGainDb = -1.5; }},
+        {"buffer 50 % to 50.4 %", [](auto& e) { e.bufferFillFrames = 504; }},
+        {"buffer 50 % to 51 %", [](auto& e) { e.bufferFillFrames = 510; }},
+        {"buffer under a tenth, shown as 10 %", [](auto& e) { e.bufferFillFrames = 96; }},
+        {"an underrun", [](auto& e) { e.underrunCount = 1; }},
+        {"slower callback", [](auto& e) { e.maxCallbackMicros = 900; }},
+        {"another converter", [](auto& e) { e.deviceName = QStringLiteral("Other DAC"); }},
+        {"volume 0.99", [](auto& e) { e.volume = 0.99; }},
+        {"track gain", [](auto& e) { e.trackGainDb = -0.1; }},
+        {"compressor level off", [](auto& e) { e.compressorAppliedGainDb = -3.0; }},
+        {"compressor level on",
+         [](auto& e) {
+             e.compressorEnabled = true;
+             e.compressorAppliedGainDb = -3.0;
+         }},
+        {"dynamic EQ learning",
+         [](auto& e) {
+             e.dynamicEnabled = true;
+             e.dynamicTelemetry.isLearning = true;
+             e.dynamicTelemetry.appliedGainDb = -2.0;
+         }},
+        {"shared output",
+         [](auto& e) {
+             e.exclusiveActive = false;
+             e.deviceName = QStringLiteral("Other DAC");
+         }},
+    };
+    const auto base = exclusiveEngine();
+    const auto baseView = windowsSignalPathView(playing(base), QStringLiteral("DAC"));
+    for (const Case& c : cases) {
+        auto changed = std::make_shared<WindowsDynamicAudioState>(*base);
+        c.change(*changed);
+        const bool viewChanged =
+            !(windowsSignalPathView(playing(changed), QStringLiteral("DAC")) == baseView);
+        const bool factsChanged = !(windowsSignalEngineFacts(*changed) == windowsSignalEngineFacts(*base));
+        EXPECT_EQ(factsChanged, viewChanged) << c.what;
+    }
+    // 9.6 % and 10 % both read "10%"; only the second is a healthy buffer.
+    auto low = std::make_shared<WindowsDynamicAudioState>(*base);
+    low->bufferFillFrames = 96;
+    auto tenth = std::make_shared<WindowsDynamicAudioState>(*base);
+    tenth->bufferFillFrames = 100;
+    EXPECT_FALSE(windowsSignalEngineFacts(*low) == windowsSignalEngineFacts(*tenth));
+    EXPECT_FALSE(windowsSignalPathView(playing(low), {}) == windowsSignalPathView(playing(tenth), {}));
+}
+
 }  // namespace
 }  // namespace torvelina

@@ -137,9 +137,9 @@ TEST_F(WindowsWaveformSeekBarTest, OnlyAConnectingPlayingOrReconnectingStreamAni
     EXPECT_FALSE(bar.liveAnimationRunning());
 }
 
-// Position ticks repaint only the strip the playhead crossed, and a tick that changes nothing
-// repaints nothing: a frame kept up to date by repainting only what each tick asked for (as the
-// window's backing store is) ends as the whole bar drawn at the last position.
+// Position ticks repaint only the strip the playhead crossed, and a tick that leaves the playhead
+// on its device pixel repaints nothing: a frame kept up to date by repainting only what each tick
+// asked for (as the window's backing store is) ends as the whole bar drawn at the last position.
 TEST(WindowsWaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWholeRepaint) {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
@@ -172,6 +172,7 @@ TEST(WindowsWaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWhol
     PaintRecorder recorder(&bar, &painted);
     QImage frame = bar.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::size_t ticks = 0;
+    std::size_t paintedTicks = 0;
     for (auto position = 10'000ms; position <= 60'000ms; position += 33ms, ++ticks) {
         bar.setConfig(configFor(position));
         if (ticks % 100 == 0) bar.setConfig(configFor(position));  // the same tick again
@@ -186,7 +187,11 @@ TEST(WindowsWaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWhol
             recorder.pause(false);
         }
         EXPECT_LE(asked.size(), 1U);
+        if (ticks > 0 && !asked.empty()) ++paintedTicks;
     }
+    // 50 s of a 100 s file across 600 pixels: the playhead enters 300 new pixels in 1516 ticks.
+    EXPECT_LE(paintedTicks, 300U);
+    EXPECT_GE(paintedTicks, 290U);
     const QImage whole = bar.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(frame.size(), whole.size());
     EXPECT_TRUE(frame == whole);

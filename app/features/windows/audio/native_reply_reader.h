@@ -14,8 +14,11 @@ namespace torvelina::native_audio {
 
 class NativeReplyReader {
 public:
-    NativeReplyReader(const toolkit::EncodableMap& map, std::string prefix)
-        : map_(map), prefix_(std::move(prefix)) {}
+    // `prefix` is a constant of the caller's: it is only referred to, as the reply is read 30 times
+    // a second.
+    NativeReplyReader(const toolkit::EncodableMap& map, const std::string& prefix)
+        : map_(map), prefix_(prefix) {}
+    NativeReplyReader(const toolkit::EncodableMap&, std::string&&) = delete;
 
     const toolkit::EncodableValue* find(const char* key) const { return map_.find(key); }
 
@@ -32,7 +35,7 @@ public:
 
 private:
     const toolkit::EncodableMap& map_;
-    std::string prefix_;
+    const std::string& prefix_;
 };
 
 // Numeric value of an integer or double, when it is one.

@@ -153,6 +153,10 @@ Result<WindowsDynamicAudioState> WindowsDynamicAudioState::fromMap(const toolkit
 }
 
 QString WindowsDynamicAudioState::outputSummary() const {
+    return windowsOutputSummary(exclusiveActive, sampleRateHz, outputBits);
+}
+
+QString windowsOutputSummary(bool exclusiveActive, qint64 sampleRateHz, int outputBits) {
     const AppLocalizations& l10n = L10n::current();
     const QString rate = fmtKhz(static_cast<double>(sampleRateHz) / 1000.0);
     if (exclusiveActive) return l10n.wActiveExclusive(rate, outputBits);

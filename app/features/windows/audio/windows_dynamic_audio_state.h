@@ -76,4 +76,7 @@ public:
     QString outputSummary() const;
 };
 
+// The wording of `WindowsDynamicAudioState::outputSummary` from the facts it reads.
+QString windowsOutputSummary(bool exclusiveActive, qint64 sampleRateHz, int outputBits);
+
 }  // namespace torvelina::native_audio

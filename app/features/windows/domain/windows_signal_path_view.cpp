@@ -10,22 +10,23 @@ using native_audio::WindowsDynamicAudioState;
 
 // The facts every text below is made from, derived once per view.
 struct SignalFacts {
-    const WindowsDynamicAudioState* engine = nullptr;
+    std::optional<WindowsSignalEngineFacts> engine;
     bool loaded = false, exclusive = false;
     bool nativeDynamic = false, nativeCompressor = false, nativeBass = false, nativeCrystal = false,
          nativeReverb = false;
     bool fixedGainActive = false;
     bool effectsQueued = false;
 
-    explicit SignalFacts(const WindowsSignalPathInputs& in) : engine(in.dynamicState.get()) {
-        if (engine) {
+    explicit SignalFacts(const WindowsSignalPathInputs& in) {
+        if (in.dynamicState) {
+            engine = windowsSignalEngineFacts(*in.dynamicState);
             loaded = engine->loaded;
-            exclusive = engine->exclusiveActive;
-            nativeDynamic = engine->dynamicEnabled;
-            nativeCompressor = engine->compressorEnabled;
-            nativeBass = engine->bassEnabled;
-            nativeCrystal = engine->crystalEnabled;
-            nativeReverb = engine->reverbEnabled;
+            exclusive = engine->exclusive;
+            nativeDynamic = engine->dynamic;
+            nativeCompressor = engine->compressor;
+            nativeBass = engine->bass;
+            nativeCrystal = engine->crystal;
+            nativeReverb = engine->reverb;
         }
         fixedGainActive = loaded && in.fixedGainRequested;
         effectsQueued = !loaded && (in.dynamicRequested || in.compressorRequested || in.fixedGainRequested ||
@@ -40,7 +41,7 @@ QString processingText(const WindowsSignalPathInputs& in, const SignalFacts& f) 
         // Shown whenever the engine holds the item: its static stage runs even when flat.
         QString text = staticEq(in.sectionCount);
         if (in.fixedGainRequested) text += QStringLiteral(" + FIXED GAIN");
-        if (f.nativeDynamic) text += QStringLiteral(" + %1 DYN").arg(f.engine->dynamicBands.size());
+        if (f.nativeDynamic) text += QStringLiteral(" + %1 DYN").arg(f.engine->dynamicBandCount);
         if (f.nativeCompressor) text += QStringLiteral(" + COMP");
         if (f.nativeBass) text += QStringLiteral(" + ZIDIZOV");
         if (f.nativeCrystal) text += QStringLiteral(" + VIZADIV");
@@ -97,15 +98,13 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
                  signalTone(in.active, false)});
     QString dynamic;
     if (f.nativeDynamic)
-        dynamic = f.engine->dynamicTelemetry.isLearning
-                      ? QStringLiteral("LEARNING")
-                      : signalDecibels(f.engine->dynamicTelemetry.appliedGainDb);
+        dynamic = f.engine->learning ? QStringLiteral("LEARNING") : signalDecibels(f.engine->dynamicGainDb);
     else
         dynamic = in.dynamicRequested ? QStringLiteral("QUEUED") : QStringLiteral("BYPASS");
     rows.append({QStringLiteral("Dynamic EQ"), dynamic,
                  signalTone(f.nativeDynamic, in.dynamicRequested && !f.nativeDynamic)});
     rows.append({QStringLiteral("Compressor"),
-                 f.nativeCompressor       ? signalDecibels(f.engine->compressorAppliedGainDb)
+                 f.nativeCompressor       ? signalDecibels(f.engine->compressorGainDb)
                  : in.compressorRequested ? QStringLiteral("QUEUED")
                                           : QStringLiteral("BYPASS"),
                  signalTone(f.nativeCompressor, in.compressorRequested && !f.nativeCompressor)});
@@ -118,12 +117,9 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
     rows.append(effectRow(QStringLiteral("Crystal"), f.nativeCrystal, in.crystalRequested));
     rows.append(effectRow(QStringLiteral("Reverb"), f.nativeReverb, in.reverbRequested));
     if (f.loaded) {
-        const WindowsDynamicAudioState& e = *f.engine;
-        const double fill =
-            e.bufferCapacityFrames > 0 ? double(e.bufferFillFrames) / double(e.bufferCapacityFrames) : 0.0;
-        rows.append({QStringLiteral("PCM buffer"),
-                     QString::number(std::lround(fill * 100.0)) + QStringLiteral("%"),
-                     signalTone(fill >= 0.1, false)});
+        const WindowsSignalEngineFacts& e = *f.engine;
+        rows.append({QStringLiteral("PCM buffer"), QString::number(e.bufferPercent) + QStringLiteral("%"),
+                     signalTone(e.bufferHealthy, false)});
         rows.append({QStringLiteral("Underruns"), QString::number(e.underrunCount),
                      signalTone(e.underrunCount == 0, false)});
         rows.append({QStringLiteral("Max callback"),
@@ -131,24 +127,55 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
                      signalTone(e.maxCallbackMicros <= 1000, false)});
     }
     rows.append({QStringLiteral("Signal status"),
-                 windowsSignalStatusLabel(f.engine, QStringLiteral("DIRECT"), f.fixedGainActive, in.active,
-                                          in.player.stereoBalanceDb()),
+                 windowsSignalStatusLabel(f.engine ? &*f.engine : nullptr, QStringLiteral("DIRECT"),
+                                          f.fixedGainActive, in.active, in.player.stereoBalanceDb()),
                  signalTone(f.exclusive, false)});
     return rows;
 }
 
 }  // namespace
 
-QString windowsSignalStatusLabel(const WindowsDynamicAudioState* engine, const QString& fallback,
+WindowsSignalEngineFacts windowsSignalEngineFacts(const WindowsDynamicAudioState& e) {
+    WindowsSignalEngineFacts facts;
+    facts.loaded = e.loaded;
+    facts.live = e.live;
+    facts.exclusive = e.exclusiveActive;
+    facts.dynamic = e.dynamicEnabled;
+    facts.compressor = e.compressorEnabled;
+    facts.bass = e.bassEnabled;
+    facts.crystal = e.crystalEnabled;
+    facts.reverb = e.reverbEnabled;
+    facts.dynamicBandCount = e.dynamicBands.size();
+    if (facts.exclusive) {
+        facts.deviceName = e.deviceName;
+        facts.sampleRateHz = e.sampleRateHz;
+        facts.outputBits = e.outputBits;
+        // Any gain other than exactly unity changes the samples, however little.
+        facts.unityGain = e.trackGainDb == 0.0 && e.volume == 1.0;
+    }
+    if (facts.dynamic) {
+        facts.learning = e.dynamicTelemetry.isLearning;
+        if (!facts.learning) facts.dynamicGainDb = e.dynamicTelemetry.appliedGainDb;
+    }
+    if (facts.compressor) facts.compressorGainDb = e.compressorAppliedGainDb;
+    if (facts.loaded) {
+        const double fill =
+            e.bufferCapacityFrames > 0 ? double(e.bufferFillFrames) / double(e.bufferCapacityFrames) : 0.0;
+        facts.bufferPercent = std::lround(fill * 100.0);
+        facts.bufferHealthy = fill >= 0.1;
+        facts.underrunCount = e.underrunCount;
+        facts.maxCallbackMicros = e.maxCallbackMicros;
+    }
+    return facts;
+}
+
+QString windowsSignalStatusLabel(const WindowsSignalEngineFacts* engine, const QString& fallback,
                                  bool fixedGainActive, bool active, double balanceDb) {
-    if (!engine || !engine->exclusiveActive) return fallback;
+    if (!engine || !engine->exclusive) return fallback;
     const QString dsp = QStringLiteral("DSP ACTIVE");
-    if (active || fixedGainActive || engine->dynamicEnabled || engine->compressorEnabled ||
-        engine->bassEnabled || engine->crystalEnabled || engine->reverbEnabled)
+    if (active || fixedGainActive || engine->dynamic || engine->compressor || engine->bass ||
+        engine->crystal || engine->reverb || !engine->unityGain)
         return dsp;
-    // Any gain other than exactly unity changes the samples, however little.
-    if (engine->trackGainDb != 0.0) return dsp;
-    if (engine->volume != 1.0) return dsp;
     return std::fabs(balanceDb) < 0.05 ? QStringLiteral("BIT-PERFECT") : dsp;
 }
 

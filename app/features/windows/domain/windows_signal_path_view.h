@@ -16,6 +16,31 @@
 
 namespace torvelina {
 
+// What the view reads of the engine's report, and all that it reads. The report changes with
+// every poll while the native path plays (position, spectrum); these facts only when a shown
+// value does, so comparing them tells whether the view would change. Fields the view does not
+// read in the engine's present mode stay at their defaults.
+struct WindowsSignalEngineFacts {
+    bool loaded = false, live = false, exclusive = false;
+    bool dynamic = false, compressor = false, bass = false, crystal = false, reverb = false;
+    qsizetype dynamicBandCount = 0;
+    // In exclusive output: the converter, its format, and whether any gain touches the samples.
+    std::optional<QString> deviceName;
+    qint64 sampleRateHz = 0;
+    int outputBits = 0;
+    bool unityGain = true;
+    // While the stage runs: what it does now.
+    bool learning = false;
+    double dynamicGainDb = 0.0, compressorGainDb = 0.0;
+    // While the engine holds the item: the buffer as its row shows it, underruns, callback time.
+    long bufferPercent = 0;
+    bool bufferHealthy = false;  // at least a tenth full
+    qint64 underrunCount = 0, maxCallbackMicros = 0;
+    bool operator==(const WindowsSignalEngineFacts&) const = default;
+};
+
+WindowsSignalEngineFacts windowsSignalEngineFacts(const native_audio::WindowsDynamicAudioState& engine);
+
 struct WindowsSignalPathInputs {
     player::PlayerState player;
     // None while the engine is still being probed or when probing failed.
@@ -57,8 +82,7 @@ struct WindowsSignalPathView {
 WindowsSignalPathView windowsSignalPathView(const WindowsSignalPathInputs& inputs, const QString& dacShort);
 
 // The verdict: "BIT-PERFECT" or "DSP ACTIVE" in exclusive output, else `fallback`.
-QString windowsSignalStatusLabel(const native_audio::WindowsDynamicAudioState* engine,
-                                 const QString& fallback, bool fixedGainActive, bool active,
-                                 double balanceDb);
+QString windowsSignalStatusLabel(const WindowsSignalEngineFacts* engine, const QString& fallback,
+                                 bool fixedGainActive, bool active, double balanceDb);
 
 }  // namespace torvelina

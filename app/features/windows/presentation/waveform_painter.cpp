@@ -24,6 +24,7 @@ const QColor kError = QColor::fromRgb(0xD45757);
 constexpr int kGlowAlpha = 0x33;
 constexpr double kGlowSigma = 6.0;
 constexpr double kEdgeWidth = 0.7;
+constexpr double kPlayheadWidth = 1.6;
 
 QColor withAlpha(QColor color, double opacity) {
     color.setAlphaF(std::clamp(opacity, 0.0, 1.0));
@@ -101,6 +102,11 @@ void paintFallback(QPainter& p, double w, double h, const WaveformPaintInput& in
 }
 
 }  // namespace
+
+double devicePixelProgress(double fraction, double devicePixels) {
+    if (!(devicePixels > 0)) return fraction;
+    return std::round(std::clamp(fraction, 0.0, 1.0) * devicePixels) / devicePixels;
+}
 
 QPainterPath waveformEnvelope(const std::vector<double>& samples, double w, double h, QPainterPath* upper,
                               QPainterPath* lower) {
@@ -211,10 +217,8 @@ void WaveformPainter::paint(QPainter& p, const QSizeF& size, qreal dpr, const Wa
             head.setColorAt(0, withAlpha(QColor::fromRgb(0xB9F7FA), 0));
             head.setColorAt(0.5, QColor::fromRgb(0xDFFCFF));
             head.setColorAt(1, withAlpha(QColor::fromRgb(0xB9F7FA), 0));
-            QPen pen(QBrush(head), 1.6);
-            pen.setCapStyle(Qt::FlatCap);
-            p.setPen(pen);
-            p.drawLine(QPointF(lit, 1), QPointF(lit, h - 1));
+            // The 1.6 pixel wide line with flat ends, filled as the rectangle it covers.
+            p.fillRect(QRectF(lit - kPlayheadWidth / 2, 1, kPlayheadWidth, h - 2), head);
         }
     }
     p.restore();

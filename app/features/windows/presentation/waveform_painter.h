@@ -17,8 +17,8 @@ class QPainter;
 namespace torvelina {
 
 struct WaveformPaintInput {
-    Waveform samples;  // none for a live stream or while nothing is loaded
-    double progress = 0;
+    Waveform samples;     // none for a live stream or while nothing is loaded
+    double progress = 0;  // the played part; the bar puts it on a device pixel boundary
     bool live = false;
     WindowsLiveSignalState liveState = WindowsLiveSignalState::idle;
     bool loading = false;
@@ -30,6 +30,10 @@ struct WaveformPaintInput {
                liveState == other.liveState && loading == other.loading && animation == other.animation;
     }
 };
+
+// `fraction` moved to the nearest boundary of the `devicePixels` a bar is wide (unchanged while the
+// bar has no width).
+double devicePixelProgress(double fraction, double devicePixels);
 
 // The closed envelope shape of `samples` across `width` × `height`: sampled every 0.75 pixel on
 // bars wider than 900 pixels (else 0.9), each step taking the peak of the samples under it.

@@ -12,6 +12,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace torvelina {
 
 namespace {
@@ -90,11 +93,17 @@ void WindowsDesktopTransport::refreshTimeline() {
     const player::PlayerState& state = inputs_.state;
     const bool live = isLiveTrack(state);
     const auto duration = shownTransportDuration(state);
-    // Runs on every position tick: the texts are looked up (up the widget tree) only for a stream.
-    positionReadout_->setText(live ? AppLocalizations::of(this).liveRu()
-                                   : formatTransportDuration(state.position()));
-    // The right readout says "LIVE" in every language.
-    durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
+    // Runs on every position tick: the texts are worded when the whole seconds they show change,
+    // and looked up (up the widget tree) only for a stream.
+    const ShownTimes times{live, std::chrono::duration_cast<std::chrono::seconds>(state.position()),
+                           std::chrono::duration_cast<std::chrono::seconds>(duration)};
+    if (times != shownTimes_) {
+        shownTimes_ = times;
+        positionReadout_->setText(live ? AppLocalizations::of(this).liveRu()
+                                       : formatTransportDuration(state.position()));
+        // The right readout says "LIVE" in every language.
+        durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
+    }
 
     WindowsWaveformSeekBar::Config bar;
     if (state.currentTrack() && !live) bar.sourcePath = state.currentTrack()->filePath;
@@ -114,6 +123,7 @@ void WindowsDesktopTransport::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const player::PlayerState& state = inputs_.state;
     const bool hasTrack = state.currentTrack().has_value();
+    shownTimes_.reset();  // worded again: the language may have changed
 
     trackInfo_->setTrack(state.currentTrack(), inputs_.stationName, inputs_.openPlayer);
 
@@ -197,23 +207,45 @@ bool WindowsDesktopTransport::event(QEvent* event) {
 }
 
 void WindowsDesktopTransport::paintEvent(QPaintEvent*) {
+    // A position tick repaints the strip of the timeline the playhead crossed, over this
+    // background: it is drawn once per size and skin, and each paint copies the part asked for.
     const PlayerSkin& skin = SkinScope::of(this);
+    const BackgroundKey key{size(),
+                            devicePixelRatioF(),
+                            skin.surface.rgba(),
+                            skin.background.rgba(),
+                            skin.border.rgba(),
+                            skin.accent.rgba()};
+    if (!(key == backgroundKey_)) {
+        background_ = paintedBackground(key);
+        backgroundKey_ = key;
+    }
     QPainter p(this);
-    QLinearGradient fill(QPointF(0, 0), QPointF(0, height()));
-    QColor top = skin.surface;
-    QColor bottom = skin.background;
-    fill.setColorAt(0, top);
-    fill.setColorAt(1, bottom);
-    p.fillRect(rect(), fill);
-    QColor line = skin.border;
-    p.fillRect(QRect(0, 0, width(), 1), line);
-    QColor glow = skin.accent;
+    p.drawImage(QPointF(0, 0), background_);
+}
+
+QImage WindowsDesktopTransport::paintedBackground(const BackgroundKey& key) {
+    const QSize pixels(std::max(1, int(std::ceil(key.size.width() * key.devicePixelRatio))),
+                       std::max(1, int(std::ceil(key.size.height() * key.devicePixelRatio))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(key.devicePixelRatio);
+    image.fill(Qt::transparent);
+    const int w = key.size.width();
+    const int h = key.size.height();
+    QPainter p(&image);
+    QLinearGradient fill(QPointF(0, 0), QPointF(0, h));
+    fill.setColorAt(0, QColor::fromRgba(key.surface));
+    fill.setColorAt(1, QColor::fromRgba(key.background));
+    p.fillRect(QRect(0, 0, w, h), fill);
+    p.fillRect(QRect(0, 0, w, 1), QColor::fromRgba(key.border));
+    QColor glow = QColor::fromRgba(key.accent);
     glow.setAlphaF(0.18);
-    QLinearGradient sheen(QPointF(0, 0), QPointF(width(), 0));
+    QLinearGradient sheen(QPointF(0, 0), QPointF(w, 0));
     sheen.setColorAt(0, Qt::transparent);
     sheen.setColorAt(0.5, glow);
     sheen.setColorAt(1, Qt::transparent);
-    p.fillRect(QRect(0, 1, width(), 1), sheen);
+    p.fillRect(QRect(0, 1, w, 1), sheen);
+    return image;
 }
 
 }  // namespace torvelina

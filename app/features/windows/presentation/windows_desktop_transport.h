@@ -7,6 +7,7 @@
 
 #include "app/features/player/domain/entities/player_state.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <chrono>
@@ -64,6 +65,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the background is drawn from.
+    struct BackgroundKey {
+        QSize size;
+        qreal devicePixelRatio = 0;
+        QRgb surface = 0, background = 0, border = 0, accent = 0;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    static QImage paintedBackground(const BackgroundKey& key);
+    // The whole seconds the readouts were last worded for.
+    struct ShownTimes {
+        bool live = false;
+        std::chrono::seconds position{0}, duration{0};
+        bool operator==(const ShownTimes&) const = default;
+    };
+
     void refresh();
     // The readouts and the seek bar: what a position tick changes.
     void refreshTimeline();
@@ -80,6 +96,9 @@ private:
     WindowsWaveformSeekBar* seekBar_;
     TransportTimeReadout* durationReadout_;
     TransportVolume* volume_;
+    std::optional<ShownTimes> shownTimes_;
+    BackgroundKey backgroundKey_;
+    QImage background_;
 };
 
 }  // namespace torvelina

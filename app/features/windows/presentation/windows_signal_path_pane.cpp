@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -52,53 +51,13 @@ struct EqRequests {
     }
 };
 
-// What the pane shows of the engine's report. The report changes with every poll while the
-// native path plays (position, spectrum, buffer fill); these facts only when a shown value does.
+// What the pane shows of the engine's report: the facts its view reads and, for a stream, those of
+// the on-air panel. The report changes with every poll while the native path plays; these only
+// when something shown does.
 struct ShownEngineFacts {
-    bool loaded = false, live = false, exclusive = false, dynamic = false, compressor = false, bass = false,
-         crystal = false, reverb = false, learning = false, unityGain = true;
-    qsizetype dynamicBandCount = 0;
-    std::optional<QString> deviceName;
-    qint64 sampleRateHz = 0;
-    int outputBits = 0;
-    double dynamicGainDb = 0.0, compressorGainDb = 0.0;
-    long bufferPercent = 0;
-    qint64 underrunCount = 0, maxCallbackMicros = 0;
+    WindowsSignalEngineFacts path;
     std::optional<WindowsLiveOnAirFacts> onAir;
     bool operator==(const ShownEngineFacts&) const = default;
-
-    explicit ShownEngineFacts(const native_audio::WindowsDynamicAudioState& e)
-        : loaded(e.loaded),
-          live(e.live),
-          exclusive(e.exclusiveActive),
-          dynamic(e.dynamicEnabled),
-          compressor(e.compressorEnabled),
-          bass(e.bassEnabled),
-          crystal(e.crystalEnabled),
-          reverb(e.reverbEnabled),
-          dynamicBandCount(e.dynamicBands.size()) {
-        if (exclusive) {
-            deviceName = e.deviceName;
-            sampleRateHz = e.sampleRateHz;
-            outputBits = e.outputBits;
-            unityGain = e.trackGainDb == 0.0 && e.volume == 1.0;
-        }
-        if (dynamic) {
-            learning = e.dynamicTelemetry.isLearning;
-            if (!learning) dynamicGainDb = e.dynamicTelemetry.appliedGainDb;
-        }
-        if (compressor) compressorGainDb = e.compressorAppliedGainDb;
-        if (loaded) {
-            // Rounded as the buffer row shows it.
-            const double fill = e.bufferCapacityFrames > 0
-                                    ? double(e.bufferFillFrames) / double(e.bufferCapacityFrames)
-                                    : 0.0;
-            bufferPercent = std::lround(fill * 100.0);
-            underrunCount = e.underrunCount;
-            maxCallbackMicros = e.maxCallbackMicros;
-        }
-        if (live) onAir = windowsLiveOnAirFacts(e);
-    }
 };
 
 struct ShownEqFacts {
@@ -109,8 +68,10 @@ struct ShownEqFacts {
 
 ShownEqFacts shownEqFacts(const WindowsEqState& eq) {
     const WindowsNativeState& engine = eq.dynamicAudioState();
+    if (!engine) return {EqRequests(eq), std::nullopt};
     return {EqRequests(eq),
-            engine ? std::optional<ShownEngineFacts>(ShownEngineFacts(*engine)) : std::nullopt};
+            ShownEngineFacts{windowsSignalEngineFacts(*engine),
+                             engine->live ? std::optional(windowsLiveOnAirFacts(*engine)) : std::nullopt}};
 }
 
 }  // namespace

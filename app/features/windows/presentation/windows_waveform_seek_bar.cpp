@@ -99,10 +99,12 @@ void WindowsWaveformSeekBar::setConfig(Config config) {
     if (!model_.seekingEnabled()) model_.cancelDrag();
     if (sourceChanged) reload();
     if (liveChanged) syncLiveAnimation(!first);
-    // Set on every position tick: only a change of shape goes to the window system.
-    const Qt::CursorShape shape = model_.seekingEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor;
-    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() != shape) setCursor(shape);
-    setFocusPolicy(model_.seekingEnabled() ? Qt::TabFocus : Qt::NoFocus);
+    // Position ticks come many times a second: the cursor and focus follow a change of seekability.
+    if (const bool seekable = model_.seekingEnabled(); seekable != shownSeekable_) {
+        shownSeekable_ = seekable;
+        setCursor(seekable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFocusPolicy(seekable ? Qt::TabFocus : Qt::NoFocus);
+    }
     updateChanged();
 }
 
@@ -180,10 +182,12 @@ bool WindowsWaveformSeekBar::stepBy(double step) {
 
 WaveformPaintInput WindowsWaveformSeekBar::paintInput() {
     WaveformPaintInput input;
-    input.progress = shownFraction();
+    // On the device pixel the playhead lands on: a position tick that stays within one pixel
+    // leaves the frame as it is, so it repaints nothing.
+    input.progress = devicePixelProgress(shownFraction(), width() * paintedPixelRatio_);
     input.live = config_.live;
     input.liveState = config_.liveState;
-    input.animation = animation_.currentValue().toDouble();
+    if (config_.live) input.animation = animation_.currentValue().toDouble();
     if (!config_.live && load_) {
         input.loading = !load_->finished();
         input.samples = load_->finished() ? load_->result() : nullptr;
@@ -193,8 +197,10 @@ WaveformPaintInput WindowsWaveformSeekBar::paintInput() {
 
 void WindowsWaveformSeekBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Looked up once per paint: a move to a screen of another ratio repaints the whole bar.
+    paintedPixelRatio_ = devicePixelRatioF();
     onScreen_ = paintInput();
-    painter_.paint(painter, QSizeF(size()), devicePixelRatioF(), *onScreen_);
+    painter_.paint(painter, QSizeF(size()), paintedPixelRatio_, *onScreen_);
 }
 
 void WindowsWaveformSeekBar::seekTo(std::optional<WaveformSeekModel::Milliseconds> target) {

@@ -83,6 +83,8 @@ private:
     WindowsWaveformService* service_;
     Config config_;
     bool configured_ = false;
+    qreal paintedPixelRatio_ = 1.0;      // the device pixel ratio of the last paint
+    std::optional<bool> shownSeekable_;  // what the cursor and focus policy were last set for
     WaveformSeekModel model_;
     WaveformPainter painter_;
     std::optional<WaveformPaintInput> onScreen_;

@@ -5,6 +5,8 @@
 #include "app/features/windows/presentation/widgets/windows_loudness_status.h"
 #include "app/features/windows/presentation/widgets/windows_output_status.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,45 @@ TEST_F(SectionTexts, TheLoudnessSubtitleProgressAndStatusFollowTheMeasuring) {
     const LoudnessView exclusive =
         describeLoudness({.enabled = true, .total = 1, .gainDb = -3, .exclusiveActive = true}, t());
     EXPECT_EQ(exclusive.secondLine, t().wLoudnessNotBitPerfect());
+}
+
+// The section words the line again only when the engine facts differ: for every change of the
+// engine's state, the facts differ exactly when the line does.
+TEST_F(SectionTexts, TheOutputFactsChangeExactlyWhenTheStatusLineDoes) {
+    native_audio::WindowsDynamicAudioState exclusive;
+    exclusive.loaded = exclusive.playing = exclusive.exclusiveActive = true;
+    exclusive.sampleRateHz = 96000;
+    exclusive.outputBits = 24;
+    native_audio::WindowsDynamicAudioState shared = exclusive;
+    shared.exclusiveActive = false;
+    shared.bitPerfectNote = QStringLiteral("The card is busy");
+    struct Case {
+        const char* what;
+        const native_audio::WindowsDynamicAudioState* base;
+        std::function<void(native_audio::WindowsDynamicAudioState&)> change;
+    } cases[] = {
+        {"exclusive: position", &exclusive, [](auto& e) { e.position = std::chrono::milliseconds(33); }},
+        {"exclusive: spectrum", &exclusive, [](auto& e) { e.spectrum = QList<double>(192, 0.3); }},
+        {"exclusive: a note", &exclusive, [](auto& e) { e.bitPerfectNote = QStringLiteral("note"); }},
+        {"exclusive: 16 bit", &exclusive, [](auto& e) { e.outputBits = 16; }},
+        {"exclusive: 48 kHz", &exclusive, [](auto& e) { e.sampleRateHz = 48000; }},
+        {"exclusive to shared", &exclusive, [](auto& e) { e.exclusiveActive = false; }},
+        {"shared: 48 kHz", &shared, [](auto& e) { e.sampleRateHz = 48000; }},
+        {"shared: 16 bit", &shared, [](auto& e) { e.outputBits = 16; }},
+        {"shared: another note", &shared, [](auto& e) { e.bitPerfectNote = QStringLiteral("Unplugged"); }},
+        {"shared: no note", &shared, [](auto& e) { e.bitPerfectNote.reset(); }},
+    };
+    const auto line = [this](const native_audio::WindowsDynamicAudioState& engine) {
+        return describeOutputStatus(outputStatusInputs(true, true, true, outputEngineFacts(engine)), t());
+    };
+    for (const Case& c : cases) {
+        native_audio::WindowsDynamicAudioState changed = *c.base;
+        c.change(changed);
+        EXPECT_EQ(!(outputEngineFacts(changed) == outputEngineFacts(*c.base)),
+                  !(line(changed) == line(*c.base)))
+            << c.what;
+    }
+    EXPECT_EQ(line(exclusive).text, QStringLiteral("Active • 96 kHz • 24 bit exclusive"));
 }
 
 }  // namespace

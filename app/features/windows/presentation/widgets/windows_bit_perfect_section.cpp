@@ -16,7 +16,6 @@
 #include <QLabel>
 
 #include <optional>
-#include <tuple>
 
 namespace torvelina {
 
@@ -41,13 +40,11 @@ QString statusGlyph(OutputStatusLine::Icon icon) {
 }
 
 // What the status line shows of the engine's state: the engine's state changes on every poll
-// while it plays, the line only when one of these does. The facts its summary is worded from,
-// not the wording itself: the comparison runs on every poll.
-std::tuple<bool, bool, qint64, int, std::optional<QString>> shownEngineState(const WindowsEqState& eq) {
+// while it plays, the line only when these facts do.
+std::optional<OutputEngineFacts> shownOutputFacts(const WindowsEqState& eq) {
     const WindowsNativeState& engine = eq.dynamicAudioState();
-    if (!engine) return {false, false, 0, 0, std::nullopt};
-    return {true, engine->exclusiveActive, engine->sampleRateHz,
-            engine->exclusiveActive ? engine->outputBits : 0, engine->bitPerfectNote};
+    if (!engine) return std::nullopt;
+    return outputEngineFacts(*engine);
 }
 
 QColor statusColour(OutputStatusLine::Tone tone, const PlayerSkin& skin) {
@@ -113,7 +110,7 @@ WindowsBitPerfectSection::WindowsBitPerfectSection(ProviderContainer& container,
     subscriptions_.push_back(container_.listen(windowsBitPerfectProvider, rebuild));
     // Only the parts the section shows: the player publishes its position many times a second,
     // and restyling the section on each tick costs more than all of playback.
-    subscriptions_.push_back(container_.listen(select(windowsEqProvider, shownEngineState), rebuild));
+    subscriptions_.push_back(container_.listen(select(windowsEqProvider, shownOutputFacts), rebuild));
     subscriptions_.push_back(
         container_.listen(select(player::playerProvider, &player::PlayerState::isPlaying), rebuild));
     refresh();
@@ -132,7 +129,7 @@ void WindowsBitPerfectSection::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
     const WindowsBitPerfectState& state = container_.read(windowsBitPerfectProvider);
-    const WindowsNativeState& engine = container_.read(windowsEqProvider).dynamicAudioState();
+    const std::optional<OutputEngineFacts> engine = shownOutputFacts(container_.read(windowsEqProvider));
     const bool playing = container_.read(player::playerProvider).isPlaying();
 
     setTitle(t.wBitPerfectSection());
@@ -148,16 +145,8 @@ void WindowsBitPerfectSection::refresh() {
     note_->setStyleSheet(
         QStringLiteral("color: %1; font-size: 11.5pt; padding: 0 12px;").arg(skin.textMuted.name()));
 
-    OutputStatusInputs inputs;
-    inputs.enabled = state.enabled;
-    inputs.selectedSupportsBitPerfect = state.selectedSupportsBitPerfect();
-    inputs.playing = playing;
-    if (engine) {
-        inputs.exclusiveActive = engine->exclusiveActive;
-        inputs.outputSummary = engine->outputSummary();
-        inputs.bitPerfectNote = engine->bitPerfectNote;
-    }
-    const OutputStatusLine line = describeOutputStatus(inputs, t);
+    const OutputStatusLine line = describeOutputStatus(
+        outputStatusInputs(state.enabled, state.selectedSupportsBitPerfect(), playing, engine), t);
     const QString colour = statusColour(line.tone, skin).name();
     statusIcon_->setText(statusGlyph(line.icon));
     statusIcon_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));

@@ -15,4 +15,26 @@ OutputStatusLine describeOutputStatus(const OutputStatusInputs& in, const AppLoc
     return {t.wDeviceRefusesExclusive(), Tone::orange, Icon::error};
 }
 
+OutputEngineFacts outputEngineFacts(const native_audio::WindowsDynamicAudioState& engine) {
+    // In exclusive output the line is the summary; otherwise it may be the engine's note.
+    if (engine.exclusiveActive) return {true, engine.sampleRateHz, engine.outputBits, std::nullopt};
+    return {false, 0, 0, engine.bitPerfectNote};
+}
+
+OutputStatusInputs outputStatusInputs(bool enabled, bool selectedSupportsBitPerfect, bool playing,
+                                      const std::optional<OutputEngineFacts>& engine) {
+    OutputStatusInputs inputs;
+    inputs.enabled = enabled;
+    inputs.selectedSupportsBitPerfect = selectedSupportsBitPerfect;
+    inputs.playing = playing;
+    if (engine) {
+        inputs.exclusiveActive = engine->exclusiveActive;
+        if (engine->exclusiveActive)
+            inputs.outputSummary =
+                native_audio::windowsOutputSummary(true, engine->sampleRateHz, engine->outputBits);
+        inputs.bitPerfectNote = engine->bitPerfectNote;
+    }
+    return inputs;
+}
+
 }  // namespace torvelina

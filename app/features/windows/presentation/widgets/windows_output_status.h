@@ -2,6 +2,7 @@
 // What the bit-perfect section's explanation line says: the first of six cases that holds,
 // with its text, colour and icon.
 
+#include "app/features/windows/audio/windows_dynamic_audio_state.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QString>
@@ -9,6 +10,20 @@
 #include <optional>
 
 namespace torvelina {
+
+// What the status line reads of the engine's latest state, and all that it reads: the state
+// changes with every poll while the engine plays, these facts only when the line would.
+struct OutputEngineFacts {
+    bool exclusiveActive = false;
+    // Read in exclusive output only.
+    qint64 sampleRateHz = 0;
+    int outputBits = 0;
+    // Read in shared output only.
+    std::optional<QString> bitPerfectNote;
+    bool operator==(const OutputEngineFacts&) const = default;
+};
+
+OutputEngineFacts outputEngineFacts(const native_audio::WindowsDynamicAudioState& engine);
 
 struct OutputStatusInputs {
     bool enabled = false;
@@ -29,5 +44,10 @@ struct OutputStatusLine {
 };
 
 OutputStatusLine describeOutputStatus(const OutputStatusInputs& inputs, const AppLocalizations& texts);
+
+// The inputs for a choice of output (`enabled`, `selectedSupportsBitPerfect`), the player's
+// `playing` and the engine's facts, when the engine has reported.
+OutputStatusInputs outputStatusInputs(bool enabled, bool selectedSupportsBitPerfect, bool playing,
+                                      const std::optional<OutputEngineFacts>& engine);
 
 }  // namespace torvelina
