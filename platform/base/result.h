@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,14 +23,23 @@
 namespace torvelina {
 
 struct Error {
+    Error() = default;
+    explicit Error(std::string message, int code = 0, std::optional<std::string> reason = std::nullopt)
+        : message(std::move(message)), code(code), reason(std::move(reason)) {}
+
     std::string message;
     // The library's own number behind the failure (an FFmpeg code, a negative ALSA error
     // number), for callers that react to the kind of failure; 0 when there is none.
     int code = 0;
+    // The failing party's own words when `message` wraps them in a longer text (the message a
+    // channel's handler gave when it refused a call); empty when the message is all there is.
+    std::optional<std::string> reason;
     bool operator==(const Error&) const = default;
 
     // The same error with `prefix` in front of its message.
-    Error prefixed(std::string_view prefix) const& { return Error{std::string(prefix) + message, code}; }
+    Error prefixed(std::string_view prefix) const& {
+        return Error{std::string(prefix) + message, code, reason};
+    }
 };
 
 namespace result_detail {

@@ -27,7 +27,9 @@ EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::str
 
 torvelina::Result<EncodableValue> MethodCallOutcome::valueOrError(std::string_view method,
                                                                   std::string_view channel) && {
-    if (isError()) return torvelina::Result<EncodableValue>::failure(describeMethodError(error()));
+    if (isError())
+        return torvelina::Result<EncodableValue>(
+            torvelina::Error(describeMethodError(error()), 0, error().message));
     if (isNotImplemented())
         return torvelina::Result<EncodableValue>::failure(missingPluginText(method, channel));
     return std::get<0>(std::move(state_));

@@ -44,7 +44,8 @@ public:
     // The success value; an error throws PlatformException, no implementation throws
     // MissingPluginException naming the method and channel.
     EncodableValue valueOrThrow(std::string_view method, std::string_view channel) &&;
-    // The same as a Result: the failure carries the text the exception would have said.
+    // The same as a Result: the failure carries the text the exception would have said, and the
+    // handler's own message, if it gave one, as the error's reason.
     torvelina::Result<EncodableValue> valueOrError(std::string_view method, std::string_view channel) &&;
 
     bool operator==(const MethodCallOutcome&) const = default;

@@ -131,7 +131,7 @@ torvelina::Result<EncodableValue> StandardMessageCodec::decode(std::span<const s
 }
 
 torvelina::Error StandardMessageReader::truncated() const {
-    return {"Codec: message truncated at byte " + std::to_string(position_)};
+    return torvelina::Error{"Codec: message truncated at byte " + std::to_string(position_)};
 }
 
 bool StandardMessageReader::readBytes(void* target, std::size_t count) {

@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint8_t kSuccessEnvelope = 0;
 constexpr std::uint8_t kErrorEnvelope = 1;
 
-torvelina::Error invalid(const char* what) { return {std::string("Codec: invalid ") + what}; }
+torvelina::Error invalid(const char* what) { return torvelina::Error{std::string("Codec: invalid ") + what}; }
 
 }  // namespace
 

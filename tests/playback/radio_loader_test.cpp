@@ -3,7 +3,9 @@
 #include "radio_test_support.h"
 #include "task_probe.h"
 
+#include "app/core/localization/l10n.h"
 #include "app/features/player/domain/entities/engine_failure.h"
+#include "app/features/player/presentation/providers/windows_radio_failure_message.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,19 @@ TEST(RadioLoader, FailureTextsOfTheConnectionWait) {
         EXPECT_EQ(engineFailureOf(*failureOf(*load)), EngineFailure::stationUnplayable)
             << "not a station failure: " << c.text;
     }
+}
+
+TEST(RadioLoader, AnEngineRefusalKeepsTheEnginesOwnWordsForTheStationsMessage) {
+    LoaderRig rig;
+    rig.path.scripts[kFirst] = {Kind::engineRefused, QStringLiteral("  Станция не открылась.  ")};
+    auto load = probe(rig.loader.loadRadioWithMetadata(StationAddresses{kFirst, {}, {}}));
+    ASSERT_TRUE(load->done);
+    ASSERT_TRUE(failureOf(*load));
+    const Error failure = *failureOf(*load);
+    EXPECT_EQ(engineFailureOf(failure), EngineFailure::stationUnplayable);
+    EXPECT_EQ(failure.message, "PlatformException(native_audio_error,   Станция не открылась.  , null)");
+    EXPECT_EQ(windowsRadioFailureMessage(failure, {}),
+              L10n::current().errStationNotResponding(QStringLiteral("Станция не открылась.")));
 }
 
 TEST(RadioLoader, AStationSilentFor12SecondsMovesOnToTheNextAddress) {

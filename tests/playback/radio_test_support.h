@@ -6,6 +6,7 @@
 #include "app/features/player/presentation/providers/radio_supervision_host.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 #include "platform/state/manual_clock.h"
+#include "platform/toolkit/method_call_outcome.h"
 
 #include <QMap>
 #include <QStringList>
@@ -21,7 +22,8 @@ using namespace torvelina::player;
 
 // What the native engine does with one address.
 struct LiveScript {
-    enum class Kind { connects, fails, silent, refused, drops } kind = Kind::connects;
+    // refused: the path itself refuses the entry; engineRefused: the engine's channel refuses it.
+    enum class Kind { connects, fails, silent, refused, engineRefused, drops } kind = Kind::connects;
     std::optional<QString> text;  // the live error, or the entry's refusal
 };
 
@@ -59,6 +61,13 @@ public:
         const LiveScript script = scripts.value(url, LiveScript{LiveScript::Kind::silent, {}});
         if (script.kind == LiveScript::Kind::refused)
             co_return native_audio::nativeStateError(script.text.value_or(QString()).toStdString());
+        if (script.kind == LiveScript::Kind::engineRefused) {
+            const toolkit::MethodError refusal{
+                "native_audio_error", script.text.value_or(QString()).toStdString(), {}};
+            co_return toolkit::MethodCallOutcome(refusal)
+                .valueOrError("playDynamic", "torvelina.audio/windows_engine")
+                .error();
+        }
         active = script.kind != LiveScript::Kind::drops;
         NativeLiveReading next;
         next.live = true;

@@ -66,7 +66,7 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses ite
     co_await left;
     TORVELINA_CO_TRY(ensureCurrent(generation));
 
-    std::optional<std::string> lastMessage;
+    std::optional<Error> lastFailure;
     for (const int index : rotatedOrder(int(candidates.size()), preferredCandidateIndex)) {
         TORVELINA_CO_TRY(ensureCurrent(generation));
         const QString& url = candidates[index];
@@ -79,14 +79,18 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses ite
         }
         if (isSupersededLoad(opened.error())) co_return opened.error();
         if (!path_.isCurrentSourceLoad(generation)) co_return supersededLoad();
-        lastMessage = opened.errorMessage();
+        lastFailure = opened.error();
         path_.setLiveUrl(std::nullopt);
         auto cleared = path_.leaveNativePath();
         co_await cleared;
     }
     TORVELINA_CO_TRY(ensureCurrent(generation));
-    co_return engineError(EngineFailure::stationUnplayable,
-                          lastMessage.value_or(radio_texts::kNotOpenedByOurEngine));
+    if (!lastFailure)
+        co_return engineError(EngineFailure::stationUnplayable, radio_texts::kNotOpenedByOurEngine);
+    // The last address's failure, reason included, now counts as the station's.
+    Error unplayable = std::move(*lastFailure);
+    unplayable.code = static_cast<int>(EngineFailure::stationUnplayable);
+    co_return unplayable;
 }
 
 QCoro::Task<Result<void>> RadioLoader::openLive(std::int64_t generation) {
