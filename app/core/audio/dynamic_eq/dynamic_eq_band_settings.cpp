@@ -17,14 +17,27 @@ DynamicEqBandSettings unconfiguredDynamicEqBand() {
     return settings;
 }
 
+namespace {
+
+ArgumentError outOfRangeError(const OutOfRange& outside) {
+    const SettingRange& range = outside.range;
+    return ArgumentError::value(outside.value,
+                                QString::fromLatin1(range.name.data(), qsizetype(range.name.size())),
+                                QStringLiteral("must be finite and inside ") + shortestNumberText(range.low) +
+                                    QStringLiteral("..") + shortestNumberText(range.high));
+}
+
+}  // namespace
+
 void validate(const DynamicEqBandSettings& settings, double sampleRateHz) {
     const std::optional<OutOfRange> outside = firstDynamicEqBandRangeError(settings, sampleRateHz);
-    if (!outside) return;
-    const SettingRange& range = outside->range;
-    throw ArgumentError::value(outside->value,
-                               QString::fromLatin1(range.name.data(), qsizetype(range.name.size())),
-                               QStringLiteral("must be finite and inside ") + shortestNumberText(range.low) +
-                                   QStringLiteral("..") + shortestNumberText(range.high));
+    if (outside) throw outOfRangeError(*outside);
+}
+
+Result<void> checkDynamicEqBand(const DynamicEqBandSettings& settings, double sampleRateHz) {
+    const std::optional<OutOfRange> outside = firstDynamicEqBandRangeError(settings, sampleRateHz);
+    if (outside) return Error{outOfRangeError(*outside).what()};
+    return {};
 }
 
 }  // namespace torvelina::audio

@@ -5,6 +5,7 @@
 // equalizer supplies one and the check it runs before anything is sent.
 
 #include "platform/base/dynamic_eq_band_settings.h"
+#include "platform/base/result.h"
 
 namespace torvelina::audio {
 
@@ -23,5 +24,9 @@ DynamicEqBandSettings unconfiguredDynamicEqBand();
 // ArgumentError naming the first field that is not, with the message
 // "must be finite and inside <lower>..<upper>" (bounds in shortest form with ".0").
 void validate(const DynamicEqBandSettings& settings, double sampleRateHz);
+
+// The same check for a caller that may meet such settings in the ordinary course (remembered
+// settings at a new stream's rate): the failure carries the text the ArgumentError would have.
+Result<void> checkDynamicEqBand(const DynamicEqBandSettings& settings, double sampleRateHz);
 
 }  // namespace torvelina::audio
