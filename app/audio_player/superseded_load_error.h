@@ -3,7 +3,6 @@
 
 #include "app/audio_player/audio_player_errors.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace torvelina::audio {
@@ -17,11 +16,5 @@ inline Error supersededLoadError(std::string text = kSupersededLoadText) {
 inline bool isSupersededLoad(const Error& error) {
     return audioPlayerErrorKind(error) == AudioPlayerErrorKind::supersededLoad;
 }
-
-// The same, thrown by the engine front's steps that still fail by throwing.
-class SupersededLoadError : public std::runtime_error {
-public:
-    explicit SupersededLoadError(const std::string& text = kSupersededLoadText) : std::runtime_error(text) {}
-};
 
 }  // namespace torvelina::audio

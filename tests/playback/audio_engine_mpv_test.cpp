@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         positions.cancel();
         indices.cancel();
-        runTask(engine->dispose());
+        EXPECT_TRUE(runTask(engine->dispose()).ok());
         // Calls the disposed player failed resume on the event loop: let them end.
         testing_support::drainEvents();
     }

@@ -285,6 +285,40 @@ TEST_F(AudioEngineTest, DisablingTheDynamicEqLeavesAndResumesTheMediaPlayer) {
     EXPECT_FALSE(engine->isWindowsDynamicEqActive());
 }
 
+TEST_F(AudioEngineTest, LeavingFailsWhenTheMediaPlayerRefusesToTakeOver) {
+    loadFile();
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    media().refusedSeek = "Seek refused.";
+    const Result<void> left = runTask(engine->disableWindowsDynamicEq());
+    ASSERT_FALSE(left.ok());
+    EXPECT_EQ(left.errorMessage(), "Seek refused.");
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());  // the native engine is unloaded all the same
+}
+
+TEST_F(AudioEngineTest, SettingsOutsideTheEnginesRangeUndoTheEntryAsARefusal) {
+    loadFile();
+    startPlayingAt(42000ms);
+    const std::size_t mark = media().requests.size();
+    NativeDspInputs outOfRange = inputs();
+    outOfRange.dynamic.maximumCutDb = 1000.0;
+    const Result<void> entered = runTask(engine->enableWindowsDynamicEq(outOfRange));
+    ASSERT_FALSE(entered.ok());
+    EXPECT_EQ(engineFailureOf(entered.error()), EngineFailure::settingsOutOfRange);
+    EXPECT_EQ(entered.errorMessage(),
+              "Invalid argument (maximumCutDb): must be finite and inside 0.0..6.0: 1000.0");
+    drainEvents();
+    EXPECT_EQ(host.methods(), std::vector<std::string>{"unloadDynamic"});  // nothing was sent
+    EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));
+    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+
+    // Within range the same request enters; the settings check guards a reconfiguration too.
+    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    const Result<void> configured = runTask(engine->configureWindowsDynamicEq(outOfRange));
+    ASSERT_FALSE(configured.ok());
+    EXPECT_EQ(engineFailureOf(configured.error()), EngineFailure::settingsOutOfRange);
+    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+}
+
 TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
     loadFile();
     std::vector<EngineTransportState> states;
@@ -343,8 +377,13 @@ TEST_F(AudioEngineTest, QueueEditsFollowTheMediaPlayer) {
     EXPECT_EQ(engineFailureOf(mismatched.error()), EngineFailure::nativeState);
     EXPECT_EQ(mismatched.errorMessage(), "The loaded playlist does not match the new order");
     mark = media().requests.size();
-    runTask(engine->insertPlaylistItem(99, item(a)));
+    EXPECT_TRUE(runTask(engine->insertPlaylistItem(99, item(a))).ok());
     EXPECT_EQ(after(mark), std::vector<std::string>{"insert 3"});
+
+    media().refusedInsert = "Insert refused.";
+    const Result<void> added = runTask(engine->addPlaylistItem(item(b)));
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.errorMessage(), "Insert refused.");
 }
 
 TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {

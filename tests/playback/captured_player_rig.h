@@ -47,7 +47,7 @@ public:
         torvelina::engine::testing::AlsaCapture::instance().pace(0);
         notifier->dispose();
         EXPECT_TRUE(runTask(engine->stop()).ok());
-        runTask(engine->dispose());
+        EXPECT_TRUE(runTask(engine->dispose()).ok());
         EXPECT_TRUE(runTask(torvelina::mpv::MpvAudioBackend::setAudioFilter(QString(), 0.0)).ok());
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
     }

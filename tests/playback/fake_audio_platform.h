@@ -50,6 +50,7 @@ public:
     QCoro::Task<Result<void>> seek(Micros position, std::optional<int> index) override {
         requests.push_back("seek " + std::to_string(position.count() / 1000) +
                            (index ? " @" + std::to_string(*index) : ""));
+        if (refusedSeek) co_return torvelina::Error{*refusedSeek};
         event.position = position;
         if (index) event.currentIndex = *index;
         sendEvent(event);
@@ -64,6 +65,7 @@ public:
     QCoro::Task<Result<void>> insertEntries(int index,
                                             std::vector<torvelina::audio::QueueAudioSource>) override {
         requests.push_back("insert " + std::to_string(index));
+        if (refusedInsert) co_return torvelina::Error{*refusedInsert};
         co_return Result<void>{};
     }
     QCoro::Task<Result<void>> moveEntry(int from, int to) override {
@@ -82,6 +84,8 @@ public:
     torvelina::audio::PlaybackEvent event;
     std::optional<torvelina::audio::AudioSource> lastSource;
     bool holdLoads = false;
+    // The text a seek or an insertion fails with, while set.
+    std::optional<std::string> refusedSeek, refusedInsert;
     std::optional<torvelina::audio::Completer<>> pendingLoad;
 
 private:

@@ -79,7 +79,7 @@ TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
     EXPECT_FALSE(notifier->state().isPlaying());
 
     notifier->dispose();
-    runTask(engine->dispose());
+    EXPECT_TRUE(runTask(engine->dispose()).ok());
     drainEvents();
 }
 

@@ -87,10 +87,28 @@ TEST_F(PlayerNotifierQueueTest, InsertNextAtTheEndAppends) {
     EXPECT_EQ(preferences->getString("player_track_ids"), QString(R"(["t0","t1","new","last"])"));
 }
 
+TEST_F(PlayerNotifierQueueTest, ARefusedQueueEditShowsWhyAndKeepsTheQueue) {
+    make();
+    play(makeTracks(2), 0);
+    const AppLocalizations& l10n = L10n::current();
+    struct Edit {
+        QCoro::Task<> (PlayerNotifier::*call)(Track);
+        QString what;
+    };
+    for (const Edit& edit : {Edit{&PlayerNotifier::insertNext, l10n.errPlayNext()},
+                             Edit{&PlayerNotifier::addToQueue, l10n.errAddToQueue()}}) {
+        engine->queueEditFailure = QStringLiteral("queue refused");
+        run((notifier.get()->*edit.call)(makeTrack("new")));
+        EXPECT_EQ(notifier->state().errorMessage(), l10n.errWithDetails(edit.what, "queue refused"));
+        EXPECT_EQ(idsOf(notifier->state().playlist()), (QStringList{"t0", "t1"}));
+        EXPECT_EQ(idsOf(*notifier->unshuffledOrder()), (QStringList{"t0", "t1"}));
+    }
+}
+
 TEST_F(PlayerNotifierQueueTest, ToggleLoopCyclesAndStoresTheMode) {
     make();
     for (const char* expected : {"one", "all", "off"}) {
-        run(notifier->toggleLoop());
+        EXPECT_TRUE(run(notifier->toggleLoop()).ok());
         EXPECT_EQ(preferences->getString("player_loop_mode"), QString(expected));
         EXPECT_EQ(notifier->state().isLoopEnabled(), QString(expected) != "off");
     }

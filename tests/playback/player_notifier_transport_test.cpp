@@ -131,7 +131,7 @@ TEST_F(PlayerNotifierTransportTest, LoopOneRestartsTheTrackOnTheNativePath) {
     engine->mediaPlayerHoldsQueue = false;
     make();
     play(makeTracks(2));
-    run(notifier->toggleLoop());
+    EXPECT_TRUE(run(notifier->toggleLoop()).ok());
     EXPECT_EQ(notifier->state().loopMode(), PlayerLoopMode::one);
     engine->calls.clear();
     engine->finishItem();

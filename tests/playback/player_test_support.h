@@ -51,9 +51,10 @@ public:
     double currentSpeed = 1.0;
     PlayerLoopMode loop = PlayerLoopMode::off;
     bool mediaPlayerHoldsQueue = true;
-    QSet<QString> failingIds;            // items that fail to open when played
-    std::shared_ptr<Gate> loadGate;      // when set, loads wait for it
-    std::optional<QString> loadFailure;  // the next load fails with this text
+    QSet<QString> failingIds;                 // items that fail to open when played
+    std::shared_ptr<Gate> loadGate;           // when set, loads wait for it
+    std::optional<QString> loadFailure;       // the next load fails with this text
+    std::optional<QString> queueEditFailure;  // the next addition or insertion fails with this text
     std::optional<std::chrono::microseconds> reportedDuration;
     std::optional<QString> radioFailure;                    // the next station load fails with this text
     std::optional<std::chrono::milliseconds> liveBuffered;  // the native engine's reserve of a station
@@ -103,15 +104,19 @@ public:
         if (failure) co_return engineError(EngineFailure::stationUnplayable, failure->toStdString());
         co_return RadioLoadResult{};
     }
-    QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override {
+    QCoro::Task<Result<void>> addPlaylistItem(PlaylistAudioItem item) override {
         calls << QStringLiteral("add ") + item.id;
+        if (const auto failure = std::exchange(queueEditFailure, std::nullopt))
+            co_return Error{failure->toStdString()};
         items.push_back(item);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> insertPlaylistItem(int at, PlaylistAudioItem item) override {
+    QCoro::Task<Result<void>> insertPlaylistItem(int at, PlaylistAudioItem item) override {
         calls << QStringLiteral("insert %1 ").arg(at) + item.id;
+        if (const auto failure = std::exchange(queueEditFailure, std::nullopt))
+            co_return Error{failure->toStdString()};
         items.insert(std::clamp(at, 0, int(items.size())), item);
-        co_return;
+        co_return {};
     }
     QCoro::Task<Result<void>> reorderPlaylist(QList<int> order) override {
         QStringList text;
@@ -192,11 +197,11 @@ public:
         calls << QStringLiteral("hearing bands cleared");
         co_return;
     }
-    QCoro::Task<> setLoopMode(PlayerLoopMode mode) override {
+    QCoro::Task<Result<void>> setLoopMode(PlayerLoopMode mode) override {
         loop = mode;
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> setShuffleMode() override { co_return; }
+    QCoro::Task<Result<void>> setShuffleMode() override { co_return {}; }
 
     double volume() const override { return currentVolume; }
     bool isPlaying() const override { return playing; }

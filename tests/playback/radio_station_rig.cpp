@@ -34,10 +34,10 @@ std::int64_t RadioStationRig::beginSourceLoad() {
 
 QCoro::Task<Result<void>> RadioStationRig::stopMediaPlayer() { co_return Result<void>{}; }
 
-QCoro::Task<> RadioStationRig::leaveNativePath() {
+QCoro::Task<Result<void>> RadioStationRig::leaveNativePath() {
     run_.reset();
     playing_ = false;
-    co_return;
+    co_return {};
 }
 
 QCoro::Task<Result<void>> RadioStationRig::enterNativeLive(std::int64_t generation) {

@@ -28,7 +28,7 @@ public:
     QCoro::Task<Result<void>> stopMediaPlayer() override;
     void dropLoadedQueue() override {}
     void setLiveUrl(std::optional<QString> url) override { liveUrl_ = std::move(url); }
-    QCoro::Task<> leaveNativePath() override;
+    QCoro::Task<Result<void>> leaveNativePath() override;
     QCoro::Task<torvelina::Result<void>> enterNativeLive(std::int64_t generation) override;
     bool nativeActive() const override { return run_ != nullptr; }
     std::optional<torvelina::player::NativeLiveReading> nativeLiveReading() const override;

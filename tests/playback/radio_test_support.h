@@ -48,11 +48,11 @@ public:
     }
     void dropLoadedQueue() override { calls << QStringLiteral("drop queue"); }
     void setLiveUrl(std::optional<QString> url) override { liveUrl = std::move(url); }
-    QCoro::Task<> leaveNativePath() override {
+    QCoro::Task<Result<void>> leaveNativePath() override {
         calls << QStringLiteral("leave");
         active = false;
         reading.reset();
-        co_return;
+        co_return {};
     }
     QCoro::Task<Result<void>> enterNativeLive(std::int64_t value) override {
         const QString url = liveUrl.value_or(QString());

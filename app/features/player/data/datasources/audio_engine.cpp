@@ -1,7 +1,6 @@
 #include "app/features/player/data/datasources/audio_engine.h"
 
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/player/data/datasources/media_player_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/player/domain/utils/queue_edits.h"
 #include "app/features/player/domain/utils/queue_window.h"
@@ -269,7 +268,7 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
                                                                 int initialIndex,
                                                                 std::chrono::microseconds initialPosition) {
     const std::int64_t generation = beginSourceLoad();
-    co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused);
+    TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused));
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
     TORVELINA_CO_TRY(co_await player_->stop());
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
@@ -301,20 +300,22 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
     co_return ensureCurrentSourceLoad(generation);
 }
 
-QCoro::Task<> AudioEngine::addPlaylistItem(PlaylistAudioItem item) {
-    if (!loadedItems_) co_return;
+QCoro::Task<Result<void>> AudioEngine::addPlaylistItem(PlaylistAudioItem item) {
+    if (!loadedItems_) co_return {};
     const int at = player_->queueLength();
     std::vector<audio::QueueAudioSource> children{buildAudioSource(item)};
-    raiseIfFailed(co_await player_->insertEntries(at, std::move(children)));
+    TORVELINA_CO_TRY(co_await player_->insertEntries(at, std::move(children)));
     loadedItems_->append(std::move(item));
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::insertPlaylistItem(int index, PlaylistAudioItem item) {
-    if (!loadedItems_) co_return;
+QCoro::Task<Result<void>> AudioEngine::insertPlaylistItem(int index, PlaylistAudioItem item) {
+    if (!loadedItems_) co_return {};
     const int at = std::clamp(index, 0, player_->queueLength());
     std::vector<audio::QueueAudioSource> children{buildAudioSource(item)};
-    raiseIfFailed(co_await player_->insertEntries(at, std::move(children)));
+    TORVELINA_CO_TRY(co_await player_->insertEntries(at, std::move(children)));
     loadedItems_->insert(std::min<qsizetype>(at, loadedItems_->size()), std::move(item));
+    co_return {};
 }
 
 QCoro::Task<Result<void>> AudioEngine::reorderPlaylist(QList<int> originalIndicesInNewOrder) {
@@ -337,7 +338,7 @@ QCoro::Task<Result<void>> AudioEngine::stepInQueue(QueueStep step) {
     if (isWindowsLiveActive()) co_return {};
     const bool wasActive = isWindowsDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
-    if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
+    if (wasActive) TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused));
     if (step == QueueStep::next)
         TORVELINA_CO_TRY(co_await player_->seekToNext());
     else
@@ -357,19 +358,21 @@ QCoro::Task<Result<void>> AudioEngine::seekToIndex(int index) {
     const int engineIndex = clampedQueueIndex(index, loadedItems_ ? int(loadedItems_->size()) : 0);
     const bool wasActive = isWindowsDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
-    if (wasActive) co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
+    if (wasActive) TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused));
     TORVELINA_CO_TRY(co_await player_->seek(Micros{0}, engineIndex));
     if (remembered) co_return co_await native_->enterWith(*remembered);
     co_return {};
 }
 
-QCoro::Task<> AudioEngine::setLoopMode(PlayerLoopMode mode) {
-    raiseIfFailed(co_await player_->setLoopMode(mode == PlayerLoopMode::one   ? audio::LoopMode::one
-                                                : mode == PlayerLoopMode::all ? audio::LoopMode::all
-                                                                              : audio::LoopMode::off));
+QCoro::Task<Result<void>> AudioEngine::setLoopMode(PlayerLoopMode mode) {
+    co_return co_await player_->setLoopMode(mode == PlayerLoopMode::one   ? audio::LoopMode::one
+                                            : mode == PlayerLoopMode::all ? audio::LoopMode::all
+                                                                          : audio::LoopMode::off);
 }
 
-QCoro::Task<> AudioEngine::setShuffleMode() { raiseIfFailed(co_await player_->setShuffleModeEnabled(false)); }
+QCoro::Task<Result<void>> AudioEngine::setShuffleMode() {
+    co_return co_await player_->setShuffleModeEnabled(false);
+}
 
 // ---- Transport ----
 
@@ -415,7 +418,7 @@ QCoro::Task<Result<void>> AudioEngine::setSpeed(double speed) {
     transport_.speed = clamped;
     if (isWindowsDynamicEqActive()) {
         if (!transport_.allowNativePath())
-            co_await native_->leave(RememberedPlan::keep, AfterLeaving::resumeIfPlaying);
+            co_return co_await native_->leave(RememberedPlan::keep, AfterLeaving::resumeIfPlaying);
         co_return {};
     }
     if (transport_.allowNativePath()) co_return co_await native_->restoreRequest(std::nullopt);
@@ -434,11 +437,11 @@ QCoro::Task<> AudioEngine::setPhaseInvert(bool left, bool right) {
     co_await native_->setPhaseInvert(left, right);
 }
 
-QCoro::Task<> AudioEngine::dispose() {
+QCoro::Task<Result<void>> AudioEngine::dispose() {
     sourceGeneration_.invalidate();
     errorSubscription_.cancel();
     co_await native_->dispose();
-    raiseIfFailed(co_await player_->dispose());
+    co_return co_await player_->dispose();
 }
 
 // ---- Native path control ----

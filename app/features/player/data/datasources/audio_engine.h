@@ -50,14 +50,14 @@ public:
     // A station always plays on the native path (audio_engine_radio.cpp).
     QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(PlaylistAudioItem item,
                                                                int preferredCandidateIndex) override;
-    QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) override;
-    QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) override;
+    QCoro::Task<Result<void>> addPlaylistItem(PlaylistAudioItem item) override;
+    QCoro::Task<Result<void>> insertPlaylistItem(int index, PlaylistAudioItem item) override;
     QCoro::Task<Result<void>> reorderPlaylist(QList<int> originalIndicesInNewOrder) override;
     QCoro::Task<Result<void>> seekToNext() override;
     QCoro::Task<Result<void>> seekToPrevious() override;
     QCoro::Task<Result<void>> seekToIndex(int index) override;
-    QCoro::Task<> setLoopMode(PlayerLoopMode mode) override;
-    QCoro::Task<> setShuffleMode() override;
+    QCoro::Task<Result<void>> setLoopMode(PlayerLoopMode mode) override;
+    QCoro::Task<Result<void>> setShuffleMode() override;
 
     // Transport on the path in use.
     QCoro::Task<Result<void>> play() override;
@@ -105,7 +105,7 @@ public:
     bool hasPrevious() const override { return player_->hasPrevious(); }
     bool isPlaylistLoaded() const override { return loadedItems_.has_value() && !isWindowsDynamicEqActive(); }
 
-    QCoro::Task<> dispose();
+    QCoro::Task<Result<void>> dispose();
 
     audio::AudioPlayer& mediaPlayer() { return *player_; }
 

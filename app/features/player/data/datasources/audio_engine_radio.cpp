@@ -49,7 +49,7 @@ public:
     QCoro::Task<Result<void>> stopMediaPlayer() override { return engine_.player_->stop(); }
     void dropLoadedQueue() override { engine_.loadedItems_.reset(); }
     void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
-    QCoro::Task<> leaveNativePath() override {
+    QCoro::Task<Result<void>> leaveNativePath() override {
         return engine_.native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     }
     QCoro::Task<Result<void>> enterNativeLive(std::int64_t generation) override {

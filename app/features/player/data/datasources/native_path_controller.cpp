@@ -1,8 +1,8 @@
 // Entering and leaving the native path, its transport and its effect operations.
 #include "app/features/player/data/datasources/native_path_controller.h"
 
+#include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/player/data/datasources/media_player_failure.h"
 #include "app/features/player/domain/utils/audio_source_classification.h"
 #include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
 #include "app/features/windows/audio/native_audio_errors.h"
@@ -10,8 +10,6 @@
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/async_tasks.h"
-
-#include <stdexcept>
 
 namespace torvelina::player {
 
@@ -44,9 +42,12 @@ void logIgnored(const char* what, const char* why, const Error& error) {
     logIgnoredFailure(QStringLiteral("Native path: ") + QLatin1String(what), QLatin1String(why), error);
 }
 
-// The same for an exception; call only inside a catch block.
-void logIgnoredException(const char* what, const char* why) {
-    logIgnoredFailure(QStringLiteral("Native path: ") + QLatin1String(what), QLatin1String(why));
+// The engine takes dynamic-EQ settings only within range at the plan's rate. Remembered settings
+// can fall outside at a new item's lower rate: that undoes the request as a refused reply does.
+Result<void> dspWithinRange(const NativeDspInputs& sent) {
+    const Result<void> checked = audio::checkDynamicEqBand(sent.dynamic, sent.plan.sampleRate);
+    if (!checked) return engineError(EngineFailure::settingsOutOfRange, checked.error().message);
+    return {};
 }
 
 }  // namespace
@@ -142,6 +143,7 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
 
     if (active()) {
         remember(inputs);
+        TORVELINA_CO_TRY(dspWithinRange(sent));
         const auto bridge = bridge_;
         TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState reply, co_await bridge->configureDynamicDsp(sent));
         TORVELINA_CO_TRY(ensureCurrent(generation));
@@ -157,23 +159,14 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
         TORVELINA_CO_TRY(co_await player.pause());
         TORVELINA_CO_TRY(ensureCurrent(generation));
     }
-    Result<void> started;
-    std::exception_ptr thrown;
-    try {
-        started = co_await startOnEngine(*source, notedPosition, wasPlaying, bitPerfect, std::move(inputs),
-                                         std::move(sent), generation);
-    } catch (...) {
-        // The DSP map throws on settings out of range (an argument error): that undoes the entry
-        // as a refused reply does.
-        thrown = std::current_exception();
-    }
-    if (started && !thrown) co_return {};
+    const Result<void> started = co_await startOnEngine(*source, notedPosition, wasPlaying, bitPerfect,
+                                                        std::move(inputs), std::move(sent), generation);
+    if (started) co_return {};
     co_await dropPath();
     if (file && front_.isCurrentSourceLoad(generation)) {
         TORVELINA_CO_TRY(co_await player.seek(notedPosition));
         if (wasPlaying) startDetached(player.play(), "resuming the media player");
     }
-    if (thrown) std::rethrow_exception(thrown);
     co_return started;
 }
 
@@ -184,6 +177,7 @@ QCoro::Task<Result<void>> NativePathController::startOnEngine(NativeSource sourc
     const auto bridge = bridge_;
     audio::AudioPlayer& player = front_.mediaPlayer();
     const TransportSettings settings = front_.transportSettings();
+    TORVELINA_CO_TRY(dspWithinRange(sent));
     // (No co_await inside a conditional expression: g++ 12 destroys its result twice.)
     auto load =
         source.kind == NativeSource::Kind::file
@@ -210,11 +204,11 @@ QCoro::Task<Result<void>> NativePathController::startOnEngine(NativeSource sourc
     co_return {};
 }
 
-QCoro::Task<> NativePathController::leave(RememberedPlan plan, AfterLeaving after) {
-    co_await transitions_.run(&NativePathController::leaveUnlocked, this, plan, after);
+QCoro::Task<Result<void>> NativePathController::leave(RememberedPlan plan, AfterLeaving after) {
+    co_return co_await transitions_.run(&NativePathController::leaveUnlocked, this, plan, after);
 }
 
-QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeaving after) {
+QCoro::Task<Result<void>> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeaving after) {
     if (active()) {
         const auto bridge = bridge_;
         NativeState state = this->state();
@@ -240,7 +234,7 @@ QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeav
         co_await dropPath();
         if (state) {
             audio::AudioPlayer& player = front_.mediaPlayer();
-            raiseIfFailed(co_await player.seek(Micros(state->position)));
+            TORVELINA_CO_TRY(co_await player.seek(Micros(state->position)));
             if (after == AfterLeaving::resumeIfPlaying && nativePlaying)
                 startDetached(player.play(), "resuming the media player");
         }
@@ -249,6 +243,7 @@ QCoro::Task<> NativePathController::leaveUnlocked(RememberedPlan plan, AfterLeav
         plan_.reset();
         dynamicSettings_.reset();
     }
+    co_return {};
 }
 
 QCoro::Task<> NativePathController::dropPath() {
@@ -267,16 +262,8 @@ QCoro::Task<Result<void>> NativePathController::restoreRequest(SourceGeneration 
         co_return {};
     NativeDspInputs inputs = remembered(dynamicEqWanted_);
     inputs.dynamic = *dynamicSettings_;
-    const char* const what = "entering for the new item";
-    const char* const why = "it plays on the media player";
-    try {
-        const Result<void> entered = co_await enter(std::move(inputs), dynamicEqWanted_, generation);
-        if (!entered) logIgnored(what, why, entered.error());
-    } catch (const std::exception&) {
-        // The DSP map's argument check throws, and so does the media player's refused seek
-        // when the path is left.
-        logIgnoredException(what, why);
-    }
+    const Result<void> entered = co_await enter(std::move(inputs), dynamicEqWanted_, generation);
+    if (!entered) logIgnored("entering for the new item", "it plays on the media player", entered.error());
     co_return {};
 }
 
@@ -290,27 +277,21 @@ QCoro::Task<Result<void>> NativePathController::enterWith(Remembered what) {
 QCoro::Task<Result<void>> NativePathController::restoreAfterStep(Remembered what) {
     bool failed = !front_.currentNativeSource();
     if (!failed) {
-        try {
-            const Result<void> entered = co_await enterWith(std::move(what));
-            if (!entered) {
-                // The new item cannot be entered now (no source, transport, rate): the media
-                // player plays it; any other failure is the caller's to report.
-                const EngineFailure kind = engineFailureOf(entered.error());
-                if (kind != EngineFailure::nativeState && kind != EngineFailure::rateUnknown)
-                    co_return entered;
-                failed = true;
-            }
-        } catch (const std::invalid_argument&) {
-            failed = true;  // the DSP map refused the remembered settings at the new item's rate
+        const Result<void> entered = co_await enterWith(std::move(what));
+        if (!entered) {
+            // The new item cannot be entered now (no source, transport, rate, the remembered
+            // settings out of range at its rate): the media player plays it; any other failure
+            // is the caller's to report.
+            const EngineFailure kind = engineFailureOf(entered.error());
+            if (kind != EngineFailure::nativeState && kind != EngineFailure::rateUnknown &&
+                kind != EngineFailure::settingsOutOfRange)
+                co_return entered;
+            failed = true;
         }
     }
     if (!failed) co_return {};
-    try {
-        co_await leave(RememberedPlan::keep, AfterLeaving::stayPaused);
-    } catch (const std::exception&) {
-        // Leaving fails only when the media player refuses the seek (raised as MediaPlayerFailure).
-        logIgnoredException("leaving after a step", "the media player plays the new item");
-    }
+    const Result<void> left = co_await leave(RememberedPlan::keep, AfterLeaving::stayPaused);
+    if (!left) logIgnored("leaving after a step", "the media player plays the new item", left.error());
     startDetached(front_.mediaPlayer().play(), "starting the media player after a step");
     co_return {};
 }
@@ -389,6 +370,7 @@ QCoro::Task<Result<void>> NativePathController::configure(NativeDspInputs inputs
     const auto bridge = bridge_;
     NativeDspInputs sent = inputs;
     sent.dynamic = dynamicSettingsWithEnabled(inputs.dynamic, dynamicEqWanted_);
+    TORVELINA_CO_TRY(dspWithinRange(sent));
     co_return publishReply(co_await bridge->configureDynamicDsp(sent));
 }
 
@@ -403,14 +385,8 @@ QCoro::Task<Result<void>> NativePathController::enableDynamicEq(NativeDspInputs 
     remember(inputs);
     dynamicEqWanted_ = true;
     if (!canActivateForCurrentSource()) co_return {};
-    Result<void> entered;
-    try {
-        entered = co_await enter(std::move(inputs), true, std::nullopt);
-    } catch (...) {
-        // The DSP map's argument check throws: the wish goes with it as with a refused reply.
-        dynamicEqWanted_ = false;
-        throw;
-    }
+    const Result<void> entered = co_await enter(std::move(inputs), true, std::nullopt);
+    // A refusal, the range check's included, takes the wish with it.
     if (!entered) dynamicEqWanted_ = false;
     co_return entered;
 }
@@ -418,11 +394,12 @@ QCoro::Task<Result<void>> NativePathController::enableDynamicEq(NativeDspInputs 
 QCoro::Task<Result<void>> NativePathController::disableDynamicEq() {
     dynamicEqWanted_ = false;
     if (anyProcessingWanted(BitPerfectWish::ignored) && active() && plan_ && dynamicSettings_) {
+        const NativeDspInputs sent = remembered(false);
+        TORVELINA_CO_TRY(dspWithinRange(sent));
         const auto bridge = bridge_;
-        co_return publishReply(co_await bridge->configureDynamicDsp(remembered(false)));
+        co_return publishReply(co_await bridge->configureDynamicDsp(sent));
     }
-    co_await leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::resumeIfPlaying);
-    co_return {};
+    co_return co_await leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::resumeIfPlaying);
 }
 
 bool NativePathController::canActivateForCurrentSource() const {

@@ -80,12 +80,14 @@ public:
 
     // Entering and leaving (through the transition chain). Entering fails as superseded when a
     // newer source load began, rateUnknown before the stream's rate is known, nativeState when the
-    // transport settings or the current item rule the path out, else with the engine's refusal;
-    // a failed entry leaves the media player where it was.
+    // transport settings or the current item rule the path out, settingsOutOfRange when the
+    // dynamic-EQ settings do not fit the stream's rate, else with the engine's refusal; a failed
+    // entry leaves the media player where it was.
     QCoro::Task<Result<void>> enter(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
                                     SourceGeneration generation);
-    // Leaving goes on past the engine's refusals (they are logged).
-    QCoro::Task<> leave(RememberedPlan plan, AfterLeaving after);
+    // Leaving goes on past the engine's refusals (they are logged); it fails only when the media
+    // player refuses to take over at the native position.
+    QCoro::Task<Result<void>> leave(RememberedPlan plan, AfterLeaving after);
     // Enters again for the current item when any processing is wanted and the path is free to run;
     // fails only as superseded (a failed entry is logged and the media player plays).
     QCoro::Task<Result<void>> restoreRequest(SourceGeneration generation);
@@ -136,7 +138,7 @@ private:
                                             bool wasPlaying, bool bitPerfect,
                                             native_audio::NativeDspInputs inputs,
                                             native_audio::NativeDspInputs sent, SourceGeneration generation);
-    QCoro::Task<> leaveUnlocked(RememberedPlan plan, AfterLeaving after);
+    QCoro::Task<Result<void>> leaveUnlocked(RememberedPlan plan, AfterLeaving after);
     QCoro::Task<Result<void>> transportUnlocked(NativeTransportRequest request);
     // Stops the poll, unloads the native engine and publishes the path as gone.
     QCoro::Task<> dropPath();

@@ -63,7 +63,7 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses ite
     if (candidates.isEmpty()) co_return engineError(EngineFailure::nativeState, radio_texts::kNoDirectStream);
 
     auto left = path_.leaveNativePath();
-    co_await left;
+    TORVELINA_CO_TRY(co_await left);
     TORVELINA_CO_TRY(ensureCurrent(generation));
 
     std::optional<Error> lastFailure;
@@ -82,7 +82,7 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses ite
         lastFailure = opened.error();
         path_.setLiveUrl(std::nullopt);
         auto cleared = path_.leaveNativePath();
-        co_await cleared;
+        TORVELINA_CO_TRY(co_await cleared);
     }
     TORVELINA_CO_TRY(ensureCurrent(generation));
     if (!lastFailure)
@@ -94,13 +94,8 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses ite
 }
 
 QCoro::Task<Result<void>> RadioLoader::openLive(std::int64_t generation) {
-    try {
-        auto entered = path_.enterNativeLive(generation);
-        TORVELINA_CO_TRY(co_await entered);
-    } catch (const std::exception& error) {
-        // The DSP map refuses settings out of range by throwing: this address fails with its text.
-        co_return Error{error.what()};
-    }
+    auto entered = path_.enterNativeLive(generation);
+    TORVELINA_CO_TRY(co_await entered);
     auto connected = awaitWindowsLiveConnection();
     co_return co_await connected;
 }

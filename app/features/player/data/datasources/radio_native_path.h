@@ -45,8 +45,9 @@ public:
     virtual void setLiveUrl(std::optional<QString> url) = 0;
 
     // Leaves the native path, keeping the remembered plan and without resuming the media player;
-    // serialised with the other native transitions.
-    virtual QCoro::Task<> leaveNativePath() = 0;
+    // serialised with the other native transitions. Fails when the media player refuses to take
+    // over at the native position.
+    virtual QCoro::Task<Result<void>> leaveNativePath() = 0;
     // Enters the native path for the live address with the remembered effects, the remembered
     // plan or else the flat station plan, the remembered dynamic-EQ settings or else the station
     // defaults; checks `generation` on the way (a newer load fails it as superseded). Sends no play.

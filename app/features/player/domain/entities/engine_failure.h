@@ -29,9 +29,12 @@ enum class EngineFailure : int {
     nativeFormat,
     // The stream's sample rate is not known yet, so no processing can be planned for it.
     rateUnknown,
+    // The dynamic-EQ settings lie outside what the engine takes at the stream's rate (remembered
+    // settings at a new item's lower rate); the message is the range check's.
+    settingsOutOfRange,
 };
 
-static_assert(static_cast<int>(EngineFailure::rateUnknown) <
+static_assert(static_cast<int>(EngineFailure::settingsOutOfRange) <
                   static_cast<int>(audio::AudioPlayerErrorKind::unimplementedRequest),
               "the engine front's codes must not read as the media player's");
 
@@ -51,6 +54,8 @@ inline EngineFailure engineFailureOf(const Error& error) {
             return EngineFailure::nativeFormat;
         case static_cast<int>(EngineFailure::rateUnknown):
             return EngineFailure::rateUnknown;
+        case static_cast<int>(EngineFailure::settingsOutOfRange):
+            return EngineFailure::settingsOutOfRange;
         default:
             return EngineFailure::other;
     }

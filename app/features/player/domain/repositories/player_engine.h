@@ -55,8 +55,8 @@ public:
     // when no address opens.
     virtual QCoro::Task<Result<RadioLoadResult>> loadRadioWithMetadata(PlaylistAudioItem item,
                                                                        int preferredCandidateIndex) = 0;
-    virtual QCoro::Task<> addPlaylistItem(PlaylistAudioItem item) = 0;
-    virtual QCoro::Task<> insertPlaylistItem(int index, PlaylistAudioItem item) = 0;
+    virtual QCoro::Task<Result<void>> addPlaylistItem(PlaylistAudioItem item) = 0;
+    virtual QCoro::Task<Result<void>> insertPlaylistItem(int index, PlaylistAudioItem item) = 0;
     // Fails as nativeState when the loaded queue does not match the order's length.
     virtual QCoro::Task<Result<void>> reorderPlaylist(QList<int> originalIndicesInNewOrder) = 0;
 
@@ -72,9 +72,9 @@ public:
     virtual QCoro::Task<Result<void>> setSpeed(double speed) = 0;
     virtual QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb) = 0;
     virtual QCoro::Task<> setPhaseInvert(bool left, bool right) = 0;
-    virtual QCoro::Task<> setLoopMode(PlayerLoopMode mode) = 0;
+    virtual QCoro::Task<Result<void>> setLoopMode(PlayerLoopMode mode) = 0;
     // Switches the media player's own shuffling off: the notifier orders the queue itself.
-    virtual QCoro::Task<> setShuffleMode() = 0;
+    virtual QCoro::Task<Result<void>> setShuffleMode() = 0;
 
     virtual double volume() const = 0;
     virtual bool isPlaying() const = 0;

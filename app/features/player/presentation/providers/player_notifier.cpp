@@ -198,13 +198,8 @@ QCoro::Task<> PlayerNotifier::setPlaylist(QList<Track> tracks, int initialIndex,
     load.prebuffer = prebuffer;
     publishQueueLoading(load);
 
-    Result<void> loaded;
-    try {
-        loaded = co_await loadAndPlay(load, old, g);
-    } catch (...) {
-        // The media player and the saved state still report their failures by throwing.
-        loaded = Error{currentErrorText().toStdString()};
-    }
+    auto loading = loadAndPlay(load, old, g);
+    const Result<void> loaded = co_await loading;
     if (loaded || !current(g)) co_return;
     const QString failure = errorText(loaded.error());
     if (load.radio()) {
@@ -238,14 +233,9 @@ QCoro::Task<> PlayerNotifier::clearQueue(PlayerState old, std::int64_t g) {
     radio_->resetRadioReconnectTracking();
     radio_->endRadioDossierSession(supervisedTrack(old.currentTrack()));
     invalidateTrackPublication();
-    std::optional<QString> failure;
-    try {
-        const Result<void> stopped = co_await engine_.stop();
-        if (!stopped) failure = errorText(stopped.error());
-    } catch (...) {
-        failure = currentErrorText();  // the media player still reports its failures by throwing
-    }
-    if (failure) Log::warning(QStringLiteral("Player: stopping for an empty queue failed"), *failure);
+    if (const Result<void> stopped = co_await engine_.stop(); !stopped)
+        Log::warning(QStringLiteral("Player: stopping for an empty queue failed"),
+                     errorText(stopped.error()));
     if (!current(g)) co_return;
     publish({.currentTrack = std::optional<Track>(),
              .isPlaying = false,
@@ -294,7 +284,7 @@ QCoro::Task<Result<void>> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerStat
         TORVELINA_CO_TRY(co_await loading);
         if (!current(g)) co_return {};
     }
-    co_await engine_.setShuffleMode();
+    TORVELINA_CO_TRY(co_await engine_.setShuffleMode());
     if (!current(g)) co_return {};
     // A track without a known length takes the engine's, once it has one.
     Track& chosen = load.tracks[load.index];
@@ -340,14 +330,10 @@ QCoro::Task<> PlayerNotifier::restoreQueueAfterFailedLoad(PlayerState old, QStri
     if (old.currentTrack() && !isStation(*old.currentTrack()) && !old.playlist().isEmpty()) {
         const QString what = QStringLiteral("Player: loading the old queue again after a failed load");
         const QString why = QStringLiteral("the old queue is shown and plays on the next choice");
-        try {
-            auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()),
-                                                           int(old.currentIndex()), old.position());
-            const Result<void> reloaded = co_await reload;
-            if (!reloaded) logIgnoredFailure(what, why, reloaded.error());
-        } catch (...) {
-            logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
-        }
+        auto reload = engine_.loadPlaylistWithMetadata(audioItems(old.playlist()), int(old.currentIndex()),
+                                                       old.position());
+        if (const Result<void> reloaded = co_await reload; !reloaded)
+            logIgnoredFailure(what, why, reloaded.error());
         if (!current(g)) co_return;
     }
     setState(old.copyWith({.isPlaying = false,
@@ -376,20 +362,10 @@ void PlayerNotifier::clearError() { publish({.errorMessage = kClearError}); }
 
 QCoro::Task<> PlayerNotifier::exitApplication() {
     auto alive = keepAlive();
-    try {
-        co_await savePlaybackState();
-    } catch (...) {
-        logIgnoredFailure(QStringLiteral("Player: saving the playback state on exit"),
-                          QStringLiteral("the application closes with the last saved state"));
-    }
-    const QString what = QStringLiteral("Player: stopping on exit");
-    const QString why = QStringLiteral("the application closes all the same");
-    try {
-        const Result<void> stopped = co_await engine_.stop();
-        if (!stopped) logIgnoredFailure(what, why, stopped.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
-    }
+    co_await savePlaybackState();  // logs its own failure
+    if (const Result<void> stopped = co_await engine_.stop(); !stopped)
+        logIgnoredFailure(QStringLiteral("Player: stopping on exit"),
+                          QStringLiteral("the application closes all the same"), stopped.error());
     media_->hide();
     if (deps_.closeApplication) deps_.closeApplication();
 }

@@ -112,7 +112,7 @@ public:
     QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb);
     QCoro::Task<> setPhaseInvert(bool left, bool right);
     QCoro::Task<Result<void>> setPlaybackSpeed(double speed);
-    QCoro::Task<> toggleLoop();
+    QCoro::Task<Result<void>> toggleLoop();
     QCoro::Task<> toggleShuffle();
     QCoro::Task<> addToQueue(Track track);
     QCoro::Task<> insertNext(Track track);

@@ -9,35 +9,29 @@
 
 namespace torvelina::player {
 
-QCoro::Task<> PlayerNotifier::toggleLoop() {
+QCoro::Task<Result<void>> PlayerNotifier::toggleLoop() {
     auto alive = keepAlive();
     co_await restored();
     const PlayerLoopMode next = nextLoopMode(engine_.loopMode());
-    co_await engine_.setLoopMode(next);
+    TORVELINA_CO_TRY(co_await engine_.setLoopMode(next));
     publish({.isLoopEnabled = next != PlayerLoopMode::off, .loopMode = next});
     preferences_.setString(prefs::playerLoopMode.key(), playerLoopModeName(next));
+    co_return {};
 }
 
 QCoro::Task<> PlayerNotifier::toggleShuffle() {
     auto alive = keepAlive();
     co_await restored();
     const bool on = !state().isShuffleEnabled();
-    std::optional<QString> failure;
-    try {
-        const Result<void> switched =
-            co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
-        if (switched) {
-            publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
-            co_await savePlaybackState();
-        } else {
-            failure = errorText(switched.error());
-        }
-    } catch (...) {
-        failure = currentErrorText();  // the media player and the saved state still throw
-    }
-    if (failure)
+    const Result<void> switched = co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
+    if (!switched) {
         publish(
-            {.isLoading = false, .errorMessage = errorWithDetails(L10n::current().errShuffle(), *failure)});
+            {.isLoading = false,
+             .errorMessage = errorWithDetails(L10n::current().errShuffle(), errorText(switched.error()))});
+        co_return;
+    }
+    publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
+    co_await savePlaybackState();
 }
 
 QCoro::Task<Result<void>> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to) {
@@ -49,15 +43,11 @@ QCoro::Task<Result<void>> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to
         [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(shuffleRandom_); });
     const int t = beginPlaylistReplacement();
     Result<void> reordered;
-    try {
-        if (reorder.changesOrder()) {
-            auto reorderEngine = engine_.reorderPlaylist(reorder.order);
-            reordered = co_await reorderEngine;
-        }
-    } catch (...) {
-        // The media player still throws, and a broken order is an argument error.
-        finishPlaylistReplacement(t);
-        throw;
+    if (reorder.changesOrder()) {
+        // The order is a complete permutation by construction, so the engine's argument check
+        // cannot refuse it.
+        auto reorderEngine = engine_.reorderPlaylist(reorder.order);
+        reordered = co_await reorderEngine;
     }
     if (reordered)
         publish(
@@ -69,32 +59,32 @@ QCoro::Task<Result<void>> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to
 QCoro::Task<> PlayerNotifier::addToQueue(Track track) {
     auto alive = keepAlive();
     co_await restored();
-    try {
-        auto add = engine_.addPlaylistItem(toAudioItem(track));
-        co_await add;
-        QList<Track> queue = state().playlist();
-        queue.push_back(track);
-        publish({.playlist = queue});
-        if (unshuffledOrder_) unshuffledOrder_->push_back(track);
-        co_await savePlaybackState();
-    } catch (...) {
-        publish({.errorMessage = errorWithDetails(L10n::current().errAddToQueue(), currentErrorText())});
+    auto add = engine_.addPlaylistItem(toAudioItem(track));
+    if (const Result<void> added = co_await add; !added) {
+        publish(
+            {.errorMessage = errorWithDetails(L10n::current().errAddToQueue(), errorText(added.error()))});
+        co_return;
     }
+    QList<Track> queue = state().playlist();
+    queue.push_back(track);
+    publish({.playlist = queue});
+    if (unshuffledOrder_) unshuffledOrder_->push_back(track);
+    co_await savePlaybackState();
 }
 
 QCoro::Task<> PlayerNotifier::insertNext(Track track) {
     auto alive = keepAlive();
     co_await restored();
-    try {
-        const int i = int(state().currentIndex()) + 1;
-        auto insert = engine_.insertPlaylistItem(i, toAudioItem(track));
-        co_await insert;
-        publish({.playlist = withTrackAt(state().playlist(), i, track)});
-        if (unshuffledOrder_) unshuffledOrder_ = withTrackAfter(*unshuffledOrder_, currentTrackId(), track);
-        co_await savePlaybackState();
-    } catch (...) {
-        publish({.errorMessage = errorWithDetails(L10n::current().errPlayNext(), currentErrorText())});
+    const int i = int(state().currentIndex()) + 1;
+    auto insert = engine_.insertPlaylistItem(i, toAudioItem(track));
+    if (const Result<void> inserted = co_await insert; !inserted) {
+        publish(
+            {.errorMessage = errorWithDetails(L10n::current().errPlayNext(), errorText(inserted.error()))});
+        co_return;
     }
+    publish({.playlist = withTrackAt(state().playlist(), i, track)});
+    if (unshuffledOrder_) unshuffledOrder_ = withTrackAfter(*unshuffledOrder_, currentTrackId(), track);
+    co_await savePlaybackState();
 }
 
 QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
@@ -113,17 +103,12 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
     const Duration start = removal->removedCurrent ? Duration(0) : state().position();
     invalidateTrackPublication();
     const int t = beginPlaylistReplacement();
-    std::optional<QString> failure;
-    try {
-        const Result<void> loaded =
-            co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
-        if (!loaded) failure = errorText(loaded.error());
-    } catch (...) {
-        failure = currentErrorText();  // the media player and the saved state still throw
-    }
-    if (failure)
+    const Result<void> loaded =
+        co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
+    if (!loaded)
         publish({.isLoading = false,
-                 .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), *failure)});
+                 .errorMessage =
+                     errorWithDetails(L10n::current().errQueueAfterDelete(), errorText(loaded.error()))});
     finishPlaylistReplacement(t);
 }
 
@@ -132,7 +117,7 @@ QCoro::Task<Result<void>> PlayerNotifier::loadShortenedQueue(QList<Track> queue,
                                                              PlayerState before) {
     auto load = engine_.loadPlaylistWithMetadata(audioItems(queue), index, start);
     TORVELINA_CO_TRY(co_await load);
-    co_await engine_.setShuffleMode();
+    TORVELINA_CO_TRY(co_await engine_.setShuffleMode());
     const bool playing = before.isPlaying();
     if (playing) TORVELINA_CO_TRY(co_await engine_.play());
     const Duration duration = std::chrono::seconds(queue[index].durationInSeconds);

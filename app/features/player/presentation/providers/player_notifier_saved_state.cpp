@@ -31,14 +31,10 @@ QCoro::Task<> PlayerNotifier::persistPlaybackNow() {
 }
 
 QCoro::Task<> PlayerNotifier::restorePlaybackState([[maybe_unused]] std::shared_ptr<void> alive) {
-    const QString what = QStringLiteral("Player: restoring the saved playback state");
-    const QString why = QStringLiteral("what was restored before the failure stays");
-    try {
-        const Result<void> restored = co_await restoreSteps();
-        if (!restored) logIgnoredFailure(what, why, restored.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
-    }
+    auto restoring = restoreSteps();
+    if (const Result<void> restored = co_await restoring; !restored)
+        logIgnoredFailure(QStringLiteral("Player: restoring the saved playback state"),
+                          QStringLiteral("what was restored before the failure stays"), restored.error());
     *restoreDone_ = true;
     for (auto waiter : std::exchange(restoreWaiters_, {})) waiter.resume();
 }
@@ -50,7 +46,7 @@ QCoro::Task<Result<void>> PlayerNotifier::restoreSteps() {
     if (settings.phaseInvertLeft || settings.phaseInvertRight)
         co_await engine_.setPhaseInvert(settings.phaseInvertLeft, settings.phaseInvertRight);
     TORVELINA_CO_TRY(co_await engine_.setSpeed(settings.playbackSpeed));
-    co_await engine_.setLoopMode(settings.loopMode);
+    TORVELINA_CO_TRY(co_await engine_.setLoopMode(settings.loopMode));
     if (disposed()) co_return {};
     publish({.volume = settings.volume,
              .stereoBalanceDb = settings.stereoBalanceDb,
@@ -88,7 +84,7 @@ QCoro::Task<Result<void>> PlayerNotifier::restoreSteps() {
     const Duration start = std::chrono::milliseconds(startMs);
     auto load = engine_.loadPlaylistWithMetadata(audioItems(restored), cur, start);
     TORVELINA_CO_TRY(co_await load);
-    co_await engine_.setShuffleMode();
+    TORVELINA_CO_TRY(co_await engine_.setShuffleMode());
     if (disposed()) co_return {};
     publish({.isPlaying = false});
     contour_->applySavedDirizEraContourWhenReady();
@@ -103,18 +99,12 @@ QCoro::Task<> PlayerNotifier::resumeLastRadioStation([[maybe_unused]] std::share
                                                      QString trackId) {
     if (!deps_.radio) co_return;
     if (const auto stored = saved_->lastRadioStationJson()) {
-        bool played = false;
-        try {
-            const auto stationId = deps_.radio->stationIdOfJson(*stored);
-            if (stationId && QStringLiteral("radio_") + *stationId == trackId) {
-                auto play = deps_.radio->playStationJson(*stored);
-                played = co_await play;
-            }
-        } catch (...) {
-            logIgnoredFailure(QStringLiteral("Player: replaying the stored station"),
-                              QStringLiteral("the station is looked up in the catalog instead"));
+        // A stored station that does not decode, or does not play, is looked up in the catalog.
+        const auto stationId = deps_.radio->stationIdOfJson(*stored);
+        if (stationId && QStringLiteral("radio_") + *stationId == trackId) {
+            auto play = deps_.radio->playStationJson(*stored);
+            if (co_await play) co_return;
         }
-        if (played) co_return;
     }
     for (int attempt = 0; attempt < kStationLookupAttempts; ++attempt) {
         if (disposed()) co_return;

@@ -29,7 +29,9 @@ namespace torvelina::player {
 using TrackLookup = std::function<std::optional<Track>(const QString& id)>;
 
 // Disposing takes the engine's own asynchronous dispose; the task keeps the engine alive.
-inline QCoro::Task<> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) { co_await engine->dispose(); }
+inline QCoro::Task<Result<void>> disposeAudioEngine(std::shared_ptr<AudioEngine> engine) {
+    co_return co_await engine->dispose();
+}
 
 // The one engine front over both output paths, over the engine bridge start-up hands over.
 inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
