@@ -67,15 +67,11 @@ QCoro::Task<Result<void>> CrossfadeController::crossfadeToNext(std::shared_ptr<A
         endRestoringVolume();
         co_return {};
     }
-    Result<void> switched;
-    try {
-        switched = co_await switchTo(alive, token, *target, advanced);
-        if (switched && alive->alive && ours(token)) {
-            startFadeIn(token);
-            co_return {};
-        }
-    } catch (const std::exception& error) {
-        switched = Error{error.what()};  // the media player still reports its failures by throwing
+    auto switching = switchTo(alive, token, *target, advanced);
+    const Result<void> switched = co_await switching;
+    if (switched && alive->alive && ours(token)) {
+        startFadeIn(token);
+        co_return {};
     }
     if (!alive->alive) co_return {};
     if (!switched) {
@@ -115,12 +111,9 @@ QCoro::Task<Result<void>> CrossfadeController::stopAfterFadedTrack(std::shared_p
     host_.setStopAfterCurrent(false);
     const QString what = QStringLiteral("Crossfade: stepping to the next track");
     const QString why = QStringLiteral("the volume comes back and the player shows the engine's own state");
-    try {
-        const Result<void> stepped = co_await pauseOnNext(alive, token);
-        if (!stepped) logIgnoredFailure(what, why, stepped.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
-    }
+    auto stepping = pauseOnNext(alive, token);
+    if (const Result<void> stepped = co_await stepping; !stepped)
+        logIgnoredFailure(what, why, stepped.error());
     if (!alive->alive) co_return {};
     auto cancel = cancelCrossfade();
     co_await cancel;

@@ -24,27 +24,21 @@ QCoro::Task<> PlaybackControl::resume() {
         host_.publishChanges({.errorMessage = errorMessageOf(L10n::current().errChooseTrackFirst())});
         co_return;
     }
-    std::optional<QString> failure;
-    try {
-        // A fade that ended without a switch must not leave the next play silent.
-        const Result<void> resumed = co_await parts_.resumeTrack.call();
-        if (host_.playerDisposed()) co_return;
-        if (resumed) {
-            host_.publishChanges({.isPlaying = true, .errorMessage = kClearError});
-            const PlayerState& state = host_.playerState();
-            const Duration duration = state.duration().value_or(Duration(0));
-            if (state.currentTrack()) parts_.media.announceTrack(*state.currentTrack(), duration);
-            if (host_.playerDisposed()) co_return;
-            parts_.media.announcePlayback(true, host_.playerState().position(), duration,
-                                          host_.playerState().playbackSpeed());
-        } else {
-            failure = errorText(resumed.error());
-        }
-    } catch (...) {
-        failure = currentErrorText();  // the media player still reports its failures by throwing
+    // A fade that ended without a switch must not leave the next play silent.
+    const Result<void> resumed = co_await parts_.resumeTrack.call();
+    if (host_.playerDisposed()) co_return;
+    if (!resumed) {
+        host_.publishChanges(
+            {.errorMessage = errorWithDetails(L10n::current().errResume(), errorText(resumed.error()))});
+        co_return;
     }
-    if (failure && !host_.playerDisposed())
-        host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errResume(), *failure)});
+    host_.publishChanges({.isPlaying = true, .errorMessage = kClearError});
+    const PlayerState& state = host_.playerState();
+    const Duration duration = state.duration().value_or(Duration(0));
+    if (state.currentTrack()) parts_.media.announceTrack(*state.currentTrack(), duration);
+    if (host_.playerDisposed()) co_return;
+    parts_.media.announcePlayback(true, host_.playerState().position(), duration,
+                                  host_.playerState().playbackSpeed());
 }
 
 QCoro::Task<> PlaybackControl::pause(PauseCause cause) {
@@ -55,31 +49,25 @@ QCoro::Task<> PlaybackControl::pause(PauseCause cause) {
     if (cause == PauseCause::user) alarm_.userPaused();
     co_await host_.playerRestored();
     if (host_.playerDisposed() || !current(g) || !host_.playerState().currentTrack()) co_return;
-    std::optional<QString> failure;
-    try {
-        co_await host_.cancelCrossfade();
-        if (host_.playerDisposed() || !current(g)) co_return;
-        const auto& track = host_.playerState().currentTrack();
-        if (track && isStationTrack(*track)) host_.resetRadioReconnectTracking();
-        host_.abandonTrackPublication();
-        const Result<void> paused = co_await parts_.pauseTrack.call();
-        if (host_.playerDisposed()) co_return;
-        if (paused) {
-            host_.publishChanges({.isPlaying = false,
-                                  .isReconnecting = false,
-                                  .radioReconnectAttempt = 0,
-                                  .errorMessage = kClearError});
-            const PlayerState& state = host_.playerState();
-            parts_.media.announcePlayback(false, state.position(), state.duration().value_or(Duration(0)),
-                                          state.playbackSpeed());
-        } else {
-            failure = errorText(paused.error());
-        }
-    } catch (...) {
-        failure = currentErrorText();  // the media player still reports its failures by throwing
+    co_await host_.cancelCrossfade();
+    if (host_.playerDisposed() || !current(g)) co_return;
+    const auto& track = host_.playerState().currentTrack();
+    if (track && isStationTrack(*track)) host_.resetRadioReconnectTracking();
+    host_.abandonTrackPublication();
+    const Result<void> paused = co_await parts_.pauseTrack.call();
+    if (host_.playerDisposed()) co_return;
+    if (!paused) {
+        host_.publishChanges(
+            {.errorMessage = errorWithDetails(L10n::current().errPause(), errorText(paused.error()))});
+        co_return;
     }
-    if (failure && !host_.playerDisposed())
-        host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errPause(), *failure)});
+    host_.publishChanges({.isPlaying = false,
+                          .isReconnecting = false,
+                          .radioReconnectAttempt = 0,
+                          .errorMessage = kClearError});
+    const PlayerState& state = host_.playerState();
+    parts_.media.announcePlayback(false, state.position(), state.duration().value_or(Duration(0)),
+                                  state.playbackSpeed());
 }
 
 QCoro::Task<> PlaybackControl::togglePlayPause() {
@@ -94,16 +82,11 @@ QCoro::Task<> PlaybackControl::handleAlarm(bool ringing) {
     auto alive = host_.holdPlayer();
     co_await host_.playerRestored();
     if (host_.playerDisposed()) co_return;
-    try {
-        if (ringing) {
-            if (alarm_.begin(engine_.isPlaying())) co_await pause(PauseCause::alarm);
-        } else if (alarm_.end()) {
-            co_await resume();
-        }
-    } catch (...) {
-        const QString text = currentErrorText();
-        if (!host_.playerDisposed())
-            host_.publishChanges({.errorMessage = errorWithDetails(L10n::current().errAlarmSound(), text)});
+    // Pausing and resuming publish their own failures.
+    if (ringing) {
+        if (alarm_.begin(engine_.isPlaying())) co_await pause(PauseCause::alarm);
+    } else if (alarm_.end()) {
+        co_await resume();
     }
 }
 
@@ -135,12 +118,8 @@ QCoro::Task<> PlaybackControl::next() {
     const auto g = beginSkip();
     auto ready = skipReady(g);
     if (!co_await ready) co_return;
-    Result<void> stepped;
-    try {
-        stepped = co_await stepToNext(g);
-    } catch (...) {
-        stepped = Error{currentErrorText().toStdString()};  // the media player still throws
-    }
+    auto stepping = stepToNext(g);
+    const Result<void> stepped = co_await stepping;
     if (!stepped)
         host_.publishChanges(
             {.errorMessage = errorWithDetails(L10n::current().errNextTrack(), errorText(stepped.error()))});
@@ -165,12 +144,8 @@ QCoro::Task<Result<void>> PlaybackControl::previous() {
     const PreviousStep step = choosePrevious(host_.playerState().position(), engine_.hasPrevious());
     if (step == PreviousStep::restartTrack) co_return co_await engine_.seek(Duration(0));
     if (step == PreviousStep::stay) co_return {};
-    Result<void> stepped;
-    try {
-        stepped = co_await stepToPrevious(g);
-    } catch (...) {
-        stepped = Error{currentErrorText().toStdString()};  // the media player still throws
-    }
+    auto stepping = stepToPrevious(g);
+    const Result<void> stepped = co_await stepping;
     if (!stepped)
         host_.publishChanges(
             {.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), errorText(stepped.error()))});

@@ -72,22 +72,12 @@ void PlayerNotifier::onPlaybackError(const QString&) {
 QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive,
                                              AfterUnplayable after) {
     if (after == AfterUnplayable::skipToNext) {
-        try {
-            co_await next();
-        } catch (...) {
-            logIgnoredFailure(QStringLiteral("Player: skipping past an unplayable track"),
-                              QStringLiteral("the error stays shown and the user chooses again"));
-        }
+        co_await next();  // a failed step is shown by the step itself
         co_return;
     }
-    const QString what = QStringLiteral("Player: pausing after an unplayable track");
-    const QString why = QStringLiteral("the player shows itself paused");
-    try {
-        const Result<void> paused = co_await engine_.pause();
-        if (!paused) logIgnoredFailure(what, why, paused.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
-    }
+    if (const Result<void> paused = co_await engine_.pause(); !paused)
+        logIgnoredFailure(QStringLiteral("Player: pausing after an unplayable track"),
+                          QStringLiteral("the player shows itself paused"), paused.error());
     if (!disposed()) publish({.isPlaying = false});
 }
 

@@ -225,21 +225,16 @@ QCoro::Task<> RadioPlaybackSupervisor::reconnectSteps(std::shared_ptr<Alive> ali
     host_.publishRadio({.isReconnecting = true, .radioReconnectAttempt = reconnectAttempts_});
     const StationAddresses addresses = host_.currentTrack()->addresses();
     const int preferred = addresses.candidatePaths().size() > 1 ? candidateIndex_ + 1 : 0;
-    bool failed = false;
-    try {
-        auto load = engine_.loadRadioWithMetadata(addresses, preferred);
-        const Result<RadioLoadResult> result = co_await load;
-        failed = !result;
-        if (result && alive->alive && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
-            candidateIndex_ = result.value().candidateIndex;
-            host_.publishRadio({.isRadioFallback = result.value().usedFallbackPath});
-            if (radioGeneration_.isCurrent(r)) {
-                auto play = engine_.play();
-                failed = !(co_await play);
-            }
+    auto load = engine_.loadRadioWithMetadata(addresses, preferred);
+    const Result<RadioLoadResult> result = co_await load;
+    bool failed = !result;
+    if (result && alive->alive && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
+        candidateIndex_ = result.value().candidateIndex;
+        host_.publishRadio({.isRadioFallback = result.value().usedFallbackPath});
+        if (radioGeneration_.isCurrent(r)) {
+            auto play = engine_.play();
+            failed = !(co_await play);
         }
-    } catch (...) {
-        failed = true;  // the media player still reports its failures by throwing
     }
     if (!alive->alive) co_return;
     if (failed && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {

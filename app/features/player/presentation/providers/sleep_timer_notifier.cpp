@@ -1,6 +1,5 @@
 #include "app/features/player/presentation/providers/sleep_timer_notifier.h"
 
-#include "app/core/logging/ignored_failure.h"
 #include "platform/state/async_tasks.h"
 
 namespace torvelina::player {
@@ -52,14 +51,9 @@ QCoro::Task<> SleepTimerNotifier::expire(std::shared_ptr<void> alive) {
     expiring_ = true;
     timer_.reset();
     setState(SleepTimerState{});
-    try {
-        if (pausePlayback_) {
-            auto pause = pausePlayback_();
-            co_await pause;
-        }
-    } catch (...) {
-        logIgnoredFailure(QStringLiteral("Sleep timer: pausing playback"),
-                          QStringLiteral("the timer goes idle all the same"));
+    if (pausePlayback_) {
+        auto pause = pausePlayback_();  // the player shows a failed pause itself
+        co_await pause;
     }
     expiring_ = false;
     (void)alive;

@@ -25,14 +25,11 @@ VolumeScheduleState defaultState() {
 }
 
 QCoro::Task<> applyVolumeQuietly(std::function<QCoro::Task<Result<void>>(double)> setVolume, double volume) {
-    const QString what = QStringLiteral("Volume schedule: applying the slot's volume");
-    const QString why = QStringLiteral("the schedule tries again when the active slot changes");
-    try {
-        auto applied = setVolume(volume);
-        if (const Result<void> set = co_await applied; !set) logIgnoredFailure(what, why, set.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media player still reports its failures by throwing
-    }
+    auto applied = setVolume(volume);
+    if (const Result<void> set = co_await applied; !set)
+        logIgnoredFailure(QStringLiteral("Volume schedule: applying the slot's volume"),
+                          QStringLiteral("the schedule tries again when the active slot changes"),
+                          set.error());
 }
 
 }  // namespace
