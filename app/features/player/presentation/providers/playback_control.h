@@ -2,8 +2,8 @@
 // Playback control of the queue the player holds: play, pause, skip and seek, and the pause a
 // ringing alarm asks for. The player notifier delegates these to it and keeps the queue; every
 // operation gives up its remaining steps once a later transport operation has begun. Operations
-// never throw to screens (the restart seek of "previous" and seekTo excepted): they publish their
-// error text in the player's state. UI thread only.
+// publish their error text in the player's state, except the restart seek of "previous" and
+// seekTo, which return their failure to the caller. UI thread only.
 
 #include "app/features/player/domain/entities/player_state.h"
 #include "app/features/player/domain/entities/shuffle_mode.h"

@@ -2,8 +2,8 @@
 // The player controller: the one place every screen asks to play, and the `PlayerState` every
 // screen shows. It owns the queue, hands play, pause, skip and seek to its playback control, folds
 // the engine's streams back into its state, and saves and restores the playback state. Operations
-// never throw to screens (the four setters and the restart seeks excepted): they publish their
-// error text in the state. UI thread only.
+// publish their error text in the state; the setters, the loop switch and the restart seeks
+// instead return their failure to the caller. UI thread only.
 
 #include "app/core/storage/preferences_store.h"
 #include "app/features/player/domain/entities/player_state.h"
