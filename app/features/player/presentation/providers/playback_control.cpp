@@ -27,11 +27,7 @@ QCoro::Task<> PlaybackControl::resume() {
     // A fade that ended without a switch must not leave the next play silent.
     const Result<void> resumed = co_await parts_.resumeTrack.call();
     if (host_.playerDisposed()) co_return;
-    if (!resumed) {
-        host_.publishChanges(
-            {.errorMessage = errorWithDetails(L10n::current().errResume(), errorText(resumed.error()))});
-        co_return;
-    }
+    if (showFailure(resumed, L10n::current().errResume())) co_return;
     host_.publishChanges({.isPlaying = true, .errorMessage = kClearError});
     const PlayerState& state = host_.playerState();
     const Duration duration = state.duration().value_or(Duration(0));
@@ -56,11 +52,7 @@ QCoro::Task<> PlaybackControl::pause(PauseCause cause) {
     host_.abandonTrackPublication();
     const Result<void> paused = co_await parts_.pauseTrack.call();
     if (host_.playerDisposed()) co_return;
-    if (!paused) {
-        host_.publishChanges(
-            {.errorMessage = errorWithDetails(L10n::current().errPause(), errorText(paused.error()))});
-        co_return;
-    }
+    if (showFailure(paused, L10n::current().errPause())) co_return;
     host_.publishChanges({.isPlaying = false,
                           .isReconnecting = false,
                           .radioReconnectAttempt = 0,
@@ -88,6 +80,12 @@ QCoro::Task<> PlaybackControl::handleAlarm(bool ringing) {
     } else if (alarm_.end()) {
         co_await resume();
     }
+}
+
+bool PlaybackControl::showFailure(const Result<void>& step, const QString& what) {
+    if (step) return false;
+    host_.publishChanges({.errorMessage = errorWithDetails(what, errorText(step.error()))});
+    return true;
 }
 
 std::int64_t PlaybackControl::beginSkip() {
@@ -120,9 +118,7 @@ QCoro::Task<> PlaybackControl::next() {
     if (!co_await ready) co_return;
     auto stepping = stepToNext(g);
     const Result<void> stepped = co_await stepping;
-    if (!stepped)
-        host_.publishChanges(
-            {.errorMessage = errorWithDetails(L10n::current().errNextTrack(), errorText(stepped.error()))});
+    showFailure(stepped, L10n::current().errNextTrack());
 }
 
 QCoro::Task<Result<void>> PlaybackControl::stepToNext(std::int64_t g) {
@@ -146,9 +142,7 @@ QCoro::Task<Result<void>> PlaybackControl::previous() {
     if (step == PreviousStep::stay) co_return {};
     auto stepping = stepToPrevious(g);
     const Result<void> stepped = co_await stepping;
-    if (!stepped)
-        host_.publishChanges(
-            {.errorMessage = errorWithDetails(L10n::current().errPrevTrack(), errorText(stepped.error()))});
+    showFailure(stepped, L10n::current().errPrevTrack());
     co_return {};
 }
 

@@ -81,6 +81,8 @@ private:
     bool current(std::int64_t generation) const { return parts_.generation.current() == generation; }
     // The first step of next and previous: the skip's generation, then whether it may go on.
     std::int64_t beginSkip();
+    // Shows a failed step as "<what>: <details>"; true when it failed.
+    bool showFailure(const Result<void>& step, const QString& what);
     QCoro::Task<bool> skipReady(std::int64_t g);
     QCoro::Task<Result<void>> stepToNext(std::int64_t g);
     QCoro::Task<Result<void>> stepToPrevious(std::int64_t g);
