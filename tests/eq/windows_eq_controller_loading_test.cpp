@@ -265,6 +265,24 @@ TEST(WindowsEqControllerLoading, ARateReportedDuringARecompilationIsFollowedAfte
     EXPECT_EQ(rig.engine->lastInputs().plan.sampleRate, 96000.0);
 }
 
+TEST(WindowsEqControllerLoading, ARateTheCompilerCannotTakeKeepsThePlanAndFailsTheNextApplication) {
+    ControllerRig rig;
+    rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
+    rig.start();
+    rig.engine->report(48000);
+    const std::size_t engineCalls = rig.engine->calls.size();
+    rig.engine->report(4000);
+    EXPECT_EQ(rig.state().appliedPlan()->sampleRate, 48000.0);
+    EXPECT_EQ(rig.engine->calls.size(), engineCalls) << "nothing is sent for that rate";
+    EXPECT_FALSE(rig.state().errorMessage());
+
+    rig.run(rig.controller->setEnabled(false));
+    EXPECT_EQ(rig.state().errorMessage(),
+              QStringLiteral("Equalizer not applied: Invalid argument (sampleRate): 4000.0"));
+    EXPECT_FALSE(rig.state().isApplying());
+    EXPECT_EQ(rig.engine->calls.size(), engineCalls);
+}
+
 TEST(WindowsEqControllerLoading, WithoutAnEngineTheMediaPlayerStillGetsTheStoredDocument) {
     ControllerRig rig;
     rig.withEngine = false;

@@ -8,6 +8,8 @@ namespace {
 
 QCoro::Task<bool> ready(bool value) { co_return value; }
 
+QCoro::Task<Result<void>> refusedFilter(Error error) { co_return error; }
+
 QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readDocument(
     std::shared_ptr<eq::WindowsEqPresetRepository> repository) {
     using Read = Result<std::optional<eq::WindowsEqDocument>>;
@@ -63,6 +65,9 @@ Stream<WindowsNativeState> AudioEngineEqNativeEngine::windowsDynamicAudioStateSt
 }
 
 QCoro::Task<Result<void>> MpvEqMediaPlayerFilter::setAudioFilter(QString filter, double gainDb) {
+    // A stored curve can boost so far that its attenuation leaves libmpv's range: refused as a value.
+    if (Result<void> checked = mpv::MpvAudioBackend::checkAudioFilterGain(gainDb); !checked)
+        return refusedFilter(checked.error());
     return mpv::MpvAudioBackend::setAudioFilter(std::move(filter), gainDb);
 }
 
