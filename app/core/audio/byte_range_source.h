@@ -15,7 +15,7 @@ public:
     virtual ~ByteRangeSource() = default;
 
     // At most `length` bytes from `offset`: fewer at the end of the file, none when nothing is
-    // there. May throw; readers treat a failed read as "nothing found".
+    // there. A read that fails gives no bytes, which readers take as "nothing found".
     virtual QCoro::Task<QByteArray> read(std::int64_t offset, std::int64_t length) = 0;
 
     // The file's total length, when the source knows it.

@@ -171,14 +171,7 @@ bool supportsEmbeddedArtwork(const QString& extension) {
 }
 
 QCoro::Task<std::optional<EmbeddedPicture>> readEmbeddedPicture(ByteRangeSource& source, QString extension) {
-    Found pair;
-    try {
-        const QString lowered = extension.toLower();
-        pair = co_await pictureOf(source, lowered);
-    } catch (...) {
-        // A failed read is the same as no picture: nothing is reported.
-        co_return std::nullopt;
-    }
+    const Found pair = co_await pictureOf(source, extension.toLower());
     if (!pair || pair->bytes.isEmpty() || pair->bytes.size() > kEmbeddedArtworkCapBytes)
         co_return std::nullopt;
     if (!looksLikeImage(pair->bytes)) co_return std::nullopt;

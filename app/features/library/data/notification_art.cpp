@@ -88,14 +88,9 @@ QCoro::Task<std::optional<QString>> NotificationArt::fromPocket(QString path) {
     auto opened = audio::FileRangeSource::open(path);
     if (!opened) co_return std::nullopt;
     std::unique_ptr<audio::FileRangeSource> source = std::move(opened).value();
-    std::optional<audio::EmbeddedPicture> picture;
-    try {
-        QCoro::Task<std::optional<audio::EmbeddedPicture>> reading =
-            audio::readEmbeddedPicture(*source, extension);
-        picture = co_await std::move(reading);
-    } catch (...) {
-        picture.reset();
-    }
+    QCoro::Task<std::optional<audio::EmbeddedPicture>> reading =
+        audio::readEmbeddedPicture(*source, extension);
+    const std::optional<audio::EmbeddedPicture> picture = co_await std::move(reading);
     source->close();
     if (!picture || picture->bytes.isEmpty()) co_return std::nullopt;
     const AtomicWriteOptions flushed{FileDurability::syncBeforeRename, {}};

@@ -26,31 +26,27 @@ QString lastSegment(const QString& path) {
 
 QList<player::Track> incomingPlaylistTracks(const QString& absolutePath, const AppLocalizations& t) {
     QList<player::Track> tracks;
-    try {
-        if (QFileInfo(absolutePath).size() > kIncomingPlaylistMaxBytes) return tracks;
-        QFile file(absolutePath);
-        if (!file.open(QIODevice::ReadOnly)) return tracks;
-        const QByteArray bytes = file.read(kIncomingPlaylistMaxBytes + 1);
-        if (bytes.size() > kIncomingPlaylistMaxBytes) return tracks;
-        const QString playlistName = lastSegment(absolutePath);
-        for (const playlist::PlaylistEntry& entry : playlist::importPlaylistBytes(bytes, absolutePath)) {
-            player::Track track;
-            const bool stream = isStreamEntry(entry.path);
-            track.id = stream ? QStringLiteral("radio_") + entry.path : entry.path;
-            track.title = entry.displayName();
-            if (stream) {
-                const QUrl url(entry.path, QUrl::StrictMode);
-                track.artist = url.isValid() ? url.host() : playlistName;
-            } else {
-                track.artist = t.unknownArtist();
-            }
-            track.album = playlistName;
-            track.filePath = entry.path;
-            track.durationInSeconds = entry.seconds.value_or(0);
-            tracks.push_back(std::move(track));
+    if (QFileInfo(absolutePath).size() > kIncomingPlaylistMaxBytes) return tracks;
+    QFile file(absolutePath);
+    if (!file.open(QIODevice::ReadOnly)) return tracks;
+    const QByteArray bytes = file.read(kIncomingPlaylistMaxBytes + 1);
+    if (bytes.size() > kIncomingPlaylistMaxBytes) return tracks;
+    const QString playlistName = lastSegment(absolutePath);
+    for (const playlist::PlaylistEntry& entry : playlist::importPlaylistBytes(bytes, absolutePath)) {
+        player::Track track;
+        const bool stream = isStreamEntry(entry.path);
+        track.id = stream ? QStringLiteral("radio_") + entry.path : entry.path;
+        track.title = entry.displayName();
+        if (stream) {
+            const QUrl url(entry.path, QUrl::StrictMode);
+            track.artist = url.isValid() ? url.host() : playlistName;
+        } else {
+            track.artist = t.unknownArtist();
         }
-    } catch (const std::exception&) {
-        tracks.clear();
+        track.album = playlistName;
+        track.filePath = entry.path;
+        track.durationInSeconds = entry.seconds.value_or(0);
+        tracks.push_back(std::move(track));
     }
     return tracks;
 }

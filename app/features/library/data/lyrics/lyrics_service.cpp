@@ -56,6 +56,8 @@ QCoro::Task<std::optional<QString>> LyricsService::tagLyrics(std::shared_ptr<Sta
         QCoro::Task<std::optional<QString>> reading = runInBackground(std::move(read));
         lyrics = co_await std::move(reading);
     } catch (...) {
+        // TagLib read the tags on a pool thread; whatever escaped it (a failed allocation for a
+        // damaged tag, say) only means the tags hold no lyrics for us.
         lyrics.reset();
     }
     state->memoPath = path;

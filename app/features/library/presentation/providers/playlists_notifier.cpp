@@ -144,15 +144,10 @@ QCoro::Task<> PlaylistsNotifier::reorderTrack(QString playlistId, qsizetype oldI
     auto looking = repository_->getPlaylistById(playlistId);
     const std::optional<Playlist> playlist = co_await looking;
     if (disposed() || !playlist) co_return;
-    std::optional<Playlist> moved;
-    QString outOfRange;
-    try {
-        moved = playlist->moveTrack(oldIndex, newIndex, now_());
-    } catch (const std::out_of_range& e) {
-        outOfRange = QString::fromUtf8(e.what());
-    }
-    if (!moved) co_return fail(L10n::current().errMove(), outOfRange);
-    auto finishing = finishWrite(repository_->updatePlaylist(*moved), &AppLocalizations::errMove);
+    Result<Playlist> moved = playlist->moveTrack(oldIndex, newIndex, now_());
+    if (!moved) co_return fail(L10n::current().errMove(), moved.error());
+    auto finishing =
+        finishWrite(repository_->updatePlaylist(std::move(moved).value()), &AppLocalizations::errMove);
     co_await finishing;
 }
 

@@ -28,12 +28,13 @@ Playlist Playlist::removeTrack(const QString& trackId, const QDateTime& now) con
     return copyWith(std::nullopt, ids, now);
 }
 
-Playlist Playlist::moveTrack(qsizetype from, qsizetype to, const QDateTime& now) const {
+Result<Playlist> Playlist::moveTrack(qsizetype from, qsizetype to, const QDateTime& now) const {
     if (from < 0 || from >= trackIds.size())
-        throw std::out_of_range("Playlist.moveTrack: from index out of range");
+        return Result<Playlist>::failure("Playlist.moveTrack: from index out of range");
     QStringList ids = trackIds;
     const QString moved = ids.takeAt(from);
-    if (to < 0 || to > ids.size()) throw std::out_of_range("Playlist.moveTrack: to index out of range");
+    if (to < 0 || to > ids.size())
+        return Result<Playlist>::failure("Playlist.moveTrack: to index out of range");
     ids.insert(to, moved);
     return copyWith(std::nullopt, ids, now);
 }

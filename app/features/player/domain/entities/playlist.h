@@ -2,6 +2,8 @@
 // A user playlist of track ids. Edits return a copy with a new update time (taken from `now`,
 // which callers may pin for tests).
 
+#include "platform/base/result.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,9 @@ struct Playlist {
     // Unchanged (this playlist itself) when the id is there already.
     Playlist addTrack(const QString& trackId, const QDateTime& now = QDateTime::currentDateTime()) const;
     Playlist removeTrack(const QString& trackId, const QDateTime& now = QDateTime::currentDateTime()) const;
-    // Throws std::out_of_range for an index outside the list.
-    Playlist moveTrack(qsizetype from, qsizetype to,
-                       const QDateTime& now = QDateTime::currentDateTime()) const;
+    // Fails for an index outside the list (the list's length counts as a place to move to).
+    Result<Playlist> moveTrack(qsizetype from, qsizetype to,
+                               const QDateTime& now = QDateTime::currentDateTime()) const;
 
     QString toString() const;
     std::size_t hash() const;

@@ -109,10 +109,10 @@ TEST_F(PlaylistEdits, AddRemoveAndMove) {
     dup.trackIds = {"a", "b", "a"};
     EXPECT_EQ(dup.removeTrack("a", now_).trackIds, QStringList{"b"});
 
-    EXPECT_EQ(base().moveTrack(0, 2, now_).trackIds, (QStringList{"b", "c", "a"}));
-    EXPECT_EQ(base().moveTrack(2, 0, now_).trackIds, (QStringList{"c", "a", "b"}));
-    EXPECT_THROW(base().moveTrack(3, 0, now_), std::out_of_range);
-    EXPECT_THROW(base().moveTrack(0, 3, now_), std::out_of_range);
+    EXPECT_EQ(base().moveTrack(0, 2, now_).value().trackIds, (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(base().moveTrack(2, 0, now_).value().trackIds, (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(base().moveTrack(3, 0, now_).errorMessage(), "Playlist.moveTrack: from index out of range");
+    EXPECT_EQ(base().moveTrack(0, 3, now_).errorMessage(), "Playlist.moveTrack: to index out of range");
     EXPECT_EQ(base().toString(), "Playlist(id: p, name: Mix, tracks: 3)");
     // A name holding a placeholder is shown as it is, never filled with the count.
     EXPECT_EQ(base().copyWith(QString("Top %1 of %3"), std::nullopt, now_).toString(),
