@@ -46,9 +46,15 @@ Result<MpvAudioBackend*> MpvAudioBackend::ensureInitialized() {
 
 MpvAudioBackend* MpvAudioBackend::instance() { return theBackend; }
 
-QCoro::Task<Result<void>> MpvAudioBackend::setAudioFilter(QString filter, double gainDb) {
+Result<void> MpvAudioBackend::checkAudioFilterGain(double gainDb) {
     if (!std::isfinite(gainDb) || gainDb > 0.0 || gainDb < -150.0)
-        throw std::invalid_argument("Invalid argument (gainDb): " + std::to_string(gainDb));
+        return Error("Invalid argument (gainDb): " + std::to_string(gainDb));
+    return {};
+}
+
+QCoro::Task<Result<void>> MpvAudioBackend::setAudioFilter(QString filter, double gainDb) {
+    if (const Result<void> checked = checkAudioFilterGain(gainDb); !checked)
+        throw std::invalid_argument(checked.errorMessage());
     audioFilter = filter.trimmed();
     audioFilterGainDb = gainDb;
     if (!theBackend || audio::registeredAudioPlayerPlatform() != theBackend) co_return Result<void>{};

@@ -48,6 +48,9 @@ public:
     // Gain must be finite and within [-150, 0] dB (std::invalid_argument naming gainDb otherwise).
     // Every filtered player is updated; the first player's failure is reported.
     static QCoro::Task<Result<void>> setAudioFilter(QString filter, double gainDb);
+    // Whether setAudioFilter takes this gain (finite, -150..0 dB); it throws the same text for one
+    // it does not, so callers with a computed gain check first.
+    static Result<void> checkAudioFilterGain(double gainDb);
     // A device a player refuses is only logged.
     static QCoro::Task<> setAudioDevice(QString deviceId);
 

@@ -57,7 +57,7 @@ void BM_CompileLayeredParametric(benchmark::State& state) {
     eq_bench::CallTimes times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        WindowsEqPlan plan = compiler.compile(document, rate);
+        WindowsEqPlan plan = compiler.compile(document, rate).value();
         times.add(Clock::now() - start);
         benchmark::DoNotOptimize(plan);
     }

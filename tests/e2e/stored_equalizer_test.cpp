@@ -68,7 +68,7 @@ protected:
     // What the curve does at each tone, relative to the reference tone; with the bass effect's
     // own lift where the native path adds it.
     static std::vector<double> expectedLevelsDb(bool withBass) {
-        const eq::WindowsEqPlan plan = eq::WindowsEqPlanCompiler().compile(peakAt1k(), kRate);
+        const eq::WindowsEqPlan plan = eq::WindowsEqPlanCompiler().compile(peakAt1k(), kRate).value();
         const auto at = [&](int hz) {
             double db = 0.0;
             for (const eq::WindowsEqPlanSection& s : plan.sections)

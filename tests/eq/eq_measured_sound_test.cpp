@@ -132,7 +132,7 @@ protected:
 };
 
 WindowsEqPlan compiledPlan() {
-    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(testDocument(), kRateHz);
+    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(testDocument(), kRateHz).value();
     EXPECT_EQ(plan.sections.size(), 4);
     EXPECT_LT(plan.preampDb, -5.0);  // the boost is paid for by the preamp
     return plan;

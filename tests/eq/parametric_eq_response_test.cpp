@@ -67,7 +67,7 @@ TEST(ParametricEqResponse, DesignedOnceGivesTheSameValuesAsDesigningPerFrequency
     for (double f : {20.0, 61.0, 999.0, 3000.0, 15000.0}) {
         double sum = 0.0;
         for (const ParametricEqBand& band : bands)
-            sum += ParametricEqDesigner::design(band, 44100.0).magnitudeDb(f, 44100.0);
+            sum += ParametricEqDesigner::design(band, 44100.0).value().magnitudeDb(f, 44100.0);
         EXPECT_EQ(designed.gainDbAt(f), sum) << f;
     }
 }

@@ -51,21 +51,23 @@ TEST(WindowsEqControllerApply, TheMediaPlayersGainFollowsHeadroomAndLimiter) {
          [](const WindowsEqPlan& p) { return p.preampDb; }},
     };
     for (const Row& row : rows) {
-        const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(row.document, 48000.0);
+        const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(row.document, 48000.0).value();
         EXPECT_DOUBLE_EQ(WindowsEqController::mediaPlayerGainDb(row.document, plan), row.expected(plan))
             << row.what;
     }
     const WindowsEqDocument d = desktopDocument(boost6);
-    EXPECT_NEAR(WindowsEqController::mediaPlayerGainDb(d, WindowsEqPlanCompiler().compile(d, 48000.0)), -6.5,
-                1e-3);
+    EXPECT_NEAR(
+        WindowsEqController::mediaPlayerGainDb(d, WindowsEqPlanCompiler().compile(d, 48000.0).value()), -6.5,
+        1e-3);
     const WindowsEqDocument manual = desktopDocument(boost6, true, H::manual, L::protect, -9.0);
-    EXPECT_DOUBLE_EQ(
-        WindowsEqController::mediaPlayerGainDb(manual, WindowsEqPlanCompiler().compile(manual, 48000)), -9.0);
+    EXPECT_DOUBLE_EQ(WindowsEqController::mediaPlayerGainDb(
+                         manual, WindowsEqPlanCompiler().compile(manual, 48000).value()),
+                     -9.0);
 }
 
 TEST(WindowsEqControllerApply, TheRuntimePlanAddsFixedGainAndDropsTheGuardOrTheStaticEq) {
     const WindowsEqDocument d = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
-    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(d, 48000.0);
+    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(d, 48000.0).value();
     WindowsEqEffectValues e;
     e.isFixedGainEnabled = true;
     e.fixedGainDb = 4.0;

@@ -4,7 +4,6 @@
 
 #include "support/eq_controller_rig.h"
 
-#include "app/core/utils/value_errors.h"
 #include "app/features/windows/audio/windows_dynamic_eq_profile.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +32,12 @@ struct Row {
     std::optional<Value> stored;  // none: the key holds what it held before
     std::optional<const char*> text;
 };
+
+// The operations that store their value first answer with a Result: every row's goes through.
+QCoro::Task<> succeeding(QCoro::Task<Result<void>> operation) {
+    const Result<void> done = co_await std::move(operation);
+    EXPECT_TRUE(done.ok()) << (done.ok() ? std::string() : done.errorMessage());
+}
 
 void runRow(const Row& row) {
     SCOPED_TRACE(row.what);
@@ -149,7 +154,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"bass amount, bass on, engine fails",
          {on("bass_boost_enabled")},
          Engine::fails,
-         [](auto& c) { return c.commitBassAmount(0.8); },
+         [](auto& c) { return succeeding(c.commitBassAmount(0.8)); },
          [](auto& s) { EXPECT_EQ(s.bassAmount(), 0.8); },
          "bass_boost_gain",
          0.8,
@@ -157,7 +162,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"bass amount, bass on, item cannot play native",
          {on("bass_boost_enabled")},
          Engine::cannotPlayNative,
-         [](auto& c) { return c.commitBassAmount(1.4); },
+         [](auto& c) { return succeeding(c.commitBassAmount(1.4)); },
          [](auto& s) { EXPECT_EQ(s.bassAmount(), 1.0); },
          "bass_boost_gain",
          1.0,
@@ -165,7 +170,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"bass amount, bass off",
          {},
          Engine::fails,
-         [](auto& c) { return c.commitBassAmount(0.3); },
+         [](auto& c) { return succeeding(c.commitBassAmount(0.3)); },
          [](auto& s) { EXPECT_EQ(s.bassAmount(), 0.3); },
          "bass_boost_gain",
          0.3,
@@ -173,7 +178,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"crystal amount, crystal on, item cannot play native",
          {on("crystal_sound_enabled")},
          Engine::cannotPlayNative,
-         [](auto& c) { return c.commitCrystalAmount(0.2); },
+         [](auto& c) { return succeeding(c.commitCrystalAmount(0.2)); },
          [](auto& s) { EXPECT_EQ(s.crystalAmount(), 0.2); },
          "crystal_sound_intensity",
          0.2,
@@ -182,7 +187,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"reverb amount, reverb on, engine fails",
          {on("reverb_enabled")},
          Engine::fails,
-         [](auto& c) { return c.commitReverbAmount(0.3); },
+         [](auto& c) { return succeeding(c.commitReverbAmount(0.3)); },
          [](auto& s) { EXPECT_EQ(s.reverbAmount(), 0.55); },
          "reverb_intensity",
          std::nullopt,
@@ -190,7 +195,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"reverb amount, reverb on, item cannot play native",
          {on("reverb_enabled")},
          Engine::cannotPlayNative,
-         [](auto& c) { return c.commitReverbAmount(0.3); },
+         [](auto& c) { return succeeding(c.commitReverbAmount(0.3)); },
          [](auto& s) { EXPECT_EQ(s.reverbAmount(), 0.3); },
          "reverb_intensity",
          0.3,
@@ -198,7 +203,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"reverb amount, reverb on",
          {on("reverb_enabled")},
          Engine::takesIt,
-         [](auto& c) { return c.commitReverbAmount(0.3); },
+         [](auto& c) { return succeeding(c.commitReverbAmount(0.3)); },
          [](auto& s) { EXPECT_EQ(s.reverbAmount(), 0.3); },
          "reverb_intensity",
          0.3,
@@ -206,7 +211,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"reverb room, reverb on, engine fails",
          {on("reverb_enabled")},
          Engine::fails,
-         [](auto& c) { return c.setReverbPreset(ReverbPreset::room); },
+         [](auto& c) { return succeeding(c.setReverbPreset(ReverbPreset::room)); },
          [](auto& s) { EXPECT_EQ(s.reverbPreset(), ReverbPreset::hall); },
          "reverb_preset",
          std::nullopt,
@@ -214,7 +219,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"reverb room, reverb off",
          {},
          Engine::fails,
-         [](auto& c) { return c.setReverbPreset(ReverbPreset::room); },
+         [](auto& c) { return succeeding(c.setReverbPreset(ReverbPreset::room)); },
          [](auto& s) { EXPECT_EQ(s.reverbPreset(), ReverbPreset::room); },
          "reverb_preset",
          QStringLiteral("room"),
@@ -223,7 +228,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"hall length, reverb on, engine fails",
          {on("reverb_enabled")},
          Engine::fails,
-         [](auto& c) { return c.setReverbDecay(ReverbDecay::longDecay); },
+         [](auto& c) { return succeeding(c.setReverbDecay(ReverbDecay::longDecay)); },
          [](auto& s) { EXPECT_EQ(s.reverbDecay(), ReverbDecay::medium); },
          "reverb_decay_scale",
          1.5,
@@ -231,7 +236,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"hall length, reverb on, item cannot play native",
          {on("reverb_enabled")},
          Engine::cannotPlayNative,
-         [](auto& c) { return c.setReverbDecay(ReverbDecay::cathedral); },
+         [](auto& c) { return succeeding(c.setReverbDecay(ReverbDecay::cathedral)); },
          [](auto& s) { EXPECT_EQ(s.reverbDecay(), ReverbDecay::cathedral); },
          "reverb_decay_scale",
          3.0,
@@ -240,7 +245,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"compressor amount, on, engine fails",
          {on("windows_compressor_enabled")},
          Engine::fails,
-         [](auto& c) { return c.commitCompressorAmount(0.9); },
+         [](auto& c) { return succeeding(c.commitCompressorAmount(0.9)); },
          [](auto& s) { EXPECT_EQ(s.compressorAmount(), 0.9); },
          "windows_compressor_amount",
          0.9,
@@ -248,7 +253,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"dynamic EQ amount, on, engine fails",
          {on("windows_dynamic_eq_enabled")},
          Engine::fails,
-         [](auto& c) { return c.commitDynamicEqAmount(0.2); },
+         [](auto& c) { return succeeding(c.commitDynamicEqAmount(0.2)); },
          [](auto& s) { EXPECT_EQ(s.dynamicEqAmount(), 0.2); },
          "windows_dynamic_eq_amount",
          0.2,
@@ -256,7 +261,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"peak guard off, dynamic EQ on, engine fails",
          {on("windows_dynamic_eq_enabled")},
          Engine::fails,
-         [](auto& c) { return c.setPeakGuardEnabled(false); },
+         [](auto& c) { return succeeding(c.setPeakGuardEnabled(false)); },
          [](auto& s) { EXPECT_FALSE(s.isPeakGuardEnabled()); },
          "windows_peak_guard_enabled",
          false,
@@ -265,7 +270,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"fixed gain, on, engine fails",
          {on("loudness_norm_enabled")},
          Engine::fails,
-         [](auto& c) { return c.commitFixedGainDb(5.0); },
+         [](auto& c) { return succeeding(c.commitFixedGainDb(5.0)); },
          [](auto& s) { EXPECT_EQ(s.fixedGainDb(), 3.0); },
          "loudness_norm_gain",
          std::nullopt,
@@ -273,7 +278,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
         {"fixed gain, on",
          {on("loudness_norm_enabled")},
          Engine::takesIt,
-         [](auto& c) { return c.commitFixedGainDb(5.255); },
+         [](auto& c) { return succeeding(c.commitFixedGainDb(5.255)); },
          [](auto& s) { EXPECT_EQ(s.fixedGainDb(), 5.255); },
          "loudness_norm_gain",
          std::int64_t{526},
@@ -292,7 +297,7 @@ TEST(WindowsEqControllerEffects, TheFixedGainIsStoredInHundredthsWithinItsRange)
                          Case{-1.0, 0.0, 0}, Case{1.125, 1.125, 113}}) {
         ControllerRig rig;
         rig.start();
-        rig.run(rig.controller->commitFixedGainDb(c.asked));
+        EXPECT_TRUE(rig.run(rig.controller->commitFixedGainDb(c.asked)).ok());
         EXPECT_EQ(rig.state().fixedGainDb(), c.held) << c.asked;
         EXPECT_EQ(rig.preferences->getInt(QStringLiteral("loudness_norm_gain")), c.stored) << c.asked;
         EXPECT_TRUE(rig.engine->calls.size() == 1) << "the fixed gain is off: nothing is sent";
@@ -348,7 +353,7 @@ TEST(WindowsEqControllerEffects, TheSameHallLengthChangesNothing) {
     const WindowsEqState before = rig.state();
     int published = 0;
     const Subscription counting = rig.controller->listen([&](const WindowsEqState&) { ++published; });
-    rig.run(rig.controller->setReverbDecay(ReverbDecay::medium));
+    EXPECT_TRUE(rig.run(rig.controller->setReverbDecay(ReverbDecay::medium)).ok());
     EXPECT_EQ(published, 0);
     EXPECT_EQ(rig.state(), before);
     EXPECT_FALSE(rig.preferences->containsKey(QStringLiteral("reverb_decay_scale")));
@@ -377,7 +382,9 @@ TEST(WindowsEqControllerEffects, AHallLengthIsNeverHeldInTheStateApartFromTheSto
     const std::size_t engineCalls = refused.engine->calls.size();
     QFile::remove(refused.preferences->filePath());
     ASSERT_TRUE(QDir().mkpath(refused.preferences->filePath()));
-    EXPECT_THROW(refused.run(refused.controller->setReverbDecay(ReverbDecay::longDecay)), StateError);
+    const Result<void> refusal = refused.run(refused.controller->setReverbDecay(ReverbDecay::longDecay));
+    ASSERT_FALSE(refusal.ok());
+    EXPECT_EQ(refusal.errorMessage(), "Bad state: Preferences: reverb_decay_scale was not written");
     EXPECT_EQ(refused.state().reverbDecay(), ReverbDecay::medium);
     EXPECT_EQ(refused.engine->calls.size(), engineCalls) << "no graph change was tried";
 }
@@ -386,8 +393,8 @@ TEST(WindowsEqControllerEffects, PeakGuardAndDynamicAmountWaitForTheDynamicEqOrT
     ControllerRig rig;
     rig.start();
     rig.engine->calls.clear();
-    rig.run(rig.controller->setPeakGuardEnabled(false));
-    rig.run(rig.controller->commitDynamicEqAmount(0.8));
+    EXPECT_TRUE(rig.run(rig.controller->setPeakGuardEnabled(false)).ok());
+    EXPECT_TRUE(rig.run(rig.controller->commitDynamicEqAmount(0.8)).ok());
     EXPECT_TRUE(rig.engine->calls.empty());
     EXPECT_EQ(rig.preferences->getBool(QStringLiteral("windows_peak_guard_enabled")), false);
     rig.run(rig.controller->setBassEnabled(true));

@@ -148,6 +148,18 @@ TEST(WindowsEqControllerLoading, StoredShelvesBecomePeaksAndTheDocumentIsSavedBa
     EXPECT_EQ(rig.documents->saves[0], rig.state().document());
 }
 
+// The rig's controller over the program's own document store on `repository`, loaded.
+void startOverRepository(ControllerRig& rig, Result<std::shared_ptr<WindowsEqPresetRepository>> repository) {
+    WindowsEqController::Dependencies deps;
+    deps.documents = std::make_shared<RepositoryEqDocumentStore>(std::move(repository));
+    deps.mediaPlayer = rig.mediaPlayer;
+    deps.engine = rig.engine;
+    deps.preferences = rig.preferences;
+    deps.clock = &rig.clock;
+    rig.controller = WindowsEqController::create(std::move(deps));
+    rig.run(rig.controller->loaded());
+}
+
 TEST(WindowsEqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnError) {
     ControllerRig rig;
     QTemporaryDir presets;
@@ -158,16 +170,8 @@ TEST(WindowsEqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnE
     damaged.write("{\"schemaVersion\": 1, \"id\": \"torvelina_fluid_nodes_v2\", \"mode\": ");
     damaged.close();
     rig.documents = nullptr;
-    auto repository =
-        WindowsEqPresetRepository::create(folder, std::make_shared<PosixPresetFileSystem>(), utcNow);
-    WindowsEqController::Dependencies deps;
-    deps.documents = std::make_shared<RepositoryEqDocumentStore>(repository);
-    deps.mediaPlayer = rig.mediaPlayer;
-    deps.engine = rig.engine;
-    deps.preferences = rig.preferences;
-    deps.clock = &rig.clock;
-    rig.controller = WindowsEqController::create(std::move(deps));
-    rig.run(rig.controller->loaded());
+    startOverRepository(
+        rig, WindowsEqPresetRepository::create(folder, std::make_shared<PosixPresetFileSystem>(), utcNow));
 
     const WindowsEqState& s = rig.state();
     EXPECT_FALSE(s.isLoading());
@@ -179,6 +183,18 @@ TEST(WindowsEqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnE
     EXPECT_TRUE(rig.mediaPlayer->calls.empty()) << "nothing is applied after a failed load";
     EXPECT_TRUE(rig.engine->calls.empty());
     EXPECT_FALSE(QFile::exists(damaged.fileName())) << "the damaged file was set aside, not overwritten";
+}
+
+TEST(WindowsEqControllerLoading, WithoutAnXdgDataFolderTheEqualizerStartsAndSaysWhy) {
+    ControllerRig rig;
+    startOverRepository(rig, Error("Bad state: The XDG data folder is unavailable for EQ presets"));
+
+    EXPECT_FALSE(rig.state().isLoading());
+    EXPECT_EQ(rig.state().document(), WindowsEqState::defaultDocument());
+    EXPECT_EQ(
+        rig.state().errorMessage(),
+        QStringLiteral("Couldn't open the saved preset: Bad state: The XDG data folder is unavailable for EQ "
+                       "presets"));
 }
 
 TEST(WindowsEqControllerLoading, SavedEffectsThatCannotStartLeaveANoteAndTheirSettings) {
@@ -263,6 +279,24 @@ TEST(WindowsEqControllerLoading, ARateReportedDuringARecompilationIsFollowedAfte
     rig.clock.advance(100ms);
     EXPECT_EQ(rig.state().appliedPlan()->sampleRate, 96000.0);
     EXPECT_EQ(rig.engine->lastInputs().plan.sampleRate, 96000.0);
+}
+
+TEST(WindowsEqControllerLoading, ARateTheCompilerCannotTakeKeepsThePlanAndFailsTheNextApplication) {
+    ControllerRig rig;
+    rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
+    rig.start();
+    rig.engine->report(48000);
+    const std::size_t engineCalls = rig.engine->calls.size();
+    rig.engine->report(4000);
+    EXPECT_EQ(rig.state().appliedPlan()->sampleRate, 48000.0);
+    EXPECT_EQ(rig.engine->calls.size(), engineCalls) << "nothing is sent for that rate";
+    EXPECT_FALSE(rig.state().errorMessage());
+
+    rig.run(rig.controller->setEnabled(false));
+    EXPECT_EQ(rig.state().errorMessage(),
+              QStringLiteral("Equalizer not applied: Invalid argument (sampleRate): 4000.0"));
+    EXPECT_FALSE(rig.state().isApplying());
+    EXPECT_EQ(rig.engine->calls.size(), engineCalls);
 }
 
 TEST(WindowsEqControllerLoading, WithoutAnEngineTheMediaPlayerStillGetsTheStoredDocument) {

@@ -54,12 +54,15 @@ TEST(WindowsEqMpvFilterBuilder, NoSectionsNoFilterWhateverThePreamp) {
 }
 
 TEST(WindowsEqMpvFilterBuilder, SectionsKeepThePlanOrder) {
-    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(
-        eq_test::parametric(
-            {eq_test::node(QStringLiteral("hi"), 9000, 2, WindowsEqFilterType::highShelf, 1, 0.7),
-             eq_test::node(QStringLiteral("mid"), 1000, -3, WindowsEqFilterType::peak, 2),
-             eq_test::node(QStringLiteral("lo"), 80, 5, WindowsEqFilterType::lowShelf, 1, 1)}),
-        48000.0);
+    const WindowsEqPlan plan =
+        WindowsEqPlanCompiler()
+            .compile(
+                eq_test::parametric(
+                    {eq_test::node(QStringLiteral("hi"), 9000, 2, WindowsEqFilterType::highShelf, 1, 0.7),
+                     eq_test::node(QStringLiteral("mid"), 1000, -3, WindowsEqFilterType::peak, 2),
+                     eq_test::node(QStringLiteral("lo"), 80, 5, WindowsEqFilterType::lowShelf, 1, 1)}),
+                48000.0)
+            .value();
     EXPECT_EQ(WindowsEqMpvFilterBuilder::build(plan),
               QStringLiteral("lavfi=[lowshelf=f=80:t=s:w=1:g=5,equalizer=f=1000:t=q:w=2:g=-3,"
                              "highshelf=f=9000:t=s:w=0.7:g=2]"));

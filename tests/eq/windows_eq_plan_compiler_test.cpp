@@ -18,7 +18,15 @@ using namespace torvelina;
 using namespace torvelina::eq;
 using eq_test::node;
 
-const WindowsEqPlanCompiler compiler;
+// The compiler, reading the plan of each document these tests compile (budget failures are
+// tested on their own below).
+struct PlanOfDocument {
+    WindowsEqPlan compile(const WindowsEqDocument& document, double sampleRateHz,
+                          WindowsEqPlanCompiler::Options options = {}) const {
+        return WindowsEqPlanCompiler().compile(document, sampleRateHz, options).value();
+    }
+};
+const PlanOfDocument compiler;
 
 WindowsEqDocument radioFlat() {
     return WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
@@ -132,13 +140,10 @@ TEST(WindowsEqPlanCompiler, TheBudgetCountsTheLayeredNodes) {
     for (int i = 0; i < 14; ++i)
         nodes.append(node(QStringLiteral("fluid_%1").arg(i), 45.0 * std::pow(1.6, i), -1));
     EXPECT_EQ(compiler.compile(eq_test::parametric(nodes), 48000.0).sections.size(), 24);
-    try {
-        WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode::parametric24, 25);
-        ADD_FAILURE();
-    } catch (const StateError& e) {
-        EXPECT_STREQ(e.what(), "Bad state: Compiled section budget exceeded for parametric24: 25 > 24");
-    }
-    EXPECT_NO_THROW(WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode::advanced128, 32));
+    const Result<void> over = WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode::parametric24, 25);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.errorMessage(), "Bad state: Compiled section budget exceeded for parametric24: 25 > 24");
+    EXPECT_TRUE(WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode::advanced128, 32).ok());
 }
 
 TEST(WindowsEqPlanCompiler, PreampFollowsTheHeadroomAndLimiterPolicies) {

@@ -15,9 +15,11 @@ using namespace torvelina;
 using namespace torvelina::eq;
 
 WindowsEqPlan boostedPlan(WindowsEqLimiterPolicy limiter) {
-    return WindowsEqPlanCompiler().compile(eq_test::parametric({eq_test::node(QStringLiteral("a"), 1000, 6)},
-                                                               WindowsEqMode::parametric24, limiter),
-                                           48000.0);
+    return WindowsEqPlanCompiler()
+        .compile(eq_test::parametric({eq_test::node(QStringLiteral("a"), 1000, 6)},
+                                     WindowsEqMode::parametric24, limiter),
+                 48000.0)
+        .value();
 }
 
 TEST(WindowsEqPlan, WithoutPeakGuard) {
@@ -69,8 +71,11 @@ TEST(WindowsEqPlan, WithoutStaticEq) {
     EXPECT_EQ(bypass.response[7].eqGainDb, 0.0);
     EXPECT_EQ(bypass.response[7].outputGainDb, 0.0);
     EXPECT_EQ(bypass.withoutStaticEq(), bypass);
-    const WindowsEqPlan flat = WindowsEqPlanCompiler().compile(
-        WindowsEqDocument::flat(WindowsEqMode::graphic10, QStringLiteral("F"), QStringLiteral("f")), 48000.0);
+    const WindowsEqPlan flat = WindowsEqPlanCompiler()
+                                   .compile(WindowsEqDocument::flat(WindowsEqMode::graphic10,
+                                                                    QStringLiteral("F"), QStringLiteral("f")),
+                                            48000.0)
+                                   .value();
     EXPECT_EQ(flat.withoutStaticEq(), flat);
 }
 

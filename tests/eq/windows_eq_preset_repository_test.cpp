@@ -286,16 +286,13 @@ TEST(WindowsEqPresetRepositoryForCurrentUser, NeedsAnXdgDataFolder) {
     const QByteArray home = qgetenv("HOME");
     const QByteArray xdg = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "/tmp/xdg-data");
-    EXPECT_EQ(WindowsEqPresetRepository::forCurrentUser()->folder(),
+    EXPECT_EQ(WindowsEqPresetRepository::forCurrentUser().value()->folder(),
               QStringLiteral("/tmp/xdg-data/TORVELINA AUDIO/presets/eq"));
     qunsetenv("XDG_DATA_HOME");
     qputenv("HOME", "  ");
-    try {
-        (void)WindowsEqPresetRepository::forCurrentUser();
-        ADD_FAILURE();
-    } catch (const StateError& e) {
-        EXPECT_STREQ(e.what(), "Bad state: The XDG data folder is unavailable for EQ presets");
-    }
+    const auto none = WindowsEqPresetRepository::forCurrentUser();
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.errorMessage(), "Bad state: The XDG data folder is unavailable for EQ presets");
     qputenv("HOME", home);
     if (!xdg.isEmpty()) qputenv("XDG_DATA_HOME", xdg);
 }

@@ -4,6 +4,7 @@
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "app/audio_player/audio_player.h"
 #include "app/audio_player/audio_player_errors.h"
+#include "app/features/windows/presentation/providers/windows_eq_program_outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,14 @@ TEST_F(MpvAudioBackendTest, FilterGainMustLieWithinItsRange) {
             EXPECT_NE(std::string(error.what()).find("gainDb"), std::string::npos);
         }
         EXPECT_EQ(accepted, c.accepted) << c.gainDb;
+        EXPECT_EQ(MpvAudioBackend::checkAudioFilterGain(c.gainDb).ok(), c.accepted) << c.gainDb;
+        if (!c.accepted) {
+            // The equalizer's attenuation is computed from a stored curve: refused as a value.
+            const torvelina::Result<void> refused = runTask(
+                torvelina::MpvEqMediaPlayerFilter().setAudioFilter(QStringLiteral("equalizer"), c.gainDb));
+            ASSERT_FALSE(refused.ok());
+            EXPECT_EQ(refused.errorMessage(), MpvAudioBackend::checkAudioFilterGain(c.gainDb).errorMessage());
+        }
     }
     EXPECT_EQ(MpvAudioBackend::audioFilter, QStringLiteral("equalizer"));
     EXPECT_EQ(MpvAudioBackend::audioFilterGainDb, 0.0);

@@ -189,13 +189,13 @@ public:
         calls << QStringLiteral("phase %1 %2").arg(left).arg(right);
         co_return;
     }
-    QCoro::Task<> setDirizEraEqBands(std::map<int, double> bandsDb) override {
+    QCoro::Task<torvelina::Result<void>> setDirizEraEqBands(std::map<int, double> bandsDb) override {
         calls << QStringLiteral("hearing bands %1").arg(bandsDb.size());
-        co_return;
+        co_return {};
     }
-    QCoro::Task<> clearDirizEraEq() override {
+    QCoro::Task<torvelina::Result<void>> clearDirizEraEq() override {
         calls << QStringLiteral("hearing bands cleared");
-        co_return;
+        co_return {};
     }
     QCoro::Task<Result<void>> setLoopMode(PlayerLoopMode mode) override {
         loop = mode;

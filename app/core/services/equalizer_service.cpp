@@ -2,29 +2,27 @@
 
 #include "app/core/logging/log.h"
 
-#include <exception>
-
 namespace torvelina {
 
 QCoro::Task<void> EqualizerService::applyDirizEraEq(std::map<int, double> bandsDb) {
     const auto count = bandsDb.size();
     const auto engine = engine_;
-    try {
-        co_await engine->setDirizEraEqBands(std::move(bandsDb));
+    auto applying = engine->setDirizEraEqBands(std::move(bandsDb));
+    if (const Result<void> applied = co_await std::move(applying); applied)
         Log::info(QStringLiteral("DirizERA EQ применён: %1 полос").arg(count));
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Ошибка применения DirizERA EQ: ") + QString::fromUtf8(e.what()));
-    }
+    else
+        Log::error(QStringLiteral("Ошибка применения DirizERA EQ: ") +
+                   QString::fromStdString(applied.errorMessage()));
 }
 
 QCoro::Task<void> EqualizerService::clearDirizEraEq() {
     const auto engine = engine_;
-    try {
-        co_await engine->clearDirizEraEq();
+    auto clearing = engine->clearDirizEraEq();
+    if (const Result<void> cleared = co_await std::move(clearing); cleared)
         Log::info(QStringLiteral("DirizERA EQ очищен"));
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Ошибка очистки DirizERA EQ: ") + QString::fromUtf8(e.what()));
-    }
+    else
+        Log::error(QStringLiteral("Ошибка очистки DirizERA EQ: ") +
+                   QString::fromStdString(cleared.errorMessage()));
 }
 
 }  // namespace torvelina

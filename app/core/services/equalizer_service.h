@@ -2,6 +2,8 @@
 // Hands the hearing-profile EQ to the audio engine and logs the outcome; failures are logged,
 // never passed on.
 
+#include "platform/base/result.h"
+
 #include <QCoroTask>
 
 #include <map>
@@ -13,8 +15,8 @@ namespace torvelina {
 class DirizEraEqTarget {
 public:
     virtual ~DirizEraEqTarget() = default;
-    virtual QCoro::Task<void> setDirizEraEqBands(std::map<int, double> bandsDb) = 0;
-    virtual QCoro::Task<void> clearDirizEraEq() = 0;
+    virtual QCoro::Task<Result<void>> setDirizEraEqBands(std::map<int, double> bandsDb) = 0;
+    virtual QCoro::Task<Result<void>> clearDirizEraEq() = 0;
 };
 
 class EqualizerService {

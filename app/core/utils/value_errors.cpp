@@ -41,7 +41,17 @@ ArgumentError ArgumentError::message(const QString& message, const QString& name
     return ArgumentError(name, message, std::nullopt);
 }
 
+namespace {
+
+std::string stateErrorText(const QString& message) {
+    return (QStringLiteral("Bad state: ") + message).toStdString();
+}
+
+}  // namespace
+
+Error stateErrorOf(const QString& message) { return Error(stateErrorText(message)); }
+
 StateError::StateError(const QString& message)
-    : std::logic_error((QStringLiteral("Bad state: ") + message).toStdString()), message_(message) {}
+    : std::logic_error(stateErrorText(message)), message_(message) {}
 
 }  // namespace torvelina

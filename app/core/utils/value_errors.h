@@ -5,6 +5,8 @@
 //   Invalid argument[(s)][ (<name>)][: <message>][: <value>]   ("(s)" when no value is carried)
 //   Bad state: <message>
 
+#include "platform/base/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -32,6 +34,10 @@ private:
 
     QString name_;
 };
+
+// The refusal of an operation the current values cannot carry out, as a value: the same
+// "Bad state: <message>" text StateError carries, for APIs that answer with a Result.
+Error stateErrorOf(const QString& message);
 
 class StateError : public std::logic_error {
 public:

@@ -15,7 +15,7 @@ constexpr double kMinimumA0 = 1e-12;
 
 }  // namespace
 
-BiquadCoefficients ParametricEqDesigner::design(const ParametricEqBand& band, double sampleRateHz) {
+Result<BiquadCoefficients> ParametricEqDesigner::design(const ParametricEqBand& band, double sampleRateHz) {
     if (!band.enabled || band.gainDb == 0.0 || std::fabs(band.gainDb) < kSilentGainDb)
         return BiquadCoefficients::identity();
     if (!std::isfinite(sampleRateHz) || sampleRateHz <= 0.0)
@@ -61,8 +61,8 @@ BiquadCoefficients ParametricEqDesigner::design(const ParametricEqBand& band, do
         }
     }
     if (!std::isfinite(a0) || std::fabs(a0) < kMinimumA0)
-        throw StateError(QStringLiteral("Invalid biquad normalization coefficient"));
-    return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+        return stateErrorOf(QStringLiteral("Invalid biquad normalization coefficient"));
+    return BiquadCoefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
 }  // namespace torvelina::audio

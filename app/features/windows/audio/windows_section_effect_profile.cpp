@@ -17,10 +17,11 @@ WindowsSectionEffectSettings WindowsSectionEffectProfile::settingsFor(bool enabl
     settings.enabled = enabled;
     settings.amount = CrystalFlowVisualState::unit(amount);
     if (!enabled || settings.amount <= kSilentEffectAmount) return settings;
+    // The profile's bands are constants scaled by a unit amount: finite, so they always design.
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const audio::ParametricEqBand band = bands[i].copyWith(bands[i].gainDb * settings.amount);
         settings.sections.append({QString::fromLatin1(sectionIdPrefix) + QString::number(i), band,
-                                  audio::ParametricEqDesigner::design(band, sampleRateHz)});
+                                  audio::ParametricEqDesigner::design(band, sampleRateHz).value()});
     }
     settings.headroomDb = headroomDbAtFullAmount * settings.amount;
     return settings;

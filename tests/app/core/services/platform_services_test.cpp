@@ -49,15 +49,15 @@ TEST(RadioJournal, WritesPrefixedLinesToItsSink) {
 
 class FakeEngine : public DirizEraEqTarget {
 public:
-    QCoro::Task<void> setDirizEraEqBands(std::map<int, double> bandsDb) override {
-        if (fail) throw std::runtime_error("engine gone");
+    QCoro::Task<Result<void>> setDirizEraEqBands(std::map<int, double> bandsDb) override {
+        if (fail) co_return Error("engine gone");
         applied = std::move(bandsDb);
-        co_return;
+        co_return {};
     }
-    QCoro::Task<void> clearDirizEraEq() override {
-        if (fail) throw std::runtime_error("engine gone");
+    QCoro::Task<Result<void>> clearDirizEraEq() override {
+        if (fail) co_return Error("engine gone");
         cleared = true;
-        co_return;
+        co_return {};
     }
     bool fail = false;
     bool cleared = false;

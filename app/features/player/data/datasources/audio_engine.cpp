@@ -474,14 +474,14 @@ QCoro::Task<Result<NativeState>> AudioEngine::setWindowsOutputDevice(QString dev
     co_return co_await native_->setOutputDevice(std::move(deviceId));
 }
 
-QCoro::Task<> AudioEngine::setDirizEraEqBands(std::map<int, double> bandsDb) {
+QCoro::Task<Result<void>> AudioEngine::setDirizEraEqBands(std::map<int, double> bandsDb) {
     dirizEraBands_ = std::move(bandsDb);
-    co_return;
+    co_return {};
 }
 
-QCoro::Task<> AudioEngine::clearDirizEraEq() {
+QCoro::Task<Result<void>> AudioEngine::clearDirizEraEq() {
     dirizEraBands_.clear();
-    co_return;
+    co_return {};
 }
 
 }  // namespace torvelina::player

@@ -71,8 +71,8 @@ public:
 
     // The hearing-profile bands are kept and reach neither output path: the live equalizer is
     // the one that sounds.
-    QCoro::Task<> setDirizEraEqBands(std::map<int, double> bandsDb) override;
-    QCoro::Task<> clearDirizEraEq() override;
+    QCoro::Task<Result<void>> setDirizEraEqBands(std::map<int, double> bandsDb) override;
+    QCoro::Task<Result<void>> clearDirizEraEq() override;
     const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
 
     // Native path control (called by the equalizer controller and the output settings).

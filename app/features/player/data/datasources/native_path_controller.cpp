@@ -56,13 +56,16 @@ bool TransportSettings::allowNativePath() const {
     return windowsNativeTransportParametersCompatible(speed, stereoBalanceDb);
 }
 
-// A flat, disabled document at 48 kHz: no sections, unit preamp, no boost; compiled once.
+// A flat, disabled document at 48 kHz: no sections, unit preamp, no boost; compiled once (a
+// document without sections always compiles).
 eq::WindowsEqPlan windowsRadioFallbackPlan() {
     using namespace eq;
-    static const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(
-        WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
-                                QStringLiteral("radio_flat")),
-        48000.0, {.computeResponse = false});
+    static const WindowsEqPlan plan =
+        WindowsEqPlanCompiler()
+            .compile(WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
+                                             QStringLiteral("radio_flat")),
+                     48000.0, {.computeResponse = false})
+            .value();
     return plan;
 }
 

@@ -32,7 +32,7 @@ DesignedEqResponse::DesignedEqResponse(const QList<ParametricEqBand>& bands, dou
     sections_.reserve(static_cast<std::size_t>(bands.size()));
     for (const ParametricEqBand& band : bands) {
         if (!band.enabled) continue;
-        sections_.push_back(ParametricEqDesigner::design(band, sampleRateHz));
+        sections_.push_back(ParametricEqDesigner::design(band, sampleRateHz).value());
         ownFrequenciesHz_.push_back(band.frequencyHz);
     }
 }

@@ -21,7 +21,8 @@ struct ParametricEqResponsePoint {
 // The enabled bands of a list, designed once at one sample rate.
 class DesignedEqResponse {
 public:
-    // Throws what the designer throws (ArgumentError naming sampleRate, StateError).
+    // ArgumentError naming sampleRate as the designer throws it. The bands must be finite (as
+    // validated documents, layers and profiles give them): a NaN field stops the program.
     DesignedEqResponse(const QList<audio::ParametricEqBand>& bands, double sampleRateHz);
 
     bool empty() const { return sections_.empty(); }

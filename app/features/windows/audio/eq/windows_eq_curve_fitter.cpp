@@ -85,7 +85,8 @@ double rmsDifference(const std::vector<double>& x, const std::vector<double>& y)
 
 void responseOfBand(const ParametricEqBand& band, double sampleRateHz,
                     const std::vector<UnitCircleFrequency>& at, double* out) {
-    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz);
+    // The dictionary's shapes and gains are finite, and finite bands always design.
+    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz).value();
     for (std::size_t j = 0; j < at.size(); ++j) out[j] = c.magnitudeDb(at[j]);
 }
 
@@ -204,7 +205,7 @@ std::optional<double> errorWithBand(const ParametricEqBand& band, double sampleR
         const double worst = best->errorDb + kTolerance;
         bound = static_cast<double>(n) * worst * worst * (1.0 + 1e-9);  // margin for the last roundings
     }
-    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz);
+    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz).value();  // finite band
     double sum = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
         trial[j] = current[j] + c.magnitudeDb(at[j]);

@@ -17,66 +17,71 @@ bool finiteWithin(double value, double low, double high) {
     return std::isfinite(value) && value >= low && value <= high;
 }
 
-void checkIdentityAndValue(const QString& id, double frequencyHz, double gainDb) {
-    if (isBlank(id)) throw ArgumentError::text(id, QStringLiteral("id"));
+// The first violation of each check, as the ArgumentError the constructor throws; none when
+// the values hold.
+using Violation = std::optional<ArgumentError>;
+
+Violation identityAndValueViolation(const QString& id, double frequencyHz, double gainDb) {
+    if (isBlank(id)) return ArgumentError::text(id, QStringLiteral("id"));
     if (!finiteWithin(frequencyHz, 10.0, 24000.0))
-        throw ArgumentError::value(frequencyHz, QStringLiteral("frequencyHz"));
-    if (!finiteWithin(gainDb, -24.0, 24.0)) throw ArgumentError::value(gainDb, QStringLiteral("gainDb"));
+        return ArgumentError::value(frequencyHz, QStringLiteral("frequencyHz"));
+    if (!finiteWithin(gainDb, -24.0, 24.0)) return ArgumentError::value(gainDb, QStringLiteral("gainDb"));
+    return std::nullopt;
 }
 
-void checkPoints(const QList<WindowsEqPoint>& points) {
+Violation pointsViolation(const QList<WindowsEqPoint>& points) {
     QSet<QString> seen;
     double previousHz = 0.0;
     for (const WindowsEqPoint& point : points) {
-        checkIdentityAndValue(point.id, point.frequencyHz, point.gainDb);
+        if (Violation v = identityAndValueViolation(point.id, point.frequencyHz, point.gainDb)) return v;
         if (seen.contains(point.id))
-            throw ArgumentError::message(QStringLiteral("Duplicate EQ point id: ") + point.id);
+            return ArgumentError::message(QStringLiteral("Duplicate EQ point id: ") + point.id);
         seen.insert(point.id);
         if (!(point.frequencyHz > previousHz))
-            throw ArgumentError::message(QStringLiteral("EQ frequencies must be strictly increasing"));
+            return ArgumentError::message(QStringLiteral("EQ frequencies must be strictly increasing"));
         previousHz = point.frequencyHz;
     }
+    return std::nullopt;
 }
 
-void checkNodes(const QList<WindowsEqParametricNode>& nodes) {
+Violation nodesViolation(const QList<WindowsEqParametricNode>& nodes) {
     QSet<QString> seen;
     for (const WindowsEqParametricNode& node : nodes) {
-        checkIdentityAndValue(node.id, node.frequencyHz, node.gainDb);
+        if (Violation v = identityAndValueViolation(node.id, node.frequencyHz, node.gainDb)) return v;
         if (seen.contains(node.id))
-            throw ArgumentError::message(QStringLiteral("Duplicate EQ node id: ") + node.id);
+            return ArgumentError::message(QStringLiteral("Duplicate EQ node id: ") + node.id);
         seen.insert(node.id);
         if (!finiteWithin(node.quality, 0.1, 18.0))
-            throw ArgumentError::value(node.quality, QStringLiteral("quality"));
+            return ArgumentError::value(node.quality, QStringLiteral("quality"));
         if (!finiteWithin(node.shelfSlope, 0.1, 1.0))
-            throw ArgumentError::value(node.shelfSlope, QStringLiteral("shelfSlope"));
+            return ArgumentError::value(node.shelfSlope, QStringLiteral("shelfSlope"));
     }
+    return std::nullopt;
 }
 
-void validate(const WindowsEqDocument::Fields& f) {
-    if (isBlank(f.presetId)) throw ArgumentError::text(f.presetId, QStringLiteral("presetId"));
-    if (isBlank(f.name)) throw ArgumentError::text(f.name, QStringLiteral("name"));
+Violation documentViolation(const WindowsEqDocument::Fields& f) {
+    if (isBlank(f.presetId)) return ArgumentError::text(f.presetId, QStringLiteral("presetId"));
+    if (isBlank(f.name)) return ArgumentError::text(f.name, QStringLiteral("name"));
     if (!finiteWithin(f.manualPreampDb, -48.0, 0.0))
-        throw ArgumentError::value(f.manualPreampDb, QStringLiteral("manualPreampDb"));
+        return ArgumentError::value(f.manualPreampDb, QStringLiteral("manualPreampDb"));
     const qsizetype count = controlCountOf(f.mode);
     switch (familyOf(f.mode)) {
         case WindowsEqFamily::advanced:
             if (f.advancedPoints.size() != count || !f.graphicPoints.isEmpty() ||
                 !f.parametricNodes.isEmpty())
-                throw ArgumentError::message(QStringLiteral("Advanced mode has an invalid control set"));
-            checkPoints(f.advancedPoints);
-            return;
+                return ArgumentError::message(QStringLiteral("Advanced mode has an invalid control set"));
+            return pointsViolation(f.advancedPoints);
         case WindowsEqFamily::parametric:
             if (!f.graphicPoints.isEmpty() || !f.advancedPoints.isEmpty() || f.parametricNodes.size() > count)
-                throw ArgumentError::message(QStringLiteral("Parametric mode has an invalid control set"));
-            checkNodes(f.parametricNodes);
-            return;
+                return ArgumentError::message(QStringLiteral("Parametric mode has an invalid control set"));
+            return nodesViolation(f.parametricNodes);
         case WindowsEqFamily::graphic:
             if (f.graphicPoints.size() != count || !f.parametricNodes.isEmpty() ||
                 !f.advancedPoints.isEmpty())
-                throw ArgumentError::message(QStringLiteral("Graphic mode has an invalid control set"));
-            checkPoints(f.graphicPoints);
-            return;
+                return ArgumentError::message(QStringLiteral("Graphic mode has an invalid control set"));
+            return pointsViolation(f.graphicPoints);
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -92,7 +97,14 @@ WindowsEqParametricNode WindowsEqParametricNode::copyWith(const Changes& changes
     return node;
 }
 
-WindowsEqDocument::WindowsEqDocument(Fields fields) : f_(std::move(fields)) { validate(f_); }
+WindowsEqDocument::WindowsEqDocument(Fields fields) : f_(std::move(fields)) {
+    if (Violation violation = documentViolation(f_)) throw *violation;
+}
+
+Result<WindowsEqDocument> WindowsEqDocument::checked(Fields fields) {
+    if (Violation violation = documentViolation(fields)) return Error(violation->what());
+    return WindowsEqDocument(std::move(fields));
+}
 
 WindowsEqDocument WindowsEqDocument::flat(WindowsEqMode mode, const QString& name, const QString& presetId) {
     Fields fields;

@@ -5,6 +5,8 @@
 
 #include "app/features/windows/audio/eq/windows_eq_mode.h"
 
+#include "platform/base/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -70,6 +72,9 @@ public:
 
     // Validates and throws ArgumentError with the first violation: no invalid document exists.
     explicit WindowsEqDocument(Fields fields);
+    // The same check for fields from outside (a stored preset): the first violation fails with
+    // the ArgumentError's text.
+    static Result<WindowsEqDocument> checked(Fields fields);
 
     // A flat, disabled document of the mode: points at the mode's frequencies with ids
     // "<mode>_<index>", 0 dB and enabled; no nodes for a parametric mode.

@@ -26,9 +26,16 @@ constexpr double kSilentGainDb = 1e-9;
 constexpr double kLimiterCeilingDbfs = -1.0;
 constexpr int kChannelCount = 2;
 
+ArgumentError refusedRate(double sampleRateHz) {
+    return ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
+}
+
+bool compilableRate(double sampleRateHz) {
+    return std::isfinite(sampleRateHz) && sampleRateHz >= 8000.0 && sampleRateHz <= 768000.0;
+}
+
 void validateCompilationRequest(double sampleRateHz, std::int64_t generation) {
-    if (!std::isfinite(sampleRateHz) || sampleRateHz < 8000.0 || sampleRateHz > 768000.0)
-        throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
+    if (!compilableRate(sampleRateHz)) throw refusedRate(sampleRateHz);
     if (generation < 0) throw ArgumentError::integer(generation, QStringLiteral("generation"));
 }
 
@@ -36,15 +43,16 @@ double safeFrequency(double frequencyHz, double sampleRateHz) {
     return std::clamp(frequencyHz, 10.0, std::max(10.0, 0.49 * sampleRateHz));
 }
 
-WindowsEqPlanSection designSection(const QString& id, const ParametricEqBand& band, double sampleRateHz) {
-    const BiquadCoefficients c = ParametricEqDesigner::design(band, sampleRateHz);
+Result<WindowsEqPlanSection> designSection(const QString& id, const ParametricEqBand& band,
+                                           double sampleRateHz) {
+    TORVELINA_TRY_ASSIGN(const BiquadCoefficients c, ParametricEqDesigner::design(band, sampleRateHz));
     if (!std::isfinite(c.b0) || !std::isfinite(c.b1) || !std::isfinite(c.b2) || !std::isfinite(c.a1) ||
         !std::isfinite(c.a2))
-        throw StateError(QStringLiteral("Non-finite coefficients for EQ control ") + id);
-    return {id, band, c};
+        return stateErrorOf(QStringLiteral("Non-finite coefficients for EQ control ") + id);
+    return WindowsEqPlanSection{id, band, c};
 }
 
-QList<WindowsEqPlanSection> compileGraphic(const QList<WindowsEqPoint>& points, double sampleRateHz) {
+Result<QList<WindowsEqPlanSection>> compileGraphic(const QList<WindowsEqPoint>& points, double sampleRateHz) {
     QList<double> frequencies;  // disabled points too: they set their neighbours' Q
     frequencies.reserve(points.size());
     for (const WindowsEqPoint& point : points) frequencies.append(point.frequencyHz);
@@ -58,13 +66,14 @@ QList<WindowsEqPlanSection> compileGraphic(const QList<WindowsEqPoint>& points, 
                                     WindowsEqFrequencySets::qualityAt(frequencies, i),
                                     1.0,
                                     true};
-        sections.append(designSection(point.id, band, sampleRateHz));
+        TORVELINA_TRY_ASSIGN(WindowsEqPlanSection section, designSection(point.id, band, sampleRateHz));
+        sections.append(std::move(section));
     }
     return sections;
 }
 
-QList<WindowsEqPlanSection> compileParametricNodes(const QList<WindowsEqParametricNode>& nodes,
-                                                   double sampleRateHz) {
+Result<QList<WindowsEqPlanSection>> compileParametricNodes(const QList<WindowsEqParametricNode>& nodes,
+                                                           double sampleRateHz) {
     QList<WindowsEqParametricNode> kept;
     for (const WindowsEqParametricNode& node : nodes)
         if (node.enabled && std::fabs(node.gainDb) > kSilentGainDb) kept.append(node);
@@ -80,7 +89,8 @@ QList<WindowsEqPlanSection> compileParametricNodes(const QList<WindowsEqParametr
         ParametricEqBand band = WindowsEqLayers::asBand(node);
         band.frequencyHz = safeFrequency(node.frequencyHz, sampleRateHz);
         band.enabled = true;
-        sections.append(designSection(node.id, band, sampleRateHz));
+        TORVELINA_TRY_ASSIGN(WindowsEqPlanSection section, designSection(node.id, band, sampleRateHz));
+        sections.append(std::move(section));
     }
     return sections;
 }
@@ -128,44 +138,55 @@ QString WindowsEqPlanCompiler::fingerprintText(WindowsEqMode mode, bool enabled,
     return text;
 }
 
-void WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount) {
-    const int budget = compiledSectionBudgetOf(mode);
-    if (sectionCount > budget)
-        throw StateError(QStringLiteral("Compiled section budget exceeded for %1: %2 > %3")
-                             .arg(nameOf(mode))
-                             .arg(sectionCount)
-                             .arg(budget));
+Result<void> WindowsEqPlanCompiler::checkSampleRate(double sampleRateHz) {
+    if (!compilableRate(sampleRateHz)) return Error(refusedRate(sampleRateHz).what());
+    return {};
 }
 
-WindowsEqPlan WindowsEqPlanCompiler::compile(const WindowsEqDocument& document, double sampleRateHz,
-                                             Options options) const {
+Result<void> WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount) {
+    const int budget = compiledSectionBudgetOf(mode);
+    if (sectionCount > budget)
+        return stateErrorOf(QStringLiteral("Compiled section budget exceeded for %1: %2 > %3")
+                                .arg(nameOf(mode))
+                                .arg(sectionCount)
+                                .arg(budget));
+    return {};
+}
+
+Result<WindowsEqPlan> WindowsEqPlanCompiler::compile(const WindowsEqDocument& document, double sampleRateHz,
+                                                     Options options) const {
     clearUpperVectorState();
     validateCompilationRequest(sampleRateHz, options.generation);
 
     WindowsEqPlan plan;
     if (document.enabled()) {
         switch (familyOf(document.mode())) {
-            case WindowsEqFamily::graphic:
-                plan.sections = compileGraphic(document.graphicPoints(), sampleRateHz);
+            case WindowsEqFamily::graphic: {
+                TORVELINA_TRY_ASSIGN(plan.sections, compileGraphic(document.graphicPoints(), sampleRateHz));
                 break;
-            case WindowsEqFamily::parametric:
-                plan.sections = compileParametricNodes(
-                    WindowsEqLayers::effectiveNodes(document.parametricNodes(), sampleRateHz), sampleRateHz);
+            }
+            case WindowsEqFamily::parametric: {
+                TORVELINA_TRY_ASSIGN(plan.sections,
+                                     compileParametricNodes(WindowsEqLayers::effectiveNodes(
+                                                                document.parametricNodes(), sampleRateHz),
+                                                            sampleRateHz));
                 break;
+            }
             case WindowsEqFamily::advanced: {
                 const WindowsEqCurveFitResult fit = fitter_.fit(document, sampleRateHz);
-                plan.sections = compileParametricNodes(fit.nodes, sampleRateHz);
+                TORVELINA_TRY_ASSIGN(plan.sections, compileParametricNodes(fit.nodes, sampleRateHz));
                 plan.fitRmsDb = fit.rmsErrorDb;
                 break;
             }
         }
     }
 
-    checkSectionBudget(document.mode(), plan.sections.size());
+    TORVELINA_TRY(checkSectionBudget(document.mode(), plan.sections.size()));
 
     QList<ParametricEqBand> bands;
     bands.reserve(plan.sections.size());
     for (const WindowsEqPlanSection& section : plan.sections) bands.append(section.band);
+    // These bands have just designed as sections, so the response's own design of them holds too.
     const DesignedEqResponse response(bands, sampleRateHz);
 
     std::optional<double> maximumBoostDb;

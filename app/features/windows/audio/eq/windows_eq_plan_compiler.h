@@ -8,6 +8,8 @@
 #include "app/features/windows/audio/eq/windows_eq_document.h"
 #include "app/features/windows/audio/eq/windows_eq_plan.h"
 
+#include "platform/base/result.h"
+
 #include <cstdint>
 
 namespace torvelina::eq {
@@ -22,10 +24,12 @@ public:
     };
 
     // ArgumentError naming sampleRate (not finite or outside 8000..768000 Hz) or generation
-    // (negative); StateError when the sections exceed the mode's budget or a section's
-    // coefficients are not finite; designer and fitter errors pass through.
-    WindowsEqPlan compile(const WindowsEqDocument& document, double sampleRateHz, Options options) const;
-    WindowsEqPlan compile(const WindowsEqDocument& document, double sampleRateHz) const {
+    // (negative), as the fitter's own argument checks: a caller's mistake. Fails ("Bad state: ...")
+    // when the sections exceed the mode's budget or a section does not design to finite
+    // coefficients.
+    Result<WindowsEqPlan> compile(const WindowsEqDocument& document, double sampleRateHz,
+                                  Options options) const;
+    Result<WindowsEqPlan> compile(const WindowsEqDocument& document, double sampleRateHz) const {
         return compile(document, sampleRateHz, Options{});
     }
 
@@ -35,8 +39,12 @@ public:
                                    double preampDb, WindowsEqLimiterPolicy limiterPolicy,
                                    double limiterCeilingDbfs, const QList<WindowsEqPlanSection>& sections);
 
-    // StateError "Compiled section budget exceeded for <mode>: <count> > <budget>".
-    static void checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount);
+    // Whether compile takes this rate (finite, 8000..768000 Hz); the failure carries the text of
+    // compile's ArgumentError, for callers whose rate comes from outside.
+    static Result<void> checkSampleRate(double sampleRateHz);
+
+    // Fails with "Bad state: Compiled section budget exceeded for <mode>: <count> > <budget>".
+    static Result<void> checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount);
 
 private:
     WindowsEqCurveFitter fitter_;

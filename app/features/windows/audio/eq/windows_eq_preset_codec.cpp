@@ -66,130 +66,144 @@ QString encodeNodes(const WindowsEqDocument& d, int level) {
 
 // ---- decoding: one reader per shape, each refusing with its fixed text
 
-// The readers nest deeply; a refusal unwinds them to decode(), which returns it as the format
-// error. It never leaves this file.
-struct FormatRefusal {
-    QString message;
-};
-
-[[noreturn]] void refuse(const QString& message) { throw FormatRefusal{message}; }
-
 const Json* find(const Json& map, const char* key) {
     const auto it = map.find(key);
     return it == map.end() ? nullptr : &*it;
 }
 
-QString requiredString(const Json& map, const char* key) {
+Error refusal(const QString& message) { return presetFormatError(message); }
+
+Result<QString> requiredString(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (v && v->is_string()) {
         const QString text = QString::fromStdString(v->get<std::string>());
         if (!text.trimmed().isEmpty()) return text;
     }
-    refuse(QString::fromLatin1(key) + QStringLiteral(" must be a non-empty string"));
+    return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a non-empty string"));
 }
 
-double requiredDouble(const Json& map, const char* key) {
+Result<double> requiredDouble(const Json& map, const char* key) {
     const Json* v = find(map, key);
-    if (!v || !v->is_number()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a number"));
+    if (!v || !v->is_number()) return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a number"));
     return v->get<double>();
 }
 
-bool requiredBool(const Json& map, const char* key) {
+Result<bool> requiredBool(const Json& map, const char* key) {
     const Json* v = find(map, key);
-    if (!v || !v->is_boolean()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a boolean"));
+    if (!v || !v->is_boolean())
+        return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a boolean"));
     return v->get<bool>();
 }
 
-const Json& requiredMap(const Json& map, const char* key) {
+// The member itself, which the root keeps alive while the readers run.
+Result<const Json*> requiredMap(const Json& map, const char* key) {
     const Json* v = find(map, key);
-    if (!v || !v->is_object()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a JSON object"));
-    return *v;
+    if (!v || !v->is_object())
+        return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a JSON object"));
+    return v;
 }
 
-const Json& requiredList(const Json& map, const char* key) {
+Result<const Json*> requiredList(const Json& map, const char* key) {
     const Json* v = find(map, key);
-    if (!v || !v->is_array()) refuse(QString::fromLatin1(key) + QStringLiteral(" must be a JSON array"));
-    return *v;
+    if (!v || !v->is_array())
+        return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a JSON array"));
+    return v;
 }
 
-std::int64_t requiredInt(const Json& map, const char* key) {
+Result<std::int64_t> requiredInt(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (v && v->is_number_integer() && (!v->is_number_unsigned() || v->get<std::uint64_t>() <= INT64_MAX))
         return v->get<std::int64_t>();
-    refuse(QString::fromLatin1(key) + QStringLiteral(" must be an integer"));
+    return refusal(QString::fromLatin1(key) + QStringLiteral(" must be an integer"));
 }
 
-UtcMicros requiredDateTime(const Json& map, const char* key) {
-    const QString text = requiredString(map, key);
+Result<UtcMicros> requiredDateTime(const Json& map, const char* key) {
+    TORVELINA_TRY_ASSIGN(const QString text, requiredString(map, key));
     if (const std::optional<UtcMicros> time = parseUtcTimestamp(text)) return *time;
-    refuse(QString::fromLatin1(key) + QStringLiteral(" must be an ISO-8601 UTC timestamp"));
+    return refusal(QString::fromLatin1(key) + QStringLiteral(" must be an ISO-8601 UTC timestamp"));
 }
 
 template <class Enum>
-Enum enumByName(const QString& text, std::optional<Enum> (*named)(const QString&), const char* label) {
+Result<Enum> requiredEnum(const Json& map, const char* key, std::optional<Enum> (*named)(const QString&),
+                          const char* label) {
+    TORVELINA_TRY_ASSIGN(const QString text, requiredString(map, key));
     if (const std::optional<Enum> value = named(text)) return *value;
-    refuse(QStringLiteral("Unsupported ") + QString::fromLatin1(label) + QStringLiteral(" value: ") + text);
+    return refusal(QStringLiteral("Unsupported ") + QString::fromLatin1(label) + QStringLiteral(" value: ") +
+                   text);
 }
 
-WindowsEqPoint decodePoint(const Json& entry) {
+Result<WindowsEqPoint> decodePoint(const Json& entry) {
     WindowsEqPoint p;
-    p.id = requiredString(entry, "id");
-    p.frequencyHz = requiredDouble(entry, "frequencyHz");
-    p.gainDb = requiredDouble(entry, "gainDb");
-    p.enabled = requiredBool(entry, "enabled");
+    TORVELINA_TRY_ASSIGN(p.id, requiredString(entry, "id"));
+    TORVELINA_TRY_ASSIGN(p.frequencyHz, requiredDouble(entry, "frequencyHz"));
+    TORVELINA_TRY_ASSIGN(p.gainDb, requiredDouble(entry, "gainDb"));
+    TORVELINA_TRY_ASSIGN(p.enabled, requiredBool(entry, "enabled"));
     return p;
 }
 
-WindowsEqParametricNode decodeParametricNode(const Json& entry) {
+Result<WindowsEqParametricNode> decodeParametricNode(const Json& entry) {
     WindowsEqParametricNode n;
-    n.id = requiredString(entry, "id");
-    n.type = enumByName(requiredString(entry, "type"), &windowsEqFilterTypeNamed, "node.type");
-    n.frequencyHz = requiredDouble(entry, "frequencyHz");
-    n.gainDb = requiredDouble(entry, "gainDb");
-    n.quality = requiredDouble(entry, "quality");
-    n.shelfSlope = requiredDouble(entry, "shelfSlope");
-    n.enabled = requiredBool(entry, "enabled");
+    TORVELINA_TRY_ASSIGN(n.id, requiredString(entry, "id"));
+    TORVELINA_TRY_ASSIGN(n.type, requiredEnum(entry, "type", &windowsEqFilterTypeNamed, "node.type"));
+    TORVELINA_TRY_ASSIGN(n.frequencyHz, requiredDouble(entry, "frequencyHz"));
+    TORVELINA_TRY_ASSIGN(n.gainDb, requiredDouble(entry, "gainDb"));
+    TORVELINA_TRY_ASSIGN(n.quality, requiredDouble(entry, "quality"));
+    TORVELINA_TRY_ASSIGN(n.shelfSlope, requiredDouble(entry, "shelfSlope"));
+    TORVELINA_TRY_ASSIGN(n.enabled, requiredBool(entry, "enabled"));
     return n;
 }
 
-WindowsEqStoredPreset decodeRoot(const Json& root) {
-    const std::int64_t version = requiredInt(root, "schemaVersion");
+// A document or stored preset the file describes but the model refuses.
+Error modelRefusal(const Error& violation) {
+    return presetFormatError(QStringLiteral("Preset violates the desktop EQ model: ") +
+                             QString::fromStdString(violation.message));
+}
+
+Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
+    TORVELINA_TRY_ASSIGN(const std::int64_t version, requiredInt(root, "schemaVersion"));
     if (version != WindowsEqPresetCodec::schemaVersion)
-        refuse(QStringLiteral("Unsupported preset schema %1; expected %2")
-                   .arg(version)
-                   .arg(WindowsEqPresetCodec::schemaVersion));
+        return refusal(QStringLiteral("Unsupported preset schema %1; expected %2")
+                           .arg(version)
+                           .arg(WindowsEqPresetCodec::schemaVersion));
     WindowsEqDocument::Fields fields;
-    fields.mode = enumByName(requiredString(root, "mode"), &windowsEqModeNamed, "mode");
-    const Json& nodes = requiredList(root, "nodes");
-    const Json& headroom = requiredMap(root, "headroom");
-    const Json& limiter = requiredMap(root, "limiter");
-    fields.headroomPolicy =
-        enumByName(requiredString(headroom, "policy"), &windowsEqHeadroomPolicyNamed, "headroom.policy");
-    const bool limiterEnabled = requiredBool(limiter, "enabled");
+    TORVELINA_TRY_ASSIGN(fields.mode, requiredEnum(root, "mode", &windowsEqModeNamed, "mode"));
+    TORVELINA_TRY_ASSIGN(const Json* nodes, requiredList(root, "nodes"));
+    TORVELINA_TRY_ASSIGN(const Json* headroom, requiredMap(root, "headroom"));
+    TORVELINA_TRY_ASSIGN(const Json* limiter, requiredMap(root, "limiter"));
+    TORVELINA_TRY_ASSIGN(fields.headroomPolicy,
+                         requiredEnum(*headroom, "policy", &windowsEqHeadroomPolicyNamed, "headroom.policy"));
+    TORVELINA_TRY_ASSIGN(const bool limiterEnabled, requiredBool(*limiter, "enabled"));
     const WindowsEqFamily family = familyOf(fields.mode);
-    for (const Json& entry : nodes) {
-        if (!entry.is_object()) refuse(QStringLiteral("Every nodes entry must be a JSON object"));
-        if (family == WindowsEqFamily::parametric)
-            fields.parametricNodes.append(decodeParametricNode(entry));
-        else
+    for (const Json& entry : *nodes) {
+        if (!entry.is_object()) return refusal(QStringLiteral("Every nodes entry must be a JSON object"));
+        if (family == WindowsEqFamily::parametric) {
+            TORVELINA_TRY_ASSIGN(WindowsEqParametricNode node, decodeParametricNode(entry));
+            fields.parametricNodes.append(std::move(node));
+        } else {
+            TORVELINA_TRY_ASSIGN(WindowsEqPoint point, decodePoint(entry));
             (family == WindowsEqFamily::graphic ? fields.graphicPoints : fields.advancedPoints)
-                .append(decodePoint(entry));
+                .append(std::move(point));
+        }
     }
-    fields.presetId = requiredString(root, "id");
-    fields.name = requiredString(root, "name");
-    fields.enabled = requiredBool(root, "enabled");
-    fields.manualPreampDb = requiredDouble(headroom, "manualPreampDb");
+    TORVELINA_TRY_ASSIGN(fields.presetId, requiredString(root, "id"));
+    TORVELINA_TRY_ASSIGN(fields.name, requiredString(root, "name"));
+    TORVELINA_TRY_ASSIGN(fields.enabled, requiredBool(root, "enabled"));
+    TORVELINA_TRY_ASSIGN(fields.manualPreampDb, requiredDouble(*headroom, "manualPreampDb"));
     fields.limiterPolicy = limiterEnabled ? WindowsEqLimiterPolicy::protect : WindowsEqLimiterPolicy::off;
-    WindowsEqDocument document(std::move(fields));
+    Result<WindowsEqDocument> document = WindowsEqDocument::checked(std::move(fields));
+    if (!document) return modelRefusal(document.error());
 
     Json extensions = Json::object();
     for (auto it = root.begin(); it != root.end(); ++it)
         if (!isFixedKey(it.key())) extensions[it.key()] = it.value();
 
-    const UtcMicros createdAt = requiredDateTime(root, "createdAt");
-    const UtcMicros updatedAt = requiredDateTime(root, "updatedAt");
-    const double ceiling = requiredDouble(limiter, "ceilingDbTp");
-    return WindowsEqStoredPreset(std::move(document), createdAt, updatedAt, ceiling, std::move(extensions));
+    TORVELINA_TRY_ASSIGN(const UtcMicros createdAt, requiredDateTime(root, "createdAt"));
+    TORVELINA_TRY_ASSIGN(const UtcMicros updatedAt, requiredDateTime(root, "updatedAt"));
+    TORVELINA_TRY_ASSIGN(const double ceiling, requiredDouble(*limiter, "ceilingDbTp"));
+    Result<WindowsEqStoredPreset> preset = WindowsEqStoredPreset::checked(
+        std::move(document).value(), createdAt, updatedAt, ceiling, std::move(extensions));
+    if (!preset) return modelRefusal(preset.error());
+    return preset;
 }
 
 }  // namespace
@@ -240,16 +254,7 @@ Result<WindowsEqStoredPreset> WindowsEqPresetCodec::decode(const QString& text) 
         return presetFormatError(QStringLiteral("Invalid preset JSON: ") + QString::fromUtf8(error.what()));
     }
     if (!root.is_object()) return presetFormatError(QStringLiteral("Preset root must be a JSON object"));
-    try {
-        return decodeRoot(root);
-    } catch (const FormatRefusal& refusal) {
-        return presetFormatError(refusal.message);
-    } catch (const ArgumentError& error) {
-        return presetFormatError(QStringLiteral("Preset violates the desktop EQ model: ") +
-                                 QString::fromUtf8(error.what()));
-    } catch (const StateError& error) {
-        return presetFormatError(error.message());
-    }
+    return decodeRoot(root);
 }
 
 }  // namespace torvelina::eq

@@ -34,9 +34,10 @@ bool WindowsEqPresetRepository::isValidPresetId(const QString& id) {
     return true;
 }
 
-std::shared_ptr<WindowsEqPresetRepository> WindowsEqPresetRepository::forCurrentUser() {
+Result<std::shared_ptr<WindowsEqPresetRepository>> WindowsEqPresetRepository::forCurrentUser() {
     const QString data = xdgDataFolder();
-    if (data.isEmpty()) throw StateError(QStringLiteral("The XDG data folder is unavailable for EQ presets"));
+    if (data.isEmpty())
+        return stateErrorOf(QStringLiteral("The XDG data folder is unavailable for EQ presets"));
     return create(data + QStringLiteral("/TORVELINA AUDIO/presets/eq"),
                   std::make_shared<PosixPresetFileSystem>(), utcNow);
 }
@@ -79,18 +80,10 @@ template <class Value, class Step, class Argument>
 QCoro::Task<Value> WindowsEqPresetRepository::runLocked(std::shared_ptr<WindowsEqPresetRepository> self,
                                                         QString id, Step step, Argument argument) {
     const std::shared_ptr<SerialChain> chain = self->lockFor(id);
-    // Expected failures come back as values; anything thrown is a programming error, which still
-    // unwinds to the caller once the lock is released.
-    std::exception_ptr failure;
-    std::optional<Value> outcome;
-    try {
-        outcome = co_await chain->run(step, self, std::move(argument));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The file steps answer every failure (a full disk, a damaged file) as a value.
+    Value outcome = co_await chain->run(step, self, std::move(argument));
     self->releaseIfIdle(id, chain);
-    if (failure) std::rethrow_exception(failure);
-    co_return std::move(*outcome);
+    co_return outcome;
 }
 
 QCoro::Task<Result<WindowsEqStoredPreset>> WindowsEqPresetRepository::saveLocked(

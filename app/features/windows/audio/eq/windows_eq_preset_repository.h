@@ -26,8 +26,9 @@ public:
     static constexpr const char* desktopDocumentId = "torvelina_fluid_nodes_v2";
 
     // The folder under the current user's XDG data folder (XDG_DATA_HOME, else
-    // HOME/.local/share); StateError when neither is set. Creates nothing on disk.
-    static std::shared_ptr<WindowsEqPresetRepository> forCurrentUser();
+    // HOME/.local/share); fails ("Bad state: The XDG data folder is unavailable for EQ presets")
+    // when neither is set. Creates nothing on disk.
+    static Result<std::shared_ptr<WindowsEqPresetRepository>> forCurrentUser();
     static std::shared_ptr<WindowsEqPresetRepository> create(QString folder,
                                                              std::shared_ptr<PresetFileSystem> fileSystem,
                                                              Clock clock);

@@ -3,8 +3,22 @@
 #include "app/core/utils/value_errors.h"
 
 #include <cmath>
+#include <optional>
 
 namespace torvelina::eq {
+
+namespace {
+
+std::optional<ArgumentError> storedPresetViolation(UtcMicros createdAt, UtcMicros updatedAt,
+                                                   double limiterCeilingDbTp) {
+    if (!std::isfinite(limiterCeilingDbTp) || limiterCeilingDbTp < -12.0 || limiterCeilingDbTp > 0.0)
+        return ArgumentError::value(limiterCeilingDbTp, QStringLiteral("limiterCeilingDbTp"));
+    if (updatedAt < createdAt)
+        return ArgumentError::message(QStringLiteral("updatedAt cannot be earlier than createdAt"));
+    return std::nullopt;
+}
+
+}  // namespace
 
 WindowsEqStoredPreset::WindowsEqStoredPreset(WindowsEqDocument document, UtcMicros createdAt,
                                              UtcMicros updatedAt, double limiterCeilingDbTp,
@@ -14,10 +28,16 @@ WindowsEqStoredPreset::WindowsEqStoredPreset(WindowsEqDocument document, UtcMicr
       updatedAt_(updatedAt),
       limiterCeilingDbTp_(limiterCeilingDbTp),
       extensions_(extensions.is_object() ? std::move(extensions) : Extensions::object()) {
-    if (!std::isfinite(limiterCeilingDbTp) || limiterCeilingDbTp < -12.0 || limiterCeilingDbTp > 0.0)
-        throw ArgumentError::value(limiterCeilingDbTp, QStringLiteral("limiterCeilingDbTp"));
-    if (updatedAt < createdAt)
-        throw ArgumentError::message(QStringLiteral("updatedAt cannot be earlier than createdAt"));
+    if (auto violation = storedPresetViolation(createdAt, updatedAt, limiterCeilingDbTp)) throw *violation;
+}
+
+Result<WindowsEqStoredPreset> WindowsEqStoredPreset::checked(WindowsEqDocument document, UtcMicros createdAt,
+                                                             UtcMicros updatedAt, double limiterCeilingDbTp,
+                                                             Extensions extensions) {
+    if (auto violation = storedPresetViolation(createdAt, updatedAt, limiterCeilingDbTp))
+        return Error(violation->what());
+    return WindowsEqStoredPreset(std::move(document), createdAt, updatedAt, limiterCeilingDbTp,
+                                 std::move(extensions));
 }
 
 }  // namespace torvelina::eq

@@ -19,6 +19,10 @@ public:
     // "updatedAt cannot be earlier than createdAt".
     WindowsEqStoredPreset(WindowsEqDocument document, UtcMicros createdAt, UtcMicros updatedAt,
                           double limiterCeilingDbTp = -1.0, Extensions extensions = Extensions::object());
+    // The same checks for values read from a file: the first violation fails with its text.
+    static Result<WindowsEqStoredPreset> checked(WindowsEqDocument document, UtcMicros createdAt,
+                                                 UtcMicros updatedAt, double limiterCeilingDbTp,
+                                                 Extensions extensions);
 
     const WindowsEqDocument& document() const { return document_; }
     UtcMicros createdAt() const { return createdAt_; }

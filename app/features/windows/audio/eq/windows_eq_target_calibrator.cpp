@@ -38,7 +38,7 @@ double peakResponseDb(const EnabledTarget& d, double gainDb, const UnitCircleFre
                       double sampleRateHz) {
     const ParametricEqBand band{ParametricEqFilterType::peak, d.frequencyHz, gainDb, d.quality,
                                 kCalibrationShelfSlope,       true};
-    return ParametricEqDesigner::design(band, sampleRateHz).magnitudeDb(at);
+    return ParametricEqDesigner::design(band, sampleRateHz).value().magnitudeDb(at);  // targets are finite
 }
 
 // The largest miss, over the enabled targets, between a target's gain and the summed response

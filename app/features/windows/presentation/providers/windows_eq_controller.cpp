@@ -93,50 +93,33 @@ void WindowsEqController::releaseHeldOperations() {
 QCoro::Task<> WindowsEqController::load() {
     auto alive = keepAlive();
     bool converted = false;
-    std::optional<QString> failure;
-    try {
-        auto reading = deps_.documents->readIfExists();
-        Result<std::optional<WindowsEqDocument>> stored = co_await std::move(reading);
-        if (disposed()) co_return;
-        if (stored) {
-            WindowsEqDocument document = stored.value() ? std::move(*stored.value()) : state().document();
-            // The desktop editor shapes only peaks; a stored shelf becomes a peak at the same place.
-            QList<eq::WindowsEqParametricNode> nodes = document.parametricNodes();
-            for (eq::WindowsEqParametricNode& node : nodes) {
-                if (node.type == eq::WindowsEqFilterType::peak) continue;
-                node.type = eq::WindowsEqFilterType::peak;
-                converted = true;
-            }
-            if (converted) document = document.copyWith({.parametricNodes = nodes});
-            publish({.document = std::move(document), .errorMessage = player::kClearError});
-        } else {
-            failure = QString::fromStdString(stored.errorMessage());
-        }
-    } catch (...) {
-        failure = player::currentErrorText();
-    }
-    if (failure) {
-        if (disposed()) co_return;
+    auto reading = deps_.documents->readIfExists();
+    Result<std::optional<WindowsEqDocument>> stored = co_await std::move(reading);
+    if (disposed()) co_return;
+    if (!stored) {
         publish({.isLoading = false,
-                 .errorMessage = player::errorWithDetails(L10n::current().wErrPresetOpen(), *failure)});
+                 .errorMessage = player::errorWithDetails(L10n::current().wErrPresetOpen(),
+                                                          player::errorText(stored.error()))});
         releaseHeldOperations();
         co_return;
     }
+    WindowsEqDocument document = stored.value() ? std::move(*stored.value()) : state().document();
+    // The desktop editor shapes only peaks; a stored shelf becomes a peak at the same place.
+    QList<eq::WindowsEqParametricNode> nodes = document.parametricNodes();
+    for (eq::WindowsEqParametricNode& node : nodes) {
+        if (node.type == eq::WindowsEqFilterType::peak) continue;
+        node.type = eq::WindowsEqFilterType::peak;
+        converted = true;
+    }
+    if (converted) document = document.copyWith({.parametricNodes = nodes});
+    publish({.document = std::move(document), .errorMessage = player::kClearError});
 
     co_await apply(converted);
     if (disposed()) co_return;
-    std::optional<QString> notStarted;
-    try {
-        const Result<void> restored = co_await restoreDesiredRuntimeGraph();
-        if (!restored) notStarted = player::errorText(restored.error());
-    } catch (...) {
-        // The plan compiler and the DSP map's argument check refuse by throwing.
-        notStarted = player::currentErrorText();
-    }
-    if (notStarted) {
+    if (const Result<void> restored = co_await restoreDesiredRuntimeGraph(); !restored) {
         if (disposed()) co_return;
-        publish({.errorMessage =
-                     player::errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(), *notStarted)});
+        publish({.errorMessage = player::errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(),
+                                                          player::errorText(restored.error()))});
     }
     if (disposed()) co_return;
     publish({.isLoading = false});
@@ -165,12 +148,14 @@ WindowsEqPlan WindowsEqController::runtimePlan(const WindowsEqPlan& plan, const 
     return runtime;
 }
 
-WindowsEqPlan WindowsEqController::compileCurrent(double sampleRateHz) {
+Result<WindowsEqPlan> WindowsEqController::compileCurrent(double sampleRateHz) {
+    // The rate is the one the engine reports: a rate the compiler cannot take fails here as a value.
+    TORVELINA_TRY(eq::WindowsEqPlanCompiler::checkSampleRate(sampleRateHz));
     return compiler_.compile(state().document(), sampleRateHz,
                              {.computeResponse = true, .generation = ++planGeneration_});
 }
 
-WindowsEqPlan WindowsEqController::appliedOrCompiled() {
+Result<WindowsEqPlan> WindowsEqController::appliedOrCompiled() {
     if (state().appliedPlan()) return *state().appliedPlan();
     return compileCurrent(state().sampleRateHz());
 }
@@ -218,54 +203,52 @@ QCoro::Task<> WindowsEqController::apply(bool save) {
     const WindowsEqDocument document = state().document();
     publish({.isApplying = true, .errorMessage = player::kClearError});
     const auto superseded = [this, request] { return disposed() || !applyGeneration_.isCurrent(request); };
-    try {
-        const WindowsEqPlan plan = compileCurrent(state().sampleRateHz());
-        const QString filter = document.enabled() ? eq::WindowsEqMpvFilterBuilder::build(plan) : QString();
-        auto filtering = deps_.mediaPlayer->setAudioFilter(filter, mediaPlayerGainDb(document, plan));
-        const Result<void> filtered = co_await std::move(filtering);
+    const auto fail = [this](const Error& error) {
+        publish({.isApplying = false,
+                 .errorMessage =
+                     player::errorWithDetails(L10n::current().wErrEqApply(), player::errorText(error))});
+    };
+    const Result<WindowsEqPlan> compiled = compileCurrent(state().sampleRateHz());
+    if (!compiled) {
+        fail(compiled.error());
+        co_return;
+    }
+    const WindowsEqPlan& plan = compiled.value();
+    const QString filter = document.enabled() ? eq::WindowsEqMpvFilterBuilder::build(plan) : QString();
+    auto filtering = deps_.mediaPlayer->setAudioFilter(filter, mediaPlayerGainDb(document, plan));
+    const Result<void> filtered = co_await std::move(filtering);
+    if (superseded()) co_return;
+    if (!filtered) {
+        fail(filtered.error());
+        co_return;
+    }
+    if (deps_.engine) {
+        const native_audio::NativeDspInputs inputs = nativeInputs(plan);
+        const Result<void> configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
         if (superseded()) co_return;
-        if (!filtered) {
-            publish({.isApplying = false,
-                     .errorMessage = player::errorWithDetails(
-                         L10n::current().wErrEqApply(), QString::fromStdString(filtered.errorMessage()))});
+        if (!configured) {
+            fail(configured.error());
             co_return;
         }
-        if (deps_.engine) {
-            const native_audio::NativeDspInputs inputs = nativeInputs(plan);
-            const Result<void> configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
-            if (superseded()) co_return;
-            if (!configured) {
-                publish({.isApplying = false,
-                         .errorMessage = player::errorWithDetails(L10n::current().wErrEqApply(),
-                                                                  player::errorText(configured.error()))});
-                co_return;
-            }
-        }
-        if (saveWanted_) {
-            auto saving = deps_.documents->saveDocument(document);
-            const Result<void> saved = co_await std::move(saving);
-            if (superseded()) co_return;
-            if (!saved) {
-                publish({.isApplying = false,
-                         .errorMessage = player::errorWithDetails(
-                             L10n::current().wErrEqApply(), QString::fromStdString(saved.errorMessage()))});
-                co_return;
-            }
-            saveWanted_ = false;
-        }
-        publish({.appliedPlan = plan, .isApplying = false, .errorMessage = player::kClearError});
-    } catch (...) {
-        const QString details = player::currentErrorText();
-        if (superseded()) co_return;
-        publish({.isApplying = false,
-                 .errorMessage = player::errorWithDetails(L10n::current().wErrEqApply(), details)});
     }
+    if (saveWanted_) {
+        auto saving = deps_.documents->saveDocument(document);
+        const Result<void> saved = co_await std::move(saving);
+        if (superseded()) co_return;
+        if (!saved) {
+            fail(saved.error());
+            co_return;
+        }
+        saveWanted_ = false;
+    }
+    publish({.appliedPlan = plan, .isApplying = false, .errorMessage = player::kClearError});
 }
 
 QCoro::Task<Result<void>> WindowsEqController::reconfigureRuntimeDsp(bool activate) {
     auto alive = keepAlive();
     if (!deps_.engine) co_return {};
-    const native_audio::NativeDspInputs inputs = nativeInputs(appliedOrCompiled());
+    TORVELINA_CO_TRY_ASSIGN(const WindowsEqPlan plan, appliedOrCompiled());
+    const native_audio::NativeDspInputs inputs = nativeInputs(plan);
     TORVELINA_CO_TRY(co_await deps_.engine->configureWindowsDynamicEq(inputs));
     // While the native path plays, the running graph already has it.
     if (deps_.engine->isWindowsDynamicEqActive() || !activate) co_return {};
@@ -275,7 +258,8 @@ QCoro::Task<Result<void>> WindowsEqController::reconfigureRuntimeDsp(bool activa
 QCoro::Task<Result<void>> WindowsEqController::restoreDesiredRuntimeGraph() {
     auto alive = keepAlive();
     if (!deps_.engine) co_return {};
-    const native_audio::NativeDspInputs inputs = nativeInputs(appliedOrCompiled());
+    TORVELINA_CO_TRY_ASSIGN(const WindowsEqPlan plan, appliedOrCompiled());
+    const native_audio::NativeDspInputs inputs = nativeInputs(plan);
     const WindowsEqState& s = state();
     if (s.isDynamicEqEnabled()) co_return co_await deps_.engine->enableWindowsDynamicEq(inputs);
     if (s.isCompressorEnabled() || s.isCrystalEnabled() || s.isBassEnabled() || s.isReverbEnabled() ||
@@ -288,17 +272,11 @@ QCoro::Task<> WindowsEqController::recompileForSampleRate(qint64 rateHz) {
     auto alive = keepAlive();
     if (recompiling_ || rateHz == lastRecompiledRateHz_ || !deps_.engine) co_return;
     recompiling_ = true;
-    try {
-        const WindowsEqPlan plan = compileCurrent(static_cast<double>(rateHz));
-        if (!disposed()) {
-            publish({.appliedPlan = plan});
-            // A refused graph is not remembered: the next report at this rate tries again.
-            if (const Result<void> restored = co_await restoreDesiredRuntimeGraph(); restored)
-                lastRecompiledRateHz_ = rateHz;
-        }
-    } catch (...) {
-        // The plan compiler and the DSP map's argument check refuse by throwing; the next report
-        // at this rate tries again.
+    // A refused plan or graph is not remembered: the next report at this rate tries again.
+    if (const Result<WindowsEqPlan> plan = compileCurrent(static_cast<double>(rateHz)); plan && !disposed()) {
+        publish({.appliedPlan = plan.value()});
+        if (const Result<void> restored = co_await restoreDesiredRuntimeGraph(); restored)
+            lastRecompiledRateHz_ = rateHz;
     }
     recompiling_ = false;
     if (disposed()) co_return;
@@ -315,12 +293,10 @@ QCoro::Task<> WindowsEqController::ensureSpectrumAnalyzer() {
     if (!deps_.engine || deps_.engine->isWindowsDynamicEqActive() || spectrumRequested_) co_return;
     spectrumRequested_ = true;
     // The screens show the spectrum when it comes; a refusal only means it does not.
-    try {
-        const native_audio::NativeDspInputs inputs = nativeInputs(appliedOrCompiled());
+    if (const Result<WindowsEqPlan> plan = appliedOrCompiled(); plan) {
+        const native_audio::NativeDspInputs inputs = nativeInputs(plan.value());
         const Result<void> enabled = co_await deps_.engine->enableWindowsSpectrumAnalyzer(inputs);
         (void)enabled;
-    } catch (...) {
-        // The plan compiler and the DSP map's argument check refuse by throwing.
     }
     spectrumRequested_ = false;
 }

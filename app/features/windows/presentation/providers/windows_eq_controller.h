@@ -91,28 +91,29 @@ public:
     QCoro::Task<> ensureSpectrumAnalyzer();
 
     // ---- Effects (windows_eq_controller_effects.cpp): previews change only the state; commits and
-    // switches store the value and rebuild the native graph.
+    // switches store the value and rebuild the native graph. A graph change that fails is a text
+    // in the state; an operation that stores its value first fails when the store refuses it.
     void previewDynamicEqAmount(double amount);
-    QCoro::Task<> commitDynamicEqAmount(double amount);
+    QCoro::Task<Result<void>> commitDynamicEqAmount(double amount);
     QCoro::Task<> setDynamicEqEnabled(bool enabled);
     void previewCompressorAmount(double amount);
-    QCoro::Task<> commitCompressorAmount(double amount);
+    QCoro::Task<Result<void>> commitCompressorAmount(double amount);
     QCoro::Task<> setCompressorEnabled(bool enabled);
     void previewBassAmount(double amount);
-    QCoro::Task<> commitBassAmount(double amount);
+    QCoro::Task<Result<void>> commitBassAmount(double amount);
     QCoro::Task<> setBassEnabled(bool enabled);
     void previewCrystalAmount(double amount);
-    QCoro::Task<> commitCrystalAmount(double amount);
+    QCoro::Task<Result<void>> commitCrystalAmount(double amount);
     QCoro::Task<> setCrystalEnabled(bool enabled);
     void previewReverbAmount(double amount);
-    QCoro::Task<> commitReverbAmount(double amount);
+    QCoro::Task<Result<void>> commitReverbAmount(double amount);
     QCoro::Task<> setReverbEnabled(bool enabled);
-    QCoro::Task<> setReverbPreset(ReverbPreset preset);
-    QCoro::Task<> setReverbDecay(ReverbDecay decay);
+    QCoro::Task<Result<void>> setReverbPreset(ReverbPreset preset);
+    QCoro::Task<Result<void>> setReverbDecay(ReverbDecay decay);
     void previewFixedGainDb(double gainDb);
-    QCoro::Task<> commitFixedGainDb(double gainDb);
+    QCoro::Task<Result<void>> commitFixedGainDb(double gainDb);
     QCoro::Task<> setFixedGainEnabled(bool enabled);
-    QCoro::Task<> setPeakGuardEnabled(bool enabled);
+    QCoro::Task<Result<void>> setPeakGuardEnabled(bool enabled);
 
     // The media player's gain for a compiled plan of the document.
     static double mediaPlayerGainDb(const eq::WindowsEqDocument& document, const eq::WindowsEqPlan& plan);
@@ -154,11 +155,11 @@ private:
 
     // ---- Applying plans.
     QCoro::Task<> apply(bool save = true);
-    eq::WindowsEqPlan compileCurrent(double sampleRateHz);
-    eq::WindowsEqPlan appliedOrCompiled();
+    Result<eq::WindowsEqPlan> compileCurrent(double sampleRateHz);
+    Result<eq::WindowsEqPlan> appliedOrCompiled();
     native_audio::NativeDspInputs nativeInputs(const eq::WindowsEqPlan& runtime) const;
     QCoro::Task<Result<void>> reconfigureRuntimeDsp(bool activate);
-    // The text of a failed reconfiguration, thrown or returned; none when it went through.
+    // The text of a failed reconfiguration; none when it went through.
     QCoro::Task<std::optional<QString>> reconfigureFailure(bool activate);
     QCoro::Task<Result<void>> restoreDesiredRuntimeGraph();
     QCoro::Task<> recompileForSampleRate(qint64 rateHz);
@@ -188,15 +189,17 @@ private:
         Text savedLaterText;
     };
     QCoro::Task<> switchEffect(Switch effect, bool on);
-    QCoro::Task<> commitSectionAmount(SectionAmount effect, double amount);
-    QCoro::Task<> commitReverbValue(EffectChange change, EffectChange restore, const PreferenceKey* key,
-                                    PreferencesStore::Value stored, Text errorText, Text savedLaterText);
+    QCoro::Task<Result<void>> commitSectionAmount(SectionAmount effect, double amount);
+    QCoro::Task<Result<void>> commitReverbValue(EffectChange change, EffectChange restore,
+                                                const PreferenceKey* key, PreferencesStore::Value stored,
+                                                Text errorText, Text savedLaterText);
     QCoro::Task<> configureDynamicEqGraph(Text errorText);
     // Puts the remembered value back and rebuilds the graph without starting the native path.
     QCoro::Task<> rollBack(EffectChange restore);
     QCoro::Task<bool> sourceTakesNativeDsp();
-    // Nothing without a preferences store; a refused write throws.
-    void storePreference(const PreferenceKey& key, const PreferencesStore::Value& value);
+    // Nothing without a preferences store; fails ("Bad state: Preferences: <key> was not written")
+    // when the store refuses the write.
+    Result<void> storePreference(const PreferenceKey& key, const PreferencesStore::Value& value);
     static WindowsEqState::Changes busy(Busy which, bool on);
     static QString textOf(Text text);
 

@@ -31,8 +31,9 @@ void WindowsEqController::updateEffects(const EffectChange& change) {
     publish({.effects = effects, .errorMessage = player::kClearError});
 }
 
-void WindowsEqController::storePreference(const PreferenceKey& key, const PreferencesStore::Value& value) {
-    if (!deps_.preferences) return;
+Result<void> WindowsEqController::storePreference(const PreferenceKey& key,
+                                                  const PreferencesStore::Value& value) {
+    if (!deps_.preferences) return {};
     PreferencesStore& p = *deps_.preferences;
     const QString name = key.key();
     const bool written = std::visit(
@@ -46,7 +47,8 @@ void WindowsEqController::storePreference(const PreferenceKey& key, const Prefer
         },
         value);
     if (!written)
-        throw StateError(QStringLiteral("Preferences: ") + name + QStringLiteral(" was not written"));
+        return stateErrorOf(QStringLiteral("Preferences: ") + name + QStringLiteral(" was not written"));
+    return {};
 }
 
 QCoro::Task<bool> WindowsEqController::sourceTakesNativeDsp() {
@@ -56,13 +58,8 @@ QCoro::Task<bool> WindowsEqController::sourceTakesNativeDsp() {
 }
 
 QCoro::Task<std::optional<QString>> WindowsEqController::reconfigureFailure(bool activate) {
-    try {
-        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(activate);
-        if (!reconfigured) co_return player::errorText(reconfigured.error());
-    } catch (...) {
-        // The plan compiler and the DSP map's argument check refuse by throwing.
-        co_return player::currentErrorText();
-    }
+    const Result<void> reconfigured = co_await reconfigureRuntimeDsp(activate);
+    if (!reconfigured) co_return player::errorText(reconfigured.error());
     co_return std::nullopt;
 }
 
@@ -70,12 +67,8 @@ QCoro::Task<> WindowsEqController::rollBack(EffectChange restore) {
     auto alive = keepAlive();
     updateEffects(restore);
     // The failure being reported is the one that made the rollback: this one's is dropped.
-    try {
-        const Result<void> rolledBack = co_await reconfigureRuntimeDsp(false);
-        (void)rolledBack;
-    } catch (...) {
-        // The same for the plan compiler and the DSP map's argument check, which throw.
-    }
+    const Result<void> rolledBack = co_await reconfigureRuntimeDsp(false);
+    (void)rolledBack;
 }
 
 // ---- Previews
@@ -110,19 +103,12 @@ QCoro::Task<> WindowsEqController::switchEffect(Switch effect, bool on) {
     changes.effects = effects;
     changes.errorMessage = player::kClearError;
     publish(changes);
-    std::optional<QString> failure;
-    try {
-        // Switching on may move playback onto the native path; switching off never starts it.
-        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(on);
-        if (disposed()) co_return;
-        if (reconfigured)
-            storePreference(*effect.key, on);
-        else
-            failure = player::errorText(reconfigured.error());
-    } catch (...) {
-        failure = player::currentErrorText();  // a preference that was not written
-    }
+    // Switching on may move playback onto the native path; switching off never starts it.
+    const Result<void> reconfigured = co_await reconfigureRuntimeDsp(on);
     if (disposed()) co_return;
+    const Result<void> switched = reconfigured ? storePreference(*effect.key, on) : reconfigured;
+    std::optional<QString> failure;
+    if (!switched) failure = player::errorText(switched.error());
     WindowsEqState::Changes done = busy(effect.busy, false);
     done.errorMessage = player::kClearError;
     if (failure) {
@@ -166,41 +152,42 @@ QCoro::Task<> WindowsEqController::setFixedGainEnabled(bool enabled) {
 
 // ---- Bass and crystal amounts: stored first, kept when the graph change fails
 
-QCoro::Task<> WindowsEqController::commitSectionAmount(SectionAmount effect, double amount) {
+QCoro::Task<Result<void>> WindowsEqController::commitSectionAmount(SectionAmount effect, double amount) {
     auto alive = keepAlive();
     const auto field = effect.amount;
     updateEffects([field, amount](WindowsEqEffectValues& v) { v.*field = amount; });
     const double stored = state().effects().*effect.amount;
-    storePreference(*effect.key, stored);
-    if (!(state().effects().*effect.flag)) co_return;
+    TORVELINA_CO_TRY(storePreference(*effect.key, stored));
+    if (!(state().effects().*effect.flag)) co_return {};
     const bool native = co_await sourceTakesNativeDsp();
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     if (!native) {
         // Heard when the native path next plays.
         WindowsEqState::Changes notice = busy(Busy::graph, false);
         notice.errorMessage = player::errorMessageOf(textOf(effect.savedLaterText));
         publish(notice);
-        co_return;
+        co_return {};
     }
     publish({.isDynamicEqTransitioning = true});
     const std::optional<QString> failure = co_await reconfigureFailure(true);
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
     } else {
         publish({.isDynamicEqTransitioning = false,
                  .errorMessage = player::errorWithDetails(textOf(effect.errorText), *failure)});
     }
+    co_return {};
 }
 
-QCoro::Task<> WindowsEqController::commitBassAmount(double amount) {
+QCoro::Task<Result<void>> WindowsEqController::commitBassAmount(double amount) {
     return commitSectionAmount(
         {&WindowsEqEffectValues::bassAmount, &WindowsEqEffectValues::isBassEnabled, &prefs::bassBoostGain,
          &AppLocalizations::wErrGravityIntensity, &AppLocalizations::wGravityIntensitySavedLater},
         amount);
 }
 
-QCoro::Task<> WindowsEqController::commitCrystalAmount(double amount) {
+QCoro::Task<Result<void>> WindowsEqController::commitCrystalAmount(double amount) {
     return commitSectionAmount(
         {&WindowsEqEffectValues::crystalAmount, &WindowsEqEffectValues::isCrystalEnabled,
          &prefs::crystalSoundIntensity, &AppLocalizations::wErrCrystalIntensity,
@@ -210,47 +197,39 @@ QCoro::Task<> WindowsEqController::commitCrystalAmount(double amount) {
 
 // ---- Reverb: amount and room are stored only once the engine has them
 
-QCoro::Task<> WindowsEqController::commitReverbValue(EffectChange change, EffectChange restore,
-                                                     const PreferenceKey* key, PreferencesStore::Value stored,
-                                                     Text errorText, Text savedLaterText) {
+QCoro::Task<Result<void>> WindowsEqController::commitReverbValue(EffectChange change, EffectChange restore,
+                                                                 const PreferenceKey* key,
+                                                                 PreferencesStore::Value stored,
+                                                                 Text errorText, Text savedLaterText) {
     auto alive = keepAlive();
     updateEffects(change);
-    if (!state().isReverbEnabled()) {
-        storePreference(*key, stored);
-        co_return;
-    }
+    if (!state().isReverbEnabled()) co_return storePreference(*key, stored);
     const bool native = co_await sourceTakesNativeDsp();
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     if (!native) {
-        storePreference(*key, stored);
+        TORVELINA_CO_TRY(storePreference(*key, stored));
         publish({.isDynamicEqTransitioning = false,
                  .errorMessage = player::errorMessageOf(textOf(savedLaterText))});
-        co_return;
+        co_return {};
     }
     publish({.isDynamicEqTransitioning = true});
-    std::optional<QString> failure;
-    try {
-        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
-        if (disposed()) co_return;
-        if (reconfigured)
-            storePreference(*key, stored);
-        else
-            failure = player::errorText(reconfigured.error());
-    } catch (...) {
-        failure = player::currentErrorText();  // a preference that was not written
-    }
-    if (disposed()) co_return;
-    if (!failure) {
+    const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
+    if (disposed()) co_return {};
+    // A value the engine took but the store refused goes back like one the engine refused.
+    const Result<void> committed = reconfigured ? storePreference(*key, stored) : reconfigured;
+    if (committed) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
-        co_return;
+        co_return {};
     }
     co_await rollBack(restore);
-    if (disposed()) co_return;
-    publish({.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(textOf(errorText), *failure)});
+    if (disposed()) co_return {};
+    publish(
+        {.isDynamicEqTransitioning = false,
+         .errorMessage = player::errorWithDetails(textOf(errorText), player::errorText(committed.error()))});
+    co_return {};
 }
 
-QCoro::Task<> WindowsEqController::commitReverbAmount(double amount) {
+QCoro::Task<Result<void>> WindowsEqController::commitReverbAmount(double amount) {
     const double previous = state().reverbAmount();
     const double unit = CrystalFlowVisualState::unit(amount);
     return commitReverbValue([unit](WindowsEqEffectValues& v) { v.reverbAmount = unit; },
@@ -259,7 +238,7 @@ QCoro::Task<> WindowsEqController::commitReverbAmount(double amount) {
                              &AppLocalizations::wReverbIntensitySavedLater);
 }
 
-QCoro::Task<> WindowsEqController::setReverbPreset(ReverbPreset preset) {
+QCoro::Task<Result<void>> WindowsEqController::setReverbPreset(ReverbPreset preset) {
     const ReverbPreset previous = state().reverbPreset();
     return commitReverbValue([preset](WindowsEqEffectValues& v) { v.reverbPreset = preset; },
                              [previous](WindowsEqEffectValues& v) { v.reverbPreset = previous; },
@@ -267,61 +246,56 @@ QCoro::Task<> WindowsEqController::setReverbPreset(ReverbPreset preset) {
                              &AppLocalizations::wReverbPresetSavedLater);
 }
 
-QCoro::Task<> WindowsEqController::setReverbDecay(ReverbDecay decay) {
+QCoro::Task<Result<void>> WindowsEqController::setReverbDecay(ReverbDecay decay) {
     auto alive = keepAlive();
-    if (decay == state().reverbDecay()) co_return;
+    if (decay == state().reverbDecay()) co_return {};
     const ReverbDecay previous = state().reverbDecay();
     const EffectChange restore = [previous](WindowsEqEffectValues& v) { v.reverbDecay = previous; };
     updateEffects([decay](WindowsEqEffectValues& v) { v.reverbDecay = decay; });
-    try {
-        storePreference(prefs::reverbDecayScale, scaleOf(decay));
-    } catch (...) {
-        // The state follows what is stored.
-        updateEffects(restore);
-        throw;
+    if (Result<void> stored = storePreference(prefs::reverbDecayScale, scaleOf(decay)); !stored) {
+        updateEffects(restore);  // the state follows what is stored
+        co_return stored;
     }
-    if (!state().isReverbEnabled()) co_return;
+    if (!state().isReverbEnabled()) co_return {};
     const bool native = co_await sourceTakesNativeDsp();
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     if (!native) {
         publish({.isDynamicEqTransitioning = false,
                  .errorMessage = player::errorMessageOf(L10n::current().wHallLengthSavedLater())});
-        co_return;
+        co_return {};
     }
     publish({.isDynamicEqTransitioning = true});
     const std::optional<QString> failure = co_await reconfigureFailure(true);
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
-        co_return;
+        co_return {};
     }
     // The state and the stored scale go back together, or (when the old scale cannot be stored
     // again) both keep the new step.
-    bool restored = true;
-    try {
-        storePreference(prefs::reverbDecayScale, scaleOf(previous));
-    } catch (...) {
-        restored = false;
+    const Result<void> restored = storePreference(prefs::reverbDecayScale, scaleOf(previous));
+    if (restored) {
+        co_await rollBack(restore);
+    } else if (deps_.preferences) {
         // The store took the old scale in memory though not on disk: give it the new one back.
-        if (deps_.preferences)
-            (void)deps_.preferences->setDouble(prefs::reverbDecayScale.key(), scaleOf(decay));
+        (void)deps_.preferences->setDouble(prefs::reverbDecayScale.key(), scaleOf(decay));
     }
-    if (restored) co_await rollBack(restore);
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     publish({.isDynamicEqTransitioning = false,
              .errorMessage = player::errorWithDetails(L10n::current().wErrHallLength(), *failure)});
+    co_return {};
 }
 
 // ---- Compressor amount: stored first; the graph changes only while the compressor is on
 
-QCoro::Task<> WindowsEqController::commitCompressorAmount(double amount) {
+QCoro::Task<Result<void>> WindowsEqController::commitCompressorAmount(double amount) {
     auto alive = keepAlive();
     updateEffects([amount](WindowsEqEffectValues& v) { v.compressorAmount = amount; });
-    storePreference(prefs::windowsCompressorAmount, state().compressorAmount());
-    if (!state().isCompressorEnabled()) co_return;
+    TORVELINA_CO_TRY(storePreference(prefs::windowsCompressorAmount, state().compressorAmount()));
+    if (!state().isCompressorEnabled()) co_return {};
     publish({.isDynamicEqTransitioning = true});
     const std::optional<QString> failure = co_await reconfigureFailure(true);
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
     } else {
@@ -329,6 +303,7 @@ QCoro::Task<> WindowsEqController::commitCompressorAmount(double amount) {
             {.isDynamicEqTransitioning = false,
              .errorMessage = player::errorWithDetails(L10n::current().wErrCompressorStrength(), *failure)});
     }
+    co_return {};
 }
 
 // ---- Dynamic EQ amount and peak guard: sent at once only while the dynamic EQ runs
@@ -336,40 +311,39 @@ QCoro::Task<> WindowsEqController::commitCompressorAmount(double amount) {
 QCoro::Task<> WindowsEqController::configureDynamicEqGraph(Text errorText) {
     auto alive = keepAlive();
     if (!deps_.engine || !state().isDynamicEqEnabled()) co_return;  // heard with the next graph change
-    std::optional<QString> failure;
-    try {
-        const eq::WindowsEqPlan plan = appliedOrCompiled();
+    const Result<eq::WindowsEqPlan> plan = appliedOrCompiled();
+    Result<void> configured = plan ? Result<void>() : Result<void>(plan.error());
+    if (plan) {
         publish({.isDynamicEqTransitioning = true});
-        const native_audio::NativeDspInputs inputs = nativeInputs(plan);
-        const Result<void> configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
+        const native_audio::NativeDspInputs inputs = nativeInputs(plan.value());
+        configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
         if (disposed()) co_return;
-        if (configured)
-            publish({.appliedPlan = plan,
-                     .isDynamicEqTransitioning = false,
-                     .errorMessage = player::kClearError});
-        else
-            failure = player::errorText(configured.error());
-    } catch (...) {
-        failure = player::currentErrorText();  // the plan compiler refuses a document by throwing
     }
-    if (!failure || disposed()) co_return;
-    publish({.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(textOf(errorText), *failure)});
+    if (configured)
+        publish({.appliedPlan = plan.value(),
+                 .isDynamicEqTransitioning = false,
+                 .errorMessage = player::kClearError});
+    else
+        publish({.isDynamicEqTransitioning = false,
+                 .errorMessage =
+                     player::errorWithDetails(textOf(errorText), player::errorText(configured.error()))});
 }
 
-QCoro::Task<> WindowsEqController::commitDynamicEqAmount(double amount) {
+QCoro::Task<Result<void>> WindowsEqController::commitDynamicEqAmount(double amount) {
     auto alive = keepAlive();
     updateEffects([amount](WindowsEqEffectValues& v) { v.dynamicEqAmount = amount; });
-    storePreference(prefs::windowsDynamicEqAmount, state().dynamicEqAmount());
+    TORVELINA_CO_TRY(storePreference(prefs::windowsDynamicEqAmount, state().dynamicEqAmount()));
     co_await configureDynamicEqGraph(&AppLocalizations::wErrDynamicEqIntensity);
+    co_return {};
 }
 
-QCoro::Task<> WindowsEqController::setPeakGuardEnabled(bool enabled) {
+QCoro::Task<Result<void>> WindowsEqController::setPeakGuardEnabled(bool enabled) {
     auto alive = keepAlive();
-    if (enabled == state().isPeakGuardEnabled()) co_return;
+    if (enabled == state().isPeakGuardEnabled()) co_return {};
     updateEffects([enabled](WindowsEqEffectValues& v) { v.isPeakGuardEnabled = enabled; });
-    storePreference(prefs::windowsPeakGuardEnabled, enabled);
+    TORVELINA_CO_TRY(storePreference(prefs::windowsPeakGuardEnabled, enabled));
     co_await configureDynamicEqGraph(&AppLocalizations::wErrPeakGuard);
+    co_return {};
 }
 
 // ---- Dynamic EQ switch: the engine's own dynamic-EQ wish
@@ -384,85 +358,68 @@ QCoro::Task<> WindowsEqController::setDynamicEqEnabled(bool enabled) {
     WindowsEqEffectValues effects = state().effects();
     effects.isDynamicEqEnabled = enabled;
     publish({.isDynamicEqTransitioning = true, .effects = effects, .errorMessage = player::kClearError});
-    std::optional<QString> failure;
-    try {
-        if (!enabled) {
-            const Result<void> disabled = co_await deps_.engine->disableWindowsDynamicEq();
-            if (disposed()) co_return;
-            if (disabled) {
-                storePreference(prefs::windowsDynamicEqEnabled, false);
-                publish({.isDynamicEqTransitioning = false,
-                         .dynamicAudioState = WindowsNativeState(),
-                         .errorMessage = player::kClearError});
-                co_return;
-            }
-            failure = player::errorText(disabled.error());
-        } else {
-            const eq::WindowsEqPlan plan = appliedOrCompiled();
-            const native_audio::NativeDspInputs inputs = nativeInputs(plan);
+    Result<void> switched;
+    if (!enabled) {
+        const Result<void> disabled = co_await deps_.engine->disableWindowsDynamicEq();
+        if (disposed()) co_return;
+        switched = disabled ? storePreference(prefs::windowsDynamicEqEnabled, false) : disabled;
+        if (switched) {
+            publish({.isDynamicEqTransitioning = false,
+                     .dynamicAudioState = WindowsNativeState(),
+                     .errorMessage = player::kClearError});
+            co_return;
+        }
+    } else {
+        const Result<eq::WindowsEqPlan> plan = appliedOrCompiled();
+        switched = plan ? Result<void>() : Result<void>(plan.error());
+        if (plan) {
+            const native_audio::NativeDspInputs inputs = nativeInputs(plan.value());
             const Result<void> entered = co_await deps_.engine->enableWindowsDynamicEq(inputs);
             if (disposed()) co_return;
-            if (entered) {
-                storePreference(prefs::windowsDynamicEqEnabled, true);
-                publish({.appliedPlan = plan,
+            switched = entered ? storePreference(prefs::windowsDynamicEqEnabled, true) : entered;
+            if (switched) {
+                publish({.appliedPlan = plan.value(),
                          .isDynamicEqTransitioning = false,
                          .errorMessage = player::kClearError});
                 co_return;
             }
-            failure = player::errorText(entered.error());
         }
-    } catch (...) {
-        // A preference that was not written, a document the plan compiler refuses, and the media
-        // player and the DSP map's argument check, which still throw.
-        failure = player::currentErrorText();
     }
-    if (disposed()) co_return;
     updateEffects([previous](WindowsEqEffectValues& v) { v.isDynamicEqEnabled = previous; });
-    try {
-        // The failure reported is the switch's own: the restore's is dropped.
-        const Result<void> restored = co_await restoreDesiredRuntimeGraph();
-        (void)restored;
-    } catch (...) {
-        // The same for the plan compiler, the media player and the argument check.
-    }
+    // The failure reported is the switch's own: the restore's is dropped.
+    const Result<void> restored = co_await restoreDesiredRuntimeGraph();
+    (void)restored;
     if (disposed()) co_return;
     publish({.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrDynamicEqState(), *failure)});
+             .errorMessage = player::errorWithDetails(L10n::current().wErrDynamicEqState(),
+                                                      player::errorText(switched.error()))});
 }
 
 // ---- Fixed gain: stored in hundredths of a decibel
 
-QCoro::Task<> WindowsEqController::commitFixedGainDb(double gainDb) {
+QCoro::Task<Result<void>> WindowsEqController::commitFixedGainDb(double gainDb) {
     auto alive = keepAlive();
     const double gain = std::isfinite(gainDb) ? std::clamp(gainDb, 0.0, 6.0) : 0.0;
     const double previous = state().fixedGainDb();
     const std::int64_t hundredths = std::llround(gain * 100.0);
     updateEffects([gain](WindowsEqEffectValues& v) { v.fixedGainDb = gain; });
-    if (!state().isFixedGainEnabled()) {
-        storePreference(prefs::loudnessNormGain, hundredths);
-        co_return;
-    }
+    if (!state().isFixedGainEnabled()) co_return storePreference(prefs::loudnessNormGain, hundredths);
     publish({.isApplying = true});
-    std::optional<QString> failure;
-    try {
-        const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
-        if (disposed()) co_return;
-        if (reconfigured)
-            storePreference(prefs::loudnessNormGain, hundredths);
-        else
-            failure = player::errorText(reconfigured.error());
-    } catch (...) {
-        failure = player::currentErrorText();  // a preference that was not written
-    }
-    if (disposed()) co_return;
-    if (!failure) {
+    const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
+    if (disposed()) co_return {};
+    // A gain the engine took but the store refused goes back like one the engine refused.
+    const Result<void> committed =
+        reconfigured ? storePreference(prefs::loudnessNormGain, hundredths) : reconfigured;
+    if (committed) {
         publish({.isApplying = false, .errorMessage = player::kClearError});
-        co_return;
+        co_return {};
     }
     co_await rollBack([previous](WindowsEqEffectValues& v) { v.fixedGainDb = previous; });
-    if (disposed()) co_return;
+    if (disposed()) co_return {};
     publish({.isApplying = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrGain(), *failure)});
+             .errorMessage =
+                 player::errorWithDetails(L10n::current().wErrGain(), player::errorText(committed.error()))});
+    co_return {};
 }
 
 }  // namespace torvelina

@@ -8,19 +8,23 @@ namespace {
 
 QCoro::Task<bool> ready(bool value) { co_return value; }
 
+QCoro::Task<Result<void>> refusedFilter(Error error) { co_return error; }
+
 QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readDocument(
-    std::shared_ptr<eq::WindowsEqPresetRepository> repository) {
+    Result<std::shared_ptr<eq::WindowsEqPresetRepository>> repository) {
     using Read = Result<std::optional<eq::WindowsEqDocument>>;
-    auto reading = repository->readIfExists();
+    TORVELINA_CO_TRY(repository);
+    auto reading = repository.value()->readIfExists();
     TORVELINA_CO_TRY_ASSIGN(const std::optional<eq::WindowsEqStoredPreset> stored,
                             co_await std::move(reading));
     if (!stored) co_return Read(std::nullopt);
     co_return Read(std::optional<eq::WindowsEqDocument>(stored->document()));
 }
 
-QCoro::Task<Result<void>> saveStoredDocument(std::shared_ptr<eq::WindowsEqPresetRepository> repository,
-                                             eq::WindowsEqDocument document) {
-    auto save = repository->saveDocument(document);
+QCoro::Task<Result<void>> saveStoredDocument(
+    Result<std::shared_ptr<eq::WindowsEqPresetRepository>> repository, eq::WindowsEqDocument document) {
+    TORVELINA_CO_TRY(repository);
+    auto save = repository.value()->saveDocument(document);
     TORVELINA_CO_TRY(co_await std::move(save));
     co_return Result<void>();
 }
@@ -63,6 +67,9 @@ Stream<WindowsNativeState> AudioEngineEqNativeEngine::windowsDynamicAudioStateSt
 }
 
 QCoro::Task<Result<void>> MpvEqMediaPlayerFilter::setAudioFilter(QString filter, double gainDb) {
+    // A stored curve can boost so far that its attenuation leaves libmpv's range: refused as a value.
+    if (Result<void> checked = mpv::MpvAudioBackend::checkAudioFilterGain(gainDb); !checked)
+        return refusedFilter(checked.error());
     return mpv::MpvAudioBackend::setAudioFilter(std::move(filter), gainDb);
 }
 

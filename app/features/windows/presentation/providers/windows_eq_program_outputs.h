@@ -35,14 +35,15 @@ public:
 
 class RepositoryEqDocumentStore final : public WindowsEqDocumentStore {
 public:
-    explicit RepositoryEqDocumentStore(std::shared_ptr<eq::WindowsEqPresetRepository> repository)
+    // Without a repository every read and save fails with the reason there is none.
+    explicit RepositoryEqDocumentStore(Result<std::shared_ptr<eq::WindowsEqPresetRepository>> repository)
         : repository_(std::move(repository)) {}
 
     QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readIfExists() override;
     QCoro::Task<Result<void>> saveDocument(eq::WindowsEqDocument document) override;
 
 private:
-    std::shared_ptr<eq::WindowsEqPresetRepository> repository_;
+    Result<std::shared_ptr<eq::WindowsEqPresetRepository>> repository_;
 };
 
 }  // namespace torvelina

@@ -18,9 +18,11 @@
 namespace torvelina {
 
 // The desktop equalizer's preset files; one repository, so its per-file order holds across
-// controllers.
-inline const Provider<std::shared_ptr<eq::WindowsEqPresetRepository>> windowsEqPresetRepositoryProvider{
-    "windowsEqPresetRepository", [](Ref&) { return eq::WindowsEqPresetRepository::forCurrentUser(); }};
+// controllers. Without an XDG data folder there is none: the equalizer still starts and says why
+// its document cannot be opened.
+inline const Provider<Result<std::shared_ptr<eq::WindowsEqPresetRepository>>>
+    windowsEqPresetRepositoryProvider{"windowsEqPresetRepository",
+                                      [](Ref&) { return eq::WindowsEqPresetRepository::forCurrentUser(); }};
 
 inline const NotifierProvider<WindowsEqController> windowsEqProvider{
     "windowsEq", [](Ref& ref) {
