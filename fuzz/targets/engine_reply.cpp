@@ -13,23 +13,12 @@ using namespace torvelina::native_audio;
 
 namespace {
 
-// The value, or none when the bridge refused the reply the way its callers expect: a failed
-// Result, or (from the device list, which still throws) the channel's exceptions.
+// The value, or none when the bridge refused the reply the way its callers expect: a failed Result.
 template <class T>
 std::optional<T> parsedOrRefused(QCoro::Task<torvelina::Result<T>> task) {
     torvelina::Result<T> result = testing_support::runTask(std::move(task));
     if (!result) return std::nullopt;
     return std::move(result).value();
-}
-
-template <class T>
-std::optional<T> parsedOrRefused(QCoro::Task<T> task) {
-    try {
-        return testing_support::runTask(std::move(task));
-    } catch (const toolkit::PlatformException&) {
-    } catch (const toolkit::MissingPluginException&) {
-    }
-    return std::nullopt;
 }
 
 }  // namespace

@@ -16,15 +16,6 @@ std::string describeMethodError(const MethodError& error) {
            toDebugString(error.details) + ")";
 }
 
-PlatformException::PlatformException(MethodError error)
-    : std::runtime_error(describeMethodError(error)), error_(std::move(error)) {}
-
-EncodableValue MethodCallOutcome::valueOrThrow(std::string_view method, std::string_view channel) && {
-    if (isError()) throw PlatformException(std::get<1>(std::move(state_)));
-    if (isNotImplemented()) throw MissingPluginException(missingPluginText(method, channel));
-    return std::get<0>(std::move(state_));
-}
-
 torvelina::Result<EncodableValue> MethodCallOutcome::valueOrError(std::string_view method,
                                                                   std::string_view channel) && {
     if (isError())

@@ -3,13 +3,11 @@
 // answered (code, optional message, details), or no implementation (nobody handles the
 // channel, the handler declined the method, or the call could not be decoded). A reply that
 // cannot be decoded arrives as the error "malformed_reply" with the decoder's text.
-// The throwing form turns the last two into exceptions; they stay inside application code.
 
 #include "platform/base/result.h"
 #include "platform/toolkit/encodable_value.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -41,11 +39,9 @@ public:
     EncodableValue&& takeValue() && { return std::get<0>(std::move(state_)); }
     const MethodError& error() const { return std::get<1>(state_); }
 
-    // The success value; an error throws PlatformException, no implementation throws
-    // MissingPluginException naming the method and channel.
-    EncodableValue valueOrThrow(std::string_view method, std::string_view channel) &&;
-    // The same as a Result: the failure carries the text the exception would have said, and the
-    // handler's own message, if it gave one, as the error's reason.
+    // The success value as a Result. An error fails with describeMethodError's text and the
+    // handler's own message, if it gave one, as the error's reason; no implementation fails with
+    // "MissingPluginException(No implementation found for method <method> on channel <channel>)".
     torvelina::Result<EncodableValue> valueOrError(std::string_view method, std::string_view channel) &&;
 
     bool operator==(const MethodCallOutcome&) const = default;
@@ -54,23 +50,7 @@ private:
     std::variant<EncodableValue, MethodError, MethodNotImplemented> state_;
 };
 
-// The text a PlatformException of `error` says: "PlatformException(<code>, <message>, <details>)".
+// The text of a refused call: "PlatformException(<code>, <message>, <details>)".
 std::string describeMethodError(const MethodError& error);
-
-class PlatformException : public std::runtime_error {
-public:
-    explicit PlatformException(MethodError error);
-    const std::string& code() const { return error_.code; }
-    const std::optional<std::string>& message() const { return error_.message; }
-    const EncodableValue& details() const { return error_.details; }
-
-private:
-    MethodError error_;
-};
-
-class MissingPluginException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 }  // namespace toolkit

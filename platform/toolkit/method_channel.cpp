@@ -43,12 +43,6 @@ QCoro::Task<MethodCallOutcome> call(QPointer<BinaryMessenger> messenger, QString
     co_return std::move(outcome).value();
 }
 
-QCoro::Task<EncodableValue> callOrThrow(QCoro::Task<MethodCallOutcome> pending, std::string method,
-                                        QString channel) {
-    MethodCallOutcome outcome = co_await pending;
-    co_return std::move(outcome).valueOrThrow(method, channel.toStdString());
-}
-
 }  // namespace
 
 MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name)
@@ -87,12 +81,6 @@ QCoro::Task<MethodCallOutcome> MethodChannel::invokeMethod(std::string method,
     return call(
         messenger_, name_,
         QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-}
-
-QCoro::Task<EncodableValue> MethodChannel::invokeMethodOrThrow(std::string method,
-                                                               EncodableValue arguments) const {
-    auto pending = invokeMethod(method, std::move(arguments));
-    return callOrThrow(std::move(pending), std::move(method), name_);
 }
 
 }  // namespace toolkit

@@ -43,8 +43,6 @@ public:
 
     // The channel object may go away while the call is pending; the call still completes.
     QCoro::Task<MethodCallOutcome> invokeMethod(std::string method, EncodableValue arguments = {}) const;
-    // The success value, or PlatformException / MissingPluginException.
-    QCoro::Task<EncodableValue> invokeMethodOrThrow(std::string method, EncodableValue arguments = {}) const;
 
 private:
     QPointer<BinaryMessenger> messenger_;

@@ -49,7 +49,7 @@ protected:
     }
 
     WindowsWaveformService waveforms{
-        [](QString, int) -> QCoro::Task<std::optional<std::vector<double>>> { co_return std::nullopt; }};
+        [](QString, int) -> QCoro::Task<Result<std::vector<double>>> { co_return std::vector<double>(); }};
     WindowsDesktopTransport bar{&waveforms};
     std::vector<double> volumes;
     std::vector<std::chrono::microseconds> seeks;

@@ -87,18 +87,17 @@ QCoro::Task<> waitFor(HandDrawnFrames* frames) {
     co_await frame;
 }
 
-QCoro::Task<> endOf(WindowsFullscreenTransition transition) { co_await transition; }
+QCoro::Task<Result<void>> endOf(WindowsFullscreenTransition transition) { co_return co_await transition; }
 
 // The error a transition ended with, or "" when it succeeded.
 std::string outcomeOf(const WindowsFullscreenTransition& transition) {
-    try {
-        testing_support::runTask(endOf(transition));
-        return {};
-    } catch (const toolkit::PlatformException& error) {
-        return error.code();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
+    const Result<void> end = testing_support::runTask(endOf(transition));
+    return end ? std::string() : end.errorMessage();
+}
+
+// What a transition the host refused with `code` ends with.
+std::string refusedWith(const std::string& code) {
+    return toolkit::describeMethodError({code, "refused by the test", {}});
 }
 
 class WindowsFullscreenControllerTest : public ::testing::Test {
@@ -180,7 +179,7 @@ TEST_F(WindowsFullscreenControllerTest, F11AgainWhileTheHostBeginsRollsBackAndCo
 
 TEST_F(WindowsFullscreenControllerTest, AFailedBeginLeavesEverythingAsItWasAndTheNextToggleTriesAgain) {
     host.script("beginFullscreenTransition", {ScriptedWindowModeHost::Answer::fail});
-    EXPECT_EQ(outcomeOf(app->toggle()), "window_mode_begin_failed");
+    EXPECT_EQ(outcomeOf(app->toggle()), refusedWith("window_mode_begin_failed"));
     EXPECT_EQ(host.calls, Calls{"beginFullscreenTransition(true)"});
     EXPECT_FALSE(app->state());
     EXPECT_FALSE(app->wanted());
@@ -221,7 +220,7 @@ TEST_F(WindowsFullscreenControllerTest, AFailedCommitIsRolledBackAndAbortedWhenT
         published.clear();
         host.script("commitFullscreenTransition", c.commits);
         host.script("rollbackFullscreenTransition", c.rollbacks);
-        EXPECT_EQ(outcomeOf(app->setFullscreen(true)), "window_mode_commit_failed");
+        EXPECT_EQ(outcomeOf(app->setFullscreen(true)), refusedWith("window_mode_commit_failed"));
         EXPECT_EQ(host.calls, c.calls);
         EXPECT_EQ(published, (std::vector<bool>{true, false}));
         EXPECT_FALSE(app->state());

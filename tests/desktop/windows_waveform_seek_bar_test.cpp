@@ -59,7 +59,7 @@ protected:
     }
 
     WindowsWaveformService service{
-        [](QString, int) -> QCoro::Task<std::optional<std::vector<double>>> { co_return std::nullopt; }};
+        [](QString, int) -> QCoro::Task<Result<std::vector<double>>> { co_return std::vector<double>(); }};
     WindowsWaveformSeekBar bar{&service};
     WaveformSeekModel::TimePoint now = WaveformSeekModel::TimePoint{} + 50s;
     std::vector<std::chrono::microseconds> seeks;
@@ -145,13 +145,12 @@ TEST(WindowsWaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWhol
     ASSERT_TRUE(file.open());
     file.write("audio");
     file.flush();
-    WindowsWaveformService service{
-        [](QString, int points) -> QCoro::Task<std::optional<std::vector<double>>> {
-            std::vector<double> samples(static_cast<std::size_t>(std::max(points, 1)));
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                samples[i] = 0.2 + 0.7 * std::abs(std::sin(0.37 * i));
-            co_return samples;
-        }};
+    WindowsWaveformService service{[](QString, int points) -> QCoro::Task<Result<std::vector<double>>> {
+        std::vector<double> samples(static_cast<std::size_t>(std::max(points, 1)));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.2 + 0.7 * std::abs(std::sin(0.37 * i));
+        co_return samples;
+    }};
     const auto configFor = [&](std::chrono::microseconds position) {
         WindowsWaveformSeekBar::Config config;
         config.sourcePath = file.fileName();

@@ -20,14 +20,15 @@ struct CountingDecoder {
     std::shared_ptr<std::map<QString, int>> calls = std::make_shared<std::map<QString, int>>();
 
     WindowsWaveformService::Loader loader() const {
-        return [calls = calls](QString path, int points) -> QCoro::Task<std::optional<std::vector<double>>> {
+        return [calls = calls](QString path, int points) -> QCoro::Task<Result<std::vector<double>>> {
             return decode(calls, std::move(path), points);
         };
     }
-    static QCoro::Task<std::optional<std::vector<double>>> decode(
-        std::shared_ptr<std::map<QString, int>> calls, QString path, int points) {
+    static QCoro::Task<Result<std::vector<double>>> decode(std::shared_ptr<std::map<QString, int>> calls,
+                                                           QString path, int points) {
         ++(*calls)[path];
-        if (path.contains(QLatin1String("bad"))) throw std::runtime_error("decoder refused");
+        if (path.contains(QLatin1String("bad")))
+            co_return Result<std::vector<double>>::failure("decoder refused");
         std::vector<double> ramp(std::size_t(points), 0.0);
         for (int i = 0; i < points; ++i) ramp[std::size_t(i)] = double(i + 1) / points;
         co_return ramp;

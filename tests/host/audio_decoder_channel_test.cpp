@@ -33,28 +33,36 @@ protected:
 
 TEST_F(AudioDecoderChannelTest, AFilesWaveformComesBackWithTheAskedNumberOfPoints) {
     const QString file = QString::fromStdString(torvelina::engine::testing::sineWav(44100, 1.0, 0.5));
-    const auto waveform = runTask(service.load(file, 3200));
-    ASSERT_TRUE(waveform);
-    ASSERT_EQ(waveform->size(), 3200);
+    const auto loaded = runTask(service.load(file, 3200));
+    ASSERT_TRUE(loaded.ok()) << loaded.errorMessage();
+    const QList<double>& waveform = loaded.value();
+    ASSERT_EQ(waveform.size(), 3200);
     // A steady sine: every slice at the loudest.
-    EXPECT_NEAR(*std::min_element(waveform->begin() + 10, waveform->end() - 10), 1.0, 0.02);
-    EXPECT_DOUBLE_EQ(*std::max_element(waveform->begin(), waveform->end()), 1.0);
+    EXPECT_NEAR(*std::min_element(waveform.begin() + 10, waveform.end() - 10), 1.0, 0.02);
+    EXPECT_DOUBLE_EQ(*std::max_element(waveform.begin(), waveform.end()), 1.0);
 }
 
 TEST_F(AudioDecoderChannelTest, StreamsMissingFilesAndUndecodableFilesGiveNoWaveform) {
-    EXPECT_FALSE(runTask(service.load(QStringLiteral("https://radio.example/live.mp3"))));
-    EXPECT_FALSE(runTask(service.load(QStringLiteral("ICY://radio.example/live"))));
-    EXPECT_FALSE(runTask(service.load(QString())));
-    EXPECT_FALSE(runTask(service.load(dir.filePath(QStringLiteral("gone.flac")))));
+    // None: nothing to decode. The host's refusal: a file it cannot decode.
+    const auto none = [](const torvelina::Result<QList<double>>& loaded) {
+        return loaded.ok() && loaded.value().isEmpty();
+    };
+    EXPECT_TRUE(none(runTask(service.load(QStringLiteral("https://radio.example/live.mp3")))));
+    EXPECT_TRUE(none(runTask(service.load(QStringLiteral("ICY://radio.example/live")))));
+    EXPECT_TRUE(none(runTask(service.load(QString()))));
+    EXPECT_TRUE(none(runTask(service.load(dir.filePath(QStringLiteral("gone.flac"))))));
     QFile text(dir.filePath(QStringLiteral("notes.flac")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not audio at all");
     text.close();
-    EXPECT_FALSE(runTask(service.load(text.fileName())));
+    const auto undecodable = runTask(service.load(text.fileName()));
+    ASSERT_FALSE(undecodable.ok());
+    EXPECT_EQ(undecodable.errorMessage().rfind("PlatformException(waveform_failed, ", 0), 0u)
+        << undecodable.errorMessage();
     // Without the host's end nothing is asked.
     torvelina::WaveformService alone;
-    EXPECT_FALSE(
-        runTask(alone.load(QString::fromStdString(torvelina::engine::testing::sineWav(44100, 1.0)))));
+    EXPECT_TRUE(
+        none(runTask(alone.load(QString::fromStdString(torvelina::engine::testing::sineWav(44100, 1.0))))));
 }
 
 TEST_F(AudioDecoderChannelTest, TheChannelNamesWhatIsWrong) {

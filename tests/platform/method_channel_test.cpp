@@ -51,23 +51,27 @@ TEST(MethodChannel, RoundTripsSuccessErrorAndNotImplemented) {
     EXPECT_TRUE(runTask(app.invokeMethod("Echo")).isNotImplemented());  // names compare exactly
 }
 
-TEST(MethodChannel, ThrowingFormRaisesPlatformAndMissingPluginExceptions) {
+TEST(MethodChannel, ResultFormNamesTheRefusalAndTheMissingHandler) {
     BinaryMessenger messenger;
     MethodChannel host(messenger, kChannel);
     MethodChannel app(messenger, kChannel);
     installEcho(host);
+    const auto valueOf = [&app](std::string method, EncodableValue arguments = {}) {
+        return runTask(app.invokeMethod(method, std::move(arguments))).valueOrError(method, kChannel);
+    };
 
-    EXPECT_EQ(runTask(app.invokeMethodOrThrow("echo", 7)), EncodableValue(7));
-    try {
-        runTask(app.invokeMethodOrThrow("fail"));
-        FAIL() << "no exception";
-    } catch (const PlatformException& error) {
-        EXPECT_EQ(error.code(), "invalid_arguments");
-        EXPECT_EQ(error.message(), "Missing number: volume");
-        EXPECT_STREQ(error.what(),
-                     R"(PlatformException(invalid_arguments, Missing number: volume, {"key": "volume"}))");
-    }
-    EXPECT_THROW(runTask(app.invokeMethodOrThrow("nothing")), MissingPluginException);
+    EXPECT_EQ(valueOf("echo", 7).value(), EncodableValue(7));
+    const torvelina::Result<EncodableValue> refused = valueOf("fail");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().reason, "Missing number: volume");
+    EXPECT_EQ(refused.errorMessage(),
+              R"(PlatformException(invalid_arguments, Missing number: volume, {"key": "volume"}))");
+    const torvelina::Result<EncodableValue> missing = valueOf("nothing");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().reason, std::nullopt);
+    EXPECT_EQ(missing.errorMessage(),
+              "MissingPluginException(No implementation found for method nothing on channel " +
+                  std::string(kChannel) + ")");
 }
 
 TEST(MethodChannel, CallOnAChannelNobodyHandlesIsNotImplemented) {

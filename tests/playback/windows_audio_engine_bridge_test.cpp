@@ -151,11 +151,11 @@ TEST_F(BridgeTest, CapabilitiesFallBackToUnavailable) {
 
 TEST_F(BridgeTest, DeviceListSkipsBadRows) {
     host.answer("listOutputDevices", nullptr);
-    EXPECT_TRUE(runTask(bridge.listOutputDevices()).isEmpty());
+    EXPECT_TRUE(runTask(bridge.listOutputDevices()).value().isEmpty());
     host.answer("listOutputDevices",
                 EncodableList{EncodableMap{{"id", "a"}, {"name", "A"}}, 7, EncodableMap{{"id", "b"}},
                               EncodableMap{{"id", "c"}, {"name", "C"}}});
-    const QList<WindowsOutputDevice> devices = runTask(bridge.listOutputDevices());
+    const QList<WindowsOutputDevice> devices = runTask(bridge.listOutputDevices()).value();
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(devices[0].id, QStringLiteral("a"));
     EXPECT_EQ(devices[1].id, QStringLiteral("c"));
@@ -163,7 +163,7 @@ TEST_F(BridgeTest, DeviceListSkipsBadRows) {
 
 TEST_F(BridgeTest, LoudnessScanStartsPollsAndGivesUp) {
     host.answer("scanLoudnessStart", EncodableMap{{"accepted", true}});
-    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))), std::nullopt);
+    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))).value(), std::nullopt);
     EXPECT_EQ(host.methods(), std::vector<std::string>{"scanLoudnessStart"});
     EXPECT_EQ(*host.calls[0].arguments.map(),
               (EncodableMap{{"path", "/a.flac"}, {"maxRateHz", 48000}, {"sampleSeconds", 30}}));
@@ -181,23 +181,29 @@ TEST_F(BridgeTest, LoudnessScanStartsPollsAndGivesUp) {
                                                        {"seconds", 30.0},
                                                        {"x", 1}});
     };
-    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))),
+    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))).value(),
               (EncodableMap{{"code", 0}, {"lufs", -14.2}, {"peakDbfs", -0.3}, {"seconds", 30.0}}));
     EXPECT_EQ(polls, 3);
 
     host.fail("scanLoudnessResult", "native_audio_error", "gone");
-    EXPECT_EQ(runTask(bridge.scanLoudness(QStringLiteral("/a.flac"))), std::nullopt);
+    const auto dropped = runTask(bridge.scanLoudness(QStringLiteral("/a.flac")));
+    ASSERT_FALSE(dropped.ok());
+    EXPECT_EQ(dropped.errorMessage(), "PlatformException(native_audio_error, gone, null)");
 
     host.calls.clear();
-    runTask(bridge.cancelLoudnessScan(true));  // no handler for it: swallowed
+    const torvelina::Result<void> cancelled = runTask(bridge.cancelLoudnessScan(true));  // no handler for it
+    EXPECT_EQ(cancelled.errorMessage().rfind("MissingPluginException(", 0), 0u) << cancelled.errorMessage();
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].arguments, EncodableValue(EncodableMap{{"cancel", 1}}));
 }
 
 TEST_F(BridgeTest, TrackFormatProbeIsLenient) {
-    EXPECT_EQ(runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac"))), std::nullopt);
+    const auto unanswered = runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac")));
+    EXPECT_EQ(unanswered.errorMessage().rfind("MissingPluginException(", 0), 0u) << unanswered.errorMessage();
+    host.answer("probeTrackFormat", nullptr);
+    EXPECT_EQ(runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac"))).value(), std::nullopt);
     host.answer("probeTrackFormat", EncodableMap{{"sampleRateHz", 96000}, {"channels", 2}});
-    EXPECT_EQ(runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac"))),
+    EXPECT_EQ(runTask(bridge.probeTrackFormat(QStringLiteral("/a.flac"))).value(),
               (EncodableMap{{"sampleRateHz", 96000}, {"channels", 2}}));
 }
 

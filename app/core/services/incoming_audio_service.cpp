@@ -21,12 +21,9 @@ Result<QString> textMember(const EncodableMap& map, const char* key, const QStri
 // Answers one "audioOpened" call once the callback has decided.
 QCoro::Task<> answerAudioOpened(std::shared_ptr<IncomingAudioService::Callback> callback, IncomingAudio audio,
                                 std::unique_ptr<MethodResult> result) {
-    try {
-        const bool taken = co_await (*callback)(std::move(audio));
-        result->success(taken);
-    } catch (const std::exception& e) {
-        result->error("incoming_audio_error", std::string(e.what()));
-    }
+    auto take = (*callback)(std::move(audio));
+    const bool taken = co_await take;
+    result->success(taken);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "app/core/services/media_session_service.h"
 
-#include "app/core/logging/ignored_failure.h"
-#include "app/core/logging/log.h"
-#include "platform/state/async_value.h"
 #include "platform/toolkit/method_channel.h"
 
 namespace torvelina {
@@ -25,19 +22,14 @@ QCoro::Task<std::optional<QString>> fallbackArt(QString, std::optional<QString> 
     co_return fallback;
 }
 
-// Sends one call and swallows whatever goes wrong: nobody answers on the desktop.
+// Sends one call and drops its outcome: on the desktop nothing answers the channel, and the
+// session is a courtesy, never a failure.
 QCoro::Task<void> sendIgnoringFailures(QPointer<toolkit::BinaryMessenger> target, QString channelName,
                                        std::string method, EncodableValue arguments) {
     if (!target) co_return;
-    try {
-        toolkit::MethodChannel channel(*target, channelName);
-        co_await channel.invokeMethod(std::move(method), std::move(arguments));
-    } catch (...) {
-        // On the desktop nothing answers the channel; the session is a courtesy, never a failure.
-        Log::debug(QStringLiteral("Media session: ") + QString::fromStdString(method) +
-                   QStringLiteral(" was not delivered: ") +
-                   QString::fromStdString(describeException(std::current_exception())));
-    }
+    toolkit::MethodChannel channel(*target, channelName);
+    auto send = channel.invokeMethod(std::move(method), std::move(arguments));
+    co_await send;
 }
 
 std::int64_t catalogIdOf(const std::optional<QString>& catalogId) {
@@ -74,24 +66,19 @@ QCoro::Task<void> MediaSessionService::updateMetadata(QString title, QString art
                                                       std::chrono::milliseconds duration,
                                                       std::optional<QString> artPath, QString filePath,
                                                       std::optional<QString> catalogId) {
-    try {
-        if (!filePath.isEmpty()) {
-            ArtResolver resolve = artResolver() ? artResolver() : ArtResolver(fallbackArt);
-            std::optional<QString> art = co_await resolve(filePath, artPath);
-            if (art) {
-                artPath = art;
-                catalogId.reset();  // a picture of our own replaces the catalog's
-            }
+    if (!filePath.isEmpty()) {
+        ArtResolver resolve = artResolver() ? artResolver() : ArtResolver(fallbackArt);
+        std::optional<QString> art = co_await resolve(filePath, artPath);
+        if (art) {
+            artPath = art;
+            catalogId.reset();  // a picture of our own replaces the catalog's
         }
-        EncodableMap arguments{{"title", title.toStdString()},   {"artist", artist.toStdString()},
-                               {"album", album.toStdString()},   {"duration", std::int64_t(duration.count())},
-                               {"artPath", textOrNull(artPath)}, {"catalogId", catalogIdOf(catalogId)}};
-        co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel),
-                                      "updateMetadata", std::move(arguments));
-    } catch (...) {
-        logIgnoredFailure(QStringLiteral("Media session: preparing the metadata"),
-                          QStringLiteral("the session keeps the previous track's"));
     }
+    EncodableMap arguments{{"title", title.toStdString()},   {"artist", artist.toStdString()},
+                           {"album", album.toStdString()},   {"duration", std::int64_t(duration.count())},
+                           {"artPath", textOrNull(artPath)}, {"catalogId", catalogIdOf(catalogId)}};
+    co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "updateMetadata",
+                                  std::move(arguments));
 }
 
 QCoro::Task<void> MediaSessionService::updatePlaybackState(bool isPlaying, std::chrono::milliseconds position,

@@ -16,22 +16,21 @@ bool isNetworkSource(const QString& path) {
 
 }  // namespace
 
-QCoro::Task<std::optional<QList<double>>> WaveformService::load(QString path, int samples) const {
+QCoro::Task<Result<QList<double>>> WaveformService::load(QString path, int samples) const {
     const QPointer<toolkit::BinaryMessenger> messenger = messenger_;
     if (!messenger || path.isEmpty() || isNetworkSource(path) || !QFileInfo(path).isFile() || samples < 1)
-        co_return std::nullopt;
-    try {
-        toolkit::MethodChannel channel(*messenger, QString::fromLatin1(kChannel));
-        const toolkit::EncodableMap arguments{
-            {"path", path.toStdString()}, {"samples", std::int64_t(samples)}, {"normalization", "perFile"}};
-        auto call = channel.invokeMethodOrThrow("getWaveform", arguments);
-        const toolkit::EncodableValue reply = co_await call;
-        const auto* values = reply.getIf<toolkit::Float64List>();
-        if (!values || values->empty()) co_return std::nullopt;
-        co_return QList<double>(values->begin(), values->end());
-    } catch (...) {
-        co_return std::nullopt;
-    }
+        co_return QList<double>();
+    toolkit::MethodChannel channel(*messenger, QString::fromLatin1(kChannel));
+    const char* const method = "getWaveform";
+    toolkit::EncodableMap arguments{
+        {"path", path.toStdString()}, {"samples", std::int64_t(samples)}, {"normalization", "perFile"}};
+    auto call = channel.invokeMethod(method, std::move(arguments));
+    toolkit::MethodCallOutcome outcome = co_await call;
+    TORVELINA_CO_TRY_ASSIGN(const toolkit::EncodableValue reply,
+                            std::move(outcome).valueOrError(method, kChannel));
+    const auto* values = reply.getIf<toolkit::Float64List>();
+    if (!values) co_return QList<double>();
+    co_return QList<double>(values->begin(), values->end());
 }
 
 }  // namespace torvelina

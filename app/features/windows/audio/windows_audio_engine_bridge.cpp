@@ -1,6 +1,5 @@
 #include "app/features/windows/audio/windows_audio_engine_bridge.h"
 
-#include "app/core/logging/ignored_failure.h"
 #include "app/features/windows/audio/native_audio_errors.h"
 
 #include <QCoroTimer>
@@ -169,24 +168,24 @@ QCoro::Task<Result<WindowsAudioEngineCapabilities>> WindowsAudioEngineBridge::pr
     co_return capabilities;
 }
 
-QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::probeTrackFormat(QString path) const {
+QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::probeTrackFormat(
+    QString path) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    try {
-        EncodableMap arguments;
-        arguments.set("path", path.toStdString());
-        EncodableValue reply =
-            co_await channel->invokeMethodOrThrow("probeTrackFormat", std::move(arguments));
-        if (const EncodableMap* map = reply.map()) co_return *map;
-    } catch (const std::exception&) {
-        logIgnoredFailure(QStringLiteral("Native engine: probing a track's format"),
-                          QStringLiteral("the track's format stays unknown"));
-    }
-    co_return std::nullopt;
+    const char* const method = "probeTrackFormat";
+    EncodableMap arguments{{"path", path.toStdString()}};
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method, std::move(arguments));
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
+                            std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    if (const EncodableMap* map = reply.map()) co_return std::optional<EncodableMap>(*map);
+    co_return std::optional<EncodableMap>();
 }
 
-QCoro::Task<QList<WindowsOutputDevice>> WindowsAudioEngineBridge::listOutputDevices() const {
+QCoro::Task<Result<QList<WindowsOutputDevice>>> WindowsAudioEngineBridge::listOutputDevices() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    EncodableValue reply = co_await channel->invokeMethodOrThrow("listOutputDevices");
+    const char* const method = "listOutputDevices";
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method);
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
+                            std::move(outcome).valueOrError(method, kWindowsEngineChannel));
     QList<WindowsOutputDevice> devices;
     if (const EncodableList* rows = reply.list())
         for (const EncodableValue& row : *rows)
@@ -195,47 +194,42 @@ QCoro::Task<QList<WindowsOutputDevice>> WindowsAudioEngineBridge::listOutputDevi
     co_return devices;
 }
 
-QCoro::Task<std::optional<EncodableMap>> WindowsAudioEngineBridge::scanLoudness(QString path) const {
+QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::scanLoudness(QString path) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     constexpr int kMaximumPolls = 600;
     const auto isTrue = [](const EncodableMap* map, const char* key) {
         const EncodableValue* value = map ? map->find(key) : nullptr;
         return value && value->is<bool>() && value->get<bool>();
     };
-    try {
-        EncodableMap startArguments;
-        startArguments.set("path", path.toStdString());
-        startArguments.set("maxRateHz", 48000);
-        startArguments.set("sampleSeconds", 30);
-        const EncodableValue started =
-            co_await channel->invokeMethodOrThrow("scanLoudnessStart", startArguments);
-        if (!isTrue(started.map(), "started")) co_return std::nullopt;
-        for (int poll = 0; poll < kMaximumPolls; ++poll) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-            const EncodableValue reply = co_await channel->invokeMethodOrThrow("scanLoudnessResult");
-            if (reply.isNull()) co_return std::nullopt;
-            const EncodableMap* map = reply.map();
-            if (isTrue(map, "pending")) continue;
-            if (!map) co_return std::nullopt;
-            co_return loudnessResultOf(*map);
-        }
-    } catch (const std::exception&) {
-        logIgnoredFailure(QStringLiteral("Native engine: scanning loudness"),
-                          QStringLiteral("the track is left without a loudness value"));
+    const std::optional<EncodableMap> none;
+    const EncodableMap startArguments{
+        {"path", path.toStdString()}, {"maxRateHz", 48000}, {"sampleSeconds", 30}};
+    toolkit::MethodCallOutcome startOutcome =
+        co_await channel->invokeMethod("scanLoudnessStart", startArguments);
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue started,
+                            std::move(startOutcome).valueOrError("scanLoudnessStart", kWindowsEngineChannel));
+    if (!isTrue(started.map(), "started")) co_return none;
+    for (int poll = 0; poll < kMaximumPolls; ++poll) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("scanLoudnessResult");
+        TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
+                                std::move(outcome).valueOrError("scanLoudnessResult", kWindowsEngineChannel));
+        if (reply.isNull()) co_return none;
+        const EncodableMap* map = reply.map();
+        if (isTrue(map, "pending")) continue;
+        if (!map) co_return none;
+        co_return std::optional<EncodableMap>(loudnessResultOf(*map));
     }
-    co_return std::nullopt;
+    co_return none;
 }
 
-QCoro::Task<> WindowsAudioEngineBridge::cancelLoudnessScan(bool cancel) const {
+QCoro::Task<Result<void>> WindowsAudioEngineBridge::cancelLoudnessScan(bool cancel) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    try {
-        EncodableMap arguments;
-        arguments.set("cancel", cancel ? 1 : 0);
-        co_await channel->invokeMethod("cancelLoudnessScan", std::move(arguments));
-    } catch (const std::exception&) {
-        logIgnoredFailure(QStringLiteral("Native engine: cancelling a loudness scan"),
-                          QStringLiteral("the scan ends on its own"));
-    }
+    const char* const method = "cancelLoudnessScan";
+    EncodableMap arguments{{"cancel", cancel ? 1 : 0}};
+    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method, std::move(arguments));
+    TORVELINA_CO_TRY(std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    co_return Result<void>{};
 }
 
 bool WindowsAudioEngineBridge::sameAnswer(const EncodableValue& a, const EncodableValue& b) {

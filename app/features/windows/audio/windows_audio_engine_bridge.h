@@ -65,10 +65,15 @@ public:
 
     // A host without the engine has unavailable capabilities; a reply that is no map fails.
     QCoro::Task<Result<WindowsAudioEngineCapabilities>> probeCapabilities() const;
-    QCoro::Task<std::optional<toolkit::EncodableMap>> probeTrackFormat(QString path) const;
-    QCoro::Task<QList<WindowsOutputDevice>> listOutputDevices() const;
-    QCoro::Task<std::optional<toolkit::EncodableMap>> scanLoudness(QString path) const;
-    QCoro::Task<> cancelLoudnessScan(bool cancel) const;
+    // The four calls below fail only when the host refuses them; a reply they cannot read counts
+    // as no answer. The format of a track, none when the host does not know it.
+    QCoro::Task<Result<std::optional<toolkit::EncodableMap>>> probeTrackFormat(QString path) const;
+    // The host's output devices; rows it cannot read are dropped, a reply that is no list is none.
+    QCoro::Task<Result<QList<WindowsOutputDevice>>> listOutputDevices() const;
+    // Starts a scan and polls it to its end: its code, LUFS, peak and seconds, or none when the host
+    // did not start it, dropped it or kept it pending past 30 seconds of polls.
+    QCoro::Task<Result<std::optional<toolkit::EncodableMap>>> scanLoudness(QString path) const;
+    QCoro::Task<Result<void>> cancelLoudnessScan(bool cancel) const;
 
     // Structural equality of two decoded replies (map order ignored).
     static bool sameAnswer(const toolkit::EncodableValue& a, const toolkit::EncodableValue& b);

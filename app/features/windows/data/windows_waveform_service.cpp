@@ -14,12 +14,11 @@ namespace torvelina {
 
 namespace {
 
-QCoro::Task<std::optional<std::vector<double>>> decodeThroughChannel(
-    std::shared_ptr<const WaveformService> decoder, QString path, int points) {
+QCoro::Task<Result<std::vector<double>>> decodeThroughChannel(std::shared_ptr<const WaveformService> decoder,
+                                                              QString path, int points) {
     auto load = decoder->load(std::move(path), points);
-    const std::optional<QList<double>> values = co_await load;
-    if (!values) co_return std::nullopt;
-    co_return std::vector<double>(values->begin(), values->end());
+    TORVELINA_CO_TRY_ASSIGN(const QList<double> values, co_await load);
+    co_return std::vector<double>(values.begin(), values.end());
 }
 
 }  // namespace
@@ -101,15 +100,11 @@ std::shared_ptr<WaveformLoad> WindowsWaveformService::load(const std::optional<Q
 QCoro::Task<> WindowsWaveformService::loadSafely(Loader loader, QString path,
                                                  std::shared_ptr<WaveformLoad> load) {
     Waveform waveform;
-    try {
-        auto decode = loader(path, kWaveformPoints);
-        const std::optional<std::vector<double>> raw = co_await decode;
-        if (raw && !raw->empty())
-            waveform =
-                std::make_shared<const std::vector<double>>(enhanceWaveformDetail(sanitizeWaveform(*raw)));
-    } catch (...) {
-        // Any failure on the way draws the bar without a waveform.
-    }
+    auto decode = loader(path, kWaveformPoints);
+    // A failed decoding draws the bar without a waveform, as a file without one does.
+    if (const Result<std::vector<double>> raw = co_await decode; raw && !raw.value().empty())
+        waveform =
+            std::make_shared<const std::vector<double>>(enhanceWaveformDetail(sanitizeWaveform(raw.value())));
     load->finish(std::move(waveform));
 }
 

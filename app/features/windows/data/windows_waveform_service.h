@@ -7,6 +7,7 @@
 // give no waveform (a failure stays cached as none until evicted). UI thread only.
 
 #include "app/features/windows/domain/waveform_shaping.h"
+#include "platform/base/result.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -57,8 +58,9 @@ inline WaveformLoad::Awaiter operator co_await(std::shared_ptr<WaveformLoad> loa
 class WindowsWaveformService {
 public:
     static constexpr int kCacheEntries = 24;
-    // The decoder's raw values for a path and a point count; throws or gives none on failure.
-    using Loader = std::function<QCoro::Task<std::optional<std::vector<double>>>(QString path, int points)>;
+    // The decoder's raw values for a path and a point count: none (empty) or its failure when it
+    // has no waveform to give.
+    using Loader = std::function<QCoro::Task<Result<std::vector<double>>>(QString path, int points)>;
 
     // Loads through the audio decoder channel's waveform service.
     static Loader decoderLoader(std::shared_ptr<const WaveformService> decoder);

@@ -4,28 +4,31 @@
 
 namespace torvelina {
 
-QCoro::Task<> WindowsWindowModeService::call(std::string method, toolkit::EncodableValue argument) const {
+QCoro::Task<Result<void>> WindowsWindowModeService::call(std::string method,
+                                                         toolkit::EncodableValue argument) const {
     const QPointer<toolkit::BinaryMessenger> messenger = messenger_;
-    if (!messenger) co_return;
+    if (!messenger) co_return Result<void>{};
     toolkit::MethodChannel channel(*messenger, QString::fromLatin1(kChannel));
-    auto answer = channel.invokeMethodOrThrow(std::move(method), std::move(argument));
-    co_await answer;
+    auto answer = channel.invokeMethod(method, std::move(argument));
+    toolkit::MethodCallOutcome outcome = co_await answer;
+    TORVELINA_CO_TRY(std::move(outcome).valueOrError(method, kChannel));
+    co_return Result<void>{};
 }
 
-QCoro::Task<> WindowsWindowModeService::beginFullscreenTransition(bool fullscreen) const {
+QCoro::Task<Result<void>> WindowsWindowModeService::beginFullscreenTransition(bool fullscreen) const {
     // The wanted state goes as a bare boolean, not in a map.
     return call("beginFullscreenTransition", toolkit::EncodableValue(fullscreen));
 }
 
-QCoro::Task<> WindowsWindowModeService::commitFullscreenTransition() const {
+QCoro::Task<Result<void>> WindowsWindowModeService::commitFullscreenTransition() const {
     return call("commitFullscreenTransition", {});
 }
 
-QCoro::Task<> WindowsWindowModeService::rollbackFullscreenTransition() const {
+QCoro::Task<Result<void>> WindowsWindowModeService::rollbackFullscreenTransition() const {
     return call("rollbackFullscreenTransition", {});
 }
 
-QCoro::Task<> WindowsWindowModeService::abortFullscreenTransition() const {
+QCoro::Task<Result<void>> WindowsWindowModeService::abortFullscreenTransition() const {
     return call("abortFullscreenTransition", {});
 }
 

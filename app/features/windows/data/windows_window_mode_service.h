@@ -3,6 +3,7 @@
 // call completes when the host answers and fails with the host's error (code and text). Without
 // a host (screens built alone) every step succeeds at once: there is no window to change.
 
+#include "platform/base/result.h"
 #include "platform/toolkit/binary_messenger.h"
 #include "platform/toolkit/encodable_value.h"
 
@@ -17,13 +18,13 @@ public:
 
     explicit WindowsWindowModeService(toolkit::BinaryMessenger* messenger) : messenger_(messenger) {}
 
-    QCoro::Task<> beginFullscreenTransition(bool fullscreen) const;
-    QCoro::Task<> commitFullscreenTransition() const;
-    QCoro::Task<> rollbackFullscreenTransition() const;
-    QCoro::Task<> abortFullscreenTransition() const;
+    QCoro::Task<Result<void>> beginFullscreenTransition(bool fullscreen) const;
+    QCoro::Task<Result<void>> commitFullscreenTransition() const;
+    QCoro::Task<Result<void>> rollbackFullscreenTransition() const;
+    QCoro::Task<Result<void>> abortFullscreenTransition() const;
 
 private:
-    QCoro::Task<> call(std::string method, toolkit::EncodableValue argument) const;
+    QCoro::Task<Result<void>> call(std::string method, toolkit::EncodableValue argument) const;
 
     QPointer<toolkit::BinaryMessenger> messenger_;
 };

@@ -40,6 +40,8 @@ IncomingBatch WindowsIncomingAudio::batchFromProviders(ProviderContainer& contai
     IncomingBatchSources sources;
     ProviderContainer* c = &container;
     sources.storedTrack = [c](const QString& path) -> std::optional<player::Track> {
+        // The provider container's read throws when start-up provided no track box (screens built
+        // without a library): the file then plays as an opened one.
         try {
             const library::TrackBox& box = c->read(library::trackBoxProvider);
             if (const auto stored = box->get(store::BoxKey(path)); stored && *stored)
@@ -117,13 +119,8 @@ QCoro::Task<> WindowsIncomingAudio::waitAndOpen(QPointer<WindowsIncomingAudio> s
 void WindowsIncomingAudio::openIncomingBatch() {
     if (opening_ || pending_.isEmpty()) return;
     opening_ = true;
-    IncomingBatch batch;
-    try {
-        batch = handoff_.buildBatch ? handoff_.buildBatch(std::exchange(pending_, {})) : IncomingBatch{};
-    } catch (...) {
-        opening_ = false;
-        throw;
-    }
+    IncomingBatch batch =
+        handoff_.buildBatch ? handoff_.buildBatch(std::exchange(pending_, {})) : IncomingBatch{};
     if (!batch.skipped.isEmpty() && handoff_.skippedNotice)
         handoff_.skippedNotice(incomingSkippedMessage(batch.skipped, L10n::current()));
     if (batch.tracks.isEmpty()) {

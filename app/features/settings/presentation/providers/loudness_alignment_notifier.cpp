@@ -106,13 +106,10 @@ QCoro::Task<> LoudnessAlignmentNotifier::applyForPath(std::optional<QString> pat
     currentPath_ = path;
     const double gain = gainDbForPath(path);
     auto bridge = bridge_;
-    try {
-        auto sent = bridge->setTrackGain(gain);
-        co_await sent;
-    } catch (...) {
+    auto send = bridge->setTrackGain(gain);
+    if (const auto sent = co_await send; !sent)
         logIgnoredFailure(QStringLiteral("Loudness alignment: sending the track gain"),
-                          QStringLiteral("the engine keeps its previous gain"));
-    }
+                          QStringLiteral("the engine keeps its previous gain"), sent.error());
 }
 
 QCoro::Task<> LoudnessAlignmentNotifier::toggle() {

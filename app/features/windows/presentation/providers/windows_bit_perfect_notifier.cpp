@@ -59,20 +59,16 @@ QCoro::Task<> WindowsBitPerfectNotifier::applySavedOutput() {
     setState(next);
     const QString what = QStringLiteral("Bit-perfect output: applying the stored choice");
     const QString why = QStringLiteral("the choice stays stored and is sent again when changed");
-    try {
-        // An empty id sends nothing: the engine keeps the system's default device.
-        if (!deviceId.isEmpty()) {
-            auto device = engine_->setWindowsOutputDevice(deviceId);
-            if (const auto chosen = co_await device; !chosen) {
-                logIgnoredFailure(what, why, chosen.error());
-                co_return;
-            }
+    // An empty id sends nothing: the engine keeps the system's default device.
+    if (!deviceId.isEmpty()) {
+        auto device = engine_->setWindowsOutputDevice(deviceId);
+        if (const auto chosen = co_await device; !chosen) {
+            logIgnoredFailure(what, why, chosen.error());
+            co_return;
         }
-        auto mode = engine_->setWindowsBitPerfect(enabled);
-        if (const auto switched = co_await mode; !switched) logIgnoredFailure(what, why, switched.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media back-end still reports a refused device by throwing
     }
+    auto mode = engine_->setWindowsBitPerfect(enabled);
+    if (const auto switched = co_await mode; !switched) logIgnoredFailure(what, why, switched.error());
 }
 
 QCoro::Task<> WindowsBitPerfectNotifier::refreshDevices() {
@@ -80,18 +76,13 @@ QCoro::Task<> WindowsBitPerfectNotifier::refreshDevices() {
     WindowsBitPerfectState loading = state();
     loading.loading = true;
     setState(loading);
-    try {
-        auto listed = bridge_->listOutputDevices();
-        const QList<native_audio::WindowsOutputDevice> devices = co_await listed;
-        WindowsBitPerfectState next = state();
-        next.devices = devices;
-        next.loading = false;
-        setState(next);
-    } catch (...) {
-        WindowsBitPerfectState next = state();
-        next.loading = false;
-        setState(next);
-    }
+    auto listed = bridge_->listOutputDevices();
+    Result<QList<native_audio::WindowsOutputDevice>> devices = co_await listed;
+    WindowsBitPerfectState next = state();
+    // A refused list leaves the devices shown before: the choice is kept either way.
+    if (devices) next.devices = std::move(devices).value();
+    next.loading = false;
+    setState(next);
 }
 
 QCoro::Task<> WindowsBitPerfectNotifier::selectDevice(QString deviceId) {
@@ -102,12 +93,8 @@ QCoro::Task<> WindowsBitPerfectNotifier::selectDevice(QString deviceId) {
     preferences_->setString(prefs::windowsBitPerfectDeviceV1.key(), deviceId);
     const QString what = QStringLiteral("Bit-perfect output: choosing the device");
     const QString why = QStringLiteral("the choice stays stored and the engine keeps its device");
-    try {
-        auto device = engine_->setWindowsOutputDevice(deviceId);
-        if (const auto chosen = co_await device; !chosen) logIgnoredFailure(what, why, chosen.error());
-    } catch (...) {
-        logIgnoredFailure(what, why);  // the media back-end still reports a refused device by throwing
-    }
+    auto device = engine_->setWindowsOutputDevice(deviceId);
+    if (const auto chosen = co_await device; !chosen) logIgnoredFailure(what, why, chosen.error());
 }
 
 QCoro::Task<> WindowsBitPerfectNotifier::setEnabled(bool enabled) {

@@ -4,7 +4,6 @@
 #include "app/features/windows/presentation/next_rendered_frame.h"
 #include "platform/state/async_tasks.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace torvelina {
@@ -26,7 +25,7 @@ WindowsFullscreenController::WindowsFullscreenController(Dependencies dependenci
 
 WindowsFullscreenTransition WindowsFullscreenController::completedTransition() {
     WindowsFullscreenTransition done;
-    done.complete();
+    done.complete(Result<void>{});
     return done;
 }
 
@@ -39,18 +38,16 @@ WindowsFullscreenTransition WindowsFullscreenController::setFullscreen(bool targ
     last_ = done;
     auto self = std::static_pointer_cast<WindowsFullscreenController>(keepAlive());
     auto step = [self, target, generation] { return transition(self, target, generation); };
+    // A failure is logged there too: the callers of the shell do not wait for it.
     startDetached(finish(deps_.coordinator->run(std::move(step)), done), "changing the fullscreen mode");
     return done;
 }
 
-QCoro::Task<> WindowsFullscreenController::finish(QCoro::Task<> run, WindowsFullscreenTransition done) {
-    try {
-        co_await run;
-    } catch (...) {
-        done.fail(std::current_exception());
-        throw;  // logged: the callers of the shell do not wait for it
-    }
-    done.complete();
+QCoro::Task<Result<void>> WindowsFullscreenController::finish(QCoro::Task<Result<void>> run,
+                                                              WindowsFullscreenTransition done) {
+    Result<void> ended = co_await run;
+    done.complete(ended);
+    co_return ended;
 }
 
 bool WindowsFullscreenController::changesWindow() const {
@@ -62,95 +59,97 @@ void WindowsFullscreenController::suspend(bool on) const {
     if (deps_.setVisualsSuspended) deps_.setVisualsSuspended(on);
 }
 
-QCoro::Task<> WindowsFullscreenController::waitForSettledLayout() const {
+QCoro::Task<Result<void>> WindowsFullscreenController::waitForSettledLayout() const {
     auto frame = deps_.nextFrame ? deps_.nextFrame() : nextRenderedFrame();
     auto settled = withTimeout(finished(std::move(frame)), deps_.settleLimit);
     const std::optional<bool> done = co_await settled;
     if (!done)
-        throw std::runtime_error("Fullscreen: the layout did not settle within " +
-                                 std::to_string(deps_.settleLimit.count()) + " ms");
+        co_return Result<void>::failure("Fullscreen: the layout did not settle within " +
+                                        std::to_string(deps_.settleLimit.count()) + " ms");
+    co_return Result<void>{};
 }
 
-QCoro::Task<> WindowsFullscreenController::transition(std::shared_ptr<WindowsFullscreenController> self,
-                                                      bool target, std::uint64_t generation) {
-    if (self->disposed() || self->generation_ != generation) co_return;  // a later request wins
+QCoro::Task<Result<void>> WindowsFullscreenController::transition(
+    std::shared_ptr<WindowsFullscreenController> self, bool target, std::uint64_t generation) {
+    if (self->disposed() || self->generation_ != generation)
+        co_return Result<void>{};  // a later request wins
     if (self->applied_ == target) {
         self->setState(target);
-        co_return;
+        co_return Result<void>{};
     }
-    const bool windowChanges = self->changesWindow();
-    const auto service = self->deps_.service;
     bool begun = false;
     self->suspend(true);
-    std::exception_ptr failure;
-    try {
-        if (windowChanges) {
-            auto begin = service->beginFullscreenTransition(target);
-            co_await begin;
-            begun = true;
+    auto changing = change(self, target, self->changesWindow(), &begun);
+    const Result<void> changed = co_await changing;
+    if (!changed) {
+        if (begun) {
+            auto closing = closeFailedChange(self);
+            co_await closing;
         }
-        self->setState(target);
-        if (!windowChanges) {
-            auto settle = self->waitForSettledLayout();
-            co_await settle;
+        self->setState(self->applied_);
+        if (self->generation_ == generation) {
+            // The next toggle starts from what is really shown.
+            self->wanted_ = self->applied_;
+            self->last_ = completedTransition();
         }
-        if (self->wanted_ != target) {
-            // The other state was asked for meanwhile: back to what was applied.
-            if (windowChanges) {
-                auto rollback = service->rollbackFullscreenTransition();
-                co_await rollback;
-                self->setState(self->applied_);
-                auto commit = service->commitFullscreenTransition();
-                co_await commit;
-            } else {
-                self->setState(self->applied_);
-                auto settle = self->waitForSettledLayout();
-                co_await settle;
-            }
-            self->suspend(false);
-            co_return;
-        }
-        if (windowChanges) {
-            auto commit = service->commitFullscreenTransition();
-            co_await commit;
-        }
-        self->applied_ = target;
-        self->suspend(false);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (begun) {
-        bool closed = false;
-        try {
-            auto rollback = service->rollbackFullscreenTransition();
-            co_await rollback;
-            self->setState(self->applied_);
-            auto commit = service->commitFullscreenTransition();
-            co_await commit;
-            closed = true;
-        } catch (...) {
-            logIgnoredFailure(QStringLiteral("Fullscreen: rolling back a failed transition"),
-                              QStringLiteral("the transition is aborted instead"));
-        }
-        if (!closed) {
-            try {
-                auto abort = service->abortFullscreenTransition();
-                co_await abort;
-            } catch (...) {
-                logIgnoredFailure(QStringLiteral("Fullscreen: aborting a failed transition"),
-                                  QStringLiteral("the window keeps the mode it really shows"));
-            }
-        }
-    }
-    self->setState(self->applied_);
-    if (self->generation_ == generation) {
-        // The next toggle starts from what is really shown.
-        self->wanted_ = self->applied_;
-        self->last_ = completedTransition();
     }
     self->suspend(false);
-    std::rethrow_exception(failure);
+    co_return changed;
+}
+
+QCoro::Task<Result<void>> WindowsFullscreenController::change(
+    std::shared_ptr<WindowsFullscreenController> self, bool target, bool windowChanges, bool* begun) {
+    const auto service = self->deps_.service;
+    if (windowChanges) {
+        auto begin = service->beginFullscreenTransition(target);
+        TORVELINA_CO_TRY(co_await begin);
+        *begun = true;
+    }
+    self->setState(target);
+    if (!windowChanges) {
+        auto settle = self->waitForSettledLayout();
+        TORVELINA_CO_TRY(co_await settle);
+    }
+    if (self->wanted_ != target) {
+        // The other state was asked for meanwhile: back to what was applied.
+        if (windowChanges) {
+            auto rollback = service->rollbackFullscreenTransition();
+            TORVELINA_CO_TRY(co_await rollback);
+            self->setState(self->applied_);
+            auto commit = service->commitFullscreenTransition();
+            TORVELINA_CO_TRY(co_await commit);
+        } else {
+            self->setState(self->applied_);
+            auto settle = self->waitForSettledLayout();
+            TORVELINA_CO_TRY(co_await settle);
+        }
+        co_return Result<void>{};
+    }
+    if (windowChanges) {
+        auto commit = service->commitFullscreenTransition();
+        TORVELINA_CO_TRY(co_await commit);
+    }
+    self->applied_ = target;
+    co_return Result<void>{};
+}
+
+QCoro::Task<> WindowsFullscreenController::closeFailedChange(
+    std::shared_ptr<WindowsFullscreenController> self) {
+    const auto service = self->deps_.service;
+    auto rollback = service->rollbackFullscreenTransition();
+    Result<void> closed = co_await rollback;
+    if (closed) {
+        self->setState(self->applied_);
+        auto commit = service->commitFullscreenTransition();
+        closed = co_await commit;
+    }
+    if (closed) co_return;
+    logIgnoredFailure(QStringLiteral("Fullscreen: rolling back a failed transition"),
+                      QStringLiteral("the transition is aborted instead"), closed.error());
+    auto abort = service->abortFullscreenTransition();
+    if (const Result<void> aborted = co_await abort; !aborted)
+        logIgnoredFailure(QStringLiteral("Fullscreen: aborting a failed transition"),
+                          QStringLiteral("the window keeps the mode it really shows"), aborted.error());
 }
 
 }  // namespace torvelina

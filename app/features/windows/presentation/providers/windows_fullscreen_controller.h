@@ -9,6 +9,7 @@
 #include "app/audio_player/completer.h"
 #include "app/features/windows/data/windows_window_mode_service.h"
 #include "app/features/windows/presentation/providers/windows_fullscreen_transition_coordinator.h"
+#include "platform/base/result.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
@@ -18,8 +19,9 @@
 
 namespace torvelina {
 
-// The end of one fullscreen change: awaited by as many as like, failing with the host's error.
-using WindowsFullscreenTransition = audio::Completer<>;
+// The end of one fullscreen change: awaited by as many as like, failed with the host's error or
+// with a layout that did not settle.
+using WindowsFullscreenTransition = audio::Completer<Result<void>>;
 
 class WindowsFullscreenController : public Notifier<bool> {
 public:
@@ -48,10 +50,15 @@ public:
     bool applied() const { return applied_; }
 
 private:
-    static QCoro::Task<> finish(QCoro::Task<> run, WindowsFullscreenTransition done);
-    static QCoro::Task<> transition(std::shared_ptr<WindowsFullscreenController> self, bool target,
-                                    std::uint64_t generation);
-    QCoro::Task<> waitForSettledLayout() const;
+    static QCoro::Task<Result<void>> finish(QCoro::Task<Result<void>> run, WindowsFullscreenTransition done);
+    static QCoro::Task<Result<void>> transition(std::shared_ptr<WindowsFullscreenController> self,
+                                                bool target, std::uint64_t generation);
+    // The steps of one change; `begun` tells whether the host has begun it.
+    static QCoro::Task<Result<void>> change(std::shared_ptr<WindowsFullscreenController> self, bool target,
+                                            bool windowChanges, bool* begun);
+    // Undoes a change the host had begun when it failed: rolled back, else aborted.
+    static QCoro::Task<> closeFailedChange(std::shared_ptr<WindowsFullscreenController> self);
+    QCoro::Task<Result<void>> waitForSettledLayout() const;
     bool changesWindow() const;
     void suspend(bool on) const;
 

@@ -4,17 +4,17 @@
 
 namespace torvelina {
 
-QCoro::Task<> WindowsFullscreenTransitionCoordinator::run(Task task) {
+QCoro::Task<Result<void>> WindowsFullscreenTransitionCoordinator::run(Task task) {
     return chain_.run(&WindowsFullscreenTransitionCoordinator::afterThisTurn, std::move(task));
 }
 
-QCoro::Task<> WindowsFullscreenTransitionCoordinator::afterThisTurn(Task task) {
+QCoro::Task<Result<void>> WindowsFullscreenTransitionCoordinator::afterThisTurn(Task task) {
     // Even with nothing queued the change starts on a later turn, so that requests made in one
     // go (a key pressed twice) are all counted before the first change looks at them.
     auto turn = delay(std::chrono::milliseconds(0));
     co_await turn;
     auto running = task();
-    co_await running;
+    co_return co_await running;
 }
 
 }  // namespace torvelina

@@ -2,6 +2,7 @@
 // Runs the fullscreen changes of both modes one at a time, in request order. A failed change
 // never blocks the next one; its error reaches the one who asked for it.
 
+#include "platform/base/result.h"
 #include "platform/state/serial_chain.h"
 
 #include <QCoroTask>
@@ -12,12 +13,12 @@ namespace torvelina {
 
 class WindowsFullscreenTransitionCoordinator {
 public:
-    using Task = std::function<QCoro::Task<>()>;
+    using Task = std::function<QCoro::Task<Result<void>>()>;
 
-    QCoro::Task<> run(Task task);
+    QCoro::Task<Result<void>> run(Task task);
 
 private:
-    static QCoro::Task<> afterThisTurn(Task task);
+    static QCoro::Task<Result<void>> afterThisTurn(Task task);
 
     SerialChain chain_;
 };

@@ -35,12 +35,8 @@ std::tuple<bool, double, bool> shownLoudnessEngineState(const WindowsEqState& eq
 // screen, says how to do it by hand.
 QCoro::Task<> makeDefaultPlayer(QPointer<WindowsDefaultPlayerSection> section) {
     const DefaultPlayerRegistration registration = DefaultPlayerRegistration::forThisProgram();
-    Result<void> done = Result<void>::failure("Default player: not attempted");
-    try {
-        done = co_await registration.makeDefault();
-    } catch (const std::exception& error) {
-        done = Result<void>::failure(error.what());
-    }
+    auto make = registration.makeDefault();
+    const Result<void> done = co_await make;
     if (done) co_return;
     qWarning("%s", done.errorMessage().c_str());
     if (!section) co_return;
