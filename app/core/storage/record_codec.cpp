@@ -49,12 +49,15 @@ Result<void> countFits(std::uint32_t count, std::size_t bytesPerItem, const Byte
 class RecentTexts {
 public:
     const QString* find(const char* bytes, std::size_t length) const {
+        if (length == 0) return nullptr;
         for (const QString& text : slots_) {
-            if (std::size_t(text.size()) != length || length == 0) continue;
+            if (std::size_t(text.size()) != length) continue;
+            // Compared from the end: texts of one length from neighbouring records (numbered
+            // titles, the paths of one album) mostly differ only in their last characters.
             const QChar* units = text.constData();
-            std::size_t i = 0;
-            while (i < length && units[i].unicode() == static_cast<unsigned char>(bytes[i])) ++i;
-            if (i == length) return &text;
+            std::size_t i = length;
+            while (i > 0 && units[i - 1].unicode() == static_cast<unsigned char>(bytes[i - 1])) --i;
+            if (i == 0) return &text;
         }
         return nullptr;
     }
@@ -73,7 +76,9 @@ private:
     std::size_t next_ = 0;
 };
 
-RecentTexts& recentTexts() {
+// Out of line on purpose: inlined into the reader, the thread-local's address was looked up
+// anew for every slot compared, which cost more than the comparisons themselves.
+[[gnu::noinline]] RecentTexts& recentTexts() {
     thread_local RecentTexts texts;
     return texts;
 }

@@ -266,6 +266,35 @@ TEST(RecordBoxCompactionRule, ThresholdsAsATable) {
     }
 }
 
+// A large box is read on several threads, and texts met again are handed out shared: texts of
+// one length that differ only in their last characters, repeated ones, non-ASCII and empty ones
+// must all come back exactly as stored.
+TEST_F(RecordBoxTest, ALargeBoxReadOnSeveralThreadsGivesBackEveryText) {
+    constexpr int kRecords = 20000;
+    const auto textsOf = [](int i) {
+        return QStringList{QStringLiteral("Album %1").arg(10000 + i / 7),
+                           QStringLiteral("Track %1").arg(10000 + i), QStringLiteral("Трек %1").arg(i % 3),
+                           QString(), QStringLiteral("Track %1").arg(10000 + i)};
+    };
+    {
+        auto store = makeStore();
+        auto box = openBox(*store, "texts");
+        std::vector<RecordBox::KeyedValue> entries;
+        for (int i = 0; i < kRecords; ++i)
+            entries.emplace_back(BoxKey::fromInt(std::uint32_t(i)), RecordValue(textsOf(i)));
+        ASSERT_TRUE(box->putAll(entries).ok());
+    }
+    auto store = makeStore();
+    auto box = openBox(*store, "texts");
+    ASSERT_EQ(box->length(), std::size_t(kRecords));
+    for (int i = 0; i < kRecords; ++i) {
+        const RecordValue* read = box->get(BoxKey::fromInt(std::uint32_t(i)));
+        ASSERT_NE(read, nullptr) << i;
+        ASSERT_NE(read->get<QStringList>(), nullptr) << i;
+        ASSERT_EQ(*read->get<QStringList>(), textsOf(i)) << i;
+    }
+}
+
 TEST_F(RecordBoxTest, StoringEveryKeyAgainCompactsToOneFramePerLiveKey) {
     auto store = makeStore();
     auto box = openBox(*store, "compact");
