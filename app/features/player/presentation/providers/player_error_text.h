@@ -1,23 +1,16 @@
 #pragma once
-// How the player's operations turn a caught failure into the error text they publish.
+// How the player's operations turn a failure into the error text they publish.
 
 #include "app/core/localization/l10n.h"
 #include "platform/base/result.h"
-#include "platform/state/async_value.h"
 
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace torvelina::player {
 
-// The text of the exception being handled; call only inside a catch block.
-inline QString currentErrorText() {
-    return QString::fromStdString(describeException(std::current_exception()));
-}
-
-// The text of a failed Result, as currentErrorText gives an exception's.
+// The text of a failed Result.
 inline QString errorText(const Error& error) { return QString::fromStdString(error.message); }
 
 // An `errorMessage` change: "<what>: <details>" in the language in force.
