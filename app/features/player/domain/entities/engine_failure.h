@@ -34,7 +34,13 @@ enum class EngineFailure : int {
     settingsOutOfRange,
 };
 
-static_assert(static_cast<int>(EngineFailure::settingsOutOfRange) <
+// The kinds with a code of their own run without a gap from superseded to the last one, so a
+// code reads back by its range alone.
+inline constexpr EngineFailure kLastEngineFailure = EngineFailure::settingsOutOfRange;
+static_assert(static_cast<int>(EngineFailure::superseded) + 1 ==
+                  static_cast<int>(EngineFailure::stationUnplayable),
+              "the engine front's codes follow the media player's superseded code without a gap");
+static_assert(static_cast<int>(kLastEngineFailure) <
                   static_cast<int>(audio::AudioPlayerErrorKind::unimplementedRequest),
               "the engine front's codes must not read as the media player's");
 
@@ -43,22 +49,10 @@ inline Error engineError(EngineFailure kind, std::string message) {
 }
 
 inline EngineFailure engineFailureOf(const Error& error) {
-    switch (error.code) {
-        case static_cast<int>(EngineFailure::superseded):
-            return EngineFailure::superseded;
-        case static_cast<int>(EngineFailure::stationUnplayable):
-            return EngineFailure::stationUnplayable;
-        case static_cast<int>(EngineFailure::nativeState):
-            return EngineFailure::nativeState;
-        case static_cast<int>(EngineFailure::nativeFormat):
-            return EngineFailure::nativeFormat;
-        case static_cast<int>(EngineFailure::rateUnknown):
-            return EngineFailure::rateUnknown;
-        case static_cast<int>(EngineFailure::settingsOutOfRange):
-            return EngineFailure::settingsOutOfRange;
-        default:
-            return EngineFailure::other;
-    }
+    if (error.code < static_cast<int>(EngineFailure::superseded) ||
+        error.code > static_cast<int>(kLastEngineFailure))
+        return EngineFailure::other;
+    return static_cast<EngineFailure>(error.code);
 }
 
 inline Error supersededLoad() { return audio::supersededLoadError(); }

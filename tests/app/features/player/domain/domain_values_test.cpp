@@ -1,3 +1,4 @@
+#include "app/features/player/domain/entities/engine_failure.h"
 #include "app/features/player/domain/entities/player_state.h"
 #include "app/features/player/domain/entities/playlist.h"
 #include "app/features/player/domain/entities/track.h"
@@ -173,6 +174,17 @@ TEST(PlayerState, TextFormListsEveryFieldInOrder) {
         "loopMode: PlayerLoopMode.off, isShuffleEnabled: false, playlist: [], currentIndex: 0, "))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("radioReconnectAttempt: 0, errorMessage: null)"));
+}
+
+TEST(EngineFailure, EachKindReadsBackFromItsCodeAndOtherCodesReadAsOther) {
+    for (const EngineFailure kind :
+         {EngineFailure::superseded, EngineFailure::stationUnplayable, EngineFailure::nativeState,
+          EngineFailure::nativeFormat, EngineFailure::rateUnknown, EngineFailure::settingsOutOfRange})
+        EXPECT_EQ(engineFailureOf(engineError(kind, "x")), kind) << static_cast<int>(kind);
+    EXPECT_TRUE(isSupersededLoad(engineError(EngineFailure::superseded, "x")));
+    for (const int code : {0, -1, static_cast<int>(EngineFailure::settingsOutOfRange) + 1,
+                           static_cast<int>(audio::AudioPlayerErrorKind::unimplementedRequest)})
+        EXPECT_EQ(engineFailureOf(Error("x", code)), EngineFailure::other) << code;
 }
 
 TEST(TransportOperationGeneration, InvalidateCountsUp) {
