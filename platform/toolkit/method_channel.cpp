@@ -43,6 +43,19 @@ QCoro::Task<MethodCallOutcome> call(QPointer<BinaryMessenger> messenger, QString
     co_return std::move(outcome).value();
 }
 
+QByteArray encodedCall(std::string method, EncodableValue arguments) {
+    const auto bytes =
+        StandardMethodCodec::encodeMethodCall(MethodCall{std::move(method), std::move(arguments)});
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QCoro::Task<torvelina::Result<EncodableValue>> callForValue(QPointer<BinaryMessenger> messenger,
+                                                            QString channel, std::string method,
+                                                            QByteArray message) {
+    MethodCallOutcome outcome = co_await call(messenger, channel, std::move(message));
+    co_return std::move(outcome).valueOrError(method, channel.toStdString());
+}
+
 }  // namespace
 
 MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name)
@@ -76,11 +89,13 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
 
 QCoro::Task<MethodCallOutcome> MethodChannel::invokeMethod(std::string method,
                                                            EncodableValue arguments) const {
-    const auto bytes =
-        StandardMethodCodec::encodeMethodCall(MethodCall{std::move(method), std::move(arguments)});
-    return call(
-        messenger_, name_,
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    return call(messenger_, name_, encodedCall(std::move(method), std::move(arguments)));
+}
+
+QCoro::Task<torvelina::Result<EncodableValue>> MethodChannel::invokeMethodForValue(
+    std::string method, EncodableValue arguments) const {
+    QByteArray message = encodedCall(method, std::move(arguments));
+    return callForValue(messenger_, name_, std::move(method), std::move(message));
 }
 
 }  // namespace toolkit

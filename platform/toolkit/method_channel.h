@@ -7,6 +7,7 @@
 //       if (call.method == "bringToFront") result->success(true); else result->notImplemented();
 //   });
 //   MethodCallOutcome outcome = co_await channel.invokeMethod("bringToFront");
+//   Result<EncodableValue> value = co_await channel.invokeMethodForValue("bringToFront");
 //
 // A call nobody handles, a call the handler declines and a call that cannot be decoded all end
 // as "not implemented". UI thread only, except MethodResult (any thread).
@@ -43,6 +44,11 @@ public:
 
     // The channel object may go away while the call is pending; the call still completes.
     QCoro::Task<MethodCallOutcome> invokeMethod(std::string method, EncodableValue arguments = {}) const;
+
+    // The same call for a caller that wants only the success value: a refusal or a missing
+    // handler fails as MethodCallOutcome::valueOrError says, naming this channel.
+    QCoro::Task<torvelina::Result<EncodableValue>> invokeMethodForValue(std::string method,
+                                                                        EncodableValue arguments = {}) const;
 
 private:
     QPointer<BinaryMessenger> messenger_;

@@ -56,8 +56,9 @@ TEST(MethodChannel, ResultFormNamesTheRefusalAndTheMissingHandler) {
     MethodChannel host(messenger, kChannel);
     MethodChannel app(messenger, kChannel);
     installEcho(host);
+    // The channel names itself in the missing-handler text.
     const auto valueOf = [&app](std::string method, EncodableValue arguments = {}) {
-        return runTask(app.invokeMethod(method, std::move(arguments))).valueOrError(method, kChannel);
+        return runTask(app.invokeMethodForValue(std::move(method), std::move(arguments)));
     };
 
     EXPECT_EQ(valueOf("echo", 7).value(), EncodableValue(7));

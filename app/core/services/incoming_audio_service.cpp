@@ -61,10 +61,8 @@ QCoro::Task<Result<void>> IncomingAudioService::initialize(Callback onAudio) {
 
     std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     std::shared_ptr<Callback> callback = callback_;
-    const char* const method = "consumeIncomingAudio";
-    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method);
-    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
-                            std::move(outcome).valueOrError(method, kIncomingAudioChannel));
+    Result<EncodableValue> answer = co_await channel->invokeMethodForValue("consumeIncomingAudio");
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
     if (const EncodableMap* map = reply.map()) {
         TORVELINA_CO_TRY_ASSIGN(IncomingAudio audio, IncomingAudio::fromMap(*map));
         co_await (*callback)(std::move(audio));

@@ -21,13 +21,11 @@ QCoro::Task<Result<QList<double>>> WaveformService::load(QString path, int sampl
     if (!messenger || path.isEmpty() || isNetworkSource(path) || !QFileInfo(path).isFile() || samples < 1)
         co_return QList<double>();
     toolkit::MethodChannel channel(*messenger, QString::fromLatin1(kChannel));
-    const char* const method = "getWaveform";
     toolkit::EncodableMap arguments{
         {"path", path.toStdString()}, {"samples", std::int64_t(samples)}, {"normalization", "perFile"}};
-    auto call = channel.invokeMethod(method, std::move(arguments));
-    toolkit::MethodCallOutcome outcome = co_await call;
-    TORVELINA_CO_TRY_ASSIGN(const toolkit::EncodableValue reply,
-                            std::move(outcome).valueOrError(method, kChannel));
+    auto call = channel.invokeMethodForValue("getWaveform", std::move(arguments));
+    Result<toolkit::EncodableValue> answer = co_await call;
+    TORVELINA_CO_TRY_ASSIGN(const toolkit::EncodableValue reply, std::move(answer));
     const auto* values = reply.getIf<toolkit::Float64List>();
     if (!values) co_return QList<double>();
     co_return QList<double>(values->begin(), values->end());

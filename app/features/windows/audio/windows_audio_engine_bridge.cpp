@@ -57,9 +57,8 @@ EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
 WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std::string method,
                                                                              EncodableValue arguments) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method, std::move(arguments));
-    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
-                            std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    Result<EncodableValue> answer = co_await channel->invokeMethodForValue(method, std::move(arguments));
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
     if (reply.isNull()) co_return nativeStateError("Native audio returned no state for " + method + ".");
     const EncodableMap* map = reply.map();
     if (!map) co_return nativeFormatError("Invalid native audio state: " + method);
@@ -143,9 +142,8 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setTrackGain(double ga
 
 QCoro::Task<Result<EncodableMap>> WindowsAudioEngineBridge::getDynamicStateMap() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("getDynamicState");
-    TORVELINA_CO_TRY_ASSIGN(EncodableValue reply,
-                            std::move(outcome).valueOrError("getDynamicState", kWindowsEngineChannel));
+    Result<EncodableValue> answer = co_await channel->invokeMethodForValue("getDynamicState");
+    TORVELINA_CO_TRY_ASSIGN(EncodableValue reply, std::move(answer));
     if (reply.isNull()) co_return nativeStateError("Native audio returned no state.");
     EncodableMap* map = reply.getIf<EncodableMap>();
     if (!map) co_return nativeFormatError("Invalid native audio state: getDynamicState");
@@ -171,21 +169,18 @@ QCoro::Task<Result<WindowsAudioEngineCapabilities>> WindowsAudioEngineBridge::pr
 QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::probeTrackFormat(
     QString path) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    const char* const method = "probeTrackFormat";
     EncodableMap arguments{{"path", path.toStdString()}};
-    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method, std::move(arguments));
-    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
-                            std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    Result<EncodableValue> answer =
+        co_await channel->invokeMethodForValue("probeTrackFormat", std::move(arguments));
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
     if (const EncodableMap* map = reply.map()) co_return std::optional<EncodableMap>(*map);
     co_return std::optional<EncodableMap>();
 }
 
 QCoro::Task<Result<QList<WindowsOutputDevice>>> WindowsAudioEngineBridge::listOutputDevices() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    const char* const method = "listOutputDevices";
-    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method);
-    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
-                            std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    Result<EncodableValue> answer = co_await channel->invokeMethodForValue("listOutputDevices");
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
     QList<WindowsOutputDevice> devices;
     if (const EncodableList* rows = reply.list())
         for (const EncodableValue& row : *rows)
@@ -204,16 +199,14 @@ QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::scanL
     const std::optional<EncodableMap> none;
     const EncodableMap startArguments{
         {"path", path.toStdString()}, {"maxRateHz", 48000}, {"sampleSeconds", 30}};
-    toolkit::MethodCallOutcome startOutcome =
-        co_await channel->invokeMethod("scanLoudnessStart", startArguments);
-    TORVELINA_CO_TRY_ASSIGN(const EncodableValue started,
-                            std::move(startOutcome).valueOrError("scanLoudnessStart", kWindowsEngineChannel));
+    Result<EncodableValue> startAnswer =
+        co_await channel->invokeMethodForValue("scanLoudnessStart", startArguments);
+    TORVELINA_CO_TRY_ASSIGN(const EncodableValue started, std::move(startAnswer));
     if (!isTrue(started.map(), "started")) co_return none;
     for (int poll = 0; poll < kMaximumPolls; ++poll) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-        toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("scanLoudnessResult");
-        TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply,
-                                std::move(outcome).valueOrError("scanLoudnessResult", kWindowsEngineChannel));
+        Result<EncodableValue> answer = co_await channel->invokeMethodForValue("scanLoudnessResult");
+        TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
         if (reply.isNull()) co_return none;
         const EncodableMap* map = reply.map();
         if (isTrue(map, "pending")) continue;
@@ -225,10 +218,10 @@ QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::scanL
 
 QCoro::Task<Result<void>> WindowsAudioEngineBridge::cancelLoudnessScan(bool cancel) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
-    const char* const method = "cancelLoudnessScan";
     EncodableMap arguments{{"cancel", cancel ? 1 : 0}};
-    toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod(method, std::move(arguments));
-    TORVELINA_CO_TRY(std::move(outcome).valueOrError(method, kWindowsEngineChannel));
+    Result<EncodableValue> answer =
+        co_await channel->invokeMethodForValue("cancelLoudnessScan", std::move(arguments));
+    TORVELINA_CO_TRY(answer);
     co_return Result<void>{};
 }
 

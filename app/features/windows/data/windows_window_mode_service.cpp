@@ -9,9 +9,9 @@ QCoro::Task<Result<void>> WindowsWindowModeService::call(std::string method,
     const QPointer<toolkit::BinaryMessenger> messenger = messenger_;
     if (!messenger) co_return Result<void>{};
     toolkit::MethodChannel channel(*messenger, QString::fromLatin1(kChannel));
-    auto answer = channel.invokeMethod(method, std::move(argument));
-    toolkit::MethodCallOutcome outcome = co_await answer;
-    TORVELINA_CO_TRY(std::move(outcome).valueOrError(method, kChannel));
+    auto call = channel.invokeMethodForValue(std::move(method), std::move(argument));
+    Result<toolkit::EncodableValue> answer = co_await call;
+    TORVELINA_CO_TRY(answer);
     co_return Result<void>{};
 }
 
