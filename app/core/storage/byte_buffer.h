@@ -27,11 +27,26 @@ public:
     void writeDouble(double v) {
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
-        for (int i = 0; i < 8; ++i) out_.push_back(std::uint8_t(bits >> (8 * i)));
+        unsigned char b[8];
+        for (int i = 0; i < 8; ++i) b[i] = std::uint8_t(bits >> (8 * i));
+        out_.insert(out_.end(), b, b + 8);
     }
     void writeBytes(const char* data, std::size_t n) { out_.insert(out_.end(), data, data + n); }
-    // Byte length, then UTF-8.
+    // Byte length, then UTF-8. Most stored texts (paths, titles, keys) are ASCII: their UTF-16
+    // units go straight into the frame, without an encoded copy first.
     void writeText(const QString& text) {
+        const qsizetype length = text.size();
+        const QChar* units = text.constData();
+        qsizetype ascii = 0;
+        while (ascii < length && units[ascii].unicode() < 0x80) ++ascii;
+        if (ascii == length) {
+            writeU32(std::uint32_t(length));
+            const std::size_t start = out_.size();
+            out_.resize(start + std::size_t(length));
+            for (qsizetype i = 0; i < length; ++i)
+                out_[start + std::size_t(i)] = std::uint8_t(units[i].unicode());
+            return;
+        }
         const QByteArray utf8 = text.toUtf8();
         writeU32(std::uint32_t(utf8.size()));
         writeBytes(utf8.constData(), std::size_t(utf8.size()));

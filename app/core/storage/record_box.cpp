@@ -6,6 +6,7 @@
 #include "app/core/storage/file_set_aside.h"
 #include "app/core/storage/record_codec.h"
 #include "app/core/utils/parallel_for.h"
+#include "app/core/utils/usable_cores.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -242,28 +243,31 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
         }
         f.value = std::move(value).value();
     };
-    const unsigned threads = unsigned(
-        std::min<std::size_t>(kMaxLoadThreads, std::max<std::size_t>(1, frames.size() / kFramesPerThread)));
+    // More threads than the cores the process may use would only take turns on them.
+    const unsigned threads = unsigned(std::min<std::size_t>(
+        {kMaxLoadThreads, usableCores(), std::max<std::size_t>(1, frames.size() / kFramesPerThread)}));
     parallelFor(frames.size(), threads, 256, decode);
 
     o = 0;
     for (DecodedFrame& f : frames) {
         if (!f.checksumOk) break;
         if (f.formatError) return Result<void>::failure(*f.formatError);
-        // A box written by one batch (or compacted) lists its keys in order: the next key then
-        // goes after the last one without a search through the whole image.
-        auto existing =
-            !image_.empty() && std::prev(image_.end())->first < f.key ? image_.end() : image_.find(f.key);
+        // One search finds the key or the place to insert it. Keys that arrive in order (a batch
+        // stored sorted) go after the last one without a search through the whole image.
+        const auto place = !image_.empty() && std::prev(image_.end())->first < f.key
+                               ? image_.end()
+                               : image_.lower_bound(f.key);
+        const bool found = place != image_.end() && !(f.key < place->first);
         if (!f.value) {
-            if (existing != image_.end()) {
-                image_.erase(existing);
+            if (found) {
+                image_.erase(place);
                 ++superseded_;
             }
-        } else if (existing != image_.end()) {
+        } else if (found) {
             ++superseded_;
-            existing->second = Entry{std::move(*f.value), std::int64_t(f.offset), f.length};
+            place->second = Entry{std::move(*f.value), std::int64_t(f.offset), f.length};
         } else {
-            image_.emplace_hint(existing, std::move(f.key),
+            image_.emplace_hint(place, std::move(f.key),
                                 Entry{std::move(*f.value), std::int64_t(f.offset), f.length});
         }
         o = f.offset + f.length;
@@ -379,7 +383,10 @@ Result<void> RecordBox::writeBatch(
     buffer.reserve(4096);
     const RecordCodec codec(*registry_);
 
-    // Deletions of absent keys write nothing; track presence through the batch itself.
+    // Deletions of absent keys write nothing; track presence through the batch itself. A batch
+    // without deletions never asks, and so keeps no such record.
+    const bool deletes = std::any_of(operations.begin(), operations.end(),
+                                     [](const auto& operation) { return !operation.second; });
     std::map<BoxKey, bool> presentInBatch;
     auto isPresent = [&](const BoxKey& key) {
         auto it = presentInBatch.find(key);
@@ -397,7 +404,7 @@ Result<void> RecordBox::writeBatch(
         const std::uint32_t length = std::uint32_t(buffer.size() - start + 4);
         putU32At(buffer.data() + start, length);
         out.writeU32(crc32(buffer.data() + start, length - 4));
-        presentInBatch[key] = value.has_value();
+        if (deletes) presentInBatch[key] = value.has_value();
         pending.push_back({std::move(key), value ? &*value : nullptr, start, length});
     }
     if (pending.empty()) return {};
@@ -407,16 +414,18 @@ Result<void> RecordBox::writeBatch(
     previous.reserve(pending.size());
     const std::int64_t supersededBefore = superseded_;
     for (const Pending& p : pending) {
-        auto it = image_.find(p.key);
-        previous.emplace_back(p.key, it == image_.end() ? std::nullopt : std::optional<Entry>(it->second));
-        if (it != image_.end()) ++superseded_;
+        // One search serves both the look-up and the insertion.
+        auto it = image_.lower_bound(p.key);
+        const bool found = it != image_.end() && !(p.key < it->first);
+        previous.emplace_back(p.key, found ? std::optional<Entry>(it->second) : std::nullopt);
+        if (found) ++superseded_;
         if (p.value) {
             Entry entry{*p.value, writeOffset_ + std::int64_t(p.start), p.length};
-            if (it != image_.end())
+            if (found)
                 it->second = std::move(entry);
             else
-                image_.emplace(p.key, std::move(entry));
-        } else if (it != image_.end()) {
+                image_.emplace_hint(it, p.key, std::move(entry));
+        } else if (found) {
             image_.erase(it);
         }
     }

@@ -1,4 +1,5 @@
 #include "app/core/storage/record_box.h"
+#include "app/core/storage/byte_buffer.h"
 #include "app/core/storage/crc32.h"
 #include "app/core/storage/record_store.h"
 #include "app/core/storage/typed_box.h"
@@ -55,6 +56,25 @@ TEST_F(RecordBoxTest, FramesOfAPutAndADeletionAreByteExact) {
     ASSERT_TRUE(box->deleteKey(BoxKey("abc")).ok());
     EXPECT_EQ(readFileBytes(dataPath("example")), hex("13000000 0103616263 040100000078 E364D233"
                                                       "0D000000 0103616263 77EDF6F2"));
+}
+
+// Texts are written as their byte length and UTF-8, whether all ASCII or not, and a lone
+// surrogate as UTF-8 writes it.
+TEST(ByteWriter, TextsAreLengthThenUtf8) {
+    const QString texts[] = {QString(),
+                             QStringLiteral("abc"),
+                             QStringLiteral("a\u00e9"),
+                             QStringLiteral("\u007f\u0080"),
+                             QStringLiteral("Радио \u20ac"),
+                             QString(QChar(0xd800)) + QStringLiteral("x")};
+    for (const QString& text : texts) {
+        std::vector<unsigned char> bytes;
+        ByteWriter(bytes).writeText(text);
+        const QByteArray utf8 = text.toUtf8();
+        std::vector<unsigned char> expected = {std::uint8_t(utf8.size()), 0, 0, 0};
+        expected.insert(expected.end(), utf8.begin(), utf8.end());
+        EXPECT_EQ(bytes, expected) << text.toStdString();
+    }
 }
 
 TEST_F(RecordBoxTest, EmptyAndMissingFilesOpenAsEmptyBoxes) {
@@ -293,6 +313,29 @@ TEST_F(RecordBoxTest, ALargeBoxReadOnSeveralThreadsGivesBackEveryText) {
         ASSERT_NE(read->get<QStringList>(), nullptr) << i;
         ASSERT_EQ(*read->get<QStringList>(), textsOf(i)) << i;
     }
+}
+
+// Keys out of order, and a key stored twice in one batch: the later value holds, in memory and
+// read back, and the earlier one counts as superseded.
+TEST_F(RecordBoxTest, AKeyStoredTwiceInOneBatchKeepsTheLaterValue) {
+    {
+        auto store = makeStore();
+        auto box = openBox(*store, "twice");
+        ASSERT_TRUE(box->putAll({{BoxKey("m"), RecordValue(1)},
+                                 {BoxKey("b"), RecordValue(2)},
+                                 {BoxKey("m"), RecordValue(3)},
+                                 {BoxKey::fromInt(9), RecordValue(4)}})
+                        .ok());
+        EXPECT_EQ(box->supersededCount(), 1);
+        EXPECT_EQ(*box->get(BoxKey("m"))->get<std::int64_t>(), 3);
+    }
+    auto store = makeStore();
+    auto box = openBox(*store, "twice");
+    EXPECT_EQ(box->length(), 3U);
+    EXPECT_EQ(box->supersededCount(), 1);
+    EXPECT_EQ(*box->get(BoxKey("m"))->get<std::int64_t>(), 3);
+    EXPECT_EQ(*box->get(BoxKey("b"))->get<std::int64_t>(), 2);
+    EXPECT_EQ(*box->get(BoxKey::fromInt(9))->get<std::int64_t>(), 4);
 }
 
 TEST_F(RecordBoxTest, StoringEveryKeyAgainCompactsToOneFramePerLiveKey) {
