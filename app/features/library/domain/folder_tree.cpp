@@ -179,7 +179,9 @@ const FolderNode* FolderTree::nodeAt(const QString& path) const {
 }
 
 std::optional<QString> FolderTree::parentPathOf(const QString& path) const {
-    return data_->parentByPath.value(path, std::nullopt);
+    const auto found = data_->parentByPath.constFind(path);
+    if (found == data_->parentByPath.cend()) return std::nullopt;
+    return *found;
 }
 
 QList<Track> FolderTree::allTracksInBrowseOrder() const {
