@@ -2,8 +2,10 @@
 
 #include "app/core/utils/strict_utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -48,31 +50,46 @@ Result<void> countFits(std::uint32_t count, std::size_t bytesPerItem, const Byte
 // records take less memory. Only ASCII texts are kept, which compare with their bytes directly.
 class RecentTexts {
 public:
-    const QString* find(const char* bytes, std::size_t length) const {
+    // A text's last (up to) eight bytes: texts of one length from neighbouring records (numbered
+    // titles, the paths of one album) mostly differ there, so most slots are passed over on
+    // their length and tail alone. Any fixed packing serves, as long as it is the same for both.
+    static std::uint64_t tailOf(const char* bytes, std::size_t length) {
+        std::uint64_t tail = 0;
+        if (length >= sizeof tail) {
+            std::memcpy(&tail, bytes + length - sizeof tail, sizeof tail);
+        } else {
+            for (std::size_t i = 0; i < length; ++i) tail = tail << 8 | static_cast<unsigned char>(bytes[i]);
+        }
+        return tail;
+    }
+
+    const QString* find(const char* bytes, std::size_t length, std::uint64_t tail) const {
         if (length == 0) return nullptr;
-        for (const QString& text : slots_) {
-            if (std::size_t(text.size()) != length) continue;
-            // Compared from the end: texts of one length from neighbouring records (numbered
-            // titles, the paths of one album) mostly differ only in their last characters.
-            const QChar* units = text.constData();
-            std::size_t i = length;
-            while (i > 0 && units[i - 1].unicode() == static_cast<unsigned char>(bytes[i - 1])) --i;
-            if (i == 0) return &text;
+        for (const Slot& slot : slots_) {
+            // A kept text is ASCII, so it equals the bytes read as Latin-1 only when they are
+            // the same ASCII text; Qt compares the two forms in wide steps.
+            if (slot.length == length && slot.tail == tail &&
+                QStringView(slot.text) == QLatin1StringView(bytes, qsizetype(length)))
+                return &slot.text;
         }
         return nullptr;
     }
-    void remember(const QString& text, const char* bytes, std::size_t length) {
-        if (length == 0 || length > kLongestKept) return;
-        for (std::size_t i = 0; i < length; ++i) {
-            if (static_cast<unsigned char>(bytes[i]) >= 0x80) return;
-        }
-        slots_[next_] = text;
+    // `text` is the strict decoding of the bytes: it has as many units as bytes exactly when
+    // every byte is ASCII.
+    void remember(const QString& text, std::size_t length, std::uint64_t tail) {
+        if (length == 0 || length > kLongestKept || std::size_t(text.size()) != length) return;
+        slots_[next_] = Slot{text, length, tail};
         next_ = (next_ + 1) % slots_.size();
     }
 
 private:
+    struct Slot {
+        QString text;
+        std::size_t length = 0;  // never matches: empty texts are not kept
+        std::uint64_t tail = 0;
+    };
     static constexpr std::size_t kLongestKept = 1024;
-    std::array<QString, 8> slots_;
+    std::array<Slot, 8> slots_;
     std::size_t next_ = 0;
 };
 
@@ -88,10 +105,11 @@ private:
 Result<QString> ByteReader::readText(std::size_t byteLength) {
     TORVELINA_TRY_ASSIGN(const char* p, readBytes(byteLength));
     RecentTexts& recent = recentTexts();
-    if (const QString* known = recent.find(p, byteLength)) return *known;
+    const std::uint64_t tail = RecentTexts::tailOf(p, byteLength);
+    if (const QString* known = recent.find(p, byteLength, tail)) return *known;
     std::optional<QString> text = decodeStrictUtf8(p, byteLength);
     if (!text) return Error{kInvalidUtf8};
-    recent.remember(*text, p, byteLength);
+    recent.remember(*text, byteLength, tail);
     return *std::move(text);
 }
 

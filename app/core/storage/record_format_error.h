@@ -10,6 +10,7 @@ inline constexpr const char* kNotEnoughBytes = "Not enough bytes available.";
 inline constexpr const char* kUnsupportedKeyType = "Unsupported key type. Frame might be corrupted.";
 inline constexpr const char* kInvalidUtf8 = "Invalid UTF-8 text.";
 
-inline Error notEnoughBytes() { return Error{kNotEnoughBytes}; }
+// Cold and out of line, so that the readers' fast paths stay small enough to inline.
+[[gnu::cold, gnu::noinline]] inline Error notEnoughBytes() { return Error{kNotEnoughBytes}; }
 
 }  // namespace torvelina::store

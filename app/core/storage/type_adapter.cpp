@@ -35,16 +35,18 @@ Result<FieldTable> FieldTable::read(RecordReader& reader, const char* recordName
     table.fields_.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         TORVELINA_TRY_ASSIGN(const int index, reader.readByte());
-        TORVELINA_TRY_ASSIGN(RecordValue value, reader.read());
+        // Taken straight out of the result: a dozen fields for each of many records.
+        Result<RecordValue> value = reader.read();
+        if (!value) return value.error();
         bool replaced = false;
         for (auto& field : table.fields_) {
             if (field.first == index) {  // a later pair with the same index wins
-                field.second = std::move(value);
+                field.second = std::move(value).value();
                 replaced = true;
                 break;
             }
         }
-        if (!replaced) table.fields_.emplace_back(index, std::move(value));
+        if (!replaced) table.fields_.emplace_back(index, std::move(value).value());
     }
     return table;
 }
