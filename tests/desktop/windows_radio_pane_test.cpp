@@ -293,8 +293,9 @@ TEST_F(WindowsRadioPaneTest, APictureOfThePaneDuringADeepScanWithBadgesAndAPlayi
     const QImage picture = pane->grab().toImage();
     EXPECT_EQ(picture.size(), pane->size() * picture.devicePixelRatio());
     // Kept for a person to look at when the harness names a folder.
-    if (const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS"); !keep.isEmpty())
+    if (const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS"); !keep.isEmpty()) {
         EXPECT_TRUE(picture.save(QString::fromLocal8Bit(keep) + QStringLiteral("/radio_pane_deep_scan.png")));
+    }
     answer(0, true);
 }
 

@@ -11,8 +11,8 @@ struct TagSpec {
     QString title;
     QString artist;
     QString album;
-    QString date;
-    QString genre;
+    QString date{};
+    QString genre{};
     QByteArray picture{};  // none when empty
     QString pictureMime = QStringLiteral("image/jpeg");
     int pictureType = 3;

@@ -11,7 +11,7 @@ struct RadioStation {
     QString id;
     QString name;
     QString url;
-    QString codec;  // "" when unknown
+    QString codec{};  // "" when unknown
     int bitDepth = 0;
     int sampleRateHz = 0;
 

@@ -21,9 +21,9 @@ struct RadioState {
     QList<RadioStation> artistStations;
     RadioMode mode = RadioMode::hiRes;
     RadioGenre selectedGenre = RadioGenre::all;
-    QString query;  // trimmed; "" while no search is active
+    QString query{};  // trimmed; "" while no search is active
     bool isLoading = false;
-    QMap<QString, RadioScanMeasurement> scanMeasurements;  // by stream URL
+    QMap<QString, RadioScanMeasurement> scanMeasurements{};  // by stream URL
     RadioScanPhase scanPhase = RadioScanPhase::idle;
     int scanFirstByteCompleted = 0;
     int scanFirstByteTotal = 0;
