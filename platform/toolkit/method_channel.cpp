@@ -53,7 +53,10 @@ QCoro::Task<torvelina::Result<EncodableValue>> callForValue(QPointer<BinaryMesse
                                                             QString channel, std::string method,
                                                             QByteArray message) {
     MethodCallOutcome outcome = co_await call(messenger, channel, std::move(message));
-    co_return std::move(outcome).valueOrError(method, channel.toStdString());
+    // Some calls are polled many times a second: the channel's name is spelled out only for the
+    // text of a call nobody handles.
+    const std::string name = outcome.isNotImplemented() ? channel.toStdString() : std::string();
+    co_return std::move(outcome).valueOrError(method, name);
 }
 
 }  // namespace
