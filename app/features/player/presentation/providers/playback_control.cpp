@@ -84,7 +84,7 @@ QCoro::Task<> PlaybackControl::handleAlarm(bool ringing) {
 
 bool PlaybackControl::showFailure(const Result<void>& step, const QString& what) {
     if (step) return false;
-    host_.publishChanges({.errorMessage = errorWithDetails(what, errorText(step.error()))});
+    host_.publishChanges({.errorMessage = errorWithDetails(what, step.error())});
     return true;
 }
 

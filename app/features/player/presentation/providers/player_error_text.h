@@ -18,6 +18,11 @@ inline std::optional<std::optional<QString>> errorWithDetails(const QString& wha
     return std::make_optional(std::make_optional(L10n::current().errWithDetails(what, details)));
 }
 
+// The same with a failure's text as the details.
+inline std::optional<std::optional<QString>> errorWithDetails(const QString& what, const Error& failure) {
+    return errorWithDetails(what, errorText(failure));
+}
+
 inline std::optional<std::optional<QString>> errorMessageOf(const QString& text) {
     return std::make_optional(std::make_optional(text));
 }

@@ -25,9 +25,8 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
     const bool on = !state().isShuffleEnabled();
     const Result<void> switched = co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
     if (!switched) {
-        publish(
-            {.isLoading = false,
-             .errorMessage = errorWithDetails(L10n::current().errShuffle(), errorText(switched.error()))});
+        publish({.isLoading = false,
+                 .errorMessage = errorWithDetails(L10n::current().errShuffle(), switched.error())});
         co_return;
     }
     publish({.isShuffleEnabled = on, .isLoading = false, .errorMessage = kClearError});
@@ -61,8 +60,7 @@ QCoro::Task<> PlayerNotifier::addToQueue(Track track) {
     co_await restored();
     auto add = engine_.addPlaylistItem(toAudioItem(track));
     if (const Result<void> added = co_await add; !added) {
-        publish(
-            {.errorMessage = errorWithDetails(L10n::current().errAddToQueue(), errorText(added.error()))});
+        publish({.errorMessage = errorWithDetails(L10n::current().errAddToQueue(), added.error())});
         co_return;
     }
     QList<Track> queue = state().playlist();
@@ -78,8 +76,7 @@ QCoro::Task<> PlayerNotifier::insertNext(Track track) {
     const int i = int(state().currentIndex()) + 1;
     auto insert = engine_.insertPlaylistItem(i, toAudioItem(track));
     if (const Result<void> inserted = co_await insert; !inserted) {
-        publish(
-            {.errorMessage = errorWithDetails(L10n::current().errPlayNext(), errorText(inserted.error()))});
+        publish({.errorMessage = errorWithDetails(L10n::current().errPlayNext(), inserted.error())});
         co_return;
     }
     publish({.playlist = withTrackAt(state().playlist(), i, track)});
@@ -107,8 +104,7 @@ QCoro::Task<> PlayerNotifier::removeTrackFromQueue(QString trackId) {
         co_await loadShortenedQueue(removal->queue, removal->currentIndex, start, state());
     if (!loaded)
         publish({.isLoading = false,
-                 .errorMessage =
-                     errorWithDetails(L10n::current().errQueueAfterDelete(), errorText(loaded.error()))});
+                 .errorMessage = errorWithDetails(L10n::current().errQueueAfterDelete(), loaded.error())});
     finishPlaylistReplacement(t);
 }
 

@@ -98,8 +98,7 @@ QCoro::Task<> WindowsEqController::load() {
     if (disposed()) co_return;
     if (!stored) {
         publish({.isLoading = false,
-                 .errorMessage = player::errorWithDetails(L10n::current().wErrPresetOpen(),
-                                                          player::errorText(stored.error()))});
+                 .errorMessage = player::errorWithDetails(L10n::current().wErrPresetOpen(), stored.error())});
         releaseHeldOperations();
         co_return;
     }
@@ -119,7 +118,7 @@ QCoro::Task<> WindowsEqController::load() {
     if (const Result<void> restored = co_await restoreDesiredRuntimeGraph(); !restored) {
         if (disposed()) co_return;
         publish({.errorMessage = player::errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(),
-                                                          player::errorText(restored.error()))});
+                                                          restored.error())});
     }
     if (disposed()) co_return;
     publish({.isLoading = false});
@@ -205,8 +204,7 @@ QCoro::Task<> WindowsEqController::apply(bool save) {
     const auto superseded = [this, request] { return disposed() || !applyGeneration_.isCurrent(request); };
     const auto fail = [this](const Error& error) {
         publish({.isApplying = false,
-                 .errorMessage =
-                     player::errorWithDetails(L10n::current().wErrEqApply(), player::errorText(error))});
+                 .errorMessage = player::errorWithDetails(L10n::current().wErrEqApply(), error)});
     };
     const Result<WindowsEqPlan> compiled = compileCurrent(state().sampleRateHz());
     if (!compiled) {

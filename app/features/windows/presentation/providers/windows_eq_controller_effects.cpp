@@ -223,9 +223,8 @@ QCoro::Task<Result<void>> WindowsEqController::commitReverbValue(EffectChange ch
     }
     co_await rollBack(restore);
     if (disposed()) co_return {};
-    publish(
-        {.isDynamicEqTransitioning = false,
-         .errorMessage = player::errorWithDetails(textOf(errorText), player::errorText(committed.error()))});
+    publish({.isDynamicEqTransitioning = false,
+             .errorMessage = player::errorWithDetails(textOf(errorText), committed.error())});
     co_return {};
 }
 
@@ -325,8 +324,7 @@ QCoro::Task<> WindowsEqController::configureDynamicEqGraph(Text errorText) {
                  .errorMessage = player::kClearError});
     else
         publish({.isDynamicEqTransitioning = false,
-                 .errorMessage =
-                     player::errorWithDetails(textOf(errorText), player::errorText(configured.error()))});
+                 .errorMessage = player::errorWithDetails(textOf(errorText), configured.error())});
 }
 
 QCoro::Task<Result<void>> WindowsEqController::commitDynamicEqAmount(double amount) {
@@ -390,9 +388,9 @@ QCoro::Task<> WindowsEqController::setDynamicEqEnabled(bool enabled) {
     const Result<void> restored = co_await restoreDesiredRuntimeGraph();
     (void)restored;
     if (disposed()) co_return;
-    publish({.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrDynamicEqState(),
-                                                      player::errorText(switched.error()))});
+    publish(
+        {.isDynamicEqTransitioning = false,
+         .errorMessage = player::errorWithDetails(L10n::current().wErrDynamicEqState(), switched.error())});
 }
 
 // ---- Fixed gain: stored in hundredths of a decibel
@@ -417,8 +415,7 @@ QCoro::Task<Result<void>> WindowsEqController::commitFixedGainDb(double gainDb) 
     co_await rollBack([previous](WindowsEqEffectValues& v) { v.fixedGainDb = previous; });
     if (disposed()) co_return {};
     publish({.isApplying = false,
-             .errorMessage =
-                 player::errorWithDetails(L10n::current().wErrGain(), player::errorText(committed.error()))});
+             .errorMessage = player::errorWithDetails(L10n::current().wErrGain(), committed.error())});
     co_return {};
 }
 
