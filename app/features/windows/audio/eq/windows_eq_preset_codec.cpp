@@ -71,27 +71,26 @@ const Json* find(const Json& map, const char* key) {
     return it == map.end() ? nullptr : &*it;
 }
 
-Error refusal(const QString& message) { return presetFormatError(message); }
-
 Result<QString> requiredString(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (v && v->is_string()) {
         const QString text = QString::fromStdString(v->get<std::string>());
         if (!text.trimmed().isEmpty()) return text;
     }
-    return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a non-empty string"));
+    return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be a non-empty string"));
 }
 
 Result<double> requiredDouble(const Json& map, const char* key) {
     const Json* v = find(map, key);
-    if (!v || !v->is_number()) return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a number"));
+    if (!v || !v->is_number())
+        return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be a number"));
     return v->get<double>();
 }
 
 Result<bool> requiredBool(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (!v || !v->is_boolean())
-        return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a boolean"));
+        return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be a boolean"));
     return v->get<bool>();
 }
 
@@ -99,14 +98,14 @@ Result<bool> requiredBool(const Json& map, const char* key) {
 Result<const Json*> requiredMap(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (!v || !v->is_object())
-        return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a JSON object"));
+        return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be a JSON object"));
     return v;
 }
 
 Result<const Json*> requiredList(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (!v || !v->is_array())
-        return refusal(QString::fromLatin1(key) + QStringLiteral(" must be a JSON array"));
+        return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be a JSON array"));
     return v;
 }
 
@@ -114,13 +113,13 @@ Result<std::int64_t> requiredInt(const Json& map, const char* key) {
     const Json* v = find(map, key);
     if (v && v->is_number_integer() && (!v->is_number_unsigned() || v->get<std::uint64_t>() <= INT64_MAX))
         return v->get<std::int64_t>();
-    return refusal(QString::fromLatin1(key) + QStringLiteral(" must be an integer"));
+    return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be an integer"));
 }
 
 Result<UtcMicros> requiredDateTime(const Json& map, const char* key) {
     TORVELINA_TRY_ASSIGN(const QString text, requiredString(map, key));
     if (const std::optional<UtcMicros> time = parseUtcTimestamp(text)) return *time;
-    return refusal(QString::fromLatin1(key) + QStringLiteral(" must be an ISO-8601 UTC timestamp"));
+    return presetFormatError(QString::fromLatin1(key) + QStringLiteral(" must be an ISO-8601 UTC timestamp"));
 }
 
 template <class Enum>
@@ -128,8 +127,8 @@ Result<Enum> requiredEnum(const Json& map, const char* key, std::optional<Enum> 
                           const char* label) {
     TORVELINA_TRY_ASSIGN(const QString text, requiredString(map, key));
     if (const std::optional<Enum> value = named(text)) return *value;
-    return refusal(QStringLiteral("Unsupported ") + QString::fromLatin1(label) + QStringLiteral(" value: ") +
-                   text);
+    return presetFormatError(QStringLiteral("Unsupported ") + QString::fromLatin1(label) +
+                             QStringLiteral(" value: ") + text);
 }
 
 Result<WindowsEqPoint> decodePoint(const Json& entry) {
@@ -162,9 +161,9 @@ Error modelRefusal(const Error& violation) {
 Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
     TORVELINA_TRY_ASSIGN(const std::int64_t version, requiredInt(root, "schemaVersion"));
     if (version != WindowsEqPresetCodec::schemaVersion)
-        return refusal(QStringLiteral("Unsupported preset schema %1; expected %2")
-                           .arg(version)
-                           .arg(WindowsEqPresetCodec::schemaVersion));
+        return presetFormatError(QStringLiteral("Unsupported preset schema %1; expected %2")
+                                     .arg(version)
+                                     .arg(WindowsEqPresetCodec::schemaVersion));
     WindowsEqDocument::Fields fields;
     TORVELINA_TRY_ASSIGN(fields.mode, requiredEnum(root, "mode", &windowsEqModeNamed, "mode"));
     TORVELINA_TRY_ASSIGN(const Json* nodes, requiredList(root, "nodes"));
@@ -175,7 +174,8 @@ Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
     TORVELINA_TRY_ASSIGN(const bool limiterEnabled, requiredBool(*limiter, "enabled"));
     const WindowsEqFamily family = familyOf(fields.mode);
     for (const Json& entry : *nodes) {
-        if (!entry.is_object()) return refusal(QStringLiteral("Every nodes entry must be a JSON object"));
+        if (!entry.is_object())
+            return presetFormatError(QStringLiteral("Every nodes entry must be a JSON object"));
         if (family == WindowsEqFamily::parametric) {
             TORVELINA_TRY_ASSIGN(WindowsEqParametricNode node, decodeParametricNode(entry));
             fields.parametricNodes.append(std::move(node));
