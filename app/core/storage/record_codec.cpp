@@ -68,7 +68,7 @@ public:
         for (const Slot& slot : slots_) {
             // A kept text is ASCII, so it equals the bytes read as Latin-1 only when they are
             // the same ASCII text; Qt compares the two forms in wide steps.
-            if (slot.length == length && slot.tail == tail &&
+            if (std::size_t(slot.text.size()) == length && slot.tail == tail &&
                 QStringView(slot.text) == QLatin1StringView(bytes, qsizetype(length)))
                 return &slot.text;
         }
@@ -78,14 +78,13 @@ public:
     // every byte is ASCII.
     void remember(const QString& text, std::size_t length, std::uint64_t tail) {
         if (length == 0 || length > kLongestKept || std::size_t(text.size()) != length) return;
-        slots_[next_] = Slot{text, length, tail};
+        slots_[next_] = Slot{text, tail};
         next_ = (next_ + 1) % slots_.size();
     }
 
 private:
     struct Slot {
-        QString text;
-        std::size_t length = 0;  // never matches: empty texts are not kept
+        QString text;  // empty in a slot never used: empty texts are neither kept nor looked up
         std::uint64_t tail = 0;
     };
     static constexpr std::size_t kLongestKept = 1024;
