@@ -1,11 +1,11 @@
-#include "host/windows_audio_engine_channel.h"
+#include "host/audio_engine_channel.h"
 
 #include "host/engine_call_dispatcher.h"
 #include "host/engine_value_conversion.h"
 
 namespace host {
 
-WindowsAudioEngineChannel::WindowsAudioEngineChannel(toolkit::BinaryMessenger& messenger,
+AudioEngineChannel::AudioEngineChannel(toolkit::BinaryMessenger& messenger,
                                                      std::unique_ptr<EngineOperations> engine)
     : engine_(std::move(engine)),
       control_(std::make_unique<EngineControlThread>()),
@@ -32,7 +32,7 @@ WindowsAudioEngineChannel::WindowsAudioEngineChannel(toolkit::BinaryMessenger& m
         });
 }
 
-WindowsAudioEngineChannel::~WindowsAudioEngineChannel() {
+AudioEngineChannel::~AudioEngineChannel() {
     channel_->setMethodCallHandler(nullptr);
     channel_.reset();
     control_.reset();

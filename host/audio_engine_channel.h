@@ -3,9 +3,8 @@
 // thread, run one at a time in arrival order on the engine control thread, and answered from there
 // (the reply is posted back to the UI thread), so slow engine work never freezes the window.
 //
-// Glossary. Some host and engine names, and the channel's name, come from the desktop the program
-// was first written for; the application side knows them by these names. On Linux they mean:
-//   Windows… (this channel, WindowsWindowModeBridge)  the desktop host's parts
+// Glossary. Some engine names, and the channel's name, come from the desktop the program was first
+// written for; the application side knows them by these names. On Linux they mean:
 //   WASAPI (WasapiErrorText, "wasapi_shared")        ALSA: the shared mix through PortAudio
 //   exclusive mode, bit-perfect                      a card's own `hw:` device held by us alone
 //   endpoint                                         one playback device of a card
@@ -22,13 +21,13 @@
 
 namespace host {
 
-class WindowsAudioEngineChannel {
+class AudioEngineChannel {
 public:
-    WindowsAudioEngineChannel(toolkit::BinaryMessenger& messenger, std::unique_ptr<EngineOperations> engine);
+    AudioEngineChannel(toolkit::BinaryMessenger& messenger, std::unique_ptr<EngineOperations> engine);
     // Removes the handler and the channel first, lets queued calls finish, then releases the engine.
-    ~WindowsAudioEngineChannel();
-    WindowsAudioEngineChannel(const WindowsAudioEngineChannel&) = delete;
-    WindowsAudioEngineChannel& operator=(const WindowsAudioEngineChannel&) = delete;
+    ~AudioEngineChannel();
+    AudioEngineChannel(const AudioEngineChannel&) = delete;
+    AudioEngineChannel& operator=(const AudioEngineChannel&) = delete;
 
 private:
     std::unique_ptr<EngineOperations> engine_;

@@ -28,9 +28,9 @@ torvelina::Result<void> MainWindow::onCreate() {
     // The one plug-in whose native half this program carries: waveforms of files.
     decoderChannel_ = std::make_unique<AudioDecoderChannel>(messenger);
     engineChannel_ =
-        std::make_unique<WindowsAudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
+        std::make_unique<AudioEngineChannel>(messenger, std::make_unique<NativeEngineOperations>());
     windowModeHost_ = std::make_unique<QtWindowModeHost>(this, engine_.get());
-    windowModeBridge_ = std::make_unique<WindowsWindowModeBridge>(*windowModeHost_);
+    windowModeBridge_ = std::make_unique<WindowModeBridge>(*windowModeHost_);
     windowModeChannel_ =
         std::make_unique<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowModeChannelName));
     windowModeChannel_->setMethodCallHandler(

@@ -6,8 +6,8 @@
 #include "host/incoming_audio_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
-#include "host/windows_audio_engine_channel.h"
-#include "host/windows_window_mode_bridge.h"
+#include "host/audio_engine_channel.h"
+#include "host/window_mode_bridge.h"
 #include "platform/toolkit/toolkit_engine.h"
 
 #include <QStringList>
@@ -50,9 +50,9 @@ private:
     std::unique_ptr<toolkit::ToolkitEngine> engine_;
     // Created in this order when the window is created, released in reverse order.
     std::unique_ptr<AudioDecoderChannel> decoderChannel_;  // the audio decoder plug-in's native half
-    std::unique_ptr<WindowsAudioEngineChannel> engineChannel_;
+    std::unique_ptr<AudioEngineChannel> engineChannel_;
     std::unique_ptr<QtWindowModeHost> windowModeHost_;
-    std::unique_ptr<WindowsWindowModeBridge> windowModeBridge_;
+    std::unique_ptr<WindowModeBridge> windowModeBridge_;
     std::unique_ptr<toolkit::MethodChannel> windowModeChannel_;
     std::unique_ptr<IncomingAudioChannel> incomingChannel_;
     QStringList pendingPaths_;

@@ -1,4 +1,4 @@
-#include "host/windows_window_mode_bridge.h"
+#include "host/window_mode_bridge.h"
 
 namespace host {
 namespace errors = window_mode_errors;
@@ -8,12 +8,12 @@ namespace {
 constexpr std::uint64_t kTimerIdBase = 0x7A11;
 }  // namespace
 
-WindowsWindowModeBridge::WindowsWindowModeBridge(WindowModeHost& host)
+WindowModeBridge::WindowModeBridge(WindowModeHost& host)
     : host_(host), callbackState_(std::make_shared<CallbackState>()) {
     callbackState_->bridge = this;
 }
 
-WindowsWindowModeBridge::~WindowsWindowModeBridge() {
+WindowModeBridge::~WindowModeBridge() {
     callbackState_->bridge = nullptr;
     stopCommitTimer();
     if (active_) {
@@ -24,7 +24,7 @@ WindowsWindowModeBridge::~WindowsWindowModeBridge() {
     host_.removeOverlay();
 }
 
-bool WindowsWindowModeBridge::handle(std::string_view method, std::optional<bool> enterArgument,
+bool WindowModeBridge::handle(std::string_view method, std::optional<bool> enterArgument,
                                      WindowModeAnswer answer) {
     if (method == "commitFullscreenTransition")
         commit(std::move(answer));
@@ -41,7 +41,7 @@ bool WindowsWindowModeBridge::handle(std::string_view method, std::optional<bool
     return true;
 }
 
-void WindowsWindowModeBridge::begin(std::optional<bool> enter, const WindowModeAnswer& answer) {
+void WindowModeBridge::begin(std::optional<bool> enter, const WindowModeAnswer& answer) {
     if (!enter) return answer(errors::kInvalidArgument);
     if (!host_.hasWindow() || active_ || frameOutstanding_) return answer(errors::kBeginFailed);
 
@@ -72,7 +72,7 @@ void WindowsWindowModeBridge::begin(std::optional<bool> enter, const WindowModeA
     answer(errors::kBeginFailed);
 }
 
-void WindowsWindowModeBridge::commit(WindowModeAnswer answer) {
+void WindowModeBridge::commit(WindowModeAnswer answer) {
     if (!host_.hasWindow() || !active_ || commitPending_ || frameOutstanding_)
         return answer(errors::kCommitFailed);
     commitPending_ = true;
@@ -98,7 +98,7 @@ void WindowsWindowModeBridge::commit(WindowModeAnswer answer) {
     });
 }
 
-void WindowsWindowModeBridge::finish(std::uint64_t generation) {
+void WindowModeBridge::finish(std::uint64_t generation) {
     if (generation == lastCommitGeneration_) frameOutstanding_ = false;
     if (active_ && commitPending_ && generation == generation_) {
         stopCommitTimer();
@@ -112,13 +112,13 @@ void WindowsWindowModeBridge::finish(std::uint64_t generation) {
     }
 }
 
-void WindowsWindowModeBridge::onTimer(std::uint64_t timerId) {
+void WindowModeBridge::onTimer(std::uint64_t timerId) {
     if (timerId != commitTimerId_) return;
     stopCommitTimer();
     if (commitPending_) finish(generation_);
 }
 
-void WindowsWindowModeBridge::rollback(const WindowModeAnswer& answer) {
+void WindowModeBridge::rollback(const WindowModeAnswer& answer) {
     if (host_.hasWindow() && active_) {
         answerPending(errors::kPresentationCancelled);
         if (rolledBack_) return answer(std::nullopt);
@@ -130,7 +130,7 @@ void WindowsWindowModeBridge::rollback(const WindowModeAnswer& answer) {
     answer(errors::kRollbackFailed);
 }
 
-void WindowsWindowModeBridge::abort(const WindowModeAnswer& answer) {
+void WindowModeBridge::abort(const WindowModeAnswer& answer) {
     if (active_) {
         answerPending(errors::kTransitionAborted);
         if (!rolledBack_) (void)restoreStartForm();
@@ -142,12 +142,12 @@ void WindowsWindowModeBridge::abort(const WindowModeAnswer& answer) {
     answer(std::nullopt);
 }
 
-void WindowsWindowModeBridge::showAndFocus(const WindowModeAnswer& answer) {
+void WindowModeBridge::showAndFocus(const WindowModeAnswer& answer) {
     if (host_.hasWindow() && !host_.showAndActivate()) host_.requestAttention();
     answer(std::nullopt);
 }
 
-void WindowsWindowModeBridge::answerPending(const WindowModeError& error) {
+void WindowModeBridge::answerPending(const WindowModeError& error) {
     stopCommitTimer();
     if (commitPending_ || heldCommit_) {
         ++generation_;  // a late frame of that commit now only clears the outstanding mark
@@ -158,13 +158,13 @@ void WindowsWindowModeBridge::answerPending(const WindowModeError& error) {
     }
 }
 
-bool WindowsWindowModeBridge::restoreStartForm() {
+bool WindowModeBridge::restoreStartForm() {
     const bool restored = host_.restoreForm(startForm_);
     fullscreen_ = startFullscreen_;
     return restored;
 }
 
-void WindowsWindowModeBridge::stopCommitTimer() {
+void WindowModeBridge::stopCommitTimer() {
     if (commitTimerId_ != 0) host_.stopTimer();
     commitTimerId_ = 0;
 }

@@ -37,14 +37,14 @@ inline const WindowModeError kTransitionAborted{"window_mode_transition_aborted"
 // The answer to one call: no error means success (null).
 using WindowModeAnswer = std::function<void(std::optional<WindowModeError>)>;
 
-class WindowsWindowModeBridge {
+class WindowModeBridge {
 public:
     static constexpr int kCommitTimeoutMs = 96;
 
-    explicit WindowsWindowModeBridge(WindowModeHost& host);
-    ~WindowsWindowModeBridge();
-    WindowsWindowModeBridge(const WindowsWindowModeBridge&) = delete;
-    WindowsWindowModeBridge& operator=(const WindowsWindowModeBridge&) = delete;
+    explicit WindowModeBridge(WindowModeHost& host);
+    ~WindowModeBridge();
+    WindowModeBridge(const WindowModeBridge&) = delete;
+    WindowModeBridge& operator=(const WindowModeBridge&) = delete;
 
     // Dispatches one call by exact method name; false when the name is unknown (not implemented).
     // `enterArgument` is the call's argument when it is a boolean, else empty.
@@ -63,7 +63,7 @@ public:
 
 private:
     struct CallbackState {
-        WindowsWindowModeBridge* bridge = nullptr;
+        WindowModeBridge* bridge = nullptr;
     };
 
     void finish(std::uint64_t generation);

@@ -2,7 +2,7 @@
 
 namespace host {
 
-void handleWindowModeCall(WindowsWindowModeBridge& bridge, const toolkit::MethodCall& call,
+void handleWindowModeCall(WindowModeBridge& bridge, const toolkit::MethodCall& call,
                           std::unique_ptr<toolkit::MethodResult> result) {
     std::optional<bool> enter;
     if (const bool* flag = call.arguments.getIf<bool>()) enter = *flag;

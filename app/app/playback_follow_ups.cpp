@@ -6,25 +6,25 @@ namespace torvelina {
 
 namespace {
 
-std::optional<QString> filePathOf(const player::PlayerState& state) {
+std::optional<QString> filePathOf(const playback::PlayerState& state) {
     if (const auto& track = state.currentTrack()) return track->filePath;
     return std::nullopt;
 }
 
-std::optional<QString> idOf(const player::PlayerState& state) {
+std::optional<QString> idOf(const playback::PlayerState& state) {
     if (const auto& track = state.currentTrack()) return track->id;
     return std::nullopt;
 }
 
 }  // namespace
 
-PlaybackFollowUps::PlaybackFollowUps(Services services, const player::PlayerState& initial, QObject* parent)
+PlaybackFollowUps::PlaybackFollowUps(Services services, const playback::PlayerState& initial, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       filePath_(filePathOf(initial)),
       trackId_(idOf(initial)) {}
 
-void PlaybackFollowUps::onPlayerState(const player::PlayerState& state) {
+void PlaybackFollowUps::onPlayerState(const playback::PlayerState& state) {
     const std::optional<QString> path = filePathOf(state);
     if (path != filePath_) {
         filePath_ = path;
@@ -39,7 +39,7 @@ void PlaybackFollowUps::onPlayerState(const player::PlayerState& state) {
 
 void PlaybackFollowUps::followCloudArtwork(const QString& id) {
     if (!services_.currentTrack || !services_.resolveCloudArtwork) return;
-    const std::optional<player::Track> track = services_.currentTrack();
+    const std::optional<playback::Track> track = services_.currentTrack();
     if (!track || track->id != id) return;
     // The artwork belongs to this track's queue entries even when the user has moved on.
     QPointer<PlaybackFollowUps> self(this);

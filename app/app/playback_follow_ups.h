@@ -3,8 +3,8 @@
 // gain of its file, and the embedded artwork of a cloud track. Both react to changes only,
 // never to the track found when the root view is built.
 
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QObject>
 #include <QSet>
@@ -22,17 +22,17 @@ public:
         // Sends the gain for a path (0 dB for none) to the engine; not awaited.
         std::function<void(const std::optional<QString>& filePath)> applyLoudnessForPath;
         // The player's current track, read at the moment of the call.
-        std::function<std::optional<player::Track>()> currentTrack;
+        std::function<std::optional<playback::Track>()> currentTrack;
         // Finds the embedded artwork of a cloud track; calls back with its path or none.
-        std::function<void(const player::Track& track, std::function<void(std::optional<QString>)> done)>
+        std::function<void(const playback::Track& track, std::function<void(std::optional<QString>)> done)>
             resolveCloudArtwork;
         std::function<void(const QString& artworkPath, const QSet<QString>& trackIds)> updateAlbumArtwork;
     };
 
-    PlaybackFollowUps(Services services, const player::PlayerState& initial, QObject* parent = nullptr);
+    PlaybackFollowUps(Services services, const playback::PlayerState& initial, QObject* parent = nullptr);
 
     // Every published player state goes through here.
-    void onPlayerState(const player::PlayerState& state);
+    void onPlayerState(const playback::PlayerState& state);
 
 private:
     void followCloudArtwork(const QString& id);

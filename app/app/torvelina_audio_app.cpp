@@ -17,11 +17,11 @@
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_providers.h"
 #include "app/features/main/presentation/main_page.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
-#include "app/features/windows/presentation/providers/windows_eq_provider.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDebug>
@@ -50,7 +50,7 @@ std::shared_ptr<ProviderContainer> checked(std::shared_ptr<ProviderContainer> co
     return container;
 }
 
-QCoro::Task<> resolveCloudArtwork(std::shared_ptr<cloud::CloudTrackFace> face, player::Track track,
+QCoro::Task<> resolveCloudArtwork(std::shared_ptr<cloud::CloudTrackFace> face, playback::Track track,
                                   std::function<void(std::optional<QString>)> done) {
     auto resolve = face->resolve(std::move(track));
     const std::optional<QString> path = co_await resolve;
@@ -59,7 +59,7 @@ QCoro::Task<> resolveCloudArtwork(std::shared_ptr<cloud::CloudTrackFace> face, p
 
 QCoro::Task<> runExitCommand(QPointer<TorvelinaAudioApp> root) {
     if (!root) co_return;
-    auto exit = root->container().notifier(player::playerProvider).exitApplication();
+    auto exit = root->container().notifier(playback::playerProvider).exitApplication();
     co_await exit;
 }
 
@@ -106,7 +106,7 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
                                     *container_, *container_->read(backHandlersProvider), options_.mainPage));
                             }}});
     startLongLivedServices();
-    navigator_->setHome(options_.buildHome ? options_.buildHome() : new WindowsShellPage(container_.get()));
+    navigator_->setHome(options_.buildHome ? options_.buildHome() : new ShellPage(container_.get()));
     wirePlaybackFollowUps();
 
     // Back presses come from wherever the focus is; the window's close request comes to its window.
@@ -116,20 +116,20 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
 void TorvelinaAudioApp::startLongLivedServices() {
     // The saved output reaches the engine before the first track plays; loudness alignment
     // starts its work whether or not a screen shows it.
-    (void)container_->read(windowsBitPerfectProvider);
-    (void)container_->read(settings::loudnessAlignmentProvider);
+    (void)container_->read(bitPerfectProvider);
+    (void)container_->read(library::loudnessAlignmentProvider);
     // The stored equalizer and effects go to both output paths before the player restores its
     // queue, so the first track is heard with them and can take the native path.
     try {
-        (void)container_->read(windowsEqProvider);
+        (void)container_->read(eqProvider);
     } catch (const std::exception& error) {
         qWarning().noquote() << "The equalizer did not start:" << error.what();
     }
     // The player: its saved queue comes back, and plays when play-on-launch is on.
-    (void)container_->read(player::playerProvider);
+    (void)container_->read(playback::playerProvider);
     // The player screens' visualizer frames live for the whole run; the storage access the library
     // page listens to is settled from the start.
-    (void)container_->read(player::audioVisualizerProvider);
+    (void)container_->read(playback::audioVisualizerProvider);
     (void)AndroidStorageAccessService::state();
     // The library: its stored tracks load, and its sources are scanned when they changed.
     (void)container_->read(library::libraryProvider);
@@ -139,14 +139,14 @@ void TorvelinaAudioApp::startLongLivedServices() {
     (void)container_->read(library::playHistoryProvider);
     (void)container_->read(library::markedTrackIdProvider);
     (void)container_->read(library::playlistsProvider);
-    container_->read(player::applicationCloserProvider)->attach(this);
+    container_->read(playback::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();
     MainPageServices& page = options_.mainPage;
-    if (!page.playerState) page.playerState = [c] { return c->read(player::playerProvider); };
+    if (!page.playerState) page.playerState = [c] { return c->read(playback::playerProvider); };
     if (!page.persistPlaybackNow)
         page.persistPlaybackNow = [c] {
-            startDetached(c->notifier(player::playerProvider).persistPlaybackNow(),
+            startDetached(c->notifier(playback::playerProvider).persistPlaybackNow(),
                           "saving the playback state");
         };
     if (!page.playOnLaunch)
@@ -155,7 +155,7 @@ void TorvelinaAudioApp::startLongLivedServices() {
         };
     if (!page.resume)
         page.resume = [c] {
-            startDetached(c->notifier(player::playerProvider).resume(), "resuming playback");
+            startDetached(c->notifier(playback::playerProvider).resume(), "resuming playback");
         };
 }
 
@@ -163,25 +163,25 @@ void TorvelinaAudioApp::wirePlaybackFollowUps() {
     ProviderContainer* c = container_.get();
     PlaybackFollowUps::Services services;
     services.applyLoudnessForPath = [c](const std::optional<QString>& path) {
-        startDetached(c->notifier(settings::loudnessAlignmentProvider).applyForPath(path),
+        startDetached(c->notifier(library::loudnessAlignmentProvider).applyForPath(path),
                       "sending the track's loudness gain");
     };
-    services.currentTrack = [c] { return c->read(player::playerProvider).currentTrack(); };
+    services.currentTrack = [c] { return c->read(playback::playerProvider).currentTrack(); };
     services.resolveCloudArtwork = [face = c->read(cloud::cloudTrackFaceProvider)](
-                                       const player::Track& track,
+                                       const playback::Track& track,
                                        std::function<void(std::optional<QString>)> done) {
         startDetached(resolveCloudArtwork(face, track, std::move(done)), "resolving a cloud track's artwork");
     };
     services.updateAlbumArtwork = [c](const QString& path, const QSet<QString>& ids) {
-        c->notifier(player::playerProvider).updateAlbumArtwork(path, ids);
+        c->notifier(playback::playerProvider).updateAlbumArtwork(path, ids);
     };
-    followUps_ = new PlaybackFollowUps(std::move(services), c->read(player::playerProvider), this);
-    player_ = c->listen(player::playerProvider,
-                        [this](const player::PlayerState& state) { followUps_->onPlayerState(state); });
+    followUps_ = new PlaybackFollowUps(std::move(services), c->read(playback::playerProvider), this);
+    player_ = c->listen(playback::playerProvider,
+                        [this](const playback::PlayerState& state) { followUps_->onPlayerState(state); });
 }
 
 bool TorvelinaAudioApp::holdCloseForExit() {
-    auto closer = container_->read(player::applicationCloserProvider);
+    auto closer = container_->read(playback::applicationCloserProvider);
     if (closer->closeApproved()) return false;
     if (!closer->exitStarted()) {
         closer->markExitStarted();

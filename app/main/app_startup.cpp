@@ -10,15 +10,18 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/alarm/data/windows_foreground_alarm_service.h"
+#include "app/features/alarm/data/foreground_alarm_service.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
-#include "app/features/alarm/presentation/providers/windows_foreground_alarm_service_provider.h"
+#include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/data/pamyat_papok.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/library/presentation/providers/notification_art_provider.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/library/presentation/providers/library_track_lookup.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
+#include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
 #include "app/main/media_backend_startup.h"
 
 #include <QDateTime>
@@ -138,10 +141,10 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     TORVELINA_TRY(loudness);
 
     std::shared_ptr<Box<alarm::AlarmModel>> alarmBox = alarms.value();
-    alarm::WindowsForegroundAlarmService::AlarmList storedAlarms;
+    alarm::ForegroundAlarmService::AlarmList storedAlarms;
     for (const auto& a : alarmBox->values()) storedAlarms.push_back(a);
     // A one-time alarm that rang is stored disabled.
-    auto alarmService = std::make_shared<alarm::WindowsForegroundAlarmService>();
+    auto alarmService = std::make_shared<alarm::ForegroundAlarmService>();
     alarmService->initialize(storedAlarms, [weakBox = std::weak_ptr<Box<alarm::AlarmModel>>(alarmBox)](
                                                const alarm::AlarmModel& rang) {
         auto box = weakBox.lock();
@@ -165,7 +168,7 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         audio_dna::hearingProfileBoxProvider.overrideWithValue(hearing.value()),
         library::playlistBoxProvider.overrideWithValue(playlists.value()),
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
-        alarm::windowsForegroundAlarmServiceProvider.overrideWithValue(alarmService),
+        alarm::foregroundAlarmServiceProvider.overrideWithValue(alarmService),
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
         appDirectoriesProvider.overrideWithValue(dirs),
@@ -174,8 +177,15 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     // The native engine is reached over the host's engine channel. Without a host (the start-up
     // run alone, as screen tests do) its calls go to a channel end nobody answers.
     toolkit::BinaryMessenger& engineMessenger = env.messenger ? *env.messenger : unattachedMessenger();
-    overrides.push_back(native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-        std::make_shared<const native_audio::WindowsAudioEngineBridge>(engineMessenger)));
+    overrides.push_back(native_audio::audioEngineBridgeProvider.overrideWithValue(
+        std::make_shared<const native_audio::AudioEngineBridge>(engineMessenger)));
+    // The features below the player and the library reach them through what start-up hands in.
+    overrides.push_back(playback::playerTrackLookupProvider.overrideWith(library::trackLookupFromBox));
+    overrides.push_back(eqNativeEngineProvider.overrideWith([](Ref& ref) -> std::shared_ptr<EqNativeEngine> {
+        auto engine = ref.watch(playback::audioEngineProvider);
+        if (!engine) return nullptr;
+        return std::make_shared<AudioEngineEqNativeEngine>(std::move(engine));
+    }));
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }
 

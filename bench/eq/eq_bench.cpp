@@ -1,11 +1,11 @@
 // Costs of the equalizer core on the UI thread: compiling a layered parametric document, the
 // layered curve the screens draw and drag, worst-case calibration, and fitting free curves.
 
-#include "app/features/smart_eq/domain/entities/eq_preset.h"
-#include "app/features/windows/audio/eq/windows_eq_curve_fitter.h"
-#include "app/features/windows/audio/eq/windows_eq_layers.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
-#include "app/features/windows/audio/eq/windows_eq_target_calibrator.h"
+#include "app/features/eq/domain/eq_preset.h"
+#include "app/features/eq/domain/eq_curve_fitter.h"
+#include "app/features/eq/domain/eq_layers.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/eq/domain/eq_target_calibrator.h"
 
 #include "eq_bench_goals.h"
 
@@ -20,44 +20,44 @@ namespace {
 using namespace torvelina::eq;
 using Clock = eq_bench::ThreadClock;
 
-WindowsEqParametricNode peak(const QString& id, double hz, double gainDb, double quality) {
-    return {id, WindowsEqFilterType::peak, hz, gainDb, quality, 1.0, true};
+EqParametricNode peak(const QString& id, double hz, double gainDb, double quality) {
+    return {id, EqFilterType::peak, hz, gainDb, quality, 1.0, true};
 }
 
 // A genre preset's ten targets (the largest table swings) with the user's 14 corrections.
-QList<WindowsEqParametricNode> layeredNodes() {
-    using torvelina::smart_eq::EqPreset;
-    using torvelina::smart_eq::Genre;
-    QList<WindowsEqParametricNode> nodes;
+QList<EqParametricNode> layeredNodes() {
+    using torvelina::eq::EqPreset;
+    using torvelina::eq::Genre;
+    QList<EqParametricNode> nodes;
     int i = 0;
     for (const auto& [hz, gainDb] : EqPreset::forGenre(Genre::fullBassTreble).bands)
         nodes.append(peak(QStringLiteral("builtin_fullBassTreble_%1").arg(i++), hz, gainDb, 0.95));
     for (int c = 0; c < 14; ++c) {
-        WindowsEqParametricNode n = peak(QStringLiteral("fluid_%1").arg(c), 40.0 * std::pow(1.55, c),
+        EqParametricNode n = peak(QStringLiteral("fluid_%1").arg(c), 40.0 * std::pow(1.55, c),
                                          (c % 2 ? -1.5 : 2.0) + 0.1 * c, 0.7 + 0.2 * c);
-        if (c == 0) n.type = WindowsEqFilterType::lowShelf;
-        if (c == 13) n.type = WindowsEqFilterType::highShelf;
+        if (c == 0) n.type = EqFilterType::lowShelf;
+        if (c == 13) n.type = EqFilterType::highShelf;
         nodes.append(n);
     }
     return nodes;
 }
 
-WindowsEqDocument layeredDocument() {
-    return WindowsEqDocument({.presetId = QStringLiteral("bench"),
+EqDocument layeredDocument() {
+    return EqDocument({.presetId = QStringLiteral("bench"),
                               .name = QStringLiteral("Bench"),
-                              .mode = WindowsEqMode::parametric24,
+                              .mode = EqMode::parametric24,
                               .enabled = true,
                               .parametricNodes = layeredNodes()});
 }
 
 void BM_CompileLayeredParametric(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0));
-    const WindowsEqDocument document = layeredDocument();
-    const WindowsEqPlanCompiler compiler;
+    const EqDocument document = layeredDocument();
+    const EqPlanCompiler compiler;
     eq_bench::CallTimes times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        WindowsEqPlan plan = compiler.compile(document, rate).value();
+        EqPlan plan = compiler.compile(document, rate).value();
         times.add(Clock::now() - start);
         benchmark::DoNotOptimize(plan);
     }
@@ -74,11 +74,11 @@ BENCHMARK(BM_CompileLayeredParametric)
 
 // What the equalizer's visual model builds: the layered bands at 48 kHz.
 void BM_VisualModelBands(benchmark::State& state) {
-    QList<WindowsEqParametricNode> targets = layeredNodes().mid(0, 10);
+    QList<EqParametricNode> targets = layeredNodes().mid(0, 10);
     eq_bench::CallTimes times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        QList<torvelina::audio::ParametricEqBand> bands = WindowsEqLayers::effectiveBands(targets, 48000.0);
+        QList<torvelina::audio::ParametricEqBand> bands = EqLayers::effectiveBands(targets, 48000.0);
         times.add(Clock::now() - start);
         benchmark::DoNotOptimize(bands);
     }
@@ -88,11 +88,11 @@ BENCHMARK(BM_VisualModelBands)->Unit(benchmark::kMillisecond);
 
 // One drag step: the layered curve's gain at the dragged node.
 void BM_GainDbAt(benchmark::State& state) {
-    const QList<WindowsEqParametricNode> nodes = layeredNodes().mid(0, 11);
+    const QList<EqParametricNode> nodes = layeredNodes().mid(0, 11);
     eq_bench::CallTimes times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        double gain = WindowsEqLayers::gainDbAt(nodes, 1234.0, 48000.0);
+        double gain = EqLayers::gainDbAt(nodes, 1234.0, 48000.0);
         times.add(Clock::now() - start);
         benchmark::DoNotOptimize(gain);
     }
@@ -103,14 +103,14 @@ BENCHMARK(BM_GainDbAt)->Unit(benchmark::kMillisecond);
 // 24 targets a third of an octave apart swinging ±12 dB: they cannot all be met, so every one
 // of the 64 sweeps runs.
 void BM_WorstCaseCalibration(benchmark::State& state) {
-    QList<WindowsEqParametricNode> targets;
+    QList<EqParametricNode> targets;
     for (int i = 0; i < 24; ++i)
         targets.append(peak(QStringLiteral("builtin_w_%1").arg(i), 25.0 * std::pow(2.0, i / 3.0),
                             i % 2 ? -12 : 12, 0.5));
     eq_bench::CallTimes times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        QList<WindowsEqParametricNode> calibrated = WindowsEqTargetCalibrator::calibrate(targets, 48000.0);
+        QList<EqParametricNode> calibrated = EqTargetCalibrator::calibrate(targets, 48000.0);
         times.add(Clock::now() - start);
         benchmark::DoNotOptimize(calibrated);
     }
@@ -120,14 +120,14 @@ BENCHMARK(BM_WorstCaseCalibration)->Unit(benchmark::kMillisecond);
 
 enum Curve { smooth, spiky, random };
 
-WindowsEqDocument freeCurve(WindowsEqMode mode, Curve curve) {
-    WindowsEqDocument::Fields fields =
-        WindowsEqDocument::flat(mode, QStringLiteral("Fit"), QStringLiteral("fit")).fields();
+EqDocument freeCurve(EqMode mode, Curve curve) {
+    EqDocument::Fields fields =
+        EqDocument::flat(mode, QStringLiteral("Fit"), QStringLiteral("fit")).fields();
     fields.enabled = true;
     std::mt19937 generator(1234);
     std::uniform_real_distribution<double> gain(-10.0, 10.0);
     for (int i = 0; i < fields.advancedPoints.size(); ++i) {
-        WindowsEqPoint& p = fields.advancedPoints[i];
+        EqPoint& p = fields.advancedPoints[i];
         const double octaves = std::log2(p.frequencyHz / 1000.0);
         switch (curve) {
             case smooth:
@@ -143,16 +143,16 @@ WindowsEqDocument freeCurve(WindowsEqMode mode, Curve curve) {
                 break;
         }
     }
-    return WindowsEqDocument(std::move(fields));
+    return EqDocument(std::move(fields));
 }
 
 void BM_Fit(benchmark::State& state) {
-    const auto mode = static_cast<WindowsEqMode>(state.range(0));
+    const auto mode = static_cast<EqMode>(state.range(0));
     const auto curve = static_cast<Curve>(state.range(1));
-    const WindowsEqDocument document = freeCurve(mode, curve);
-    const WindowsEqCurveFitter fitter;
+    const EqDocument document = freeCurve(mode, curve);
+    const EqCurveFitter fitter;
     eq_bench::CallTimes times;
-    WindowsEqCurveFitResult result;
+    EqCurveFitResult result;
     for (auto _ : state) {
         const auto start = Clock::now();
         result = fitter.fit(document, 48000.0);
@@ -170,8 +170,8 @@ void BM_Fit(benchmark::State& state) {
     eq_bench::report(state, name, times, 10.0, extra);
 }
 BENCHMARK(BM_Fit)
-    ->ArgsProduct({{static_cast<int>(WindowsEqMode::advanced64),
-                    static_cast<int>(WindowsEqMode::advanced128)},
+    ->ArgsProduct({{static_cast<int>(EqMode::advanced64),
+                    static_cast<int>(EqMode::advanced128)},
                    {smooth, spiky, random}})
     ->Unit(benchmark::kMillisecond);
 

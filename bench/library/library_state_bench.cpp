@@ -23,8 +23,8 @@ using torvelina::bench::reportFigure;
 using torvelina::bench::reportGoal;
 using Clock = std::chrono::steady_clock;
 
-const QList<torvelina::player::Track>& library() {
-    static const QList<torvelina::player::Track> tracks =
+const QList<torvelina::playback::Track>& library() {
+    static const QList<torvelina::playback::Track> tracks =
         torvelina::bench::syntheticLibrary(torvelina::bench::kSyntheticTracks);
     return tracks;
 }
@@ -125,7 +125,7 @@ void BM_LibraryReady(benchmark::State& state) {
         const auto started = Clock::now();
         auto opened = torvelina::bench::TrackBoxFixture::open(dir.path());
         const GetAllTracks getAll(std::make_shared<LibraryRepositoryImpl>(nullptr, opened.box));
-        const torvelina::Result<QList<torvelina::player::Track>> stored = getAll.call();
+        const torvelina::Result<QList<torvelina::playback::Track>> stored = getAll.call();
         if (!stored) return state.SkipWithError(stored.errorMessage().c_str());
         const LibraryState ready = LibraryState().copyWith({.tracks = overrides->apply(stored.value())});
         benchmark::DoNotOptimize(ready.displayedTracks().size());

@@ -2,8 +2,8 @@
 
 namespace torvelina::bench {
 
-QList<player::Track> syntheticLibrary(int count) {
-    QList<player::Track> tracks;
+QList<playback::Track> syntheticLibrary(int count) {
+    QList<playback::Track> tracks;
     tracks.reserve(count);
     int album = 0;
     while (tracks.size() < count) {
@@ -16,7 +16,7 @@ QList<player::Track> syntheticLibrary(int count) {
                                    .arg(1960 + album % 60)
                                    .arg(album);
         for (int n = 1; n <= size && tracks.size() < count; ++n) {
-            player::Track t;
+            playback::Track t;
             const QString disc = discs ? QStringLiteral("/CD %1").arg(n <= size / 2 ? 1 : 2) : QString();
             t.filePath = cueImage ? folder + QStringLiteral("/image.flac")
                                   : folder + disc +

@@ -3,7 +3,7 @@
 // some in disc folders, a few CUE disc images, years, genres, covers and dates added. Made in
 // memory, without files.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 
@@ -12,6 +12,6 @@ namespace torvelina::bench {
 // The size the library benchmarks measure at.
 constexpr int kSyntheticTracks = 50'000;
 
-QList<player::Track> syntheticLibrary(int tracks);
+QList<playback::Track> syntheticLibrary(int tracks);
 
 }  // namespace torvelina::bench

@@ -18,11 +18,11 @@ TrackBoxFixture TrackBoxFixture::open(const QString& folder) {
     return fixture;
 }
 
-TrackBoxFixture TrackBoxFixture::create(const QString& folder, const QList<player::Track>& tracks) {
+TrackBoxFixture TrackBoxFixture::create(const QString& folder, const QList<playback::Track>& tracks) {
     TrackBoxFixture fixture = open(folder);
     std::vector<std::pair<store::BoxKey, std::shared_ptr<const library::TrackModel>>> entries;
     entries.reserve(std::size_t(tracks.size()));
-    for (const player::Track& t : tracks) {
+    for (const playback::Track& t : tracks) {
         entries.emplace_back(store::BoxKey(t.id),
                              std::make_shared<const library::TrackModel>(library::TrackModel::fromEntity(t)));
     }

@@ -17,7 +17,7 @@ struct TrackBoxFixture {
     std::shared_ptr<store::Box<library::TrackModel>> box;
 
     // A store over `folder` holding the tracks, open.
-    static TrackBoxFixture create(const QString& folder, const QList<player::Track>& tracks);
+    static TrackBoxFixture create(const QString& folder, const QList<playback::Track>& tracks);
     // The box as start-up opens it.
     static TrackBoxFixture open(const QString& folder);
     void close();

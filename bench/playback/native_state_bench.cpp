@@ -1,8 +1,8 @@
 // Cost of one state poll's reply handling: parsing a full state map, and comparing an
 // unchanged reply with the last one (the path taken while nothing changes).
 
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,13 +67,13 @@ EncodableMap stateMap() {
 
 void BM_ParseStateMap(benchmark::State& state) {
     const EncodableMap map = stateMap();
-    for (auto _ : state) benchmark::DoNotOptimize(WindowsDynamicAudioState::fromMap(map));
+    for (auto _ : state) benchmark::DoNotOptimize(DynamicAudioState::fromMap(map));
 }
 BENCHMARK(BM_ParseStateMap);
 
 void BM_SameAnswerUnchanged(benchmark::State& state) {
     const EncodableValue a = stateMap(), b = stateMap();
-    for (auto _ : state) benchmark::DoNotOptimize(WindowsAudioEngineBridge::sameAnswer(a, b));
+    for (auto _ : state) benchmark::DoNotOptimize(AudioEngineBridge::sameAnswer(a, b));
 }
 BENCHMARK(BM_SameAnswerUnchanged);
 

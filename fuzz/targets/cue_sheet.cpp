@@ -15,7 +15,7 @@
 using namespace torvelina;
 using library::CueSheet;
 using library::CueSheetParser;
-using player::Track;
+using playback::Track;
 
 namespace {
 

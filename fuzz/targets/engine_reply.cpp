@@ -3,7 +3,7 @@
 // probe and the device list exactly as the player reads them. A malformed reply must end in the
 // bridge's own failures, never in an exception or a crash; what parses can be shown.
 
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 #include "fuzz/support/fuzz_inputs.h"
 #include "tests/support/run_task.h"
 
@@ -25,9 +25,9 @@ std::optional<T> parsedOrRefused(QCoro::Task<torvelina::Result<T>> task) {
 
 TORVELINA_FUZZ_TARGET(engine_reply) {
     static toolkit::BinaryMessenger messenger;
-    static const WindowsAudioEngineBridge bridge(messenger);
+    static const AudioEngineBridge bridge(messenger);
     messenger.setMessageHandler(
-        QString::fromLatin1(kWindowsEngineChannel),
+        QString::fromLatin1(kEngineChannel),
         [reply = torvelina::fuzz::asByteArray(bytes)](const QByteArray&, const toolkit::BinaryReply& answer) {
             answer(reply);
         });
@@ -36,5 +36,5 @@ TORVELINA_FUZZ_TARGET(engine_reply) {
     if (const auto capabilities = parsedOrRefused(bridge.probeCapabilities()))
         (void)capabilities->sharedMixFormatLabel();
     if (const auto devices = parsedOrRefused(bridge.listOutputDevices()))
-        for (const WindowsOutputDevice& device : *devices) (void)device.exclusiveSummary();
+        for (const OutputDevice& device : *devices) (void)device.exclusiveSummary();
 }

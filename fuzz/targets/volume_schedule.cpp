@@ -2,12 +2,12 @@
 // text loads as a schedule (the defaults when it is damaged), the slot in force is found at any
 // time of day, an added slot is sorted in, and what loaded stores back to a text that loads the same.
 
-#include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "app/features/playback/presentation/providers/volume_schedule_notifier.h"
 #include "fuzz/support/fuzz_inputs.h"
 #include "platform/state/manual_clock.h"
 
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 
 namespace {
 

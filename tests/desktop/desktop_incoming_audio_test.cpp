@@ -1,6 +1,6 @@
 // Files arriving close together form one batch; one batch opens at a time.
 
-#include "app/features/windows/presentation/windows_incoming_audio.h"
+#include "app/features/desktop/presentation/desktop_incoming_audio.h"
 #include "platform/state/manual_clock.h"
 
 #include <QCoreApplication>
@@ -30,14 +30,14 @@ struct FakePlayer {
                     batch.skipped.push_back({file.uri, IncomingSkipReason::notFound});
                     continue;
                 }
-                player::Track track;
+                playback::Track track;
                 track.id = file.uri;
                 batch.tracks.push_back(track);
             }
             return batch;
         };
         h.outputReady = []() -> QCoro::Task<> { co_return; };
-        h.setPlaylist = [this, &clock](QList<player::Track> tracks) {
+        h.setPlaylist = [this, &clock](QList<playback::Track> tracks) {
             return replace(this, &clock, std::move(tracks));
         };
         h.currentTrackId = [this] { return current; };
@@ -45,7 +45,7 @@ struct FakePlayer {
         h.skippedNotice = [this](const QString& text) { notices << text; };
         return h;
     }
-    static QCoro::Task<> replace(FakePlayer* self, ManualClock* clock, QList<player::Track> tracks) {
+    static QCoro::Task<> replace(FakePlayer* self, ManualClock* clock, QList<playback::Track> tracks) {
         QList<QString> ids;
         for (const auto& t : tracks) ids << t.id;
         self->queues << ids;
@@ -57,14 +57,14 @@ struct FakePlayer {
     }
 };
 
-class WindowsIncomingAudioTest : public ::testing::Test {
+class DesktopIncomingAudioTest : public ::testing::Test {
 protected:
     ManualClock clock;
     FakePlayer player;
-    WindowsIncomingAudio incoming{player.handoff(clock), nullptr, clock};
+    DesktopIncomingAudio incoming{player.handoff(clock), nullptr, clock};
 };
 
-TEST_F(WindowsIncomingAudioTest, ThreeFilesWithin400MsPlayAsOneQueueAndShowThePlayer) {
+TEST_F(DesktopIncomingAudioTest, ThreeFilesWithin400MsPlayAsOneQueueAndShowThePlayer) {
     EXPECT_TRUE(incoming.queueIncomingAudio({QStringLiteral("/m/1.flac"), QStringLiteral("1")}));
     clock.advance(150ms);
     EXPECT_TRUE(incoming.queueIncomingAudio({QStringLiteral("/m/2.flac"), QStringLiteral("2")}));
@@ -86,13 +86,13 @@ TEST_F(WindowsIncomingAudioTest, ThreeFilesWithin400MsPlayAsOneQueueAndShowThePl
     EXPECT_EQ(player.queues[1], QList<QString>{QStringLiteral("/m/4.flac")});
 }
 
-TEST_F(WindowsIncomingAudioTest, AnEmptyPathIsRefused) {
+TEST_F(DesktopIncomingAudioTest, AnEmptyPathIsRefused) {
     EXPECT_FALSE(incoming.queueIncomingAudio({QString(), QStringLiteral("x")}));
     clock.advance(1s);
     EXPECT_TRUE(player.queues.isEmpty());
 }
 
-TEST_F(WindowsIncomingAudioTest, AFileArrivingWhileABatchOpensFormsTheNextBatchRightAfter) {
+TEST_F(DesktopIncomingAudioTest, AFileArrivingWhileABatchOpensFormsTheNextBatchRightAfter) {
     player.holdReplacement = true;
     incoming.queueIncomingAudio({QStringLiteral("/m/a.flac"), QStringLiteral("a")});
     clock.advance(400ms);
@@ -108,7 +108,7 @@ TEST_F(WindowsIncomingAudioTest, AFileArrivingWhileABatchOpensFormsTheNextBatchR
     EXPECT_FALSE(incoming.opening());
 }
 
-TEST_F(WindowsIncomingAudioTest, OnlySkippedFilesChangeNothingButAreNamed) {
+TEST_F(DesktopIncomingAudioTest, OnlySkippedFilesChangeNothingButAreNamed) {
     incoming.queueIncomingAudio({QStringLiteral("missing.flac"), QStringLiteral("missing")});
     clock.advance(400ms);
     EXPECT_TRUE(player.queues.isEmpty());
@@ -119,7 +119,7 @@ TEST_F(WindowsIncomingAudioTest, OnlySkippedFilesChangeNothingButAreNamed) {
     EXPECT_FALSE(incoming.opening());
 }
 
-TEST_F(WindowsIncomingAudioTest, ThePlayerPageStaysWhenAnotherRequestOvertookTheBatch) {
+TEST_F(DesktopIncomingAudioTest, ThePlayerPageStaysWhenAnotherRequestOvertookTheBatch) {
     player.overtakeWith = QStringLiteral("/m/other.flac");
     incoming.queueIncomingAudio({QStringLiteral("/m/a.flac"), QStringLiteral("a")});
     clock.advance(400ms);

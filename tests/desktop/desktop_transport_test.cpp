@@ -1,12 +1,12 @@
 // The transport bar shown with player states: texts, buttons, readouts, layout and volume.
 
-#include "app/features/windows/presentation/windows_desktop_transport.h"
-#include "app/features/windows/presentation/transport/transport_cover.h"
-#include "app/features/windows/presentation/transport/transport_time_readout.h"
-#include "app/features/windows/presentation/transport/transport_track_info.h"
-#include "app/features/windows/presentation/transport/transport_volume.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
-#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
+#include "app/features/desktop/presentation/transport/transport_cover.h"
+#include "app/features/desktop/presentation/transport/transport_time_readout.h"
+#include "app/features/desktop/presentation/transport/transport_track_info.h"
+#include "app/features/desktop/presentation/transport/transport_volume.h"
+#include "app/shared/widgets/icon_button.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -17,8 +17,8 @@ namespace torvelina {
 namespace {
 
 using namespace std::chrono_literals;
-using player::PlayerState;
-using player::Track;
+using playback::PlayerState;
+using playback::Track;
 
 Track track(const QString& id, const QString& title = QStringLiteral("Title")) {
     Track t;
@@ -29,14 +29,14 @@ Track track(const QString& id, const QString& title = QStringLiteral("Title")) {
     return t;
 }
 
-class WindowsDesktopTransportTest : public ::testing::Test {
+class DesktopTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bar.resize(1600, WindowsDesktopTransport::kHeight);
+        bar.resize(1600, DesktopTransport::kHeight);
         bar.show();
     }
     void show(PlayerState state, bool onPlayerPage = false) {
-        WindowsDesktopTransport::Inputs inputs;
+        DesktopTransport::Inputs inputs;
         inputs.state = std::move(state);
         inputs.onPlayerPage = onPlayerPage;
         inputs.canGoNext = true;
@@ -48,15 +48,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    WindowsWaveformService waveforms{
+    DesktopWaveformService waveforms{
         [](QString, int) -> QCoro::Task<Result<std::vector<double>>> { co_return std::vector<double>(); }};
-    WindowsDesktopTransport bar{&waveforms};
+    DesktopTransport bar{&waveforms};
     std::vector<double> volumes;
     std::vector<std::chrono::microseconds> seeks;
     int opened = 0;
 };
 
-TEST_F(WindowsDesktopTransportTest, WithoutATrackEverythingRestsAndSaysSo) {
+TEST_F(DesktopTransportTest, WithoutATrackEverythingRestsAndSaysSo) {
     show(PlayerState());
     EXPECT_EQ(bar.trackInfo()->titleText(), QStringLiteral("No track selected"));
     EXPECT_EQ(bar.trackInfo()->artistText(), QStringLiteral("TORVELINA AUDIO"));
@@ -69,7 +69,7 @@ TEST_F(WindowsDesktopTransportTest, WithoutATrackEverythingRestsAndSaysSo) {
     EXPECT_FALSE(bar.trackInfo()->cover()->showsArtwork());
 }
 
-TEST_F(WindowsDesktopTransportTest, APlayingFileShowsItsTitleTimesAndPause) {
+TEST_F(DesktopTransportTest, APlayingFileShowsItsTitleTimesAndPause) {
     show(PlayerState().copyWith(
         {.currentTrack = std::optional(track(QStringLiteral("/m/a.flac"), QStringLiteral("Aria"))),
          .isPlaying = true,
@@ -92,7 +92,7 @@ TEST_F(WindowsDesktopTransportTest, APlayingFileShowsItsTitleTimesAndPause) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(WindowsDesktopTransportTest, AStationIsLiveWithoutAFileOrALength) {
+TEST_F(DesktopTransportTest, AStationIsLiveWithoutAFileOrALength) {
     show(PlayerState().copyWith({.currentTrack = std::optional(track(QStringLiteral("radio_jazz"))),
                                  .isPlaying = true,
                                  .position = 30s,
@@ -104,10 +104,10 @@ TEST_F(WindowsDesktopTransportTest, AStationIsLiveWithoutAFileOrALength) {
     EXPECT_EQ(config.position, 0us);
     EXPECT_EQ(config.duration, 0us);
     EXPECT_TRUE(config.live);
-    EXPECT_EQ(config.liveState, WindowsLiveSignalState::playing);
+    EXPECT_EQ(config.liveState, LiveSignalState::playing);
 }
 
-TEST_F(WindowsDesktopTransportTest, MuteGoesToZeroAndBackToSeventyPercent) {
+TEST_F(DesktopTransportTest, MuteGoesToZeroAndBackToSeventyPercent) {
     const auto at = [&](double volume) {
         show(PlayerState().copyWith(
             {.currentTrack = std::optional(track(QStringLiteral("/m/a.flac"))), .volume = volume}));
@@ -121,22 +121,22 @@ TEST_F(WindowsDesktopTransportTest, MuteGoesToZeroAndBackToSeventyPercent) {
     EXPECT_EQ(volumes, (std::vector<double>{0.0, 0.7}));
 }
 
-TEST_F(WindowsDesktopTransportTest, ANarrowBarKeepsOnlyButtonsAndTimeline) {
+TEST_F(DesktopTransportTest, ANarrowBarKeepsOnlyButtonsAndTimeline) {
     show(PlayerState().copyWith({.currentTrack = std::optional(track(QStringLiteral("/m/a.flac")))}));
-    bar.resize(719, WindowsDesktopTransport::kHeight);
+    bar.resize(719, DesktopTransport::kHeight);
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar.trackInfo()->isVisible());
     EXPECT_FALSE(bar.volume()->isVisible());
     EXPECT_TRUE(bar.playPauseButton()->isVisible());
     EXPECT_TRUE(bar.seekBar()->isVisible());
-    bar.resize(720, WindowsDesktopTransport::kHeight);
+    bar.resize(720, DesktopTransport::kHeight);
     QCoreApplication::processEvents();
     EXPECT_TRUE(bar.trackInfo()->isVisible());
     EXPECT_EQ(bar.trackInfo()->width(), 190);
     EXPECT_EQ(bar.volume()->width(), 150);
 }
 
-TEST_F(WindowsDesktopTransportTest, OnThePlayerPageOnlyTheTimelineShows) {
+TEST_F(DesktopTransportTest, OnThePlayerPageOnlyTheTimelineShows) {
     show(PlayerState().copyWith({.currentTrack = std::optional(track(QStringLiteral("/m/a.flac"))),
                                  .duration = std::optional(100s)}),
          true);

@@ -2,13 +2,13 @@
 // VISION and is kept, PANEL hides and brings back the right pane and is kept, and the fullscreen
 // button puts the equalizer alone on screen until Escape.
 
-#include "app/features/windows/presentation/windows_equalizer_stand_in.h"
+#include "app/features/eq/presentation/equalizer_stand_in.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/windows/presentation/providers/windows_eq_view_providers.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
-#include "app/features/windows/presentation/widgets/eq_header_buttons.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/eq/presentation/providers/eq_view_providers.h"
+#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
+#include "app/features/eq/presentation/widgets/eq_header_buttons.h"
+#include "app/shared/widgets/icon_button.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "ui/ui_test_support.h"
 
 #include <QTest>
@@ -18,15 +18,15 @@
 namespace torvelina {
 namespace {
 
-class WindowsEqualizerStandInTest : public ::testing::Test {
+class EqualizerStandInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         container = prefs.container();
-        shell = std::make_unique<WindowsShellPage>(container.get());
+        shell = std::make_unique<ShellPage>(container.get());
         shell->resize(1600, 900);
         shell->show();
         settle();
-        equalizer = qobject_cast<WindowsEqualizerStandIn*>(shell->page(WindowsSection::equalizer));
+        equalizer = qobject_cast<EqualizerStandIn*>(shell->page(DesktopSection::equalizer));
         ASSERT_NE(equalizer, nullptr);
     }
     void TearDown() override {
@@ -43,12 +43,12 @@ protected:
 
     testing::TempPreferences prefs;
     std::shared_ptr<ProviderContainer> container;
-    std::unique_ptr<WindowsShellPage> shell;
-    WindowsEqualizerStandIn* equalizer = nullptr;
+    std::unique_ptr<ShellPage> shell;
+    EqualizerStandIn* equalizer = nullptr;
 };
 
-TEST_F(WindowsEqualizerStandInTest, TheVisualModeButtonStepsThroughTheModesAndKeepsTheChoice) {
-    WindowsVisualModeButton* button = equalizer->visualModeButton();
+TEST_F(EqualizerStandInTest, TheVisualModeButtonStepsThroughTheModesAndKeepsTheChoice) {
+    VisualModeButton* button = equalizer->visualModeButton();
     struct Step {
         const char* label;
         const char* tooltip;
@@ -65,30 +65,30 @@ TEST_F(WindowsEqualizerStandInTest, TheVisualModeButtonStepsThroughTheModesAndKe
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(step.tooltip));
     }
     button->click();
-    EXPECT_EQ(prefs.reload()->getInt(prefs::windowsEqVisualMode.key()), 1);
+    EXPECT_EQ(prefs.reload()->getInt(prefs::eqVisualMode.key()), 1);
 }
 
-TEST_F(WindowsEqualizerStandInTest, PanelHidesTheRightPaneAndBringsItBack) {
-    WindowsPresetModeButton* panel = equalizer->panelButton();
+TEST_F(EqualizerStandInTest, PanelHidesTheRightPaneAndBringsItBack) {
+    PresetModeButton* panel = equalizer->panelButton();
     EXPECT_FALSE(panel->active());
     EXPECT_EQ(panel->toolTip(), QStringLiteral("Hide the right pane — graph at full width"));
     panel->click();
-    EXPECT_FALSE(container->read(windowsEqSidePanelProvider));
+    EXPECT_FALSE(container->read(eqSidePanelProvider));
     EXPECT_TRUE(panel->active());
     EXPECT_EQ(panel->toolTip(), QStringLiteral("Bring back the instrument pane"));
-    EXPECT_EQ(prefs.reload()->getBool(prefs::windowsEqSidePanelVisible.key()), false);
+    EXPECT_EQ(prefs.reload()->getBool(prefs::eqSidePanelVisible.key()), false);
 }
 
-TEST_F(WindowsEqualizerStandInTest, TheFullscreenButtonShowsTheEqualizerAloneUntilEscape) {
+TEST_F(EqualizerStandInTest, TheFullscreenButtonShowsTheEqualizerAloneUntilEscape) {
     IconButton* fullscreen = equalizer->fullscreenButton();
     EXPECT_EQ(fullscreen->toolTip(), QStringLiteral("Expand only the equalizer to full screen"));
     fullscreen->click();
     settleUntil([&] { return shell->eqFullscreen(); });
     ASSERT_TRUE(shell->eqFullscreen());
-    EXPECT_EQ(shell->page(WindowsSection::equalizer), equalizer);
+    EXPECT_EQ(shell->page(DesktopSection::equalizer), equalizer);
     EXPECT_EQ(fullscreen->materialIcon(), icons::fullscreenExitRounded);
     EXPECT_EQ(fullscreen->toolTip(), QStringLiteral("Back to windowed mode (Esc)"));
-    settleUntil([&] { return !container->read(windowsFullscreenVisualsSuspendedProvider); });
+    settleUntil([&] { return !container->read(fullscreenVisualsSuspendedProvider); });
     QTest::keyClick(shell.get(), Qt::Key_Escape);
     settleUntil([&] { return !shell->eqFullscreen(); });
     EXPECT_FALSE(shell->eqFullscreen());

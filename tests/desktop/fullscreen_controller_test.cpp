@@ -2,7 +2,7 @@
 // the test draws by hand: which calls reach the host, what is published, and how a failed or
 // overtaken change is undone.
 
-#include "app/features/windows/presentation/providers/windows_fullscreen_controller.h"
+#include "app/features/desktop/presentation/providers/fullscreen_controller.h"
 #include "platform/toolkit/method_call_outcome.h"
 #include "platform/toolkit/method_channel.h"
 #include "support/drain_events.h"
@@ -27,7 +27,7 @@ class ScriptedWindowModeHost {
 public:
     enum class Answer { ok, fail, hold };
 
-    ScriptedWindowModeHost() : channel_(host_, QString::fromLatin1(WindowsWindowModeService::kChannel)) {
+    ScriptedWindowModeHost() : channel_(host_, QString::fromLatin1(WindowModeService::kChannel)) {
         toolkit::BinaryMessenger::connect(app_, host_);
         channel_.setMethodCallHandler(
             [this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
@@ -52,8 +52,8 @@ public:
         held_.erase(held_.begin());
         drainEvents();
     }
-    std::shared_ptr<const WindowsWindowModeService> service() {
-        return std::make_shared<const WindowsWindowModeService>(&app_);
+    std::shared_ptr<const WindowModeService> service() {
+        return std::make_shared<const WindowModeService>(&app_);
     }
     static std::string failureCode(const std::string& method) {
         if (method == "beginFullscreenTransition") return "window_mode_begin_failed";
@@ -87,10 +87,10 @@ QCoro::Task<> waitFor(HandDrawnFrames* frames) {
     co_await frame;
 }
 
-QCoro::Task<Result<void>> endOf(WindowsFullscreenTransition transition) { co_return co_await transition; }
+QCoro::Task<Result<void>> endOf(FullscreenTransition transition) { co_return co_await transition; }
 
 // The error a transition ended with, or "" when it succeeded.
-std::string outcomeOf(const WindowsFullscreenTransition& transition) {
+std::string outcomeOf(const FullscreenTransition& transition) {
     const Result<void> end = testing_support::runTask(endOf(transition));
     return end ? std::string() : end.errorMessage();
 }
@@ -100,13 +100,13 @@ std::string refusedWith(const std::string& code) {
     return toolkit::describeMethodError({code, "refused by the test", {}});
 }
 
-class WindowsFullscreenControllerTest : public ::testing::Test {
+class FullscreenControllerTest : public ::testing::Test {
 protected:
     // Long enough never to pass while a test runs, unless a test shortens it.
-    std::shared_ptr<WindowsFullscreenController> make(
-        WindowsFullscreenController::Mode mode,
+    std::shared_ptr<FullscreenController> make(
+        FullscreenController::Mode mode,
         std::chrono::milliseconds settleLimit = std::chrono::seconds(30)) {
-        WindowsFullscreenController::Dependencies deps;
+        FullscreenController::Dependencies deps;
         deps.mode = mode;
         deps.service = host.service();
         deps.coordinator = coordinator;
@@ -114,23 +114,23 @@ protected:
         deps.applicationFullscreen = [this] { return app && app->state(); };
         deps.nextFrame = [this] { return waitFor(&frames); };
         deps.settleLimit = settleLimit;
-        auto controller = std::make_shared<WindowsFullscreenController>(std::move(deps));
+        auto controller = std::make_shared<FullscreenController>(std::move(deps));
         subscriptions.push_back(controller->listen([this](bool on) { published.push_back(on); }));
         return controller;
     }
-    void SetUp() override { app = make(WindowsFullscreenController::Mode::application); }
+    void SetUp() override { app = make(FullscreenController::Mode::application); }
 
     ScriptedWindowModeHost host;
-    std::shared_ptr<WindowsFullscreenTransitionCoordinator> coordinator =
-        std::make_shared<WindowsFullscreenTransitionCoordinator>();
+    std::shared_ptr<FullscreenTransitionCoordinator> coordinator =
+        std::make_shared<FullscreenTransitionCoordinator>();
     HandDrawnFrames frames;
     std::vector<bool> suspended;
     std::vector<bool> published;
     std::vector<Subscription> subscriptions;
-    std::shared_ptr<WindowsFullscreenController> app;
+    std::shared_ptr<FullscreenController> app;
 };
 
-TEST_F(WindowsFullscreenControllerTest, F11AndF11AgainBeforeTheChangeStartsCallNothing) {
+TEST_F(FullscreenControllerTest, F11AndF11AgainBeforeTheChangeStartsCallNothing) {
     app->toggle();
     const auto second = app->toggle();
     EXPECT_EQ(outcomeOf(second), "");
@@ -140,7 +140,7 @@ TEST_F(WindowsFullscreenControllerTest, F11AndF11AgainBeforeTheChangeStartsCallN
     EXPECT_FALSE(app->state());
 }
 
-TEST_F(WindowsFullscreenControllerTest, OneChangeGoesBeginThenCommitAndIsApplied) {
+TEST_F(FullscreenControllerTest, OneChangeGoesBeginThenCommitAndIsApplied) {
     const auto on = app->setFullscreen(true);
     EXPECT_EQ(outcomeOf(on), "");
     EXPECT_EQ(host.calls, (Calls{"beginFullscreenTransition(true)", "commitFullscreenTransition"}));
@@ -152,7 +152,7 @@ TEST_F(WindowsFullscreenControllerTest, OneChangeGoesBeginThenCommitAndIsApplied
     EXPECT_FALSE(app->state());
 }
 
-TEST_F(WindowsFullscreenControllerTest, TheSameWishTwiceIsOneChange) {
+TEST_F(FullscreenControllerTest, TheSameWishTwiceIsOneChange) {
     const auto first = app->setFullscreen(true);
     const auto second = app->setFullscreen(true);
     EXPECT_EQ(outcomeOf(second), "");
@@ -160,7 +160,7 @@ TEST_F(WindowsFullscreenControllerTest, TheSameWishTwiceIsOneChange) {
     EXPECT_EQ(host.calls, (Calls{"beginFullscreenTransition(true)", "commitFullscreenTransition"}));
 }
 
-TEST_F(WindowsFullscreenControllerTest, F11AgainWhileTheHostBeginsRollsBackAndCommits) {
+TEST_F(FullscreenControllerTest, F11AgainWhileTheHostBeginsRollsBackAndCommits) {
     host.script("beginFullscreenTransition", {ScriptedWindowModeHost::Answer::hold});
     const auto first = app->toggle();
     drainEvents();
@@ -177,7 +177,7 @@ TEST_F(WindowsFullscreenControllerTest, F11AgainWhileTheHostBeginsRollsBackAndCo
     EXPECT_EQ(suspended.back(), false);
 }
 
-TEST_F(WindowsFullscreenControllerTest, AFailedBeginLeavesEverythingAsItWasAndTheNextToggleTriesAgain) {
+TEST_F(FullscreenControllerTest, AFailedBeginLeavesEverythingAsItWasAndTheNextToggleTriesAgain) {
     host.script("beginFullscreenTransition", {ScriptedWindowModeHost::Answer::fail});
     EXPECT_EQ(outcomeOf(app->toggle()), refusedWith("window_mode_begin_failed"));
     EXPECT_EQ(host.calls, Calls{"beginFullscreenTransition(true)"});
@@ -189,7 +189,7 @@ TEST_F(WindowsFullscreenControllerTest, AFailedBeginLeavesEverythingAsItWasAndTh
     EXPECT_TRUE(app->state());
 }
 
-TEST_F(WindowsFullscreenControllerTest, AFailedCommitIsRolledBackAndAbortedWhenThatFailsToo) {
+TEST_F(FullscreenControllerTest, AFailedCommitIsRolledBackAndAbortedWhenThatFailsToo) {
     using A = ScriptedWindowModeHost::Answer;
     struct Case {
         const char* name;
@@ -229,8 +229,8 @@ TEST_F(WindowsFullscreenControllerTest, AFailedCommitIsRolledBackAndAbortedWhenT
     }
 }
 
-TEST_F(WindowsFullscreenControllerTest, EqFullscreenMovesTheWindowOnlyWhileTheApplicationIsNotFullscreen) {
-    auto eq = make(WindowsFullscreenController::Mode::equalizer);
+TEST_F(FullscreenControllerTest, EqFullscreenMovesTheWindowOnlyWhileTheApplicationIsNotFullscreen) {
+    auto eq = make(FullscreenController::Mode::equalizer);
     EXPECT_EQ(outcomeOf(eq->setFullscreen(true)), "");
     EXPECT_EQ(outcomeOf(eq->setFullscreen(false)), "");
     EXPECT_EQ(host.calls, (Calls{"beginFullscreenTransition(true)", "commitFullscreenTransition",
@@ -249,8 +249,8 @@ TEST_F(WindowsFullscreenControllerTest, EqFullscreenMovesTheWindowOnlyWhileTheAp
     EXPECT_EQ(host.calls, Calls{});
 }
 
-TEST_F(WindowsFullscreenControllerTest, ALayoutThatNeverDrawsTimesOutWithoutCallingTheHost) {
-    auto eq = make(WindowsFullscreenController::Mode::equalizer, std::chrono::milliseconds(20));
+TEST_F(FullscreenControllerTest, ALayoutThatNeverDrawsTimesOutWithoutCallingTheHost) {
+    auto eq = make(FullscreenController::Mode::equalizer, std::chrono::milliseconds(20));
     ASSERT_EQ(outcomeOf(app->setFullscreen(true)), "");
     host.calls.clear();
     published.clear();
@@ -266,8 +266,8 @@ TEST_F(WindowsFullscreenControllerTest, ALayoutThatNeverDrawsTimesOutWithoutCall
     EXPECT_FALSE(eq->state());
 }
 
-TEST_F(WindowsFullscreenControllerTest, ChangesOfBothModesRunOneAtATimeInRequestOrder) {
-    auto eq = make(WindowsFullscreenController::Mode::equalizer);
+TEST_F(FullscreenControllerTest, ChangesOfBothModesRunOneAtATimeInRequestOrder) {
+    auto eq = make(FullscreenController::Mode::equalizer);
     host.script("beginFullscreenTransition", {ScriptedWindowModeHost::Answer::hold});
     const auto appOn = app->setFullscreen(true);
     const auto eqOn = eq->setFullscreen(true);

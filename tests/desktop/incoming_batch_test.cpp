@@ -1,8 +1,8 @@
 // Files handed to the program turned into one queue, and the files left out with their reasons.
 
-#include "app/features/windows/data/incoming_batch.h"
+#include "app/features/desktop/data/incoming_batch.h"
 #include "app/core/localization/l10n.h"
-#include "app/features/windows/data/incoming_playlist_tracks.h"
+#include "app/features/desktop/data/incoming_playlist_tracks.h"
 #include "app/l10n/lookup_app_localizations.h"
 #include "desktop/support/wav_bytes.h"
 
@@ -65,9 +65,9 @@ TEST_F(IncomingBatchTest, FilesPlayInArrivalOrderAsOpenedFiles) {
 TEST_F(IncomingBatchTest, ALibraryFileKeepsItsStoredTagsOnlyWhenItsPathMatchesExactly) {
     const QString a = write(QStringLiteral("Song.wav"), wav());
     IncomingBatchSources sources;
-    sources.storedTrack = [a](const QString& path) -> std::optional<player::Track> {
+    sources.storedTrack = [a](const QString& path) -> std::optional<playback::Track> {
         if (path != a) return std::nullopt;
-        player::Track stored;
+        playback::Track stored;
         stored.id = a;
         stored.title = QStringLiteral("Stored title");
         stored.artist = QStringLiteral("Stored artist");
@@ -114,7 +114,7 @@ TEST_F(IncomingBatchTest, PlaylistsInAnyLetterCaseExpandIntoTheirEntries) {
                                "https://radio.example.org:8000/live?x=1\nHTTP://Upper.example/a.mp3\n");
     const IncomingBatch batch = build({incoming(list, QStringLiteral("Mix"))});
     ASSERT_EQ(batch.tracks.size(), 3);
-    const player::Track& local = batch.tracks[0];
+    const playback::Track& local = batch.tracks[0];
     EXPECT_EQ(local.id, dir.filePath(QStringLiteral("music/one.flac")))
         << "relative entries mean the playlist's folder";
     EXPECT_EQ(local.filePath, local.id);
@@ -122,7 +122,7 @@ TEST_F(IncomingBatchTest, PlaylistsInAnyLetterCaseExpandIntoTheirEntries) {
     EXPECT_EQ(local.artist, QStringLiteral("Unknown artist"));
     EXPECT_EQ(local.album, QStringLiteral("Mix.M3U"));
     EXPECT_EQ(local.durationInSeconds, 215);
-    const player::Track& stream = batch.tracks[1];
+    const playback::Track& stream = batch.tracks[1];
     EXPECT_EQ(stream.id, QStringLiteral("radio_https://radio.example.org:8000/live?x=1"));
     EXPECT_EQ(stream.artist, QStringLiteral("radio.example.org"));
     EXPECT_EQ(stream.album, QStringLiteral("Mix.M3U"));

@@ -2,7 +2,7 @@
 
 #include "app/core/localization/l10n.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/windows/presentation/windows_incoming_audio.h"
+#include "app/features/desktop/presentation/desktop_incoming_audio.h"
 #include "desktop/support/wav_bytes.h"
 #include "tests/app/support/box_test_support.h"
 
@@ -39,7 +39,7 @@ TEST_F(IncomingFromProvidersTest, LibraryFilesKeepTheirStoredTagsOtherFilesPlayA
         tracks->put(store::BoxKey(stored), testing::sampleTrackModel(stored, QStringLiteral("Stored title")))
             .ok());
     ProviderContainer container({library::trackBoxProvider.overrideWithValue(tracks)});
-    const IncomingBatch batch = WindowsIncomingAudio::batchFromProviders(
+    const IncomingBatch batch = DesktopIncomingAudio::batchFromProviders(
         container, {{dir.filePath(QStringLiteral("a.wav")), QStringLiteral("a")},
                     {stored, QStringLiteral("b")},
                     {dir.filePath(QStringLiteral("B.WAV")), QStringLiteral("B")}});
@@ -59,7 +59,7 @@ TEST_F(IncomingFromProvidersTest, ARelativePathIsTakenFromTheWorkingFolder) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     const IncomingBatch batch =
-        WindowsIncomingAudio::batchFromProviders(container, {{QStringLiteral("a.wav"), QStringLiteral("a")}});
+        DesktopIncomingAudio::batchFromProviders(container, {{QStringLiteral("a.wav"), QStringLiteral("a")}});
     QDir::setCurrent(previous);
     ASSERT_EQ(batch.tracks.size(), 1);
     EXPECT_EQ(batch.tracks[0].id, dir.filePath(QStringLiteral("a.wav")));

@@ -1,8 +1,8 @@
 // The library pane: albums open by name, the playing album and track, the queue a click plays,
 // the empty hint and the covers.
 
-#include "app/features/windows/domain/library_pane_rules.h"
-#include "app/features/windows/presentation/windows_library_pane.h"
+#include "app/features/desktop/domain/library_pane_rules.h"
+#include "app/features/desktop/presentation/library_pane.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,7 +15,7 @@ namespace torvelina {
 namespace {
 
 using library::LibraryState;
-using player::Track;
+using playback::Track;
 
 Track track(const QString& id, const QString& album, const QString& folder, int number) {
     Track t;
@@ -106,7 +106,7 @@ protected:
     void click(qsizetype row) {
         QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.rowRect(row).center());
     }
-    WindowsLibraryPane pane{nullptr};
+    LibraryPane pane{nullptr};
     QList<Track> played;
     int startIndex = -1;
 };
@@ -179,7 +179,7 @@ TEST_F(LibraryPaneWidgetTest, OnlyTheAlbumsInViewDecodeTheirCovers) {
     pane.setLibrary(libraryOf(tracks));
     pane.show();
     pane.grab();
-    const int inView = (600 + WindowsLibraryPane::kAlbumRowHeight - 1) / WindowsLibraryPane::kAlbumRowHeight;
+    const int inView = (600 + LibraryPane::kAlbumRowHeight - 1) / LibraryPane::kAlbumRowHeight;
     EXPECT_LE(pane.coverDecodes(), inView + 1);
     EXPECT_GE(pane.coverDecodes(), inView - 1);
 }

@@ -3,7 +3,7 @@
 
 #include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
 #include "app/features/radio/presentation/widgets/live_intake_line.h"
-#include "app/features/windows/presentation/widgets/windows_live_on_air_panel.h"
+#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <QLabel>
@@ -120,15 +120,15 @@ TEST(LiveIntakeLineTest, TheFormatRowNamesTheCodecAndRateAndGreensOnlyALosslessD
     EXPECT_FALSE(format->styleSheet().contains(QStringLiteral("#00ff88")));
 }
 
-TEST(WindowsLiveOnAirPanelTest, AFailedStreamShowsTheEnginesErrorAndStallsAreCounted) {
-    WindowsLiveOnAirPanel panel;
+TEST(LiveOnAirPanelTest, AFailedStreamShowsTheEnginesErrorAndStallsAreCounted) {
+    LiveOnAirPanel panel;
     auto* state = panel.findChild<QLabel*>(QStringLiteral("windows-live-state"));
     auto* error = panel.findChild<QLabel*>(QStringLiteral("windows-live-error"));
     auto* stalls = panel.findChild<QLabel*>(QStringLiteral("windows-live-stalls"));
     ASSERT_TRUE(state && error && stalls);
-    native_audio::WindowsDynamicAudioState engine;
+    native_audio::DynamicAudioState engine;
     engine.live = true;
-    engine.liveState = native_audio::WindowsLiveState::failed;
+    engine.liveState = native_audio::LiveState::failed;
     engine.liveError = QStringLiteral("  HTTP 404  ");
     panel.present(engine);
     EXPECT_EQ(state->text(), QStringLiteral("gave up"));
@@ -136,10 +136,10 @@ TEST(WindowsLiveOnAirPanelTest, AFailedStreamShowsTheEnginesErrorAndStallsAreCou
     EXPECT_EQ(error->text(), QStringLiteral("HTTP 404"));
     EXPECT_TRUE(stalls->isHidden());
     engine.liveError = QStringLiteral("   ");
-    engine.liveState = native_audio::WindowsLiveState::failed;
+    engine.liveState = native_audio::LiveState::failed;
     panel.present(engine);
     EXPECT_TRUE(error->isHidden());
-    engine.liveState = native_audio::WindowsLiveState::playing;
+    engine.liveState = native_audio::LiveState::playing;
     engine.liveStallCount = 3;
     panel.present(engine);
     EXPECT_EQ(state->text(), QStringLiteral("playing"));
@@ -147,15 +147,15 @@ TEST(WindowsLiveOnAirPanelTest, AFailedStreamShowsTheEnginesErrorAndStallsAreCou
     EXPECT_EQ(stalls->text(), QStringLiteral("STALLS 3"));
 }
 
-TEST(WindowsLiveOnAirPanelTest, EveryLiveStateHasItsWord) {
+TEST(LiveOnAirPanelTest, EveryLiveStateHasItsWord) {
     const auto texts = lookupAppLocalizations(u"en").value();
-    using S = native_audio::WindowsLiveState;
+    using S = native_audio::LiveState;
     const std::pair<S, const char*> words[] = {
         {S::off, "air is getting ready"},    {S::connecting, "knocking on the station"},
         {S::buffering, "building reserve"},  {S::playing, "playing"},
         {S::stalled, "hiccup, catching up"}, {S::failed, "gave up"}};
     for (const auto& [state, word] : words)
-        EXPECT_EQ(windowsLiveStateLabel(*texts, state), QString::fromUtf8(word));
+        EXPECT_EQ(liveStateLabel(*texts, state), QString::fromUtf8(word));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // What is known of the playing file's format: the labels, the joined line, the names of
 // decoders, and the facts read from real files.
 
-#include "app/features/player/data/datasources/track_format_probe.h"
-#include "app/features/player/presentation/providers/now_playing_format_provider.h"
-#include "app/features/player/presentation/providers/track_format_provider.h"
+#include "app/features/playback/data/datasources/track_format_probe.h"
+#include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "app/features/playback/presentation/providers/track_format_provider.h"
 
 #include <QTemporaryDir>
 
@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 TEST(NowPlayingFormatTest, TheFormatLineJoinsCodecRateDepthOrBitrateAndChannels) {
@@ -86,4 +86,4 @@ TEST(TrackFormatProbeTest, ARealFileGivesItsCodecRateDepthAndChannels) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,7 +1,7 @@
 // The radio pane's decisions: the scan buttons in every phase, the chips, and the scan progress
 // with the state between the two passes of a deep scan.
 
-#include "app/features/windows/presentation/radio/radio_pane_rules.h"
+#include "app/features/radio/presentation/radio_pane_rules.h"
 
 #include <gtest/gtest.h>
 

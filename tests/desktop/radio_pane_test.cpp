@@ -2,10 +2,10 @@
 // faces, rows that play and connect, the heart, the scan buttons in each phase, and a failed
 // start's message.
 
-#include "app/features/windows/presentation/windows_radio_pane.h"
+#include "app/features/radio/presentation/radio_pane.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
-#include "app/features/windows/presentation/radio/radio_scan_controls.h"
-#include "app/features/windows/presentation/radio/radio_station_row.h"
+#include "app/features/radio/presentation/widgets/radio_scan_controls.h"
+#include "app/features/radio/presentation/widgets/radio_station_row.h"
 #include "app/shared/widgets/busy_spinner.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "app/shared/widgets/snack_bar.h"
@@ -53,7 +53,7 @@ struct AwaitStart {
     bool await_resume() const noexcept { return start->answer; }
 };
 
-class WindowsRadioPaneTest : public ::testing::Test {
+class RadioPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         initial.stations = {station("jazz", "Jazz Lounge"), station("rock", "Rock FM")};
@@ -73,7 +73,7 @@ protected:
         container->dispose();
     }
     void open() {
-        pane = std::make_unique<WindowsRadioPane>(container.get());
+        pane = std::make_unique<RadioPane>(container.get());
         pane->setPlay([this](RadioStation started) -> QCoro::Task<bool> {
             starts.append(started.id);
             pending.emplace_back(std::make_unique<PendingStart>());
@@ -108,19 +108,19 @@ protected:
     testing::TempPreferences prefs;
     RadioState initial;
     std::shared_ptr<ProviderContainer> container;
-    std::unique_ptr<WindowsRadioPane> pane;
+    std::unique_ptr<RadioPane> pane;
     QStringList starts;
     std::vector<std::unique_ptr<PendingStart>> pending;
 };
 
-TEST_F(WindowsRadioPaneTest, ListsTheVisibleStationsWithTheirFormat) {
+TEST_F(RadioPaneTest, ListsTheVisibleStationsWithTheirFormat) {
     EXPECT_EQ(rowNames(), (QStringList{"Jazz Lounge", "Rock FM"}));
     EXPECT_EQ(pane->rows()[0]->summaryText(), QStringLiteral("FLAC \u2022 24-bit/96 kHz"));
     EXPECT_FALSE(pane->rows()[0]->badgePill()->isVisible());
     EXPECT_EQ(pane->searchField()->placeholderText(), QStringLiteral("Station name"));
 }
 
-TEST_F(WindowsRadioPaneTest, ChipsFollowTheModeAndTheArtistShelf) {
+TEST_F(RadioPaneTest, ChipsFollowTheModeAndTheArtistShelf) {
     EXPECT_TRUE(pane->chip(RadioPaneChip::world)->isChecked());
     EXPECT_EQ(pane->chip(RadioPaneChip::hiRes)->text(), QStringLiteral("Hi-Res"));
     QTest::mouseClick(pane->chip(RadioPaneChip::artists), Qt::LeftButton);
@@ -138,7 +138,7 @@ TEST_F(WindowsRadioPaneTest, ChipsFollowTheModeAndTheArtistShelf) {
     EXPECT_FALSE(pane->chip(RadioPaneChip::artists)->isChecked());
 }
 
-TEST_F(WindowsRadioPaneTest, TheListAreaShowsASpinnerWhileLoadingAndTheEmptyTextAfter) {
+TEST_F(RadioPaneTest, TheListAreaShowsASpinnerWhileLoadingAndTheEmptyTextAfter) {
     publish([](RadioState& s) {
         s.stations.clear();
         s.isLoading = true;
@@ -149,7 +149,7 @@ TEST_F(WindowsRadioPaneTest, TheListAreaShowsASpinnerWhileLoadingAndTheEmptyText
     EXPECT_EQ(pane->emptyText()->text(), QStringLiteral("No stations.\nTry another shelf or search."));
 }
 
-TEST_F(WindowsRadioPaneTest, EnterSearchesWithTheTrimmedText) {
+TEST_F(RadioPaneTest, EnterSearchesWithTheTrimmedText) {
     pane->searchField()->setText(QStringLiteral("  rock "));
     QTest::keyClick(pane->searchField(), Qt::Key_Return);
     settle();
@@ -157,7 +157,7 @@ TEST_F(WindowsRadioPaneTest, EnterSearchesWithTheTrimmedText) {
     EXPECT_EQ(rowNames(), QStringList{"Rock FM"});
 }
 
-TEST_F(WindowsRadioPaneTest, AStartShowsItsSpinnerAndAFailedOneClearsItWithAMessage) {
+TEST_F(RadioPaneTest, AStartShowsItsSpinnerAndAFailedOneClearsItWithAMessage) {
     QTest::mouseClick(pane->rows()[1], Qt::LeftButton);
     settle();
     ASSERT_EQ(starts, QStringList{"rock"});
@@ -179,7 +179,7 @@ TEST_F(WindowsRadioPaneTest, AStartShowsItsSpinnerAndAFailedOneClearsItWithAMess
     answer(1, true);
 }
 
-TEST_F(WindowsRadioPaneTest, AStartFinishingAfterTheTabWasLeftShowsNothing) {
+TEST_F(RadioPaneTest, AStartFinishingAfterTheTabWasLeftShowsNothing) {
     QTest::mouseClick(pane->rows()[0], Qt::LeftButton);
     settle();
     pane->hide();
@@ -189,7 +189,7 @@ TEST_F(WindowsRadioPaneTest, AStartFinishingAfterTheTabWasLeftShowsNothing) {
     EXPECT_EQ(pane->window()->findChild<SnackBar*>(), nullptr);
 }
 
-TEST_F(WindowsRadioPaneTest, TheHeartTogglesTheFavourite) {
+TEST_F(RadioPaneTest, TheHeartTogglesTheFavourite) {
     LabelledButton* heart = pane->rows()[0]->heart();
     EXPECT_EQ(heart->toolTip(), QStringLiteral("Add to favorites"));
     QTest::mouseClick(heart, Qt::LeftButton);
@@ -199,7 +199,7 @@ TEST_F(WindowsRadioPaneTest, TheHeartTogglesTheFavourite) {
     EXPECT_EQ(pane->rows()[0]->heart()->toolTip(), QStringLiteral("Remove from favorites"));
 }
 
-TEST_F(WindowsRadioPaneTest, ScanButtonsFollowThePhasesOfADeepScan) {
+TEST_F(RadioPaneTest, ScanButtonsFollowThePhasesOfADeepScan) {
     RadioScanControls* scan = pane->scanControls();
     EXPECT_EQ(scan->pollButton()->text(), QStringLiteral("Poll"));
     EXPECT_EQ(scan->qualityButton()->text(), QStringLiteral("Quality"));
@@ -239,7 +239,7 @@ TEST_F(WindowsRadioPaneTest, ScanButtonsFollowThePhasesOfADeepScan) {
     EXPECT_FALSE(scan->progressBar()->isVisible());
 }
 
-TEST_F(WindowsRadioPaneTest, MeasurementsEnableTheOrderButtonsAndShowBadges) {
+TEST_F(RadioPaneTest, MeasurementsEnableTheOrderButtonsAndShowBadges) {
     publish([](RadioState& s) {
         radio::RadioScanMeasurement quick;
         quick.streamUrl = s.stations[0].url;
@@ -265,14 +265,14 @@ TEST_F(WindowsRadioPaneTest, MeasurementsEnableTheOrderButtonsAndShowBadges) {
     EXPECT_TRUE(scan->experienceButton()->isEnabled());
 }
 
-TEST_F(WindowsRadioPaneTest, AQuickScanStartsWithThePlayersStateAndCompletes) {
+TEST_F(RadioPaneTest, AQuickScanStartsWithThePlayersStateAndCompletes) {
     QTest::mouseClick(pane->scanControls()->pollButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(radio().state().scanPhase, RadioScanPhase::completed);
     EXPECT_TRUE(radio().state().useScanOrder);
 }
 
-TEST_F(WindowsRadioPaneTest, APictureOfThePaneDuringADeepScanWithBadgesAndAPlayingStation) {
+TEST_F(RadioPaneTest, APictureOfThePaneDuringADeepScanWithBadgesAndAPlayingStation) {
     publish([](RadioState& s) {
         radio::RadioScanMeasurement steady;
         steady.streamUrl = s.stations[0].url;

@@ -1,7 +1,7 @@
 // Stepping through stations from the transport bar.
 
 #include "app/features/radio/presentation/providers/radio_state.h"
-#include "app/features/windows/presentation/windows_radio_stepper.h"
+#include "app/features/radio/presentation/radio_stepper.h"
 #include "platform/state/manual_clock.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(RadioSteppingTest, CycleListsAndWrappingAtBothEnds) {
 TEST(RadioSteppingTest, ThreeQuickPressesStartOnlyTheFirstSwitch) {
     ManualClock clock;
     QList<QString> started;
-    WindowsRadioStepper stepper([&](RadioStation next) -> QCoro::Task<bool> {
+    RadioStepper stepper([&](RadioStation next) -> QCoro::Task<bool> {
         started << next.id;
         return [](ManualClock* c) -> QCoro::Task<bool> {
             auto wait = c->delay(500ms);
@@ -66,7 +66,7 @@ TEST(RadioSteppingTest, ThreeQuickPressesStartOnlyTheFirstSwitch) {
 }
 
 TEST(RadioSteppingTest, AFailedSwitchEndsTheSwitch) {
-    WindowsRadioStepper stepper([](RadioStation) -> QCoro::Task<bool> {
+    RadioStepper stepper([](RadioStation) -> QCoro::Task<bool> {
         throw std::runtime_error("no stream");
         co_return false;
     });

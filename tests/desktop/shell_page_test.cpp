@@ -1,16 +1,16 @@
 // The desktop home on screen: sections, layout by width, pages kept alive, the navigation pane's
 // highlights, the side pane's tabs, the transport bar without a track, and F11 / Escape.
 
-#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
-#include "app/features/windows/presentation/providers/windows_side_pane_tab_provider.h"
-#include "app/features/windows/presentation/transport/transport_track_info.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
-#include "app/features/windows/presentation/windows_desktop_transport.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_side_pane.h"
+#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
+#include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
+#include "app/features/desktop/presentation/transport/transport_track_info.h"
+#include "app/shared/widgets/icon_button.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/side_pane.h"
 #include "ui/ui_test_support.h"
 
 #include <QLabel>
@@ -22,11 +22,11 @@
 namespace torvelina {
 namespace {
 
-class WindowsShellPageTest : public ::testing::Test {
+class ShellPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         container = prefs.container();
-        shell = std::make_unique<WindowsShellPage>(container.get());
+        shell = std::make_unique<ShellPage>(container.get());
         shell->resize(1920, 1080);
     }
     void TearDown() override {
@@ -48,58 +48,58 @@ protected:
 
     testing::TempPreferences prefs;
     std::shared_ptr<ProviderContainer> container;
-    std::unique_ptr<WindowsShellPage> shell;
+    std::unique_ptr<ShellPage> shell;
 };
 
-TEST_F(WindowsShellPageTest, OpensOnTheLibraryThenOnTheEqualizerAfterTheFirstFrame) {
-    EXPECT_EQ(shell->section(), WindowsSection::library);
+TEST_F(ShellPageTest, OpensOnTheLibraryThenOnTheEqualizerAfterTheFirstFrame) {
+    EXPECT_EQ(shell->section(), DesktopSection::library);
     showAt(1920);
     EXPECT_TRUE(shell->firstFrameShown());
     EXPECT_EQ(container->read(navigationIndexProvider), 2);
-    EXPECT_EQ(shell->section(), WindowsSection::equalizer);
-    EXPECT_EQ(shell->pageStack()->currentWidget(), shell->page(WindowsSection::equalizer));
-    EXPECT_EQ(shell->page(WindowsSection::equalizer)->objectName(),
+    EXPECT_EQ(shell->section(), DesktopSection::equalizer);
+    EXPECT_EQ(shell->pageStack()->currentWidget(), shell->page(DesktopSection::equalizer));
+    EXPECT_EQ(shell->page(DesktopSection::equalizer)->objectName(),
               QStringLiteral("windows-equalizer-surface"));
-    EXPECT_TRUE(shell->navigationPane()->button(WindowsSection::equalizer)->selected());
+    EXPECT_TRUE(shell->navigationPane()->button(DesktopSection::equalizer)->selected());
 }
 
-TEST_F(WindowsShellPageTest, AnUnlistedIndexShowsTheEqualizerAndSettingsHighlightsOnlyTheGear) {
+TEST_F(ShellPageTest, AnUnlistedIndexShowsTheEqualizerAndSettingsHighlightsOnlyTheGear) {
     showAt(1920);
     navigateTo(4);
-    EXPECT_EQ(shell->section(), WindowsSection::equalizer);
-    EXPECT_TRUE(shell->navigationPane()->button(WindowsSection::equalizer)->selected());
+    EXPECT_EQ(shell->section(), DesktopSection::equalizer);
+    EXPECT_TRUE(shell->navigationPane()->button(DesktopSection::equalizer)->selected());
     navigateTo(9);
-    EXPECT_EQ(shell->pageStack()->currentWidget(), shell->page(WindowsSection::settings));
-    for (const auto& destination : windowsNavigationDestinations())
+    EXPECT_EQ(shell->pageStack()->currentWidget(), shell->page(DesktopSection::settings));
+    for (const auto& destination : navigationDestinations())
         EXPECT_FALSE(shell->navigationPane()->button(destination.section)->selected());
-    EXPECT_EQ(shell->navigationPane()->inputs().selected, WindowsSection::settings);
+    EXPECT_EQ(shell->navigationPane()->inputs().selected, DesktopSection::settings);
 }
 
-TEST_F(WindowsShellPageTest, PagesAreMadeOnceAndKeptWhileHidden) {
+TEST_F(ShellPageTest, PagesAreMadeOnceAndKeptWhileHidden) {
     showAt(1920);
-    QWidget* library = shell->page(WindowsSection::library);
-    QWidget* about = shell->page(WindowsSection::about);
+    QWidget* library = shell->page(DesktopSection::library);
+    QWidget* about = shell->page(DesktopSection::about);
     navigateTo(0);
     navigateTo(8);
     navigateTo(0);
-    EXPECT_EQ(shell->page(WindowsSection::library), library);
-    EXPECT_EQ(shell->page(WindowsSection::about), about);
-    EXPECT_EQ(shell->pageStack()->count(), kWindowsSectionCount);
+    EXPECT_EQ(shell->page(DesktopSection::library), library);
+    EXPECT_EQ(shell->page(DesktopSection::about), about);
+    EXPECT_EQ(shell->pageStack()->count(), kDesktopSectionCount);
 }
 
-TEST_F(WindowsShellPageTest, NavigationIsCompactBelow1080AndTheSidePaneComesAt1280) {
+TEST_F(ShellPageTest, NavigationIsCompactBelow1080AndTheSidePaneComesAt1280) {
     showAt(1079);
     navigateTo(0);
     EXPECT_EQ(shell->navigationPane()->width(), 72);
     EXPECT_FALSE(shell->navigationPane()->brandText()->isVisible());
     EXPECT_FALSE(shell->navigationPane()->groupHeader()->isVisible());
-    EXPECT_EQ(shell->navigationPane()->button(WindowsSection::alarm)->toolTip(), QStringLiteral("Alarm"));
+    EXPECT_EQ(shell->navigationPane()->button(DesktopSection::alarm)->toolTip(), QStringLiteral("Alarm"));
     EXPECT_FALSE(shell->sidePane()->isVisible());
     showAt(1080);
     EXPECT_EQ(shell->navigationPane()->width(), 208);
     EXPECT_TRUE(shell->navigationPane()->groupHeader()->isVisible());
     EXPECT_EQ(shell->navigationPane()->groupHeader()->text(), QStringLiteral("TORVELINA SERVICES"));
-    EXPECT_TRUE(shell->navigationPane()->button(WindowsSection::alarm)->toolTip().isEmpty());
+    EXPECT_TRUE(shell->navigationPane()->button(DesktopSection::alarm)->toolTip().isEmpty());
     showAt(1279);
     EXPECT_FALSE(shell->sidePane()->isVisible());
     showAt(1280);
@@ -111,65 +111,65 @@ TEST_F(WindowsShellPageTest, NavigationIsCompactBelow1080AndTheSidePaneComesAt12
     EXPECT_TRUE(shell->sidePane()->isVisible());
 }
 
-TEST_F(WindowsShellPageTest, AWindowMadeNarrowGetsCompactButtonsThatFitThePane) {
+TEST_F(ShellPageTest, AWindowMadeNarrowGetsCompactButtonsThatFitThePane) {
     showAt(1920);
     showAt(1000);
     settle();
-    for (const auto& destination : windowsNavigationDestinations())
+    for (const auto& destination : navigationDestinations())
         EXPECT_LE(shell->navigationPane()->button(destination.section)->width(),
                   shell->navigationPane()->width());
 }
 
-TEST_F(WindowsShellPageTest, NavigationButtonsWriteTheSharedIndex) {
+TEST_F(ShellPageTest, NavigationButtonsWriteTheSharedIndex) {
     showAt(1920);
-    shell->navigationPane()->button(WindowsSection::radio)->click();
+    shell->navigationPane()->button(DesktopSection::radio)->click();
     settle();
     EXPECT_EQ(container->read(navigationIndexProvider), 5);
-    EXPECT_EQ(shell->section(), WindowsSection::radio);
+    EXPECT_EQ(shell->section(), DesktopSection::radio);
     shell->navigationPane()->settingsButton()->click();
     settle();
     EXPECT_EQ(container->read(navigationIndexProvider), 9);
 }
 
-TEST_F(WindowsShellPageTest, TheSidePaneTabIsChosenAndKept) {
+TEST_F(ShellPageTest, TheSidePaneTabIsChosenAndKept) {
     showAt(1600);
     navigateTo(0);
-    EXPECT_EQ(shell->sidePane()->shownTab(), WindowsSidePaneTab::library);
-    shell->sidePane()->tabButton(WindowsSidePaneTab::signal)->click();
+    EXPECT_EQ(shell->sidePane()->shownTab(), SidePaneTab::library);
+    shell->sidePane()->tabButton(SidePaneTab::signal)->click();
     settle();
-    EXPECT_EQ(shell->sidePane()->shownTab(), WindowsSidePaneTab::signal);
-    EXPECT_EQ(prefs.reload()->getString(prefs::windowsSidePaneTab.key()), QStringLiteral("signal"));
-    EXPECT_EQ(shell->sidePane()->tabButton(WindowsSidePaneTab::signal)->text(), QStringLiteral("PATH"));
+    EXPECT_EQ(shell->sidePane()->shownTab(), SidePaneTab::signal);
+    EXPECT_EQ(prefs.reload()->getString(prefs::sidePaneTab.key()), QStringLiteral("signal"));
+    EXPECT_EQ(shell->sidePane()->tabButton(SidePaneTab::signal)->text(), QStringLiteral("PATH"));
 }
 
-TEST_F(WindowsShellPageTest, TheTransportBarRestsWithoutATrack) {
+TEST_F(ShellPageTest, TheTransportBarRestsWithoutATrack) {
     showAt(1920);
     EXPECT_EQ(shell->transport()->trackInfo()->titleText(), QStringLiteral("No track selected"));
     EXPECT_FALSE(shell->transport()->playPauseButton()->isEnabled());
     EXPECT_EQ(shell->transport()->height(), 100);
 }
 
-TEST_F(WindowsShellPageTest, F11SwitchesApplicationFullscreenAndEscapeLeavesIt) {
+TEST_F(ShellPageTest, F11SwitchesApplicationFullscreenAndEscapeLeavesIt) {
     showAt(1920);
     QTest::keyClick(shell.get(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(container->read(windowsAppFullscreenProvider));
+    EXPECT_FALSE(container->read(appFullscreenProvider));
     QTest::keyClick(shell.get(), Qt::Key_F11);
-    for (int i = 0; i < 20 && !container->read(windowsAppFullscreenProvider); ++i) settle();
-    EXPECT_TRUE(container->read(windowsAppFullscreenProvider));
+    for (int i = 0; i < 20 && !container->read(appFullscreenProvider); ++i) settle();
+    EXPECT_TRUE(container->read(appFullscreenProvider));
     EXPECT_EQ(shell->navigationPane()->fullscreenButton()->materialIcon(), icons::fullscreenExitRounded);
     EXPECT_EQ(shell->navigationPane()->fullscreenButton()->toolTip(),
               QStringLiteral("Exit fullscreen mode (F11 or Esc)"));
     QTest::keyClick(shell.get(), Qt::Key_Escape);
-    for (int i = 0; i < 20 && container->read(windowsAppFullscreenProvider); ++i) settle();
-    EXPECT_FALSE(container->read(windowsAppFullscreenProvider));
+    for (int i = 0; i < 20 && container->read(appFullscreenProvider); ++i) settle();
+    EXPECT_FALSE(container->read(appFullscreenProvider));
 }
 
-TEST_F(WindowsShellPageTest, InEqFullscreenTheEqualizerStandsAloneAndKeepsItsState) {
+TEST_F(ShellPageTest, InEqFullscreenTheEqualizerStandsAloneAndKeepsItsState) {
     showAt(1920);
-    QWidget* equalizer = shell->page(WindowsSection::equalizer);
+    QWidget* equalizer = shell->page(DesktopSection::equalizer);
     equalizer->setProperty("marker", 42);
-    container->notifier(windowsEqFullscreenProvider).setFullscreen(true);
+    container->notifier(eqFullscreenProvider).setFullscreen(true);
     for (int i = 0; i < 40 && !shell->eqFullscreen(); ++i) settle();
     ASSERT_TRUE(shell->eqFullscreen());
     EXPECT_EQ(shell->navigationPane(), nullptr);
@@ -178,16 +178,16 @@ TEST_F(WindowsShellPageTest, InEqFullscreenTheEqualizerStandsAloneAndKeepsItsSta
     // F11 does nothing here; Escape leaves EQ fullscreen only.
     QTest::keyClick(shell.get(), Qt::Key_F11);
     settle();
-    EXPECT_FALSE(container->read(windowsAppFullscreenProvider));
+    EXPECT_FALSE(container->read(appFullscreenProvider));
     QTest::keyClick(shell.get(), Qt::Key_Escape);
     for (int i = 0; i < 40 && shell->eqFullscreen(); ++i) settle();
     ASSERT_FALSE(shell->eqFullscreen());
-    EXPECT_EQ(shell->page(WindowsSection::equalizer), equalizer);
+    EXPECT_EQ(shell->page(DesktopSection::equalizer), equalizer);
     EXPECT_EQ(equalizer->property("marker").toInt(), 42);
     ASSERT_NE(shell->navigationPane(), nullptr);
     EXPECT_TRUE(shell->navigationPane()->isVisible());
     EXPECT_TRUE(equalizer->isVisible());
-    EXPECT_EQ(shell->pageStack()->count(), kWindowsSectionCount);
+    EXPECT_EQ(shell->pageStack()->count(), kDesktopSectionCount);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // inputs describe, the status rows growing and shrinking with the engine's buffer rows. Hidden
 // behind another tab it only keeps what it was given, and shows the latest when it is shown.
 
-#include "app/features/windows/presentation/providers/windows_eq_provider.h"
-#include "app/features/windows/presentation/widgets/windows_live_on_air_panel.h"
-#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
-#include "app/features/windows/presentation/windows_shell_pages.h"
-#include "app/features/windows/presentation/windows_signal_path_pane.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
+#include "app/features/desktop/presentation/shell_pages.h"
+#include "app/features/desktop/presentation/signal_path_pane.h"
 #include "eq/support/eq_controller_rig.h"
 #include "ui/ui_test_support.h"
 
@@ -21,26 +21,26 @@
 namespace torvelina {
 namespace {
 
-QString stageValue(const WindowsSignalPathPane& pane, const char* name) {
-    auto* stage = pane.findChild<WindowsSignalStage*>(QStringLiteral("signalStage_") + QLatin1String(name));
+QString stageValue(const SignalPathPane& pane, const char* name) {
+    auto* stage = pane.findChild<SignalStage*>(QStringLiteral("signalStage_") + QLatin1String(name));
     return stage ? stage->value() : QStringLiteral("<no stage>");
 }
 
 // A FLAC playing, described by `formatLine` when there is one.
-WindowsSignalPathInputs playingFlac(std::optional<QString> formatLine = std::nullopt) {
-    WindowsSignalPathInputs in;
-    player::Track track;
+SignalPathInputs playingFlac(std::optional<QString> formatLine = std::nullopt) {
+    SignalPathInputs in;
+    playback::Track track;
     track.id = QStringLiteral("t");
     track.filePath = QStringLiteral("/music/a.flac");
-    in.player = player::PlayerState({.currentTrack = track, .isPlaying = true});
+    in.player = playback::PlayerState({.currentTrack = track, .isPlaying = true});
     in.formatLine = std::move(formatLine);
     return in;
 }
 
-TEST(WindowsSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
-    std::unique_ptr<QWidget> pane(buildWindowsSidePane(WindowsSidePaneTab::signal, nullptr));
+TEST(DesktopSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
+    std::unique_ptr<QWidget> pane(buildSidePane(SidePaneTab::signal, nullptr));
     pane->show();
-    auto* signal = qobject_cast<WindowsSignalPathPane*>(pane.get());
+    auto* signal = qobject_cast<SignalPathPane*>(pane.get());
     ASSERT_NE(signal, nullptr);
     EXPECT_NE(signal->findChild<QScrollArea*>(QStringLiteral("windows-signal-path-scroll")), nullptr);
     EXPECT_EQ(stageValue(*signal, "source"), QStringLiteral("NO SOURCE"));
@@ -48,33 +48,33 @@ TEST(WindowsSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
     EXPECT_EQ(stageValue(*signal, "mixer"), QStringLiteral("NOT AVAILABLE"));
 }
 
-TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirChanges) {
-    WindowsSignalPathPane pane(nullptr);
+TEST(DesktopSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirChanges) {
+    SignalPathPane pane(nullptr);
     pane.resize(288, 900);
     pane.show();
-    auto engine = std::make_shared<native_audio::WindowsDynamicAudioState>();
+    auto engine = std::make_shared<native_audio::DynamicAudioState>();
     engine->loaded = engine->playing = engine->exclusiveActive = true;
     engine->sampleRateHz = 44100;
     engine->outputBits = 16;
     engine->volume = 1.0;
     engine->deviceName = QStringLiteral("USB DAC");
-    WindowsSignalPathInputs in = playingFlac();
+    SignalPathInputs in = playingFlac();
     in.dynamicState = engine;
     pane.present(in);
 
     EXPECT_EQ(stageValue(pane, "source"), QStringLiteral("FLAC"));
-    auto* source = pane.findChild<WindowsSignalStage*>(QStringLiteral("signalStage_source"));
+    auto* source = pane.findChild<SignalStage*>(QStringLiteral("signalStage_source"));
     EXPECT_TRUE(source->hasGradient()) << "a bare lossless codec name is drawn in its gradient";
     EXPECT_EQ(stageValue(pane, "output"), QStringLiteral("ALSA EXCLUSIVE | USB DAC | 44100 Hz · 16-bit"));
-    auto* mixer = pane.findChild<WindowsSignalStage*>(QStringLiteral("signalStage_mixer"));
+    auto* mixer = pane.findChild<SignalStage*>(QStringLiteral("signalStage_mixer"));
     EXPECT_EQ(mixer->title(), QStringLiteral("MIXER"));
     EXPECT_TRUE(mixer->hasGradient());
-    auto lines = pane.findChildren<WindowsSignalStatusLine*>();
+    auto lines = pane.findChildren<SignalStatusLine*>();
     EXPECT_EQ(lines.size(), 14);
-    auto* verdict = pane.findChild<WindowsSignalStatusLine*>(QStringLiteral("signalStatus_Signal status"));
+    auto* verdict = pane.findChild<SignalStatusLine*>(QStringLiteral("signalStatus_Signal status"));
     ASSERT_NE(verdict, nullptr);
     EXPECT_EQ(verdict->row().value, QStringLiteral("BIT-PERFECT"));
-    EXPECT_TRUE(pane.findChild<WindowsLiveOnAirPanel*>()->isHidden());
+    EXPECT_TRUE(pane.findChild<LiveOnAirPanel*>()->isHidden());
 
     // A full format line is plain; the engine letting go drops the buffer rows.
     in.formatLine = QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo");
@@ -82,8 +82,8 @@ TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirCha
     pane.present(in);
     EXPECT_EQ(stageValue(pane, "source"), QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo"));
     EXPECT_FALSE(source->hasGradient());
-    EXPECT_EQ(pane.findChildren<WindowsSignalStatusLine*>().size(), 11);
-    verdict = pane.findChild<WindowsSignalStatusLine*>(QStringLiteral("signalStatus_Signal status"));
+    EXPECT_EQ(pane.findChildren<SignalStatusLine*>().size(), 11);
+    verdict = pane.findChild<SignalStatusLine*>(QStringLiteral("signalStatus_Signal status"));
     ASSERT_NE(verdict, nullptr);
     EXPECT_EQ(verdict->row().value, QStringLiteral("DIRECT"));
 
@@ -91,22 +91,22 @@ TEST(WindowsSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirCha
     EXPECT_FALSE(picture.isNull());
 }
 
-TEST(WindowsSignalPathPaneTest, ALiveStreamShowsTheOnAirPanel) {
-    WindowsSignalPathPane pane(nullptr);
+TEST(DesktopSignalPathPaneTest, ALiveStreamShowsTheOnAirPanel) {
+    SignalPathPane pane(nullptr);
     pane.show();
-    auto engine = std::make_shared<native_audio::WindowsDynamicAudioState>();
+    auto engine = std::make_shared<native_audio::DynamicAudioState>();
     engine->loaded = engine->live = true;
-    engine->liveState = native_audio::WindowsLiveState::buffering;
-    WindowsSignalPathInputs in;
+    engine->liveState = native_audio::LiveState::buffering;
+    SignalPathInputs in;
     in.dynamicState = engine;
     pane.present(in);
-    auto* panel = pane.findChild<WindowsLiveOnAirPanel*>(QStringLiteral("windows-live-on-air"));
+    auto* panel = pane.findChild<LiveOnAirPanel*>(QStringLiteral("windows-live-on-air"));
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isHidden());
 }
 
-TEST(WindowsSignalPathPaneTest, AHiddenPaneShowsWhatItWasGivenOnceItIsShownAgain) {
-    WindowsSignalPathPane pane(nullptr);
+TEST(DesktopSignalPathPaneTest, AHiddenPaneShowsWhatItWasGivenOnceItIsShownAgain) {
+    SignalPathPane pane(nullptr);
     pane.show();
     pane.present(playingFlac(QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo")));
     pane.hide();
@@ -126,9 +126,9 @@ protected:
     SignalPathPaneOverProvidersTest() {
         rig.start();
         std::vector<Override> overrides = prefs.overrides();
-        overrides.push_back(windowsEqProvider.overrideWith([this](Ref&) { return rig.controller; }));
+        overrides.push_back(eqProvider.overrideWith([this](Ref&) { return rig.controller; }));
         container = std::make_shared<ProviderContainer>(std::move(overrides));
-        pane = std::make_unique<WindowsSignalPathPane>(container.get());
+        pane = std::make_unique<SignalPathPane>(container.get());
         pane->resize(288, 900);
     }
     ~SignalPathPaneOverProvidersTest() override {
@@ -138,24 +138,24 @@ protected:
 
     // A report of the engine playing with its buffer this full (of 1000 frames), `moved` on.
     void report(qint64 fillFrames, int moved = 0) {
-        auto state = std::make_shared<native_audio::WindowsDynamicAudioState>();
+        auto state = std::make_shared<native_audio::DynamicAudioState>();
         state->loaded = state->playing = true;
         state->sampleRateHz = 44100;
         state->bufferCapacityFrames = 1000;
         state->bufferFillFrames = fillFrames;
         state->position = std::chrono::milliseconds(33 * moved);
-        state->spectrum = QList<double>(native_audio::WindowsDynamicAudioState::kSpectrumBins, 0.001 * moved);
+        state->spectrum = QList<double>(native_audio::DynamicAudioState::kSpectrumBins, 0.001 * moved);
         rig.engine->states.add(std::move(state));
     }
     QString row(const QString& label) const {
-        auto* line = pane->findChild<WindowsSignalStatusLine*>(QStringLiteral("signalStatus_") + label);
+        auto* line = pane->findChild<SignalStatusLine*>(QStringLiteral("signalStatus_") + label);
         return line ? line->row().value : QStringLiteral("<no row>");
     }
 
     testing::TempPreferences prefs;
     eq_test::ControllerRig rig;
     std::shared_ptr<ProviderContainer> container;
-    std::unique_ptr<WindowsSignalPathPane> pane;
+    std::unique_ptr<SignalPathPane> pane;
 };
 
 TEST_F(SignalPathPaneOverProvidersTest, EngineReportsReachThePaneWhileShownAndCatchUpWhenShownAgain) {

@@ -1,19 +1,19 @@
 // The signal path pane's texts: where the sound comes from, what shapes it, how it leaves, the
 // status rows with their tones and the verdict.
 
-#include "app/features/windows/domain/windows_signal_path.h"
-#include "app/features/windows/domain/windows_signal_path_view.h"
+#include "app/features/desktop/domain/signal_path.h"
+#include "app/features/desktop/domain/signal_path_view.h"
 
 #include <gtest/gtest.h>
 
 namespace torvelina {
 namespace {
 
-using native_audio::WindowsAudioEngineCapabilities;
-using native_audio::WindowsDynamicAudioState;
-using player::PlayerState;
-using player::Track;
-using Tone = WindowsSignalTone;
+using native_audio::AudioEngineCapabilities;
+using native_audio::DynamicAudioState;
+using playback::PlayerState;
+using playback::Track;
+using Tone = SignalTone;
 
 Track trackAt(const QString& path, const QString& id = QStringLiteral("t1")) {
     Track track;
@@ -22,8 +22,8 @@ Track trackAt(const QString& path, const QString& id = QStringLiteral("t1")) {
     return track;
 }
 
-WindowsAudioEngineCapabilities capabilities() {
-    WindowsAudioEngineCapabilities c;
+AudioEngineCapabilities capabilities() {
+    AudioEngineCapabilities c;
     c.nativeBridgeAvailable = true;
     c.defaultOutputDevice = QStringLiteral("Studio Card");
     c.sharedMixFormatAvailable = true;
@@ -36,8 +36,8 @@ WindowsAudioEngineCapabilities capabilities() {
 }
 
 // The engine holding a file in exclusive output, nothing shaping it.
-std::shared_ptr<WindowsDynamicAudioState> exclusiveEngine() {
-    auto e = std::make_shared<WindowsDynamicAudioState>();
+std::shared_ptr<DynamicAudioState> exclusiveEngine() {
+    auto e = std::make_shared<DynamicAudioState>();
     e->loaded = true;
     e->playing = true;
     e->exclusiveActive = true;
@@ -50,9 +50,9 @@ std::shared_ptr<WindowsDynamicAudioState> exclusiveEngine() {
     return e;
 }
 
-WindowsSignalPathInputs playing(const std::shared_ptr<WindowsDynamicAudioState>& engine,
+SignalPathInputs playing(const std::shared_ptr<DynamicAudioState>& engine,
                                 double balanceDb = 0.0) {
-    WindowsSignalPathInputs in;
+    SignalPathInputs in;
     in.player = PlayerState({.currentTrack = trackAt(QStringLiteral("/music/a.flac")),
                              .isPlaying = true,
                              .stereoBalanceDb = balanceDb});
@@ -61,19 +61,19 @@ WindowsSignalPathInputs playing(const std::shared_ptr<WindowsDynamicAudioState>&
     return in;
 }
 
-const WindowsSignalStatusRow* row(const WindowsSignalPathView& view, const QString& label) {
+const SignalStatusRow* row(const SignalPathView& view, const QString& label) {
     for (const auto& r : view.rows) {
         if (r.label == label) return &r;
     }
     return nullptr;
 }
 
-WindowsSignalStatusRow rowOf(const WindowsSignalPathView& view, const QString& label) {
+SignalStatusRow rowOf(const SignalPathView& view, const QString& label) {
     const auto* r = row(view, label);
-    return r ? *r : WindowsSignalStatusRow{label, QStringLiteral("<missing>"), Tone::grey};
+    return r ? *r : SignalStatusRow{label, QStringLiteral("<missing>"), Tone::grey};
 }
 
-TEST(WindowsSignalPathTest, TheSourceLabelNamesTheStreamTheExtensionOrALocalFile) {
+TEST(SignalPathTest, TheSourceLabelNamesTheStreamTheExtensionOrALocalFile) {
     struct Case {
         std::optional<Track> track;
         const char* label;
@@ -89,31 +89,31 @@ TEST(WindowsSignalPathTest, TheSourceLabelNamesTheStreamTheExtensionOrALocalFile
         {trackAt(QStringLiteral("/music/Vol.2/untitled")), "LOCAL FILE"},  // a dotted folder is no extension
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WindowsSignalPath::sourceLabelOf(c.track), QString::fromUtf8(c.label))
+        EXPECT_EQ(SignalPath::sourceLabelOf(c.track), QString::fromUtf8(c.label))
             << (c.track ? c.track->filePath.toStdString() : "no track");
     }
 }
 
-TEST(WindowsSignalPathTest, ThePreviewNamesTheDecodingPathAndTheSharedOutput) {
+TEST(SignalPathTest, ThePreviewNamesTheDecodingPathAndTheSharedOutput) {
     const auto file = trackAt(QStringLiteral("/music/a.flac"));
-    EXPECT_EQ(WindowsSignalPath::preview(std::nullopt, false, std::nullopt).engineLabel,
+    EXPECT_EQ(SignalPath::preview(std::nullopt, false, std::nullopt).engineLabel,
               QStringLiteral("IDLE"));
-    EXPECT_EQ(WindowsSignalPath::preview(file, true, std::nullopt).engineLabel, QStringLiteral("TORVELINA"));
-    EXPECT_EQ(WindowsSignalPath::preview(file, false, std::nullopt).engineLabel, QStringLiteral("MPV"));
-    EXPECT_EQ(WindowsSignalPath::preview(file, false, std::nullopt).processingLabel,
+    EXPECT_EQ(SignalPath::preview(file, true, std::nullopt).engineLabel, QStringLiteral("TORVELINA"));
+    EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).engineLabel, QStringLiteral("MPV"));
+    EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).processingLabel,
               QStringLiteral("DIRECT / BYPASS"));
-    EXPECT_EQ(WindowsSignalPath::preview(file, false, QStringLiteral("  Card  ")).outputLabel(),
+    EXPECT_EQ(SignalPath::preview(file, false, QStringLiteral("  Card  ")).outputLabel(),
               QStringLiteral("SYSTEM SHARED | Card"));
-    EXPECT_EQ(WindowsSignalPath::preview(file, false, QStringLiteral("  ")).outputLabel(),
+    EXPECT_EQ(SignalPath::preview(file, false, QStringLiteral("  ")).outputLabel(),
               QStringLiteral("SYSTEM SHARED"));
-    EXPECT_EQ(WindowsSignalPath::preview(file, false, std::nullopt).outputLabel(),
+    EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).outputLabel(),
               QStringLiteral("SYSTEM SHARED"));
 }
 
-TEST(WindowsSignalPathViewTest, NothingPlayingShowsTheIdleDirectPathToTheDefaultDevice) {
-    WindowsSignalPathInputs in;
+TEST(SignalPathViewTest, NothingPlayingShowsTheIdleDirectPathToTheDefaultDevice) {
+    SignalPathInputs in;
     in.capabilities = capabilities();
-    const auto view = windowsSignalPathView(in, QStringLiteral("DAC"));
+    const auto view = signalPathView(in, QStringLiteral("DAC"));
     EXPECT_FALSE(view.onAir);
     EXPECT_EQ(view.source, QStringLiteral("NO SOURCE"));
     EXPECT_EQ(view.decoder, QStringLiteral("IDLE"));
@@ -122,37 +122,37 @@ TEST(WindowsSignalPathViewTest, NothingPlayingShowsTheIdleDirectPathToTheDefault
     EXPECT_EQ(view.mixerTitle, QStringLiteral("SHARED MIX"));
     EXPECT_EQ(view.mixerValue, QStringLiteral("48 kHz | 32-bit float | 2 ch"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Playback")),
-              (WindowsSignalStatusRow{"Playback", "IDLE", Tone::grey}));
+              (SignalStatusRow{"Playback", "IDLE", Tone::grey}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Output mode")).value, QStringLiteral("COMPATIBLE"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Native bridge")),
-              (WindowsSignalStatusRow{"Native bridge", "READY", Tone::ok}));
+              (SignalStatusRow{"Native bridge", "READY", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Signal status")),
-              (WindowsSignalStatusRow{"Signal status", "DIRECT", Tone::grey}));
+              (SignalStatusRow{"Signal status", "DIRECT", Tone::grey}));
     EXPECT_EQ(row(view, QStringLiteral("PCM buffer")), nullptr)
         << "buffer rows only while the engine holds an item";
     EXPECT_EQ(view.rows.size(), 11);
 }
 
-TEST(WindowsSignalPathViewTest, UnknownCapabilitiesReadProbingWithNoMixFormatAndNoDevice) {
-    WindowsSignalPathInputs in;
-    const auto view = windowsSignalPathView(in, QStringLiteral("DAC"));
+TEST(SignalPathViewTest, UnknownCapabilitiesReadProbingWithNoMixFormatAndNoDevice) {
+    SignalPathInputs in;
+    const auto view = signalPathView(in, QStringLiteral("DAC"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Native bridge")).value, QStringLiteral("PROBING"));
     EXPECT_EQ(view.mixerValue, QStringLiteral("NOT AVAILABLE"));
     EXPECT_EQ(view.output, QStringLiteral("SYSTEM SHARED"));
 }
 
-TEST(WindowsSignalPathViewTest, TheFormatLineLeadsTheSourceUnlessItIsBlank) {
+TEST(SignalPathViewTest, TheFormatLineLeadsTheSourceUnlessItIsBlank) {
     auto in = playing(nullptr);
     in.formatLine = QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo");
-    EXPECT_EQ(windowsSignalPathView(in, {}).source, QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo"));
+    EXPECT_EQ(signalPathView(in, {}).source, QStringLiteral("FLAC • 44.1 kHz • 16 bit • Stereo"));
     in.formatLine = QStringLiteral("  ");
-    EXPECT_EQ(windowsSignalPathView(in, {}).source, QStringLiteral("FLAC"));
+    EXPECT_EQ(signalPathView(in, {}).source, QStringLiteral("FLAC"));
 }
 
-TEST(WindowsSignalPathViewTest, TheVerdictIsBitPerfectOnlyWhenNothingTouchesTheSamples) {
+TEST(SignalPathViewTest, TheVerdictIsBitPerfectOnlyWhenNothingTouchesTheSamples) {
     struct Case {
         const char* what;
-        std::function<void(WindowsDynamicAudioState&, WindowsSignalPathInputs&)> change;
+        std::function<void(DynamicAudioState&, SignalPathInputs&)> change;
         const char* verdict;
     } cases[] = {
         {"untouched, balance 0.04 dB",
@@ -172,56 +172,56 @@ TEST(WindowsSignalPathViewTest, TheVerdictIsBitPerfectOnlyWhenNothingTouchesTheS
         auto engine = exclusiveEngine();
         auto in = playing(engine);
         c.change(*engine, in);
-        const auto view = windowsSignalPathView(in, QStringLiteral("DAC"));
+        const auto view = signalPathView(in, QStringLiteral("DAC"));
         const auto status = rowOf(view, QStringLiteral("Signal status"));
         EXPECT_EQ(status.value, QString::fromUtf8(c.verdict)) << c.what;
         EXPECT_EQ(status.tone, engine->exclusiveActive ? Tone::ok : Tone::grey) << c.what;
     }
-    EXPECT_EQ(windowsSignalStatusLabel(nullptr, QStringLiteral("DIRECT"), false, false, 0.0),
+    EXPECT_EQ(signalStatusLabel(nullptr, QStringLiteral("DIRECT"), false, false, 0.0),
               QStringLiteral("DIRECT"));
 }
 
-TEST(WindowsSignalPathViewTest, ExclusiveOutputNamesTheConverterRateAndBitsAndBypassesTheMixer) {
+TEST(SignalPathViewTest, ExclusiveOutputNamesTheConverterRateAndBitsAndBypassesTheMixer) {
     auto engine = exclusiveEngine();
     engine->deviceName.reset();
-    const auto view = windowsSignalPathView(playing(engine), QStringLiteral("DAC"));
+    const auto view = signalPathView(playing(engine), QStringLiteral("DAC"));
     EXPECT_EQ(view.output, QStringLiteral("ALSA EXCLUSIVE | DAC | 96000 Hz · 24-bit"));
     EXPECT_EQ(view.mixerTitle, QStringLiteral("MIXER"));
     EXPECT_EQ(view.mixerValue, QStringLiteral("BYPASSED · DAC DIRECT"));
     EXPECT_TRUE(view.mixerBypassed);
     EXPECT_EQ(rowOf(view, QStringLiteral("Output mode")),
-              (WindowsSignalStatusRow{"Output mode", "ALSA EXCLUSIVE", Tone::ok}));
+              (SignalStatusRow{"Output mode", "ALSA EXCLUSIVE", Tone::ok}));
     engine->deviceName = QStringLiteral("USB DAC");
-    EXPECT_EQ(windowsSignalPathView(playing(engine), {}).output,
+    EXPECT_EQ(signalPathView(playing(engine), {}).output,
               QStringLiteral("ALSA EXCLUSIVE | USB DAC | 96000 Hz · 24-bit"));
 }
 
-TEST(WindowsSignalPathViewTest, EffectsSwitchedOnOnTheMediaPlayerPathAreQueued) {
+TEST(SignalPathViewTest, EffectsSwitchedOnOnTheMediaPlayerPathAreQueued) {
     auto in = playing(nullptr);
     in.active = true;
     in.sectionCount = 3;
     in.compressorRequested = true;
     in.reverbRequested = true;
-    const auto view = windowsSignalPathView(in, {});
+    const auto view = signalPathView(in, {});
     EXPECT_EQ(view.decoder, QStringLiteral("MPV"));
     EXPECT_EQ(view.processing, QStringLiteral("FLUID EQ · 3 STATIC + FX QUEUED"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Output mode")),
-              (WindowsSignalStatusRow{"Output mode", "COMPATIBLE", Tone::pending}));
+              (SignalStatusRow{"Output mode", "COMPATIBLE", Tone::pending}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Compressor")),
-              (WindowsSignalStatusRow{"Compressor", "QUEUED", Tone::pending}));
+              (SignalStatusRow{"Compressor", "QUEUED", Tone::pending}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Reverb")),
-              (WindowsSignalStatusRow{"Reverb", "QUEUED", Tone::pending}));
+              (SignalStatusRow{"Reverb", "QUEUED", Tone::pending}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Gravity")),
-              (WindowsSignalStatusRow{"Gravity", "BYPASS", Tone::grey}));
+              (SignalStatusRow{"Gravity", "BYPASS", Tone::grey}));
     in.active = false;
-    EXPECT_EQ(windowsSignalPathView(in, {}).processing, QStringLiteral("FX QUEUED"));
+    EXPECT_EQ(signalPathView(in, {}).processing, QStringLiteral("FX QUEUED"));
     in.compressorRequested = in.reverbRequested = false;
-    EXPECT_EQ(windowsSignalPathView(in, {}).processing, QStringLiteral("DIRECT / BYPASS"));
+    EXPECT_EQ(signalPathView(in, {}).processing, QStringLiteral("DIRECT / BYPASS"));
     in.active = true;
-    EXPECT_EQ(windowsSignalPathView(in, {}).processing, QStringLiteral("FLUID EQ · 3 STATIC"));
+    EXPECT_EQ(signalPathView(in, {}).processing, QStringLiteral("FLUID EQ · 3 STATIC"));
 }
 
-TEST(WindowsSignalPathViewTest, TheEngineNamesEveryStageItRunsInOrder) {
+TEST(SignalPathViewTest, TheEngineNamesEveryStageItRunsInOrder) {
     auto engine = exclusiveEngine();
     engine->exclusiveActive = false;
     engine->dynamicEnabled = engine->compressorEnabled = engine->bassEnabled = engine->crystalEnabled =
@@ -232,29 +232,29 @@ TEST(WindowsSignalPathViewTest, TheEngineNamesEveryStageItRunsInOrder) {
     auto in = playing(engine);
     in.sectionCount = 5;
     in.fixedGainRequested = true;
-    const auto view = windowsSignalPathView(in, {});
+    const auto view = signalPathView(in, {});
     EXPECT_EQ(view.decoder, QStringLiteral("TORVELINA"));
     EXPECT_EQ(view.processing,
               QStringLiteral("FLUID EQ · 5 STATIC + FIXED GAIN + 2 DYN + COMP + ZIDIZOV + VIZADIV + REVERB"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Output mode")),
-              (WindowsSignalStatusRow{"Output mode", "ALSA SHARED", Tone::ok}));
+              (SignalStatusRow{"Output mode", "ALSA SHARED", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Dynamic EQ")),
-              (WindowsSignalStatusRow{"Dynamic EQ", "-1.25 dB", Tone::ok}));
+              (SignalStatusRow{"Dynamic EQ", "-1.25 dB", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Compressor")),
-              (WindowsSignalStatusRow{"Compressor", "-2.50 dB", Tone::ok}));
+              (SignalStatusRow{"Compressor", "-2.50 dB", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Fixed gain")),
-              (WindowsSignalStatusRow{"Fixed gain", "ACTIVE", Tone::ok}));
+              (SignalStatusRow{"Fixed gain", "ACTIVE", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Crystal")),
-              (WindowsSignalStatusRow{"Crystal", "ACTIVE", Tone::ok}));
+              (SignalStatusRow{"Crystal", "ACTIVE", Tone::ok}));
     engine->dynamicTelemetry.isLearning = true;
-    EXPECT_EQ(rowOf(windowsSignalPathView(in, {}), QStringLiteral("Dynamic EQ")).value,
+    EXPECT_EQ(rowOf(signalPathView(in, {}), QStringLiteral("Dynamic EQ")).value,
               QStringLiteral("LEARNING"));
     // Loaded without anything switched on, the static stage is still named.
     auto plain = exclusiveEngine();
-    EXPECT_EQ(windowsSignalPathView(playing(plain), {}).processing, QStringLiteral("FLUID EQ · 0 STATIC"));
+    EXPECT_EQ(signalPathView(playing(plain), {}).processing, QStringLiteral("FLUID EQ · 0 STATIC"));
 }
 
-TEST(WindowsSignalPathViewTest, TheBufferRowIsGreenFromATenthOfItsCapacity) {
+TEST(SignalPathViewTest, TheBufferRowIsGreenFromATenthOfItsCapacity) {
     struct Case {
         qint64 fill, capacity;
         const char* value;
@@ -267,49 +267,49 @@ TEST(WindowsSignalPathViewTest, TheBufferRowIsGreenFromATenthOfItsCapacity) {
         auto engine = exclusiveEngine();
         engine->bufferFillFrames = c.fill;
         engine->bufferCapacityFrames = c.capacity;
-        EXPECT_EQ(rowOf(windowsSignalPathView(playing(engine), {}), QStringLiteral("PCM buffer")),
-                  (WindowsSignalStatusRow{"PCM buffer", c.value, c.tone}))
+        EXPECT_EQ(rowOf(signalPathView(playing(engine), {}), QStringLiteral("PCM buffer")),
+                  (SignalStatusRow{"PCM buffer", c.value, c.tone}))
             << c.fill << "/" << c.capacity;
     }
 }
 
-TEST(WindowsSignalPathViewTest, UnderrunsAndTheLongestCallbackTurnGreyWhenTheyHurt) {
+TEST(SignalPathViewTest, UnderrunsAndTheLongestCallbackTurnGreyWhenTheyHurt) {
     auto engine = exclusiveEngine();
     engine->maxCallbackMicros = 1000;
-    auto view = windowsSignalPathView(playing(engine), {});
-    EXPECT_EQ(rowOf(view, QStringLiteral("Underruns")), (WindowsSignalStatusRow{"Underruns", "0", Tone::ok}));
+    auto view = signalPathView(playing(engine), {});
+    EXPECT_EQ(rowOf(view, QStringLiteral("Underruns")), (SignalStatusRow{"Underruns", "0", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Max callback")),
-              (WindowsSignalStatusRow{"Max callback", "1000 µs", Tone::ok}));
+              (SignalStatusRow{"Max callback", "1000 µs", Tone::ok}));
     engine->underrunCount = 2;
     engine->maxCallbackMicros = 1001;
-    view = windowsSignalPathView(playing(engine), {});
+    view = signalPathView(playing(engine), {});
     EXPECT_EQ(rowOf(view, QStringLiteral("Underruns")).tone, Tone::grey);
     EXPECT_EQ(rowOf(view, QStringLiteral("Max callback")).tone, Tone::grey);
     EXPECT_EQ(view.rows.size(), 14);
     EXPECT_EQ(view.rows.last().label, QStringLiteral("Signal status"));
 }
 
-TEST(WindowsSignalPathViewTest, ALiveStreamOnTheEngineRaisesTheOnAirPanel) {
+TEST(SignalPathViewTest, ALiveStreamOnTheEngineRaisesTheOnAirPanel) {
     auto engine = exclusiveEngine();
     engine->live = true;
     auto in = playing(engine);
     in.player = in.player.copyWith(
         {.currentTrack = trackAt(QStringLiteral("https://r.example/a"), QStringLiteral("radio_7"))});
-    const auto view = windowsSignalPathView(in, {});
+    const auto view = signalPathView(in, {});
     EXPECT_TRUE(view.onAir);
     EXPECT_EQ(view.source, QStringLiteral("LIVE STREAM"));
 }
 
 // The pane shows the path again only when the engine facts differ: for every change of the
 // engine's report, the facts differ exactly when the view does.
-TEST(WindowsSignalPathViewTest, TheEngineFactsChangeExactlyWhenTheViewDoes) {
+TEST(SignalPathViewTest, TheEngineFactsChangeExactlyWhenTheViewDoes) {
     struct Case {
         const char* what;
-        std::function<void(WindowsDynamicAudioState&)> change;
+        std::function<void(DynamicAudioState&)> change;
     } cases[] = {
         {"position", [](auto& e) { e.position = std::chrono::milliseconds(33'000); }},
         {"spectrum",
-         [](auto& e) { e.spectrum = QList<double>(WindowsDynamicAudioState::kSpectrumBins, 0.3); }},
+         [](auto& e) { e.spectrum = QList<double>(DynamicAudioState::kSpectrumBins, 0.3); }},
         {"channel peaks", [](auto& e) { e.channelPeakLeft = 0.8; }},
         {"limiter gain", [](auto& e) { e.limiterGainDb = -1.5; }},
         {"buffer 50 % to 50.4 %", [](auto& e) { e.bufferFillFrames = 504; }},
@@ -339,22 +339,22 @@ TEST(WindowsSignalPathViewTest, TheEngineFactsChangeExactlyWhenTheViewDoes) {
          }},
     };
     const auto base = exclusiveEngine();
-    const auto baseView = windowsSignalPathView(playing(base), QStringLiteral("DAC"));
+    const auto baseView = signalPathView(playing(base), QStringLiteral("DAC"));
     for (const Case& c : cases) {
-        auto changed = std::make_shared<WindowsDynamicAudioState>(*base);
+        auto changed = std::make_shared<DynamicAudioState>(*base);
         c.change(*changed);
         const bool viewChanged =
-            !(windowsSignalPathView(playing(changed), QStringLiteral("DAC")) == baseView);
-        const bool factsChanged = !(windowsSignalEngineFacts(*changed) == windowsSignalEngineFacts(*base));
+            !(signalPathView(playing(changed), QStringLiteral("DAC")) == baseView);
+        const bool factsChanged = !(signalEngineFacts(*changed) == signalEngineFacts(*base));
         EXPECT_EQ(factsChanged, viewChanged) << c.what;
     }
     // 9.6 % and 10 % both read "10%"; only the second is a healthy buffer.
-    auto low = std::make_shared<WindowsDynamicAudioState>(*base);
+    auto low = std::make_shared<DynamicAudioState>(*base);
     low->bufferFillFrames = 96;
-    auto tenth = std::make_shared<WindowsDynamicAudioState>(*base);
+    auto tenth = std::make_shared<DynamicAudioState>(*base);
     tenth->bufferFillFrames = 100;
-    EXPECT_FALSE(windowsSignalEngineFacts(*low) == windowsSignalEngineFacts(*tenth));
-    EXPECT_FALSE(windowsSignalPathView(playing(low), {}) == windowsSignalPathView(playing(tenth), {}));
+    EXPECT_FALSE(signalEngineFacts(*low) == signalEngineFacts(*tenth));
+    EXPECT_FALSE(signalPathView(playing(low), {}) == signalPathView(playing(tenth), {}));
 }
 
 }  // namespace

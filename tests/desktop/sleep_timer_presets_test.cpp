@@ -1,7 +1,7 @@
 // The sleep-timer page's countdown text and preset labels.
 
 #include "app/core/utils/test_time_scale.h"
-#include "app/features/windows/domain/sleep_timer_presets.h"
+#include "app/features/playback/domain/sleep_timer_presets.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <gtest/gtest.h>

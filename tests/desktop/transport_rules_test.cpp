@@ -1,6 +1,6 @@
 // The transport bar's rules: readouts, live state, volume button and layout by width.
 
-#include "app/features/windows/domain/transport_rules.h"
+#include "app/features/desktop/domain/transport_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@ namespace torvelina {
 namespace {
 
 using namespace std::chrono_literals;
-using player::PlayerState;
-using player::Track;
+using playback::PlayerState;
+using playback::Track;
 
 PlayerState withTrack(const QString& id) {
     Track track;
@@ -29,20 +29,20 @@ TEST(TransportRulesTest, DurationsReadAsWholeMinutesAndTwoDigitSeconds) {
 
 TEST(TransportRulesTest, LiveStateTakesTheFirstThatApplies) {
     const PlayerState idle;
-    EXPECT_EQ(liveSignalStateOf(idle), WindowsLiveSignalState::idle);
-    EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isPlaying = true})), WindowsLiveSignalState::playing);
+    EXPECT_EQ(liveSignalStateOf(idle), LiveSignalState::idle);
+    EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isPlaying = true})), LiveSignalState::playing);
     EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isPlaying = true, .isLoading = true})),
-              WindowsLiveSignalState::connecting);
+              LiveSignalState::connecting);
     EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isPlaying = true,
                                                .isLoading = true,
                                                .errorMessage = std::optional<QString>(QStringLiteral("x"))})),
-              WindowsLiveSignalState::error);
+              LiveSignalState::error);
     EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isLoading = true,
                                                .isRadioBuffering = true,
                                                .errorMessage = std::optional<QString>(QStringLiteral("x"))})),
-              WindowsLiveSignalState::reconnecting);
+              LiveSignalState::reconnecting);
     EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isReconnecting = true})),
-              WindowsLiveSignalState::reconnecting);
+              LiveSignalState::reconnecting);
 }
 
 TEST(TransportRulesTest, StationsAndStreamLinesAreLiveWithoutALength) {

@@ -4,14 +4,14 @@
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/core/widgets/torvelina_slider.h"
-#include "app/features/player/presentation/providers/playback_timer_providers.h"
-#include "app/features/player/presentation/widgets/volume_schedule_sheet.h"
-#include "app/features/player/presentation/widgets/volume_slot_tile.h"
-#include "app/features/windows/domain/sleep_timer_presets.h"
-#include "app/features/windows/presentation/pages/utility_card.h"
-#include "app/features/windows/presentation/pages/windows_sleep_timer_page.h"
-#include "app/features/windows/presentation/pages/windows_utility_surface.h"
-#include "app/features/windows/presentation/pages/windows_volume_schedule_page.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/playback/presentation/widgets/volume_schedule_sheet.h"
+#include "app/features/playback/presentation/widgets/volume_slot_tile.h"
+#include "app/features/playback/domain/sleep_timer_presets.h"
+#include "app/shared/widgets/utility_card.h"
+#include "app/features/playback/presentation/pages/sleep_timer_page.h"
+#include "app/shared/widgets/utility_surface.h"
+#include "app/features/playback/presentation/pages/volume_schedule_page.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "platform/state/manual_clock.h"
 #include "platform/state/providers.h"
@@ -33,18 +33,18 @@ protected:
     UtilityPagesTest() {
         container = std::make_shared<ProviderContainer>(std::vector<Override>{
             sharedPreferencesProvider.overrideWithValue(store),
-            player::playerClockProvider.overrideWithValue(&clock),
-            player::sleepTimerPausePlaybackProvider.overrideWithValue(
-                player::SleepTimerNotifier::PausePlayback([this]() -> QCoro::Task<> {
+            playback::playerClockProvider.overrideWithValue(&clock),
+            playback::sleepTimerPausePlaybackProvider.overrideWithValue(
+                playback::SleepTimerNotifier::PausePlayback([this]() -> QCoro::Task<> {
                     ++pauses;
                     co_return;
                 })),
-            player::volumeScheduleSetVolumeProvider.overrideWithValue(
-                player::VolumeScheduleSetVolume([this](double volume) -> QCoro::Task<Result<void>> {
+            playback::volumeScheduleSetVolumeProvider.overrideWithValue(
+                playback::VolumeScheduleSetVolume([this](double volume) -> QCoro::Task<Result<void>> {
                     volumes.push_back(volume);
                     co_return {};
                 })),
-            player::volumeScheduleNowProvider.overrideWithValue(
+            playback::volumeScheduleNowProvider.overrideWithValue(
                 std::function<QTime()>([] { return QTime(12, 30); })),
         });
     }
@@ -57,7 +57,7 @@ protected:
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     void openSleepPage() {
-        sleepPage = std::make_unique<WindowsSleepTimerPage>(container.get());
+        sleepPage = std::make_unique<SleepTimerPage>(container.get());
         sleepPage->resize(1000, 700);
         sleepPage->show();
         settle();
@@ -82,13 +82,13 @@ protected:
     int pauses = 0;
     std::vector<double> volumes;
     std::shared_ptr<ProviderContainer> container;
-    std::unique_ptr<WindowsSleepTimerPage> sleepPage;
-    std::unique_ptr<WindowsVolumeSchedulePage> schedulePage;
+    std::unique_ptr<SleepTimerPage> sleepPage;
+    std::unique_ptr<VolumeSchedulePage> schedulePage;
 };
 
 TEST_F(UtilityPagesTest, WithNoTimerTheStatusCardIsOffAndPlain) {
     openSleepPage();
-    auto* surface = sleepPage->findChild<WindowsUtilitySurface*>();
+    auto* surface = sleepPage->findChild<UtilitySurface*>();
     EXPECT_EQ(surface->titleText(), QStringLiteral("SLEEP TIMER"));
     EXPECT_EQ(surface->subtitleText(),
               QStringLiteral("The player will stop the music after the selected time"));
@@ -154,7 +154,7 @@ TEST_F(UtilityPagesTest, TheTimerRunsOnWhileThePageIsGoneAndPausesWhenItEnds) {
 class VolumeSchedulePageTest : public UtilityPagesTest {
 protected:
     void openSchedulePage() {
-        schedulePage = std::make_unique<WindowsVolumeSchedulePage>(container.get());
+        schedulePage = std::make_unique<VolumeSchedulePage>(container.get());
         schedulePage->resize(1000, 900);
         schedulePage->show();
         settle();
@@ -170,14 +170,14 @@ protected:
         return shown;
     }
 
-    player::VolumeScheduleSheet* sheet = nullptr;
+    playback::VolumeScheduleSheet* sheet = nullptr;
     std::optional<QTime> answer;
     std::vector<QTime> pickerOpenedAt;
 };
 
 TEST_F(VolumeSchedulePageTest, TheEditorShowsTheDefaultSlotsOffWithDisabledSliders) {
     openSchedulePage();
-    auto* surface = schedulePage->findChild<WindowsUtilitySurface*>();
+    auto* surface = schedulePage->findChild<UtilitySurface*>();
     EXPECT_EQ(surface->titleText(), QStringLiteral("VOLUME SCHEDULE"));
     EXPECT_EQ(surface->subtitleText(), QStringLiteral("Automatic volume for different times of day"));
     EXPECT_EQ(times(), (QStringList{"07:00", "12:00", "18:00", "23:00"}));
@@ -203,7 +203,7 @@ TEST_F(VolumeSchedulePageTest, SwitchingOnMarksTheSlotInForceAndAppliesIt) {
     sheet->tiles()[1]->slider()->params().onChanged(0.25);
     settle();
     EXPECT_EQ(sheet->tiles()[1]->percent()->text(), QStringLiteral("25%"));
-    EXPECT_DOUBLE_EQ(container->read(player::volumeScheduleProvider).slotList[1].volume, 0.25);
+    EXPECT_DOUBLE_EQ(container->read(playback::volumeScheduleProvider).slotList[1].volume, 0.25);
 }
 
 TEST_F(VolumeSchedulePageTest, AddingRemovingAndRetimingSlotsGoThroughTheNotifier) {

@@ -3,8 +3,8 @@
 // an unchanged value writes nothing.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/windows/presentation/providers/windows_eq_view_providers.h"
-#include "app/features/windows/presentation/providers/windows_side_pane_tab_provider.h"
+#include "app/features/eq/presentation/providers/eq_view_providers.h"
+#include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
 #include "ui/ui_test_support.h"
 
 #include <QFileInfo>
@@ -17,7 +17,7 @@
 namespace torvelina {
 namespace {
 
-class WindowsViewStateTest : public ::testing::Test {
+class ViewStateTest : public ::testing::Test {
 protected:
     std::shared_ptr<ProviderContainer> open() {
         container = prefs.container();
@@ -34,109 +34,109 @@ protected:
     std::shared_ptr<ProviderContainer> container;
 };
 
-TEST_F(WindowsViewStateTest, AStoredVisualModeOutsideTheRangeReadsAsFullAndTheNextCycleStoresEco) {
+TEST_F(ViewStateTest, AStoredVisualModeOutsideTheRangeReadsAsFullAndTheNextCycleStoresEco) {
     for (const std::int64_t stored : {3, -1}) {
         SCOPED_TRACE(stored);
-        prefs.store->setInt(prefs::windowsEqVisualMode.key(), stored);
+        prefs.store->setInt(prefs::eqVisualMode.key(), stored);
         auto c = open();
-        EXPECT_EQ(c->read(windowsVisualModeProvider), EqVisualMode::full);
-        c->notifier(windowsVisualModeProvider).cycle();
-        EXPECT_EQ(c->read(windowsVisualModeProvider), EqVisualMode::eco);
-        EXPECT_EQ(prefs.reload()->getInt(prefs::windowsEqVisualMode.key()), 1);
+        EXPECT_EQ(c->read(visualModeProvider), EqVisualMode::full);
+        c->notifier(visualModeProvider).cycle();
+        EXPECT_EQ(c->read(visualModeProvider), EqVisualMode::eco);
+        EXPECT_EQ(prefs.reload()->getInt(prefs::eqVisualMode.key()), 1);
         c->dispose();
         container.reset();
     }
 }
 
-TEST_F(WindowsViewStateTest, TheVisualModeCyclesThroughAllThreeAndIsReadBackAtTheNextStart) {
+TEST_F(ViewStateTest, TheVisualModeCyclesThroughAllThreeAndIsReadBackAtTheNextStart) {
     auto c = open();
     std::vector<EqVisualMode> seen;
-    auto watching = c->listen(windowsVisualModeProvider, [&](EqVisualMode mode) {
+    auto watching = c->listen(visualModeProvider, [&](EqVisualMode mode) {
         seen.push_back(mode);
         // Published before it is written: the file still holds the previous mode.
-        EXPECT_NE(prefs.reload()->getInt(prefs::windowsEqVisualMode.key()),
+        EXPECT_NE(prefs.reload()->getInt(prefs::eqVisualMode.key()),
                   std::optional<std::int64_t>(int(mode)));
     });
-    for (int i = 0; i < 3; ++i) c->notifier(windowsVisualModeProvider).cycle();
+    for (int i = 0; i < 3; ++i) c->notifier(visualModeProvider).cycle();
     EXPECT_EQ(seen, (std::vector{EqVisualMode::eco, EqVisualMode::off, EqVisualMode::full}));
-    c->notifier(windowsVisualModeProvider).set(EqVisualMode::off);
-    EXPECT_EQ(WindowsVisualModeNotifier::read(prefs.reload().get()), EqVisualMode::off);
+    c->notifier(visualModeProvider).set(EqVisualMode::off);
+    EXPECT_EQ(VisualModeNotifier::read(prefs.reload().get()), EqVisualMode::off);
 }
 
-TEST_F(WindowsViewStateTest, SettingTheModeAlreadyShownWritesNothing) {
+TEST_F(ViewStateTest, SettingTheModeAlreadyShownWritesNothing) {
     auto c = open();
-    c->notifier(windowsVisualModeProvider).set(EqVisualMode::full);
-    c->notifier(windowsEqSidePanelProvider);
-    c->notifier(windowsSidePaneTabProvider).select(WindowsSidePaneTab::library);
+    c->notifier(visualModeProvider).set(EqVisualMode::full);
+    c->notifier(eqSidePanelProvider);
+    c->notifier(sidePaneTabProvider).select(SidePaneTab::library);
     EXPECT_FALSE(QFileInfo::exists(preferencesFile()));
-    EXPECT_FALSE(prefs.store->getInt(prefs::windowsEqVisualMode.key()).has_value());
-    EXPECT_FALSE(prefs.store->getString(prefs::windowsSidePaneTab.key()).has_value());
+    EXPECT_FALSE(prefs.store->getInt(prefs::eqVisualMode.key()).has_value());
+    EXPECT_FALSE(prefs.store->getString(prefs::sidePaneTab.key()).has_value());
 }
 
-TEST_F(WindowsViewStateTest, TheSidePanelIsShownUntilToggledAndTheToggleIsKept) {
+TEST_F(ViewStateTest, TheSidePanelIsShownUntilToggledAndTheToggleIsKept) {
     auto c = open();
-    EXPECT_TRUE(c->read(windowsEqSidePanelProvider));
-    c->notifier(windowsEqSidePanelProvider).toggle();
-    EXPECT_FALSE(c->read(windowsEqSidePanelProvider));
-    EXPECT_EQ(prefs.reload()->getBool(prefs::windowsEqSidePanelVisible.key()), false);
-    EXPECT_FALSE(WindowsEqSidePanelNotifier::read(prefs.reload().get()));
-    c->notifier(windowsEqSidePanelProvider).toggle();
-    EXPECT_EQ(prefs.reload()->getBool(prefs::windowsEqSidePanelVisible.key()), true);
+    EXPECT_TRUE(c->read(eqSidePanelProvider));
+    c->notifier(eqSidePanelProvider).toggle();
+    EXPECT_FALSE(c->read(eqSidePanelProvider));
+    EXPECT_EQ(prefs.reload()->getBool(prefs::eqSidePanelVisible.key()), false);
+    EXPECT_FALSE(EqSidePanelNotifier::read(prefs.reload().get()));
+    c->notifier(eqSidePanelProvider).toggle();
+    EXPECT_EQ(prefs.reload()->getBool(prefs::eqSidePanelVisible.key()), true);
 }
 
-TEST_F(WindowsViewStateTest, TheStoredTabWinsThenTheOlderLibraryFlagThenTheLibrary) {
+TEST_F(ViewStateTest, TheStoredTabWinsThenTheOlderLibraryFlagThenTheLibrary) {
     struct Case {
         std::optional<QString> tab;
         std::optional<bool> showsLibrary;
-        WindowsSidePaneTab expected;
+        SidePaneTab expected;
     };
     const std::vector<Case> cases{
-        {QStringLiteral("radio"), false, WindowsSidePaneTab::radio},
-        {QStringLiteral("signal"), std::nullopt, WindowsSidePaneTab::signal},
-        {QStringLiteral("library"), false, WindowsSidePaneTab::library},
-        {std::nullopt, std::nullopt, WindowsSidePaneTab::library},
-        {std::nullopt, true, WindowsSidePaneTab::library},
-        {std::nullopt, false, WindowsSidePaneTab::signal},
+        {QStringLiteral("radio"), false, SidePaneTab::radio},
+        {QStringLiteral("signal"), std::nullopt, SidePaneTab::signal},
+        {QStringLiteral("library"), false, SidePaneTab::library},
+        {std::nullopt, std::nullopt, SidePaneTab::library},
+        {std::nullopt, true, SidePaneTab::library},
+        {std::nullopt, false, SidePaneTab::signal},
         // Letter case counts: "Radio" is no tab's name, so the older flag decides.
-        {QStringLiteral("Radio"), false, WindowsSidePaneTab::signal},
-        {QStringLiteral("RADIO"), std::nullopt, WindowsSidePaneTab::library},
-        {QStringLiteral("path"), std::nullopt, WindowsSidePaneTab::library},
+        {QStringLiteral("Radio"), false, SidePaneTab::signal},
+        {QStringLiteral("RADIO"), std::nullopt, SidePaneTab::library},
+        {QStringLiteral("path"), std::nullopt, SidePaneTab::library},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab.value_or(QStringLiteral("<none>")).toStdString());
         testing::TempPreferences fresh;
-        if (c.tab) fresh.store->setString(prefs::windowsSidePaneTab.key(), *c.tab);
-        if (c.showsLibrary) fresh.store->setBool(prefs::windowsSidePaneShowsLibrary.key(), *c.showsLibrary);
+        if (c.tab) fresh.store->setString(prefs::sidePaneTab.key(), *c.tab);
+        if (c.showsLibrary) fresh.store->setBool(prefs::sidePaneShowsLibrary.key(), *c.showsLibrary);
         auto opened = fresh.container();
-        EXPECT_EQ(opened->read(windowsSidePaneTabProvider), c.expected);
+        EXPECT_EQ(opened->read(sidePaneTabProvider), c.expected);
         opened->dispose();
     }
 }
 
-TEST_F(WindowsViewStateTest, SelectingATabPublishesItThenWritesItsNameAndNeverTheOlderFlag) {
-    prefs.store->setBool(prefs::windowsSidePaneShowsLibrary.key(), false);
+TEST_F(ViewStateTest, SelectingATabPublishesItThenWritesItsNameAndNeverTheOlderFlag) {
+    prefs.store->setBool(prefs::sidePaneShowsLibrary.key(), false);
     auto c = open();
-    ASSERT_EQ(c->read(windowsSidePaneTabProvider), WindowsSidePaneTab::signal);
-    std::vector<WindowsSidePaneTab> seen;
+    ASSERT_EQ(c->read(sidePaneTabProvider), SidePaneTab::signal);
+    std::vector<SidePaneTab> seen;
     auto watching =
-        c->listen(windowsSidePaneTabProvider, [&](WindowsSidePaneTab tab) { seen.push_back(tab); });
-    c->notifier(windowsSidePaneTabProvider).select(WindowsSidePaneTab::radio);
-    c->notifier(windowsSidePaneTabProvider).select(WindowsSidePaneTab::radio);
-    EXPECT_EQ(seen, std::vector{WindowsSidePaneTab::radio});
+        c->listen(sidePaneTabProvider, [&](SidePaneTab tab) { seen.push_back(tab); });
+    c->notifier(sidePaneTabProvider).select(SidePaneTab::radio);
+    c->notifier(sidePaneTabProvider).select(SidePaneTab::radio);
+    EXPECT_EQ(seen, std::vector{SidePaneTab::radio});
     const auto stored = prefs.reload();
-    EXPECT_EQ(stored->getString(prefs::windowsSidePaneTab.key()), QStringLiteral("radio"));
-    EXPECT_EQ(stored->getBool(prefs::windowsSidePaneShowsLibrary.key()), false);
+    EXPECT_EQ(stored->getString(prefs::sidePaneTab.key()), QStringLiteral("radio"));
+    EXPECT_EQ(stored->getBool(prefs::sidePaneShowsLibrary.key()), false);
 }
 
-TEST_F(WindowsViewStateTest, WithoutAPreferenceStoreTheDefaultsApplyAndChangesStillShow) {
+TEST_F(ViewStateTest, WithoutAPreferenceStoreTheDefaultsApplyAndChangesStillShow) {
     auto bare = std::make_shared<ProviderContainer>();
-    EXPECT_EQ(bare->read(windowsVisualModeProvider), EqVisualMode::full);
-    EXPECT_TRUE(bare->read(windowsEqSidePanelProvider));
-    EXPECT_EQ(bare->read(windowsSidePaneTabProvider), WindowsSidePaneTab::library);
-    bare->notifier(windowsVisualModeProvider).cycle();
-    bare->notifier(windowsSidePaneTabProvider).select(WindowsSidePaneTab::signal);
-    EXPECT_EQ(bare->read(windowsVisualModeProvider), EqVisualMode::eco);
-    EXPECT_EQ(bare->read(windowsSidePaneTabProvider), WindowsSidePaneTab::signal);
+    EXPECT_EQ(bare->read(visualModeProvider), EqVisualMode::full);
+    EXPECT_TRUE(bare->read(eqSidePanelProvider));
+    EXPECT_EQ(bare->read(sidePaneTabProvider), SidePaneTab::library);
+    bare->notifier(visualModeProvider).cycle();
+    bare->notifier(sidePaneTabProvider).select(SidePaneTab::signal);
+    EXPECT_EQ(bare->read(visualModeProvider), EqVisualMode::eco);
+    EXPECT_EQ(bare->read(sidePaneTabProvider), SidePaneTab::signal);
     bare->dispose();
 }
 

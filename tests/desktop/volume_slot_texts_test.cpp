@@ -1,12 +1,12 @@
 // How the volume schedule's slots read: times with leading zeros, the label a new slot gets from
 // its hour, and stored Russian or English labels shown in the language in force.
 
-#include "app/features/player/presentation/widgets/volume_slot_texts.h"
+#include "app/features/playback/presentation/widgets/volume_slot_texts.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <gtest/gtest.h>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 TEST(VolumeSlotTexts, TimesHaveLeadingZeros) {
@@ -34,4 +34,4 @@ TEST(VolumeSlotTexts, StoredTimesOfDayFollowTheLanguageAndOtherLabelsStay) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

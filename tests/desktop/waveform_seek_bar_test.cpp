@@ -1,7 +1,7 @@
 // The waveform bar as a widget: pointer seeks, a drag abandoned with Escape, the slider that
 // assistive technology sees, the live animation and the painter's cached pictures.
 
-#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -39,16 +39,16 @@ private:
     bool paused_ = false;
 };
 
-class WindowsWaveformSeekBarTest : public ::testing::Test {
+class WaveformSeekBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bar.resize(1000, WindowsWaveformSeekBar::kHeight);
+        bar.resize(1000, WaveformSeekBar::kHeight);
         bar.setClock([this] { return now; });
         bar.show();
     }
     void configure(std::chrono::microseconds position, std::chrono::microseconds duration, bool live = false,
-                   WindowsLiveSignalState state = WindowsLiveSignalState::idle) {
-        WindowsWaveformSeekBar::Config config;
+                   LiveSignalState state = LiveSignalState::idle) {
+        WaveformSeekBar::Config config;
         config.sourcePath = live ? std::nullopt : std::optional<QString>(QStringLiteral("/nowhere/a.flac"));
         config.position = position;
         config.duration = duration;
@@ -58,14 +58,14 @@ protected:
         bar.setConfig(config);
     }
 
-    WindowsWaveformService service{
+    DesktopWaveformService service{
         [](QString, int) -> QCoro::Task<Result<std::vector<double>>> { co_return std::vector<double>(); }};
-    WindowsWaveformSeekBar bar{&service};
+    WaveformSeekBar bar{&service};
     WaveformSeekModel::TimePoint now = WaveformSeekModel::TimePoint{} + 50s;
     std::vector<std::chrono::microseconds> seeks;
 };
 
-TEST_F(WindowsWaveformSeekBarTest, AClickSeeksAndThePlayheadWaitsThere) {
+TEST_F(WaveformSeekBarTest, AClickSeeksAndThePlayheadWaitsThere) {
     configure(10s, 200s);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(450, 19));
     ASSERT_EQ(seeks.size(), 1U);
@@ -75,7 +75,7 @@ TEST_F(WindowsWaveformSeekBarTest, AClickSeeksAndThePlayheadWaitsThere) {
     EXPECT_EQ(bar.valueText(), QStringLiteral("45%"));
 }
 
-TEST_F(WindowsWaveformSeekBarTest, ADragAbandonedWithEscapeDoesNotSeek) {
+TEST_F(WaveformSeekBarTest, ADragAbandonedWithEscapeDoesNotSeek) {
     configure(0s, 100s);
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(100, 19));
     QMouseEvent move(QEvent::MouseMove, QPointF(700, 19), bar.mapToGlobal(QPointF(700, 19)), Qt::NoButton,
@@ -88,7 +88,7 @@ TEST_F(WindowsWaveformSeekBarTest, ADragAbandonedWithEscapeDoesNotSeek) {
     EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.0);
 }
 
-TEST_F(WindowsWaveformSeekBarTest, ADragThatEndsSeeksOnceToWhereItEnded) {
+TEST_F(WaveformSeekBarTest, ADragThatEndsSeeksOnceToWhereItEnded) {
     configure(0s, 100s);
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(100, 19));
     for (const int x : {300, 500, 640}) {
@@ -100,7 +100,7 @@ TEST_F(WindowsWaveformSeekBarTest, ADragThatEndsSeeksOnceToWhereItEnded) {
     EXPECT_EQ(seeks, (std::vector<std::chrono::microseconds>{64s}));
 }
 
-TEST_F(WindowsWaveformSeekBarTest, AssistiveTechnologySeesASliderThatStepsByFivePercent) {
+TEST_F(WaveformSeekBarTest, AssistiveTechnologySeesASliderThatStepsByFivePercent) {
     configure(20s, 100s);
     QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(&bar);
     ASSERT_NE(slider, nullptr);
@@ -118,20 +118,20 @@ TEST_F(WindowsWaveformSeekBarTest, AssistiveTechnologySeesASliderThatStepsByFive
     EXPECT_EQ(bar.cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(500, 19));
     EXPECT_EQ(seeks.size(), 1U);
-    configure(0s, 0s, true, WindowsLiveSignalState::playing);
+    configure(0s, 0s, true, LiveSignalState::playing);
     EXPECT_EQ(slider->text(QAccessible::Name), QStringLiteral("Live"));
 }
 
-TEST_F(WindowsWaveformSeekBarTest, OnlyAConnectingPlayingOrReconnectingStreamAnimates) {
-    configure(0s, 0s, true, WindowsLiveSignalState::playing);
+TEST_F(WaveformSeekBarTest, OnlyAConnectingPlayingOrReconnectingStreamAnimates) {
+    configure(0s, 0s, true, LiveSignalState::playing);
     EXPECT_TRUE(bar.liveAnimationRunning());
     EXPECT_EQ(bar.liveAnimationPeriodMs(), 1050);
-    configure(0s, 0s, true, WindowsLiveSignalState::reconnecting);
+    configure(0s, 0s, true, LiveSignalState::reconnecting);
     EXPECT_TRUE(bar.liveAnimationRunning());
     EXPECT_EQ(bar.liveAnimationPeriodMs(), 1450);
-    configure(0s, 0s, true, WindowsLiveSignalState::error);
+    configure(0s, 0s, true, LiveSignalState::error);
     EXPECT_FALSE(bar.liveAnimationRunning());
-    configure(0s, 0s, true, WindowsLiveSignalState::idle);
+    configure(0s, 0s, true, LiveSignalState::idle);
     EXPECT_FALSE(bar.liveAnimationRunning());
     configure(0s, 100s);
     EXPECT_FALSE(bar.liveAnimationRunning());
@@ -140,27 +140,27 @@ TEST_F(WindowsWaveformSeekBarTest, OnlyAConnectingPlayingOrReconnectingStreamAni
 // Position ticks repaint only the strip the playhead crossed, and a tick that leaves the playhead
 // on its device pixel repaints nothing: a frame kept up to date by repainting only what each tick
 // asked for (as the window's backing store is) ends as the whole bar drawn at the last position.
-TEST(WindowsWaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWholeRepaint) {
+TEST(WaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWholeRepaint) {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     file.write("audio");
     file.flush();
-    WindowsWaveformService service{[](QString, int points) -> QCoro::Task<Result<std::vector<double>>> {
+    DesktopWaveformService service{[](QString, int points) -> QCoro::Task<Result<std::vector<double>>> {
         std::vector<double> samples(static_cast<std::size_t>(std::max(points, 1)));
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.2 + 0.7 * std::abs(std::sin(0.37 * i));
         co_return samples;
     }};
     const auto configFor = [&](std::chrono::microseconds position) {
-        WindowsWaveformSeekBar::Config config;
+        WaveformSeekBar::Config config;
         config.sourcePath = file.fileName();
         config.position = position;
         config.duration = 100s;
         return config;
     };
-    WindowsWaveformSeekBar bar(&service);
+    WaveformSeekBar bar(&service);
     bar.setConfig(configFor(10s));
-    bar.resize(600, WindowsWaveformSeekBar::kHeight);
+    bar.resize(600, WaveformSeekBar::kHeight);
     bar.show();
     for (int i = 0; i < 1000 && !(bar.waveformLoad() && bar.waveformLoad()->finished()); ++i)
         QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 // Where the waveform bar seeks and what it shows while the player catches up.
 
-#include "app/features/windows/domain/waveform_seek_model.h"
+#include "app/features/desktop/domain/waveform_seek_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The shared waveform loader: which files it decodes, what it keeps, and what it gives back.
 
-#include "app/features/windows/data/windows_waveform_service.h"
+#include "app/features/desktop/data/waveform_service.h"
 #include "tests/support/run_task.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ using testing_support::runTask;
 struct CountingDecoder {
     std::shared_ptr<std::map<QString, int>> calls = std::make_shared<std::map<QString, int>>();
 
-    WindowsWaveformService::Loader loader() const {
+    DesktopWaveformService::Loader loader() const {
         return [calls = calls](QString path, int points) -> QCoro::Task<Result<std::vector<double>>> {
             return decode(calls, std::move(path), points);
         };
@@ -36,7 +36,7 @@ struct CountingDecoder {
     int count(const QString& path) const { return calls->count(path) ? calls->at(path) : 0; }
 };
 
-class WindowsWaveformServiceTest : public ::testing::Test {
+class DesktopWaveformServiceTest : public ::testing::Test {
 protected:
     QString file(const QString& name, const QByteArray& bytes = QByteArray(16, 'x')) {
         const QString path = dir.filePath(name);
@@ -53,10 +53,10 @@ protected:
 
     QTemporaryDir dir;
     CountingDecoder decoder;
-    WindowsWaveformService service{decoder.loader()};
+    DesktopWaveformService service{decoder.loader()};
 };
 
-TEST_F(WindowsWaveformServiceTest, ALoadedWaveformIsSanitisedAndEnhanced) {
+TEST_F(DesktopWaveformServiceTest, ALoadedWaveformIsSanitisedAndEnhanced) {
     const Waveform waveform = loaded(file(QStringLiteral("a.flac")));
     ASSERT_TRUE(waveform);
     ASSERT_EQ(waveform->size(), 3200U);
@@ -64,7 +64,7 @@ TEST_F(WindowsWaveformServiceTest, ALoadedWaveformIsSanitisedAndEnhanced) {
     EXPECT_LT(waveform->front(), 0.05);
 }
 
-TEST_F(WindowsWaveformServiceTest, NetworkSourcesInAnyCaseNeverReachTheDecoder) {
+TEST_F(DesktopWaveformServiceTest, NetworkSourcesInAnyCaseNeverReachTheDecoder) {
     for (const char* url : {"http://host/a.mp3", "HTTPS://host/a.mp3", "Icy://host/live"}) {
         EXPECT_FALSE(loaded(QString::fromLatin1(url))) << url;
     }
@@ -72,7 +72,7 @@ TEST_F(WindowsWaveformServiceTest, NetworkSourcesInAnyCaseNeverReachTheDecoder) 
     EXPECT_TRUE(service.cachedKeys().isEmpty());
 }
 
-TEST_F(WindowsWaveformServiceTest, AMissingFileGivesNoneAndIsNotKept) {
+TEST_F(DesktopWaveformServiceTest, AMissingFileGivesNoneAndIsNotKept) {
     EXPECT_FALSE(loaded(dir.filePath(QStringLiteral("gone.flac"))));
     EXPECT_FALSE(loaded(QString()));
     EXPECT_FALSE(service.load(std::nullopt)->result());
@@ -80,13 +80,13 @@ TEST_F(WindowsWaveformServiceTest, AMissingFileGivesNoneAndIsNotKept) {
     EXPECT_TRUE(decoder.calls->empty());
 }
 
-TEST_F(WindowsWaveformServiceTest, TheKeyIsPathSizeModificationTimeAndPoints) {
+TEST_F(DesktopWaveformServiceTest, TheKeyIsPathSizeModificationTimeAndPoints) {
     const QString path = file(QStringLiteral("k.flac"), QByteArray(5000, 'k'));
     const qint64 ms = QFileInfo(path).lastModified().toMSecsSinceEpoch();
-    EXPECT_EQ(WindowsWaveformService::cacheKey(path), path + QStringLiteral("|5000|%1|3200").arg(ms));
+    EXPECT_EQ(DesktopWaveformService::cacheKey(path), path + QStringLiteral("|5000|%1|3200").arg(ms));
 }
 
-TEST_F(WindowsWaveformServiceTest, TwoRequestsForOneFileShareOneDecoding) {
+TEST_F(DesktopWaveformServiceTest, TwoRequestsForOneFileShareOneDecoding) {
     const QString path = file(QStringLiteral("shared.flac"));
     auto first = service.load(path);
     auto second = service.load(path);
@@ -95,7 +95,7 @@ TEST_F(WindowsWaveformServiceTest, TwoRequestsForOneFileShareOneDecoding) {
     EXPECT_EQ(decoder.count(path), 1);
 }
 
-TEST_F(WindowsWaveformServiceTest, TheLeastRecentlyUsedOfTwentyFiveFilesIsDecodedAgain) {
+TEST_F(DesktopWaveformServiceTest, TheLeastRecentlyUsedOfTwentyFiveFilesIsDecodedAgain) {
     QStringList paths;
     for (int i = 0; i < 25; ++i) paths << file(QStringLiteral("t%1.flac").arg(i));
     for (const QString& path : paths) loaded(path);
@@ -107,7 +107,7 @@ TEST_F(WindowsWaveformServiceTest, TheLeastRecentlyUsedOfTwentyFiveFilesIsDecode
     EXPECT_EQ(service.cachedKeys().size(), 24);
 }
 
-TEST_F(WindowsWaveformServiceTest, UsingAFileAgainKeepsItAmongTheRecent) {
+TEST_F(DesktopWaveformServiceTest, UsingAFileAgainKeepsItAmongTheRecent) {
     QStringList paths;
     for (int i = 0; i < 24; ++i) paths << file(QStringLiteral("r%1.flac").arg(i));
     for (const QString& path : paths) loaded(path);
@@ -119,7 +119,7 @@ TEST_F(WindowsWaveformServiceTest, UsingAFileAgainKeepsItAmongTheRecent) {
     EXPECT_EQ(decoder.count(paths[1]), 2);
 }
 
-TEST_F(WindowsWaveformServiceTest, AFileChangedOnDiskIsDecodedAgain) {
+TEST_F(DesktopWaveformServiceTest, AFileChangedOnDiskIsDecodedAgain) {
     const QString path = file(QStringLiteral("edit.flac"), QByteArray(100, 'a'));
     loaded(path);
     file(QStringLiteral("edit.flac"), QByteArray(120, 'b'));
@@ -127,7 +127,7 @@ TEST_F(WindowsWaveformServiceTest, AFileChangedOnDiskIsDecodedAgain) {
     EXPECT_EQ(decoder.count(path), 2);
 }
 
-TEST_F(WindowsWaveformServiceTest, AFailedDecodingStaysNoneUntilTheFileChanges) {
+TEST_F(DesktopWaveformServiceTest, AFailedDecodingStaysNoneUntilTheFileChanges) {
     const QString path = file(QStringLiteral("bad.flac"));
     EXPECT_FALSE(loaded(path));
     EXPECT_FALSE(loaded(path));

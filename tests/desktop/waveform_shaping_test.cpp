@@ -1,6 +1,6 @@
 // The two steps between the decoder's reply and the drawn waveform.
 
-#include "app/features/windows/domain/waveform_shaping.h"
+#include "app/features/desktop/domain/waveform_shaping.h"
 
 #include <gtest/gtest.h>
 

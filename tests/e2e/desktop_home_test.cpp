@@ -6,16 +6,16 @@
 
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/providers/library_providers.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/windows/presentation/transport/transport_time_readout.h"
-#include "app/features/windows/presentation/transport/transport_track_info.h"
-#include "app/features/windows/presentation/windows_desktop_transport.h"
-#include "app/features/windows/presentation/windows_library_pane.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_shell_notice.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
-#include "app/features/windows/presentation/windows_side_pane.h"
-#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/presentation/transport/transport_time_readout.h"
+#include "app/features/desktop/presentation/transport/transport_track_info.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
+#include "app/features/desktop/presentation/library_pane.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_notice.h"
+#include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/program_run.h"
@@ -54,8 +54,8 @@ protected:
         return InProcessProgram::waitUntil(
             [&] { return device.waitForSound(frames, 0ms, thresholdDb, fromFrame); }, limit);
     }
-    WindowsShellPage* shell(InProcessProgram& program) {
-        return program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+    ShellPage* shell(InProcessProgram& program) {
+        return program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     }
     void startInProcess(InProcessProgram& program) {
         pointThisProcessAtTheHome();
@@ -70,14 +70,14 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
     const QString song = chirpFile(QStringLiteral("Morning Chirp.flac"), chirp);
     InProcessProgram program({song});
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
-    WindowsShellPage* home = shell(program);
+    ShellPage* home = shell(program);
 
     ASSERT_TRUE(heard(kHomeRate, 60s));
     // The batch shows the player page; the library shows the transport bar whole.
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == WindowsSection::player; }, 10s));
-    home->navigationPane()->button(WindowsSection::library)->click();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == WindowsSection::library; }, 5s));
-    WindowsDesktopTransport* bar = home->transport();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == DesktopSection::player; }, 10s));
+    home->navigationPane()->button(DesktopSection::library)->click();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == DesktopSection::library; }, 5s));
+    DesktopTransport* bar = home->transport();
     EXPECT_TRUE(bar->trackInfo()->isVisible());
     EXPECT_EQ(bar->trackInfo()->titleText(), QStringLiteral("Morning Chirp"));
     // The file's own length, as the player reads it (a hair under 4 s reads 0:03).
@@ -176,7 +176,7 @@ TEST_F(DesktopHomeTest, APlaylistWithARelativeEntryPlaysItsEntriesInOrder) {
     const auto secondAt = two.timeAt(samples, *secondStart + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(secondAt);
     EXPECT_LT(*secondAt, 0.5);
-    const auto& queue = program.container().read(player::playerProvider).playlist();
+    const auto& queue = program.container().read(playback::playerProvider).playlist();
     ASSERT_EQ(queue.size(), 2);
     EXPECT_EQ(queue[0].title, QStringLiteral("One"));
     EXPECT_EQ(queue[1].filePath, home.musicDir() + QStringLiteral("/more/two.flac"));
@@ -189,7 +189,7 @@ TEST_F(DesktopHomeTest, AMissingFileIsNamedInAMessageAndTheNextFilePlays) {
     const QString missing = home.musicDir() + QStringLiteral("/absent.flac");
     InProcessProgram program({missing, song});
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
-    WindowsShellPage* home = shell(program);
+    ShellPage* home = shell(program);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return home->notice() && home->notice()->isVisible(); }, 30s));
     EXPECT_EQ(home->notice()->text(), QStringLiteral("Some files were not played:\nabsent.flac (not found)"));
@@ -200,7 +200,7 @@ TEST_F(DesktopHomeTest, AMissingFileIsNamedInAMessageAndTheNextFilePlays) {
     const auto at = chirp.timeAt(samples, *start + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(at);
     EXPECT_LT(*at, 0.3);
-    const auto& queue = program.container().read(player::playerProvider).playlist();
+    const auto& queue = program.container().read(playback::playerProvider).playlist();
     ASSERT_EQ(queue.size(), 1);
     EXPECT_EQ(queue[0].id, song);
 }
@@ -214,10 +214,10 @@ TEST_F(DesktopHomeTest, ATrackClickedInTheLibraryPaneIsHeard) {
     InProcessProgram program;
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
     program.window().resize(1600, 900);
-    WindowsShellPage* home = shell(program);
-    home->navigationPane()->button(WindowsSection::library)->click();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == WindowsSection::library; }, 5s));
-    auto* pane = program.find<WindowsLibraryPane>(QStringLiteral("windowsLibraryPane"));
+    ShellPage* home = shell(program);
+    home->navigationPane()->button(DesktopSection::library)->click();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == DesktopSection::library; }, 5s));
+    auto* pane = program.find<LibraryPane>(QStringLiteral("windowsLibraryPane"));
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return pane->isVisible() && !pane->rows().isEmpty(); }, 60s));
@@ -225,7 +225,7 @@ TEST_F(DesktopHomeTest, ATrackClickedInTheLibraryPaneIsHeard) {
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->rowRect(0).center());
     ASSERT_EQ(pane->rows().size(), 3);
     const auto at = std::find_if(pane->rows().begin(), pane->rows().end(), [&](const LibraryPaneRow& row) {
-        const player::Track* t = pane->rowTrack(&row - pane->rows().constData());
+        const playback::Track* t = pane->rowTrack(&row - pane->rows().constData());
         return t && t->filePath == song;
     });
     ASSERT_NE(at, pane->rows().end());
@@ -239,7 +239,7 @@ TEST_F(DesktopHomeTest, ATrackClickedInTheLibraryPaneIsHeard) {
     const auto heardAt = closing.timeAt(samples, *start + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(heardAt) << "the clicked song was not the one heard";
     EXPECT_LT(*heardAt, 0.3);
-    const player::PlayerState& state = program.container().read(player::playerProvider);
+    const playback::PlayerState& state = program.container().read(playback::playerProvider);
     ASSERT_EQ(state.playlist().size(), 2);  // the whole album, from the clicked song
     EXPECT_EQ(state.currentIndex(), 1);
 }

@@ -5,13 +5,13 @@
 // rendering.
 
 #include "app/core/navigation/navigation_index.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/windows/presentation/windows_desktop_transport.h"
-#include "app/features/windows/presentation/windows_library_pane.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
-#include "app/features/windows/presentation/windows_side_pane.h"
-#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
+#include "app/features/desktop/presentation/library_pane.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -54,13 +54,13 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
     InProcessProgram program({song});
     pointThisProcessAtTheHome();
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    auto* shell = program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+    auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     ASSERT_NE(shell, nullptr);
     ProviderContainer& c = program.container();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(player::playerProvider).isPlaying(); }, 60s));
-    startDetached(c.notifier(player::playerProvider).seekTo(71s), "seeking for the picture");
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).isPlaying(); }, 60s));
+    startDetached(c.notifier(playback::playerProvider).seekTo(71s), "seeking for the picture");
     ASSERT_TRUE(
-        InProcessProgram::waitUntil([&] { return c.read(player::playerProvider).position() > 72s; }, 20s));
+        InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).position() > 72s; }, 20s));
     c.notifier(navigationIndexProvider).set(0);
 
     const auto shoot = [&](QSize size, const QString& name) {
@@ -78,7 +78,7 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
         EXPECT_TRUE(image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
     // The playing album open in the library pane.
-    auto* pane = program.find<WindowsLibraryPane>(QStringLiteral("windowsLibraryPane"));
+    auto* pane = program.find<LibraryPane>(QStringLiteral("windowsLibraryPane"));
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !pane->rows().isEmpty(); }, 30s));
     pane->activateRow(0);

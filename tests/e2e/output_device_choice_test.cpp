@@ -3,11 +3,11 @@
 // settings page lists both by name, and after the second card is chosen the next track's sound
 // reaches that card's file.
 
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 
@@ -83,7 +83,7 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_NE(program.root(), nullptr);
     ProviderContainer& c = program.container();
-    const auto& playing = c.read(player::playerProvider);
+    const auto& playing = c.read(playback::playerProvider);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return playing.isPlaying() && playing.position() > 1000ms; }, 30s));
     ASSERT_TRUE(
@@ -91,7 +91,7 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
         << "the first track plays to the default device";
 
     // The settings page, opened from the navigation pane as a user opens it.
-    auto* shell = program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+    auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     ASSERT_NE(shell, nullptr);
     auto* settingsButton = shell->findChild<QAbstractButton*>(QStringLiteral("navSettings"));
     ASSERT_NE(settingsButton, nullptr);
@@ -120,7 +120,7 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     QTest::mouseClick(cardTwo, Qt::LeftButton);
     device.clear();
     ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return c.read(windowsBitPerfectProvider).deviceId == QStringLiteral("torvelina_card_two"); },
+        [&] { return c.read(bitPerfectProvider).deviceId == QStringLiteral("torvelina_card_two"); },
         5s));
     EXPECT_TRUE(openPicker.isNull() || !openPicker->isVisible()) << "a row closes the picker";
     EXPECT_TRUE(tile->subtitle().startsWith(QStringLiteral("Second Fake Card")))

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(opened.ok()) << opened.errorMessage();
         store::Box<library::PlaylistModel> box(opened.value());
         for (const QString& id : ids) {
-            player::Playlist p;
+            playback::Playlist p;
             p.id = id;
             p.name = "Playlist " + id;
             p.trackIds = {home.musicDir() + "/a.flac"};

@@ -6,10 +6,10 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/services/media_session_service.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
-#include "app/features/windows/presentation/providers/windows_eq_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "platform/toolkit/standard_method_codec.h"
@@ -43,8 +43,8 @@ protected:
         })) << program.startError().toStdString();
         ASSERT_NE(program.root(), nullptr);
     }
-    player::AudioEngine& engine() { return *program.container().read(player::audioEngineProvider); }
-    const player::PlayerState& player() { return program.container().read(player::playerProvider); }
+    playback::AudioEngine& engine() { return *program.container().read(playback::audioEngineProvider); }
+    const playback::PlayerState& player() { return program.container().read(playback::playerProvider); }
 
     const Chirp chirp{};
     QString song;
@@ -56,19 +56,19 @@ TEST_F(RunningProgramTest, ThePlayerAndItsServicesExistAndTheMediaSessionCallsGo
     data.savePlayback({song}, 0, 1000, /*playOnLaunch=*/true);
     ASSERT_NO_FATAL_FAILURE(start());
     ProviderContainer& c = program.container();
-    EXPECT_TRUE(c.exists(player::playerProvider));
-    EXPECT_TRUE(c.exists(player::playerRepositoryProvider));
-    EXPECT_TRUE(c.exists(player::pauseTrackUseCaseProvider));
-    EXPECT_TRUE(c.exists(player::resumeTrackUseCaseProvider));
-    EXPECT_TRUE(c.exists(player::seekToPositionUseCaseProvider));
-    EXPECT_TRUE(c.exists(player::setVolumeUseCaseProvider));
-    EXPECT_TRUE(c.exists(player::equalizerServiceProvider));
-    EXPECT_TRUE(c.exists(player::audioVisualizerProvider));
-    EXPECT_TRUE(c.exists(player::playerMediaSessionProvider));
-    EXPECT_TRUE(c.exists(player::alarmRingingProvider));
-    EXPECT_TRUE(c.exists(windowsBitPerfectProvider));
-    EXPECT_TRUE(c.exists(settings::loudnessAlignmentProvider));
-    EXPECT_TRUE(c.exists(windowsEqProvider));
+    EXPECT_TRUE(c.exists(playback::playerProvider));
+    EXPECT_TRUE(c.exists(playback::playerRepositoryProvider));
+    EXPECT_TRUE(c.exists(playback::pauseTrackUseCaseProvider));
+    EXPECT_TRUE(c.exists(playback::resumeTrackUseCaseProvider));
+    EXPECT_TRUE(c.exists(playback::seekToPositionUseCaseProvider));
+    EXPECT_TRUE(c.exists(playback::setVolumeUseCaseProvider));
+    EXPECT_TRUE(c.exists(playback::equalizerServiceProvider));
+    EXPECT_TRUE(c.exists(playback::audioVisualizerProvider));
+    EXPECT_TRUE(c.exists(playback::playerMediaSessionProvider));
+    EXPECT_TRUE(c.exists(playback::alarmRingingProvider));
+    EXPECT_TRUE(c.exists(bitPerfectProvider));
+    EXPECT_TRUE(c.exists(library::loudnessAlignmentProvider));
+    EXPECT_TRUE(c.exists(eqProvider));
 
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return player().isPlaying() && player().position() > 1500ms; }, 20s));
@@ -90,11 +90,11 @@ TEST_F(RunningProgramTest, TheStoredHearingContourReachesTheEngineAndSwitchingIt
     // Sent once the saved queue is loaded: the ears' mean, within +-3 dB.
     const std::map<int, double> combined{{1000, 0.5}, {4000, 3.0}};
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return engine().dirizEraEqBands() == combined; }));
-    EXPECT_TRUE(program.container().read(player::dirizEraContourEnabledProvider));
+    EXPECT_TRUE(program.container().read(playback::dirizEraContourEnabledProvider));
 
-    auto switchingOff = program.container().notifier(player::playerProvider).setDirizEraContourEnabled(false);
+    auto switchingOff = program.container().notifier(playback::playerProvider).setDirizEraContourEnabled(false);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return engine().dirizEraEqBands().empty(); }));
-    EXPECT_FALSE(program.container().read(player::dirizEraContourEnabledProvider));
+    EXPECT_FALSE(program.container().read(playback::dirizEraContourEnabledProvider));
     EXPECT_EQ(data.preferences()->getBool(prefs::audioDnaContourEnabledV1.key()), false);
 }
 

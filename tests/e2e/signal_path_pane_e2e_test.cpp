@@ -4,10 +4,10 @@
 // Pictures of the pane idle and playing are kept beside the desktop home's.
 
 #include "app/core/navigation/navigation_index.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
-#include "app/features/windows/presentation/windows_side_pane.h"
-#include "app/features/windows/presentation/windows_signal_path_pane.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
+#include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/desktop/presentation/signal_path_pane.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -43,7 +43,7 @@ protected:
     }
 
     // Opens the signal tab with a click and hands back its pane.
-    WindowsSignalPathPane* openSignalTab() {
+    SignalPathPane* openSignalTab() {
         // The side pane stands beside the library on a wide window.
         program.window().resize(1920, 1080);
         program.container().notifier(navigationIndexProvider).set(0);
@@ -53,18 +53,18 @@ protected:
             return nullptr;
         }
         QTest::mouseClick(tab, Qt::LeftButton);
-        auto* pane = program.find<WindowsSignalPathPane>(QStringLiteral("windowsSignalPathPane"));
+        auto* pane = program.find<SignalPathPane>(QStringLiteral("windowsSignalPathPane"));
         InProcessProgram::waitUntil([&] { return pane && pane->isVisible(); }, 10s);
         if (!pane || !pane->isVisible()) ADD_FAILURE() << "pane " << (pane ? "hidden" : "missing");
         return pane && pane->isVisible() ? pane : nullptr;
     }
 
-    static QString stage(const WindowsSignalPathPane* pane, const char* name) {
-        auto* s = pane->findChild<WindowsSignalStage*>(QStringLiteral("signalStage_") + QLatin1String(name));
+    static QString stage(const SignalPathPane* pane, const char* name) {
+        auto* s = pane->findChild<SignalStage*>(QStringLiteral("signalStage_") + QLatin1String(name));
         return s ? s->value() : QString();
     }
 
-    void keepPictures(WindowsSignalPathPane* pane, const QString& name) {
+    void keepPictures(SignalPathPane* pane, const QString& name) {
         InProcessProgram::waitUntil([] { return false; }, 300ms);
         EXPECT_TRUE(pane->grab().save(screenshotDir() + QStringLiteral("/signal_path_") + name +
                                       QStringLiteral(".png")));
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(SignalPathPaneTest, IdleThePaneShowsNoSourceGoingToTheNamedDefaultOutput) {
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    WindowsSignalPathPane* pane = openSignalTab();
+    SignalPathPane* pane = openSignalTab();
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(InProcessProgram::waitUntil(
         [&] { return stage(pane, "output") == QStringLiteral("SYSTEM SHARED | ") + kOutputName; }, 20s))
@@ -92,14 +92,14 @@ TEST_F(SignalPathPaneTest, APlayingFlacIsNamedByItsFormatAndTheOutputDeviceItRea
     data.addLibraryTrack(song, QStringLiteral("Signal"), 12);
     data.savePlayback({song}, 0, 0, /*playOnLaunch=*/true);
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    const auto& player = program.container().read(player::playerProvider);
+    const auto& player = program.container().read(playback::playerProvider);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return player.isPlaying() && player.position() > 500ms; }, 30s));
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return device.waitForSound(std::size_t(kRate) / 4, 0ms); }, 10s))
         << "the FLAC is heard on the default device";
 
-    WindowsSignalPathPane* pane = openSignalTab();
+    SignalPathPane* pane = openSignalTab();
     ASSERT_NE(pane, nullptr);
     const QString format = QStringLiteral("FLAC • 48 kHz • 16 bit • Stereo");
     EXPECT_TRUE(InProcessProgram::waitUntil([&] { return stage(pane, "source") == format; }, 20s))
@@ -109,10 +109,10 @@ TEST_F(SignalPathPaneTest, APlayingFlacIsNamedByItsFormatAndTheOutputDeviceItRea
     const QString decoder = stage(pane, "decoder");
     EXPECT_TRUE(decoder == QStringLiteral("TORVELINA") || decoder == QStringLiteral("MPV"))
         << decoder.toStdString();
-    auto* playback = pane->findChild<WindowsSignalStatusLine*>(QStringLiteral("signalStatus_Playback"));
+    auto* playback = pane->findChild<SignalStatusLine*>(QStringLiteral("signalStatus_Playback"));
     ASSERT_NE(playback, nullptr);
     EXPECT_EQ(playback->row().value, QStringLiteral("ACTIVE"));
-    EXPECT_EQ(playback->row().tone, WindowsSignalTone::ok);
+    EXPECT_EQ(playback->row().tone, SignalTone::ok);
     keepPictures(pane, QStringLiteral("playing"));
 }
 

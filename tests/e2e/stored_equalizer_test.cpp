@@ -4,8 +4,8 @@
 // speed 1.25, which only the media player plays, the same curve comes through libmpv's filter.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
-#include "app/features/windows/audio/windows_bass_profile.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/eq/domain/bass_profile.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/program_run.h"
 
@@ -15,7 +15,7 @@ namespace torvelina::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using eq::WindowsEqDocument;
+using eq::EqDocument;
 
 constexpr double kToleranceDb = 0.3;
 constexpr double kBassAmount = 0.5;
@@ -26,12 +26,12 @@ constexpr double kBassAmount = 0.5;
 const MultiTone kTones{{100, 1000, 3000, 8000}, 0.05, 14.0};
 constexpr std::size_t kPeak = 1, kBass = 0, kReference = 3;
 
-WindowsEqDocument peakAt1k() {
-    return WindowsEqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
+EqDocument peakAt1k() {
+    return EqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
                               .name = QStringLiteral("One peak"),
-                              .mode = eq::WindowsEqMode::parametric24,
+                              .mode = eq::EqMode::parametric24,
                               .enabled = true,
-                              .parametricNodes = {{QStringLiteral("fluid_1"), eq::WindowsEqFilterType::peak,
+                              .parametricNodes = {{QStringLiteral("fluid_1"), eq::EqFilterType::peak,
                                                    1000.0, 6.0, 1.0, 1.0, true}}});
 }
 
@@ -68,12 +68,12 @@ protected:
     // What the curve does at each tone, relative to the reference tone; with the bass effect's
     // own lift where the native path adds it.
     static std::vector<double> expectedLevelsDb(bool withBass) {
-        const eq::WindowsEqPlan plan = eq::WindowsEqPlanCompiler().compile(peakAt1k(), kRate).value();
+        const eq::EqPlan plan = eq::EqPlanCompiler().compile(peakAt1k(), kRate).value();
         const auto at = [&](int hz) {
             double db = 0.0;
-            for (const eq::WindowsEqPlanSection& s : plan.sections)
+            for (const eq::EqPlanSection& s : plan.sections)
                 db += s.coefficients.magnitudeDb(hz, kRate);
-            if (withBass) db += native_audio::WindowsBassProfile.responseDbAt(kBassAmount, hz);
+            if (withBass) db += native_audio::BassProfile.responseDbAt(kBassAmount, hz);
             return db;
         };
         std::vector<double> levels;

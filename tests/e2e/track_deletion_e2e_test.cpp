@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<player::Track> listed(InProcessProgram& program, const QString& path) {
+std::optional<playback::Track> listed(InProcessProgram& program, const QString& path) {
     const library::LibraryState& state = program.container().read(library::libraryProvider);
     if (state.isScanning()) return std::nullopt;
     for (const auto& track : state.tracks()) {

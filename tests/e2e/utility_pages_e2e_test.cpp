@@ -4,11 +4,11 @@
 // test-only time scale that start-up reads from the environment.
 
 #include "app/core/utils/test_time_scale.h"
-#include "app/features/player/presentation/providers/playback_timer_providers.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
-#include "app/features/windows/presentation/windows_side_pane.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/desktop/presentation/side_pane.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -29,12 +29,12 @@ protected:
     void SetUp() override { qputenv(kTestTimeScaleVariable, QByteArray::number(kScale)); }
     void TearDown() override { qunsetenv(kTestTimeScaleVariable); }
 
-    WindowsShellPage* startProgram(InProcessProgram& program) {
+    ShellPage* startProgram(InProcessProgram& program) {
         pointThisProcessAtTheHome();
         EXPECT_TRUE(program.start()) << program.startError().toStdString();
-        return program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+        return program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     }
-    void openSection(WindowsShellPage* shell, WindowsSection section) {
+    void openSection(ShellPage* shell, DesktopSection section) {
         shell->navigationPane()->button(section)->click();
         ASSERT_TRUE(InProcessProgram::waitUntil([&] { return shell->section() == section; }, 5s));
     }
@@ -44,11 +44,11 @@ TEST_F(UtilityPagesEndToEndTest, TheShortestSleepTimerFromItsPageEndsThePlayingM
     const Chirp chirp{.startHz = 300.0, .slopeHzPerSecond = 20.0, .amplitude = 0.25, .seconds = 60.0};
     const QString song = chirpFile(QStringLiteral("Long Evening.flac"), chirp);
     InProcessProgram program({song});
-    WindowsShellPage* shell = startProgram(program);
+    ShellPage* shell = startProgram(program);
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms); }, 60s));
     ProviderContainer& c = program.container();
-    ASSERT_NO_FATAL_FAILURE(openSection(shell, WindowsSection::sleepTimer));
+    ASSERT_NO_FATAL_FAILURE(openSection(shell, DesktopSection::sleepTimer));
 
     auto* shortest = program.find<QAbstractButton>(QStringLiteral("sleepTimerPreset_15"));
     ASSERT_NE(shortest, nullptr);
@@ -60,10 +60,10 @@ TEST_F(UtilityPagesEndToEndTest, TheShortestSleepTimerFromItsPageEndsThePlayingM
     const std::size_t setAt = device.frames();
 
     // Fifteen scaled minutes take three seconds; the player pauses when they end.
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !c.read(player::playerProvider).isPlaying(); }, 30s))
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !c.read(playback::playerProvider).isPlaying(); }, 30s))
         << "the countdown shows " << countdown->text().toStdString();
     const std::size_t pausedAt = device.frames();
-    EXPECT_FALSE(c.read(player::sleepTimerProvider).remaining);
+    EXPECT_FALSE(c.read(playback::sleepTimerProvider).remaining);
     EXPECT_EQ(program.find<QLabel>(QStringLiteral("sleepTimerCaption"))->text(),
               QStringLiteral("TIMER IS OFF"));
     // The music played on until then: the timer did not stop it at once.
@@ -86,31 +86,31 @@ TEST_F(UtilityPagesEndToEndTest, TheShortestSleepTimerFromItsPageEndsThePlayingM
 TEST_F(UtilityPagesEndToEndTest, PicturesOfTheRadioPaneAndBothPages) {
     qunsetenv(kTestTimeScaleVariable);  // real time: the running timer's picture shows 01:29:59
     InProcessProgram program;
-    WindowsShellPage* shell = startProgram(program);
+    ShellPage* shell = startProgram(program);
     ASSERT_NE(shell, nullptr);
     program.window().resize(1920, 1080);
-    auto* side = program.find<WindowsSidePane>(QStringLiteral("windowsSidePane"));
+    auto* side = program.find<SidePane>(QStringLiteral("windowsSidePane"));
     ASSERT_NE(side, nullptr);
-    side->tabButton(WindowsSidePaneTab::radio)->click();
+    side->tabButton(SidePaneTab::radio)->click();
     ASSERT_TRUE(
-        InProcessProgram::waitUntil([&] { return side->shownTab() == WindowsSidePaneTab::radio; }, 5s));
+        InProcessProgram::waitUntil([&] { return side->shownTab() == SidePaneTab::radio; }, 5s));
     const auto shoot = [&](const QString& name) {
         InProcessProgram::waitUntil([] { return false; }, 400ms);
         EXPECT_TRUE(
             program.screenshot().save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
     // The side pane stands beside the library and the player.
-    ASSERT_NO_FATAL_FAILURE(openSection(shell, WindowsSection::player));
+    ASSERT_NO_FATAL_FAILURE(openSection(shell, DesktopSection::player));
     EXPECT_TRUE(side->isVisible());
     shoot(QStringLiteral("radio_pane"));
-    ASSERT_NO_FATAL_FAILURE(openSection(shell, WindowsSection::sleepTimer));
+    ASSERT_NO_FATAL_FAILURE(openSection(shell, DesktopSection::sleepTimer));
     shoot(QStringLiteral("sleep_timer_off"));
     program.find<QAbstractButton>(QStringLiteral("sleepTimerPreset_90"))->click();
     shoot(QStringLiteral("sleep_timer_running"));
-    ASSERT_NO_FATAL_FAILURE(openSection(shell, WindowsSection::volumeSchedule));
+    ASSERT_NO_FATAL_FAILURE(openSection(shell, DesktopSection::volumeSchedule));
     program.find<QAbstractButton>(QStringLiteral("volumeScheduleSwitch"))->click();
     shoot(QStringLiteral("volume_schedule"));
-    program.container().notifier(player::sleepTimerProvider).cancelTimer();
+    program.container().notifier(playback::sleepTimerProvider).cancelTimer();
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 // itself again under its own Xvfb display (with openbox as the window manager) when this process
 // draws offscreen. Screenshots of the display in each mode are kept for a person to look at.
 
-#include "app/features/windows/presentation/next_rendered_frame.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/desktop/presentation/next_rendered_frame.h"
+#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -79,7 +79,7 @@ protected:
     bool settles(InProcessProgram& program, const std::function<bool()>& shown) {
         ProviderContainer& c = program.container();
         return InProcessProgram::waitUntil(
-            [&] { return !c.read(windowsFullscreenVisualsSuspendedProvider) && shown(); }, 20s);
+            [&] { return !c.read(fullscreenVisualsSuspendedProvider) && shown(); }, 20s);
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(WindowModesTest, F11AndEqFullscreenCoverTheMonitorAndGiveTheWindowBackWhe
     InProcessProgram program;
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     QWidget& window = program.window();
-    auto* home = program.find<WindowsShellPage>(QStringLiteral("windowsShellPage"));
+    auto* home = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     ASSERT_NE(home, nullptr);
     ProviderContainer& c = program.container();
     const QRect monitor = window.screen()->geometry();
@@ -116,7 +116,7 @@ TEST_F(WindowModesTest, F11AndEqFullscreenCoverTheMonitorAndGiveTheWindowBackWhe
     QTest::keyClick(home, Qt::Key_F11);
     ASSERT_TRUE(settles(program, [&] { return window.isFullScreen() && window.geometry() == monitor; }))
         << "geometry " << window.geometry().width() << "x" << window.geometry().height();
-    EXPECT_TRUE(c.read(windowsAppFullscreenProvider));
+    EXPECT_TRUE(c.read(appFullscreenProvider));
     EXPECT_NE(home->navigationPane(), nullptr);
     keepScreenshot(QStringLiteral("app_fullscreen"));
 
@@ -124,10 +124,10 @@ TEST_F(WindowModesTest, F11AndEqFullscreenCoverTheMonitorAndGiveTheWindowBackWhe
     ASSERT_TRUE(settles(program, [&] { return !window.isFullScreen() && window.geometry() == windowed; }))
         << "geometry " << window.geometry().x() << "," << window.geometry().y() << " "
         << window.geometry().width() << "x" << window.geometry().height();
-    EXPECT_FALSE(c.read(windowsAppFullscreenProvider));
+    EXPECT_FALSE(c.read(appFullscreenProvider));
 
     // EQ fullscreen from the windowed form: the window goes fullscreen with the equalizer alone.
-    c.notifier(windowsEqFullscreenProvider).toggle();
+    c.notifier(eqFullscreenProvider).toggle();
     ASSERT_TRUE(settles(program, [&] { return window.isFullScreen() && home->eqFullscreen(); }));
     EXPECT_EQ(window.geometry(), monitor);
     EXPECT_EQ(home->navigationPane(), nullptr);
@@ -140,19 +140,19 @@ TEST_F(WindowModesTest, F11AndEqFullscreenCoverTheMonitorAndGiveTheWindowBackWhe
     // EQ fullscreen over application fullscreen changes the layout alone; the window stays.
     QTest::keyClick(home, Qt::Key_F11);
     ASSERT_TRUE(settles(program, [&] { return window.isFullScreen() && window.geometry() == monitor; }));
-    c.notifier(windowsEqFullscreenProvider).toggle();
+    c.notifier(eqFullscreenProvider).toggle();
     ASSERT_TRUE(settles(program, [&] { return home->eqFullscreen(); }));
     EXPECT_TRUE(window.isFullScreen());
-    c.notifier(windowsEqFullscreenProvider).toggle();
+    c.notifier(eqFullscreenProvider).toggle();
     ASSERT_TRUE(settles(program, [&] { return !home->eqFullscreen(); }));
     EXPECT_TRUE(window.isFullScreen());
     QTest::keyClick(home, Qt::Key_Escape);
     ASSERT_TRUE(settles(program, [&] { return !window.isFullScreen() && window.geometry() == windowed; }));
     keepScreenshot(QStringLiteral("windowed_again"));
     // Back in the narrow window the navigation is compact again, its icons inside the pane.
-    WindowsNavigationPane* navigation = home->navigationPane();
+    NavigationPane* navigation = home->navigationPane();
     ASSERT_NE(navigation, nullptr);
-    EXPECT_LE(navigation->button(WindowsSection::library)->width(), navigation->width());
+    EXPECT_LE(navigation->button(DesktopSection::library)->width(), navigation->width());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The built-in presets: "Flat" and one parametric document per genre.
 
-#include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
-#include "app/features/windows/audio/eq/windows_eq_layers.h"
+#include "app/features/eq/domain/eq_builtin_presets.h"
+#include "app/features/eq/domain/eq_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +10,25 @@ namespace {
 using namespace torvelina;
 using namespace torvelina::eq;
 
-TEST(WindowsEqBuiltinPresets, AllHasFlatThenTheGenresInOrder) {
-    const QList<WindowsEqDocument> all = WindowsEqBuiltinPresets::all();
+TEST(EqBuiltinPresets, AllHasFlatThenTheGenresInOrder) {
+    const QList<EqDocument> all = EqBuiltinPresets::all();
     ASSERT_EQ(all.size(), 36);
     EXPECT_EQ(all[0].presetId(), QStringLiteral("builtin_flat"));
     EXPECT_EQ(all[0].name(), QStringLiteral("Flat"));
-    EXPECT_EQ(all[0].mode(), WindowsEqMode::parametric24);
+    EXPECT_EQ(all[0].mode(), EqMode::parametric24);
     EXPECT_TRUE(all[0].parametricNodes().isEmpty());
     EXPECT_EQ(all[1].presetId(), QStringLiteral("builtin_alternative"));
     EXPECT_EQ(all[3].name(), QStringLiteral("Classic"));
     EXPECT_EQ(all[6].name(), QStringLiteral("Full Bass"));
     EXPECT_EQ(all[23].presetId(), QStringLiteral("builtin_softRock"));
     EXPECT_EQ(all[35].presetId(), QStringLiteral("builtin_folk"));
-    for (const WindowsEqDocument& d : all.mid(1)) {
+    for (const EqDocument& d : all.mid(1)) {
         EXPECT_FALSE(d.enabled());
         ASSERT_EQ(d.parametricNodes().size(), 10);
-        EXPECT_EQ(WindowsEqLayers::presetTargets(d.parametricNodes()).size(), 10);
+        EXPECT_EQ(EqLayers::presetTargets(d.parametricNodes()).size(), 10);
         double previous = 0.0;
-        for (const WindowsEqParametricNode& n : d.parametricNodes()) {
-            EXPECT_EQ(n.type, WindowsEqFilterType::peak);
+        for (const EqParametricNode& n : d.parametricNodes()) {
+            EXPECT_EQ(n.type, EqFilterType::peak);
             EXPECT_EQ(n.quality, 0.95);
             EXPECT_GT(n.frequencyHz, previous);
             previous = n.frequencyHz;
@@ -36,22 +36,22 @@ TEST(WindowsEqBuiltinPresets, AllHasFlatThenTheGenresInOrder) {
         EXPECT_EQ(d.parametricNodes().first().frequencyHz, 32.0);
         EXPECT_EQ(d.parametricNodes().last().frequencyHz, 16000.0);
     }
-    const WindowsEqParametricNode rock7 = all[20].parametricNodes()[7];
+    const EqParametricNode rock7 = all[20].parametricNodes()[7];
     EXPECT_EQ(rock7.id, QStringLiteral("builtin_rock_7"));
     EXPECT_EQ(rock7.gainDb, 3.0);
     // Every call builds new documents.
-    const QList<WindowsEqDocument> again = WindowsEqBuiltinPresets::all();
+    const QList<EqDocument> again = EqBuiltinPresets::all();
     EXPECT_NE(&again[5].parametricNodes().first(), &all[5].parametricNodes().first());
 }
 
-TEST(WindowsEqBuiltinPresets, ByIdIsExactAndCaseSensitive) {
-    ASSERT_TRUE(WindowsEqBuiltinPresets::byId(QStringLiteral("builtin_flat")));
-    EXPECT_TRUE(WindowsEqBuiltinPresets::byId(QStringLiteral("builtin_flat"))->parametricNodes().isEmpty());
-    ASSERT_TRUE(WindowsEqBuiltinPresets::byId(QStringLiteral("builtin_classical")));
-    EXPECT_EQ(WindowsEqBuiltinPresets::byId(QStringLiteral("builtin_classical"))->name(),
+TEST(EqBuiltinPresets, ByIdIsExactAndCaseSensitive) {
+    ASSERT_TRUE(EqBuiltinPresets::byId(QStringLiteral("builtin_flat")));
+    EXPECT_TRUE(EqBuiltinPresets::byId(QStringLiteral("builtin_flat"))->parametricNodes().isEmpty());
+    ASSERT_TRUE(EqBuiltinPresets::byId(QStringLiteral("builtin_classical")));
+    EXPECT_EQ(EqBuiltinPresets::byId(QStringLiteral("builtin_classical"))->name(),
               QStringLiteral("Classic"));
     for (const char* id : {"builtin_Classical", "classical", "builtin_", "builtin_flat ", ""})
-        EXPECT_FALSE(WindowsEqBuiltinPresets::byId(QString::fromLatin1(id))) << id;
+        EXPECT_FALSE(EqBuiltinPresets::byId(QString::fromLatin1(id))) << id;
 }
 
 }  // namespace

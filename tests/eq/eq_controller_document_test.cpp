@@ -2,7 +2,7 @@
 // gets, the node editor's clamps, presets, and overlapping applications and preset saves.
 
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
 
 #include "eq_test_documents.h"
 #include "support/eq_controller_rig.h"
@@ -15,13 +15,13 @@ using namespace torvelina;
 using namespace torvelina::eq;
 using namespace eq_test;
 
-WindowsEqDocument desktopDocument(QList<WindowsEqParametricNode> nodes, bool enabled = true,
-                                  WindowsEqHeadroomPolicy headroom = WindowsEqHeadroomPolicy::automatic,
-                                  WindowsEqLimiterPolicy limiter = WindowsEqLimiterPolicy::protect,
+EqDocument desktopDocument(QList<EqParametricNode> nodes, bool enabled = true,
+                                  EqHeadroomPolicy headroom = EqHeadroomPolicy::automatic,
+                                  EqLimiterPolicy limiter = EqLimiterPolicy::protect,
                                   double manualPreampDb = 0.0) {
-    return WindowsEqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
+    return EqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
                               .name = QStringLiteral("Desk"),
-                              .mode = WindowsEqMode::parametric24,
+                              .mode = EqMode::parametric24,
                               .enabled = enabled,
                               .parametricNodes = std::move(nodes),
                               .headroomPolicy = headroom,
@@ -29,63 +29,63 @@ WindowsEqDocument desktopDocument(QList<WindowsEqParametricNode> nodes, bool ena
                               .limiterPolicy = limiter});
 }
 
-TEST(WindowsEqControllerApply, TheMediaPlayersGainFollowsHeadroomAndLimiter) {
-    const auto boost6 = QList<WindowsEqParametricNode>{node(QStringLiteral("fluid_1"), 1000, 6)};
-    const auto cutOnly = QList<WindowsEqParametricNode>{node(QStringLiteral("fluid_1"), 1000, -6)};
-    using H = WindowsEqHeadroomPolicy;
-    using L = WindowsEqLimiterPolicy;
+TEST(EqControllerApply, TheMediaPlayersGainFollowsHeadroomAndLimiter) {
+    const auto boost6 = QList<EqParametricNode>{node(QStringLiteral("fluid_1"), 1000, 6)};
+    const auto cutOnly = QList<EqParametricNode>{node(QStringLiteral("fluid_1"), 1000, -6)};
+    using H = EqHeadroomPolicy;
+    using L = EqLimiterPolicy;
     struct Row {
         const char* what;
-        WindowsEqDocument document;
-        std::function<double(const WindowsEqPlan&)> expected;
+        EqDocument document;
+        std::function<double(const EqPlan&)> expected;
     };
     const std::vector<Row> rows = {
-        {"disabled", desktopDocument(boost6, false), [](const WindowsEqPlan&) { return 0.0; }},
+        {"disabled", desktopDocument(boost6, false), [](const EqPlan&) { return 0.0; }},
         {"auto, limiter on, boost", desktopDocument(boost6, true, H::automatic, L::protect),
-         [](const WindowsEqPlan& p) { return -(p.maximumBoostDb + 0.5); }},
+         [](const EqPlan& p) { return -(p.maximumBoostDb + 0.5); }},
         {"auto, limiter on, no boost", desktopDocument(cutOnly, true, H::automatic, L::protect),
-         [](const WindowsEqPlan& p) { return p.preampDb; }},
+         [](const EqPlan& p) { return p.preampDb; }},
         {"auto, limiter off", desktopDocument(boost6, true, H::automatic, L::off),
-         [](const WindowsEqPlan& p) { return p.preampDb; }},
+         [](const EqPlan& p) { return p.preampDb; }},
         {"manual", desktopDocument(boost6, true, H::manual, L::protect, -9.0),
-         [](const WindowsEqPlan& p) { return p.preampDb; }},
+         [](const EqPlan& p) { return p.preampDb; }},
     };
     for (const Row& row : rows) {
-        const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(row.document, 48000.0).value();
-        EXPECT_DOUBLE_EQ(WindowsEqController::mediaPlayerGainDb(row.document, plan), row.expected(plan))
+        const EqPlan plan = EqPlanCompiler().compile(row.document, 48000.0).value();
+        EXPECT_DOUBLE_EQ(EqController::mediaPlayerGainDb(row.document, plan), row.expected(plan))
             << row.what;
     }
-    const WindowsEqDocument d = desktopDocument(boost6);
+    const EqDocument d = desktopDocument(boost6);
     EXPECT_NEAR(
-        WindowsEqController::mediaPlayerGainDb(d, WindowsEqPlanCompiler().compile(d, 48000.0).value()), -6.5,
+        EqController::mediaPlayerGainDb(d, EqPlanCompiler().compile(d, 48000.0).value()), -6.5,
         1e-3);
-    const WindowsEqDocument manual = desktopDocument(boost6, true, H::manual, L::protect, -9.0);
-    EXPECT_DOUBLE_EQ(WindowsEqController::mediaPlayerGainDb(
-                         manual, WindowsEqPlanCompiler().compile(manual, 48000).value()),
+    const EqDocument manual = desktopDocument(boost6, true, H::manual, L::protect, -9.0);
+    EXPECT_DOUBLE_EQ(EqController::mediaPlayerGainDb(
+                         manual, EqPlanCompiler().compile(manual, 48000).value()),
                      -9.0);
 }
 
-TEST(WindowsEqControllerApply, TheRuntimePlanAddsFixedGainAndDropsTheGuardOrTheStaticEq) {
-    const WindowsEqDocument d = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
-    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(d, 48000.0).value();
-    WindowsEqEffectValues e;
+TEST(EqControllerApply, TheRuntimePlanAddsFixedGainAndDropsTheGuardOrTheStaticEq) {
+    const EqDocument d = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
+    const EqPlan plan = EqPlanCompiler().compile(d, 48000.0).value();
+    EqEffectValues e;
     e.isFixedGainEnabled = true;
     e.fixedGainDb = 4.0;
     e.isPeakGuardEnabled = false;
-    const WindowsEqPlan loose = WindowsEqController::runtimePlan(plan, d, e);
+    const EqPlan loose = EqController::runtimePlan(plan, d, e);
     EXPECT_DOUBLE_EQ(loose.preampDb, plan.preampDb + 4.0);
-    EXPECT_EQ(loose.limiterPolicy, WindowsEqLimiterPolicy::off);
+    EXPECT_EQ(loose.limiterPolicy, EqLimiterPolicy::off);
     EXPECT_FALSE(loose.forcePeakProtection);
     e.isPeakGuardEnabled = true;
-    const WindowsEqPlan guarded = WindowsEqController::runtimePlan(plan, d, e);
+    const EqPlan guarded = EqController::runtimePlan(plan, d, e);
     EXPECT_DOUBLE_EQ(guarded.preampDb, plan.preampDb + 4.0);
     EXPECT_TRUE(guarded.forcePeakProtection);
-    const WindowsEqPlan off = WindowsEqController::runtimePlan(plan, d.copyWith({.enabled = false}), {});
+    const EqPlan off = EqController::runtimePlan(plan, d.copyWith({.enabled = false}), {});
     EXPECT_TRUE(off.sections.isEmpty());
     EXPECT_EQ(off.preampDb, 0.0);
 }
 
-TEST(WindowsEqControllerApply, SwitchingTheEqOffSilencesTheFilterButKeepsTheEffects) {
+TEST(EqControllerApply, SwitchingTheEqOffSilencesTheFilterButKeepsTheEffects) {
     ControllerRig rig;
     rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
     rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
@@ -102,11 +102,11 @@ TEST(WindowsEqControllerApply, SwitchingTheEqOffSilencesTheFilterButKeepsTheEffe
     EXPECT_FALSE(rig.documents->saves[0].enabled());
 }
 
-TEST(WindowsEqControllerApply, AFailedApplicationKeepsThePreviousPlanAndSaysSo) {
+TEST(EqControllerApply, AFailedApplicationKeepsThePreviousPlanAndSaysSo) {
     ControllerRig rig;
     rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
     rig.start();
-    const WindowsEqPlan before = *rig.state().appliedPlan();
+    const EqPlan before = *rig.state().appliedPlan();
     rig.engine->script("configureWindowsDynamicEq", {.failure = "engine gone"});
     rig.run(rig.controller->deleteNode(QStringLiteral("fluid_1")));
     EXPECT_EQ(rig.state().errorMessage(), QStringLiteral("Equalizer not applied: engine gone"));
@@ -116,24 +116,24 @@ TEST(WindowsEqControllerApply, AFailedApplicationKeepsThePreviousPlanAndSaysSo) 
     EXPECT_TRUE(rig.documents->saves.empty());
 }
 
-TEST(WindowsEqControllerNodes, NewNodesAreClampedPlacedOnTheCurveAndCappedByTheMode) {
+TEST(EqControllerNodes, NewNodesAreClampedPlacedOnTheCurveAndCappedByTheMode) {
     ControllerRig rig;
     rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_0"), 1000, 4)});
     rig.start();
-    WindowsEqController& c = *rig.controller;
+    EqController& c = *rig.controller;
 
     const QString low = c.addNode(10, 1.5);
-    const WindowsEqParametricNode& added = rig.state().document().parametricNodes().last();
+    const EqParametricNode& added = rig.state().document().parametricNodes().last();
     EXPECT_EQ(added.id, low);
     EXPECT_TRUE(low.startsWith(QStringLiteral("fluid_0_")))
         << "the manual clock's epoch: " << low.toStdString();
     EXPECT_EQ(added.frequencyHz, 20.0);
-    EXPECT_EQ(added.type, WindowsEqFilterType::peak);
+    EXPECT_EQ(added.type, EqFilterType::peak);
 
     // 20 dB above the curve is more than a node may add.
     const double curveAt1k = rig.state().visualModel().nodeCurveGainDb.value(QStringLiteral("fluid_0"));
     c.addNode(1000, curveAt1k + 20, 40);
-    const WindowsEqParametricNode& steep = rig.state().document().parametricNodes().last();
+    const EqParametricNode& steep = rig.state().document().parametricNodes().last();
     EXPECT_EQ(steep.gainDb, 12.0);
     EXPECT_EQ(steep.quality, 18.0);
 
@@ -143,19 +143,19 @@ TEST(WindowsEqControllerNodes, NewNodesAreClampedPlacedOnTheCurveAndCappedByTheM
     EXPECT_NE(c.addNode(6000, 1.0), middle) << "ids differ by their serial";
 
     while (rig.state().document().parametricNodes().size() < 24) c.addNode(8000, 1.0);
-    const WindowsEqDocument full = rig.state().document();
+    const EqDocument full = rig.state().document();
     EXPECT_EQ(c.addNode(9000, 2.0), full.parametricNodes().last().id);
     EXPECT_EQ(rig.state().document(), full);
     EXPECT_TRUE(rig.documents->saves.empty()) << "nothing is applied before the commit";
 }
 
-TEST(WindowsEqControllerNodes, PreviewsClampAndDraggingFollowsThePointer) {
+TEST(EqControllerNodes, PreviewsClampAndDraggingFollowsThePointer) {
     ControllerRig rig;
     rig.documents->stored =
         desktopDocument({node(QStringLiteral("builtin_rock_3"), 250, 4),
                          node(QStringLiteral("fluid_1"), 1000, 2), node(QStringLiteral("fluid_2"), 1200, 3)});
     rig.start();
-    WindowsEqController& c = *rig.controller;
+    EqController& c = *rig.controller;
     c.previewNode({.id = QStringLiteral("fluid_2"), .quality = 40.0, .shelfSlope = 0.0});
     EXPECT_EQ(rig.state().document().parametricNodes()[2].quality, 18.0);
     EXPECT_EQ(rig.state().document().parametricNodes()[2].shelfSlope, 0.1);
@@ -163,7 +163,7 @@ TEST(WindowsEqControllerNodes, PreviewsClampAndDraggingFollowsThePointer) {
     EXPECT_EQ(rig.state().document().parametricNodes()[1].frequencyHz, 20000.0);
     EXPECT_EQ(rig.state().document().parametricNodes()[1].gainDb, -12.0);
 
-    const WindowsEqDocument before = rig.state().document();
+    const EqDocument before = rig.state().document();
     c.previewGraphNode(QStringLiteral("builtin_rock_3"), 300, 9);
     EXPECT_EQ(rig.state().document(), before) << "preset targets are not dragged";
 
@@ -174,7 +174,7 @@ TEST(WindowsEqControllerNodes, PreviewsClampAndDraggingFollowsThePointer) {
     EXPECT_EQ(rig.mediaPlayer->calls.size(), 1u) << "previews send nothing";
 }
 
-TEST(WindowsEqControllerNodes, OnlyTheCommitMakesANewNodeHeardAndItWritesOnce) {
+TEST(EqControllerNodes, OnlyTheCommitMakesANewNodeHeardAndItWritesOnce) {
     ControllerRig rig;
     rig.documents->stored = desktopDocument({});
     rig.start();
@@ -190,39 +190,39 @@ TEST(WindowsEqControllerNodes, OnlyTheCommitMakesANewNodeHeardAndItWritesOnce) {
     EXPECT_EQ(rig.documents->saves.size(), 1u);
 }
 
-TEST(WindowsEqControllerNodes, NodeEditsApplyAndSave) {
+TEST(EqControllerNodes, NodeEditsApplyAndSave) {
     ControllerRig rig;
     rig.documents->stored =
         desktopDocument({node(QStringLiteral("fluid_1"), 500, 3), node(QStringLiteral("fluid_2"), 4000, -2)});
     rig.start();
-    WindowsEqController& c = *rig.controller;
+    EqController& c = *rig.controller;
     rig.run(c.toggleNodeBypass(QStringLiteral("fluid_2")));
     EXPECT_FALSE(rig.documents->saves.back().parametricNodes()[1].enabled);
-    rig.run(c.changeNodeType(QStringLiteral("fluid_1"), WindowsEqFilterType::lowShelf));
-    EXPECT_EQ(rig.documents->saves.back().parametricNodes()[0].type, WindowsEqFilterType::lowShelf);
+    rig.run(c.changeNodeType(QStringLiteral("fluid_1"), EqFilterType::lowShelf));
+    EXPECT_EQ(rig.documents->saves.back().parametricNodes()[0].type, EqFilterType::lowShelf);
     rig.run(c.deleteNode(QStringLiteral("fluid_1")));
     EXPECT_EQ(rig.documents->saves.back().parametricNodes().size(), 1);
     EXPECT_EQ(rig.documents->saves.size(), 3u);
     EXPECT_EQ(rig.state().appliedPlan()->sections.size(), 0) << "the one node left is bypassed";
 }
 
-TEST(WindowsEqControllerNodes, NodeEditsOfAGraphicDocumentFailAndChangeNothing) {
+TEST(EqControllerNodes, NodeEditsOfAGraphicDocumentFailAndChangeNothing) {
     ControllerRig rig;
-    WindowsEqDocument::Fields graphic =
-        pointCurve(WindowsEqMode::graphic10, [](double, int) { return 2.0; }).fields();
+    EqDocument::Fields graphic =
+        pointCurve(EqMode::graphic10, [](double, int) { return 2.0; }).fields();
     graphic.presetId = QStringLiteral("torvelina_fluid_nodes_v2");
-    rig.documents->stored = WindowsEqDocument(graphic);
+    rig.documents->stored = EqDocument(graphic);
     rig.start();
-    const WindowsEqState before = rig.state();
+    const EqState before = rig.state();
     EXPECT_THROW(rig.controller->addNode(1000, 3), ArgumentError);
     EXPECT_EQ(rig.state(), before);
 }
 
-TEST(WindowsEqControllerPresets, PresetsReplaceNodesAndNameButKeepTheDocumentsIdAndSwitch) {
+TEST(EqControllerPresets, PresetsReplaceNodesAndNameButKeepTheDocumentsIdAndSwitch) {
     ControllerRig rig;
     rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 500, 3)}, /*enabled=*/false);
     rig.start();
-    WindowsEqController& c = *rig.controller;
+    EqController& c = *rig.controller;
 
     rig.run(c.applyBuiltinPreset(QStringLiteral("builtin_rock")));
     EXPECT_EQ(rig.state().document().name(), QStringLiteral("Rock"));
@@ -234,26 +234,26 @@ TEST(WindowsEqControllerPresets, PresetsReplaceNodesAndNameButKeepTheDocumentsId
     rig.run(c.applyBuiltinPreset(QStringLiteral("builtin_nothing")));
     EXPECT_EQ(rig.documents->saves.size(), saves) << "an unknown id does nothing at all";
 
-    const WindowsEqDocument mine = desktopDocument({node(QStringLiteral("fluid_9"), 60, 5)});
-    WindowsEqDocument::Fields f = mine.fields();
+    const EqDocument mine = desktopDocument({node(QStringLiteral("fluid_9"), 60, 5)});
+    EqDocument::Fields f = mine.fields();
     f.presetId = QStringLiteral("user_mine");
     f.name = QStringLiteral("Mine");
-    rig.run(c.applyUserPreset(WindowsEqDocument(f)));
+    rig.run(c.applyUserPreset(EqDocument(f)));
     EXPECT_EQ(rig.state().document().presetId(), QStringLiteral("torvelina_fluid_nodes_v2"));
     EXPECT_EQ(rig.state().document().name(), QStringLiteral("Mine"));
     EXPECT_EQ(rig.state().document().parametricNodes(), mine.parametricNodes());
 
     rig.run(c.setEnabled(true));
     rig.run(c.reset());
-    EXPECT_EQ(rig.state().document(), WindowsEqState::defaultDocument().copyWith({.enabled = true}));
+    EXPECT_EQ(rig.state().document(), EqState::defaultDocument().copyWith({.enabled = true}));
     EXPECT_EQ(rig.documents->saves.back(), rig.state().document());
 }
 
-TEST(WindowsEqControllerPresets, UserPresetsTakeFreeNamesOnly) {
+TEST(EqControllerPresets, UserPresetsTakeFreeNamesOnly) {
     ControllerRig rig;
     rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 500, 3)});
     rig.start();
-    WindowsEqController& c = *rig.controller;
+    EqController& c = *rig.controller;
     for (const char* taken : {"  flat ", "", "   ", "torvelina eq", "HEAVY METAL"})
         EXPECT_FALSE(rig.run(c.saveUserPreset(QString::fromLatin1(taken)))) << taken;
     EXPECT_TRUE(c.userPresets().isEmpty());
@@ -282,10 +282,10 @@ TEST(WindowsEqControllerPresets, UserPresetsTakeFreeNamesOnly) {
 }
 
 // Two saves that overlap both reach the stored list: they share one store and its write queue.
-TEST(WindowsEqControllerPresets, TwoOverlappingUserPresetSavesBothPersist) {
+TEST(EqControllerPresets, TwoOverlappingUserPresetSavesBothPersist) {
     ControllerRig rig;
     // A slow preferences write: the list reaches the store 100 ms after it was handed over.
-    rig.userPresets = std::make_shared<smart_eq::UserEqPresetsStore>(
+    rig.userPresets = std::make_shared<eq::UserEqPresetsStore>(
         rig.preferences, [&rig](QString key, QString text) -> QCoro::Task<Result<void>> {
             return [](ManualClock& clock, std::shared_ptr<PreferencesStore> prefs, QString k,
                       QString t) -> QCoro::Task<Result<void>> {
@@ -301,14 +301,14 @@ TEST(WindowsEqControllerPresets, TwoOverlappingUserPresetSavesBothPersist) {
     rig.clock.advance(100ms);
     ASSERT_TRUE(first->done && second->done);
     EXPECT_TRUE(*first->value && *second->value);
-    const QList<WindowsEqDocument> stored = smart_eq::UserEqPresetsStore(rig.preferences).load();
+    const QList<EqDocument> stored = eq::UserEqPresetsStore(rig.preferences).load();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0].name(), QStringLiteral("Morning"));
     EXPECT_EQ(stored[1].name(), QStringLiteral("Night"));
 }
 
 // Of two applications that overlap, the later one wins even when the earlier one finishes last.
-TEST(WindowsEqControllerApply, ASlowOlderApplicationLosesToANewerOne) {
+TEST(EqControllerApply, ASlowOlderApplicationLosesToANewerOne) {
     ControllerRig rig;
     rig.documents->stored =
         desktopDocument({node(QStringLiteral("fluid_1"), 500, 3), node(QStringLiteral("fluid_2"), 4000, -2)});
@@ -320,9 +320,9 @@ TEST(WindowsEqControllerApply, ASlowOlderApplicationLosesToANewerOne) {
     auto older = probe(rig.controller->deleteNode(QStringLiteral("fluid_1")));
     auto newer = probe(rig.controller->deleteNode(QStringLiteral("fluid_2")));
     ASSERT_TRUE(newer->done);
-    const WindowsEqDocument onScreen = rig.state().document();
+    const EqDocument onScreen = rig.state().document();
     EXPECT_TRUE(onScreen.parametricNodes().isEmpty());
-    const WindowsEqPlan newest = *rig.state().appliedPlan();
+    const EqPlan newest = *rig.state().appliedPlan();
 
     rig.clock.advance(300ms);
     ASSERT_TRUE(older->done);

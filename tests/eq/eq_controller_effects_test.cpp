@@ -4,7 +4,7 @@
 
 #include "support/eq_controller_rig.h"
 
-#include "app/features/windows/audio/windows_dynamic_eq_profile.h"
+#include "app/features/eq/domain/dynamic_eq_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ struct Row {
     const char* what;
     std::vector<std::pair<const char*, Value>> saved;  // preferences before the start
     Engine engine;
-    std::function<QCoro::Task<>(WindowsEqController&)> operation;
-    std::function<void(const WindowsEqState&)> expectState;
+    std::function<QCoro::Task<>(EqController&)> operation;
+    std::function<void(const EqState&)> expectState;
     const char* key;
     std::optional<Value> stored;  // none: the key holds what it held before
     std::optional<const char*> text;
@@ -54,7 +54,7 @@ void runRow(const Row& row) {
 
     rig.run(row.operation(*rig.controller));
 
-    const WindowsEqState& s = rig.state();
+    const EqState& s = rig.state();
     row.expectState(s);
     EXPECT_FALSE(s.isDynamicEqTransitioning());
     EXPECT_FALSE(s.isApplying());
@@ -66,7 +66,7 @@ void runRow(const Row& row) {
         EXPECT_FALSE(s.errorMessage()) << s.errorMessage()->toStdString();
 }
 
-TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngineAllows) {
+TEST(EqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngineAllows) {
     const auto on = [](const char* key) { return std::pair<const char*, Value>(key, true); };
     const std::vector<Row> rows = {
         // Switches: the flag is stored once the graph took it, and rolled back when it did not.
@@ -287,7 +287,7 @@ TEST(WindowsEqControllerEffects, EachOperationLeavesStateStoreAndTextAsTheEngine
     for (const Row& row : rows) runRow(row);
 }
 
-TEST(WindowsEqControllerEffects, TheFixedGainIsStoredInHundredthsWithinItsRange) {
+TEST(EqControllerEffects, TheFixedGainIsStoredInHundredthsWithinItsRange) {
     struct Case {
         double asked;
         double held;
@@ -304,7 +304,7 @@ TEST(WindowsEqControllerEffects, TheFixedGainIsStoredInHundredthsWithinItsRange)
     }
 }
 
-TEST(WindowsEqControllerEffects, SwitchingBassOnReconfiguresARunningNativePathInPlace) {
+TEST(EqControllerEffects, SwitchingBassOnReconfiguresARunningNativePathInPlace) {
     ControllerRig rig;
     rig.start();
     rig.engine->calls.clear();
@@ -325,12 +325,12 @@ TEST(WindowsEqControllerEffects, SwitchingBassOnReconfiguresARunningNativePathIn
         << "switching off never starts it";
 }
 
-TEST(WindowsEqControllerEffects, PreviewsChangeOnlyTheState) {
+TEST(EqControllerEffects, PreviewsChangeOnlyTheState) {
     ControllerRig rig;
     rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
     rig.start();
     const std::size_t engineCalls = rig.engine->calls.size();
-    WindowsEqController& c = *rig.controller;
+    EqController& c = *rig.controller;
     c.previewBassAmount(0.9);
     c.previewCrystalAmount(-3);
     c.previewReverbAmount(0.1);
@@ -347,19 +347,19 @@ TEST(WindowsEqControllerEffects, PreviewsChangeOnlyTheState) {
     EXPECT_FALSE(rig.preferences->containsKey(QStringLiteral("bass_boost_gain")));
 }
 
-TEST(WindowsEqControllerEffects, TheSameHallLengthChangesNothing) {
+TEST(EqControllerEffects, TheSameHallLengthChangesNothing) {
     ControllerRig rig;
     rig.start();
-    const WindowsEqState before = rig.state();
+    const EqState before = rig.state();
     int published = 0;
-    const Subscription counting = rig.controller->listen([&](const WindowsEqState&) { ++published; });
+    const Subscription counting = rig.controller->listen([&](const EqState&) { ++published; });
     EXPECT_TRUE(rig.run(rig.controller->setReverbDecay(ReverbDecay::medium)).ok());
     EXPECT_EQ(published, 0);
     EXPECT_EQ(rig.state(), before);
     EXPECT_FALSE(rig.preferences->containsKey(QStringLiteral("reverb_decay_scale")));
 }
 
-TEST(WindowsEqControllerEffects, AHallLengthIsNeverHeldInTheStateApartFromTheStore) {
+TEST(EqControllerEffects, AHallLengthIsNeverHeldInTheStateApartFromTheStore) {
     // The engine refuses the new step and the old scale can no longer be written back: the state
     // keeps the new step that the store holds.
     ControllerRig rig;
@@ -389,7 +389,7 @@ TEST(WindowsEqControllerEffects, AHallLengthIsNeverHeldInTheStateApartFromTheSto
     EXPECT_EQ(refused.engine->calls.size(), engineCalls) << "no graph change was tried";
 }
 
-TEST(WindowsEqControllerEffects, PeakGuardAndDynamicAmountWaitForTheDynamicEqOrTheNextChange) {
+TEST(EqControllerEffects, PeakGuardAndDynamicAmountWaitForTheDynamicEqOrTheNextChange) {
     ControllerRig rig;
     rig.start();
     rig.engine->calls.clear();
@@ -398,13 +398,13 @@ TEST(WindowsEqControllerEffects, PeakGuardAndDynamicAmountWaitForTheDynamicEqOrT
     EXPECT_TRUE(rig.engine->calls.empty());
     EXPECT_EQ(rig.preferences->getBool(QStringLiteral("windows_peak_guard_enabled")), false);
     rig.run(rig.controller->setBassEnabled(true));
-    EXPECT_EQ(rig.engine->calls.front().inputs->plan.limiterPolicy, eq::WindowsEqLimiterPolicy::off)
+    EXPECT_EQ(rig.engine->calls.front().inputs->plan.limiterPolicy, eq::EqLimiterPolicy::off)
         << "the next graph change carries the guard";
     EXPECT_EQ(rig.engine->calls.front().inputs->dynamic,
-              native_audio::WindowsDynamicEqProfile::settingsFor(0.8));
+              native_audio::DynamicEqProfile::settingsFor(0.8));
 }
 
-TEST(WindowsEqControllerEffects, TheDynamicEqNeedsAnEngineAndItsSwitchOffForgetsTheReport) {
+TEST(EqControllerEffects, TheDynamicEqNeedsAnEngineAndItsSwitchOffForgetsTheReport) {
     ControllerRig none;
     none.withEngine = false;
     none.start();
@@ -427,7 +427,7 @@ TEST(WindowsEqControllerEffects, TheDynamicEqNeedsAnEngineAndItsSwitchOffForgets
     EXPECT_TRUE(rig.state().dynamicAudioState()) << "the next report fills it again";
 }
 
-TEST(WindowsEqControllerEffects, AnEngineEventEndsTheGraphTransition) {
+TEST(EqControllerEffects, AnEngineEventEndsTheGraphTransition) {
     ControllerRig rig;
     rig.start();
     rig.engine->script("configureWindowsDynamicEq", {.delay = 100ms});

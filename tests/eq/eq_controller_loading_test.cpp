@@ -1,9 +1,9 @@
 // The equalizer controller's start: saved settings and their migration, the load of the stored
 // document, edits that arrive while it loads, and following the stream's rate.
 
-#include "app/features/windows/audio/eq/windows_eq_preset_repository.h"
-#include "app/features/windows/audio/windows_bass_profile.h"
-#include "app/features/windows/presentation/providers/windows_eq_program_outputs.h"
+#include "app/features/eq/data/eq_preset_repository.h"
+#include "app/features/eq/domain/bass_profile.h"
+#include "app/features/eq/presentation/providers/eq_program_outputs.h"
 
 #include "eq_test_documents.h"
 #include "support/eq_controller_rig.h"
@@ -19,23 +19,23 @@ using namespace torvelina;
 using namespace torvelina::eq;
 using namespace eq_test;
 
-WindowsEqDocument storedDocument(QList<WindowsEqParametricNode> nodes) {
-    WindowsEqDocument::Fields f = parametric(std::move(nodes)).fields();
+EqDocument storedDocument(QList<EqParametricNode> nodes) {
+    EqDocument::Fields f = parametric(std::move(nodes)).fields();
     f.presetId = QStringLiteral("torvelina_fluid_nodes_v2");
     f.name = QStringLiteral("Stored");
-    return WindowsEqDocument(f);
+    return EqDocument(f);
 }
 
-TEST(WindowsEqControllerLoading, AFirstStartPlaysFlatWithDefaultEffectsAndWritesNothing) {
+TEST(EqControllerLoading, AFirstStartPlaysFlatWithDefaultEffectsAndWritesNothing) {
     ControllerRig rig;
     rig.withPreferences = false;
     rig.start();
-    const WindowsEqState& s = rig.state();
-    EXPECT_EQ(s.document(), WindowsEqState::defaultDocument());
+    const EqState& s = rig.state();
+    EXPECT_EQ(s.document(), EqState::defaultDocument());
     EXPECT_EQ(s.document().name(), QStringLiteral("TORVELINA FLUID EQ"));
     EXPECT_FALSE(s.document().enabled());
     EXPECT_TRUE(s.document().parametricNodes().isEmpty());
-    WindowsEqEffectValues defaults;
+    EqEffectValues defaults;
     defaults.isPeakGuardEnabled = true;
     EXPECT_EQ(s.effects(), defaults);
     EXPECT_EQ(s.dynamicEqAmount(), 0.5);
@@ -61,17 +61,17 @@ TEST(WindowsEqControllerLoading, AFirstStartPlaysFlatWithDefaultEffectsAndWrites
     EXPECT_EQ(s.appliedPlan()->sampleRate, 48000.0);
 }
 
-TEST(WindowsEqControllerLoading, SavedSettingsAreReadWithTheirUnitsAndOldHundredthsRewritten) {
+TEST(EqControllerLoading, SavedSettingsAreReadWithTheirUnitsAndOldHundredthsRewritten) {
     struct Row {
         const char* key;
         PreferencesStore::Value stored;
-        std::function<double(const WindowsEqState&)> read;
+        std::function<double(const EqState&)> read;
         double expected;
         std::optional<double> rewrittenAs;  // the double now stored under the key
     };
-    const auto crystal = [](const WindowsEqState& s) { return s.crystalAmount(); };
-    const auto bass = [](const WindowsEqState& s) { return s.bassAmount(); };
-    const auto reverb = [](const WindowsEqState& s) { return s.reverbAmount(); };
+    const auto crystal = [](const EqState& s) { return s.crystalAmount(); };
+    const auto bass = [](const EqState& s) { return s.bassAmount(); };
+    const auto reverb = [](const EqState& s) { return s.reverbAmount(); };
     const std::vector<Row> rows = {
         {"crystal_sound_intensity", std::int64_t{70}, crystal, 0.7, 0.7},
         {"crystal_sound_intensity", std::int64_t{250}, crystal, 1.0, 1.0},
@@ -80,14 +80,14 @@ TEST(WindowsEqControllerLoading, SavedSettingsAreReadWithTheirUnitsAndOldHundred
         {"bass_boost_gain", std::int64_t{35}, bass, 0.35, 0.35},
         {"bass_boost_gain", true, bass, 0.5, std::nullopt},
         {"reverb_intensity", std::int64_t{-20}, reverb, 0.0, 0.0},
-        {"loudness_norm_gain", std::int64_t{900}, [](const WindowsEqState& s) { return s.fixedGainDb(); },
+        {"loudness_norm_gain", std::int64_t{900}, [](const EqState& s) { return s.fixedGainDb(); },
          6.0, std::nullopt},
-        {"loudness_norm_gain", std::int64_t{125}, [](const WindowsEqState& s) { return s.fixedGainDb(); },
+        {"loudness_norm_gain", std::int64_t{125}, [](const EqState& s) { return s.fixedGainDb(); },
          1.25, std::nullopt},
-        {"windows_dynamic_eq_amount", 3.0, [](const WindowsEqState& s) { return s.dynamicEqAmount(); }, 1.0,
+        {"windows_dynamic_eq_amount", 3.0, [](const EqState& s) { return s.dynamicEqAmount(); }, 1.0,
          std::nullopt},
         {"reverb_decay_scale", 2.005,
-         [](const WindowsEqState& s) { return double(s.reverbDecay() == ReverbDecay::longDecay); }, 1.0,
+         [](const EqState& s) { return double(s.reverbDecay() == ReverbDecay::longDecay); }, 1.0,
          std::nullopt},
     };
     for (const Row& row : rows) {
@@ -113,7 +113,7 @@ TEST(WindowsEqControllerLoading, SavedSettingsAreReadWithTheirUnitsAndOldHundred
     }
 }
 
-TEST(WindowsEqControllerLoading, AnUnknownReverbRoomIsTheHall) {
+TEST(EqControllerLoading, AnUnknownReverbRoomIsTheHall) {
     ControllerRig rig;
     rig.preferences->setString(QStringLiteral("reverb_preset"), QStringLiteral("cathedral"));
     rig.start();
@@ -124,7 +124,7 @@ TEST(WindowsEqControllerLoading, AnUnknownReverbRoomIsTheHall) {
     EXPECT_EQ(stadium.state().reverbPreset(), ReverbPreset::stadium);
 }
 
-TEST(WindowsEqControllerLoading, AStoredDocumentIsAppliedWithoutBeingWrittenBack) {
+TEST(EqControllerLoading, AStoredDocumentIsAppliedWithoutBeingWrittenBack) {
     ControllerRig rig;
     rig.documents->stored = storedDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
     rig.start();
@@ -135,32 +135,32 @@ TEST(WindowsEqControllerLoading, AStoredDocumentIsAppliedWithoutBeingWrittenBack
     EXPECT_NEAR(rig.mediaPlayer->calls[0].gainDb, -6.5, 0.01) << "the boost plus half a decibel";
 }
 
-TEST(WindowsEqControllerLoading, StoredShelvesBecomePeaksAndTheDocumentIsSavedBackOnce) {
+TEST(EqControllerLoading, StoredShelvesBecomePeaksAndTheDocumentIsSavedBackOnce) {
     ControllerRig rig;
     rig.documents->stored =
-        storedDocument({node(QStringLiteral("fluid_1"), 120, 4, WindowsEqFilterType::lowShelf, 0.8, 0.6),
+        storedDocument({node(QStringLiteral("fluid_1"), 120, 4, EqFilterType::lowShelf, 0.8, 0.6),
                         node(QStringLiteral("fluid_2"), 3000, -2)});
     rig.start();
-    const QList<WindowsEqParametricNode>& nodes = rig.state().document().parametricNodes();
+    const QList<EqParametricNode>& nodes = rig.state().document().parametricNodes();
     ASSERT_EQ(nodes.size(), 2);
-    EXPECT_EQ(nodes[0], node(QStringLiteral("fluid_1"), 120, 4, WindowsEqFilterType::peak, 0.8, 0.6));
+    EXPECT_EQ(nodes[0], node(QStringLiteral("fluid_1"), 120, 4, EqFilterType::peak, 0.8, 0.6));
     ASSERT_EQ(rig.documents->saves.size(), 1u);
     EXPECT_EQ(rig.documents->saves[0], rig.state().document());
 }
 
 // The rig's controller over the program's own document store on `repository`, loaded.
-void startOverRepository(ControllerRig& rig, Result<std::shared_ptr<WindowsEqPresetRepository>> repository) {
-    WindowsEqController::Dependencies deps;
+void startOverRepository(ControllerRig& rig, Result<std::shared_ptr<EqPresetRepository>> repository) {
+    EqController::Dependencies deps;
     deps.documents = std::make_shared<RepositoryEqDocumentStore>(std::move(repository));
     deps.mediaPlayer = rig.mediaPlayer;
     deps.engine = rig.engine;
     deps.preferences = rig.preferences;
     deps.clock = &rig.clock;
-    rig.controller = WindowsEqController::create(std::move(deps));
+    rig.controller = EqController::create(std::move(deps));
     rig.run(rig.controller->loaded());
 }
 
-TEST(WindowsEqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnError) {
+TEST(EqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnError) {
     ControllerRig rig;
     QTemporaryDir presets;
     const QString folder = presets.path() + QStringLiteral("/presets/eq");
@@ -171,11 +171,11 @@ TEST(WindowsEqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnE
     damaged.close();
     rig.documents = nullptr;
     startOverRepository(
-        rig, WindowsEqPresetRepository::create(folder, std::make_shared<PosixPresetFileSystem>(), utcNow));
+        rig, EqPresetRepository::create(folder, std::make_shared<PosixPresetFileSystem>(), utcNow));
 
-    const WindowsEqState& s = rig.state();
+    const EqState& s = rig.state();
     EXPECT_FALSE(s.isLoading());
-    EXPECT_EQ(s.document(), WindowsEqState::defaultDocument());
+    EXPECT_EQ(s.document(), EqState::defaultDocument());
     ASSERT_TRUE(s.errorMessage());
     EXPECT_TRUE(s.errorMessage()->startsWith(QStringLiteral("Couldn't open the saved preset: ")))
         << s.errorMessage()->toStdString();
@@ -185,19 +185,19 @@ TEST(WindowsEqControllerLoading, ADamagedPresetFileGivesTheDefaultDocumentAndAnE
     EXPECT_FALSE(QFile::exists(damaged.fileName())) << "the damaged file was set aside, not overwritten";
 }
 
-TEST(WindowsEqControllerLoading, WithoutAnXdgDataFolderTheEqualizerStartsAndSaysWhy) {
+TEST(EqControllerLoading, WithoutAnXdgDataFolderTheEqualizerStartsAndSaysWhy) {
     ControllerRig rig;
     startOverRepository(rig, Error("Bad state: The XDG data folder is unavailable for EQ presets"));
 
     EXPECT_FALSE(rig.state().isLoading());
-    EXPECT_EQ(rig.state().document(), WindowsEqState::defaultDocument());
+    EXPECT_EQ(rig.state().document(), EqState::defaultDocument());
     EXPECT_EQ(
         rig.state().errorMessage(),
         QStringLiteral("Couldn't open the saved preset: Bad state: The XDG data folder is unavailable for EQ "
                        "presets"));
 }
 
-TEST(WindowsEqControllerLoading, SavedEffectsThatCannotStartLeaveANoteAndTheirSettings) {
+TEST(EqControllerLoading, SavedEffectsThatCannotStartLeaveANoteAndTheirSettings) {
     ControllerRig rig;
     rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
     rig.engine->script("enableWindowsSpectrumAnalyzer", {.failure = "no device"});
@@ -209,7 +209,7 @@ TEST(WindowsEqControllerLoading, SavedEffectsThatCannotStartLeaveANoteAndTheirSe
 
 // An edit made while the stored document is still being read is made to that document: it is
 // neither lost under it nor saved over it on a default document.
-TEST(WindowsEqControllerLoading, AnEditDuringTheLoadIsMadeToTheStoredDocument) {
+TEST(EqControllerLoading, AnEditDuringTheLoadIsMadeToTheStoredDocument) {
     ControllerRig rig;
     rig.documents->stored = storedDocument({node(QStringLiteral("fluid_1"), 100, 3)});
     rig.documents->script("readIfExists", {.delay = 200ms});
@@ -225,7 +225,7 @@ TEST(WindowsEqControllerLoading, AnEditDuringTheLoadIsMadeToTheStoredDocument) {
     rig.clock.advance(200ms);
     rig.run(rig.controller->loaded());
     ASSERT_TRUE(enabling->done && committing->done);
-    const WindowsEqDocument& d = rig.state().document();
+    const EqDocument& d = rig.state().document();
     ASSERT_EQ(d.parametricNodes().size(), 2);
     EXPECT_EQ(d.parametricNodes()[0].id, QStringLiteral("fluid_1"));
     EXPECT_EQ(d.parametricNodes()[1].id, added);
@@ -236,7 +236,7 @@ TEST(WindowsEqControllerLoading, AnEditDuringTheLoadIsMadeToTheStoredDocument) {
     EXPECT_EQ(rig.documents->saves.back(), d);
 }
 
-TEST(WindowsEqControllerLoading, EachNewStreamRateRecompilesOnceAndLeavesTheMediaPlayerAlone) {
+TEST(EqControllerLoading, EachNewStreamRateRecompilesOnceAndLeavesTheMediaPlayerAlone) {
     ControllerRig rig;
     rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
     rig.documents->stored = storedDocument({node(QStringLiteral("fluid_1"), 1000, 6)});
@@ -252,7 +252,7 @@ TEST(WindowsEqControllerLoading, EachNewStreamRateRecompilesOnceAndLeavesTheMedi
     EXPECT_EQ(rig.engine->calls.back().method, "enableWindowsSpectrumAnalyzer");
     const auto& sent = rig.engine->lastInputs();
     EXPECT_EQ(sent.plan.sampleRate, 44100.0);
-    EXPECT_EQ(sent.bass, native_audio::WindowsBassProfile.settingsFor(true, 0.5, 44100.0))
+    EXPECT_EQ(sent.bass, native_audio::BassProfile.settingsFor(true, 0.5, 44100.0))
         << "bass sections designed at the new rate";
     EXPECT_EQ(rig.mediaPlayer->calls.size(), filters)
         << "the media player's filter does not depend on the rate";
@@ -268,7 +268,7 @@ TEST(WindowsEqControllerLoading, EachNewStreamRateRecompilesOnceAndLeavesTheMedi
     EXPECT_EQ(rig.engine->calls.size(), engineCalls + 1);
 }
 
-TEST(WindowsEqControllerLoading, ARateReportedDuringARecompilationIsFollowedAfterIt) {
+TEST(EqControllerLoading, ARateReportedDuringARecompilationIsFollowedAfterIt) {
     ControllerRig rig;
     rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
     rig.start();
@@ -281,7 +281,7 @@ TEST(WindowsEqControllerLoading, ARateReportedDuringARecompilationIsFollowedAfte
     EXPECT_EQ(rig.engine->lastInputs().plan.sampleRate, 96000.0);
 }
 
-TEST(WindowsEqControllerLoading, ARateTheCompilerCannotTakeKeepsThePlanAndFailsTheNextApplication) {
+TEST(EqControllerLoading, ARateTheCompilerCannotTakeKeepsThePlanAndFailsTheNextApplication) {
     ControllerRig rig;
     rig.preferences->setBool(QStringLiteral("bass_boost_enabled"), true);
     rig.start();
@@ -299,7 +299,7 @@ TEST(WindowsEqControllerLoading, ARateTheCompilerCannotTakeKeepsThePlanAndFailsT
     EXPECT_EQ(rig.engine->calls.size(), engineCalls);
 }
 
-TEST(WindowsEqControllerLoading, WithoutAnEngineTheMediaPlayerStillGetsTheStoredDocument) {
+TEST(EqControllerLoading, WithoutAnEngineTheMediaPlayerStillGetsTheStoredDocument) {
     ControllerRig rig;
     rig.withEngine = false;
     rig.documents->stored = storedDocument({node(QStringLiteral("fluid_1"), 1000, 6)});

@@ -1,9 +1,9 @@
 // The free-curve fitter: refusals, flat curves, caps, determinism and golden fits.
 
-#include "app/features/windows/audio/eq/windows_eq_curve_fitter.h"
+#include "app/features/eq/domain/eq_curve_fitter.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/eq/parametric_eq_response.h"
-#include "app/features/windows/audio/eq/windows_eq_layers.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
+#include "app/features/eq/domain/eq_layers.h"
 
 #include "eq_test_documents.h"
 
@@ -19,7 +19,7 @@ using namespace torvelina;
 using namespace torvelina::eq;
 using eq_test::pointCurve;
 
-const WindowsEqCurveFitter fitter;
+const EqCurveFitter fitter;
 
 // Bass and treble up, a dip in the presence range.
 double smile(double f, int) {
@@ -33,15 +33,15 @@ double smile(double f, int) {
 double tilt(double f, int) { return std::clamp(2.0 * std::log2(f / 1000.0), -8.0, 8.0); }
 
 struct GoldenNode {
-    WindowsEqFilterType type;
+    EqFilterType type;
     double frequencyHz, gainDb, quality, shelfSlope;
 };
 
-void expectFit(const WindowsEqCurveFitResult& fit, double rmsErrorDb, const std::vector<GoldenNode>& golden) {
+void expectFit(const EqCurveFitResult& fit, double rmsErrorDb, const std::vector<GoldenNode>& golden) {
     EXPECT_NEAR(fit.rmsErrorDb, rmsErrorDb, 1e-9);
     ASSERT_EQ(fit.nodes.size(), static_cast<qsizetype>(golden.size()));
     for (std::size_t i = 0; i < golden.size(); ++i) {
-        const WindowsEqParametricNode& n = fit.nodes[static_cast<qsizetype>(i)];
+        const EqParametricNode& n = fit.nodes[static_cast<qsizetype>(i)];
         EXPECT_EQ(n.type, golden[i].type) << i;
         EXPECT_NEAR(n.frequencyHz, golden[i].frequencyHz, 1e-6) << i;
         EXPECT_NEAR(n.gainDb, golden[i].gainDb, 1e-9) << i;
@@ -50,13 +50,13 @@ void expectFit(const WindowsEqCurveFitResult& fit, double rmsErrorDb, const std:
     }
 }
 
-double responseAt(const QList<WindowsEqParametricNode>& nodes, double f, double rate) {
+double responseAt(const QList<EqParametricNode>& nodes, double f, double rate) {
     QList<audio::ParametricEqBand> bands;
-    for (const WindowsEqParametricNode& n : nodes) bands.append(WindowsEqLayers::asBand(n));
+    for (const EqParametricNode& n : nodes) bands.append(EqLayers::asBand(n));
     return ParametricEqResponse::gainDbAt(bands, f, rate);
 }
 
-TEST(WindowsEqCurveFitter, RefusesOtherModesAndRates) {
+TEST(EqCurveFitter, RefusesOtherModesAndRates) {
     try {
         (void)fitter.fit(eq_test::parametric({}), 48000.0);
         ADD_FAILURE();
@@ -64,19 +64,19 @@ TEST(WindowsEqCurveFitter, RefusesOtherModesAndRates) {
         EXPECT_STREQ(e.what(),
                      "Invalid argument (document): Advanced 64/128 document required: parametric24");
     }
-    const WindowsEqDocument curve = pointCurve(WindowsEqMode::advanced64, smile);
+    const EqDocument curve = pointCurve(EqMode::advanced64, smile);
     for (double rate : {7999.9, 768000.1, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_THROW((void)fitter.fit(curve, rate), ArgumentError) << rate;
     EXPECT_NO_THROW((void)fitter.fit(curve, 8000.0));
     EXPECT_NO_THROW((void)fitter.fit(curve, 768000.0));
 }
 
-TEST(WindowsEqCurveFitter, RefusesWhenFewerThanTwoPointsLieBelowTheSafeBoundary) {
-    WindowsEqDocument::Fields fields = pointCurve(WindowsEqMode::advanced64, smile).fields();
+TEST(EqCurveFitter, RefusesWhenFewerThanTwoPointsLieBelowTheSafeBoundary) {
+    EqDocument::Fields fields = pointCurve(EqMode::advanced64, smile).fields();
     for (int i = 0; i < 64; ++i) fields.advancedPoints[i].frequencyHz = 3800.0 + i;  // 0.47 x 8000 = 3760
     fields.advancedPoints[0].frequencyHz = 3700.0;
     try {
-        (void)fitter.fit(WindowsEqDocument(fields), 8000.0);
+        (void)fitter.fit(EqDocument(fields), 8000.0);
         ADD_FAILURE();
     } catch (const ArgumentError& e) {
         EXPECT_STREQ(
@@ -86,29 +86,29 @@ TEST(WindowsEqCurveFitter, RefusesWhenFewerThanTwoPointsLieBelowTheSafeBoundary)
     }
 }
 
-TEST(WindowsEqCurveFitter, FlatOrSwitchedOffCurvesGiveNoNodes) {
-    const WindowsEqCurveFitResult flat = fitter.fit(
-        WindowsEqDocument::flat(WindowsEqMode::advanced128, QStringLiteral("F"), QStringLiteral("f")),
+TEST(EqCurveFitter, FlatOrSwitchedOffCurvesGiveNoNodes) {
+    const EqCurveFitResult flat = fitter.fit(
+        EqDocument::flat(EqMode::advanced128, QStringLiteral("F"), QStringLiteral("f")),
         48000.0);
     EXPECT_TRUE(flat.nodes.isEmpty());
     EXPECT_EQ(flat.rmsErrorDb, 0.0);
-    WindowsEqDocument::Fields off = pointCurve(WindowsEqMode::advanced64, smile).fields();
-    for (WindowsEqPoint& p : off.advancedPoints) p.enabled = false;
-    const WindowsEqCurveFitResult none = fitter.fit(WindowsEqDocument(off), 48000.0);
+    EqDocument::Fields off = pointCurve(EqMode::advanced64, smile).fields();
+    for (EqPoint& p : off.advancedPoints) p.enabled = false;
+    const EqCurveFitResult none = fitter.fit(EqDocument(off), 48000.0);
     EXPECT_TRUE(none.nodes.isEmpty());
     EXPECT_EQ(none.rmsErrorDb, 0.0);
 }
 
-TEST(WindowsEqCurveFitter, StaysWithinTheBudgetAndTheGainLimit) {
+TEST(EqCurveFitter, StaysWithinTheBudgetAndTheGainLimit) {
     // A jagged curve that no budget can follow.
     const auto jagged = [](double, int i) { return (i % 3 == 0 ? 11.0 : -9.0) + (i % 7) * 0.5; };
-    for (const WindowsEqMode mode : {WindowsEqMode::advanced64, WindowsEqMode::advanced128}) {
-        const WindowsEqCurveFitResult fit = fitter.fit(pointCurve(mode, jagged), 48000.0);
+    for (const EqMode mode : {EqMode::advanced64, EqMode::advanced128}) {
+        const EqCurveFitResult fit = fitter.fit(pointCurve(mode, jagged), 48000.0);
         EXPECT_LE(fit.nodes.size(), compiledSectionBudgetOf(mode));
         EXPECT_GT(fit.nodes.size(), 0);
         double previousHz = 0.0;
         for (int i = 0; i < fit.nodes.size(); ++i) {
-            const WindowsEqParametricNode& n = fit.nodes[i];
+            const EqParametricNode& n = fit.nodes[i];
             EXPECT_EQ(n.id, QStringLiteral("advanced_fit_%1").arg(i, 2, 10, QLatin1Char('0')));
             EXPECT_LE(std::fabs(n.gainDb), 12.0);
             EXPECT_GE(n.frequencyHz, previousHz);
@@ -118,26 +118,26 @@ TEST(WindowsEqCurveFitter, StaysWithinTheBudgetAndTheGainLimit) {
     }
 }
 
-TEST(WindowsEqCurveFitter, FollowsASmoothCurveAndRepeatsItself) {
-    const WindowsEqDocument curve = pointCurve(WindowsEqMode::advanced64, smile);
-    const WindowsEqCurveFitResult first = fitter.fit(curve, 48000.0);
-    const WindowsEqCurveFitResult second = fitter.fit(curve, 48000.0);
+TEST(EqCurveFitter, FollowsASmoothCurveAndRepeatsItself) {
+    const EqDocument curve = pointCurve(EqMode::advanced64, smile);
+    const EqCurveFitResult first = fitter.fit(curve, 48000.0);
+    const EqCurveFitResult second = fitter.fit(curve, 48000.0);
     EXPECT_EQ(first.nodes, second.nodes);
     EXPECT_EQ(first.rmsErrorDb, second.rmsErrorDb);
     EXPECT_LT(first.rmsErrorDb, 0.3);
-    for (const WindowsEqPoint& p : curve.advancedPoints())
+    for (const EqPoint& p : curve.advancedPoints())
         EXPECT_NEAR(responseAt(first.nodes, p.frequencyHz, 48000.0), p.gainDb, 0.75) << p.frequencyHz;
 }
 
-TEST(WindowsEqCurveFitter, GoldenFits) {
-    using T = WindowsEqFilterType;
-    expectFit(fitter.fit(pointCurve(WindowsEqMode::advanced64, smile), 48000.0), 0.16287141721363918,
+TEST(EqCurveFitter, GoldenFits) {
+    using T = EqFilterType;
+    expectFit(fitter.fit(pointCurve(EqMode::advanced64, smile), 48000.0), 0.16287141721363918,
               {{T::peak, 31.010315596652489, 5.9863538170517927, 0.35, 1.0},
                {T::peak, 2778.9909887462754, -2.8240020874431444, 2.0, 1.0},
                {T::highShelf, 5987.1545894409783, 3.8657574233350602, 1.0, 1.0},
                {T::peak, 6680.9699670264899, 0.73886768325085528, 1.4, 1.0},
                {T::highShelf, 17923.010038932087, -1.0155604303987753, 1.0, 1.0}});
-    expectFit(fitter.fit(pointCurve(WindowsEqMode::advanced128, tilt), 44100.0), 0.16735051274393045,
+    expectFit(fitter.fit(pointCurve(EqMode::advanced128, tilt), 44100.0), 0.16735051274393045,
               {{T::lowShelf, 231.21825627671484, -8.1842434285874894, 1.0, 0.5},
                {T::peak, 444.10604900310682, -0.69980765120370492, 1.4, 1.0},
                {T::peak, 1928.7767583088921, 0.47365561008532042, 2.0, 1.0},
@@ -145,19 +145,19 @@ TEST(WindowsEqCurveFitter, GoldenFits) {
                {T::highShelf, 14431.042715802032, 0.51195328304794840, 1.0, 1.0}});
 }
 
-TEST(WindowsEqCurveFitter, SmoothsANarrowSpikeAway) {
+TEST(EqCurveFitter, SmoothsANarrowSpikeAway) {
     const auto spike = [](double, int i) { return i == 30 ? 12.0 : 0.0; };
-    const WindowsEqDocument curve = pointCurve(WindowsEqMode::advanced64, spike);
-    const WindowsEqCurveFitResult fit = fitter.fit(curve, 48000.0);
+    const EqDocument curve = pointCurve(EqMode::advanced64, spike);
+    const EqCurveFitResult fit = fitter.fit(curve, 48000.0);
     const double atSpike = responseAt(fit.nodes, curve.advancedPoints()[30].frequencyHz, 48000.0);
     EXPECT_LT(atSpike, 8.0);
     EXPECT_GT(fit.rmsErrorDb, 0.5);
 }
 
-TEST(WindowsEqCurveFitter, IgnoresPointsAboveTheSafeBoundary) {
+TEST(EqCurveFitter, IgnoresPointsAboveTheSafeBoundary) {
     // At 8 kHz only points up to 3760 Hz count: a huge treble boost above does not show.
     const auto trebleOnly = [](double f, int) { return f > 3760.0 ? 12.0 : 0.0; };
-    const WindowsEqCurveFitResult fit = fitter.fit(pointCurve(WindowsEqMode::advanced64, trebleOnly), 8000.0);
+    const EqCurveFitResult fit = fitter.fit(pointCurve(EqMode::advanced64, trebleOnly), 8000.0);
     EXPECT_TRUE(fit.nodes.isEmpty());
     EXPECT_EQ(fit.rmsErrorDb, 0.0);
 }

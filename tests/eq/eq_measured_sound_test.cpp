@@ -3,8 +3,8 @@
 // through libmpv with the plan's filter string and preamp. Twenty tones played at once are
 // measured on the captured ALSA device and compared with the plan's own response.
 
-#include "app/features/windows/audio/eq/windows_eq_mpv_filter_builder.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
+#include "app/features/eq/domain/eq_mpv_filter_builder.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
 
 #include "engine/support/audio_fixtures.h"
 #include "eq_test_documents.h"
@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using namespace torvelina::eq;
 using testing_support::runTask;
 using torvelina::mpv::MpvAudioBackend;
@@ -74,18 +74,18 @@ std::string toneWav(const std::vector<int>& tones, double seconds) {
 }
 
 // Peaks and shelves, with the auto preamp (the limiter is off, so the preamp takes the boost).
-WindowsEqDocument testDocument() {
+EqDocument testDocument() {
     return eq_test::parametric(
-        {eq_test::node(QStringLiteral("low"), 150, 5, WindowsEqFilterType::lowShelf, 1.0, 0.8),
-         eq_test::node(QStringLiteral("mud"), 400, -4, WindowsEqFilterType::peak, 1.2),
-         eq_test::node(QStringLiteral("presence"), 2500, 6, WindowsEqFilterType::peak, 2.0),
-         eq_test::node(QStringLiteral("air"), 7000, -3, WindowsEqFilterType::highShelf, 1.0, 1.0)},
-        WindowsEqMode::parametric24, WindowsEqLimiterPolicy::off);
+        {eq_test::node(QStringLiteral("low"), 150, 5, EqFilterType::lowShelf, 1.0, 0.8),
+         eq_test::node(QStringLiteral("mud"), 400, -4, EqFilterType::peak, 1.2),
+         eq_test::node(QStringLiteral("presence"), 2500, 6, EqFilterType::peak, 2.0),
+         eq_test::node(QStringLiteral("air"), 7000, -3, EqFilterType::highShelf, 1.0, 1.0)},
+        EqMode::parametric24, EqLimiterPolicy::off);
 }
 
-double planGainDb(const WindowsEqPlan& plan, double frequencyHz) {
+double planGainDb(const EqPlan& plan, double frequencyHz) {
     double gain = plan.preampDb;
-    for (const WindowsEqPlanSection& s : plan.sections)
+    for (const EqPlanSection& s : plan.sections)
         gain += s.coefficients.magnitudeDb(frequencyHz, plan.sampleRate);
     return gain;
 }
@@ -119,7 +119,7 @@ protected:
         return captured;
     }
 
-    void expectPlanResponse(const std::vector<float>& captured, const WindowsEqPlan& plan, const char* path) {
+    void expectPlanResponse(const std::vector<float>& captured, const EqPlan& plan, const char* path) {
         const std::vector<int> tones = toneFrequencies();
         const std::vector<double> measured = measuredGainsDb(captured, tones);
         ASSERT_EQ(measured.size(), tones.size()) << path;
@@ -131,31 +131,31 @@ protected:
     playback_test::CapturedPlayerRig rig;
 };
 
-WindowsEqPlan compiledPlan() {
-    const WindowsEqPlan plan = WindowsEqPlanCompiler().compile(testDocument(), kRateHz).value();
+EqPlan compiledPlan() {
+    const EqPlan plan = EqPlanCompiler().compile(testDocument(), kRateHz).value();
     EXPECT_EQ(plan.sections.size(), 4);
     EXPECT_LT(plan.preampDb, -5.0);  // the boost is paid for by the preamp
     return plan;
 }
 
 TEST_F(EqMeasuredSoundTest, TheNativeEnginePlaysThePlansResponse) {
-    const WindowsEqPlan plan = compiledPlan();
+    const EqPlan plan = compiledPlan();
     native_audio::NativeDspInputs dsp;
     dsp.plan = plan;
-    EXPECT_TRUE(runTask(rig.engine->enableWindowsSpectrumAnalyzer(dsp)).ok());
+    EXPECT_TRUE(runTask(rig.engine->enableSpectrumAnalyzer(dsp)).ok());
     const std::vector<float> captured =
         playAndCapture(QStringLiteral("native"), toneWav(toneFrequencies(), 6.0));
-    EXPECT_TRUE(rig.engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(rig.engine->isDynamicEqActive());
     expectPlanResponse(captured, plan, "native engine");
 }
 
 TEST_F(EqMeasuredSoundTest, TheMediaPlayerPlaysThePlansResponseFromItsFilterString) {
-    const WindowsEqPlan plan = compiledPlan();
+    const EqPlan plan = compiledPlan();
     ASSERT_TRUE(
-        runTask(MpvAudioBackend::setAudioFilter(WindowsEqMpvFilterBuilder::build(plan), plan.preampDb)).ok());
+        runTask(MpvAudioBackend::setAudioFilter(EqMpvFilterBuilder::build(plan), plan.preampDb)).ok());
     const std::vector<float> captured =
         playAndCapture(QStringLiteral("media"), toneWav(toneFrequencies(), 6.0));
-    EXPECT_FALSE(rig.engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(rig.engine->isDynamicEqActive());
     EXPECT_TRUE(rig.engine->isPlaylistLoaded());
     expectPlanResponse(captured, plan, "libmpv");
 }

@@ -1,7 +1,7 @@
 // The derived plans the controller sends: guard off, extra gain, static EQ bypassed.
 
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
 
 #include "eq_test_documents.h"
 
@@ -14,36 +14,36 @@ namespace {
 using namespace torvelina;
 using namespace torvelina::eq;
 
-WindowsEqPlan boostedPlan(WindowsEqLimiterPolicy limiter) {
-    return WindowsEqPlanCompiler()
+EqPlan boostedPlan(EqLimiterPolicy limiter) {
+    return EqPlanCompiler()
         .compile(eq_test::parametric({eq_test::node(QStringLiteral("a"), 1000, 6)},
-                                     WindowsEqMode::parametric24, limiter),
+                                     EqMode::parametric24, limiter),
                  48000.0)
         .value();
 }
 
-TEST(WindowsEqPlan, WithoutPeakGuard) {
-    const WindowsEqPlan guarded = boostedPlan(WindowsEqLimiterPolicy::protect);
-    const WindowsEqPlan free = guarded.withoutPeakGuard();
-    EXPECT_EQ(free.limiterPolicy, WindowsEqLimiterPolicy::off);
+TEST(EqPlan, WithoutPeakGuard) {
+    const EqPlan guarded = boostedPlan(EqLimiterPolicy::protect);
+    const EqPlan free = guarded.withoutPeakGuard();
+    EXPECT_EQ(free.limiterPolicy, EqLimiterPolicy::off);
     EXPECT_EQ(free.id, guarded.id + QStringLiteral("-no-guard"));
     EXPECT_EQ(free.sections, guarded.sections);
     EXPECT_EQ(free.withoutPeakGuard(), free);
-    const WindowsEqPlan forced = boostedPlan(WindowsEqLimiterPolicy::off).withAdditionalGainDb(1.0);
+    const EqPlan forced = boostedPlan(EqLimiterPolicy::off).withAdditionalGainDb(1.0);
     EXPECT_TRUE(forced.withoutPeakGuard().id.endsWith(QStringLiteral("-gain-1.000-no-guard")));
     EXPECT_FALSE(forced.withoutPeakGuard().forcePeakProtection);
 }
 
-TEST(WindowsEqPlan, WithAdditionalGain) {
-    const WindowsEqPlan plan = boostedPlan(WindowsEqLimiterPolicy::off);
+TEST(EqPlan, WithAdditionalGain) {
+    const EqPlan plan = boostedPlan(EqLimiterPolicy::off);
     ASSERT_NEAR(plan.preampDb, -6.5, 1e-9);
-    const WindowsEqPlan louder = plan.withAdditionalGainDb(1.5);
+    const EqPlan louder = plan.withAdditionalGainDb(1.5);
     EXPECT_NEAR(louder.preampDb, -5.0, 1e-9);
     EXPECT_NEAR(louder.preampLinear, std::pow(10.0, -5.0 / 20.0), 1e-12);
     EXPECT_NEAR(louder.maximumBoostDb, plan.maximumBoostDb + 1.5, 1e-12);
     EXPECT_EQ(louder.id, plan.id + QStringLiteral("-gain-1.500"));
     EXPECT_TRUE(louder.forcePeakProtection);
-    EXPECT_EQ(louder.limiterPolicy, WindowsEqLimiterPolicy::off);
+    EXPECT_EQ(louder.limiterPolicy, EqLimiterPolicy::off);
     EXPECT_EQ(louder.response[100].eqGainDb, plan.response[100].eqGainDb);
     EXPECT_EQ(louder.response[100].outputGainDb, plan.response[100].outputGainDb + 1.5);
     EXPECT_EQ(plan.withAdditionalGainDb(0.0), plan);
@@ -58,9 +58,9 @@ TEST(WindowsEqPlan, WithAdditionalGain) {
     }
 }
 
-TEST(WindowsEqPlan, WithoutStaticEq) {
-    const WindowsEqPlan plan = boostedPlan(WindowsEqLimiterPolicy::off);
-    const WindowsEqPlan bypass = plan.withoutStaticEq();
+TEST(EqPlan, WithoutStaticEq) {
+    const EqPlan plan = boostedPlan(EqLimiterPolicy::off);
+    const EqPlan bypass = plan.withoutStaticEq();
     EXPECT_TRUE(bypass.sections.isEmpty());
     EXPECT_EQ(bypass.preampDb, 0.0);
     EXPECT_EQ(bypass.preampLinear, 1.0);
@@ -71,8 +71,8 @@ TEST(WindowsEqPlan, WithoutStaticEq) {
     EXPECT_EQ(bypass.response[7].eqGainDb, 0.0);
     EXPECT_EQ(bypass.response[7].outputGainDb, 0.0);
     EXPECT_EQ(bypass.withoutStaticEq(), bypass);
-    const WindowsEqPlan flat = WindowsEqPlanCompiler()
-                                   .compile(WindowsEqDocument::flat(WindowsEqMode::graphic10,
+    const EqPlan flat = EqPlanCompiler()
+                                   .compile(EqDocument::flat(EqMode::graphic10,
                                                                     QStringLiteral("F"), QStringLiteral("f")),
                                             48000.0)
                                    .value();

@@ -1,6 +1,6 @@
 // The preset file text: its exact form, round trips and the decoder's refusals.
 
-#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+#include "app/features/eq/data/eq_preset_codec.h"
 #include "app/core/utils/utc_timestamp.h"
 
 #include "eq_test_documents.h"
@@ -17,21 +17,21 @@ using Json = nlohmann::ordered_json;
 
 UtcMicros at(const char* text) { return *parseUtcTimestamp(QString::fromLatin1(text)); }
 
-WindowsEqStoredPreset parametricPreset() {
-    WindowsEqDocument::Fields f =
+EqStoredPreset parametricPreset() {
+    EqDocument::Fields f =
         eq_test::parametric({eq_test::node(QStringLiteral("b\"\\\u00e9\U0001F3B5\n"), 1000, -3.5,
-                                           WindowsEqFilterType::highShelf, 0.707, 0.5),
+                                           EqFilterType::highShelf, 0.707, 0.5),
                              eq_test::node(QStringLiteral("a"), 31.25, 0.0000001)})
             .fields();
     f.name = QStringLiteral("  Ночь ");
-    f.headroomPolicy = WindowsEqHeadroomPolicy::manual;
+    f.headroomPolicy = EqHeadroomPolicy::manual;
     f.manualPreampDb = -6.0;
-    f.limiterPolicy = WindowsEqLimiterPolicy::off;
+    f.limiterPolicy = EqLimiterPolicy::off;
     Json extensions = Json::object();
     extensions["zeta"] = Json::array({1, 2.5, "x", nullptr, Json::object()});
     extensions["alpha"] = {{"nested", {{"b", true}, {"a", Json::array()}}}};
     extensions["name"] = "never written";
-    return WindowsEqStoredPreset(WindowsEqDocument(f), at("2024-03-05T07:08:09.123Z"),
+    return EqStoredPreset(EqDocument(f), at("2024-03-05T07:08:09.123Z"),
                                  at("2024-03-05T07:08:09.123456Z"), -1.5, extensions);
 }
 
@@ -87,44 +87,44 @@ const char* kParametricText = R"({
 }
 )";
 
-TEST(WindowsEqPresetCodec, WritesTheExactTextAndReadsItBackByteForByte) {
-    const QString text = WindowsEqPresetCodec::encode(parametricPreset()).value();
+TEST(EqPresetCodec, WritesTheExactTextAndReadsItBackByteForByte) {
+    const QString text = EqPresetCodec::encode(parametricPreset()).value();
     testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
     EXPECT_EQ(text, QString::fromUtf8(kParametricText));
-    const WindowsEqStoredPreset back = WindowsEqPresetCodec::decode(text).value();
-    EXPECT_EQ(WindowsEqPresetCodec::encode(back).value(), text);
+    const EqStoredPreset back = EqPresetCodec::decode(text).value();
+    EXPECT_EQ(EqPresetCodec::encode(back).value(), text);
     EXPECT_EQ(back.document().name(), QStringLiteral("  Ночь "));
     EXPECT_EQ(back.updatedAt() - back.createdAt(), microseconds(456));
     EXPECT_EQ(back.limiterCeilingDbTp(), -1.5);
     EXPECT_FALSE(back.extensions().contains("name"));
-    EXPECT_EQ(back.document().parametricNodes()[0].type, WindowsEqFilterType::highShelf);
+    EXPECT_EQ(back.document().parametricNodes()[0].type, EqFilterType::highShelf);
 }
 
-TEST(WindowsEqPresetCodec, EveryFamilyRoundTrips) {
-    for (const WindowsEqMode mode :
-         {WindowsEqMode::graphic15, WindowsEqMode::advanced128, WindowsEqMode::parametric16}) {
-        const WindowsEqDocument document =
-            familyOf(mode) == WindowsEqFamily::parametric
-                ? WindowsEqDocument::flat(mode, QStringLiteral("Empty"), QStringLiteral("empty"))
+TEST(EqPresetCodec, EveryFamilyRoundTrips) {
+    for (const EqMode mode :
+         {EqMode::graphic15, EqMode::advanced128, EqMode::parametric16}) {
+        const EqDocument document =
+            familyOf(mode) == EqFamily::parametric
+                ? EqDocument::flat(mode, QStringLiteral("Empty"), QStringLiteral("empty"))
                 : eq_test::pointCurve(mode, [](double f, int i) { return i % 2 ? -f / 4000.0 : 0.25; });
-        const WindowsEqStoredPreset preset(document, at("1999-12-31T23:59:59.999Z"),
+        const EqStoredPreset preset(document, at("1999-12-31T23:59:59.999Z"),
                                            at("2000-01-01T00:00:00.000Z"));
-        const QString text = WindowsEqPresetCodec::encode(preset).value();
+        const QString text = EqPresetCodec::encode(preset).value();
         testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
-        EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(text).value()).value(), text)
+        EXPECT_EQ(EqPresetCodec::encode(EqPresetCodec::decode(text).value()).value(), text)
             << nameOf(mode).toStdString();
-        if (familyOf(mode) == WindowsEqFamily::parametric) {
+        if (familyOf(mode) == EqFamily::parametric) {
             EXPECT_TRUE(text.contains(QStringLiteral("\"nodes\": [],")));
         }
     }
 }
 
-TEST(WindowsEqPresetCodec, LoneSurrogatesAndControlCharactersAreEscaped) {
-    WindowsEqDocument::Fields f = eq_test::parametric({}).fields();
+TEST(EqPresetCodec, LoneSurrogatesAndControlCharactersAreEscaped) {
+    EqDocument::Fields f = eq_test::parametric({}).fields();
     f.name = QString(QChar(0xD83C)) + QStringLiteral("\x01\t\x7f");
     const QString text =
-        WindowsEqPresetCodec::encode(
-            WindowsEqStoredPreset(WindowsEqDocument(f), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z")))
+        EqPresetCodec::encode(
+            EqStoredPreset(EqDocument(f), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z")))
             .value();
     EXPECT_TRUE(text.contains(QStringLiteral(R"("name": "\ud83c\u0001\t)") + QChar(0x7f) + QLatin1Char('"')));
 }
@@ -139,14 +139,14 @@ std::string formatMessage(const torvelina::Error& error) {
 
 // Edits a valid file's JSON and returns the decoder's refusal.
 std::string refusal(const std::function<void(Json&)>& edit) {
-    Json root = Json::parse(WindowsEqPresetCodec::encode(parametricPreset()).value().toStdString());
+    Json root = Json::parse(EqPresetCodec::encode(parametricPreset()).value().toStdString());
     edit(root);
     testing_support::keepFuzzSeed("eq_preset", root.dump());
-    const auto decoded = WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
+    const auto decoded = EqPresetCodec::decode(QString::fromStdString(root.dump()));
     return decoded ? "accepted" : formatMessage(decoded.error());
 }
 
-TEST(WindowsEqPresetCodec, RefusalsInCheckOrder) {
+TEST(EqPresetCodec, RefusalsInCheckOrder) {
     struct Case {
         std::function<void(Json&)> edit;
         const char* message;
@@ -188,7 +188,7 @@ TEST(WindowsEqPresetCodec, RefusalsInCheckOrder) {
     for (const Case& c : cases) EXPECT_EQ(refusal(c.edit), c.message);
 }
 
-TEST(WindowsEqPresetCodec, AcceptedVariants) {
+TEST(EqPresetCodec, AcceptedVariants) {
     EXPECT_EQ(refusal([](Json& r) { r["nodes"][0]["frequencyHz"] = 1000; }), "accepted");  // an integer
     EXPECT_EQ(refusal([](Json& r) { r["limiter"]["ceilingDbTp"] = 0; }), "accepted");
     EXPECT_EQ(refusal([](Json& r) { r["limiter"]["ceilingDbTp"] = -12; }), "accepted");
@@ -198,39 +198,39 @@ TEST(WindowsEqPresetCodec, AcceptedVariants) {
     const QString integerFrequency =
         QString::fromUtf8(kParametricText)
             .replace(QStringLiteral("\"frequencyHz\": 1000.0"), QStringLiteral("\"frequencyHz\": 1000"));
-    EXPECT_EQ(WindowsEqPresetCodec::encode(WindowsEqPresetCodec::decode(integerFrequency).value()).value(),
+    EXPECT_EQ(EqPresetCodec::encode(EqPresetCodec::decode(integerFrequency).value()).value(),
               QString::fromUtf8(kParametricText));
 }
 
-TEST(WindowsEqPresetCodec, SyntaxAndShapeErrors) {
+TEST(EqPresetCodec, SyntaxAndShapeErrors) {
     // The last, found by fuzzing, is well formed but holds a number beyond the range of a double.
     for (const char* text : {"{", "not json", "", R"({"nodes": [{"frequencyHz": 25.1e308}]})"}) {
-        const auto decoded = WindowsEqPresetCodec::decode(QString::fromLatin1(text));
+        const auto decoded = EqPresetCodec::decode(QString::fromLatin1(text));
         ASSERT_FALSE(decoded) << text;
         EXPECT_TRUE(formatMessage(decoded.error()).starts_with("Invalid preset JSON: ")) << text;
     }
-    const auto notAnObject = WindowsEqPresetCodec::decode(QStringLiteral("[1]"));
+    const auto notAnObject = EqPresetCodec::decode(QStringLiteral("[1]"));
     ASSERT_FALSE(notAnObject);
     EXPECT_EQ(presetErrorKind(notAnObject.error()), PresetErrorKind::format);
     // Nine points for a ten-band graphic document.
-    const WindowsEqStoredPreset graphic(
-        WindowsEqDocument::flat(WindowsEqMode::graphic10, QStringLiteral("G"), QStringLiteral("g")),
+    const EqStoredPreset graphic(
+        EqDocument::flat(EqMode::graphic10, QStringLiteral("G"), QStringLiteral("g")),
         at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z"));
-    Json root = Json::parse(WindowsEqPresetCodec::encode(graphic).value().toStdString());
+    Json root = Json::parse(EqPresetCodec::encode(graphic).value().toStdString());
     root["nodes"].erase(0);
-    const auto decoded = WindowsEqPresetCodec::decode(QString::fromStdString(root.dump()));
+    const auto decoded = EqPresetCodec::decode(QString::fromStdString(root.dump()));
     ASSERT_FALSE(decoded);
     EXPECT_EQ(
         formatMessage(decoded.error()),
         "Preset violates the desktop EQ model: Invalid argument(s): Graphic mode has an invalid control set");
 }
 
-TEST(WindowsEqPresetCodec, ExtensionsThatAreNotJsonAreRefused) {
+TEST(EqPresetCodec, ExtensionsThatAreNotJsonAreRefused) {
     Json extensions = Json::object();
     extensions["bad"] = std::numeric_limits<double>::quiet_NaN();
-    const WindowsEqStoredPreset preset(eq_test::parametric({}), at("2024-01-01T00:00Z"),
+    const EqStoredPreset preset(eq_test::parametric({}), at("2024-01-01T00:00Z"),
                                        at("2024-01-01T00:00Z"), -1.0, extensions);
-    const auto encoded = WindowsEqPresetCodec::encode(preset);
+    const auto encoded = EqPresetCodec::encode(preset);
     ASSERT_FALSE(encoded);
     EXPECT_EQ(formatMessage(encoded.error()), "Preset extensions are not JSON encodable: NaN");
 }

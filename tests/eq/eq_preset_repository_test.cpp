@@ -1,10 +1,10 @@
 // The preset repository: saves that survive crashes and full disks, recovery before reads,
 // quarantine of undecodable files, the id rule and the per-id order.
 
-#include "app/features/windows/audio/eq/windows_eq_preset_repository.h"
+#include "app/features/eq/data/eq_preset_repository.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_errors.h"
+#include "app/features/eq/data/eq_preset_codec.h"
+#include "app/features/eq/data/eq_preset_errors.h"
 
 #include "eq_test_documents.h"
 #include "support/faulty_preset_file_system.h"
@@ -22,20 +22,20 @@ using namespace torvelina::eq;
 using namespace std::chrono;
 using testing_support::runTask;
 
-const QString kId = QString::fromLatin1(WindowsEqPresetRepository::desktopDocumentId);
+const QString kId = QString::fromLatin1(EqPresetRepository::desktopDocumentId);
 
-WindowsEqDocument document(const QString& name, const QString& id = kId) {
-    WindowsEqDocument::Fields f =
+EqDocument document(const QString& name, const QString& id = kId) {
+    EqDocument::Fields f =
         eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 1000, 2)}).fields();
     f.presetId = id;
     f.name = name;
-    return WindowsEqDocument(f);
+    return EqDocument(f);
 }
 
 class PresetRepositoryTest : public ::testing::Test {
 protected:
-    std::shared_ptr<WindowsEqPresetRepository> repository(std::shared_ptr<PresetFileSystem> fs = nullptr) {
-        return WindowsEqPresetRepository::create(
+    std::shared_ptr<EqPresetRepository> repository(std::shared_ptr<PresetFileSystem> fs = nullptr) {
+        return EqPresetRepository::create(
             folder(), fs ? fs : std::make_shared<PosixPresetFileSystem>(), [this] { return now; });
     }
     QString folder() const { return dir.path() + QStringLiteral("/presets/eq"); }
@@ -52,18 +52,18 @@ protected:
         f.write(bytes);
     }
     QByteArray presetText(const QString& name, const QString& id = kId) {
-        return WindowsEqPresetCodec::encode(WindowsEqStoredPreset(document(name, id), now, now))
+        return EqPresetCodec::encode(EqStoredPreset(document(name, id), now, now))
             .value()
             .toUtf8();
     }
     // The read's outcome: the preset's name, "none", or the failure's text.
     std::string read() {
-        const Result<std::optional<WindowsEqStoredPreset>> preset = runTask(repository()->readIfExists());
+        const Result<std::optional<EqStoredPreset>> preset = runTask(repository()->readIfExists());
         if (!preset) return preset.errorMessage();
         return preset.value() ? preset.value()->document().name().toStdString() : "none";
     }
     // A save's outcome: the preset saved, or the failure's kind and text.
-    Result<WindowsEqStoredPreset> save(const QString& name, std::shared_ptr<PresetFileSystem> fs = nullptr) {
+    Result<EqStoredPreset> save(const QString& name, std::shared_ptr<PresetFileSystem> fs = nullptr) {
         return runTask(repository(std::move(fs))->saveDocument(document(name)));
     }
 
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(PresetRepositoryTest, TheFirstSaveCreatesTheFolderAndLaterSavesKeepWhatTheyDoNotEdit) {
-    const WindowsEqStoredPreset first = save(QStringLiteral("One")).value();
+    const EqStoredPreset first = save(QStringLiteral("One")).value();
     EXPECT_EQ(first.createdAt(), now);
     EXPECT_EQ(first.updatedAt(), now);
     EXPECT_TRUE(QFile::exists(file()));
@@ -91,7 +91,7 @@ TEST_F(PresetRepositoryTest, TheFirstSaveCreatesTheFolderAndLaterSavesKeepWhatTh
     write(file(), text);
     const UtcMicros created = now;
     now += seconds(5);
-    const WindowsEqStoredPreset second = save(QStringLiteral("Two")).value();
+    const EqStoredPreset second = save(QStringLiteral("Two")).value();
     EXPECT_EQ(second.createdAt(), created);
     EXPECT_EQ(second.updatedAt(), now);
     EXPECT_EQ(second.limiterCeilingDbTp(), -2.0);
@@ -103,7 +103,7 @@ TEST_F(PresetRepositoryTest, ACreationTimeInTheFutureIsClampedAndTheEditSaved) {
     now += hours(24);
     ASSERT_TRUE(save(QStringLiteral("Before the clock went back")));
     now -= hours(24);
-    const WindowsEqStoredPreset saved = save(QStringLiteral("After")).value();
+    const EqStoredPreset saved = save(QStringLiteral("After")).value();
     EXPECT_EQ(saved.createdAt(), now);
     EXPECT_EQ(saved.updatedAt(), now);
     EXPECT_EQ(read(), "After");
@@ -122,7 +122,7 @@ TEST_F(PresetRepositoryTest, SavesOfOneIdRunInCallOrderAndAFailureDoesNotBlockTh
     auto failing =
         repo->saveDocument(document(QStringLiteral("Refused")));  // the corrupt file is quarantined
     auto next = repo->saveDocument(document(QStringLiteral("Next")));
-    const Result<WindowsEqStoredPreset> refused = runTask(std::move(failing));
+    const Result<EqStoredPreset> refused = runTask(std::move(failing));
     ASSERT_FALSE(refused);
     EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::corruptFile);
     EXPECT_EQ(runTask(std::move(next)).value().document().name(), QStringLiteral("Next"));
@@ -132,12 +132,12 @@ TEST_F(PresetRepositoryTest, SavesOfOneIdRunInCallOrderAndAFailureDoesNotBlockTh
 TEST_F(PresetRepositoryTest, InvalidIdsAreRefusedAtOnce) {
     auto repo = repository();
     const QString longest = QStringLiteral("a") + QString(127, QLatin1Char('b'));
-    EXPECT_TRUE(WindowsEqPresetRepository::isValidPresetId(longest));
-    EXPECT_TRUE(WindowsEqPresetRepository::isValidPresetId(QStringLiteral("0.a_b-c")));
+    EXPECT_TRUE(EqPresetRepository::isValidPresetId(longest));
+    EXPECT_TRUE(EqPresetRepository::isValidPresetId(QStringLiteral("0.a_b-c")));
     for (const QString& bad :
          {longest + QLatin1Char('b'), QStringLiteral("_a"), QStringLiteral(".a"), QStringLiteral("a b"),
           QStringLiteral("a\\b"), QStringLiteral("a/b"), QStringLiteral("abc\n"), QStringLiteral("é")}) {
-        EXPECT_FALSE(WindowsEqPresetRepository::isValidPresetId(bad)) << bad.toStdString();
+        EXPECT_FALSE(EqPresetRepository::isValidPresetId(bad)) << bad.toStdString();
         try {
             (void)repo->saveDocument(document(QStringLiteral("X"), bad));  // no task to await: refused here
             ADD_FAILURE() << bad.toStdString();
@@ -223,7 +223,7 @@ TEST_F(PresetRepositoryTest, AFullDiskKeepsTheOldPreset) {
     ASSERT_TRUE(save(QStringLiteral("Old")));
     auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
     fs->diskFull = true;
-    const Result<WindowsEqStoredPreset> refused = save(QStringLiteral("New"), fs);
+    const Result<EqStoredPreset> refused = save(QStringLiteral("New"), fs);
     ASSERT_FALSE(refused);
     EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::fileSystem);
     EXPECT_EQ(read(), "Old");
@@ -256,7 +256,7 @@ TEST_F(PresetRepositoryTest, AFailureAfterTheNewFileIsInPlaceFailsTheSaveButKeep
     ASSERT_TRUE(save(QStringLiteral("Old")));
     auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
     fs->refuseRemoveSuffix = ".bak";
-    const Result<WindowsEqStoredPreset> refused = save(QStringLiteral("New"), fs);
+    const Result<EqStoredPreset> refused = save(QStringLiteral("New"), fs);
     ASSERT_FALSE(refused);
     EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::repository);
     // The message names the preset file, then the failure, then its cause.
@@ -274,7 +274,7 @@ TEST_F(PresetRepositoryTest, AFailedReplacementPutsTheOldFileBack) {
     ASSERT_TRUE(save(QStringLiteral("Old")));
     auto fs = std::make_shared<eq_test::FaultyPresetFileSystem>();
     fs->refuseRenameFromSuffix = ".tmp";
-    const Result<WindowsEqStoredPreset> refused = save(QStringLiteral("New"), fs);
+    const Result<EqStoredPreset> refused = save(QStringLiteral("New"), fs);
     ASSERT_FALSE(refused);
     EXPECT_EQ(presetErrorKind(refused.error()), PresetErrorKind::repository);
     EXPECT_TRUE(QFile::exists(file()));
@@ -282,15 +282,15 @@ TEST_F(PresetRepositoryTest, AFailedReplacementPutsTheOldFileBack) {
     EXPECT_EQ(read(), "Old");
 }
 
-TEST(WindowsEqPresetRepositoryForCurrentUser, NeedsAnXdgDataFolder) {
+TEST(EqPresetRepositoryForCurrentUser, NeedsAnXdgDataFolder) {
     const QByteArray home = qgetenv("HOME");
     const QByteArray xdg = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "/tmp/xdg-data");
-    EXPECT_EQ(WindowsEqPresetRepository::forCurrentUser().value()->folder(),
+    EXPECT_EQ(EqPresetRepository::forCurrentUser().value()->folder(),
               QStringLiteral("/tmp/xdg-data/TORVELINA AUDIO/presets/eq"));
     qunsetenv("XDG_DATA_HOME");
     qputenv("HOME", "  ");
-    const auto none = WindowsEqPresetRepository::forCurrentUser();
+    const auto none = EqPresetRepository::forCurrentUser();
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.errorMessage(), "Bad state: The XDG data folder is unavailable for EQ presets");
     qputenv("HOME", home);

@@ -1,7 +1,7 @@
 // The effect settings' range check and their engine maps.
 
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/windows_effect_settings.h"
+#include "app/features/eq/domain/effect_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(NativeEffectMaps, KeysInFieldOrder) {
     EXPECT_EQ(keysOf(toMap(WidebandCompressorSettings{})),
               (std::vector<std::string>{"enabled", "thresholdDbfs", "ratio", "kneeDb", "attackMs",
                                         "releaseMs", "maximumReductionDb"}));
-    WindowsReverbSettings reverb;  // off, but every key is there
+    ReverbSettings reverb;  // off, but every key is there
     reverb.preset = ReverbPreset::stadium;
     const toolkit::EncodableMap r = reverb.toMap();
     EXPECT_EQ(keysOf(r), (std::vector<std::string>{"enabled", "amount", "preset", "wet", "roomSize",

@@ -1,6 +1,6 @@
 // Summed responses, log sampling, the maximum boost and the preamp rule.
 
-#include "app/features/windows/audio/eq/parametric_eq_response.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/value_errors.h"
 

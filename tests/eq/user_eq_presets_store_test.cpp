@@ -1,9 +1,9 @@
 // The user's EQ presets in the preferences: names, replacement without case, entries that do not
 // decode, and saves that overlap.
 
-#include "app/features/smart_eq/data/user_eq_presets_store.h"
+#include "app/features/eq/data/user_eq_presets_store.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+#include "app/features/eq/data/eq_preset_codec.h"
 
 #include "eq_test_documents.h"
 #include "platform/state/manual_clock.h"
@@ -21,20 +21,20 @@ namespace {
 using namespace std::chrono_literals;
 using namespace torvelina;
 using namespace torvelina::eq;
-using smart_eq::UserEqPresetsStore;
+using eq::UserEqPresetsStore;
 using testing_support::runTask;
 
 class UserEqPresetsStoreTest : public ::testing::Test {
 protected:
-    QStringList names(const QList<WindowsEqDocument>& list) const {
+    QStringList names(const QList<EqDocument>& list) const {
         QStringList out;
-        for (const WindowsEqDocument& d : list) out << d.name();
+        for (const EqDocument& d : list) out << d.name();
         return out;
     }
 
     QTemporaryDir dir;
     std::shared_ptr<PreferencesStore> prefs = PreferencesStore::load(dir.filePath(QStringLiteral("p.json")));
-    const WindowsEqDocument curve = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 2)});
+    const EqDocument curve = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 2)});
 };
 
 TEST_F(UserEqPresetsStoreTest, BuiltInAndSmartEqNamesAreReservedWithoutCase) {
@@ -49,8 +49,8 @@ TEST_F(UserEqPresetsStoreTest, ASaveReplacesTheSameNameInPlaceAndDeletesIgnoreCa
     UserEqPresetsStore store(prefs);
     ASSERT_TRUE(runTask(store.save(curve, QStringLiteral(" Evening "))).ok());
     ASSERT_TRUE(runTask(store.save(curve, QStringLiteral("Night"))).ok());
-    const WindowsEqDocument louder = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 5)});
-    const QList<WindowsEqDocument> saved = runTask(store.save(louder, QStringLiteral("EVENING"))).value();
+    const EqDocument louder = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 5)});
+    const QList<EqDocument> saved = runTask(store.save(louder, QStringLiteral("EVENING"))).value();
     EXPECT_EQ(names(saved), (QStringList{QStringLiteral("EVENING"), QStringLiteral("Night")}));
     EXPECT_EQ(saved[0].presetId(), QStringLiteral("user_evening"));
     EXPECT_EQ(saved[0].parametricNodes(), louder.parametricNodes());
@@ -66,8 +66,8 @@ TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
     // One instant for both times: two readings, taken in either order, could put the update first.
     const auto now = utcNow();
     const QString good =
-        WindowsEqPresetCodec::encode(
-            WindowsEqStoredPreset(
+        EqPresetCodec::encode(
+            EqStoredPreset(
                 curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), now,
                 now))
             .value();

@@ -1,6 +1,6 @@
 // Engine calls run off the UI thread, one at a time and in order, and are answered on the UI thread.
 
-#include "host/windows_audio_engine_channel.h"
+#include "host/audio_engine_channel.h"
 #include "host/engine_call_dispatcher.h"
 #include "host/engine_value_conversion.h"
 
@@ -16,7 +16,7 @@
 
 using namespace toolkit;
 
-TEST(WindowsAudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
+TEST(AudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
     BinaryMessenger hostSide;
     BinaryMessenger appSide;
     BinaryMessenger::connect(hostSide, appSide);
@@ -24,7 +24,7 @@ TEST(WindowsAudioEngineChannel, CallsAreAnsweredInOrderWhileASlowLoadRuns) {
     std::promise<void> releaseLoad;
     fake->loadGate = releaseLoad.get_future().share();
     auto* engine = fake.get();
-    host::WindowsAudioEngineChannel channel(hostSide, std::move(fake));
+    host::AudioEngineChannel channel(hostSide, std::move(fake));
     MethodChannel app(appSide, host::kEngineChannelName);
 
     torvelina::engine::EngineMap load = torvelina::engine::testing::validDspArguments();

@@ -4,7 +4,7 @@
 #include "host/engine_call_dispatcher.h"
 #include "host/engine_value_conversion.h"
 #include "host/native_engine_operations.h"
-#include "host/windows_audio_engine_channel.h"
+#include "host/audio_engine_channel.h"
 
 #include "engine/support/alsa_capture.h"
 #include "engine/support/audio_fixtures.h"
@@ -38,7 +38,7 @@ TEST(EngineChannelPlayback, ALoadedSinePlaysThroughTheDeviceAndTheStateFollows) 
     BinaryMessenger hostSide;
     BinaryMessenger appSide;
     BinaryMessenger::connect(hostSide, appSide);
-    host::WindowsAudioEngineChannel channel(hostSide, std::make_unique<host::NativeEngineOperations>());
+    host::AudioEngineChannel channel(hostSide, std::make_unique<host::NativeEngineOperations>());
     MethodChannel app(appSide, host::kEngineChannelName);
 
     torvelina::engine::EngineMap load = fixtures::validDspArguments();

@@ -1,4 +1,4 @@
-#include "host/windows_window_mode_bridge.h"
+#include "host/window_mode_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 using host::WindowForm;
 using host::WindowModeError;
-using host::WindowsWindowModeBridge;
+using host::WindowModeBridge;
 namespace errors = host::window_mode_errors;
 
 namespace {
@@ -87,7 +87,7 @@ const std::optional<WindowModeError> ok = std::nullopt;
 TEST(WindowModeBridge, EnterThenCommitAnswersAfterTheNextFrame) {
     FakeWindowModeHost fake;
     Answers answers;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     bridge.begin(true, answers.next());
     EXPECT_EQ(answers.last(), ok);
     EXPECT_TRUE(fake.form.fullscreen);
@@ -106,7 +106,7 @@ TEST(WindowModeBridge, EnterThenCommitAnswersAfterTheNextFrame) {
 TEST(WindowModeBridge, CommitIsAnsweredByTheTimerWhenNoFrameComes) {
     FakeWindowModeHost fake;
     Answers answers;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     bridge.begin(true, answers.next());
     bridge.commit(answers.next());
     fake.fireTimer();
@@ -121,7 +121,7 @@ TEST(WindowModeBridge, CommitIsAnsweredByTheTimerWhenNoFrameComes) {
 TEST(WindowModeBridge, RefusalsAnswerTheirCodes) {
     FakeWindowModeHost fake;
     Answers a;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     bridge.begin(std::nullopt, a.next());
     EXPECT_EQ(a.last(), errors::kInvalidArgument);
     bridge.commit(a.next());
@@ -142,7 +142,7 @@ TEST(WindowModeBridge, RefusalsAnswerTheirCodes) {
 TEST(WindowModeBridge, AFormChangeThatFailsRestoresAndRemovesTheOverlay) {
     FakeWindowModeHost other;
     Answers b;
-    WindowsWindowModeBridge fresh(other);
+    WindowModeBridge fresh(other);
     fresh.begin(false, b.next());
     EXPECT_EQ(b.last(), ok) << "leaving while not fullscreen changes nothing";
     fresh.abort(b.next());
@@ -150,7 +150,7 @@ TEST(WindowModeBridge, AFormChangeThatFailsRestoresAndRemovesTheOverlay) {
     FakeWindowModeHost failing;
     failing.failEnter = true;
     Answers c;
-    WindowsWindowModeBridge failingBridge(failing);
+    WindowModeBridge failingBridge(failing);
     failingBridge.begin(true, c.next());
     EXPECT_EQ(c.last(), errors::kBeginFailed);
     EXPECT_FALSE(failing.overlay);
@@ -161,7 +161,7 @@ TEST(WindowModeBridge, AFormChangeThatFailsRestoresAndRemovesTheOverlay) {
 TEST(WindowModeBridge, BeginToTheCurrentFormKeepsTheOverlayUntilCommit) {
     FakeWindowModeHost fake;
     Answers a;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     bridge.begin(true, a.next());
     bridge.commit(a.next());
     fake.drawFrame();
@@ -178,7 +178,7 @@ TEST(WindowModeBridge, BeginToTheCurrentFormKeepsTheOverlayUntilCommit) {
 TEST(WindowModeBridge, RollbackCancelsAWaitingCommitAndKeepsTheOverlay) {
     FakeWindowModeHost fake;
     Answers a;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     const WindowForm start = fake.form;
     bridge.begin(true, a.next());
     bridge.commit(a.next());
@@ -204,7 +204,7 @@ TEST(WindowModeBridge, DestructionAbortsAWaitingCommitAndLateFramesDoNothing) {
     FakeWindowModeHost fake;
     Answers a;
     {
-        WindowsWindowModeBridge bridge(fake);
+        WindowModeBridge bridge(fake);
         bridge.begin(true, a.next());
         bridge.commit(a.next());
     }
@@ -220,7 +220,7 @@ TEST(WindowModeBridge, ShowAndFocusAsksForAttentionWhenActivationIsRefused) {
     FakeWindowModeHost fake;
     fake.refuseActivation = true;
     Answers a;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     EXPECT_TRUE(bridge.handle("showAndFocus", std::nullopt, a.next()));
     EXPECT_EQ(a.last(), ok);
     EXPECT_EQ(fake.attentionRequests, 1);
@@ -231,7 +231,7 @@ TEST(WindowModeBridge, ATimerThatCannotStartFinishesAtOnce) {
     FakeWindowModeHost fake;
     fake.timerCanStart = false;
     Answers a;
-    WindowsWindowModeBridge bridge(fake);
+    WindowModeBridge bridge(fake);
     bridge.begin(true, a.next());
     bridge.commit(a.next());
     EXPECT_EQ(a.got.size(), 2u);

@@ -1,9 +1,11 @@
 // The dependency rules between the layers, each checked like one grep over the source tree: every
 // source file whose path starts with `scope` is read, and none of its include lines may name a
-// header that starts with one of `forbidden`. In both, `*` stands for one folder name.
+// header that starts with one of `forbidden`. In both, `*` stands for one folder name. The feature
+// folders keep one order, bottom to top: a feature includes only features below it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -31,6 +33,13 @@ const LayerRule kRules[] = {
      "app/features/*/domain/",
      {"app/features/*/data/", "app/features/*/presentation/"}},
     {"CoreNeverIncludesFeaturesOrShared", "app/core/", {"app/features/", "app/shared/"}},
+};
+
+// The feature folders of app/features, bottom to top (the README's layout table says what each
+// holds). A new feature takes its place here.
+const std::vector<std::string> kFeatureOrder = {
+    "engine", "eq", "audio_dna", "playback", "output", "cloud", "radio", "library",
+    "alarm",  "smart_eq", "settings", "player", "main", "desktop",
 };
 
 void PrintTo(const LayerRule& rule, std::ostream* os) { *os << rule.name; }
@@ -76,32 +85,72 @@ bool isSource(const fs::path& p) {
     return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".c";
 }
 
-// "file:line: included" for every include in scope that the rule forbids.
-std::vector<std::string> violations(const LayerRule& rule) {
+// Calls `visit(file, line number, header)` for every include of every source file under `top`.
+template <class Visit>
+void forEachInclude(const char* top, Visit visit) {
     const fs::path root(TORVELINA_SOURCE_DIR);
-    std::vector<std::string> found;
-    for (const char* top : {"app", "host", "platform"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
-            if (!entry.is_regular_file() || !isSource(entry.path())) continue;
-            const std::string relative = fs::relative(entry.path(), root).generic_string();
-            if (!startsWith(relative, rule.scope)) continue;
-            std::ifstream in(entry.path());
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
-                const std::string header = includedHeader(line);
-                if (header.empty()) continue;
-                for (const char* forbidden : rule.forbidden)
-                    if (startsWith(header, forbidden))
-                        found.push_back(relative + ":" + std::to_string(number) + ": " + header);
-            }
+    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+        if (!entry.is_regular_file() || !isSource(entry.path())) continue;
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string header = includedHeader(line);
+            if (!header.empty()) visit(relative, number, header);
         }
     }
+}
+
+// "file:line: included" for every include in scope that the rule forbids.
+std::vector<std::string> violations(const LayerRule& rule) {
+    std::vector<std::string> found;
+    for (const char* top : {"app", "host", "platform"}) {
+        forEachInclude(top, [&](const std::string& file, int number, const std::string& header) {
+            if (!startsWith(file, rule.scope)) return;
+            for (const char* forbidden : rule.forbidden)
+                if (startsWith(header, forbidden)) found.push_back(file + ":" + std::to_string(number) + ": " + header);
+        });
+    }
+    return found;
+}
+
+// The feature folder a path lies in ("app/features/<feature>/..."), or empty.
+std::string featureOf(std::string_view path) {
+    constexpr std::string_view prefix = "app/features/";
+    if (!path.starts_with(prefix)) return {};
+    path.remove_prefix(prefix.size());
+    const auto slash = path.find('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+// Its place in kFeatureOrder, or -1 for a folder the order does not name.
+int rankOf(const std::string& feature) {
+    const auto found = std::find(kFeatureOrder.begin(), kFeatureOrder.end(), feature);
+    return found == kFeatureOrder.end() ? -1 : static_cast<int>(found - kFeatureOrder.begin());
+}
+
+// "file:line: included" for every include of a feature at or above the including one's place, and
+// "file: not in the feature order" for a feature folder the order does not name.
+std::vector<std::string> featureOrderViolations() {
+    std::vector<std::string> found;
+    forEachInclude("app", [&](const std::string& file, int number, const std::string& header) {
+        const std::string from = featureOf(file);
+        const std::string to = featureOf(header);
+        if (from.empty() || to.empty() || from == to) return;
+        if (rankOf(from) < 0) {
+            found.push_back(file + ": not in the feature order");
+        } else if (rankOf(to) < 0 || rankOf(to) > rankOf(from)) {
+            found.push_back(file + ":" + std::to_string(number) + ": " + header);
+        }
+    });
     return found;
 }
 
 class LayerRules : public ::testing::TestWithParam<LayerRule> {};
 
 TEST_P(LayerRules, Hold) { EXPECT_EQ(violations(GetParam()), std::vector<std::string>{}); }
+
+TEST(FeatureOrder, NoFeatureIncludesOneAboveIt) { EXPECT_EQ(featureOrderViolations(), std::vector<std::string>{}); }
 
 INSTANTIATE_TEST_SUITE_P(SourceTree, LayerRules, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -112,12 +161,19 @@ TEST(LayerRulesSelfCheck, PatternsMatchWhatTheyName) {
     EXPECT_EQ(includedHeader("#include \"app/core/storage/record_box.h\" // why"),
               "app/core/storage/record_box.h");
     EXPECT_EQ(includedHeader("// #include <QString>"), "");
-    EXPECT_TRUE(startsWith("app/features/player/data/audio_engine.h", "app/features/*/data/"));
+    EXPECT_TRUE(startsWith("app/features/playback/data/audio_engine.h", "app/features/*/data/"));
     EXPECT_FALSE(startsWith("app/features/data/audio_engine.h", "app/features/*/data/"));
     EXPECT_FALSE(startsWith("app/features//data/x.h", "app/features/*/data/"));
-    EXPECT_TRUE(startsWith("app/features/player/presentation/providers/player_notifier.h",
+    EXPECT_TRUE(startsWith("app/features/playback/presentation/providers/player_notifier.h",
                            "app/features/*/presentation/"));
     EXPECT_FALSE(startsWith("app/core/storage/record_box.h", "app/features/"));
+    EXPECT_EQ(featureOf("app/features/eq/domain/eq_plan.h"), "eq");
+    EXPECT_EQ(featureOf("app/features/eq"), "");
+    EXPECT_EQ(featureOf("app/core/storage/record_box.h"), "");
+    EXPECT_LT(rankOf("engine"), rankOf("eq"));
+    EXPECT_LT(rankOf("playback"), rankOf("library"));
+    EXPECT_LT(rankOf("settings"), rankOf("desktop"));
+    EXPECT_EQ(rankOf("windows"), -1);
 }
 
 }  // namespace

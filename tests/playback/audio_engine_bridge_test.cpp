@@ -1,9 +1,9 @@
 // The bridge against a fake engine channel: arguments as sent, null and error replies, lenient
 // calls, the DSP map and structural reply comparison.
 
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
-#include "app/features/windows/audio/native_audio_errors.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 
 #include "platform/state/provider_container.h"
 
@@ -30,7 +30,7 @@ NativeDspInputs dspInputs() {
     dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;
     dsp.plan.sections = {
-        torvelina::eq::WindowsEqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
+        torvelina::eq::EqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
     return dsp;
 }
 
@@ -38,14 +38,14 @@ class BridgeTest : public ::testing::Test {
 protected:
     toolkit::BinaryMessenger messenger;
     FakeEngineChannel host{messenger};
-    WindowsAudioEngineBridge bridge{messenger};
+    AudioEngineBridge bridge{messenger};
 };
 
 }  // namespace
 
 TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
     host.answer("loadDynamicLocal", validStateMap(90000));
-    const WindowsDynamicAudioState state =
+    const DynamicAudioState state =
         runTask(
             bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()))
             .value();
@@ -56,12 +56,12 @@ TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
     EXPECT_EQ(*arguments.find("positionMs"), EncodableValue(std::int64_t{90000}));
     EXPECT_EQ(*arguments.find("volume"), EncodableValue(0.8));
     EXPECT_EQ(*arguments.find("stereoBalanceDb"), EncodableValue(-1.5));
-    EXPECT_EQ(*arguments.find("dsp"), EncodableValue(WindowsAudioEngineBridge::dspMap(dspInputs())));
+    EXPECT_EQ(*arguments.find("dsp"), EncodableValue(AudioEngineBridge::dspMap(dspInputs())));
 }
 
 TEST_F(BridgeTest, NullErrorAndMissingRepliesReachTheCaller) {
-    using torvelina::player::EngineFailure;
-    using torvelina::player::engineFailureOf;
+    using torvelina::playback::EngineFailure;
+    using torvelina::playback::engineFailureOf;
     host.answer("playDynamic", nullptr);
     const auto played = runTask(bridge.playDynamic());
     ASSERT_FALSE(played.ok());
@@ -101,28 +101,28 @@ TEST_F(BridgeTest, InvalidDynamicSettingsAreRefusedBeforeSending) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
+TEST(DspMap, LimiterFollowsPolicyAndTotalBoost) {
     struct Case {
-        torvelina::eq::WindowsEqLimiterPolicy policy;
+        torvelina::eq::EqLimiterPolicy policy;
         double planBoostDb, bassHeadroomDb;
         bool enabled;
     };
-    for (const Case& c : {Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 0.0, 0.0, false},
-                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 0.0, 2.5, true},
-                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, 3.0, 0.0, true},
-                          Case{torvelina::eq::WindowsEqLimiterPolicy::protect, std::nan(""), 0.0, false},
-                          Case{torvelina::eq::WindowsEqLimiterPolicy::off, 6.0, 2.5, false}}) {
+    for (const Case& c : {Case{torvelina::eq::EqLimiterPolicy::protect, 0.0, 0.0, false},
+                          Case{torvelina::eq::EqLimiterPolicy::protect, 0.0, 2.5, true},
+                          Case{torvelina::eq::EqLimiterPolicy::protect, 3.0, 0.0, true},
+                          Case{torvelina::eq::EqLimiterPolicy::protect, std::nan(""), 0.0, false},
+                          Case{torvelina::eq::EqLimiterPolicy::off, 6.0, 2.5, false}}) {
         NativeDspInputs dsp = dspInputs();
         dsp.plan.limiterPolicy = c.policy;
         dsp.plan.maximumBoostDb = c.planBoostDb;
         dsp.bass.headroomDb = c.bassHeadroomDb;
-        const EncodableMap map = WindowsAudioEngineBridge::dspMap(dsp);
+        const EncodableMap map = AudioEngineBridge::dspMap(dsp);
         const EncodableMap& limiter = *map.find("limiter")->map();
         EXPECT_EQ(*limiter.find("enabled"), EncodableValue(c.enabled))
             << c.planBoostDb << " " << c.bassHeadroomDb;
         EXPECT_EQ(*limiter.find("ceilingDbfs"), EncodableValue(-1.0));
     }
-    const EncodableMap map = WindowsAudioEngineBridge::dspMap(dspInputs());
+    const EncodableMap map = AudioEngineBridge::dspMap(dspInputs());
     std::vector<std::string> keys;
     for (const auto& [key, value] : map) keys.push_back(*key.text());
     EXPECT_EQ(keys, (std::vector<std::string>{"preampLinear", "staticSections", "limiter", "dynamic",
@@ -135,8 +135,8 @@ TEST(WindowsDspMap, LimiterFollowsPolicyAndTotalBoost) {
 }
 
 TEST_F(BridgeTest, CapabilitiesFallBackToUnavailable) {
-    using Probed = torvelina::Result<WindowsAudioEngineCapabilities>;
-    const Probed unavailable = WindowsAudioEngineCapabilities::unavailable();
+    using Probed = torvelina::Result<AudioEngineCapabilities>;
+    const Probed unavailable = AudioEngineCapabilities::unavailable();
     EXPECT_EQ(runTask(bridge.probeCapabilities()), unavailable);  // no handler
     host.fail("probeCapabilities", "native_audio_error", "down");
     EXPECT_EQ(runTask(bridge.probeCapabilities()), unavailable);
@@ -145,8 +145,8 @@ TEST_F(BridgeTest, CapabilitiesFallBackToUnavailable) {
     host.answer("probeCapabilities", EncodableMap{{"schemaVersion", 9}});
     const Probed unsupported = runTask(bridge.probeCapabilities());
     ASSERT_FALSE(unsupported.ok());
-    EXPECT_EQ(torvelina::player::engineFailureOf(unsupported.error()),
-              torvelina::player::EngineFailure::nativeFormat);
+    EXPECT_EQ(torvelina::playback::engineFailureOf(unsupported.error()),
+              torvelina::playback::EngineFailure::nativeFormat);
 }
 
 TEST_F(BridgeTest, DeviceListSkipsBadRows) {
@@ -155,7 +155,7 @@ TEST_F(BridgeTest, DeviceListSkipsBadRows) {
     host.answer("listOutputDevices",
                 EncodableList{EncodableMap{{"id", "a"}, {"name", "A"}}, 7, EncodableMap{{"id", "b"}},
                               EncodableMap{{"id", "c"}, {"name", "C"}}});
-    const QList<WindowsOutputDevice> devices = runTask(bridge.listOutputDevices()).value();
+    const QList<OutputDevice> devices = runTask(bridge.listOutputDevices()).value();
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(devices[0].id, QStringLiteral("a"));
     EXPECT_EQ(devices[1].id, QStringLiteral("c"));
@@ -207,13 +207,13 @@ TEST_F(BridgeTest, TrackFormatProbeIsLenient) {
               (EncodableMap{{"sampleRateHz", 96000}, {"channels", 2}}));
 }
 
-TEST(WindowsSameAnswer, ComparesStructure) {
+TEST(SameAnswer, ComparesStructure) {
     const EncodableValue a = EncodableMap{{"x", 1}, {"y", EncodableList{1.5, "t"}}};
     const EncodableValue b = EncodableMap{{"y", EncodableList{1.5, "t"}}, {"x", 1}};
-    EXPECT_TRUE(WindowsAudioEngineBridge::sameAnswer(a, b));
-    EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(a, EncodableList{1, 2}));
-    EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(a, EncodableMap{{"x", 1}, {"y", EncodableList{1.5}}}));
-    EXPECT_FALSE(WindowsAudioEngineBridge::sameAnswer(EncodableValue(1), EncodableValue(std::int64_t{1})));
+    EXPECT_TRUE(AudioEngineBridge::sameAnswer(a, b));
+    EXPECT_FALSE(AudioEngineBridge::sameAnswer(a, EncodableList{1, 2}));
+    EXPECT_FALSE(AudioEngineBridge::sameAnswer(a, EncodableMap{{"x", 1}, {"y", EncodableList{1.5}}}));
+    EXPECT_FALSE(AudioEngineBridge::sameAnswer(EncodableValue(1), EncodableValue(std::int64_t{1})));
 }
 
 TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
@@ -234,11 +234,11 @@ TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
                               {"wasapiExclusiveImplemented", false},
                               {"bitPerfectVerified", false}};
     host.answer("probeCapabilities", capabilities);
-    torvelina::ProviderContainer container({windowsAudioEngineBridgeProvider.overrideWithValue(
-        std::make_shared<const WindowsAudioEngineBridge>(messenger))});
-    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).isLoading());
+    torvelina::ProviderContainer container({audioEngineBridgeProvider.overrideWithValue(
+        std::make_shared<const AudioEngineBridge>(messenger))});
+    EXPECT_TRUE(container.read(audioEngineCapabilitiesProvider).isLoading());
     ASSERT_TRUE(playback_test::eventually(
-        [&] { return container.read(windowsAudioEngineCapabilitiesProvider).hasValue(); }));
-    EXPECT_TRUE(container.read(windowsAudioEngineCapabilitiesProvider).value().value().nativeBridgeAvailable);
+        [&] { return container.read(audioEngineCapabilitiesProvider).hasValue(); }));
+    EXPECT_TRUE(container.read(audioEngineCapabilitiesProvider).value().value().nativeBridgeAvailable);
     EXPECT_EQ(host.methods(), std::vector<std::string>{"probeCapabilities"});
 }

@@ -1,7 +1,7 @@
 // The engine front over the real libmpv back-end (audio output "null"): a queue of generated
 // files plays, positions and the index are published, a CUE track plays its own stretch.
 
-#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using playback_test::eventually;
 using playback_test::generatedTone;
 using testing_support::runTask;
@@ -24,7 +24,7 @@ protected:
         torvelina::mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("null");
         ASSERT_TRUE(torvelina::mpv::MpvAudioBackend::ensureInitialized().ok());
         engine = std::make_unique<AudioEngine>(
-            std::make_shared<torvelina::native_audio::WindowsAudioEngineBridge>(messenger));
+            std::make_shared<torvelina::native_audio::AudioEngineBridge>(messenger));
         positions = engine->positionDataStream().listen([this](const PositionData& data) { latest = data; });
         indices =
             engine->currentIndexStream().listen([this](const std::optional<int>& index) { index_ = index; });

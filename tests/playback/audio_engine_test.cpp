@@ -2,8 +2,8 @@
 // rule, entry and its failure, the clip rule, superseded loads, the poll and its back-off,
 // completion and leaving the native path.
 
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/manual_clock.h"
@@ -19,7 +19,7 @@
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using torvelina::Result;
 using namespace torvelina::native_audio;
 using playback_test::FakeAudioPlatform;
@@ -39,7 +39,7 @@ class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = std::make_unique<AudioEngine>(
-            std::make_shared<WindowsAudioEngineBridge>(messenger),
+            std::make_shared<AudioEngineBridge>(messenger),
             std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
         errorSubscription =
             engine->playbackErrorStream().listen([this](const QString& text) { errors << text; });
@@ -93,17 +93,17 @@ protected:
 
 TEST_F(AudioEngineTest, ANewQueueEntersTheNativePathOnlyWhenProcessingIsWanted) {
     EXPECT_TRUE(
-        runTask(engine->configureWindowsDynamicEq(inputs())).ok());  // remembers a plan, wants nothing
+        runTask(engine->configureDynamicEq(inputs())).ok());  // remembers a plan, wants nothing
     loadFile();
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
 
     NativeDspInputs withCompressor = inputs();
     withCompressor.compressor.enabled = true;
-    EXPECT_TRUE(runTask(engine->configureWindowsDynamicEq(withCompressor)).ok());
+    EXPECT_TRUE(runTask(engine->configureDynamicEq(withCompressor)).ok());
     loadFile();
     EXPECT_EQ(host.methods(), std::vector<std::string>{"loadDynamicLocal"});
-    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(engine->isDynamicEqActive());
     EXPECT_FALSE(engine->isPlaylistLoaded());
 }
 
@@ -113,7 +113,7 @@ TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterward
     const std::size_t mark = media().requests.size();
     EncodableMap drifted = validStateMap(42000);
     host.answer("loadDynamicLocal", drifted);  // 10 ms away from the media player: re-sought
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
 
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"loadDynamicLocal", "seekDynamic", "playDynamic"}));
     const EncodableMap& load = *host.calls[0].arguments.map();
@@ -121,13 +121,13 @@ TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterward
     EXPECT_EQ(*load.find("dsp")->map()->find("dynamic")->map()->find("enabled"), EncodableValue(true));
     EXPECT_EQ(*host.calls[1].arguments.map()->find("positionMs"), EncodableValue(std::int64_t{42010}));
     EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});  // only once the native engine plays
-    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(engine->isDynamicEqActive());
     EXPECT_TRUE(engine->isPlaying());
     EXPECT_EQ(engine->position(), 42000ms);
 }
 
 TEST_F(AudioEngineTest, WithBitPerfectTheMediaPlayerPausesBeforeTheLoad) {
-    EXPECT_TRUE(runTask(engine->setWindowsBitPerfect(true)).ok());
+    EXPECT_TRUE(runTask(engine->setBitPerfect(true)).ok());
     loadFile();
     startPlayingAt(42000ms);
     const std::size_t mark = media().requests.size();
@@ -135,7 +135,7 @@ TEST_F(AudioEngineTest, WithBitPerfectTheMediaPlayerPausesBeforeTheLoad) {
         EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});
         return toolkit::MethodCallOutcome(validStateMap(42000));
     };
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     EXPECT_EQ(after(mark), std::vector<std::string>{"pause"});
 }
 
@@ -144,41 +144,41 @@ TEST_F(AudioEngineTest, AFailedEntryPutsTheMediaPlayerBackWhereItWas) {
     startPlayingAt(42000ms);
     const std::size_t mark = media().requests.size();
     host.fail("loadDynamicLocal", "native_audio_error", "Output device busy");
-    const Result<void> entered = runTask(engine->enableWindowsDynamicEq(inputs()));
+    const Result<void> entered = runTask(engine->enableDynamicEq(inputs()));
     ASSERT_FALSE(entered.ok());
     EXPECT_EQ(entered.errorMessage(), "PlatformException(native_audio_error, Output device busy, null)");
     drainEvents();
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"loadDynamicLocal", "unloadDynamic"}));
     EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
-    EXPECT_EQ(engine->windowsDynamicAudioStateOrNull(), nullptr);
+    EXPECT_FALSE(engine->isDynamicEqActive());
+    EXPECT_EQ(engine->dynamicAudioStateOrNull(), nullptr);
 }
 
 TEST_F(AudioEngineTest, EntryRefusesAnUnknownRateAndAnIncompatibleSpeedLeavesThePath) {
     loadFile();
-    const Result<void> early = runTask(engine->enableWindowsDynamicEq(inputs(0.0)));
+    const Result<void> early = runTask(engine->enableDynamicEq(inputs(0.0)));
     ASSERT_FALSE(early.ok());
     EXPECT_EQ(engineFailureOf(early.error()), EngineFailure::rateUnknown);
     EXPECT_EQ(early.errorMessage(),
               "Частота потока ещё не известна — обработка включится, как только начнётся песня.");
     EXPECT_TRUE(host.calls.empty());
 
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
-    ASSERT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    ASSERT_TRUE(engine->isDynamicEqActive());
     EXPECT_TRUE(runTask(engine->setSpeed(5.0)).ok());  // applied as 3.0: no longer compatible
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
     EXPECT_EQ(engine->mediaPlayer().speed(), 3.0);
-    EXPECT_FALSE(engine->canActivateWindowsNativeDspForCurrentSource());
+    EXPECT_FALSE(engine->canActivateNativeDspForCurrentSource());
     EXPECT_TRUE(runTask(engine->setVolume(1.7)).ok());
     EXPECT_EQ(engine->volume(), 1.0);
 }
 
 TEST_F(AudioEngineTest, ACueTrackStaysOnTheMediaPlayer) {
     loadFile(300000ms);
-    EXPECT_FALSE(engine->canActivateWindowsNativeDspForCurrentSource());
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_FALSE(engine->canActivateNativeDspForCurrentSource());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
     ASSERT_TRUE(media().lastSource.has_value());
     const auto& queue = std::get<torvelina::audio::ConcatenatingAudioSource>(*media().lastSource);
     const auto& clip = std::get<torvelina::audio::ClippingAudioSource>(queue.children.at(0));
@@ -206,7 +206,7 @@ TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
 TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
     loadFile();
     EXPECT_TRUE(
-        runTask(engine->enableWindowsDynamicEq(inputs())).ok());  // the reply says playing: 33 ms polls
+        runTask(engine->enableDynamicEq(inputs())).ok());  // the reply says playing: 33 ms polls
     std::vector<long> pollTimes;
     bool failing = true;
     const auto start = clock.now();
@@ -233,7 +233,7 @@ TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
 
 TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
     loadFile();
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     EncodableMap ended = validStateMap(60000);
     ended.set("completed", true);
     host.answer("getDynamicState", ended);
@@ -245,8 +245,8 @@ TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
     drainEvents();
     EXPECT_EQ(host.methods(),
               (std::vector<std::string>{"getDynamicState", "getDynamicState", "pauseDynamic"}));
-    ASSERT_NE(engine->windowsDynamicAudioStateOrNull(), nullptr);
-    EXPECT_FALSE(engine->windowsDynamicAudioStateOrNull()->playing);
+    ASSERT_NE(engine->dynamicAudioStateOrNull(), nullptr);
+    EXPECT_FALSE(engine->dynamicAudioStateOrNull()->playing);
     EXPECT_FALSE(engine->isPlaying());
 
     ended.set("live", true);
@@ -259,10 +259,10 @@ TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
 
 TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {
     loadFile();
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     int published = 0;
     const auto subscription =
-        engine->windowsDynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
+        engine->dynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
     published = 0;
     for (int tick = 0; tick < 5; ++tick) {
         clock.advance(33ms);
@@ -272,27 +272,27 @@ TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {
 }
 
 TEST_F(AudioEngineTest, DisablingTheDynamicEqLeavesAndResumesTheMediaPlayer) {
-    EXPECT_TRUE(runTask(engine->setWindowsBitPerfect(true)).ok());
+    EXPECT_TRUE(runTask(engine->setBitPerfect(true)).ok());
     loadFile();
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     const std::size_t mark = media().requests.size();
     host.calls.clear();
     host.answer("getDynamicState", validStateMap(43000, true));
-    EXPECT_TRUE(runTask(engine->disableWindowsDynamicEq()).ok());
+    EXPECT_TRUE(runTask(engine->disableDynamicEq()).ok());
     drainEvents();
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"getDynamicState", "pauseDynamic", "unloadDynamic"}));
     EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));  // the pause reply's position
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
 }
 
 TEST_F(AudioEngineTest, LeavingFailsWhenTheMediaPlayerRefusesToTakeOver) {
     loadFile();
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     media().refusedSeek = "Seek refused.";
-    const Result<void> left = runTask(engine->disableWindowsDynamicEq());
+    const Result<void> left = runTask(engine->disableDynamicEq());
     ASSERT_FALSE(left.ok());
     EXPECT_EQ(left.errorMessage(), "Seek refused.");
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());  // the native engine is unloaded all the same
+    EXPECT_FALSE(engine->isDynamicEqActive());  // the native engine is unloaded all the same
 }
 
 TEST_F(AudioEngineTest, SettingsOutsideTheEnginesRangeUndoTheEntryAsARefusal) {
@@ -301,7 +301,7 @@ TEST_F(AudioEngineTest, SettingsOutsideTheEnginesRangeUndoTheEntryAsARefusal) {
     const std::size_t mark = media().requests.size();
     NativeDspInputs outOfRange = inputs();
     outOfRange.dynamic.maximumCutDb = 1000.0;
-    const Result<void> entered = runTask(engine->enableWindowsDynamicEq(outOfRange));
+    const Result<void> entered = runTask(engine->enableDynamicEq(outOfRange));
     ASSERT_FALSE(entered.ok());
     EXPECT_EQ(engineFailureOf(entered.error()), EngineFailure::settingsOutOfRange);
     EXPECT_EQ(entered.errorMessage(),
@@ -309,14 +309,14 @@ TEST_F(AudioEngineTest, SettingsOutsideTheEnginesRangeUndoTheEntryAsARefusal) {
     drainEvents();
     EXPECT_EQ(host.methods(), std::vector<std::string>{"unloadDynamic"});  // nothing was sent
     EXPECT_EQ(after(mark), (std::vector<std::string>{"seek 42000", "play"}));
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
 
     // Within range the same request enters; the settings check guards a reconfiguration too.
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
-    const Result<void> configured = runTask(engine->configureWindowsDynamicEq(outOfRange));
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    const Result<void> configured = runTask(engine->configureDynamicEq(outOfRange));
     ASSERT_FALSE(configured.ok());
     EXPECT_EQ(engineFailureOf(configured.error()), EngineFailure::settingsOutOfRange);
-    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(engine->isDynamicEqActive());
 }
 
 TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
@@ -329,11 +329,11 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
         engine->positionDataStream().listen([&](const PositionData& p) { positions.push_back(p); });
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), (EngineTransportState{false, EngineTransportStage::ready}));
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
     EXPECT_EQ(positions.back().position, 42s);
     EXPECT_EQ(positions.back().duration, 60s);
-    EXPECT_TRUE(runTask(engine->disableWindowsDynamicEq()).ok());
+    EXPECT_TRUE(runTask(engine->disableDynamicEq()).ok());
     drainEvents();
     // Back on the media player, which resumes because the native engine was playing.
     EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
@@ -342,11 +342,11 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
 TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
     host.answer("setOutputDevice", validStateMap(0, false));
     const NativeState reply =
-        runTask(engine->setWindowsOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 "))).value();
+        runTask(engine->setOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 "))).value();
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(torvelina::mpv::MpvAudioBackend::audioDevice, QStringLiteral("hw:CARD=DAC,DEV=0"));
     EXPECT_EQ(*host.calls.at(0).arguments.map()->find("deviceId"), EncodableValue(" hw:CARD=DAC,DEV=0 "));
-    EXPECT_EQ(engine->windowsDynamicAudioStateOrNull(), reply);  // published on either path
+    EXPECT_EQ(engine->dynamicAudioStateOrNull(), reply);  // published on either path
     runTask(torvelina::mpv::MpvAudioBackend::setAudioDevice(QString()));
 }
 
@@ -403,13 +403,13 @@ TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {
          false},
         {"paused by the caller", false, false, false, "", false},
     };
-    const WindowsDynamicAudioState playing = WindowsDynamicAudioState::fromMap(validStateMap(42000)).value();
+    const DynamicAudioState playing = DynamicAudioState::fromMap(validStateMap(42000)).value();
     for (const Row& row : rows) {
         EncodableMap next = validStateMap(43000, row.playing);
         next.set("completed", row.completed);
         next.set("live", row.live);
         next.set("error", std::string(row.error));
-        const WindowsDynamicAudioState current = WindowsDynamicAudioState::fromMap(next).value();
+        const DynamicAudioState current = DynamicAudioState::fromMap(next).value();
         const std::optional<QString> reason = nativeStopReason(&playing, current);
         EXPECT_EQ(reason.has_value(), row.reported) << row.name;
         if (row.reported) {
@@ -421,7 +421,7 @@ TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {
 
     // Through the poll: the reason reaches the playback errors once.
     loadFile();
-    EXPECT_TRUE(runTask(engine->enableWindowsDynamicEq(inputs())).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
     clock.advance(33ms);
     drainEvents();
     EncodableMap broken = validStateMap(43000, false);

@@ -1,9 +1,9 @@
 // Which sources the native engine may play, the speed and balance rule, the poll back-off and
 // how native states map onto the published transport state and positions.
 
-#include "app/features/player/domain/utils/audio_source_classification.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/windows/audio/windows_poll_policy.h"
+#include "app/features/playback/domain/utils/audio_source_classification.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/engine/domain/poll_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include <cmath>
 
 using namespace std::chrono_literals;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using playback_test::validStateMap;
-using torvelina::native_audio::WindowsDynamicAudioState;
-using torvelina::native_audio::WindowsLiveState;
+using torvelina::native_audio::DynamicAudioState;
+using torvelina::native_audio::LiveState;
 
 TEST(AudioSourceClassification, NativeExtensionsAreThirtySeven) {
-    EXPECT_EQ(windowsNativeExtensions().size(), 37);
-    EXPECT_EQ(QSet<QString>(windowsNativeExtensions().begin(), windowsNativeExtensions().end()).size(), 37);
+    EXPECT_EQ(nativeExtensions().size(), 37);
+    EXPECT_EQ(QSet<QString>(nativeExtensions().begin(), nativeExtensions().end()).size(), 37);
 }
 
 TEST(AudioSourceClassification, LocalAndRemoteFiles) {
@@ -44,9 +44,9 @@ TEST(AudioSourceClassification, LocalAndRemoteFiles) {
              Case{"https://radio.example/stream", false, false, true},
              Case{"content://media/a.flac", false, false, false},
          }) {
-        EXPECT_EQ(isSupportedWindowsNativeDspSource(QString::fromUtf8(c.text)), c.local) << c.text;
-        EXPECT_EQ(isSupportedWindowsNativeRemoteFileSource(QString::fromUtf8(c.text)), c.remote) << c.text;
-        EXPECT_EQ(isSupportedWindowsNativeLiveSource(QString::fromUtf8(c.text)), c.live) << c.text;
+        EXPECT_EQ(isSupportedNativeDspSource(QString::fromUtf8(c.text)), c.local) << c.text;
+        EXPECT_EQ(isSupportedNativeRemoteFileSource(QString::fromUtf8(c.text)), c.remote) << c.text;
+        EXPECT_EQ(isSupportedNativeLiveSource(QString::fromUtf8(c.text)), c.live) << c.text;
     }
     EXPECT_EQ(resolveAudioSourceUri(QStringLiteral("/music/a b.flac")).toLocalFile(),
               QStringLiteral("/music/a b.flac"));
@@ -54,55 +54,55 @@ TEST(AudioSourceClassification, LocalAndRemoteFiles) {
 }
 
 TEST(AudioSourceClassification, SpeedAndBalance) {
-    EXPECT_TRUE(windowsNativeTransportParametersCompatible(1.0 + 5e-10, 0.0));
-    EXPECT_TRUE(windowsNativeTransportParametersCompatible(1.0, -6.0));
-    EXPECT_TRUE(windowsNativeTransportParametersCompatible(1.0, 6.0));
-    EXPECT_FALSE(windowsNativeTransportParametersCompatible(1.01, 0.0));
-    EXPECT_FALSE(windowsNativeTransportParametersCompatible(1.0, 6.01));
-    EXPECT_FALSE(windowsNativeTransportParametersCompatible(1.0, std::nan("")));
-    EXPECT_FALSE(windowsNativeTransportParametersCompatible(INFINITY, 0.0));
+    EXPECT_TRUE(nativeTransportParametersCompatible(1.0 + 5e-10, 0.0));
+    EXPECT_TRUE(nativeTransportParametersCompatible(1.0, -6.0));
+    EXPECT_TRUE(nativeTransportParametersCompatible(1.0, 6.0));
+    EXPECT_FALSE(nativeTransportParametersCompatible(1.01, 0.0));
+    EXPECT_FALSE(nativeTransportParametersCompatible(1.0, 6.01));
+    EXPECT_FALSE(nativeTransportParametersCompatible(1.0, std::nan("")));
+    EXPECT_FALSE(nativeTransportParametersCompatible(INFINITY, 0.0));
 }
 
-TEST(WindowsPollPolicy, BackOffSequence) {
-    using torvelina::native_audio::windowsTelemetryPollRetryDelay;
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(0), 250ms);
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(1), 250ms);
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(2), 500ms);
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(3), 1000ms);
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(4), 2000ms);
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(5), 5000ms);
-    EXPECT_EQ(windowsTelemetryPollRetryDelay(40), 5000ms);
+TEST(PollPolicy, BackOffSequence) {
+    using torvelina::native_audio::telemetryPollRetryDelay;
+    EXPECT_EQ(telemetryPollRetryDelay(0), 250ms);
+    EXPECT_EQ(telemetryPollRetryDelay(1), 250ms);
+    EXPECT_EQ(telemetryPollRetryDelay(2), 500ms);
+    EXPECT_EQ(telemetryPollRetryDelay(3), 1000ms);
+    EXPECT_EQ(telemetryPollRetryDelay(4), 2000ms);
+    EXPECT_EQ(telemetryPollRetryDelay(5), 5000ms);
+    EXPECT_EQ(telemetryPollRetryDelay(40), 5000ms);
 }
 
 TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
-    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap()).value();
+    DynamicAudioState state = DynamicAudioState::fromMap(validStateMap()).value();
     state.live = true;
     state.playing = false;
-    state.liveState = WindowsLiveState::connecting;
-    EXPECT_EQ(windowsTransportPlayerState(state),
+    state.liveState = LiveState::connecting;
+    EXPECT_EQ(transportPlayerState(state),
               (EngineTransportState{false, EngineTransportStage::buffering}));
-    state.liveState = WindowsLiveState::playing;
-    EXPECT_EQ(windowsTransportPlayerState(state), (EngineTransportState{true, EngineTransportStage::ready}));
-    state.liveState = WindowsLiveState::failed;
+    state.liveState = LiveState::playing;
+    EXPECT_EQ(transportPlayerState(state), (EngineTransportState{true, EngineTransportStage::ready}));
+    state.liveState = LiveState::failed;
     state.playing = true;
-    EXPECT_EQ(windowsTransportPlayerState(state), (EngineTransportState{false, EngineTransportStage::idle}));
+    EXPECT_EQ(transportPlayerState(state), (EngineTransportState{false, EngineTransportStage::idle}));
     state.live = false;
     state.completed = true;
-    EXPECT_EQ(windowsTransportPlayerState(state),
+    EXPECT_EQ(transportPlayerState(state),
               (EngineTransportState{false, EngineTransportStage::completed}));
 }
 
 TEST(NativeStateMapping, BufferedPositionIsCappedByTheDuration) {
-    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap(10000)).value();
+    DynamicAudioState state = DynamicAudioState::fromMap(validStateMap(10000)).value();
     state.sampleRateHz = 44100;
     state.bufferFillFrames = 44100;
     state.duration = 10500ms;
-    EXPECT_EQ(windowsPositionData(state), (PositionData{10s, 10500ms, 10500ms}));
+    EXPECT_EQ(positionData(state), (PositionData{10s, 10500ms, 10500ms}));
     state.duration = 60s;
-    EXPECT_EQ(windowsPositionData(state), (PositionData{10s, 11s, 60s}));
+    EXPECT_EQ(positionData(state), (PositionData{10s, 11s, 60s}));
     state.duration = 0ms;  // a live stream
-    EXPECT_EQ(windowsPositionData(state).bufferedPosition, 0ms);
+    EXPECT_EQ(positionData(state).bufferedPosition, 0ms);
     state.sampleRateHz = 0;
     state.duration = 60s;
-    EXPECT_EQ(windowsPositionData(state).bufferedPosition, 10s);
+    EXPECT_EQ(positionData(state).bufferedPosition, 10s);
 }

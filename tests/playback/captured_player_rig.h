@@ -4,11 +4,11 @@
 // device is the capture, so what either path plays can be measured.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "host/native_engine_operations.h"
-#include "host/windows_audio_engine_channel.h"
+#include "host/audio_engine_channel.h"
 
 #include "engine/support/alsa_capture.h"
 #include "support/run_task.h"
@@ -30,16 +30,16 @@ public:
         using namespace torvelina;
         engine::testing::AlsaCapture::instance();  // the default device is the capture from here on
         toolkit::BinaryMessenger::connect(hostSide, appSide);
-        channel = std::make_unique<host::WindowsAudioEngineChannel>(
+        channel = std::make_unique<host::AudioEngineChannel>(
             hostSide, std::make_unique<host::NativeEngineOperations>());
         mpv::MpvAudioBackend::audioOutputDriver = QStringLiteral("alsa");
         EXPECT_TRUE(mpv::MpvAudioBackend::ensureInitialized().ok());
-        engine = std::make_shared<player::AudioEngine>(
-            std::make_shared<native_audio::WindowsAudioEngineBridge>(appSide));
-        player::PlayerNotifierDependencies deps;
+        engine = std::make_shared<playback::AudioEngine>(
+            std::make_shared<native_audio::AudioEngineBridge>(appSide));
+        playback::PlayerNotifierDependencies deps;
         deps.engine = engine;
         deps.preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
-        notifier = player::PlayerNotifier::create(std::move(deps));
+        notifier = playback::PlayerNotifier::create(std::move(deps));
         testing_support::runTask(notifier->restored());
     }
     ~CapturedPlayerRig() {
@@ -52,9 +52,9 @@ public:
         for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
     }
 
-    static torvelina::player::Track fileTrack(const QString& id, const std::string& path,
+    static torvelina::playback::Track fileTrack(const QString& id, const std::string& path,
                                               int durationSeconds) {
-        torvelina::player::Track track;
+        torvelina::playback::Track track;
         track.id = id;
         track.title = id;
         track.artist = QStringLiteral("Generated");
@@ -65,7 +65,7 @@ public:
 
     // Plays `track` with the captured device paced to real time at 48 kHz, so the track is
     // still playing when states are read; returns what arrived once `frames` frames have.
-    std::vector<float> playAndCapture(const torvelina::player::Track& track, std::size_t frames) {
+    std::vector<float> playAndCapture(const torvelina::playback::Track& track, std::size_t frames) {
         using namespace std::chrono_literals;
         auto& capture = torvelina::engine::testing::AlsaCapture::instance();
         capture.clearForNextStream();
@@ -78,9 +78,9 @@ public:
     QTemporaryDir dir;
     toolkit::BinaryMessenger hostSide;
     toolkit::BinaryMessenger appSide;
-    std::unique_ptr<::host::WindowsAudioEngineChannel> channel;
-    std::shared_ptr<torvelina::player::AudioEngine> engine;
-    std::shared_ptr<torvelina::player::PlayerNotifier> notifier;
+    std::unique_ptr<::host::AudioEngineChannel> channel;
+    std::shared_ptr<torvelina::playback::AudioEngine> engine;
+    std::shared_ptr<torvelina::playback::PlayerNotifier> notifier;
 };
 
 }  // namespace playback_test

@@ -2,7 +2,7 @@
 // way out of it giving the volume back.
 #include "task_probe.h"
 
-#include "app/features/player/presentation/providers/crossfade_controller.h"
+#include "app/features/playback/presentation/providers/crossfade_controller.h"
 #include "platform/state/manual_clock.h"
 
 #include <QStringList>
@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 
 class FakeCrossfadeEngine final : public CrossfadeEngine {
 public:

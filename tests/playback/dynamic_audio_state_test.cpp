@@ -1,10 +1,10 @@
 // Strict parsing of the engine's state, capability and device replies.
 
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/core/localization/l10n.h"
-#include "app/features/windows/audio/native_audio_errors.h"
-#include "app/features/windows/audio/windows_audio_engine_capabilities.h"
-#include "app/features/windows/audio/windows_output_device.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
+#include "app/features/engine/domain/audio_engine_capabilities.h"
+#include "app/features/engine/domain/output_device.h"
 #include "platform/toolkit/standard_method_codec.h"
 #include "tests/support/fuzz_seed.h"
 
@@ -32,7 +32,7 @@ void keepReplySeed(const EncodableMap& map) {
 
 std::string parseError(const EncodableMap& map) {
     keepReplySeed(map);
-    const torvelina::Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(map);
+    const torvelina::Result<DynamicAudioState> parsed = DynamicAudioState::fromMap(map);
     return parsed ? "parsed" : parsed.errorMessage();
 }
 
@@ -56,10 +56,10 @@ void useEnglish() { L10n::sync(torvelina::l10n::lookupAppLocalizations(u"en").va
 
 }  // namespace
 
-TEST(WindowsDynamicAudioState, ParsesAValidReply) {
+TEST(DynamicAudioState, ParsesAValidReply) {
     EncodableMap map = validStateMap(1500);
     map.set("dynamicBands", bands(2));
-    const WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(map).value();
+    const DynamicAudioState state = DynamicAudioState::fromMap(map).value();
     EXPECT_TRUE(state.playing);
     EXPECT_EQ(state.position, Millis(1500));
     EXPECT_EQ(state.duration, Millis(60000));
@@ -67,10 +67,10 @@ TEST(WindowsDynamicAudioState, ParsesAValidReply) {
     EXPECT_EQ(state.dynamicBands.size(), 2);
     EXPECT_EQ(state.dynamicBands[0].telemetry, (DynamicEqTelemetry{-20.0, -24.0, -1.0, true}));
     EXPECT_EQ(state.deviceName, QStringLiteral("Speakers"));
-    EXPECT_EQ(state.liveState, WindowsLiveState::off);
+    EXPECT_EQ(state.liveState, LiveState::off);
 }
 
-TEST(WindowsDynamicAudioState, MalformedRepliesRaiseTheirTexts) {
+TEST(DynamicAudioState, MalformedRepliesRaiseTheirTexts) {
     EncodableList spectrum191(191, EncodableValue(0.0)), spectrum193(193, EncodableValue(0.0)),
         spectrumHigh(192, EncodableValue(0.0));
     spectrumHigh[7] = 1.01;
@@ -108,7 +108,7 @@ TEST(WindowsDynamicAudioState, MalformedRepliesRaiseTheirTexts) {
     EXPECT_EQ(parseError(with("dynamicBands", nullptr)), "parsed");
 }
 
-TEST(WindowsDynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
+TEST(DynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
     EncodableMap map = validStateMap();
     map.set("outputBits", 65);
     map.set("trackGainDb", 12.5);
@@ -122,14 +122,14 @@ TEST(WindowsDynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
     map.set("clippedFrames", 12.9);
     map.set("exclusiveActive", 1);
     map.set("deviceName", "   ");
-    const WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(map).value();
+    const DynamicAudioState state = DynamicAudioState::fromMap(map).value();
     EXPECT_EQ(state.outputBits, 0);
     EXPECT_EQ(state.trackGainDb, 0.0);
     EXPECT_EQ(state.liveBuffered, Millis(0));
     EXPECT_EQ(state.liveNetSpeedKbps, 0);
     EXPECT_EQ(state.channelPeakLeft, 1.0);
     EXPECT_EQ(state.channelPeakRight, 0.0);
-    EXPECT_EQ(state.liveState, WindowsLiveState::off);
+    EXPECT_EQ(state.liveState, LiveState::off);
     EXPECT_EQ(state.liveTitle, QString());
     EXPECT_EQ(state.liveStation, QStringLiteral("Радио"));
     EXPECT_EQ(state.clippedFrames, 12);
@@ -138,13 +138,13 @@ TEST(WindowsDynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
 
     map.set("liveState", 4);
     map.set("liveStation", toolkit::ByteList{0x52, 0xC3, 0xA9});  // "Ré" in UTF-8
-    EXPECT_EQ(WindowsDynamicAudioState::fromMap(map).value().liveState, WindowsLiveState::stalled);
-    EXPECT_EQ(WindowsDynamicAudioState::fromMap(map).value().liveStation, QStringLiteral("Ré"));
+    EXPECT_EQ(DynamicAudioState::fromMap(map).value().liveState, LiveState::stalled);
+    EXPECT_EQ(DynamicAudioState::fromMap(map).value().liveStation, QStringLiteral("Ré"));
 }
 
-TEST(WindowsDynamicAudioState, OutputSummary) {
+TEST(DynamicAudioState, OutputSummary) {
     useEnglish();
-    WindowsDynamicAudioState state = WindowsDynamicAudioState::fromMap(validStateMap()).value();
+    DynamicAudioState state = DynamicAudioState::fromMap(validStateMap()).value();
     EXPECT_EQ(state.outputSummary(), QStringLiteral("Shared mode (system mixer) • 44.1 kHz"));
     state.exclusiveActive = true;
     state.sampleRateHz = 96000;
@@ -183,16 +183,16 @@ EncodableMap capabilityMap(EncodableValue schema = 3) {
 
 std::string capabilityError(const EncodableMap& map) {
     keepReplySeed(map);
-    const torvelina::Result<WindowsAudioEngineCapabilities> parsed =
-        WindowsAudioEngineCapabilities::fromMap(map);
+    const torvelina::Result<AudioEngineCapabilities> parsed =
+        AudioEngineCapabilities::fromMap(map);
     return parsed ? "parsed" : parsed.errorMessage();
 }
 
 }  // namespace
 
-TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
-    const WindowsAudioEngineCapabilities parsed =
-        WindowsAudioEngineCapabilities::fromMap(capabilityMap()).value();
+TEST(AudioEngineCapabilities, SchemaFormatAndFlags) {
+    const AudioEngineCapabilities parsed =
+        AudioEngineCapabilities::fromMap(capabilityMap()).value();
     EXPECT_TRUE(parsed.nativeDynamicLocalImplemented);
     EXPECT_EQ(parsed.defaultOutputDevice, QStringLiteral("Speakers"));
     EXPECT_EQ(parsed.sharedMixFormatLabel(), QStringLiteral("44.1 kHz | 24-bit in 32-bit | 2 ch"));
@@ -202,14 +202,14 @@ TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
 
     EncodableMap schema2 = capabilityMap(2);
     schema2.erase(EncodableValue("nativeDynamicLocalImplemented"));
-    EXPECT_FALSE(WindowsAudioEngineCapabilities::fromMap(schema2).value().nativeDynamicLocalImplemented);
+    EXPECT_FALSE(AudioEngineCapabilities::fromMap(schema2).value().nativeDynamicLocalImplemented);
 
     EncodableMap noMix = capabilityMap();
     for (const char* key : {"sharedMixSampleRateHz", "sharedMixChannels", "sharedMixBitsPerSample",
                             "sharedMixValidBitsPerSample"})
         noMix.set(key, 0);
     noMix.set("sharedMixFormatAvailable", false);
-    EXPECT_EQ(WindowsAudioEngineCapabilities::fromMap(noMix).value().sharedMixFormatLabel(), std::nullopt);
+    EXPECT_EQ(AudioEngineCapabilities::fromMap(noMix).value().sharedMixFormatLabel(), std::nullopt);
     noMix.set("sharedMixFormatAvailable", true);
     EXPECT_EQ(capabilityError(noMix), "Invalid shared mix format");
 
@@ -223,19 +223,19 @@ TEST(WindowsAudioEngineCapabilities, SchemaFormatAndFlags) {
     badBands.set("nativeDynamicBandCount", 0);
     EXPECT_EQ(capabilityError(badBands), "Invalid native audio capability: nativeDynamicBandCount");
 
-    WindowsAudioEngineCapabilities floatMix = parsed;
+    AudioEngineCapabilities floatMix = parsed;
     floatMix.sharedMixIsFloat = true;
     floatMix.sharedMixSampleRateHz = 48000;
     EXPECT_EQ(floatMix.sharedMixFormatLabel(), QStringLiteral("48 kHz | 32-bit float | 2 ch"));
 }
 
-TEST(WindowsOutputDevice, RowsAreFilteredAndSummarised) {
+TEST(OutputDevice, RowsAreFilteredAndSummarised) {
     useEnglish();
-    EXPECT_EQ(WindowsOutputDevice::tryFromMap(EncodableMap{{"id", "a"}}), std::nullopt);
-    EXPECT_EQ(WindowsOutputDevice::tryFromMap(EncodableMap{{"id", "a"}, {"name", "  "}}), std::nullopt);
-    EXPECT_EQ(WindowsOutputDevice::tryFromMap(EncodableMap{{"id", 5}, {"name", "DAC"}}), std::nullopt);
+    EXPECT_EQ(OutputDevice::tryFromMap(EncodableMap{{"id", "a"}}), std::nullopt);
+    EXPECT_EQ(OutputDevice::tryFromMap(EncodableMap{{"id", "a"}, {"name", "  "}}), std::nullopt);
+    EXPECT_EQ(OutputDevice::tryFromMap(EncodableMap{{"id", 5}, {"name", "DAC"}}), std::nullopt);
 
-    const auto device = WindowsOutputDevice::tryFromMap(
+    const auto device = OutputDevice::tryFromMap(
         EncodableMap{{"id", ""},
                      {"name", " USB DAC "},
                      {"isDefault", true},
@@ -247,7 +247,7 @@ TEST(WindowsOutputDevice, RowsAreFilteredAndSummarised) {
     EXPECT_EQ(device->exclusiveRates, (QList<int>{44100, 768000}));
     EXPECT_TRUE(device->isDefault);
 
-    WindowsOutputDevice summary{"x", "DAC", false, {48000, 44100}, 24};
+    OutputDevice summary{"x", "DAC", false, {48000, 44100}, 24};
     EXPECT_EQ(summary.exclusiveSummary(), QStringLiteral("44.1 and 48 kHz • 24 bit"));
     summary.exclusiveRates = {96000};
     EXPECT_EQ(summary.exclusiveSummary(), QStringLiteral("96 kHz • 24 bit"));

@@ -3,7 +3,7 @@
 // (success value, error, or no implementation) keyed by method name. The calls and replies are
 // the seeds of the engine channel's fuzz targets.
 
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 
 #include "platform/toolkit/method_channel.h"
 #include "platform/toolkit/standard_method_codec.h"
@@ -25,7 +25,7 @@ public:
     using Answer = std::function<toolkit::MethodCallOutcome(const toolkit::EncodableValue& arguments)>;
 
     explicit FakeEngineChannel(toolkit::BinaryMessenger& messenger)
-        : host_(messenger, QString::fromLatin1(torvelina::native_audio::kWindowsEngineChannel)) {
+        : host_(messenger, QString::fromLatin1(torvelina::native_audio::kEngineChannel)) {
         host_.setMethodCallHandler(
             [this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
                 calls.push_back({call.method, call.arguments});

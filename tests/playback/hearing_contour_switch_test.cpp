@@ -2,7 +2,7 @@
 #include "task_probe.h"
 
 #include "app/features/audio_dna/domain/diriz_era_calibration.h"
-#include "app/features/player/presentation/providers/hearing_contour_switch.h"
+#include "app/features/playback/presentation/providers/hearing_contour_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace playback_testing {
 namespace {
 
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using Bands = std::map<int, double>;
 
 struct ContourRig {

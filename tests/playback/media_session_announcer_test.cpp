@@ -1,13 +1,13 @@
 // What the media session hears: tracks, playback states, one position event in fifty, and a
 // track without a stored length once more with the engine's.
 
-#include "app/features/player/presentation/providers/media_session_announcer.h"
+#include "app/features/playback/presentation/providers/media_session_announcer.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 using namespace std::chrono_literals;
@@ -61,4 +61,4 @@ TEST(MediaSessionAnnouncer, WithoutASessionNothingIsSent) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

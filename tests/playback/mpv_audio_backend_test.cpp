@@ -4,7 +4,7 @@
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "app/audio_player/audio_player.h"
 #include "app/audio_player/audio_player_errors.h"
-#include "app/features/windows/presentation/providers/windows_eq_program_outputs.h"
+#include "app/features/eq/presentation/providers/eq_program_outputs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 
 #include "platform/state/manual_clock.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using testing_support::runTask;
 
 using testing_support::drainEvents;
@@ -41,11 +41,11 @@ TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
     host.answer("getDynamicState", playback_test::validStateMap(1100, true));
 
     auto engine =
-        std::make_shared<AudioEngine>(std::make_shared<native_audio::WindowsAudioEngineBridge>(messenger),
+        std::make_shared<AudioEngine>(std::make_shared<native_audio::AudioEngineBridge>(messenger),
                                       std::make_unique<audio::AudioPlayer>("main", &platform), clock);
     native_audio::NativeDspInputs dsp;
     dsp.plan.sampleRate = 48000;
-    EXPECT_TRUE(runTask(engine->enableWindowsSpectrumAnalyzer(dsp)).ok());  // files play on the native path
+    EXPECT_TRUE(runTask(engine->enableSpectrumAnalyzer(dsp)).ok());  // files play on the native path
 
     QTemporaryDir dir;
     PlayerNotifierDependencies deps;
@@ -64,7 +64,7 @@ TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
         clock.advance(33ms);
         drainEvents();
     }
-    ASSERT_TRUE(engine->isWindowsDynamicEqActive());
+    ASSERT_TRUE(engine->isDynamicEqActive());
     ASSERT_TRUE(notifier->state().isPlaying());
 
     toolkit::EncodableMap broken = playback_test::validStateMap(1200, false);

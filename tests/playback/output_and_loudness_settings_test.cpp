@@ -3,9 +3,9 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/record_store.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_notifier.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/library/presentation/providers/loudness_alignment_notifier.h"
+#include "app/features/output/presentation/providers/bit_perfect_notifier.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -41,8 +41,8 @@ protected:
                                                {"exclusiveRates", EncodableList{std::int64_t(44100)}}},
                                   EncodableMap{{"id", "board"}, {"name", "Board"}, {"isDefault", true}}});
     }
-    std::shared_ptr<WindowsBitPerfectNotifier> start() {
-        auto notifier = WindowsBitPerfectNotifier::create(preferences, engine, bridge);
+    std::shared_ptr<BitPerfectNotifier> start() {
+        auto notifier = BitPerfectNotifier::create(preferences, engine, bridge);
         runTask(notifier->outputReady());
         settleOutputSettings();
         return notifier;
@@ -53,9 +53,9 @@ protected:
     toolkit::BinaryMessenger messenger;
     FakeEngineChannel host{messenger};
     FakeAudioPlatform platform;
-    std::shared_ptr<native_audio::WindowsAudioEngineBridge> bridge =
-        std::make_shared<native_audio::WindowsAudioEngineBridge>(messenger);
-    std::shared_ptr<player::AudioEngine> engine = std::make_shared<player::AudioEngine>(
+    std::shared_ptr<native_audio::AudioEngineBridge> bridge =
+        std::make_shared<native_audio::AudioEngineBridge>(messenger);
+    std::shared_ptr<playback::AudioEngine> engine = std::make_shared<playback::AudioEngine>(
         bridge, std::make_unique<audio::AudioPlayer>("main", &platform));
 };
 
@@ -63,7 +63,7 @@ TEST_F(OutputSettingsTest, AFirstStartSendsTheModeButNoDeviceThenListsTheDevices
     auto notifier = start();
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"setBitPerfect", "listOutputDevices"}));
     EXPECT_EQ(host.calls[0].arguments, toolkit::EncodableValue(EncodableMap{{"enabled", false}}));
-    const WindowsBitPerfectState& state = notifier->state();
+    const BitPerfectState& state = notifier->state();
     EXPECT_FALSE(state.enabled);
     EXPECT_FALSE(state.loading);
     ASSERT_EQ(state.devices.size(), 2);
@@ -73,8 +73,8 @@ TEST_F(OutputSettingsTest, AFirstStartSendsTheModeButNoDeviceThenListsTheDevices
 }
 
 TEST_F(OutputSettingsTest, TheSavedDeviceAndModeReachTheEngineBeforeTheOutputIsReady) {
-    preferences->setBool(prefs::windowsBitPerfectEnabledV1.key(), true);
-    preferences->setString(prefs::windowsBitPerfectDeviceV1.key(), "usb");
+    preferences->setBool(prefs::bitPerfectEnabledV1.key(), true);
+    preferences->setString(prefs::bitPerfectDeviceV1.key(), "usb");
     auto notifier = start();
     ASSERT_GE(host.calls.size(), 2u);
     EXPECT_EQ(host.calls[0].method, "setOutputDevice");
@@ -85,7 +85,7 @@ TEST_F(OutputSettingsTest, TheSavedDeviceAndModeReachTheEngineBeforeTheOutputIsR
     // A device the engine no longer lists: the default is shown, the stored id kept.
     runTask(notifier->selectDevice("gone"));
     EXPECT_EQ(notifier->state().selectedDevice()->id, QStringLiteral("board"));
-    EXPECT_EQ(preferences->getString(prefs::windowsBitPerfectDeviceV1.key()), QStringLiteral("gone"));
+    EXPECT_EQ(preferences->getString(prefs::bitPerfectDeviceV1.key()), QStringLiteral("gone"));
 }
 
 TEST_F(OutputSettingsTest, EngineRefusalsKeepTheUsersChoice) {
@@ -94,7 +94,7 @@ TEST_F(OutputSettingsTest, EngineRefusalsKeepTheUsersChoice) {
     auto notifier = start();
     runTask(notifier->setEnabled(true));
     EXPECT_TRUE(notifier->state().enabled);
-    EXPECT_EQ(preferences->getBool(prefs::windowsBitPerfectEnabledV1.key()), true);
+    EXPECT_EQ(preferences->getBool(prefs::bitPerfectEnabledV1.key()), true);
     EXPECT_TRUE(notifier->state().devices.isEmpty());
     EXPECT_FALSE(notifier->state().loading);
 }
@@ -109,14 +109,14 @@ protected:
     }
     void measure(const QString& path, double lufs, std::optional<double> peak = {}) {
         store::Box<double> box(records->box("track_loudness"));
-        const QString key = settings::loudnessKey(path);
+        const QString key = library::loudnessKey(path);
         ASSERT_TRUE(box.put(store::BoxKey(key), lufs).ok());
         if (peak) {
             ASSERT_TRUE(box.put(store::BoxKey(key + QChar(u'\0') + "peak"), *peak).ok());
         }
     }
-    std::shared_ptr<settings::LoudnessAlignmentNotifier> notifier() {
-        return std::make_shared<settings::LoudnessAlignmentNotifier>(preferences, records, bridge);
+    std::shared_ptr<library::LoudnessAlignmentNotifier> notifier() {
+        return std::make_shared<library::LoudnessAlignmentNotifier>(preferences, records, bridge);
     }
 
     QTemporaryDir dir;
@@ -124,8 +124,8 @@ protected:
     std::shared_ptr<store::RecordStore> records = std::make_shared<store::RecordStore>(dir.filePath("boxes"));
     toolkit::BinaryMessenger messenger;
     FakeEngineChannel host{messenger};
-    std::shared_ptr<native_audio::WindowsAudioEngineBridge> bridge =
-        std::make_shared<native_audio::WindowsAudioEngineBridge>(messenger);
+    std::shared_ptr<native_audio::AudioEngineBridge> bridge =
+        std::make_shared<native_audio::AudioEngineBridge>(messenger);
 };
 
 TEST_F(LoudnessGainTest, TheGainBringsTheTrackToTheTargetWithinItsPeakAndTwelveDecibels) {
@@ -159,17 +159,17 @@ TEST_F(LoudnessGainTest, OffOrWithoutTheBoxEveryTrackPlaysAtZeroDecibels) {
     EXPECT_DOUBLE_EQ(notifier()->gainDbForPath(QStringLiteral("/m/quiet.flac")), 0.0);
     preferences->setBool(prefs::loudnessAlignEnabled.key(), true);
     preferences->setString(prefs::loudnessTarget.key(), "loud");
-    auto withoutBoxes = std::make_shared<settings::LoudnessAlignmentNotifier>(preferences, nullptr, bridge);
+    auto withoutBoxes = std::make_shared<library::LoudnessAlignmentNotifier>(preferences, nullptr, bridge);
     EXPECT_DOUBLE_EQ(withoutBoxes->gainDbForPath(QStringLiteral("/m/quiet.flac")), 0.0);
-    EXPECT_EQ(withoutBoxes->state().target, settings::LoudnessTarget::loud);
+    EXPECT_EQ(withoutBoxes->state().target, library::LoudnessTarget::loud);
     EXPECT_DOUBLE_EQ(notifier()->gainDbForPath(QStringLiteral("/m/quiet.flac")), 9.0);  // -11 - (-20)
 }
 
 TEST(LoudnessKey, LongPathsAreHashedWithTheirLength) {
     const QString exact(200, QLatin1Char('a'));
-    EXPECT_EQ(settings::loudnessKey(exact), exact);
+    EXPECT_EQ(library::loudnessKey(exact), exact);
     const QString longer(201, QLatin1Char('a'));
-    const QString key = settings::loudnessKey(longer);
+    const QString key = library::loudnessKey(longer);
     EXPECT_TRUE(key.startsWith("h64:")) << key.toStdString();
     EXPECT_TRUE(key.endsWith(":201")) << key.toStdString();
     // FNV-1a of 201 'a' bytes, written as a signed 64-bit number.
@@ -179,7 +179,7 @@ TEST(LoudnessKey, LongPathsAreHashedWithTheirLength) {
     const QString expected = asSigned < 0 ? "-" + QString::number(-(hash), 16) : QString::number(hash, 16);
     EXPECT_EQ(key, "h64:" + expected + ":201");
     // Two bytes a character: 101 Cyrillic letters are 202 bytes.
-    EXPECT_TRUE(settings::loudnessKey(QString(101, QChar(0x0436))).endsWith(":202"));
+    EXPECT_TRUE(library::loudnessKey(QString(101, QChar(0x0436))).endsWith(":202"));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "app/features/player/presentation/providers/playback_settings_providers.h"
+#include "app/features/playback/presentation/providers/playback_settings_providers.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 class PlaybackSettingsTest : public ::testing::Test {
@@ -65,4 +65,4 @@ TEST_F(PlaybackSettingsTest, ProvidersReadTheStoreHandedOverAndStopAfterStartsOf
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using testing_support::runTask;
 namespace fixtures = torvelina::engine::testing;
 
@@ -55,10 +55,10 @@ TEST_F(PlayerNotifierEndToEndTest, AFlacWithAnEqPlanPlaysOnTheNativePath) {
     native_audio::NativeDspInputs dsp;
     dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;  // -6 dB: the plan must be what sounds
-    EXPECT_TRUE(runTask(engine->enableWindowsSpectrumAnalyzer(dsp)).ok());
+    EXPECT_TRUE(runTask(engine->enableSpectrumAnalyzer(dsp)).ok());
 
     const double peakDb = playAndMeasure(fileTrack(QStringLiteral("native"), flac));
-    EXPECT_TRUE(engine->isWindowsDynamicEqActive());
+    EXPECT_TRUE(engine->isDynamicEqActive());
     EXPECT_FALSE(engine->isPlaylistLoaded());
     EXPECT_NEAR(peakDb, -12.04, 0.2);  // the file's -6 dBFS sine through the -6 dB preamp
     expectPlaying(QStringLiteral("native"));
@@ -71,7 +71,7 @@ TEST_F(PlayerNotifierEndToEndTest, AnOggPlaysOnTheMediaPlayerPath) {
     const std::string ogg =
         fixtures::generateFixture("e2e_tone.ogg", "sox -n -r 48000 -c 2 {out} synth 3 sine 1000 vol 0.5");
     const double peakDb = playAndMeasure(fileTrack(QStringLiteral("media"), ogg));
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
     EXPECT_TRUE(engine->isPlaylistLoaded());
     EXPECT_NEAR(peakDb, -6.02, 0.5);  // lossy: a little room
     expectPlaying(QStringLiteral("media"));

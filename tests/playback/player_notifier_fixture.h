@@ -4,8 +4,8 @@
 
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
-#include "app/features/radio/data/radio_play_dossier.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
+#include "app/features/playback/data/radio_play_dossier.h"
 #include "platform/state/manual_clock.h"
 #include "player_test_support.h"
 #include "support/run_task.h"
@@ -89,7 +89,7 @@ protected:
     bool stopAfter = false;
     ShuffleMode shuffleMode = ShuffleMode::deck;
     BehaviorSubject<bool> alarm{false};
-    std::shared_ptr<radio::RadioPlayDossier> dossier = std::make_shared<radio::RadioPlayDossier>(clock);
+    std::shared_ptr<playback::RadioPlayDossier> dossier = std::make_shared<playback::RadioPlayDossier>(clock);
     std::shared_ptr<PlayerNotifier> notifier;
 };
 

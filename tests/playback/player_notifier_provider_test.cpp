@@ -1,4 +1,4 @@
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/support/box_test_support.h"
 #include "player_notifier_fixture.h"
 

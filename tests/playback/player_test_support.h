@@ -2,7 +2,7 @@
 // Test doubles for the player notifier: an in-memory engine whose loads can be held, and a clock
 // advanced by hand.
 
-#include "app/features/player/domain/repositories/player_engine.h"
+#include "app/features/playback/domain/repositories/player_engine.h"
 
 #include <QSet>
 #include <QStringList>
@@ -16,7 +16,7 @@
 namespace player_testing {
 
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 
 // An awaitable that holds whoever awaits it until open() is called.
 class Gate {

@@ -3,7 +3,7 @@
 // buffer is the station's reserve.
 
 #include "app/core/services/radio_journal.h"
-#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 
 #include "platform/state/manual_clock.h"
 
@@ -16,7 +16,7 @@
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using torvelina::Result;
 using namespace torvelina::native_audio;
 using playback_test::FakeAudioPlatform;
@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         torvelina::RadioJournal::setSink([this](const QString& line) { journal << line; });
         engine = std::make_unique<AudioEngine>(
-            std::make_shared<WindowsAudioEngineBridge>(messenger),
+            std::make_shared<AudioEngineBridge>(messenger),
             std::make_unique<torvelina::audio::AudioPlayer>("main", &platform), clock);
         host.answer("unloadDynamic", validStateMap(0, false));
         host.answer("getDynamicState", validStateMap(0, false));
@@ -83,7 +83,7 @@ TEST_F(RadioAudioEngineTest, AStationOpensOnTheNativePathFromItsFallbackWithTheF
     ASSERT_TRUE(result.ok()) << result.errorMessage();
     EXPECT_EQ(result.value(), (RadioLoadResult{1, true}));
     EXPECT_EQ(liveUrls(), (std::vector<std::string>{"http://dead.test/a", "https://spare.test/b"}));
-    EXPECT_TRUE(engine->isWindowsLiveActive());
+    EXPECT_TRUE(engine->isLiveActive());
     EXPECT_FALSE(engine->isPlaylistLoaded());
     EXPECT_EQ(engine->liveReserve(), std::optional<std::chrono::milliseconds>(7400ms));
     EXPECT_EQ(
@@ -104,7 +104,7 @@ TEST_F(RadioAudioEngineTest, TheLastCandidatesMessageIsReported) {
     EXPECT_EQ(engineFailureOf(result.error()), EngineFailure::stationUnplayable);
     EXPECT_EQ(result.errorMessage(), "Станция не открылась (код -111).");
     EXPECT_EQ(liveUrls(), std::vector<std::string>{"http://dead.test/a"});  // ftp is refused before any call
-    EXPECT_FALSE(engine->isWindowsDynamicEqActive());
+    EXPECT_FALSE(engine->isDynamicEqActive());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include "task_probe.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/player/domain/entities/engine_failure.h"
-#include "app/features/player/presentation/providers/windows_radio_failure_message.h"
+#include "app/features/playback/domain/entities/engine_failure.h"
+#include "app/features/playback/presentation/providers/radio_failure_message.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ StationAddresses threeAddresses() { return StationAddresses{kFirst, {kSecond}, {
 struct LoaderRig {
     ManualClock clock;
     ScriptedNativePath path;
-    radio::RadioAirtimePriority airtime;
+    playback::RadioAirtimePriority airtime;
     QStringList journal;
     RadioLoader loader{path, clock, airtime, [this](const QString& line) { journal << line; }};
 
@@ -111,7 +111,7 @@ TEST(RadioLoader, AnEngineRefusalKeepsTheEnginesOwnWordsForTheStationsMessage) {
     const Error failure = *failureOf(*load);
     EXPECT_EQ(engineFailureOf(failure), EngineFailure::stationUnplayable);
     EXPECT_EQ(failure.message, "PlatformException(native_audio_error,   Станция не открылась.  , null)");
-    EXPECT_EQ(windowsRadioFailureMessage(failure, {}),
+    EXPECT_EQ(radioFailureMessage(failure, {}),
               L10n::current().errStationNotResponding(QStringLiteral("Станция не открылась.")));
 }
 
@@ -167,7 +167,7 @@ TEST(RadioLoader, TheAirtimeGateIsHeldUntilTheLoadEndsAndThenReleasesTheScan) {
     LoaderRig slow;
     slow.path.scripts[kFirst] = {Kind::silent, {}};
     auto held = probe(slow.loader.loadRadioWithMetadata(StationAddresses{kFirst, {}, {}}));
-    auto scanWaits = [](radio::RadioAirtimePriority* gate) -> QCoro::Task<> {
+    auto scanWaits = [](playback::RadioAirtimePriority* gate) -> QCoro::Task<> {
         auto released = gate->released();
         co_await released;
     };
@@ -184,16 +184,16 @@ TEST(RadioLoader, LiveOutcomeOfEachNativeState) {
     struct Case {
         bool live;
         Phase phase;
-        WindowsLiveOutcome outcome;
+        LiveOutcome outcome;
     };
-    for (const Case& c : {Case{false, Phase::playing, WindowsLiveOutcome::waiting},
-                          Case{true, Phase::off, WindowsLiveOutcome::waiting},
-                          Case{true, Phase::connecting, WindowsLiveOutcome::waiting},
-                          Case{true, Phase::buffering, WindowsLiveOutcome::connected},
-                          Case{true, Phase::playing, WindowsLiveOutcome::connected},
-                          Case{true, Phase::stalled, WindowsLiveOutcome::connected},
-                          Case{true, Phase::failed, WindowsLiveOutcome::failed}})
-        EXPECT_EQ(windowsLiveOutcome(NativeLiveReading{c.live, c.phase, {}, {}}), c.outcome) << int(c.phase);
+    for (const Case& c : {Case{false, Phase::playing, LiveOutcome::waiting},
+                          Case{true, Phase::off, LiveOutcome::waiting},
+                          Case{true, Phase::connecting, LiveOutcome::waiting},
+                          Case{true, Phase::buffering, LiveOutcome::connected},
+                          Case{true, Phase::playing, LiveOutcome::connected},
+                          Case{true, Phase::stalled, LiveOutcome::connected},
+                          Case{true, Phase::failed, LiveOutcome::failed}})
+        EXPECT_EQ(liveOutcome(NativeLiveReading{c.live, c.phase, {}, {}}), c.outcome) << int(c.phase);
 }
 
 }  // namespace

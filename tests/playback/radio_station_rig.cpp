@@ -1,13 +1,13 @@
 #include "radio_station_rig.h"
 
-#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 
 #include <stdexcept>
 
 namespace playback_testing {
 
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 using torvelina::engine::LiveState;
 
 struct RadioStationRig::LiveRun {
@@ -41,7 +41,7 @@ QCoro::Task<Result<void>> RadioStationRig::leaveNativePath() {
 }
 
 QCoro::Task<Result<void>> RadioStationRig::enterNativeLive(std::int64_t generation) {
-    if (generation != generation_) co_return torvelina::player::supersededLoad();
+    if (generation != generation_) co_return torvelina::playback::supersededLoad();
     const QString url = liveUrl_.value_or(QString());
     if (!url.startsWith(QStringLiteral("http://")) && !url.startsWith(QStringLiteral("https://")))
         co_return torvelina::native_audio::nativeStateError(

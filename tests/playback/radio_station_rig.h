@@ -5,8 +5,8 @@
 // the engine calls of station supervision.
 
 #include "app/audio_player/engine_transport_state.h"
-#include "app/features/player/data/datasources/radio_loader.h"
-#include "app/features/player/presentation/providers/radio_supervision_host.h"
+#include "app/features/playback/data/datasources/radio_loader.h"
+#include "app/features/playback/presentation/providers/radio_supervision_host.h"
 #include "host/engine/decoder_worker.h"
 #include "platform/state/manual_clock.h"
 
@@ -14,13 +14,13 @@
 
 namespace playback_testing {
 
-class RadioStationRig final : public torvelina::player::RadioNativePath,
-                              public torvelina::player::RadioSupervisionEngine {
+class RadioStationRig final : public torvelina::playback::RadioNativePath,
+                              public torvelina::playback::RadioSupervisionEngine {
 public:
     explicit RadioStationRig(torvelina::ManualClock& clock);
     ~RadioStationRig() override;
 
-    void setLoader(torvelina::player::RadioLoader* loader) { loader_ = loader; }
+    void setLoader(torvelina::playback::RadioLoader* loader) { loader_ = loader; }
 
     // RadioNativePath.
     std::int64_t beginSourceLoad() override;
@@ -31,11 +31,11 @@ public:
     QCoro::Task<Result<void>> leaveNativePath() override;
     QCoro::Task<torvelina::Result<void>> enterNativeLive(std::int64_t generation) override;
     bool nativeActive() const override { return run_ != nullptr; }
-    std::optional<torvelina::player::NativeLiveReading> nativeLiveReading() const override;
+    std::optional<torvelina::playback::NativeLiveReading> nativeLiveReading() const override;
 
     // RadioSupervisionEngine.
-    QCoro::Task<torvelina::Result<torvelina::player::RadioLoadResult>> loadRadioWithMetadata(
-        torvelina::player::StationAddresses item, int preferredCandidateIndex) override;
+    QCoro::Task<torvelina::Result<torvelina::playback::RadioLoadResult>> loadRadioWithMetadata(
+        torvelina::playback::StationAddresses item, int preferredCandidateIndex) override;
     QCoro::Task<torvelina::Result<void>> play() override;
     bool isPlaying() const override { return playing_; }
     std::optional<std::chrono::milliseconds> liveReserve() const override;
@@ -52,7 +52,7 @@ private:
     std::int64_t playedFrames() const;
 
     torvelina::ManualClock& clock_;
-    torvelina::player::RadioLoader* loader_ = nullptr;
+    torvelina::playback::RadioLoader* loader_ = nullptr;
     std::int64_t generation_ = 0;
     std::optional<QString> liveUrl_;
     std::unique_ptr<LiveRun> run_;

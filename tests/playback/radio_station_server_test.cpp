@@ -5,7 +5,7 @@
 #include "task_probe.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/player/presentation/providers/radio_playback_supervisor.h"
+#include "app/features/playback/presentation/providers/radio_playback_supervisor.h"
 #include "engine_fixtures.h"
 #include "icy_test_server.h"
 
@@ -56,11 +56,11 @@ IcyReply deadAddress() {
 struct ServerRig {
     ManualClock clock;
     RadioStationRig station{clock};
-    radio::RadioAirtimePriority airtime;
+    playback::RadioAirtimePriority airtime;
     QStringList journal;
     RadioLoader loader{station, clock, airtime, [this](const QString& l) { journal << l; }};
     FakeRadioHost host;
-    radio::RadioPlayDossier dossier{clock};
+    playback::RadioPlayDossier dossier{clock};
     RadioPlaybackSupervisor supervisor{host, station, clock, dossier,
                                        [this](const QString& l) { journal << l; }};
 

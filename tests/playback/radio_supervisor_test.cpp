@@ -5,9 +5,9 @@
 #include "task_probe.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/player/presentation/providers/radio_playback_supervisor.h"
-#include "app/features/player/presentation/providers/windows_radio_failure_message.h"
-#include "app/features/radio/domain/radio_recovery_policy.h"
+#include "app/features/playback/presentation/providers/radio_playback_supervisor.h"
+#include "app/features/playback/presentation/providers/radio_failure_message.h"
+#include "app/features/playback/domain/radio_recovery_policy.h"
 #include "platform/toolkit/method_call_outcome.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ struct SupervisorRig {
     ManualClock clock;
     FakeRadioHost host;
     FakeRadioEngine engine{clock};
-    radio::RadioPlayDossier dossier{clock};
+    playback::RadioPlayDossier dossier{clock};
     QStringList journal;
     RadioPlaybackSupervisor supervisor{host, engine, clock, dossier,
                                        [this](const QString& l) { journal << l; }};
@@ -52,7 +52,7 @@ struct SupervisorRig {
 TEST(RadioSupervisor, RecoveryWaitsGrowTwoSecondsPerAttemptUpToEight) {
     const std::vector<long> expected = {2, 2, 4, 6, 8, 8, 8};
     for (int n = 0; n <= 6; ++n)
-        EXPECT_EQ(radio::RadioRecoveryPolicy::backoffForAttempt(n).count(), expected[size_t(n)]) << n;
+        EXPECT_EQ(playback::RadioRecoveryPolicy::backoffForAttempt(n).count(), expected[size_t(n)]) << n;
 }
 
 TEST(RadioSupervisor, ASilentStationIsRetriedAfter25sThenAt2468And8sAndTheSignalIsReportedLost) {
@@ -213,18 +213,18 @@ TEST(RadioSupervisor, FailureMessageNamesTheDeviceForOutputFaults) {
     const auto unplayable = [](const char* text) {
         return engineError(EngineFailure::stationUnplayable, text);
     };
-    EXPECT_EQ(windowsRadioFailureMessage(unplayable("WASAPI: AUDCLNT_E_DEVICE"), {}),
+    EXPECT_EQ(radioFailureMessage(unplayable("WASAPI: AUDCLNT_E_DEVICE"), {}),
               l10n.errNoOutputDevice(l10n.selectedDevice()) + QStringLiteral("WASAPI: AUDCLNT_E_DEVICE"));
-    EXPECT_EQ(windowsRadioFailureMessage(Error{"Нет устройства вывода"}, QStringLiteral(" Speakers ")),
+    EXPECT_EQ(radioFailureMessage(Error{"Нет устройства вывода"}, QStringLiteral(" Speakers ")),
               l10n.errNoOutputDevice(QStringLiteral("Speakers")) + QStringLiteral("Нет устройства вывода"));
-    EXPECT_EQ(windowsRadioFailureMessage(unplayable("Станция не ответила за 12 с."), {}),
+    EXPECT_EQ(radioFailureMessage(unplayable("Станция не ответила за 12 с."), {}),
               l10n.errStationNotResponding(QStringLiteral("Станция не ответила за 12 с.")));
     toolkit::MethodError channel;
     channel.code = "native_audio_error";
     channel.message = "  Станция не открылась.  ";
     const Result<toolkit::EncodableValue> refused =
         toolkit::MethodCallOutcome(channel).valueOrError("playDynamic", "torvelina.audio/windows_engine");
-    EXPECT_EQ(windowsRadioFailureMessage(refused.error(), {}),
+    EXPECT_EQ(radioFailureMessage(refused.error(), {}),
               l10n.errStationNotResponding(QStringLiteral("Станция не открылась.")));
 }
 

@@ -8,9 +8,9 @@
 #include "app/core/services/media_session_service.h"
 #include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -58,8 +58,8 @@ protected:
             audio_dna::hearingProfileBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
                     records->box("hearing_profiles"))),
-            native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-                std::make_shared<const native_audio::WindowsAudioEngineBridge>(messenger)),
+            native_audio::audioEngineBridgeProvider.overrideWithValue(
+                std::make_shared<const native_audio::AudioEngineBridge>(messenger)),
             playerEngineProvider.overrideWithValue(std::shared_ptr<PlayerEngine>(engine)),
         };
         for (Override& o : extra) overrides.push_back(std::move(o));
@@ -90,8 +90,8 @@ TEST_F(RunningPlayerWiringTest, ThePlayerAndTheLongLivedServicesComeWithTheRootV
     auto app = makeRoot();
     ProviderContainer& c = app->container();
     EXPECT_TRUE(c.exists(playerProvider));
-    EXPECT_TRUE(c.exists(windowsBitPerfectProvider));
-    EXPECT_TRUE(c.exists(settings::loudnessAlignmentProvider));
+    EXPECT_TRUE(c.exists(bitPerfectProvider));
+    EXPECT_TRUE(c.exists(library::loudnessAlignmentProvider));
     EXPECT_TRUE(c.exists(audioVisualizerProvider));
     EXPECT_EQ(c.read(applicationCloserProvider)->root(), app.get());
     runTask(player(*app).restored());

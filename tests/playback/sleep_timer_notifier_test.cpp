@@ -1,7 +1,7 @@
 // The sleep timer on a hand-driven clock: the countdown by ticks, the pause at the end, once.
 #include "task_probe.h"
 
-#include "app/features/player/presentation/providers/sleep_timer_notifier.h"
+#include "app/features/playback/presentation/providers/sleep_timer_notifier.h"
 #include "platform/state/manual_clock.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 
 // A pause action that can be held open, counting its runs.
 struct PauseAction {

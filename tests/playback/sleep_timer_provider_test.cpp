@@ -1,6 +1,6 @@
 // The sleep timer, the volume schedule and the hearing contour switch reach the player through
 // their providers.
-#include "app/features/player/presentation/providers/playback_timer_providers.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/support/box_test_support.h"
 #include "player_notifier_fixture.h"
 

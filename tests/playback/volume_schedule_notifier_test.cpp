@@ -1,6 +1,6 @@
 // The volume schedule: which slot is in force at a time of day, what is applied and when, the
 // stored form and its defaults.
-#include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "app/features/playback/presentation/providers/volume_schedule_notifier.h"
 #include "app/core/localization/l10n.h"
 #include "platform/state/manual_clock.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace torvelina;
-using namespace torvelina::player;
+using namespace torvelina::playback;
 
 QList<VolumeSlot> fourSlots() { return VolumeScheduleState::defaultSlots(); }
 

@@ -17,7 +17,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 Track local(const QString& path, const QString& artist, const QString& album) {
     Track t;

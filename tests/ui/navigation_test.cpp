@@ -99,12 +99,12 @@ TEST(BackHandlers, NewestFirstUntilOneConsumes) {
 }
 
 TEST(StartTab, FollowsTheStartupSection) {
-    using player::PlayerState;
+    using playback::PlayerState;
     auto playing = [](const char* id, bool isPlaying) {
         PlayerState::Changes c;
-        player::Track track;
+        playback::Track track;
         track.id = QString::fromLatin1(id);
-        c.currentTrack = std::optional<player::Track>(track);
+        c.currentTrack = std::optional<playback::Track>(track);
         c.isPlaying = isPlaying;
         return PlayerState(c);
     };

@@ -202,12 +202,12 @@ TEST(MainPage, StartTabRememberVisitedMiniPlayerAndLifecycle) {
     MainPageServices services;
     services.startupSection = [] { return StartupSection::followSound; };
     services.playerState = [] {
-        player::PlayerState::Changes c;
-        player::Track track;
+        playback::PlayerState::Changes c;
+        playback::Track track;
         track.id = QStringLiteral("radio_9");
-        c.currentTrack = std::optional<player::Track>(track);
+        c.currentTrack = std::optional<playback::Track>(track);
         c.isPlaying = false;
-        return player::PlayerState(c);
+        return playback::PlayerState(c);
     };
     services.rememberVisited = [&](int i) { remembered.push_back(i); };
     services.persistPlaybackNow = [&] { ++persisted; };
@@ -235,27 +235,27 @@ TEST(MainPage, StartTabRememberVisitedMiniPlayerAndLifecycle) {
 
 TEST(PlaybackFollowUps, FireOnChangesOnly) {
     auto stateWith = [](std::optional<std::pair<QString, QString>> idAndPath) {
-        player::PlayerState::Changes c;
+        playback::PlayerState::Changes c;
         if (idAndPath) {
-            player::Track t;
+            playback::Track t;
             t.id = idAndPath->first;
             t.filePath = idAndPath->second;
-            c.currentTrack = std::optional<player::Track>(t);
+            c.currentTrack = std::optional<playback::Track>(t);
         } else {
-            c.currentTrack = std::optional<player::Track>();
+            c.currentTrack = std::optional<playback::Track>();
         }
-        return player::PlayerState(c);
+        return playback::PlayerState(c);
     };
     std::vector<std::optional<QString>> gains;
     std::vector<QString> resolved;
     std::vector<std::pair<QString, QSet<QString>>> artwork;
     std::function<void(std::optional<QString>)> pending;
-    player::PlayerState current =
+    playback::PlayerState current =
         stateWith(std::pair{QStringLiteral("cloud:a"), QStringLiteral("https://x/a.mp3")});
     PlaybackFollowUps::Services services;
     services.applyLoudnessForPath = [&](const std::optional<QString>& p) { gains.push_back(p); };
     services.currentTrack = [&] { return current.currentTrack(); };
-    services.resolveCloudArtwork = [&](const player::Track& t,
+    services.resolveCloudArtwork = [&](const playback::Track& t,
                                        std::function<void(std::optional<QString>)> done) {
         resolved.push_back(t.id);
         pending = std::move(done);
@@ -294,18 +294,18 @@ TEST(PlaybackFollowUps, FireOnChangesOnly) {
 }
 
 TEST(PlaybackFollowUps, CloudTrackNoLongerCurrentIsNotResolved) {
-    player::PlayerState::Changes c;
-    player::Track t;
+    playback::PlayerState::Changes c;
+    playback::Track t;
     t.id = QStringLiteral("cloud:z");
-    c.currentTrack = std::optional<player::Track>(t);
+    c.currentTrack = std::optional<playback::Track>(t);
     int asked = 0;
     PlaybackFollowUps::Services services;
-    services.currentTrack = [] { return std::optional<player::Track>(); };
-    services.resolveCloudArtwork = [&](const player::Track&, std::function<void(std::optional<QString>)>) {
+    services.currentTrack = [] { return std::optional<playback::Track>(); };
+    services.resolveCloudArtwork = [&](const playback::Track&, std::function<void(std::optional<QString>)>) {
         ++asked;
     };
-    PlaybackFollowUps followUps(services, player::PlayerState());
-    followUps.onPlayerState(player::PlayerState(c));
+    PlaybackFollowUps followUps(services, playback::PlayerState());
+    followUps.onPlayerState(playback::PlayerState(c));
     EXPECT_EQ(asked, 0);
 }
 

@@ -12,7 +12,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 struct MenuCase {
     const char* name;

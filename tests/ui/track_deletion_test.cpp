@@ -16,7 +16,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 Track song(const QString& id, const QString& file, const QString& title) {
     Track t;

@@ -8,7 +8,7 @@
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "platform/state/provider_container.h"
 #include "tests/app/support/box_test_support.h"
 
@@ -50,8 +50,8 @@ struct TempPreferences {
             audio_dna::hearingProfileBoxProvider.overrideWithValue(
                 std::make_shared<store::Box<audio_dna::HearingProfileModel>>(
                     records->box(QStringLiteral("hearing_profiles")))),
-            native_audio::windowsAudioEngineBridgeProvider.overrideWithValue(
-                std::make_shared<const native_audio::WindowsAudioEngineBridge>(*messenger)),
+            native_audio::audioEngineBridgeProvider.overrideWithValue(
+                std::make_shared<const native_audio::AudioEngineBridge>(*messenger)),
         };
     }
 

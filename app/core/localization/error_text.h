@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina {
 
 // The text of a failed Result.
 inline QString errorText(const Error& error) { return QString::fromStdString(error.message); }
@@ -30,4 +30,4 @@ inline std::optional<std::optional<QString>> errorMessageOf(const QString& text)
 // An `errorMessage` change that clears the message.
 inline const std::optional<std::optional<QString>> kClearError = std::make_optional(std::optional<QString>());
 
-}  // namespace torvelina::player
+}  // namespace torvelina

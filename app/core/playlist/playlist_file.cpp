@@ -2,7 +2,7 @@
 
 #include "app/core/utils/strict_utf8.h"
 #include "app/core/utils/unicode_trim.h"
-#include "app/core/utils/windows_1251.h"
+#include "app/core/utils/cp1251.h"
 
 #include <QRegularExpression>
 
@@ -16,8 +16,8 @@ namespace {
 // Windows playlist writers store a small tilde in 0x98, which the code page leaves undefined,
 // and mean a plain space by 0xA0. Each byte is one character, so the two characters the code
 // page gives for those bytes come from nowhere else.
-QString decodeWindows1251Playlist(const QByteArray& bytes) {
-    QString text = decodeWindows1251(bytes);
+QString decodeCp1251Playlist(const QByteArray& bytes) {
+    QString text = decodeCp1251(bytes);
     text.replace(QChar(0x0098), QChar(0x02DC));
     text.replace(QChar(0x00A0), QChar(u' '));
     return text;
@@ -174,7 +174,7 @@ std::vector<PlaylistEntry> parsePlaylist(const QString& text, const QString& nam
 
 std::vector<PlaylistEntry> parsePlaylistBytes(const QByteArray& bytes, const QString& name) {
     std::optional<QString> text = decodeStrictUtf8(bytes.constData(), std::size_t(bytes.size()));
-    return parsePlaylist(text ? *text : decodeWindows1251Playlist(bytes), name);
+    return parsePlaylist(text ? *text : decodeCp1251Playlist(bytes), name);
 }
 
 }  // namespace torvelina::playlist

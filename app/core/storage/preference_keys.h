@@ -74,23 +74,23 @@ inline constexpr PreferenceKey desktopHiddenTrackPathsV1{"desktop_hidden_track_p
 inline constexpr PreferenceKey playHistoryV1{"play_history_v1", PreferenceType::text, false};
 inline constexpr PreferenceKey folderResumeV1{"folder_resume_v1", PreferenceType::text, false};
 inline constexpr PreferenceKey desktopMusicFolder{"desktop_music_folder", PreferenceType::text, false};
-inline constexpr PreferenceKey windowsBitPerfectEnabledV1{"windows_bit_perfect_enabled_v1",
+inline constexpr PreferenceKey bitPerfectEnabledV1{"windows_bit_perfect_enabled_v1",
                                                           PreferenceType::boolean, false};
-inline constexpr PreferenceKey windowsBitPerfectDeviceV1{"windows_bit_perfect_device_v1",
+inline constexpr PreferenceKey bitPerfectDeviceV1{"windows_bit_perfect_device_v1",
                                                          PreferenceType::text, false};
-inline constexpr PreferenceKey windowsSidePaneTab{"windows_side_pane_tab", PreferenceType::text, false};
-inline constexpr PreferenceKey windowsSidePaneShowsLibrary{"windows_side_pane_shows_library",
+inline constexpr PreferenceKey sidePaneTab{"windows_side_pane_tab", PreferenceType::text, false};
+inline constexpr PreferenceKey sidePaneShowsLibrary{"windows_side_pane_shows_library",
                                                            PreferenceType::boolean, false};
-inline constexpr PreferenceKey windowsEqVisualMode{"windows_eq_visual_mode", PreferenceType::integer, false};
-inline constexpr PreferenceKey windowsEqSidePanelVisible{"windows_eq_side_panel_visible",
+inline constexpr PreferenceKey eqVisualMode{"windows_eq_visual_mode", PreferenceType::integer, false};
+inline constexpr PreferenceKey eqSidePanelVisible{"windows_eq_side_panel_visible",
                                                          PreferenceType::boolean, false};
-inline constexpr PreferenceKey windowsDynamicEqEnabled{"windows_dynamic_eq_enabled", PreferenceType::boolean,
+inline constexpr PreferenceKey dynamicEqEnabled{"windows_dynamic_eq_enabled", PreferenceType::boolean,
                                                        false};
-inline constexpr PreferenceKey windowsDynamicEqAmount{"windows_dynamic_eq_amount", PreferenceType::real,
+inline constexpr PreferenceKey dynamicEqAmount{"windows_dynamic_eq_amount", PreferenceType::real,
                                                       false};
-inline constexpr PreferenceKey windowsCompressorEnabled{"windows_compressor_enabled", PreferenceType::boolean,
+inline constexpr PreferenceKey compressorEnabled{"windows_compressor_enabled", PreferenceType::boolean,
                                                         false};
-inline constexpr PreferenceKey windowsCompressorAmount{"windows_compressor_amount", PreferenceType::real,
+inline constexpr PreferenceKey compressorAmount{"windows_compressor_amount", PreferenceType::real,
                                                        false};
 inline constexpr PreferenceKey crystalSoundEnabled{"crystal_sound_enabled", PreferenceType::boolean, false};
 inline constexpr PreferenceKey crystalSoundIntensity{"crystal_sound_intensity", PreferenceType::real, false};
@@ -102,7 +102,7 @@ inline constexpr PreferenceKey reverbPreset{"reverb_preset", PreferenceType::tex
 inline constexpr PreferenceKey reverbDecayScale{"reverb_decay_scale", PreferenceType::real, false};
 inline constexpr PreferenceKey loudnessNormEnabled{"loudness_norm_enabled", PreferenceType::boolean, false};
 inline constexpr PreferenceKey loudnessNormGain{"loudness_norm_gain", PreferenceType::integer, false};
-inline constexpr PreferenceKey windowsPeakGuardEnabled{"windows_peak_guard_enabled", PreferenceType::boolean,
+inline constexpr PreferenceKey peakGuardEnabled{"windows_peak_guard_enabled", PreferenceType::boolean,
                                                        false};
 inline constexpr PreferenceKey radioLastMode{"radio_last_mode", PreferenceType::text, false};
 inline constexpr PreferenceKey radioCatalogWorldV2{"radio_catalog_world_v2", PreferenceType::text, false};
@@ -207,16 +207,16 @@ inline constexpr std::array<PreferenceKey, 106> kAllPreferenceKeys = {
     prefs::playHistoryV1,
     prefs::folderResumeV1,
     prefs::desktopMusicFolder,
-    prefs::windowsBitPerfectEnabledV1,
-    prefs::windowsBitPerfectDeviceV1,
-    prefs::windowsSidePaneTab,
-    prefs::windowsSidePaneShowsLibrary,
-    prefs::windowsEqVisualMode,
-    prefs::windowsEqSidePanelVisible,
-    prefs::windowsDynamicEqEnabled,
-    prefs::windowsDynamicEqAmount,
-    prefs::windowsCompressorEnabled,
-    prefs::windowsCompressorAmount,
+    prefs::bitPerfectEnabledV1,
+    prefs::bitPerfectDeviceV1,
+    prefs::sidePaneTab,
+    prefs::sidePaneShowsLibrary,
+    prefs::eqVisualMode,
+    prefs::eqSidePanelVisible,
+    prefs::dynamicEqEnabled,
+    prefs::dynamicEqAmount,
+    prefs::compressorEnabled,
+    prefs::compressorAmount,
     prefs::crystalSoundEnabled,
     prefs::crystalSoundIntensity,
     prefs::bassBoostEnabled,
@@ -227,7 +227,7 @@ inline constexpr std::array<PreferenceKey, 106> kAllPreferenceKeys = {
     prefs::reverbDecayScale,
     prefs::loudnessNormEnabled,
     prefs::loudnessNormGain,
-    prefs::windowsPeakGuardEnabled,
+    prefs::peakGuardEnabled,
     prefs::radioLastMode,
     prefs::radioCatalogWorldV2,
     prefs::radioCatalogRussiaV2,

@@ -1,4 +1,4 @@
-#include "app/core/utils/windows_1251.h"
+#include "app/core/utils/cp1251.h"
 
 #include <array>
 
@@ -26,7 +26,7 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 
 }  // namespace
 
-QString decodeWindows1251(const QByteArray& bytes) {
+QString decodeCp1251(const QByteArray& bytes) {
     QString out;
     out.reserve(bytes.size());
     for (char c : bytes) {

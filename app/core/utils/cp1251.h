@@ -7,6 +7,6 @@
 
 namespace torvelina {
 
-QString decodeWindows1251(const QByteArray& bytes);
+QString decodeCp1251(const QByteArray& bytes);
 
 }  // namespace torvelina

@@ -1,7 +1,7 @@
 #include "app/core/utils/station_text.h"
 
 #include "app/core/utils/strict_utf8.h"
-#include "app/core/utils/windows_1251.h"
+#include "app/core/utils/cp1251.h"
 
 namespace torvelina {
 namespace {
@@ -25,7 +25,7 @@ QString decodeStationText(const QByteArray& bytes) {
         return withoutServiceReply(utf8->trimmed());
     }
     // Stations pad their titles with NUL bytes.
-    return withoutServiceReply(decodeWindows1251(bytes).remove(QChar(u'\0')).trimmed());
+    return withoutServiceReply(decodeCp1251(bytes).remove(QChar(u'\0')).trimmed());
 }
 
 }  // namespace torvelina

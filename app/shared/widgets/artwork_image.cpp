@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/artwork_image.h"
+#include "app/shared/widgets/artwork_image.h"
 
 #include <QImageReader>
 

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/brand_mark.h"
+#include "app/shared/widgets/brand_mark.h"
 
 #include <QPainter>
 #include <QPainterPath>

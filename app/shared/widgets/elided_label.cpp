@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/elided_label.h"
+#include "app/shared/widgets/elided_label.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/icon_button.h"
+#include "app/shared/widgets/icon_button.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/tabular_text.h"
+#include "app/shared/widgets/tabular_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/pages/utility_card.h"
+#include "app/shared/widgets/utility_card.h"
 
 #include <QPainter>
 #include <QPainterPath>

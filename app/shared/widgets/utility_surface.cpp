@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/pages/windows_utility_surface.h"
+#include "app/shared/widgets/utility_surface.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/torvelina_theme.h"
@@ -49,7 +49,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(32, 28, 32, 32);
         row->addStretch(1);
-        content->setMaximumWidth(WindowsUtilitySurface::kMaxContentWidth);
+        content->setMaximumWidth(UtilitySurface::kMaxContentWidth);
         row->addWidget(content, 1000);
         row->addStretch(1);
     }
@@ -57,7 +57,7 @@ public:
 
 }  // namespace
 
-WindowsUtilitySurface::WindowsUtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body,
+UtilitySurface::UtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body,
                                              QWidget* parent)
     : QScrollArea(parent), title_(std::move(title)), subtitle_(std::move(subtitle)) {
     setFrameShape(QFrame::NoFrame);
@@ -93,10 +93,10 @@ WindowsUtilitySurface::WindowsUtilitySurface(MaterialIcon icon, Text title, Text
     refreshTexts();
 }
 
-QString WindowsUtilitySurface::titleText() const { return titleLabel_->text(); }
-QString WindowsUtilitySurface::subtitleText() const { return subtitleLabel_->text(); }
+QString UtilitySurface::titleText() const { return titleLabel_->text(); }
+QString UtilitySurface::subtitleText() const { return subtitleLabel_->text(); }
 
-void WindowsUtilitySurface::refreshTexts() {
+void UtilitySurface::refreshTexts() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
     titleLabel_->setText(title_(texts));
@@ -105,14 +105,14 @@ void WindowsUtilitySurface::refreshTexts() {
     styleLabel(subtitleLabel_, {QColor::fromRgba(TorvelinaColors::hint), 13, 400, skin.bodyFont});
 }
 
-bool WindowsUtilitySurface::event(QEvent* event) {
+bool UtilitySurface::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange ||
         event->type() == SkinScope::changedEventType())
         refreshTexts();
     return QScrollArea::event(event);
 }
 
-void WindowsUtilitySurface::paintEvent(QPaintEvent*) {
+void UtilitySurface::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), QColor::fromRgba(TorvelinaColors::page));
 }

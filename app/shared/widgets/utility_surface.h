@@ -14,13 +14,13 @@ class QLabel;
 
 namespace torvelina {
 
-class WindowsUtilitySurface : public QScrollArea {
+class UtilitySurface : public QScrollArea {
     Q_OBJECT
 public:
     using Text = std::function<QString(const AppLocalizations&)>;
     static constexpr int kMaxContentWidth = 920;
 
-    WindowsUtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body,
+    UtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body,
                           QWidget* parent = nullptr);
 
     QString titleText() const;

@@ -2,7 +2,7 @@
 // The listener's text for a failed device call, and what kind of failure an ALSA error is.
 //
 // WASAPI is what the application calls the sound output layer, ALSA here (see the glossary in
-// host/windows_audio_engine_channel.h); the texts are keyed by ALSA's own error numbers.
+// host/audio_engine_channel.h); the texts are keyed by ALSA's own error numbers.
 
 #include <string>
 

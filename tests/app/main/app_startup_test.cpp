@@ -5,9 +5,9 @@
 #include "app/core/logging/log.h"
 #include "app/core/storage/crc32.h"
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/alarm/data/windows_foreground_alarm_service.h"
+#include "app/features/alarm/data/foreground_alarm_service.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
-#include "app/features/alarm/presentation/providers/windows_foreground_alarm_service_provider.h"
+#include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
@@ -131,7 +131,7 @@ TEST_F(AppStartupTest, TheLegacyCopyBringsMissingBoxesAndNeverOverwrites) {
     ASSERT_TRUE(testing::writeFileBytes(legacy() + "/notes.txt", "x"));
     ASSERT_TRUE(testing::writeFileBytes(legacy() + "/sub/alarms" + BoxFiles::kDataExtension, "x"));
     // The storage folder already has its own playlists.
-    player::Playlist p;
+    playback::Playlist p;
     p.id = "p";
     p.name = "Kept";
     seedBox(storage(), "playlists",
@@ -253,7 +253,7 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
 
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty());
-    auto& service = *outcome.container->read(alarm::windowsForegroundAlarmServiceProvider);
+    auto& service = *outcome.container->read(alarm::foregroundAlarmServiceProvider);
     EXPECT_EQ(service.scheduledCount(), 2);
     EXPECT_TRUE(log_->entries().join('\n').contains("Windows foreground alarms initialized: 2"));
     service.alarmRang(*once);

@@ -3,7 +3,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/record_box.h"
 #include "app/core/storage/typed_box.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_files.h"
+#include "app/features/eq/data/eq_preset_files.h"
 #include "tests/app/support/box_test_support.h"
 
 #include <QDir>
@@ -90,8 +90,8 @@ QString ProgramData::equalizerFolder() const {
     return home_.dataHome() + QStringLiteral("/TORVELINA AUDIO/presets/eq");
 }
 
-void ProgramData::storeEqualizer(const eq::WindowsEqDocument& document) const {
-    const eq::WindowsEqPresetFiles files(equalizerFolder(), std::make_shared<eq::PosixPresetFileSystem>());
+void ProgramData::storeEqualizer(const eq::EqDocument& document) const {
+    const eq::EqPresetFiles files(equalizerFolder(), std::make_shared<eq::PosixPresetFileSystem>());
     (void)files.save(document, utcNow()).value();  // a failure stops the test with its text
 }
 

@@ -4,7 +4,7 @@
 // start would read them. Every box is closed again at once, so the program can open it.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 #include "app/features/library/data/models/track_model.h"
 #include "e2e/support/test_home.h"
 
@@ -31,7 +31,7 @@ public:
                       bool playOnLaunch) const;
 
     // The desktop equalizer's document, as the equalizer stores it.
-    void storeEqualizer(const eq::WindowsEqDocument& document) const;
+    void storeEqualizer(const eq::EqDocument& document) const;
     QString equalizerFolder() const;
 
     // The preferences as they are on disk now.

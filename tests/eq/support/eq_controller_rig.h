@@ -6,8 +6,8 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/smart_eq/data/user_eq_presets_store.h"
-#include "app/features/windows/presentation/providers/windows_eq_controller.h"
+#include "app/features/eq/data/user_eq_presets_store.h"
+#include "app/features/eq/presentation/providers/eq_controller.h"
 
 #include "platform/state/manual_clock.h"
 #include "platform/state/stream.h"
@@ -66,7 +66,7 @@ private:
     std::map<std::string, std::deque<Scripted>> script_;
 };
 
-class FakeNativeEngine final : public torvelina::WindowsEqNativeEngine, public ScriptedCalls {
+class FakeNativeEngine final : public torvelina::EqNativeEngine, public ScriptedCalls {
 public:
     using Inputs = torvelina::native_audio::NativeDspInputs;
     struct Call {
@@ -76,26 +76,26 @@ public:
 
     using ScriptedCalls::ScriptedCalls;
 
-    QCoro::Task<torvelina::Result<void>> configureWindowsDynamicEq(Inputs inputs) override {
+    QCoro::Task<torvelina::Result<void>> configureDynamicEq(Inputs inputs) override {
         return record("configureWindowsDynamicEq", std::move(inputs));
     }
-    QCoro::Task<torvelina::Result<void>> enableWindowsSpectrumAnalyzer(Inputs inputs) override {
+    QCoro::Task<torvelina::Result<void>> enableSpectrumAnalyzer(Inputs inputs) override {
         return record("enableWindowsSpectrumAnalyzer", std::move(inputs));
     }
-    QCoro::Task<torvelina::Result<void>> enableWindowsDynamicEq(Inputs inputs) override {
+    QCoro::Task<torvelina::Result<void>> enableDynamicEq(Inputs inputs) override {
         return record("enableWindowsDynamicEq", std::move(inputs));
     }
-    QCoro::Task<torvelina::Result<void>> disableWindowsDynamicEq() override {
+    QCoro::Task<torvelina::Result<void>> disableDynamicEq() override {
         return record("disableWindowsDynamicEq", std::nullopt);
     }
-    QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() override { return answer(canActivate); }
-    bool isWindowsDynamicEqActive() const override { return active; }
-    torvelina::Stream<bool> windowsDynamicEqActiveStream() const override {
+    QCoro::Task<bool> canActivateNativeDspForCurrentSource() override { return answer(canActivate); }
+    bool isDynamicEqActive() const override { return active; }
+    torvelina::Stream<bool> dynamicEqActiveStream() const override {
         return states.stream()
-            .map([](const torvelina::WindowsNativeState& s) { return s && s->dynamicEnabled; })
+            .map([](const torvelina::NativeState& s) { return s && s->dynamicEnabled; })
             .distinct();
     }
-    torvelina::Stream<torvelina::WindowsNativeState> windowsDynamicAudioStateStream() const override {
+    torvelina::Stream<torvelina::NativeState> dynamicAudioStateStream() const override {
         return states.stream();
     }
 
@@ -105,7 +105,7 @@ public:
             states.add(nullptr);
             return;
         }
-        auto state = std::make_shared<torvelina::native_audio::WindowsDynamicAudioState>();
+        auto state = std::make_shared<torvelina::native_audio::DynamicAudioState>();
         state->sampleRateHz = *rateHz;
         state->dynamicEnabled = dynamicEnabled;
         states.add(std::move(state));
@@ -120,7 +120,7 @@ public:
     std::vector<Call> calls;
     bool active = false;
     bool canActivate = true;
-    torvelina::BehaviorSubject<torvelina::WindowsNativeState> states{torvelina::WindowsNativeState()};
+    torvelina::BehaviorSubject<torvelina::NativeState> states{torvelina::NativeState()};
 
 private:
     QCoro::Task<torvelina::Result<void>> record(std::string method, std::optional<Inputs> inputs) {
@@ -133,7 +133,7 @@ private:
     static QCoro::Task<bool> answer(bool value) { co_return value; }
 };
 
-class FakeMediaPlayerFilter final : public torvelina::WindowsEqMediaPlayerFilter, public ScriptedCalls {
+class FakeMediaPlayerFilter final : public torvelina::EqMediaPlayerFilter, public ScriptedCalls {
 public:
     struct Call {
         QString filter;
@@ -151,19 +151,19 @@ public:
     std::vector<Call> calls;
 };
 
-class FakeDocumentStore final : public torvelina::WindowsEqDocumentStore, public ScriptedCalls {
+class FakeDocumentStore final : public torvelina::EqDocumentStore, public ScriptedCalls {
 public:
     using ScriptedCalls::ScriptedCalls;
 
-    QCoro::Task<torvelina::Result<std::optional<torvelina::eq::WindowsEqDocument>>> readIfExists() override {
-        using Read = torvelina::Result<std::optional<torvelina::eq::WindowsEqDocument>>;
+    QCoro::Task<torvelina::Result<std::optional<torvelina::eq::EqDocument>>> readIfExists() override {
+        using Read = torvelina::Result<std::optional<torvelina::eq::EqDocument>>;
         auto stepping = failureOf("readIfExists");
         if (const std::optional<std::string> failure = co_await std::move(stepping))
             co_return Read::failure(*failure);
         // A copy: g++ 12 moves from a named member in co_return.
-        co_return Read(std::optional<torvelina::eq::WindowsEqDocument>(stored));
+        co_return Read(std::optional<torvelina::eq::EqDocument>(stored));
     }
-    QCoro::Task<torvelina::Result<void>> saveDocument(torvelina::eq::WindowsEqDocument document) override {
+    QCoro::Task<torvelina::Result<void>> saveDocument(torvelina::eq::EqDocument document) override {
         auto stepping = failureOf("saveDocument");
         if (const std::optional<std::string> failure = co_await std::move(stepping))
             co_return torvelina::Result<void>::failure(*failure);
@@ -171,8 +171,8 @@ public:
         stored = document;
         co_return torvelina::Result<void>();
     }
-    std::optional<torvelina::eq::WindowsEqDocument> stored;
-    std::vector<torvelina::eq::WindowsEqDocument> saves;
+    std::optional<torvelina::eq::EqDocument> stored;
+    std::vector<torvelina::eq::EqDocument> saves;
 };
 
 // The controller as the program makes it, over the fakes, English texts and a preferences file
@@ -188,8 +188,8 @@ public:
     }
 
     // Creates the controller; with `waitForLoad`, runs until the start-up load has ended.
-    torvelina::WindowsEqController& start(bool waitForLoad = true) {
-        torvelina::WindowsEqController::Dependencies deps;
+    torvelina::EqController& start(bool waitForLoad = true) {
+        torvelina::EqController::Dependencies deps;
         deps.documents = documents;
         deps.mediaPlayer = mediaPlayer;
         if (withEngine) deps.engine = engine;
@@ -197,14 +197,14 @@ public:
             deps.preferences = preferences;
             deps.userPresets = userPresets
                                    ? userPresets
-                                   : std::make_shared<torvelina::smart_eq::UserEqPresetsStore>(preferences);
+                                   : std::make_shared<torvelina::eq::UserEqPresetsStore>(preferences);
         }
         deps.clock = &clock;
-        controller = torvelina::WindowsEqController::create(std::move(deps));
+        controller = torvelina::EqController::create(std::move(deps));
         if (waitForLoad) testing_support::runTask(controller->loaded());
         return *controller;
     }
-    const torvelina::WindowsEqState& state() const { return controller->state(); }
+    const torvelina::EqState& state() const { return controller->state(); }
     template <class T>
     T run(QCoro::Task<T> task) {
         return testing_support::runTask(std::move(task));
@@ -213,13 +213,13 @@ public:
     QTemporaryDir dir;
     torvelina::ManualClock clock;
     std::shared_ptr<torvelina::PreferencesStore> preferences;
-    std::shared_ptr<torvelina::smart_eq::UserEqPresetsStore> userPresets;  // none: a plain one
+    std::shared_ptr<torvelina::eq::UserEqPresetsStore> userPresets;  // none: a plain one
     std::shared_ptr<FakeNativeEngine> engine = std::make_shared<FakeNativeEngine>(clock);
     std::shared_ptr<FakeMediaPlayerFilter> mediaPlayer = std::make_shared<FakeMediaPlayerFilter>(clock);
     std::shared_ptr<FakeDocumentStore> documents = std::make_shared<FakeDocumentStore>(clock);
     bool withEngine = true;
     bool withPreferences = true;
-    std::shared_ptr<torvelina::WindowsEqController> controller;
+    std::shared_ptr<torvelina::EqController> controller;
 };
 
 }  // namespace eq_test

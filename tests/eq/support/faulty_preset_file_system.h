@@ -3,7 +3,7 @@
 // nothing reaches the disk any more, as when the process dies), a full disk, or one refused
 // operation on files whose name ends in a given suffix.
 
-#include "app/features/windows/audio/eq/preset_file_system.h"
+#include "app/features/eq/data/preset_file_system.h"
 
 #include <atomic>
 #include <mutex>

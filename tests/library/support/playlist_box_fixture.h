@@ -5,7 +5,7 @@
 #include "app/core/storage/record_store.h"
 #include "app/core/storage/typed_box.h"
 #include "app/features/library/data/models/playlist_model.h"
-#include "app/features/player/domain/entities/playlist.h"
+#include "app/features/playback/domain/entities/playlist.h"
 #include "tests/app/support/box_test_support.h"
 #include "tests/app/support/wrong_playlist_record.h"
 
@@ -18,8 +18,8 @@
 
 namespace torvelina::library::testing {
 
-inline player::Playlist samplePlaylist(const QString& id, const QStringList& trackIds = {}) {
-    player::Playlist p;
+inline playback::Playlist samplePlaylist(const QString& id, const QStringList& trackIds = {}) {
+    playback::Playlist p;
     p.id = id;
     p.name = QStringLiteral("List ") + id;
     p.trackIds = trackIds;
@@ -41,7 +41,7 @@ protected:
     qint64 boxFileSize() const {
         return QFileInfo(storageFolder() + "/playlists" + store::BoxFiles::kDataExtension).size();
     }
-    void put(const player::Playlist& p) {
+    void put(const playback::Playlist& p) {
         ASSERT_TRUE(box_->put(store::BoxKey(p.id),
                               std::make_shared<const PlaylistModel>(PlaylistModel::fromEntity(p))));
     }

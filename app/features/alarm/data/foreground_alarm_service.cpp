@@ -1,10 +1,10 @@
-#include "app/features/alarm/data/windows_foreground_alarm_service.h"
+#include "app/features/alarm/data/foreground_alarm_service.h"
 
 #include "app/core/logging/log.h"
 
 namespace torvelina::alarm {
 
-void WindowsForegroundAlarmService::initialize(const AlarmList& alarms, OneShotRang onOneShotRang) {
+void ForegroundAlarmService::initialize(const AlarmList& alarms, OneShotRang onOneShotRang) {
     alarms_ = alarms;
     onOneShotRang_ = std::move(onOneShotRang);
     scheduledCount_ = 0;
@@ -14,7 +14,7 @@ void WindowsForegroundAlarmService::initialize(const AlarmList& alarms, OneShotR
     Log::info(QStringLiteral("Windows foreground alarms initialized: %1").arg(scheduledCount_));
 }
 
-void WindowsForegroundAlarmService::alarmRang(const AlarmModel& alarm) {
+void ForegroundAlarmService::alarmRang(const AlarmModel& alarm) {
     if (alarm.repeatDays.isEmpty() && onOneShotRang_) onOneShotRang_(alarm);
 }
 

@@ -11,7 +11,7 @@
 
 namespace torvelina::alarm {
 
-class WindowsForegroundAlarmService {
+class ForegroundAlarmService {
 public:
     using AlarmList = QList<std::shared_ptr<const AlarmModel>>;
     using OneShotRang = std::function<void(const AlarmModel&)>;

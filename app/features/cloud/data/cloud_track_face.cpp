@@ -2,6 +2,6 @@
 
 namespace torvelina::cloud {
 
-QCoro::Task<std::optional<QString>> CloudTrackFace::resolve(player::Track) { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> CloudTrackFace::resolve(playback::Track) { co_return std::nullopt; }
 
 }  // namespace torvelina::cloud

@@ -3,7 +3,7 @@
 // kept in the cloud artwork cache. Until the cloud folders arrive no track plays from a cloud link,
 // so every track resolves to none.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -15,7 +15,7 @@ namespace torvelina::cloud {
 class CloudTrackFace {
 public:
     // The artwork image's path, or none (not a cloud track, no picture, tried already, failed).
-    QCoro::Task<std::optional<QString>> resolve(player::Track track);
+    QCoro::Task<std::optional<QString>> resolve(playback::Track track);
 };
 
 }  // namespace torvelina::cloud

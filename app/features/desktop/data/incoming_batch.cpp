@@ -1,4 +1,4 @@
-#include "app/features/windows/data/incoming_batch.h"
+#include "app/features/desktop/data/incoming_batch.h"
 
 #include "app/l10n/app_localizations.h"
 
@@ -27,7 +27,7 @@ IncomingBatch buildIncomingBatch(const QList<IncomingAudio>& files, const QStrin
             continue;
         }
         if (isPlaylistPath(path) && sources.playlistTracks) {
-            const QList<player::Track> listed = sources.playlistTracks(path);
+            const QList<playback::Track> listed = sources.playlistTracks(path);
             if (!listed.isEmpty()) {
                 batch.tracks += listed;
                 continue;
@@ -45,7 +45,7 @@ IncomingBatch buildIncomingBatch(const QList<IncomingAudio>& files, const QStrin
                 continue;
             }
         }
-        player::Track track;
+        playback::Track track;
         track.id = path;
         track.title = file.title;
         track.artist = texts.unknownArtist();

@@ -6,8 +6,8 @@
 // in one message.
 
 #include "app/core/services/incoming_audio_service.h"
-#include "app/features/player/domain/entities/track.h"
-#include "app/features/windows/data/incoming_file_check.h"
+#include "app/features/playback/domain/entities/track.h"
+#include "app/features/desktop/data/incoming_file_check.h"
 
 #include <QList>
 #include <QString>
@@ -26,15 +26,15 @@ struct IncomingSkip {
 };
 
 struct IncomingBatch {
-    QList<player::Track> tracks;
+    QList<playback::Track> tracks;
     QList<IncomingSkip> skipped;
 };
 
 struct IncomingBatchSources {
     // The library's record of the file (keys compared exactly), or none.
-    std::function<std::optional<player::Track>(const QString& absolutePath)> storedTrack;
+    std::function<std::optional<playback::Track>(const QString& absolutePath)> storedTrack;
     // The playlist's tracks; empty when it gives none (it is then queued as a file of its own).
-    std::function<QList<player::Track>(const QString& absolutePath)> playlistTracks;
+    std::function<QList<playback::Track>(const QString& absolutePath)> playlistTracks;
     // Why the file cannot play, or none.
     std::function<std::optional<IncomingSkipReason>(const QString& absolutePath)> check = checkIncomingFile;
 };

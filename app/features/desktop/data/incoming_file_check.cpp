@@ -1,4 +1,4 @@
-#include "app/features/windows/data/incoming_file_check.h"
+#include "app/features/desktop/data/incoming_file_check.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/features/windows/data/incoming_playlist_tracks.h"
+#include "app/features/desktop/data/incoming_playlist_tracks.h"
 
 #include "app/core/playlist/playlist_import.h"
 #include "app/l10n/app_localizations.h"
@@ -24,8 +24,8 @@ QString lastSegment(const QString& path) {
 
 }  // namespace
 
-QList<player::Track> incomingPlaylistTracks(const QString& absolutePath, const AppLocalizations& t) {
-    QList<player::Track> tracks;
+QList<playback::Track> incomingPlaylistTracks(const QString& absolutePath, const AppLocalizations& t) {
+    QList<playback::Track> tracks;
     if (QFileInfo(absolutePath).size() > kIncomingPlaylistMaxBytes) return tracks;
     QFile file(absolutePath);
     if (!file.open(QIODevice::ReadOnly)) return tracks;
@@ -33,7 +33,7 @@ QList<player::Track> incomingPlaylistTracks(const QString& absolutePath, const A
     if (bytes.size() > kIncomingPlaylistMaxBytes) return tracks;
     const QString playlistName = lastSegment(absolutePath);
     for (const playlist::PlaylistEntry& entry : playlist::importPlaylistBytes(bytes, absolutePath)) {
-        player::Track track;
+        playback::Track track;
         const bool stream = isStreamEntry(entry.path);
         track.id = stream ? QStringLiteral("radio_") + entry.path : entry.path;
         track.title = entry.displayName();

@@ -5,7 +5,7 @@
 // as written) get the id "radio_" + address and the address's host as artist. A file over 4 MiB,
 // or one that cannot be read, gives no tracks.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +16,6 @@ namespace torvelina {
 
 inline constexpr qint64 kIncomingPlaylistMaxBytes = 4 * 1024 * 1024;
 
-QList<player::Track> incomingPlaylistTracks(const QString& absolutePath, const AppLocalizations& texts);
+QList<playback::Track> incomingPlaylistTracks(const QString& absolutePath, const AppLocalizations& texts);
 
 }  // namespace torvelina

@@ -1,4 +1,4 @@
-#include "app/features/windows/data/windows_waveform_service.h"
+#include "app/features/desktop/data/waveform_service.h"
 
 #include "app/core/services/waveform_service.h"
 #include "platform/state/async_tasks.h"
@@ -52,20 +52,20 @@ void WaveformLoad::whenFinished(QObject* context, std::function<void(const Wavef
         context, [done = std::move(done), result = result_] { done(result); }, Qt::QueuedConnection);
 }
 
-WindowsWaveformService::Loader WindowsWaveformService::decoderLoader(
+DesktopWaveformService::Loader DesktopWaveformService::decoderLoader(
     std::shared_ptr<const WaveformService> decoder) {
     return [decoder = std::move(decoder)](QString path, int points) {
         return decodeThroughChannel(decoder, std::move(path), points);
     };
 }
 
-bool WindowsWaveformService::isNetworkSource(const QString& path) {
+bool DesktopWaveformService::isNetworkSource(const QString& path) {
     const QString lower = path.toLower();
     return lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")) ||
            lower.startsWith(QLatin1String("icy://"));
 }
 
-std::optional<QString> WindowsWaveformService::cacheKey(const QString& path) {
+std::optional<QString> DesktopWaveformService::cacheKey(const QString& path) {
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile()) return std::nullopt;
     const QDateTime modified = file.lastModified();
@@ -77,7 +77,7 @@ std::optional<QString> WindowsWaveformService::cacheKey(const QString& path) {
         .arg(kWaveformPoints);
 }
 
-std::shared_ptr<WaveformLoad> WindowsWaveformService::load(const std::optional<QString>& path) {
+std::shared_ptr<WaveformLoad> DesktopWaveformService::load(const std::optional<QString>& path) {
     if (!path || path->isEmpty() || isNetworkSource(*path)) return WaveformLoad::finishedWith(nullptr);
     const std::optional<QString> key = cacheKey(*path);
     if (!key) return WaveformLoad::finishedWith(nullptr);
@@ -97,7 +97,7 @@ std::shared_ptr<WaveformLoad> WindowsWaveformService::load(const std::optional<Q
     return load;
 }
 
-QCoro::Task<> WindowsWaveformService::loadSafely(Loader loader, QString path,
+QCoro::Task<> DesktopWaveformService::loadSafely(Loader loader, QString path,
                                                  std::shared_ptr<WaveformLoad> load) {
     Waveform waveform;
     auto decode = loader(path, kWaveformPoints);
@@ -108,7 +108,7 @@ QCoro::Task<> WindowsWaveformService::loadSafely(Loader loader, QString path,
     load->finish(std::move(waveform));
 }
 
-QStringList WindowsWaveformService::cachedKeys() const {
+QStringList DesktopWaveformService::cachedKeys() const {
     QStringList keys;
     for (const auto& entry : cache_) keys << entry.first;
     return keys;

@@ -6,7 +6,7 @@
 // results: two requests for one file share one decoding. Streams, missing files and failures
 // give no waveform (a failure stays cached as none until evicted). UI thread only.
 
-#include "app/features/windows/domain/waveform_shaping.h"
+#include "app/features/desktop/domain/waveform_shaping.h"
 #include "platform/base/result.h"
 
 #include <QCoroTask>
@@ -55,7 +55,7 @@ inline WaveformLoad::Awaiter operator co_await(std::shared_ptr<WaveformLoad> loa
     return WaveformLoad::Awaiter{std::move(load)};
 }
 
-class WindowsWaveformService {
+class DesktopWaveformService {
 public:
     static constexpr int kCacheEntries = 24;
     // The decoder's raw values for a path and a point count: none (empty) or its failure when it
@@ -65,7 +65,7 @@ public:
     // Loads through the audio decoder channel's waveform service.
     static Loader decoderLoader(std::shared_ptr<const WaveformService> decoder);
 
-    explicit WindowsWaveformService(Loader loader) : loader_(std::move(loader)) {}
+    explicit DesktopWaveformService(Loader loader) : loader_(std::move(loader)) {}
 
     std::shared_ptr<WaveformLoad> load(const std::optional<QString>& path);
 

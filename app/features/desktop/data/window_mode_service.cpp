@@ -1,10 +1,10 @@
-#include "app/features/windows/data/windows_window_mode_service.h"
+#include "app/features/desktop/data/window_mode_service.h"
 
 #include "platform/toolkit/method_channel.h"
 
 namespace torvelina {
 
-QCoro::Task<Result<void>> WindowsWindowModeService::call(std::string method,
+QCoro::Task<Result<void>> WindowModeService::call(std::string method,
                                                          toolkit::EncodableValue argument) const {
     const QPointer<toolkit::BinaryMessenger> messenger = messenger_;
     if (!messenger) co_return Result<void>{};
@@ -15,20 +15,20 @@ QCoro::Task<Result<void>> WindowsWindowModeService::call(std::string method,
     co_return Result<void>{};
 }
 
-QCoro::Task<Result<void>> WindowsWindowModeService::beginFullscreenTransition(bool fullscreen) const {
+QCoro::Task<Result<void>> WindowModeService::beginFullscreenTransition(bool fullscreen) const {
     // The wanted state goes as a bare boolean, not in a map.
     return call("beginFullscreenTransition", toolkit::EncodableValue(fullscreen));
 }
 
-QCoro::Task<Result<void>> WindowsWindowModeService::commitFullscreenTransition() const {
+QCoro::Task<Result<void>> WindowModeService::commitFullscreenTransition() const {
     return call("commitFullscreenTransition", {});
 }
 
-QCoro::Task<Result<void>> WindowsWindowModeService::rollbackFullscreenTransition() const {
+QCoro::Task<Result<void>> WindowModeService::rollbackFullscreenTransition() const {
     return call("rollbackFullscreenTransition", {});
 }
 
-QCoro::Task<Result<void>> WindowsWindowModeService::abortFullscreenTransition() const {
+QCoro::Task<Result<void>> WindowModeService::abortFullscreenTransition() const {
     return call("abortFullscreenTransition", {});
 }
 

@@ -12,11 +12,11 @@
 
 namespace torvelina {
 
-class WindowsWindowModeService {
+class WindowModeService {
 public:
     static constexpr const char* kChannel = "torvelina.audio/window_mode";
 
-    explicit WindowsWindowModeService(toolkit::BinaryMessenger* messenger) : messenger_(messenger) {}
+    explicit WindowModeService(toolkit::BinaryMessenger* messenger) : messenger_(messenger) {}
 
     QCoro::Task<Result<void>> beginFullscreenTransition(bool fullscreen) const;
     QCoro::Task<Result<void>> commitFullscreenTransition() const;

@@ -1,100 +1,100 @@
-#include "app/features/windows/domain/windows_section.h"
+#include "app/features/desktop/domain/desktop_section.h"
 
 #include "app/l10n/app_localizations.h"
 
 namespace torvelina {
 
-WindowsSection windowsSectionForNavigationIndex(int navigationIndex) {
+DesktopSection desktopSectionForNavigationIndex(int navigationIndex) {
     switch (navigationIndex) {
         case 0:
-            return WindowsSection::library;
+            return DesktopSection::library;
         case 1:
-            return WindowsSection::player;
+            return DesktopSection::player;
         case 3:
-            return WindowsSection::alarm;
+            return DesktopSection::alarm;
         case 5:
-            return WindowsSection::radio;
+            return DesktopSection::radio;
         case 6:
-            return WindowsSection::sleepTimer;
+            return DesktopSection::sleepTimer;
         case 7:
-            return WindowsSection::volumeSchedule;
+            return DesktopSection::volumeSchedule;
         case 8:
-            return WindowsSection::about;
+            return DesktopSection::about;
         case 9:
-            return WindowsSection::settings;
+            return DesktopSection::settings;
         default:
             // 2, and the indexes the desktop has no page for (the tabbed page's hearing test).
-            return WindowsSection::equalizer;
+            return DesktopSection::equalizer;
     }
 }
 
-int navigationIndexOf(WindowsSection section) {
+int navigationIndexOf(DesktopSection section) {
     switch (section) {
-        case WindowsSection::library:
+        case DesktopSection::library:
             return 0;
-        case WindowsSection::player:
+        case DesktopSection::player:
             return 1;
-        case WindowsSection::radio:
+        case DesktopSection::radio:
             return 5;
-        case WindowsSection::equalizer:
+        case DesktopSection::equalizer:
             return 2;
-        case WindowsSection::alarm:
+        case DesktopSection::alarm:
             return 3;
-        case WindowsSection::sleepTimer:
+        case DesktopSection::sleepTimer:
             return 6;
-        case WindowsSection::volumeSchedule:
+        case DesktopSection::volumeSchedule:
             return 7;
-        case WindowsSection::about:
+        case DesktopSection::about:
             return 8;
-        case WindowsSection::settings:
+        case DesktopSection::settings:
             return 9;
     }
     return 2;
 }
 
-QString windowsSectionLabel(const AppLocalizations& t, WindowsSection section) {
+QString desktopSectionLabel(const AppLocalizations& t, DesktopSection section) {
     switch (section) {
-        case WindowsSection::library:
+        case DesktopSection::library:
             return t.navLibrary();
-        case WindowsSection::player:
+        case DesktopSection::player:
             return t.navPlayer();
-        case WindowsSection::radio:
+        case DesktopSection::radio:
             return t.navRadio();
-        case WindowsSection::equalizer:
+        case DesktopSection::equalizer:
             return t.navEqualizer();
-        case WindowsSection::alarm:
+        case DesktopSection::alarm:
             return t.navAlarm();
-        case WindowsSection::sleepTimer:
+        case DesktopSection::sleepTimer:
             return t.navSleepTimer();
-        case WindowsSection::volumeSchedule:
+        case DesktopSection::volumeSchedule:
             return t.navSchedule();
-        case WindowsSection::about:
+        case DesktopSection::about:
             return t.navAbout();
-        case WindowsSection::settings:
+        case DesktopSection::settings:
             return t.navSettings();
     }
     return {};
 }
 
-QString windowsSectionName(WindowsSection section) {
+QString desktopSectionName(DesktopSection section) {
     switch (section) {
-        case WindowsSection::library:
+        case DesktopSection::library:
             return QStringLiteral("library");
-        case WindowsSection::player:
+        case DesktopSection::player:
             return QStringLiteral("player");
-        case WindowsSection::radio:
+        case DesktopSection::radio:
             return QStringLiteral("radio");
-        case WindowsSection::equalizer:
+        case DesktopSection::equalizer:
             return QStringLiteral("equalizer");
-        case WindowsSection::alarm:
+        case DesktopSection::alarm:
             return QStringLiteral("alarm");
-        case WindowsSection::sleepTimer:
+        case DesktopSection::sleepTimer:
             return QStringLiteral("sleepTimer");
-        case WindowsSection::volumeSchedule:
+        case DesktopSection::volumeSchedule:
             return QStringLiteral("volumeSchedule");
-        case WindowsSection::about:
+        case DesktopSection::about:
             return QStringLiteral("about");
-        case WindowsSection::settings:
+        case DesktopSection::settings:
             return QStringLiteral("settings");
     }
     return {};

@@ -11,22 +11,22 @@ class AppLocalizations;
 
 namespace torvelina {
 
-enum class WindowsSection { library, player, radio, equalizer, alarm, sleepTimer, volumeSchedule, about, settings };
+enum class DesktopSection { library, player, radio, equalizer, alarm, sleepTimer, volumeSchedule, about, settings };
 
-inline constexpr int kWindowsSectionCount = 9;
-inline constexpr std::array<WindowsSection, kWindowsSectionCount> kWindowsSections{
-    WindowsSection::library,   WindowsSection::player,     WindowsSection::radio,
-    WindowsSection::equalizer, WindowsSection::alarm,      WindowsSection::sleepTimer,
-    WindowsSection::volumeSchedule, WindowsSection::about, WindowsSection::settings};
+inline constexpr int kDesktopSectionCount = 9;
+inline constexpr std::array<DesktopSection, kDesktopSectionCount> kDesktopSections{
+    DesktopSection::library,   DesktopSection::player,     DesktopSection::radio,
+    DesktopSection::equalizer, DesktopSection::alarm,      DesktopSection::sleepTimer,
+    DesktopSection::volumeSchedule, DesktopSection::about, DesktopSection::settings};
 
 // The section's place in the page stack.
-constexpr int sectionIndex(WindowsSection section) { return static_cast<int>(section); }
+constexpr int sectionIndex(DesktopSection section) { return static_cast<int>(section); }
 
-WindowsSection windowsSectionForNavigationIndex(int navigationIndex);
-int navigationIndexOf(WindowsSection section);
+DesktopSection desktopSectionForNavigationIndex(int navigationIndex);
+int navigationIndexOf(DesktopSection section);
 // The section's label in the navigation pane.
-QString windowsSectionLabel(const AppLocalizations& texts, WindowsSection section);
+QString desktopSectionLabel(const AppLocalizations& texts, DesktopSection section);
 // A stable name for object names and logs ("library", "sleepTimer" ...).
-QString windowsSectionName(WindowsSection section);
+QString desktopSectionName(DesktopSection section);
 
 }  // namespace torvelina

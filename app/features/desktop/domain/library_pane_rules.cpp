@@ -1,4 +1,4 @@
-#include "app/features/windows/domain/library_pane_rules.h"
+#include "app/features/desktop/domain/library_pane_rules.h"
 
 namespace torvelina {
 
@@ -20,7 +20,7 @@ bool isLibraryPaneAlbumOpen(const library::AlbumInfo& album, const std::optional
     return openAlbum && *openAlbum == album.album;
 }
 
-bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album, const std::optional<player::Track>& current) {
+bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album, const std::optional<playback::Track>& current) {
     return current && current->album == album.album;
 }
 
@@ -30,7 +30,7 @@ std::optional<QString> libraryPaneToggled(const library::AlbumInfo& album,
     return album.album;
 }
 
-LibraryPanePlay libraryPanePlay(const QList<player::Track>& albumTracks, const player::Track& clicked) {
+LibraryPanePlay libraryPanePlay(const QList<playback::Track>& albumTracks, const playback::Track& clicked) {
     if (albumTracks.isEmpty()) return {{clicked}, 0};
     for (qsizetype i = 0; i < albumTracks.size(); ++i) {
         if (albumTracks[i].id == clicked.id) return {albumTracks, int(i)};

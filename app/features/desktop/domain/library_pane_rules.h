@@ -5,7 +5,7 @@
 // tracks of its own key.
 
 #include "app/features/library/domain/library_state.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QString>
@@ -27,14 +27,14 @@ QList<LibraryPaneRow> libraryPaneRows(const library::LibraryState& library,
                                       const std::optional<QString>& openAlbum);
 
 bool isLibraryPaneAlbumOpen(const library::AlbumInfo& album, const std::optional<QString>& openAlbum);
-bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album, const std::optional<player::Track>& current);
+bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album, const std::optional<playback::Track>& current);
 
 // The album to keep open after a click on `album`: none when it was open, else that album.
 std::optional<QString> libraryPaneToggled(const library::AlbumInfo& album,
                                           const std::optional<QString>& openAlbum);
 
 struct LibraryPanePlay {
-    QList<player::Track> tracks;
+    QList<playback::Track> tracks;
     int startIndex = 0;
     bool operator==(const LibraryPanePlay&) const = default;
 };
@@ -42,6 +42,6 @@ struct LibraryPanePlay {
 // The queue a click on `clicked` plays: the album's tracks as the library holds them now, from the
 // clicked one (the first when the library changed and it is gone); the track alone when the
 // album has none left.
-LibraryPanePlay libraryPanePlay(const QList<player::Track>& albumTracks, const player::Track& clicked);
+LibraryPanePlay libraryPanePlay(const QList<playback::Track>& albumTracks, const playback::Track& clicked);
 
 }  // namespace torvelina

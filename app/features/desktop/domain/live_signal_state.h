@@ -3,6 +3,6 @@
 
 namespace torvelina {
 
-enum class WindowsLiveSignalState { idle, connecting, playing, reconnecting, error };
+enum class LiveSignalState { idle, connecting, playing, reconnecting, error };
 
 }  // namespace torvelina

@@ -1,12 +1,12 @@
-#include "app/features/windows/domain/windows_shell_layout.h"
+#include "app/features/desktop/domain/shell_layout.h"
 
 namespace torvelina {
 
-WindowsShellLayout WindowsShellLayout::forWidth(int width, WindowsSection section) {
-    WindowsShellLayout layout;
+ShellLayout ShellLayout::forWidth(int width, DesktopSection section) {
+    ShellLayout layout;
     layout.compactNavigation = width < kCompactBelowWidth;
-    const bool paneSection = section == WindowsSection::library || section == WindowsSection::player ||
-                             section == WindowsSection::radio;
+    const bool paneSection = section == DesktopSection::library || section == DesktopSection::player ||
+                             section == DesktopSection::radio;
     layout.sidePaneShown = width >= kSidePaneFromWidth && paneSection;
     return layout;
 }

@@ -3,11 +3,11 @@
 // 1080 logical pixels, and the 288-pixel side pane from 1280 pixels on for the sections that
 // have something to show beside them.
 
-#include "app/features/windows/domain/windows_section.h"
+#include "app/features/desktop/domain/desktop_section.h"
 
 namespace torvelina {
 
-struct WindowsShellLayout {
+struct ShellLayout {
     static constexpr int kCompactBelowWidth = 1080;
     static constexpr int kSidePaneFromWidth = 1280;
     static constexpr int kSidePaneWidth = 288;
@@ -17,9 +17,9 @@ struct WindowsShellLayout {
     bool compactNavigation = false;
     bool sidePaneShown = false;
 
-    static WindowsShellLayout forWidth(int width, WindowsSection section);
+    static ShellLayout forWidth(int width, DesktopSection section);
     int navigationWidth() const { return compactNavigation ? kCompactNavigationWidth : kNavigationWidth; }
-    bool operator==(const WindowsShellLayout&) const = default;
+    bool operator==(const ShellLayout&) const = default;
 };
 
 }  // namespace torvelina

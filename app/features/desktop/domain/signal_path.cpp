@@ -1,10 +1,10 @@
-#include "app/features/windows/domain/windows_signal_path.h"
+#include "app/features/desktop/domain/signal_path.h"
 
 namespace torvelina {
 
-WindowsSignalPath WindowsSignalPath::preview(const std::optional<player::Track>& track, bool loaded,
+SignalPath SignalPath::preview(const std::optional<playback::Track>& track, bool loaded,
                                              const std::optional<QString>& defaultDevice) {
-    WindowsSignalPath path;
+    SignalPath path;
     path.sourceLabel = sourceLabelOf(track);
     path.engineLabel = !track   ? QStringLiteral("IDLE")
                        : loaded ? QStringLiteral("TORVELINA")
@@ -14,7 +14,7 @@ WindowsSignalPath WindowsSignalPath::preview(const std::optional<player::Track>&
     return path;
 }
 
-QString WindowsSignalPath::sourceLabelOf(const std::optional<player::Track>& track) {
+QString SignalPath::sourceLabelOf(const std::optional<playback::Track>& track) {
     if (!track) return QStringLiteral("NO SOURCE");
     if (track->id.startsWith(QLatin1String("radio_"))) return QStringLiteral("LIVE STREAM");
     // A stream URL's query may hold dots of its own: only the part before it names the file.
@@ -27,7 +27,7 @@ QString WindowsSignalPath::sourceLabelOf(const std::optional<player::Track>& tra
     return path.mid(dot + 1).toUpper();
 }
 
-QString WindowsSignalPath::outputLabel() const {
+QString SignalPath::outputLabel() const {
     const QString device = deviceLabel.value_or(QString()).trimmed();
     if (device.isEmpty()) return QStringLiteral("SYSTEM SHARED");
     return QStringLiteral("SYSTEM SHARED | ") + device;

@@ -2,7 +2,7 @@
 // The path of the current item as the signal path pane names it: where the sound comes from,
 // which playback path decodes it, and the shared output it leaves through.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QString>
 
@@ -10,26 +10,26 @@
 
 namespace torvelina {
 
-enum class WindowsOutputMode { compatible };
+enum class OutputMode { compatible };
 
-struct WindowsSignalPath {
+struct SignalPath {
     QString sourceLabel;
     QString engineLabel;
     QString processingLabel;
-    WindowsOutputMode outputMode = WindowsOutputMode::compatible;
+    OutputMode outputMode = OutputMode::compatible;
     std::optional<QString> deviceLabel;
 
     // `loaded`: the native engine holds the item; `defaultDevice`: the default output device's
     // name, none while the engine's capabilities are unknown.
-    static WindowsSignalPath preview(const std::optional<player::Track>& track, bool loaded,
+    static SignalPath preview(const std::optional<playback::Track>& track, bool loaded,
                                      const std::optional<QString>& defaultDevice);
     // "NO SOURCE", "LIVE STREAM", "LOCAL FILE" or the file's extension in capitals ("FLAC").
-    static QString sourceLabelOf(const std::optional<player::Track>& track);
+    static QString sourceLabelOf(const std::optional<playback::Track>& track);
 
     // "SYSTEM SHARED", followed by " | " and the device's name when there is one.
     QString outputLabel() const;
 
-    bool operator==(const WindowsSignalPath&) const = default;
+    bool operator==(const SignalPath&) const = default;
 };
 
 }  // namespace torvelina

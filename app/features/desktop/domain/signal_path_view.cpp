@@ -1,4 +1,4 @@
-#include "app/features/windows/domain/windows_signal_path_view.h"
+#include "app/features/desktop/domain/signal_path_view.h"
 
 #include <cmath>
 
@@ -6,20 +6,20 @@ namespace torvelina {
 
 namespace {
 
-using native_audio::WindowsDynamicAudioState;
+using native_audio::DynamicAudioState;
 
 // The facts every text below is made from, derived once per view.
 struct SignalFacts {
-    std::optional<WindowsSignalEngineFacts> engine;
+    std::optional<SignalEngineFacts> engine;
     bool loaded = false, exclusive = false;
     bool nativeDynamic = false, nativeCompressor = false, nativeBass = false, nativeCrystal = false,
          nativeReverb = false;
     bool fixedGainActive = false;
     bool effectsQueued = false;
 
-    explicit SignalFacts(const WindowsSignalPathInputs& in) {
+    explicit SignalFacts(const SignalPathInputs& in) {
         if (in.dynamicState) {
-            engine = windowsSignalEngineFacts(*in.dynamicState);
+            engine = signalEngineFacts(*in.dynamicState);
             loaded = engine->loaded;
             exclusive = engine->exclusive;
             nativeDynamic = engine->dynamic;
@@ -36,7 +36,7 @@ struct SignalFacts {
 
 QString staticEq(int sectionCount) { return QStringLiteral("FLUID EQ · %1 STATIC").arg(sectionCount); }
 
-QString processingText(const WindowsSignalPathInputs& in, const SignalFacts& f) {
+QString processingText(const SignalPathInputs& in, const SignalFacts& f) {
     if (f.loaded) {
         // Shown whenever the engine holds the item: its static stage runs even when flat.
         QString text = staticEq(in.sectionCount);
@@ -54,7 +54,7 @@ QString processingText(const WindowsSignalPathInputs& in, const SignalFacts& f) 
     return in.active ? staticEq(in.sectionCount) : QStringLiteral("DIRECT / BYPASS");
 }
 
-QString outputText(const WindowsSignalPath& path, const SignalFacts& f, const QString& dacShort) {
+QString outputText(const SignalPath& path, const SignalFacts& f, const QString& dacShort) {
     if (!f.exclusive) return path.outputLabel();
     const QString device = f.engine->deviceName.value_or(QString()).trimmed();
     return QStringLiteral("ALSA EXCLUSIVE | %1 | %2 Hz · %3-bit")
@@ -63,14 +63,14 @@ QString outputText(const WindowsSignalPath& path, const SignalFacts& f, const QS
         .arg(f.engine->outputBits);
 }
 
-WindowsSignalTone signalTone(bool ok, bool pending) {
-    return ok ? WindowsSignalTone::ok : pending ? WindowsSignalTone::pending : WindowsSignalTone::grey;
+SignalTone signalTone(bool ok, bool pending) {
+    return ok ? SignalTone::ok : pending ? SignalTone::pending : SignalTone::grey;
 }
 
 QString signalDecibels(double value) { return QString::number(value, 'f', 2) + QStringLiteral(" dB"); }
 
 // "ACTIVE" / "QUEUED" / "BYPASS" of an effect the engine runs or the user asked for.
-WindowsSignalStatusRow effectRow(const QString& label, bool native, bool requested) {
+SignalStatusRow effectRow(const QString& label, bool native, bool requested) {
     return {label,
             native      ? QStringLiteral("ACTIVE")
             : requested ? QStringLiteral("QUEUED")
@@ -78,8 +78,8 @@ WindowsSignalStatusRow effectRow(const QString& label, bool native, bool request
             signalTone(native, requested && !native)};
 }
 
-QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, const SignalFacts& f) {
-    QList<WindowsSignalStatusRow> rows;
+QList<SignalStatusRow> statusRows(const SignalPathInputs& in, const SignalFacts& f) {
+    QList<SignalStatusRow> rows;
     const bool playing = in.player.isPlaying();
     rows.append({QStringLiteral("Playback"), playing ? QStringLiteral("ACTIVE") : QStringLiteral("IDLE"),
                  signalTone(playing, false)});
@@ -117,7 +117,7 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
     rows.append(effectRow(QStringLiteral("Crystal"), f.nativeCrystal, in.crystalRequested));
     rows.append(effectRow(QStringLiteral("Reverb"), f.nativeReverb, in.reverbRequested));
     if (f.loaded) {
-        const WindowsSignalEngineFacts& e = *f.engine;
+        const SignalEngineFacts& e = *f.engine;
         rows.append({QStringLiteral("PCM buffer"), QString::number(e.bufferPercent) + QStringLiteral("%"),
                      signalTone(e.bufferHealthy, false)});
         rows.append({QStringLiteral("Underruns"), QString::number(e.underrunCount),
@@ -127,7 +127,7 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
                      signalTone(e.maxCallbackMicros <= 1000, false)});
     }
     rows.append({QStringLiteral("Signal status"),
-                 windowsSignalStatusLabel(f.engine ? &*f.engine : nullptr, QStringLiteral("DIRECT"),
+                 signalStatusLabel(f.engine ? &*f.engine : nullptr, QStringLiteral("DIRECT"),
                                           f.fixedGainActive, in.active, in.player.stereoBalanceDb()),
                  signalTone(f.exclusive, false)});
     return rows;
@@ -135,8 +135,8 @@ QList<WindowsSignalStatusRow> statusRows(const WindowsSignalPathInputs& in, cons
 
 }  // namespace
 
-WindowsSignalEngineFacts windowsSignalEngineFacts(const WindowsDynamicAudioState& e) {
-    WindowsSignalEngineFacts facts;
+SignalEngineFacts signalEngineFacts(const DynamicAudioState& e) {
+    SignalEngineFacts facts;
     facts.loaded = e.loaded;
     facts.live = e.live;
     facts.exclusive = e.exclusiveActive;
@@ -169,7 +169,7 @@ WindowsSignalEngineFacts windowsSignalEngineFacts(const WindowsDynamicAudioState
     return facts;
 }
 
-QString windowsSignalStatusLabel(const WindowsSignalEngineFacts* engine, const QString& fallback,
+QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback,
                                  bool fixedGainActive, bool active, double balanceDb) {
     if (!engine || !engine->exclusive) return fallback;
     const QString dsp = QStringLiteral("DSP ACTIVE");
@@ -179,12 +179,12 @@ QString windowsSignalStatusLabel(const WindowsSignalEngineFacts* engine, const Q
     return std::fabs(balanceDb) < 0.05 ? QStringLiteral("BIT-PERFECT") : dsp;
 }
 
-WindowsSignalPathView windowsSignalPathView(const WindowsSignalPathInputs& in, const QString& dacShort) {
+SignalPathView signalPathView(const SignalPathInputs& in, const QString& dacShort) {
     const SignalFacts f(in);
-    const WindowsSignalPath path = WindowsSignalPath::preview(
+    const SignalPath path = SignalPath::preview(
         in.player.currentTrack(), f.loaded,
         in.capabilities ? in.capabilities->defaultOutputDevice : std::optional<QString>());
-    WindowsSignalPathView view;
+    SignalPathView view;
     view.onAir = f.engine && f.engine->live;
     const QString formatLine = in.formatLine.value_or(QString());
     view.source = formatLine.trimmed().isEmpty() ? path.sourceLabel : formatLine;

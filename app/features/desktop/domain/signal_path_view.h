@@ -3,10 +3,10 @@
 // the stage texts top to bottom, the status rows with their tones and the verdict. Pure, so the
 // pane only paints what this returns.
 
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/windows/audio/windows_audio_engine_capabilities.h"
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
-#include "app/features/windows/domain/windows_signal_path.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/engine/domain/audio_engine_capabilities.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
+#include "app/features/desktop/domain/signal_path.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +20,7 @@ namespace torvelina {
 // every poll while the native path plays (position, spectrum); these facts only when a shown
 // value does, so comparing them tells whether the view would change. Fields the view does not
 // read in the engine's present mode stay at their defaults.
-struct WindowsSignalEngineFacts {
+struct SignalEngineFacts {
     bool loaded = false, live = false, exclusive = false;
     bool dynamic = false, compressor = false, bass = false, crystal = false, reverb = false;
     qsizetype dynamicBandCount = 0;
@@ -36,35 +36,35 @@ struct WindowsSignalEngineFacts {
     long bufferPercent = 0;
     bool bufferHealthy = false;  // at least a tenth full
     qint64 underrunCount = 0, maxCallbackMicros = 0;
-    bool operator==(const WindowsSignalEngineFacts&) const = default;
+    bool operator==(const SignalEngineFacts&) const = default;
 };
 
-WindowsSignalEngineFacts windowsSignalEngineFacts(const native_audio::WindowsDynamicAudioState& engine);
+SignalEngineFacts signalEngineFacts(const native_audio::DynamicAudioState& engine);
 
-struct WindowsSignalPathInputs {
-    player::PlayerState player;
+struct SignalPathInputs {
+    playback::PlayerState player;
     // None while the engine is still being probed or when probing failed.
-    std::optional<native_audio::WindowsAudioEngineCapabilities> capabilities;
+    std::optional<native_audio::AudioEngineCapabilities> capabilities;
     // The equalizer is on and shaping: enabled, a plan applied, and that plan does something.
     bool active = false;
     int sectionCount = 0;
-    std::shared_ptr<const native_audio::WindowsDynamicAudioState> dynamicState;
+    std::shared_ptr<const native_audio::DynamicAudioState> dynamicState;
     bool dynamicRequested = false, compressorRequested = false, gravityRequested = false,
          crystalRequested = false, reverbRequested = false;
     bool fixedGainRequested = false;    // switched on with a gain above 0 dB
     std::optional<QString> formatLine;  // none for a station or while no format is known
 };
 
-enum class WindowsSignalTone { ok, pending, grey };
+enum class SignalTone { ok, pending, grey };
 
-struct WindowsSignalStatusRow {
+struct SignalStatusRow {
     QString label;
     QString value;
-    WindowsSignalTone tone = WindowsSignalTone::grey;
-    bool operator==(const WindowsSignalStatusRow&) const = default;
+    SignalTone tone = SignalTone::grey;
+    bool operator==(const SignalStatusRow&) const = default;
 };
 
-struct WindowsSignalPathView {
+struct SignalPathView {
     bool onAir = false;  // a live stream plays on the native engine
     QString source;
     QString decoder;
@@ -74,15 +74,15 @@ struct WindowsSignalPathView {
     QString mixerTitle;
     QString mixerValue;
     bool mixerBypassed = false;
-    QList<WindowsSignalStatusRow> rows;
-    bool operator==(const WindowsSignalPathView&) const = default;
+    QList<SignalStatusRow> rows;
+    bool operator==(const SignalPathView&) const = default;
 };
 
 // `dacShort` names a converter whose name the engine did not report.
-WindowsSignalPathView windowsSignalPathView(const WindowsSignalPathInputs& inputs, const QString& dacShort);
+SignalPathView signalPathView(const SignalPathInputs& inputs, const QString& dacShort);
 
 // The verdict: "BIT-PERFECT" or "DSP ACTIVE" in exclusive output, else `fallback`.
-QString windowsSignalStatusLabel(const WindowsSignalEngineFacts* engine, const QString& fallback,
+QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback,
                                  bool fixedGainActive, bool active, double balanceDb);
 
 }  // namespace torvelina

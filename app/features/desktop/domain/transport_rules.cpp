@@ -1,4 +1,4 @@
-#include "app/features/windows/domain/transport_rules.h"
+#include "app/features/desktop/domain/transport_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,22 +11,22 @@ QString formatTransportDuration(std::chrono::microseconds duration) {
     return QStringLiteral("%1:%2").arg(totalSeconds / 60).arg(totalSeconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool isLiveTrack(const player::PlayerState& state) {
+bool isLiveTrack(const playback::PlayerState& state) {
     const auto& track = state.currentTrack();
     return track && track->id.startsWith(QLatin1String("radio_"));
 }
 
-std::chrono::microseconds shownTransportDuration(const player::PlayerState& state) {
+std::chrono::microseconds shownTransportDuration(const playback::PlayerState& state) {
     if (isLiveTrack(state)) return {};
     return state.duration().value_or(std::chrono::microseconds{0});
 }
 
-WindowsLiveSignalState liveSignalStateOf(const player::PlayerState& state) {
-    if (state.isReconnecting() || state.isRadioBuffering()) return WindowsLiveSignalState::reconnecting;
-    if (state.errorMessage()) return WindowsLiveSignalState::error;
-    if (state.isLoading()) return WindowsLiveSignalState::connecting;
-    if (state.isPlaying()) return WindowsLiveSignalState::playing;
-    return WindowsLiveSignalState::idle;
+LiveSignalState liveSignalStateOf(const playback::PlayerState& state) {
+    if (state.isReconnecting() || state.isRadioBuffering()) return LiveSignalState::reconnecting;
+    if (state.errorMessage()) return LiveSignalState::error;
+    if (state.isLoading()) return LiveSignalState::connecting;
+    if (state.isPlaying()) return LiveSignalState::playing;
+    return LiveSignalState::idle;
 }
 
 double muteButtonTarget(double volume) { return volume > 0 ? 0.0 : kUnmuteVolume; }

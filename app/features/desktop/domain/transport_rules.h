@@ -2,8 +2,8 @@
 // The desktop transport bar's rules: what counts as live, the shown length, the live signal
 // state, the readouts' text, the mute button and the layout by width.
 
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/windows/domain/windows_live_signal_state.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/desktop/domain/live_signal_state.h"
 
 #include <QString>
 
@@ -15,11 +15,11 @@ namespace torvelina {
 QString formatTransportDuration(std::chrono::microseconds duration);
 
 // The current track is a station or a stream line of an opened playlist file.
-bool isLiveTrack(const player::PlayerState& state);
+bool isLiveTrack(const playback::PlayerState& state);
 // Zero while live, else the state's duration (zero when unknown).
-std::chrono::microseconds shownTransportDuration(const player::PlayerState& state);
+std::chrono::microseconds shownTransportDuration(const playback::PlayerState& state);
 // The first that applies: reconnecting, error, connecting, playing, idle.
-WindowsLiveSignalState liveSignalStateOf(const player::PlayerState& state);
+LiveSignalState liveSignalStateOf(const playback::PlayerState& state);
 
 // The mute button's new volume: 0 from any audible volume, 0.7 from silence (the volume before
 // muting is not remembered).

@@ -1,4 +1,4 @@
-#include "app/features/windows/domain/waveform_seek_model.h"
+#include "app/features/desktop/domain/waveform_seek_model.h"
 
 #include <algorithm>
 #include <cmath>

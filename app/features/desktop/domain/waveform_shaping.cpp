@@ -1,4 +1,4 @@
-#include "app/features/windows/domain/waveform_shaping.h"
+#include "app/features/desktop/domain/waveform_shaping.h"
 
 #include <algorithm>
 #include <cmath>

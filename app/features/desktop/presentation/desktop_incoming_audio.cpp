@@ -1,12 +1,12 @@
-#include "app/features/windows/presentation/windows_incoming_audio.h"
+#include "app/features/desktop/presentation/desktop_incoming_audio.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/windows/data/incoming_playlist_tracks.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/data/incoming_playlist_tracks.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 namespace torvelina {
 namespace {
 
-QCoro::Task<bool> takeIncoming(QPointer<WindowsIncomingAudio> self, IncomingAudio audio) {
+QCoro::Task<bool> takeIncoming(QPointer<DesktopIncomingAudio> self, IncomingAudio audio) {
     co_return self && self->queueIncomingAudio(audio);
 }
 
@@ -24,22 +24,22 @@ QCoro::Task<Result<void>> startService(IncomingAudioService* service,
 }
 
 QCoro::Task<> waitForOutput(ProviderContainer* container) {
-    auto ready = container->notifier(windowsBitPerfectProvider).outputReady();
+    auto ready = container->notifier(bitPerfectProvider).outputReady();
     co_await ready;
 }
 
-QCoro::Task<> replaceQueue(ProviderContainer* container, QList<player::Track> tracks) {
-    auto play = container->notifier(player::playerProvider).setPlaylist(std::move(tracks));
+QCoro::Task<> replaceQueue(ProviderContainer* container, QList<playback::Track> tracks) {
+    auto play = container->notifier(playback::playerProvider).setPlaylist(std::move(tracks));
     co_await play;
 }
 
 }  // namespace
 
-IncomingBatch WindowsIncomingAudio::batchFromProviders(ProviderContainer& container,
+IncomingBatch DesktopIncomingAudio::batchFromProviders(ProviderContainer& container,
                                                        const QList<IncomingAudio>& files) {
     IncomingBatchSources sources;
     ProviderContainer* c = &container;
-    sources.storedTrack = [c](const QString& path) -> std::optional<player::Track> {
+    sources.storedTrack = [c](const QString& path) -> std::optional<playback::Track> {
         // The provider container's read throws when start-up provided no track box (screens built
         // without a library): the file then plays as an opened one.
         try {
@@ -63,52 +63,52 @@ IncomingHandoff IncomingHandoff::fromProviders(ProviderContainer& container) {
     ProviderContainer* c = &container;
     IncomingHandoff handoff;
     handoff.buildBatch = [c](const QList<IncomingAudio>& files) {
-        return WindowsIncomingAudio::batchFromProviders(*c, files);
+        return DesktopIncomingAudio::batchFromProviders(*c, files);
     };
     handoff.outputReady = [c] { return waitForOutput(c); };
-    handoff.setPlaylist = [c](QList<player::Track> tracks) { return replaceQueue(c, std::move(tracks)); };
+    handoff.setPlaylist = [c](QList<playback::Track> tracks) { return replaceQueue(c, std::move(tracks)); };
     handoff.currentTrackId = [c]() -> std::optional<QString> {
-        const auto& current = c->read(player::playerProvider).currentTrack();
+        const auto& current = c->read(playback::playerProvider).currentTrack();
         return current ? std::optional<QString>(current->id) : std::nullopt;
     };
     handoff.showPlayer = [c] { c->notifier(navigationIndexProvider).set(1); };
     return handoff;
 }
 
-WindowsIncomingAudio::WindowsIncomingAudio(ProviderContainer& container, toolkit::BinaryMessenger& messenger,
+DesktopIncomingAudio::DesktopIncomingAudio(ProviderContainer& container, toolkit::BinaryMessenger& messenger,
                                            QObject* parent)
-    : WindowsIncomingAudio(IncomingHandoff::fromProviders(container), &messenger, Clock::system(), parent) {}
+    : DesktopIncomingAudio(IncomingHandoff::fromProviders(container), &messenger, Clock::system(), parent) {}
 
-WindowsIncomingAudio::WindowsIncomingAudio(IncomingHandoff handoff, toolkit::BinaryMessenger* messenger,
+DesktopIncomingAudio::DesktopIncomingAudio(IncomingHandoff handoff, toolkit::BinaryMessenger* messenger,
                                            Clock& clock, QObject* parent)
     : QObject(parent), handoff_(std::move(handoff)), clock_(clock) {
     if (messenger) service_ = std::make_unique<IncomingAudioService>(*messenger);
 }
 
-WindowsIncomingAudio::~WindowsIncomingAudio() {
+DesktopIncomingAudio::~DesktopIncomingAudio() {
     // Pending files are dropped; the channel's handler goes with us.
     if (service_) service_->dispose();
 }
 
-void WindowsIncomingAudio::start() {
+void DesktopIncomingAudio::start() {
     if (!service_) return;
-    QPointer<WindowsIncomingAudio> self(this);
+    QPointer<DesktopIncomingAudio> self(this);
     // The channel object outlives the request: the service shares it with the pending call.
     startDetached(
         startService(service_.get(), [self](IncomingAudio audio) { return takeIncoming(self, audio); }),
         "taking the files the program was given");
 }
 
-bool WindowsIncomingAudio::queueIncomingAudio(const IncomingAudio& audio) {
+bool DesktopIncomingAudio::queueIncomingAudio(const IncomingAudio& audio) {
     if (audio.uri.isEmpty()) return false;
     pending_.push_back(audio);
     // A batch starts 400 ms after the last of a run of files, however long the run.
-    startDetached(waitAndOpen(QPointer<WindowsIncomingAudio>(this), &clock_, ++debounceGeneration_),
+    startDetached(waitAndOpen(QPointer<DesktopIncomingAudio>(this), &clock_, ++debounceGeneration_),
                   "waiting for more files");
     return true;
 }
 
-QCoro::Task<> WindowsIncomingAudio::waitAndOpen(QPointer<WindowsIncomingAudio> self, Clock* clock,
+QCoro::Task<> DesktopIncomingAudio::waitAndOpen(QPointer<DesktopIncomingAudio> self, Clock* clock,
                                                 std::uint64_t generation) {
     auto wait = clock->delay(std::chrono::duration_cast<std::chrono::milliseconds>(kBatchDelay));
     co_await wait;
@@ -116,7 +116,7 @@ QCoro::Task<> WindowsIncomingAudio::waitAndOpen(QPointer<WindowsIncomingAudio> s
     self->openIncomingBatch();
 }
 
-void WindowsIncomingAudio::openIncomingBatch() {
+void DesktopIncomingAudio::openIncomingBatch() {
     if (opening_ || pending_.isEmpty()) return;
     opening_ = true;
     IncomingBatch batch =
@@ -128,14 +128,14 @@ void WindowsIncomingAudio::openIncomingBatch() {
         if (!pending_.isEmpty()) openIncomingBatch();
         return;
     }
-    startDetached(playBatch(QPointer<WindowsIncomingAudio>(this), std::move(batch.tracks)),
+    startDetached(playBatch(QPointer<DesktopIncomingAudio>(this), std::move(batch.tracks)),
                   "opening the files handed over");
 }
 
-QCoro::Task<> WindowsIncomingAudio::playBatch(QPointer<WindowsIncomingAudio> self,
-                                              QList<player::Track> tracks) {
+QCoro::Task<> DesktopIncomingAudio::playBatch(QPointer<DesktopIncomingAudio> self,
+                                              QList<playback::Track> tracks) {
     struct Done {
-        QPointer<WindowsIncomingAudio> self;
+        QPointer<DesktopIncomingAudio> self;
         ~Done() {
             if (!self) return;
             self->opening_ = false;

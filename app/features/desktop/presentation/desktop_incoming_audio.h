@@ -8,8 +8,8 @@
 // UI thread only.
 
 #include "app/core/services/incoming_audio_service.h"
-#include "app/features/player/domain/entities/track.h"
-#include "app/features/windows/data/incoming_batch.h"
+#include "app/features/playback/domain/entities/track.h"
+#include "app/features/desktop/data/incoming_batch.h"
 #include "platform/state/clock.h"
 #include "platform/state/provider_container.h"
 
@@ -29,7 +29,7 @@ struct IncomingHandoff {
     std::function<IncomingBatch(const QList<IncomingAudio>&)> buildBatch;
     // Completes once the saved output device has reached the engine.
     std::function<QCoro::Task<>()> outputReady;
-    std::function<QCoro::Task<>(QList<player::Track>)> setPlaylist;
+    std::function<QCoro::Task<>(QList<playback::Track>)> setPlaylist;
     std::function<std::optional<QString>()> currentTrackId;
     std::function<void()> showPlayer;
     std::function<void(const QString&)> skippedNotice;
@@ -37,18 +37,18 @@ struct IncomingHandoff {
     static IncomingHandoff fromProviders(ProviderContainer& container);
 };
 
-class WindowsIncomingAudio : public QObject {
+class DesktopIncomingAudio : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kBatchDelay{400};
 
     // The program's: the channel of `messenger`, the player and the library of `container`.
-    WindowsIncomingAudio(ProviderContainer& container, toolkit::BinaryMessenger& messenger,
+    DesktopIncomingAudio(ProviderContainer& container, toolkit::BinaryMessenger& messenger,
                          QObject* parent = nullptr);
     // Without a messenger nothing arrives over the channel; files come through queueIncomingAudio.
-    WindowsIncomingAudio(IncomingHandoff handoff, toolkit::BinaryMessenger* messenger, Clock& clock,
+    DesktopIncomingAudio(IncomingHandoff handoff, toolkit::BinaryMessenger* messenger, Clock& clock,
                          QObject* parent = nullptr);
-    ~WindowsIncomingAudio() override;
+    ~DesktopIncomingAudio() override;
 
     // Takes over the incoming-files channel and asks for the file the program was started with.
     void start();
@@ -66,9 +66,9 @@ public:
 
 private:
     void openIncomingBatch();
-    static QCoro::Task<> waitAndOpen(QPointer<WindowsIncomingAudio> self, Clock* clock,
+    static QCoro::Task<> waitAndOpen(QPointer<DesktopIncomingAudio> self, Clock* clock,
                                      std::uint64_t generation);
-    static QCoro::Task<> playBatch(QPointer<WindowsIncomingAudio> self, QList<player::Track> tracks);
+    static QCoro::Task<> playBatch(QPointer<DesktopIncomingAudio> self, QList<playback::Track> tracks);
 
     IncomingHandoff handoff_;
     Clock& clock_;

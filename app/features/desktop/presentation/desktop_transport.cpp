@@ -1,12 +1,12 @@
-#include "app/features/windows/presentation/windows_desktop_transport.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/windows/domain/transport_rules.h"
-#include "app/features/windows/presentation/transport/transport_time_readout.h"
-#include "app/features/windows/presentation/transport/transport_track_info.h"
-#include "app/features/windows/presentation/transport/transport_volume.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
-#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/features/desktop/domain/transport_rules.h"
+#include "app/features/desktop/presentation/transport/transport_time_readout.h"
+#include "app/features/desktop/presentation/transport/transport_track_info.h"
+#include "app/features/desktop/presentation/transport/transport_volume.h"
+#include "app/shared/widgets/icon_button.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QLinearGradient>
@@ -35,7 +35,7 @@ QColor dimmed(const PlayerSkin& skin) {
 
 }  // namespace
 
-WindowsDesktopTransport::WindowsDesktopTransport(WindowsWaveformService* waveforms, QWidget* parent)
+DesktopTransport::DesktopTransport(DesktopWaveformService* waveforms, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("windows-desktop-transport"));
     setFixedHeight(kHeight);
@@ -49,7 +49,7 @@ WindowsDesktopTransport::WindowsDesktopTransport(WindowsWaveformService* wavefor
     next_->setObjectName(QStringLiteral("transportNext"));
     positionReadout_ = new TransportTimeReadout(this);
     positionReadout_->setObjectName(QStringLiteral("transportPosition"));
-    seekBar_ = new WindowsWaveformSeekBar(waveforms, this);
+    seekBar_ = new WaveformSeekBar(waveforms, this);
     durationReadout_ = new TransportTimeReadout(this);
     durationReadout_->setObjectName(QStringLiteral("transportDuration"));
     volume_ = new TransportVolume(this);
@@ -66,7 +66,7 @@ WindowsDesktopTransport::WindowsDesktopTransport(WindowsWaveformService* wavefor
     refresh();
 }
 
-void WindowsDesktopTransport::setInputs(Inputs inputs) {
+void DesktopTransport::setInputs(Inputs inputs) {
     const bool pageChanged = inputs.onPlayerPage != inputs_.onPlayerPage;
     // The player publishes its position many times a second: a tick that moves nothing else
     // updates the timeline only. The actions are taken as the same ones (the shell hands the same
@@ -81,16 +81,16 @@ void WindowsDesktopTransport::setInputs(Inputs inputs) {
     if (pageChanged) layOut();
 }
 
-bool WindowsDesktopTransport::movesOnlyTheTimeline(const Inputs& next) const {
-    const player::PlayerState& shown = inputs_.state;
+bool DesktopTransport::movesOnlyTheTimeline(const Inputs& next) const {
+    const playback::PlayerState& shown = inputs_.state;
     return next.stationName == inputs_.stationName && next.onPlayerPage == inputs_.onPlayerPage &&
            next.canGoNext == inputs_.canGoNext && next.canGoPrevious == inputs_.canGoPrevious &&
            next.state.copyWith(
                {.position = shown.position(), .bufferedPosition = shown.bufferedPosition()}) == shown;
 }
 
-void WindowsDesktopTransport::refreshTimeline() {
-    const player::PlayerState& state = inputs_.state;
+void DesktopTransport::refreshTimeline() {
+    const playback::PlayerState& state = inputs_.state;
     const bool live = isLiveTrack(state);
     const auto duration = shownTransportDuration(state);
     // Runs on every position tick: the texts are worded when the whole seconds they show change,
@@ -105,7 +105,7 @@ void WindowsDesktopTransport::refreshTimeline() {
         durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
     }
 
-    WindowsWaveformSeekBar::Config bar;
+    WaveformSeekBar::Config bar;
     if (state.currentTrack() && !live) bar.sourcePath = state.currentTrack()->filePath;
     bar.position = live ? std::chrono::microseconds{0} : state.position();
     bar.duration = duration;
@@ -115,13 +115,13 @@ void WindowsDesktopTransport::refreshTimeline() {
     seekBar_->setConfig(std::move(bar));
 }
 
-void WindowsDesktopTransport::refresh() {
+void DesktopTransport::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
     // With opaque skin colours the bar's fill covers every pixel: the widgets behind it are not
     // painted again for each move of the playhead.
     setAttribute(Qt::WA_OpaquePaintEvent, skin.surface.alpha() == 255 && skin.background.alpha() == 255);
     const AppLocalizations& t = AppLocalizations::of(this);
-    const player::PlayerState& state = inputs_.state;
+    const playback::PlayerState& state = inputs_.state;
     const bool hasTrack = state.currentTrack().has_value();
     shownTimes_.reset();  // worded again: the language may have changed
 
@@ -156,7 +156,7 @@ void WindowsDesktopTransport::refresh() {
     next_->setVisible(controls);
 }
 
-void WindowsDesktopTransport::layOut() {
+void DesktopTransport::layOut() {
     const TransportLayout layout = TransportLayout::forWidth(width());
     const bool controls = !inputs_.onPlayerPage;
     const int h = height();
@@ -184,29 +184,29 @@ void WindowsDesktopTransport::layOut() {
     durationReadout_->move(int(right) - TransportTimeReadout::kWidth, readoutY);
     const int barLeft = int(x) + TransportTimeReadout::kWidth + kReadoutGap;
     const int barRight = int(right) - TransportTimeReadout::kWidth - kReadoutGap;
-    seekBar_->setGeometry(barLeft, centreY(WindowsWaveformSeekBar::kHeight), std::max(0, barRight - barLeft),
-                          WindowsWaveformSeekBar::kHeight);
+    seekBar_->setGeometry(barLeft, centreY(WaveformSeekBar::kHeight), std::max(0, barRight - barLeft),
+                          WaveformSeekBar::kHeight);
     const bool showInfo = controls && layout.trackInfoWidth > 0;
     const bool showVolume = controls && layout.volumeWidth > 0;
     trackInfo_->setVisible(showInfo);
     volume_->setVisible(showVolume);
 }
 
-void WindowsDesktopTransport::resizeEvent(QResizeEvent*) { layOut(); }
+void DesktopTransport::resizeEvent(QResizeEvent*) { layOut(); }
 
-void WindowsDesktopTransport::restyle() {
+void DesktopTransport::restyle() {
     refresh();
     update();
 }
 
-bool WindowsDesktopTransport::event(QEvent* event) {
+bool DesktopTransport::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType() ||
         event->type() == QEvent::ParentChange)
         restyle();
     return QWidget::event(event);
 }
 
-void WindowsDesktopTransport::paintEvent(QPaintEvent*) {
+void DesktopTransport::paintEvent(QPaintEvent*) {
     // A position tick repaints the strip of the timeline the playhead crossed, over this
     // background: it is drawn once per size and skin, and each paint copies the part asked for.
     const PlayerSkin& skin = SkinScope::of(this);
@@ -224,7 +224,7 @@ void WindowsDesktopTransport::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), background_);
 }
 
-QImage WindowsDesktopTransport::paintedBackground(const BackgroundKey& key) {
+QImage DesktopTransport::paintedBackground(const BackgroundKey& key) {
     const QSize pixels(std::max(1, int(std::ceil(key.size.width() * key.devicePixelRatio))),
                        std::max(1, int(std::ceil(key.size.height() * key.devicePixelRatio))));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);

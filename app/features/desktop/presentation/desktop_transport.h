@@ -5,7 +5,7 @@
 // the player's state and the actions to call whenever these change. Narrow windows drop the
 // track info and the volume; on the player page only the timeline shows.
 
-#include "app/features/player/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/player_state.h"
 
 #include <QImage>
 #include <QWidget>
@@ -20,16 +20,16 @@ class IconButton;
 class TransportTimeReadout;
 class TransportTrackInfo;
 class TransportVolume;
-class WindowsWaveformSeekBar;
-class WindowsWaveformService;
+class WaveformSeekBar;
+class DesktopWaveformService;
 
-class WindowsDesktopTransport : public QWidget {
+class DesktopTransport : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 100;
 
     struct Inputs {
-        player::PlayerState state;
+        playback::PlayerState state;
         std::optional<QString> stationName;  // the current track's station, when the radio knows it
         bool onPlayerPage = false;
         bool canGoNext = false;
@@ -43,7 +43,7 @@ public:
     };
 
     // The seek bar loads its waveforms from `waveforms`; without one it draws none.
-    explicit WindowsDesktopTransport(WindowsWaveformService* waveforms = nullptr, QWidget* parent = nullptr);
+    explicit DesktopTransport(DesktopWaveformService* waveforms = nullptr, QWidget* parent = nullptr);
 
     void setInputs(Inputs inputs);
     const Inputs& inputs() const { return inputs_; }
@@ -52,7 +52,7 @@ public:
     IconButton* previousButton() const { return previous_; }
     IconButton* playPauseButton() const { return playPause_; }
     IconButton* nextButton() const { return next_; }
-    WindowsWaveformSeekBar* seekBar() const { return seekBar_; }
+    WaveformSeekBar* seekBar() const { return seekBar_; }
     TransportTimeReadout* positionReadout() const { return positionReadout_; }
     TransportTimeReadout* durationReadout() const { return durationReadout_; }
     TransportVolume* volume() const { return volume_; }
@@ -93,7 +93,7 @@ private:
     IconButton* playPause_;
     IconButton* next_;
     TransportTimeReadout* positionReadout_;
-    WindowsWaveformSeekBar* seekBar_;
+    WaveformSeekBar* seekBar_;
     TransportTimeReadout* durationReadout_;
     TransportVolume* volume_;
     std::optional<ShownTimes> shownTimes_;

@@ -1,10 +1,10 @@
-#include "app/features/windows/presentation/windows_library_pane.h"
+#include "app/features/desktop/presentation/library_pane.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/library/presentation/providers/library_providers.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/windows/presentation/widgets/artwork_image.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/shared/widgets/artwork_image.h"
 #include "app/l10n/app_localizations.h"
 #include "platform/state/async_tasks.h"
 
@@ -24,13 +24,13 @@ namespace {
 // The playing album's and track's colour, whatever the skin.
 const QColor kPlayingGold(0xDA, 0xA5, 0x20);
 constexpr int kSideInset = 6;
-constexpr int kAlbumTextLeft = 12 + WindowsLibraryPane::kCoverSide + 10;
+constexpr int kAlbumTextLeft = 12 + LibraryPane::kCoverSide + 10;
 constexpr int kChevronSide = 20;
 constexpr int kTrackIconSide = 16;
 
 }  // namespace
 
-WindowsLibraryPane::WindowsLibraryPane(ProviderContainer* container, QWidget* parent)
+LibraryPane::LibraryPane(ProviderContainer* container, QWidget* parent)
     : QAbstractScrollArea(parent), container_(container) {
     setObjectName(QStringLiteral("windowsLibraryPane"));
     setFrameShape(QFrame::NoFrame);
@@ -50,41 +50,41 @@ WindowsLibraryPane::WindowsLibraryPane(ProviderContainer* container, QWidget* pa
         rebuild();
         return;
     }
-    play_ = [c = container_](QList<player::Track> tracks, int startIndex) {
-        startDetached(c->notifier(player::playerProvider).setPlaylist(std::move(tracks), startIndex),
+    play_ = [c = container_](QList<playback::Track> tracks, int startIndex) {
+        startDetached(c->notifier(playback::playerProvider).setPlaylist(std::move(tracks), startIndex),
                       "playing from the library pane");
     };
     librarySubscription_ = container_->watch(
         library::libraryProvider, [this](const library::LibraryState& state) { setLibrary(state); });
     currentTrackSubscription_ =
-        container_->watch(select(player::playerProvider, &player::PlayerState::currentTrack),
-                          [this](const std::optional<player::Track>& track) { setCurrentTrack(track); });
+        container_->watch(select(playback::playerProvider, &playback::PlayerState::currentTrack),
+                          [this](const std::optional<playback::Track>& track) { setCurrentTrack(track); });
 }
 
-void WindowsLibraryPane::setLibrary(library::LibraryState library) {
+void LibraryPane::setLibrary(library::LibraryState library) {
     library_ = std::move(library);
     // A cover's file is looked at again on every rebuild; its decoded picture stays meanwhile.
     coverOnDisk_.clear();
     rebuild();
 }
 
-void WindowsLibraryPane::setCurrentTrack(std::optional<player::Track> track) {
+void LibraryPane::setCurrentTrack(std::optional<playback::Track> track) {
     if (track == current_) return;
     current_ = std::move(track);
     viewport()->update();
 }
 
-bool WindowsLibraryPane::showsEmptyHint() const { return library_.albums().isEmpty(); }
+bool LibraryPane::showsEmptyHint() const { return library_.albums().isEmpty(); }
 
-const player::Track* WindowsLibraryPane::rowTrack(qsizetype index) const {
+const playback::Track* LibraryPane::rowTrack(qsizetype index) const {
     if (index < 0 || index >= rows_.size() || rows_[index].kind != LibraryPaneRow::Kind::track)
         return nullptr;
     const LibraryPaneRow& row = rows_[index];
-    const QList<player::Track>& tracks = library_.tracksByAlbum(library_.albums()[row.album].key);
+    const QList<playback::Track>& tracks = library_.tracksByAlbum(library_.albums()[row.album].key);
     return row.track < tracks.size() ? &tracks[row.track] : nullptr;
 }
 
-void WindowsLibraryPane::rebuild() {
+void LibraryPane::rebuild() {
     rows_ = libraryPaneRows(library_, openAlbum_);
     rowTops_.clear();
     rowTops_.reserve(rows_.size() + 1);
@@ -100,31 +100,31 @@ void WindowsLibraryPane::rebuild() {
     viewport()->update();
 }
 
-int WindowsLibraryPane::rowHeight(const LibraryPaneRow& row) const {
+int LibraryPane::rowHeight(const LibraryPaneRow& row) const {
     return row.kind == LibraryPaneRow::Kind::album ? kAlbumRowHeight : kTrackRowHeight;
 }
 
-void WindowsLibraryPane::updateScrollRange() {
+void LibraryPane::updateScrollRange() {
     const int whole = rowTops_.isEmpty() ? 0 : rowTops_.last();
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, whole - viewport()->height()));
     emptyHint_->setGeometry(viewport()->rect());
 }
 
-QRect WindowsLibraryPane::rowRect(qsizetype index) const {
+QRect LibraryPane::rowRect(qsizetype index) const {
     if (index < 0 || index >= rows_.size()) return {};
     const int top = rowTops_[index] - verticalScrollBar()->value();
     return QRect(0, top, viewport()->width(), rowTops_[index + 1] - rowTops_[index]);
 }
 
-qsizetype WindowsLibraryPane::rowAt(int viewportY) const {
+qsizetype LibraryPane::rowAt(int viewportY) const {
     const int y = viewportY + verticalScrollBar()->value();
     if (rows_.isEmpty() || y < 0 || y >= rowTops_.last()) return -1;
     const auto after = std::upper_bound(rowTops_.begin(), rowTops_.end(), y);
     return qsizetype(after - rowTops_.begin()) - 1;
 }
 
-void WindowsLibraryPane::activateRow(qsizetype index) {
+void LibraryPane::activateRow(qsizetype index) {
     if (index < 0 || index >= rows_.size()) return;
     const LibraryPaneRow row = rows_[index];
     const library::AlbumInfo& album = library_.albums()[row.album];
@@ -134,13 +134,13 @@ void WindowsLibraryPane::activateRow(qsizetype index) {
         return;
     }
     // The album's list as the library holds it at the moment of the click.
-    const QList<player::Track>& tracks = library_.tracksByAlbum(album.key);
+    const QList<playback::Track>& tracks = library_.tracksByAlbum(album.key);
     if (row.track >= tracks.size() || !play_) return;
     LibraryPanePlay queue = libraryPanePlay(tracks, tracks[row.track]);
     play_(std::move(queue.tracks), queue.startIndex);
 }
 
-const QImage* WindowsLibraryPane::cover(const std::optional<QString>& path) {
+const QImage* LibraryPane::cover(const std::optional<QString>& path) {
     if (!path || path->isEmpty()) return nullptr;
     auto known = coverOnDisk_.find(*path);
     if (known == coverOnDisk_.end()) known = coverOnDisk_.insert(*path, QFileInfo(*path).isFile());
@@ -153,14 +153,14 @@ const QImage* WindowsLibraryPane::cover(const std::optional<QString>& path) {
     return decoded->isNull() ? nullptr : &*decoded;
 }
 
-bool WindowsLibraryPane::coverShowsArtwork(qsizetype index) const {
+bool LibraryPane::coverShowsArtwork(qsizetype index) const {
     if (index < 0 || index >= rows_.size() || rows_[index].kind != LibraryPaneRow::Kind::album) return false;
     const auto& path = library_.albums()[rows_[index].album].albumArtPath;
     if (!path || !coverOnDisk_.value(*path, false)) return false;
     return !covers_.value(*path).isNull();
 }
 
-void WindowsLibraryPane::paintEvent(QPaintEvent*) {
+void LibraryPane::paintEvent(QPaintEvent*) {
     if (rows_.isEmpty()) return;
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
@@ -191,7 +191,7 @@ void WindowsLibraryPane::paintEvent(QPaintEvent*) {
     }
 }
 
-void WindowsLibraryPane::paintAlbum(QPainter& p, const QRect& r, const LibraryPaneRow& row) {
+void LibraryPane::paintAlbum(QPainter& p, const QRect& r, const LibraryPaneRow& row) {
     const PlayerSkin& skin = SkinScope::of(this);
     const library::AlbumInfo& album = library_.albums()[row.album];
     const bool open = isLibraryPaneAlbumOpen(album, openAlbum_);
@@ -238,10 +238,10 @@ void WindowsLibraryPane::paintAlbum(QPainter& p, const QRect& r, const LibraryPa
                          skin.textSecondary);
 }
 
-void WindowsLibraryPane::paintTrack(QPainter& p, const QRect& r, const LibraryPaneRow& row) {
+void LibraryPane::paintTrack(QPainter& p, const QRect& r, const LibraryPaneRow& row) {
     const PlayerSkin& skin = SkinScope::of(this);
     const library::AlbumInfo& album = library_.albums()[row.album];
-    const player::Track& track = library_.tracksByAlbum(album.key)[row.track];
+    const playback::Track& track = library_.tracksByAlbum(album.key)[row.track];
     const bool current = current_ && current_->id == track.id;
     const int iconLeft = 24;
     MaterialIcons::paint(
@@ -259,12 +259,12 @@ void WindowsLibraryPane::paintTrack(QPainter& p, const QRect& r, const LibraryPa
                QFontMetrics(title).elidedText(track.title, Qt::ElideRight, width));
 }
 
-void WindowsLibraryPane::resizeEvent(QResizeEvent* event) {
+void LibraryPane::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
 }
 
-void WindowsLibraryPane::mouseMoveEvent(QMouseEvent* event) {
+void LibraryPane::mouseMoveEvent(QMouseEvent* event) {
     const qsizetype row = rowAt(int(event->position().y()));
     viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (row == hovered_) return;
@@ -272,18 +272,18 @@ void WindowsLibraryPane::mouseMoveEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
-void WindowsLibraryPane::leaveEvent(QEvent* event) {
+void LibraryPane::leaveEvent(QEvent* event) {
     hovered_ = -1;
     viewport()->update();
     QAbstractScrollArea::leaveEvent(event);
 }
 
-void WindowsLibraryPane::mouseReleaseEvent(QMouseEvent* event) {
+void LibraryPane::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     activateRow(rowAt(int(event->position().y())));
 }
 
-bool WindowsLibraryPane::viewportEvent(QEvent* event) {
+bool LibraryPane::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave) {
         hovered_ = -1;
         viewport()->update();
@@ -291,7 +291,7 @@ bool WindowsLibraryPane::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void WindowsLibraryPane::refreshTexts() {
+void LibraryPane::refreshTexts() {
     const PlayerSkin& skin = SkinScope::of(this);
     emptyHint_->setText(AppLocalizations::of(this).wLibraryEmptyHint());
     QFont font(skin.bodyFont);
@@ -302,7 +302,7 @@ void WindowsLibraryPane::refreshTexts() {
     emptyHint_->setPalette(palette);
 }
 
-bool WindowsLibraryPane::event(QEvent* event) {
+bool LibraryPane::event(QEvent* event) {
     if (event->type() == SkinScope::changedEventType() || event->type() == QEvent::LanguageChange ||
         event->type() == QEvent::ParentChange) {
         refreshTexts();

@@ -6,8 +6,8 @@
 // and only those in view, so a library of any size costs the same to show.
 
 #include "app/features/library/domain/library_state.h"
-#include "app/features/player/domain/entities/track.h"
-#include "app/features/windows/domain/library_pane_rules.h"
+#include "app/features/playback/domain/entities/track.h"
+#include "app/features/desktop/domain/library_pane_rules.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -23,10 +23,10 @@ class QLabel;
 
 namespace torvelina {
 
-class WindowsLibraryPane : public QAbstractScrollArea {
+class LibraryPane : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    using Play = std::function<void(QList<player::Track> tracks, int startIndex)>;
+    using Play = std::function<void(QList<playback::Track> tracks, int startIndex)>;
 
     static constexpr int kAlbumRowHeight = 52;
     static constexpr int kTrackRowHeight = 34;
@@ -34,10 +34,10 @@ public:
 
     // With a container the pane follows `libraryProvider` and the player's current track and
     // plays through the player; without one, tests hand it both and catch the plays.
-    explicit WindowsLibraryPane(ProviderContainer* container, QWidget* parent = nullptr);
+    explicit LibraryPane(ProviderContainer* container, QWidget* parent = nullptr);
 
     void setLibrary(library::LibraryState library);
-    void setCurrentTrack(std::optional<player::Track> track);
+    void setCurrentTrack(std::optional<playback::Track> track);
     void setPlay(Play play) { play_ = std::move(play); }
 
     const std::optional<QString>& openAlbum() const { return openAlbum_; }
@@ -46,7 +46,7 @@ public:
     QRect rowRect(qsizetype index) const;
     bool showsEmptyHint() const;
     // The track of row `index` when it is a track row.
-    const player::Track* rowTrack(qsizetype index) const;
+    const playback::Track* rowTrack(qsizetype index) const;
     // Whether the album cover of row `index` shows its picture (not the album icon); valid once
     // the row was painted.
     bool coverShowsArtwork(qsizetype index) const;
@@ -76,7 +76,7 @@ private:
 
     ProviderContainer* container_;
     library::LibraryState library_;
-    std::optional<player::Track> current_;
+    std::optional<playback::Track> current_;
     std::optional<QString> openAlbum_;
     QList<LibraryPaneRow> rows_;
     QList<int> rowTops_;  // the top of every row in the list, plus its whole height at the end

@@ -1,9 +1,9 @@
-#include "app/features/windows/presentation/windows_navigation_pane.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/windows/domain/windows_shell_layout.h"
-#include "app/features/windows/presentation/widgets/brand_mark.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
+#include "app/features/desktop/domain/shell_layout.h"
+#include "app/shared/widgets/brand_mark.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -52,23 +52,23 @@ protected:
 
 }  // namespace
 
-const std::vector<WindowsNavigationDestination>& windowsNavigationDestinations() {
-    static const std::vector<WindowsNavigationDestination> list{
-        {WindowsSection::library, icons::libraryMusicOutlined},
-        {WindowsSection::player, icons::playCircleOutlineRounded},
-        {WindowsSection::radio, icons::radioOutlined},
-        {WindowsSection::equalizer, icons::tuneRounded},
-        {WindowsSection::alarm, icons::alarmRounded},
-        {WindowsSection::sleepTimer, icons::bedtimeOutlined},
-        {WindowsSection::volumeSchedule, icons::scheduleRounded},
-        {WindowsSection::about, icons::infoOutlineRounded},
+const std::vector<NavigationDestination>& navigationDestinations() {
+    static const std::vector<NavigationDestination> list{
+        {DesktopSection::library, icons::libraryMusicOutlined},
+        {DesktopSection::player, icons::playCircleOutlineRounded},
+        {DesktopSection::radio, icons::radioOutlined},
+        {DesktopSection::equalizer, icons::tuneRounded},
+        {DesktopSection::alarm, icons::alarmRounded},
+        {DesktopSection::sleepTimer, icons::bedtimeOutlined},
+        {DesktopSection::volumeSchedule, icons::scheduleRounded},
+        {DesktopSection::about, icons::infoOutlineRounded},
     };
     return list;
 }
 
-WindowsNavigationButton::WindowsNavigationButton(WindowsNavigationDestination destination, QWidget* parent)
+NavigationButton::NavigationButton(NavigationDestination destination, QWidget* parent)
     : QAbstractButton(parent), destination_(destination) {
-    setObjectName(QStringLiteral("navButton_") + windowsSectionName(destination.section));
+    setObjectName(QStringLiteral("navButton_") + desktopSectionName(destination.section));
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -80,10 +80,10 @@ WindowsNavigationButton::WindowsNavigationButton(WindowsNavigationDestination de
     });
 }
 
-QSize WindowsNavigationButton::sizeHint() const { return {compact_ ? 52 : 188, kHeight}; }
+QSize NavigationButton::sizeHint() const { return {compact_ ? 52 : 188, kHeight}; }
 
-void WindowsNavigationButton::setLook(bool compact, bool selected) {
-    const QString label = windowsSectionLabel(AppLocalizations::of(this), destination_.section);
+void NavigationButton::setLook(bool compact, bool selected) {
+    const QString label = desktopSectionLabel(AppLocalizations::of(this), destination_.section);
     setText(label);
     setAccessibleName(label);
     // The compact form shows the label as the tooltip only.
@@ -108,7 +108,7 @@ void WindowsNavigationButton::setLook(bool compact, bool selected) {
     update();
 }
 
-bool WindowsNavigationButton::event(QEvent* event) {
+bool NavigationButton::event(QEvent* event) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         hovered_ = event->type() == QEvent::Enter;
         update();
@@ -116,7 +116,7 @@ bool WindowsNavigationButton::event(QEvent* event) {
     return QAbstractButton::event(event);
 }
 
-void WindowsNavigationButton::paintEvent(QPaintEvent*) {
+void NavigationButton::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -153,7 +153,7 @@ void WindowsNavigationButton::paintEvent(QPaintEvent*) {
                QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(label.width())));
 }
 
-WindowsNavigationPane::WindowsNavigationPane(QWidget* parent) : QWidget(parent) {
+NavigationPane::NavigationPane(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("windowsNavigationPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10, 0, 10);
@@ -191,14 +191,14 @@ WindowsNavigationPane::WindowsNavigationPane(QWidget* parent) : QWidget(parent) 
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(10, 4, 10, 4);
     listColumn->setSpacing(kButtonSpacing);
-    for (const WindowsNavigationDestination& destination : windowsNavigationDestinations()) {
-        if (destination.section == WindowsSection::alarm) {
+    for (const NavigationDestination& destination : navigationDestinations()) {
+        if (destination.section == DesktopSection::alarm) {
             groupHeader_ = new QLabel(list);
             groupHeader_->setObjectName(QStringLiteral("navGroupHeader"));
             groupHeader_->setContentsMargins(8, 12, 0, 4);
             listColumn->addWidget(groupHeader_);
         }
-        auto* button = new WindowsNavigationButton(destination, list);
+        auto* button = new NavigationButton(destination, list);
         connect(button, &QAbstractButton::clicked, this, [this, section = destination.section] {
             // Also when already selected: the shell writes the same index again.
             if (inputs_.select) inputs_.select(section);
@@ -221,7 +221,7 @@ WindowsNavigationPane::WindowsNavigationPane(QWidget* parent) : QWidget(parent) 
     fullscreen_->setObjectName(QStringLiteral("navFullscreen"));
     fullscreen_->setFixedSize(44, 44);
     connect(settings_, &QAbstractButton::clicked, this, [this] {
-        if (inputs_.select) inputs_.select(WindowsSection::settings);
+        if (inputs_.select) inputs_.select(DesktopSection::settings);
     });
     connect(fullscreen_, &QAbstractButton::clicked, this, [this] {
         if (inputs_.toggleFullscreen) inputs_.toggleFullscreen();
@@ -230,23 +230,23 @@ WindowsNavigationPane::WindowsNavigationPane(QWidget* parent) : QWidget(parent) 
     refresh();
 }
 
-void WindowsNavigationPane::setInputs(Inputs inputs) {
+void NavigationPane::setInputs(Inputs inputs) {
     inputs_ = std::move(inputs);
     refresh();
 }
 
-WindowsNavigationButton* WindowsNavigationPane::button(WindowsSection section) const {
+NavigationButton* NavigationPane::button(DesktopSection section) const {
     for (auto* button : buttons_)
         if (button->section() == section) return button;
     return nullptr;
 }
 
-void WindowsNavigationPane::refresh() {
+void NavigationPane::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
     const AppLocalizations& t = AppLocalizations::of(this);
     const bool compact = inputs_.compact;
-    setFixedWidth(compact ? WindowsShellLayout::kCompactNavigationWidth
-                          : WindowsShellLayout::kNavigationWidth);
+    setFixedWidth(compact ? ShellLayout::kCompactNavigationWidth
+                          : ShellLayout::kNavigationWidth);
 
     brandText_->setVisible(!compact);
     QFont brandFont(skin.titleFont);
@@ -272,7 +272,7 @@ void WindowsNavigationPane::refresh() {
 
     for (auto* button : buttons_) button->setLook(compact, button->section() == inputs_.selected);
 
-    const bool settingsSelected = inputs_.selected == WindowsSection::settings;
+    const bool settingsSelected = inputs_.selected == DesktopSection::settings;
     settings_->setIconColor(settingsSelected ? skin.accent : neutral(skin));
     settings_->setToolTip(t.navSettings());
     settings_->setAccessibleName(t.navSettings());
@@ -297,14 +297,14 @@ void WindowsNavigationPane::refresh() {
     update();
 }
 
-bool WindowsNavigationPane::event(QEvent* event) {
+bool NavigationPane::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType() ||
         event->type() == QEvent::ParentChange)
         refresh();
     return QWidget::event(event);
 }
 
-void WindowsNavigationPane::paintEvent(QPaintEvent*) {
+void NavigationPane::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
     QLinearGradient fill(QPointF(0, 0), QPointF(width(), 0));

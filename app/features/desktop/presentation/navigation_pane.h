@@ -5,7 +5,7 @@
 // compact form 72 pixels wide with icons only and the labels as tooltips.
 
 #include "app/core/theme/material_icons.h"
-#include "app/features/windows/domain/windows_section.h"
+#include "app/features/desktop/domain/desktop_section.h"
 
 #include <QAbstractButton>
 #include <QVariantAnimation>
@@ -23,23 +23,23 @@ namespace torvelina {
 
 class IconButton;
 
-struct WindowsNavigationDestination {
-    WindowsSection section;
+struct NavigationDestination {
+    DesktopSection section;
     MaterialIcon icon;
 };
 // The eight destinations in their order; settings is reached by its own button.
-const std::vector<WindowsNavigationDestination>& windowsNavigationDestinations();
+const std::vector<NavigationDestination>& navigationDestinations();
 
 // One destination: 44 pixels high; accent icon and bold label on a 14 % accent background when
 // selected (the background fades over 200 ms), grey otherwise.
-class WindowsNavigationButton : public QAbstractButton {
+class NavigationButton : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kHeight = 44;
 
-    WindowsNavigationButton(WindowsNavigationDestination destination, QWidget* parent = nullptr);
+    NavigationButton(NavigationDestination destination, QWidget* parent = nullptr);
 
-    WindowsSection section() const { return destination_.section; }
+    DesktopSection section() const { return destination_.section; }
     void setLook(bool compact, bool selected);
     bool selected() const { return selected_; }
     bool compact() const { return compact_; }
@@ -51,7 +51,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    WindowsNavigationDestination destination_;
+    NavigationDestination destination_;
     bool compact_ = false;
     bool selected_ = false;
     bool hovered_ = false;
@@ -59,23 +59,23 @@ private:
     QVariantAnimation fade_;
 };
 
-class WindowsNavigationPane : public QWidget {
+class NavigationPane : public QWidget {
     Q_OBJECT
 public:
     struct Inputs {
         bool compact = false;
-        WindowsSection selected = WindowsSection::library;
+        DesktopSection selected = DesktopSection::library;
         bool fullscreen = false;
         std::function<void()> toggleFullscreen;
-        std::function<void(WindowsSection)> select;
+        std::function<void(DesktopSection)> select;
     };
 
-    explicit WindowsNavigationPane(QWidget* parent = nullptr);
+    explicit NavigationPane(QWidget* parent = nullptr);
 
     void setInputs(Inputs inputs);
     const Inputs& inputs() const { return inputs_; }
 
-    WindowsNavigationButton* button(WindowsSection section) const;
+    NavigationButton* button(DesktopSection section) const;
     IconButton* settingsButton() const { return settings_; }
     IconButton* fullscreenButton() const { return fullscreen_; }
     QLabel* groupHeader() const { return groupHeader_; }
@@ -92,7 +92,7 @@ private:
     QWidget* brandMark_;
     QLabel* brandText_;
     QLabel* groupHeader_;
-    std::vector<WindowsNavigationButton*> buttons_;
+    std::vector<NavigationButton*> buttons_;
     QVBoxLayout* bottom_;
     std::optional<bool> bottomCompact_;
     IconButton* settings_;

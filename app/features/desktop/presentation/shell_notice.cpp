@@ -1,8 +1,8 @@
-#include "app/features/windows/presentation/windows_shell_notice.h"
+#include "app/features/desktop/presentation/shell_notice.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ constexpr int kMargin = 16;
 
 }  // namespace
 
-WindowsShellNotice::WindowsShellNotice(QWidget* parent) : QWidget(parent) {
+ShellNotice::ShellNotice(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("incomingFilesNotice"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(52, 12, 8, 12);
@@ -39,9 +39,9 @@ WindowsShellNotice::WindowsShellNotice(QWidget* parent) : QWidget(parent) {
     QWidget::hide();
 }
 
-QString WindowsShellNotice::text() const { return text_->text(); }
+QString ShellNotice::text() const { return text_->text(); }
 
-void WindowsShellNotice::showMessage(const QString& text) {
+void ShellNotice::showMessage(const QString& text) {
     text_->setText(text);
     setAccessibleName(text);
     show();
@@ -50,7 +50,7 @@ void WindowsShellNotice::showMessage(const QString& text) {
     hide_.start();
 }
 
-void WindowsShellNotice::placeIn(const QRect& area) {
+void ShellNotice::placeIn(const QRect& area) {
     area_ = area;
     if (area.isEmpty()) return;
     const int width = std::min(kMaxWidth, area.width() - 2 * kMargin);
@@ -58,7 +58,7 @@ void WindowsShellNotice::placeIn(const QRect& area) {
     setGeometry(area.center().x() - width / 2, area.bottom() - kMargin - height, width, height);
 }
 
-void WindowsShellNotice::restyle() {
+void ShellNotice::restyle() {
     const PlayerSkin& skin = SkinScope::of(this);
     QFont font(skin.bodyFont);
     font.setPixelSize(13);
@@ -71,14 +71,14 @@ void WindowsShellNotice::restyle() {
     close_->setAccessibleName(close_->toolTip());
 }
 
-bool WindowsShellNotice::event(QEvent* event) {
+bool ShellNotice::event(QEvent* event) {
     if (event->type() == SkinScope::changedEventType() || event->type() == QEvent::ParentChange ||
         event->type() == QEvent::LanguageChange)
         restyle();
     return QWidget::event(event);
 }
 
-void WindowsShellNotice::paintEvent(QPaintEvent*) {
+void ShellNotice::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

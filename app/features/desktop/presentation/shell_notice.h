@@ -12,12 +12,12 @@ namespace torvelina {
 
 class IconButton;
 
-class WindowsShellNotice : public QWidget {
+class ShellNotice : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kShownMs = 12000;
 
-    explicit WindowsShellNotice(QWidget* parent = nullptr);
+    explicit ShellNotice(QWidget* parent = nullptr);
 
     void showMessage(const QString& text);
     QString text() const;

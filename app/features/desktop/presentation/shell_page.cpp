@@ -1,20 +1,20 @@
-#include "app/features/windows/presentation/windows_shell_page.h"
+#include "app/features/desktop/presentation/shell_page.h"
 
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/services/binary_messenger_provider.h"
 #include "app/core/skins/skin_scope.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
-#include "app/features/windows/presentation/providers/windows_waveform_service_provider.h"
-#include "app/features/windows/presentation/windows_desktop_transport.h"
-#include "app/features/windows/presentation/windows_incoming_audio.h"
-#include "app/features/windows/presentation/windows_navigation_pane.h"
-#include "app/features/windows/presentation/windows_radio_stepper.h"
-#include "app/features/windows/presentation/windows_shell_notice.h"
-#include "app/features/windows/presentation/windows_shell_pages.h"
-#include "app/features/windows/presentation/windows_side_pane.h"
+#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
+#include "app/features/desktop/presentation/providers/waveform_service_provider.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
+#include "app/features/desktop/presentation/desktop_incoming_audio.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/radio/presentation/radio_stepper.h"
+#include "app/features/desktop/presentation/shell_notice.h"
+#include "app/features/desktop/presentation/shell_pages.h"
+#include "app/features/desktop/presentation/side_pane.h"
 #include "platform/state/async_tasks.h"
 
 #include <QGridLayout>
@@ -81,14 +81,14 @@ void detach(QCoro::Task<T> task, const char* what) {
 
 }  // namespace
 
-WindowsShellPage::WindowsShellPage(ProviderContainer* container, QWidget* parent)
+ShellPage::ShellPage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsShellPage"));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    equalizerPage_ = buildWindowsShellPage(WindowsSection::equalizer, container_);
+    equalizerPage_ = buildShellPage(DesktopSection::equalizer, container_);
     buildNormalLayout();
 
     f11_ = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -96,7 +96,7 @@ WindowsShellPage::WindowsShellPage(ProviderContainer* container, QWidget* parent
     connect(f11_, &QShortcut::activated, this, [this] {
         // In EQ fullscreen only Escape counts.
         if (eqFullscreen_ || !container_) return;
-        container_->notifier(windowsAppFullscreenProvider).toggle();
+        container_->notifier(appFullscreenProvider).toggle();
     });
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setContext(Qt::WindowShortcut);
@@ -104,9 +104,9 @@ WindowsShellPage::WindowsShellPage(ProviderContainer* container, QWidget* parent
     connect(escape_, &QShortcut::activated, this, [this] {
         if (!container_) return;
         if (eqFullscreen_) {
-            container_->notifier(windowsEqFullscreenProvider).setFullscreen(false);
+            container_->notifier(eqFullscreenProvider).setFullscreen(false);
         } else if (appFullscreen_) {
-            container_->notifier(windowsAppFullscreenProvider).setFullscreen(false);
+            container_->notifier(appFullscreenProvider).setFullscreen(false);
         }
     });
 
@@ -115,20 +115,20 @@ WindowsShellPage::WindowsShellPage(ProviderContainer* container, QWidget* parent
         return;
     }
     navigationIndex_ = container_->watch(navigationIndexProvider, [this](int index) { applySection(index); });
-    player_ = container_->listen(player::playerProvider,
-                                 [this](const player::PlayerState&) { refreshTransport(); });
-    appFullscreenState_ = container_->watch(windowsAppFullscreenProvider, [this](bool on) {
+    player_ = container_->listen(playback::playerProvider,
+                                 [this](const playback::PlayerState&) { refreshTransport(); });
+    appFullscreenState_ = container_->watch(appFullscreenProvider, [this](bool on) {
         appFullscreen_ = on;
         escape_->setEnabled(appFullscreen_ || eqFullscreen_);
         refreshNavigation();
     });
     eqFullscreenState_ =
-        container_->watch(windowsEqFullscreenProvider, [this](bool on) { setEqFullscreen(on); });
+        container_->watch(eqFullscreenProvider, [this](bool on) { setEqFullscreen(on); });
 }
 
-WindowsShellPage::~WindowsShellPage() = default;
+ShellPage::~ShellPage() = default;
 
-void WindowsShellPage::buildNormalLayout() {
+void ShellPage::buildNormalLayout() {
     normal_ = new QWidget(this);
     normal_->setObjectName(QStringLiteral("windowsShellNormal"));
     auto* column = new QVBoxLayout(normal_);
@@ -138,16 +138,16 @@ void WindowsShellPage::buildNormalLayout() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    navigation_ = new WindowsNavigationPane(normal_);
+    navigation_ = new NavigationPane(normal_);
     row->addWidget(navigation_);
     navigationDivider_ = new ColumnRule(normal_);
     row->addWidget(navigationDivider_);
 
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("windowsPageStack"));
-    for (const WindowsSection section : kWindowsSections) {
-        QWidget* page = section == WindowsSection::equalizer ? equalizerPage_
-                                                             : buildWindowsShellPage(section, container_);
+    for (const DesktopSection section : kDesktopSections) {
+        QWidget* page = section == DesktopSection::equalizer ? equalizerPage_
+                                                             : buildShellPage(section, container_);
         pages_[std::size_t(sectionIndex(section))] = page;
         stack_->addWidget(page);
     }
@@ -157,23 +157,23 @@ void WindowsShellPage::buildNormalLayout() {
 
     sideDivider_ = new ColumnRule(normal_);
     row->addWidget(sideDivider_);
-    sidePane_ = new WindowsSidePane(container_, normal_);
+    sidePane_ = new SidePane(container_, normal_);
     row->addWidget(sidePane_);
     column->addLayout(row, 1);
 
-    transport_ = new WindowsDesktopTransport(
-        container_ ? container_->read(windowsWaveformServiceProvider).get() : nullptr, normal_);
+    transport_ = new DesktopTransport(
+        container_ ? container_->read(desktopWaveformServiceProvider).get() : nullptr, normal_);
     column->addWidget(transport_);
     static_cast<QVBoxLayout*>(layout())->addWidget(normal_);
     // Made anew after EQ fullscreen, while the home is already on screen.
     normal_->show();
 
-    notice_ = new WindowsShellNotice(normal_);
+    notice_ = new ShellNotice(normal_);
     if (incoming_) incoming_->setSkippedNotice([this](const QString& text) { showNotice(text); });
     applyLayout();
 }
 
-void WindowsShellPage::tearDownNormalLayout() {
+void ShellPage::tearDownNormalLayout() {
     if (!normal_) return;
     // The equalizer page outlives the normal layout: it moves to EQ fullscreen.
     stack_->removeWidget(equalizerPage_);
@@ -191,12 +191,12 @@ void WindowsShellPage::tearDownNormalLayout() {
     pages_.fill(nullptr);
 }
 
-QWidget* WindowsShellPage::page(WindowsSection section) const {
-    if (section == WindowsSection::equalizer) return equalizerPage_;
+QWidget* ShellPage::page(DesktopSection section) const {
+    if (section == DesktopSection::equalizer) return equalizerPage_;
     return pages_[std::size_t(sectionIndex(section))];
 }
 
-void WindowsShellPage::setEqFullscreen(bool on) {
+void ShellPage::setEqFullscreen(bool on) {
     escape_->setEnabled(appFullscreen_ || on);
     if (on == eqFullscreen_) return;
     eqFullscreen_ = on;
@@ -221,8 +221,8 @@ void WindowsShellPage::setEqFullscreen(bool on) {
     if (container_) applySection(container_->read(navigationIndexProvider));
 }
 
-void WindowsShellPage::applySection(int navigationIndex) {
-    section_ = windowsSectionForNavigationIndex(navigationIndex);
+void ShellPage::applySection(int navigationIndex) {
+    section_ = desktopSectionForNavigationIndex(navigationIndex);
     if (!stack_) return;
     stack_->setCurrentIndex(sectionIndex(section_));
     applyLayout();
@@ -230,9 +230,9 @@ void WindowsShellPage::applySection(int navigationIndex) {
     refreshTransport();
 }
 
-void WindowsShellPage::applyLayout() {
+void ShellPage::applyLayout() {
     if (!normal_) return;
-    layout_ = WindowsShellLayout::forWidth(width(), section_);
+    layout_ = ShellLayout::forWidth(width(), section_);
     navigation_->setFixedWidth(layout_.navigationWidth());
     sidePane_->setVisible(layout_.sidePaneShown);
     sideDivider_->setVisible(layout_.sidePaneShown);
@@ -240,86 +240,86 @@ void WindowsShellPage::applyLayout() {
     if (notice_ && pageArea_) notice_->placeIn(pageArea_->geometry());
 }
 
-void WindowsShellPage::selectSection(WindowsSection section) {
+void ShellPage::selectSection(DesktopSection section) {
     if (!container_) return;
     // Always written, also for the section already shown: watchers hear the same index again.
     container_->notifier(navigationIndexProvider).set(navigationIndexOf(section));
 }
 
-void WindowsShellPage::refreshNavigation() {
+void ShellPage::refreshNavigation() {
     if (!navigation_) return;
-    WindowsNavigationPane::Inputs inputs;
+    NavigationPane::Inputs inputs;
     inputs.compact = layout_.compactNavigation;
     inputs.selected = section_;
     inputs.fullscreen = appFullscreen_;
     ProviderContainer* c = container_;
     inputs.toggleFullscreen = [c] {
-        if (c) c->notifier(windowsAppFullscreenProvider).toggle();
+        if (c) c->notifier(appFullscreenProvider).toggle();
     };
-    inputs.select = [this](WindowsSection section) { selectSection(section); };
+    inputs.select = [this](DesktopSection section) { selectSection(section); };
     navigation_->setInputs(std::move(inputs));
 }
 
-void WindowsShellPage::refreshTransport() {
+void ShellPage::refreshTransport() {
     if (!transport_) return;
-    WindowsDesktopTransport::Inputs inputs;
-    inputs.onPlayerPage = section_ == WindowsSection::player;
+    DesktopTransport::Inputs inputs;
+    inputs.onPlayerPage = section_ == DesktopSection::player;
     if (!container_) {
         transport_->setInputs(std::move(inputs));
         return;
     }
     ProviderContainer* c = container_;
-    inputs.state = c->read(player::playerProvider);
-    const auto& engine = c->read(player::audioEngineProvider);
+    inputs.state = c->read(playback::playerProvider);
+    const auto& engine = c->read(playback::audioEngineProvider);
     inputs.canGoNext = engine && engine->hasNext();
     inputs.canGoPrevious = engine && engine->hasPrevious();
     inputs.openPlayer = [c] {
-        c->notifier(navigationIndexProvider).set(navigationIndexOf(WindowsSection::player));
+        c->notifier(navigationIndexProvider).set(navigationIndexOf(DesktopSection::player));
     };
     inputs.previous = [c] {
-        detach(c->notifier(player::playerProvider).previous(), "going to the previous track");
+        detach(c->notifier(playback::playerProvider).previous(), "going to the previous track");
     };
     inputs.playPause = [c] {
-        detach(c->notifier(player::playerProvider).togglePlayPause(), "play or pause");
+        detach(c->notifier(playback::playerProvider).togglePlayPause(), "play or pause");
     };
-    inputs.next = [c] { detach(c->notifier(player::playerProvider).next(), "going to the next track"); };
+    inputs.next = [c] { detach(c->notifier(playback::playerProvider).next(), "going to the next track"); };
     inputs.seek = [c](std::chrono::microseconds position) {
-        detach(c->notifier(player::playerProvider).seekTo(position), "seeking");
+        detach(c->notifier(playback::playerProvider).seekTo(position), "seeking");
     };
     inputs.volume = [c](double volume) {
-        detach(c->notifier(player::playerProvider).setVolume(volume), "setting the volume");
+        detach(c->notifier(playback::playerProvider).setVolume(volume), "setting the volume");
     };
     transport_->setInputs(std::move(inputs));
 }
 
-void WindowsShellPage::showNotice(const QString& text) {
+void ShellPage::showNotice(const QString& text) {
     if (!notice_ || text.isEmpty()) return;
     if (pageArea_) notice_->placeIn(pageArea_->geometry());
     notice_->showMessage(text);
 }
 
-void WindowsShellPage::afterFirstFrame() {
+void ShellPage::afterFirstFrame() {
     if (!container_) return;
     // The desktop always opens on the equalizer, whatever was shown before the last exit.
-    container_->notifier(navigationIndexProvider).set(navigationIndexOf(WindowsSection::equalizer));
+    container_->notifier(navigationIndexProvider).set(navigationIndexOf(DesktopSection::equalizer));
     toolkit::BinaryMessenger* messenger = container_->read(binaryMessengerProvider);
     if (!messenger) return;
-    incoming_ = new WindowsIncomingAudio(*container_, *messenger, this);
+    incoming_ = new DesktopIncomingAudio(*container_, *messenger, this);
     incoming_->setSkippedNotice([this](const QString& text) { showNotice(text); });
     incoming_->start();
 }
 
-void WindowsShellPage::resizeEvent(QResizeEvent* event) {
+void ShellPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout();
 }
 
-bool WindowsShellPage::event(QEvent* event) {
+bool ShellPage::event(QEvent* event) {
     // The window appears with its first frame: being shown and being painted both mean it is up.
     if ((event->type() == QEvent::Paint || event->type() == QEvent::Show) && !firstFrameShown_) {
         firstFrameShown_ = true;
         setFocus(Qt::OtherFocusReason);
-        QMetaObject::invokeMethod(this, &WindowsShellPage::afterFirstFrame, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ShellPage::afterFirstFrame, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }

@@ -7,8 +7,8 @@
 // queue. F11 switches application fullscreen and Escape leaves it; in EQ fullscreen the
 // equalizer page stands alone and Escape leaves that.
 
-#include "app/features/windows/domain/windows_section.h"
-#include "app/features/windows/domain/windows_shell_layout.h"
+#include "app/features/desktop/domain/desktop_section.h"
+#include "app/features/desktop/domain/shell_layout.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -23,32 +23,32 @@ class QStackedWidget;
 
 namespace torvelina {
 
-class WindowsDesktopTransport;
-class WindowsIncomingAudio;
-class WindowsNavigationPane;
-class WindowsRadioStepper;
-class WindowsShellNotice;
-class WindowsSidePane;
+class DesktopTransport;
+class DesktopIncomingAudio;
+class NavigationPane;
+class RadioStepper;
+class ShellNotice;
+class SidePane;
 
-class WindowsShellPage : public QWidget {
+class ShellPage : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsShellPage(ProviderContainer* container = nullptr, QWidget* parent = nullptr);
-    ~WindowsShellPage() override;
+    explicit ShellPage(ProviderContainer* container = nullptr, QWidget* parent = nullptr);
+    ~ShellPage() override;
 
-    WindowsIncomingAudio* incomingAudio() const { return incoming_; }
+    DesktopIncomingAudio* incomingAudio() const { return incoming_; }
     bool firstFrameShown() const { return firstFrameShown_; }
 
-    WindowsSection section() const { return section_; }
-    WindowsShellLayout shellLayout() const { return layout_; }
+    DesktopSection section() const { return section_; }
+    ShellLayout shellLayout() const { return layout_; }
     bool eqFullscreen() const { return eqFullscreen_; }
-    WindowsNavigationPane* navigationPane() const { return navigation_; }
-    WindowsDesktopTransport* transport() const { return transport_; }
-    WindowsSidePane* sidePane() const { return sidePane_; }
+    NavigationPane* navigationPane() const { return navigation_; }
+    DesktopTransport* transport() const { return transport_; }
+    SidePane* sidePane() const { return sidePane_; }
     QStackedWidget* pageStack() const { return stack_; }
-    WindowsShellNotice* notice() const { return notice_; }
+    ShellNotice* notice() const { return notice_; }
     // The page of a section (the equalizer page also while it stands alone).
-    QWidget* page(WindowsSection section) const;
+    QWidget* page(DesktopSection section) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -62,29 +62,29 @@ private:
     void refreshNavigation();
     void refreshTransport();
     void setEqFullscreen(bool on);
-    void selectSection(WindowsSection section);
+    void selectSection(DesktopSection section);
     void afterFirstFrame();
     void showNotice(const QString& text);
 
     ProviderContainer* container_ = nullptr;
     QWidget* equalizerPage_ = nullptr;
-    std::array<QWidget*, kWindowsSectionCount> pages_{};
+    std::array<QWidget*, kDesktopSectionCount> pages_{};
     QWidget* normal_ = nullptr;
     QWidget* pageArea_ = nullptr;
     QStackedWidget* stack_ = nullptr;
-    WindowsNavigationPane* navigation_ = nullptr;
+    NavigationPane* navigation_ = nullptr;
     QWidget* navigationDivider_ = nullptr;
     QWidget* sideDivider_ = nullptr;
-    WindowsSidePane* sidePane_ = nullptr;
-    WindowsDesktopTransport* transport_ = nullptr;
-    WindowsShellNotice* notice_ = nullptr;
+    SidePane* sidePane_ = nullptr;
+    DesktopTransport* transport_ = nullptr;
+    ShellNotice* notice_ = nullptr;
     QWidget* eqAlone_ = nullptr;
     QShortcut* f11_ = nullptr;
     QShortcut* escape_ = nullptr;
-    WindowsIncomingAudio* incoming_ = nullptr;
-    std::unique_ptr<WindowsRadioStepper> radioStepper_;
-    WindowsSection section_ = WindowsSection::library;
-    WindowsShellLayout layout_;
+    DesktopIncomingAudio* incoming_ = nullptr;
+    std::unique_ptr<RadioStepper> radioStepper_;
+    DesktopSection section_ = DesktopSection::library;
+    ShellLayout layout_;
     bool appFullscreen_ = false;
     bool eqFullscreen_ = false;
     bool firstFrameShown_ = false;

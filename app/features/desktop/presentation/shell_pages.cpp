@@ -1,48 +1,48 @@
-#include "app/features/windows/presentation/windows_shell_pages.h"
+#include "app/features/desktop/presentation/shell_pages.h"
 
 #include "app/features/settings/presentation/pages/settings_page.h"
-#include "app/features/windows/presentation/pages/windows_sleep_timer_page.h"
-#include "app/features/windows/presentation/pages/windows_volume_schedule_page.h"
-#include "app/features/windows/presentation/windows_equalizer_stand_in.h"
-#include "app/features/windows/presentation/windows_library_pane.h"
-#include "app/features/windows/presentation/windows_radio_pane.h"
-#include "app/features/windows/presentation/windows_signal_path_pane.h"
+#include "app/features/playback/presentation/pages/sleep_timer_page.h"
+#include "app/features/playback/presentation/pages/volume_schedule_page.h"
+#include "app/features/eq/presentation/equalizer_stand_in.h"
+#include "app/features/desktop/presentation/library_pane.h"
+#include "app/features/radio/presentation/radio_pane.h"
+#include "app/features/desktop/presentation/signal_path_pane.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
 namespace torvelina {
 
-QWidget* buildWindowsShellPage(WindowsSection section, ProviderContainer* container) {
-    if (section == WindowsSection::settings && container) {
+QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
+    if (section == DesktopSection::settings && container) {
         auto* settings = new SettingsPage(*container, /*showBack=*/false);
-        settings->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
+        settings->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return settings;
     }
-    if (section == WindowsSection::sleepTimer || section == WindowsSection::volumeSchedule) {
-        QWidget* page = section == WindowsSection::sleepTimer
-                            ? static_cast<QWidget*>(new WindowsSleepTimerPage(container))
-                            : new WindowsVolumeSchedulePage(container);
-        page->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
+    if (section == DesktopSection::sleepTimer || section == DesktopSection::volumeSchedule) {
+        QWidget* page = section == DesktopSection::sleepTimer
+                            ? static_cast<QWidget*>(new SleepTimerPage(container))
+                            : new VolumeSchedulePage(container);
+        page->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return page;
     }
-    if (section == WindowsSection::equalizer) {
-        auto* equalizer = new WindowsEqualizerStandIn(container);
-        equalizer->setObjectName(QString::fromLatin1(kWindowsEqualizerSurface));
+    if (section == DesktopSection::equalizer) {
+        auto* equalizer = new EqualizerStandIn(container);
+        equalizer->setObjectName(QString::fromLatin1(kEqualizerSurface));
         return equalizer;
     }
     auto* page =
-        new PlaceholderPage([section](const AppLocalizations& t) { return windowsSectionLabel(t, section); });
-    page->setObjectName(QStringLiteral("page_") + windowsSectionName(section));
+        new PlaceholderPage([section](const AppLocalizations& t) { return desktopSectionLabel(t, section); });
+    page->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
     return page;
 }
 
-QWidget* buildWindowsSidePane(WindowsSidePaneTab tab, ProviderContainer* container) {
-    if (tab == WindowsSidePaneTab::library) return new WindowsLibraryPane(container);
-    if (tab == WindowsSidePaneTab::radio) return new WindowsRadioPane(container);
-    if (tab == WindowsSidePaneTab::signal) return new WindowsSignalPathPane(container);
+QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container) {
+    if (tab == SidePaneTab::library) return new LibraryPane(container);
+    if (tab == SidePaneTab::radio) return new RadioPane(container);
+    if (tab == SidePaneTab::signal) return new SignalPathPane(container);
     auto* pane =
-        new PlaceholderPage([tab](const AppLocalizations& t) { return windowsSidePaneTabLabel(t, tab); });
-    pane->setObjectName(QStringLiteral("sidePane_") + windowsSidePaneTabName(tab));
+        new PlaceholderPage([tab](const AppLocalizations& t) { return sidePaneTabLabel(t, tab); });
+    pane->setObjectName(QStringLiteral("sidePane_") + sidePaneTabName(tab));
     return pane;
 }
 

@@ -1,9 +1,9 @@
-#include "app/features/windows/presentation/windows_side_pane.h"
+#include "app/features/desktop/presentation/side_pane.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/windows/domain/windows_shell_layout.h"
-#include "app/features/windows/presentation/providers/windows_side_pane_tab_provider.h"
-#include "app/features/windows/presentation/windows_shell_pages.h"
+#include "app/features/desktop/domain/shell_layout.h"
+#include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
+#include "app/features/desktop/presentation/shell_pages.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -15,39 +15,39 @@ namespace torvelina {
 
 namespace {
 
-constexpr std::array<WindowsSidePaneTab, 3> kTabs{WindowsSidePaneTab::library, WindowsSidePaneTab::radio,
-                                                  WindowsSidePaneTab::signal};
+constexpr std::array<SidePaneTab, 3> kTabs{SidePaneTab::library, SidePaneTab::radio,
+                                                  SidePaneTab::signal};
 
 }  // namespace
 
-WindowsSidePaneTabButton::WindowsSidePaneTabButton(WindowsSidePaneTab tab, QWidget* parent)
+SidePaneTabButton::SidePaneTabButton(SidePaneTab tab, QWidget* parent)
     : QAbstractButton(parent), tab_(tab) {
-    setObjectName(QStringLiteral("sidePaneTab_") + windowsSidePaneTabName(tab));
+    setObjectName(QStringLiteral("sidePaneTab_") + sidePaneTabName(tab));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(40);
-    setText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_));
+    setText(sidePaneTabLabel(AppLocalizations::of(this), tab_));
     setAccessibleName(text());
 }
 
-void WindowsSidePaneTabButton::setSelected(bool selected) {
+void SidePaneTabButton::setSelected(bool selected) {
     selected_ = selected;
     update();
 }
 
-bool WindowsSidePaneTabButton::event(QEvent* event) {
+bool SidePaneTabButton::event(QEvent* event) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         hovered_ = event->type() == QEvent::Enter;
         update();
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) {
-        setText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_));
+        setText(sidePaneTabLabel(AppLocalizations::of(this), tab_));
         setAccessibleName(text());
     }
     return QAbstractButton::event(event);
 }
 
-void WindowsSidePaneTabButton::paintEvent(QPaintEvent*) {
+void SidePaneTabButton::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -63,14 +63,14 @@ void WindowsSidePaneTabButton::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(selected_ ? skin.accent : skin.textSecondary);
     p.drawText(rect(), Qt::AlignCenter,
-               QFontMetrics(font).elidedText(windowsSidePaneTabLabel(AppLocalizations::of(this), tab_),
+               QFontMetrics(font).elidedText(sidePaneTabLabel(AppLocalizations::of(this), tab_),
                                              Qt::ElideRight, width() - 8));
 }
 
-WindowsSidePane::WindowsSidePane(ProviderContainer* container, QWidget* parent)
+SidePane::SidePane(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsSidePane"));
-    setFixedWidth(WindowsShellLayout::kSidePaneWidth);
+    setFixedWidth(ShellLayout::kSidePaneWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -80,10 +80,10 @@ WindowsSidePane::WindowsSidePane(ProviderContainer* container, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);  // the thin vertical rules between the tabs are painted in the gaps
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
-        auto* button = new WindowsSidePaneTabButton(kTabs[i], bar);
+        auto* button = new SidePaneTabButton(kTabs[i], bar);
         connect(button, &QAbstractButton::clicked, this, [this, tab = kTabs[i]] {
             if (tab == shown_ || !container_) return;
-            container_->notifier(windowsSidePaneTabProvider).select(tab);
+            container_->notifier(sidePaneTabProvider).select(tab);
         });
         row->addWidget(button, 1);
         tabs_[i] = button;
@@ -95,35 +95,35 @@ WindowsSidePane::WindowsSidePane(ProviderContainer* container, QWidget* parent)
     column->addWidget(divider);
     stack_ = new QStackedWidget(this);
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
-        panes_[i] = buildWindowsSidePane(kTabs[i], container_);
+        panes_[i] = buildSidePane(kTabs[i], container_);
         stack_->addWidget(panes_[i]);
     }
     column->addWidget(stack_, 1);
     if (container_) {
-        tab_ = container_->watch(windowsSidePaneTabProvider, [this](WindowsSidePaneTab tab) { show(tab); });
+        tab_ = container_->watch(sidePaneTabProvider, [this](SidePaneTab tab) { show(tab); });
     } else {
-        show(WindowsSidePaneTab::library);
+        show(SidePaneTab::library);
     }
 }
 
-WindowsSidePaneTabButton* WindowsSidePane::tabButton(WindowsSidePaneTab tab) const {
+SidePaneTabButton* SidePane::tabButton(SidePaneTab tab) const {
     return tabs_[std::size_t(tab)];
 }
 
-QWidget* WindowsSidePane::pane(WindowsSidePaneTab tab) const { return panes_[std::size_t(tab)]; }
+QWidget* SidePane::pane(SidePaneTab tab) const { return panes_[std::size_t(tab)]; }
 
-void WindowsSidePane::show(WindowsSidePaneTab tab) {
+void SidePane::show(SidePaneTab tab) {
     shown_ = tab;
     stack_->setCurrentWidget(panes_[std::size_t(tab)]);
     for (auto* button : tabs_) button->setSelected(button->tab() == tab);
 }
 
-bool WindowsSidePane::event(QEvent* event) {
+bool SidePane::event(QEvent* event) {
     if (event->type() == SkinScope::changedEventType()) update();
     return QWidget::event(event);
 }
 
-void WindowsSidePane::paintEvent(QPaintEvent*) {
+void SidePane::paintEvent(QPaintEvent*) {
     const PlayerSkin& skin = SkinScope::of(this);
     QPainter p(this);
     QLinearGradient fill(QPointF(0, 0), QPointF(0, height()));

@@ -4,7 +4,7 @@
 // through the side pane's tab notifier; tapping the selected one does nothing. The panes are
 // made once and kept while the pane lives.
 
-#include "app/features/windows/presentation/providers/windows_side_pane_tab_notifier.h"
+#include "app/features/desktop/presentation/providers/side_pane_tab_notifier.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -16,11 +16,11 @@
 
 namespace torvelina {
 
-class WindowsSidePaneTabButton : public QAbstractButton {
+class SidePaneTabButton : public QAbstractButton {
     Q_OBJECT
 public:
-    WindowsSidePaneTabButton(WindowsSidePaneTab tab, QWidget* parent = nullptr);
-    WindowsSidePaneTab tab() const { return tab_; }
+    SidePaneTabButton(SidePaneTab tab, QWidget* parent = nullptr);
+    SidePaneTab tab() const { return tab_; }
     void setSelected(bool selected);
     bool selected() const { return selected_; }
     QSize sizeHint() const override { return {96, 40}; }
@@ -30,32 +30,32 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    WindowsSidePaneTab tab_;
+    SidePaneTab tab_;
     bool selected_ = false;
     bool hovered_ = false;
 };
 
-class WindowsSidePane : public QWidget {
+class SidePane : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsSidePane(ProviderContainer* container, QWidget* parent = nullptr);
+    explicit SidePane(ProviderContainer* container, QWidget* parent = nullptr);
 
-    WindowsSidePaneTab shownTab() const { return shown_; }
-    WindowsSidePaneTabButton* tabButton(WindowsSidePaneTab tab) const;
-    QWidget* pane(WindowsSidePaneTab tab) const;
+    SidePaneTab shownTab() const { return shown_; }
+    SidePaneTabButton* tabButton(SidePaneTab tab) const;
+    QWidget* pane(SidePaneTab tab) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    void show(WindowsSidePaneTab tab);
+    void show(SidePaneTab tab);
 
     ProviderContainer* container_;
-    std::array<WindowsSidePaneTabButton*, 3> tabs_{};
+    std::array<SidePaneTabButton*, 3> tabs_{};
     std::array<QWidget*, 3> panes_{};
     QStackedWidget* stack_;
-    WindowsSidePaneTab shown_ = WindowsSidePaneTab::library;
+    SidePaneTab shown_ = SidePaneTab::library;
     Subscription tab_;
 };
 

@@ -1,12 +1,12 @@
-#include "app/features/windows/presentation/windows_signal_path_pane.h"
+#include "app/features/desktop/presentation/signal_path_pane.h"
 
-#include "app/features/player/presentation/providers/now_playing_format_provider.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/player/presentation/providers/track_format_provider.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
-#include "app/features/windows/presentation/providers/windows_eq_provider.h"
-#include "app/features/windows/presentation/widgets/windows_live_on_air_panel.h"
-#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
+#include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/track_format_provider.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QFrame>
@@ -25,8 +25,8 @@ namespace {
 
 // A bare codec name is coloured by its kind; a full format line stays plain.
 std::optional<style::Gradient> sourceGradient(const QString& source) {
-    if (player::isDsdCodec(source)) return style::kGreenGradient;
-    if (player::isLosslessCodec(source)) return style::kLosslessGradient;
+    if (playback::isDsdCodec(source)) return style::kGreenGradient;
+    if (playback::isLosslessCodec(source)) return style::kLosslessGradient;
     return std::nullopt;
 }
 
@@ -38,7 +38,7 @@ struct EqRequests {
          fixedGain = false;
     bool operator==(const EqRequests&) const = default;
 
-    explicit EqRequests(const WindowsEqState& eq) {
+    explicit EqRequests(const EqState& eq) {
         const auto& plan = eq.appliedPlan();
         active = eq.document().enabled() && plan && (!plan->sections.isEmpty() || plan->preampDb != 0.0);
         sectionCount = plan ? int(plan->sections.size()) : 0;
@@ -55,8 +55,8 @@ struct EqRequests {
 // the on-air panel. The report changes with every poll while the native path plays; these only
 // when something shown does.
 struct ShownEngineFacts {
-    WindowsSignalEngineFacts path;
-    std::optional<WindowsLiveOnAirFacts> onAir;
+    SignalEngineFacts path;
+    std::optional<LiveOnAirFacts> onAir;
     bool operator==(const ShownEngineFacts&) const = default;
 };
 
@@ -66,17 +66,17 @@ struct ShownEqFacts {
     bool operator==(const ShownEqFacts&) const = default;
 };
 
-ShownEqFacts shownEqFacts(const WindowsEqState& eq) {
-    const WindowsNativeState& engine = eq.dynamicAudioState();
+ShownEqFacts shownEqFacts(const EqState& eq) {
+    const NativeState& engine = eq.dynamicAudioState();
     if (!engine) return {EqRequests(eq), std::nullopt};
     return {EqRequests(eq),
-            ShownEngineFacts{windowsSignalEngineFacts(*engine),
-                             engine->live ? std::optional(windowsLiveOnAirFacts(*engine)) : std::nullopt}};
+            ShownEngineFacts{signalEngineFacts(*engine),
+                             engine->live ? std::optional(liveOnAirFacts(*engine)) : std::nullopt}};
 }
 
 }  // namespace
 
-WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidget* parent)
+SignalPathPane::SignalPathPane(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsSignalPathPane"));
     setAutoFillBackground(true);
@@ -111,22 +111,22 @@ WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidg
     column->addWidget(header_);
     column->addSpacing(12);
 
-    onAir_ = new WindowsLiveOnAirPanel(content);
+    onAir_ = new LiveOnAirPanel(content);
     onAir_->setVisible(false);
     column->addWidget(onAir_);
 
-    auto stage = [&](const char* name, const QString& title, WindowsSignalStage::Kind kind, bool connected) {
-        if (connected) column->addWidget(new WindowsSignalConnector(content));
-        auto* widget = new WindowsSignalStage(title, kind, content);
+    auto stage = [&](const char* name, const QString& title, SignalStage::Kind kind, bool connected) {
+        if (connected) column->addWidget(new SignalConnector(content));
+        auto* widget = new SignalStage(title, kind, content);
         widget->setObjectName(QStringLiteral("signalStage_") + QLatin1String(name));
         column->addWidget(widget);
         return widget;
     };
-    source_ = stage("source", QStringLiteral("SOURCE"), WindowsSignalStage::Kind::format, false);
-    decoder_ = stage("decoder", QStringLiteral("DECODER"), WindowsSignalStage::Kind::text, true);
-    processing_ = stage("processing", QStringLiteral("PROCESSING"), WindowsSignalStage::Kind::text, true);
-    output_ = stage("output", QStringLiteral("OUTPUT"), WindowsSignalStage::Kind::text, true);
-    mixer_ = stage("mixer", QStringLiteral("SHARED MIX"), WindowsSignalStage::Kind::text, true);
+    source_ = stage("source", QStringLiteral("SOURCE"), SignalStage::Kind::format, false);
+    decoder_ = stage("decoder", QStringLiteral("DECODER"), SignalStage::Kind::text, true);
+    processing_ = stage("processing", QStringLiteral("PROCESSING"), SignalStage::Kind::text, true);
+    output_ = stage("output", QStringLiteral("OUTPUT"), SignalStage::Kind::text, true);
+    mixer_ = stage("mixer", QStringLiteral("SHARED MIX"), SignalStage::Kind::text, true);
 
     column->addSpacing(14);
     auto* divider = new QFrame(content);
@@ -143,28 +143,28 @@ WindowsSignalPathPane::WindowsSignalPathPane(ProviderContainer* container, QWidg
     if (container_) {
         auto changed = [this](const auto&) { refreshWhenShown(); };
         subscriptions_.push_back(container_->listen(
-            select(player::playerProvider,
-                   [](const player::PlayerState& s) {
+            select(playback::playerProvider,
+                   [](const playback::PlayerState& s) {
                        return std::make_tuple(s.currentTrack(), s.isPlaying(), s.stereoBalanceDb());
                    }),
             changed));
         subscriptions_.push_back(
-            container_->listen(native_audio::windowsAudioEngineCapabilitiesProvider, changed));
-        subscriptions_.push_back(container_->listen(select(windowsEqProvider, shownEqFacts), changed));
-        subscriptions_.push_back(container_->listen(player::nowPlayingFormatProvider, changed));
+            container_->listen(native_audio::audioEngineCapabilitiesProvider, changed));
+        subscriptions_.push_back(container_->listen(select(eqProvider, shownEqFacts), changed));
+        subscriptions_.push_back(container_->listen(playback::nowPlayingFormatProvider, changed));
     }
     refresh();
 }
 
-WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
-    WindowsSignalPathInputs in;
+SignalPathInputs SignalPathPane::gather() const {
+    SignalPathInputs in;
     if (!container_) return in;
-    in.player = container_->read(player::playerProvider);
+    in.player = container_->read(playback::playerProvider);
     if (const auto* capabilities =
-            container_->read(native_audio::windowsAudioEngineCapabilitiesProvider).valueOrNull();
+            container_->read(native_audio::audioEngineCapabilitiesProvider).valueOrNull();
         capabilities && capabilities->ok())
         in.capabilities = capabilities->value();
-    const WindowsEqState& eq = container_->read(windowsEqProvider);
+    const EqState& eq = container_->read(eqProvider);
     const EqRequests requests(eq);
     in.active = requests.active;
     in.sectionCount = requests.sectionCount;
@@ -175,7 +175,7 @@ WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
     in.crystalRequested = requests.crystal;
     in.reverbRequested = requests.reverb;
     in.fixedGainRequested = requests.fixedGain;
-    if (const auto* format = container_->read(player::nowPlayingFormatProvider).valueOrNull();
+    if (const auto* format = container_->read(playback::nowPlayingFormatProvider).valueOrNull();
         format && !format->isRadio) {
         const QString line = format->formatLine();
         if (!line.isEmpty()) in.formatLine = line;
@@ -183,9 +183,9 @@ WindowsSignalPathInputs WindowsSignalPathPane::gather() const {
     return in;
 }
 
-void WindowsSignalPathPane::refresh() { present(gather()); }
+void SignalPathPane::refresh() { present(gather()); }
 
-void WindowsSignalPathPane::refreshWhenShown() {
+void SignalPathPane::refreshWhenShown() {
     // Another side-pane tab is showing: nothing is gathered until this one is shown again.
     if (!isVisible()) {
         stale_ = true;
@@ -194,14 +194,14 @@ void WindowsSignalPathPane::refreshWhenShown() {
     refresh();
 }
 
-void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
+void SignalPathPane::present(const SignalPathInputs& inputs) {
     inputs_ = inputs;
     if (!isVisible()) {
         stale_ = true;
         return;
     }
     stale_ = false;
-    view_ = windowsSignalPathView(inputs_, AppLocalizations::of(this).dacShort());
+    view_ = signalPathView(inputs_, AppLocalizations::of(this).dacShort());
 
     onAir_->setVisible(view_.onAir);
     if (view_.onAir) onAir_->present(*inputs_.dynamicState);
@@ -214,7 +214,7 @@ void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
         view_.mixerBypassed ? std::optional<style::Gradient>(style::kGreenGradient) : std::nullopt, 13);
 
     while (statusLines_.size() < view_.rows.size()) {
-        auto* line = new WindowsSignalStatusLine(header_->parentWidget());
+        auto* line = new SignalStatusLine(header_->parentWidget());
         statusColumn_->addWidget(line);
         statusLines_.append(line);
     }
@@ -225,12 +225,12 @@ void WindowsSignalPathPane::present(const WindowsSignalPathInputs& inputs) {
     }
 }
 
-bool WindowsSignalPathPane::event(QEvent* event) {
+bool SignalPathPane::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) present(inputs_);
     return QWidget::event(event);
 }
 
-void WindowsSignalPathPane::showEvent(QShowEvent* event) {
+void SignalPathPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!stale_) return;
     // Catch up with what changed while hidden; without a container the last inputs given stand.

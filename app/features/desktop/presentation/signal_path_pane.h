@@ -5,7 +5,7 @@
 // capabilities, the equalizer (which carries the engine's latest report) or the format line
 // shows the view worked out afresh from all of them.
 
-#include "app/features/windows/domain/windows_signal_path_view.h"
+#include "app/features/desktop/domain/signal_path_view.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -19,43 +19,43 @@ class QVBoxLayout;
 
 namespace torvelina {
 
-class WindowsSignalStage;
-class WindowsSignalStatusLine;
-class WindowsLiveOnAirPanel;
+class SignalStage;
+class SignalStatusLine;
+class LiveOnAirPanel;
 
-class WindowsSignalPathPane : public QWidget {
+class SignalPathPane : public QWidget {
     Q_OBJECT
 public:
     // Without a container the pane shows the idle path.
-    explicit WindowsSignalPathPane(ProviderContainer* container, QWidget* parent = nullptr);
+    explicit SignalPathPane(ProviderContainer* container, QWidget* parent = nullptr);
 
     // Shows the path `inputs` describe (the container's changes come through here too). While the
     // pane is hidden the inputs are only kept: it shows them when it is shown.
-    void present(const WindowsSignalPathInputs& inputs);
+    void present(const SignalPathInputs& inputs);
     // The view last shown.
-    const WindowsSignalPathView& view() const { return view_; }
+    const SignalPathView& view() const { return view_; }
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    WindowsSignalPathInputs gather() const;
+    SignalPathInputs gather() const;
     void refresh();
     void refreshWhenShown();
 
     ProviderContainer* container_;
-    WindowsSignalPathInputs inputs_;
-    WindowsSignalPathView view_;
+    SignalPathInputs inputs_;
+    SignalPathView view_;
     QLabel* header_;
-    WindowsLiveOnAirPanel* onAir_;
-    WindowsSignalStage* source_;
-    WindowsSignalStage* decoder_;
-    WindowsSignalStage* processing_;
-    WindowsSignalStage* output_;
-    WindowsSignalStage* mixer_;
+    LiveOnAirPanel* onAir_;
+    SignalStage* source_;
+    SignalStage* decoder_;
+    SignalStage* processing_;
+    SignalStage* output_;
+    SignalStage* mixer_;
     QVBoxLayout* statusColumn_;
-    QList<WindowsSignalStatusLine*> statusLines_;
+    QList<SignalStatusLine*> statusLines_;
     std::vector<Subscription> subscriptions_;
     bool stale_ = true;  // the inputs changed while the pane was hidden
 };

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/waveform_painter.h"
+#include "app/features/desktop/presentation/waveform_painter.h"
 
 #include "app/core/utils/gaussian_blur.h"
 
@@ -57,23 +57,23 @@ void paintLiveSignal(QPainter& p, double w, double h, const WaveformPaintInput& 
     roundLine(p, {0, mid}, {w, mid}, kLiveBaseline, 1.6);
     const double t = input.animation;
     switch (input.liveState) {
-        case WindowsLiveSignalState::idle:
+        case LiveSignalState::idle:
             p.setPen(Qt::NoPen);
             p.setBrush(kIdleDot);
             p.drawEllipse(QPointF(w / 2, mid), 2.2, 2.2);
             break;
-        case WindowsLiveSignalState::connecting:
-        case WindowsLiveSignalState::reconnecting: {
+        case LiveSignalState::connecting:
+        case LiveSignalState::reconnecting: {
             const double breath = 0.3 + 0.32 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t));
             const double half = (0.08 + 0.08 * breath) * w;
             const QColor color = withAlpha(
-                input.liveState == WindowsLiveSignalState::connecting ? kLit : kReconnecting, breath);
+                input.liveState == LiveSignalState::connecting ? kLit : kReconnecting, breath);
             // A soft halo under the line stands in for its blur.
             roundLine(p, {w / 2 - half, mid}, {w / 2 + half, mid}, withAlpha(color, breath * 0.35), 7.0);
             roundLine(p, {w / 2 - half, mid}, {w / 2 + half, mid}, color, 3.2);
             break;
         }
-        case WindowsLiveSignalState::playing: {
+        case LiveSignalState::playing: {
             const double length = std::clamp(0.16 * w, 64.0, 180.0);
             for (int i = 0; i < 3; ++i) {
                 const double phase = std::fmod(t + i / 3.0, 1.0);
@@ -89,7 +89,7 @@ void paintLiveSignal(QPainter& p, double w, double h, const WaveformPaintInput& 
             }
             break;
         }
-        case WindowsLiveSignalState::error:
+        case LiveSignalState::error:
             roundLine(p, {0.43 * w, mid}, {0.57 * w, mid}, kError, 2.8);
             break;
     }

@@ -5,8 +5,8 @@
 // are rendered once per waveform and size into pictures at the device pixel ratio; a frame only
 // blits them, clipped at the playhead, so painting costs the same whatever the waveform.
 
-#include "app/features/windows/domain/waveform_shaping.h"
-#include "app/features/windows/domain/windows_live_signal_state.h"
+#include "app/features/desktop/domain/waveform_shaping.h"
+#include "app/features/desktop/domain/live_signal_state.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -20,7 +20,7 @@ struct WaveformPaintInput {
     Waveform samples;     // none for a live stream or while nothing is loaded
     double progress = 0;  // the played part; the bar puts it on a device pixel boundary
     bool live = false;
-    WindowsLiveSignalState liveState = WindowsLiveSignalState::idle;
+    LiveSignalState liveState = LiveSignalState::idle;
     bool loading = false;
     double animation = 0;  // 0..1, the live animation's value
 

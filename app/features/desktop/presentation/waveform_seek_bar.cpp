@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/windows_waveform_seek_bar.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 
 #include "app/l10n/app_localizations.h"
 
@@ -22,7 +22,7 @@ QString percentText(double fraction) {
 
 class WaveformSeekBarAccessible : public QAccessibleWidget {
 public:
-    explicit WaveformSeekBarAccessible(WindowsWaveformSeekBar* bar)
+    explicit WaveformSeekBarAccessible(WaveformSeekBar* bar)
         : QAccessibleWidget(bar, QAccessible::Slider) {}
 
     QString text(QAccessible::Text t) const override {
@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    WindowsWaveformSeekBar* bar() const { return static_cast<WindowsWaveformSeekBar*>(widget()); }
+    WaveformSeekBar* bar() const { return static_cast<WaveformSeekBar*>(widget()); }
 };
 
 }  // namespace
@@ -67,13 +67,13 @@ void installWaveformSeekBarAccessibility() {
         QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
             if (className == QLatin1String("torvelina::WindowsWaveformSeekBar") && object &&
                 object->isWidgetType())
-                return new WaveformSeekBarAccessible(static_cast<WindowsWaveformSeekBar*>(object));
+                return new WaveformSeekBarAccessible(static_cast<WaveformSeekBar*>(object));
             return nullptr;
         });
     });
 }
 
-WindowsWaveformSeekBar::WindowsWaveformSeekBar(WindowsWaveformService* service, QWidget* parent)
+WaveformSeekBar::WaveformSeekBar(DesktopWaveformService* service, QWidget* parent)
     : QWidget(parent), service_(service) {
     installWaveformSeekBarAccessibility();
     setObjectName(QStringLiteral("windowsWaveformSeekBar"));
@@ -87,7 +87,7 @@ WindowsWaveformSeekBar::WindowsWaveformSeekBar(WindowsWaveformService* service, 
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-void WindowsWaveformSeekBar::setConfig(Config config) {
+void WaveformSeekBar::setConfig(Config config) {
     const bool first = !configured_;
     const bool sourceChanged =
         first || config.sourcePath.value_or(QString()) != config_.sourcePath.value_or(QString()) ||
@@ -108,7 +108,7 @@ void WindowsWaveformSeekBar::setConfig(Config config) {
     updateChanged();
 }
 
-void WindowsWaveformSeekBar::updateChanged() {
+void WaveformSeekBar::updateChanged() {
     // The playhead's line and its antialiased edges, and the fallback line's round cap, lie within
     // this many pixels of the played length.
     constexpr int kPlayheadReachPx = 3;
@@ -131,7 +131,7 @@ void WindowsWaveformSeekBar::updateChanged() {
     update(QRect(left, 0, right - left, height()));
 }
 
-void WindowsWaveformSeekBar::reload() {
+void WaveformSeekBar::reload() {
     // The showing part restarts with the pair (live, path): the previous track's waveform is
     // never drawn for the next one, and a late result of an abandoned load is ignored.
     const int token = ++loadToken_;
@@ -143,17 +143,17 @@ void WindowsWaveformSeekBar::reload() {
         });
 }
 
-void WindowsWaveformSeekBar::syncLiveAnimation(bool restart) {
+void WaveformSeekBar::syncLiveAnimation(bool restart) {
     const auto state = config_.liveState;
-    const bool animated = config_.live && (state == WindowsLiveSignalState::connecting ||
-                                           state == WindowsLiveSignalState::playing ||
-                                           state == WindowsLiveSignalState::reconnecting);
+    const bool animated = config_.live && (state == LiveSignalState::connecting ||
+                                           state == LiveSignalState::playing ||
+                                           state == LiveSignalState::reconnecting);
     if (!animated) {
         animation_.stop();
         animation_.setCurrentTime(0);
         return;
     }
-    const int period = state == WindowsLiveSignalState::playing ? kPlayingPeriodMs : kConnectingPeriodMs;
+    const int period = state == LiveSignalState::playing ? kPlayingPeriodMs : kConnectingPeriodMs;
     if (!restart && animation_.state() == QAbstractAnimation::Running && animation_.duration() == period)
         return;
     animation_.stop();
@@ -161,26 +161,26 @@ void WindowsWaveformSeekBar::syncLiveAnimation(bool restart) {
     animation_.start();
 }
 
-double WindowsWaveformSeekBar::shownFraction() { return model_.shownFraction(now()); }
+double WaveformSeekBar::shownFraction() { return model_.shownFraction(now()); }
 
-QString WindowsWaveformSeekBar::accessibleLabel() const {
+QString WaveformSeekBar::accessibleLabel() const {
     const AppLocalizations& t = AppLocalizations::of(this);
     return config_.live ? t.liveBroadcast() : t.wPlaybackPosition();
 }
 
-QString WindowsWaveformSeekBar::valueText() { return percentText(shownFraction()); }
+QString WaveformSeekBar::valueText() { return percentText(shownFraction()); }
 
-QString WindowsWaveformSeekBar::valueTextAfterStep(double step) {
+QString WaveformSeekBar::valueTextAfterStep(double step) {
     return percentText(shownFraction() + step);
 }
 
-bool WindowsWaveformSeekBar::stepBy(double step) {
+bool WaveformSeekBar::stepBy(double step) {
     if (!model_.seekingEnabled()) return false;
     seekTo(model_.seekFraction(shownFraction() + step, now()));
     return true;
 }
 
-WaveformPaintInput WindowsWaveformSeekBar::paintInput() {
+WaveformPaintInput WaveformSeekBar::paintInput() {
     WaveformPaintInput input;
     // On the device pixel the playhead lands on: a position tick that stays within one pixel
     // leaves the frame as it is, so it repaints nothing.
@@ -195,7 +195,7 @@ WaveformPaintInput WindowsWaveformSeekBar::paintInput() {
     return input;
 }
 
-void WindowsWaveformSeekBar::paintEvent(QPaintEvent*) {
+void WaveformSeekBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Looked up once per paint: a move to a screen of another ratio repaints the whole bar.
     paintedPixelRatio_ = devicePixelRatioF();
@@ -203,26 +203,26 @@ void WindowsWaveformSeekBar::paintEvent(QPaintEvent*) {
     painter_.paint(painter, QSizeF(size()), paintedPixelRatio_, *onScreen_);
 }
 
-void WindowsWaveformSeekBar::seekTo(std::optional<WaveformSeekModel::Milliseconds> target) {
+void WaveformSeekBar::seekTo(std::optional<WaveformSeekModel::Milliseconds> target) {
     update();
     if (!target || !config_.onSeek) return;
     config_.onSeek(std::chrono::duration_cast<std::chrono::microseconds>(*target));
 }
 
-void WindowsWaveformSeekBar::cancelDrag() {
+void WaveformSeekBar::cancelDrag() {
     pressX_.reset();
     if (!model_.dragging()) return;
     model_.cancelDrag();
     update();
 }
 
-void WindowsWaveformSeekBar::mousePressEvent(QMouseEvent* event) {
+void WaveformSeekBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !model_.seekingEnabled()) return QWidget::mousePressEvent(event);
     pressX_ = event->position().x();
     event->accept();
 }
 
-void WindowsWaveformSeekBar::mouseMoveEvent(QMouseEvent* event) {
+void WaveformSeekBar::mouseMoveEvent(QMouseEvent* event) {
     if (!pressX_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
     const double x = event->position().x();
     // A horizontal move beyond the system's drag distance turns the press into a drag.
@@ -231,7 +231,7 @@ void WindowsWaveformSeekBar::mouseMoveEvent(QMouseEvent* event) {
     update();
 }
 
-void WindowsWaveformSeekBar::mouseReleaseEvent(QMouseEvent* event) {
+void WaveformSeekBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressX_) return QWidget::mouseReleaseEvent(event);
     pressX_.reset();
     if (model_.dragging()) {
@@ -242,7 +242,7 @@ void WindowsWaveformSeekBar::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void WindowsWaveformSeekBar::keyPressEvent(QKeyEvent* event) {
+void WaveformSeekBar::keyPressEvent(QKeyEvent* event) {
     // Escape abandons a drag; the arrow keys step as the slider's actions do.
     if (event->key() == Qt::Key_Escape && model_.dragging()) {
         cancelDrag();
@@ -259,12 +259,12 @@ void WindowsWaveformSeekBar::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void WindowsWaveformSeekBar::focusOutEvent(QFocusEvent* event) {
+void WaveformSeekBar::focusOutEvent(QFocusEvent* event) {
     cancelDrag();
     QWidget::focusOutEvent(event);
 }
 
-void WindowsWaveformSeekBar::hideEvent(QHideEvent* event) {
+void WaveformSeekBar::hideEvent(QHideEvent* event) {
     cancelDrag();
     QWidget::hideEvent(event);
 }

@@ -6,9 +6,9 @@
 // the player state changes. Assistive technology sees a slider ("Playback position", its value
 // in percent) whose increase and decrease actions seek by 5 %.
 
-#include "app/features/windows/data/windows_waveform_service.h"
-#include "app/features/windows/domain/waveform_seek_model.h"
-#include "app/features/windows/presentation/waveform_painter.h"
+#include "app/features/desktop/data/waveform_service.h"
+#include "app/features/desktop/domain/waveform_seek_model.h"
+#include "app/features/desktop/presentation/waveform_painter.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -19,7 +19,7 @@
 
 namespace torvelina {
 
-class WindowsWaveformSeekBar : public QWidget {
+class WaveformSeekBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 38;
@@ -32,12 +32,12 @@ public:
         std::chrono::microseconds duration{0};
         std::function<void(std::chrono::microseconds)> onSeek;
         bool live = false;
-        WindowsLiveSignalState liveState = WindowsLiveSignalState::idle;
+        LiveSignalState liveState = LiveSignalState::idle;
     };
     using Clock = std::function<WaveformSeekModel::TimePoint()>;
 
     // Without a service (a screen built without the program) the bar draws no waveform.
-    explicit WindowsWaveformSeekBar(WindowsWaveformService* service, QWidget* parent = nullptr);
+    explicit WaveformSeekBar(DesktopWaveformService* service, QWidget* parent = nullptr);
 
     void setConfig(Config config);
     const Config& config() const { return config_; }
@@ -80,7 +80,7 @@ private:
     void updateChanged();
     WaveformSeekModel::TimePoint now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
 
-    WindowsWaveformService* service_;
+    DesktopWaveformService* service_;
     Config config_;
     bool configured_ = false;
     qreal paintedPixelRatio_ = 1.0;      // the device pixel ratio of the last paint

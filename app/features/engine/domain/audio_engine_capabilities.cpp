@@ -1,6 +1,6 @@
-#include "app/features/windows/audio/windows_audio_engine_capabilities.h"
+#include "app/features/engine/domain/audio_engine_capabilities.h"
 
-#include "app/features/windows/audio/native_reply_reader.h"
+#include "app/features/engine/data/native_reply_reader.h"
 
 namespace torvelina::native_audio {
 
@@ -8,7 +8,7 @@ namespace {
 const std::string kCapabilityText = "Invalid native audio capability: ";
 }
 
-Result<WindowsAudioEngineCapabilities> WindowsAudioEngineCapabilities::fromMap(
+Result<AudioEngineCapabilities> AudioEngineCapabilities::fromMap(
     const toolkit::EncodableMap& map) {
     const NativeReplyReader read(map, kCapabilityText);
     const toolkit::EncodableValue* schemaValue = read.find("schemaVersion");
@@ -18,7 +18,7 @@ Result<WindowsAudioEngineCapabilities> WindowsAudioEngineCapabilities::fromMap(
             "Unsupported native audio bridge schema: " +
             (schemaValue ? (schemaValue->text() ? *schemaValue->text() : toolkit::toDebugString(*schemaValue))
                          : std::string("null"))};
-    WindowsAudioEngineCapabilities c;
+    AudioEngineCapabilities c;
     TORVELINA_TRY_ASSIGN(c.sharedMixFormatAvailable, read.boolean("sharedMixFormatAvailable"));
     TORVELINA_TRY_ASSIGN(c.sharedMixSampleRateHz, read.integer("sharedMixSampleRateHz"));
     TORVELINA_TRY_ASSIGN(c.sharedMixChannels, read.integer("sharedMixChannels"));
@@ -56,7 +56,7 @@ Result<WindowsAudioEngineCapabilities> WindowsAudioEngineCapabilities::fromMap(
     return c;
 }
 
-std::optional<QString> WindowsAudioEngineCapabilities::sharedMixFormatLabel() const {
+std::optional<QString> AudioEngineCapabilities::sharedMixFormatLabel() const {
     if (!sharedMixFormatAvailable) return std::nullopt;
     const QString rate = sharedMixSampleRateHz % 1000 == 0
                              ? QString::number(sharedMixSampleRateHz / 1000)

@@ -10,7 +10,7 @@
 
 namespace torvelina::native_audio {
 
-struct WindowsAudioEngineCapabilities {
+struct AudioEngineCapabilities {
     bool nativeBridgeAvailable = false;
     std::optional<QString> defaultOutputDeviceId;
     std::optional<QString> defaultOutputDevice;
@@ -19,12 +19,12 @@ struct WindowsAudioEngineCapabilities {
         sharedMixValidBitsPerSample = 0;
     bool sharedMixIsFloat = false;
     bool nativeDynamicLocalImplemented = false;
-    bool operator==(const WindowsAudioEngineCapabilities&) const = default;
+    bool operator==(const AudioEngineCapabilities&) const = default;
 
     // Every flag false, every count 0, no texts: used whenever the host cannot answer.
-    static WindowsAudioEngineCapabilities unavailable() { return {}; }
+    static AudioEngineCapabilities unavailable() { return {}; }
     // Fails with the text of the first fault found.
-    static Result<WindowsAudioEngineCapabilities> fromMap(const toolkit::EncodableMap& map);
+    static Result<AudioEngineCapabilities> fromMap(const toolkit::EncodableMap& map);
 
     // "44.1 kHz | 24-bit in 32-bit | 2 ch", or none without a shared mix format.
     std::optional<QString> sharedMixFormatLabel() const;

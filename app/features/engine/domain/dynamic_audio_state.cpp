@@ -1,9 +1,9 @@
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/utils/station_text.h"
-#include "app/features/windows/audio/native_reply_reader.h"
+#include "app/features/engine/data/native_reply_reader.h"
 
 #include <cmath>
 
@@ -26,12 +26,12 @@ QString decodeLiveText(const toolkit::EncodableValue* value) {
         QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
 }
 
-Result<QList<WindowsDynamicEqBandState>> readBands(const toolkit::EncodableValue* value) {
-    if (!value || value->isNull()) return QList<WindowsDynamicEqBandState>();
+Result<QList<DynamicEqBandState>> readBands(const toolkit::EncodableValue* value) {
+    if (!value || value->isNull()) return QList<DynamicEqBandState>();
     const toolkit::EncodableList* list = value->list();
-    if (!list || list->size() > static_cast<std::size_t>(WindowsDynamicAudioState::kMaximumDynamicBands))
+    if (!list || list->size() > static_cast<std::size_t>(DynamicAudioState::kMaximumDynamicBands))
         return Error{kBandsText + "dynamicBands"};
-    QList<WindowsDynamicEqBandState> bands;
+    QList<DynamicEqBandState> bands;
     for (const toolkit::EncodableValue& entry : *list) {
         const toolkit::EncodableMap* map = entry.map();
         if (!map) return Error{kBandText + "dynamicBands"};
@@ -65,9 +65,9 @@ T within(std::optional<T> value, T low, T high) {
 
 }  // namespace
 
-Result<WindowsDynamicAudioState> WindowsDynamicAudioState::fromMap(const toolkit::EncodableMap& map) {
+Result<DynamicAudioState> DynamicAudioState::fromMap(const toolkit::EncodableMap& map) {
     const NativeReplyReader read(map, kStateText);
-    WindowsDynamicAudioState s;
+    DynamicAudioState s;
 
     TORVELINA_TRY_ASSIGN(s.sampleRateHz, read.integer("sampleRateHz"));
     TORVELINA_TRY_ASSIGN(const qint64 channels, read.integer("channels"));
@@ -135,7 +135,7 @@ Result<WindowsDynamicAudioState> WindowsDynamicAudioState::fromMap(const toolkit
     const auto peakRight = read.optionalFiniteNumber("channelPeakRight");
     s.channelPeakRight = peakRight && *peakRight >= 0.0 ? std::min(*peakRight, 1.0) : 0.0;
     s.live = read.isTrue("live");
-    s.liveState = windowsLiveStateFromCode(read.find("liveState"));
+    s.liveState = liveStateFromCode(read.find("liveState"));
     s.liveError = read.trimmedText("liveError");
     s.error = read.trimmedText("error");
     s.liveBuffered = Millis(within<qint64>(read.optionalInteger("liveBufferedMs"), 0, 599999));
@@ -152,11 +152,11 @@ Result<WindowsDynamicAudioState> WindowsDynamicAudioState::fromMap(const toolkit
     return s;
 }
 
-QString WindowsDynamicAudioState::outputSummary() const {
-    return windowsOutputSummary(exclusiveActive, sampleRateHz, outputBits);
+QString DynamicAudioState::outputSummary() const {
+    return outputSummaryOf(exclusiveActive, sampleRateHz, outputBits);
 }
 
-QString windowsOutputSummary(bool exclusiveActive, qint64 sampleRateHz, int outputBits) {
+QString outputSummaryOf(bool exclusiveActive, qint64 sampleRateHz, int outputBits) {
     const AppLocalizations& l10n = L10n::current();
     const QString rate = fmtKhz(static_cast<double>(sampleRateHz) / 1000.0);
     if (exclusiveActive) return l10n.wActiveExclusive(rate, outputBits);

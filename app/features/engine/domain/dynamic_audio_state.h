@@ -2,7 +2,7 @@
 // The native engine's state as one reply carries it, parsed strictly: a missing or mistyped
 // required key fails the parse with a text naming it; display keys fall back to zero, empty or none.
 
-#include "app/features/windows/audio/windows_live_state.h"
+#include "app/features/engine/domain/live_state.h"
 
 #include "platform/base/result.h"
 #include "platform/toolkit/encodable_value.h"
@@ -23,19 +23,19 @@ struct DynamicEqTelemetry {
     bool operator==(const DynamicEqTelemetry&) const = default;
 };
 
-struct WindowsDynamicEqBandState {
+struct DynamicEqBandState {
     double frequencyHz = 0.0, quality = 0.0, maximumCutDb = 0.0;
     DynamicEqTelemetry telemetry;
-    bool operator==(const WindowsDynamicEqBandState&) const = default;
+    bool operator==(const DynamicEqBandState&) const = default;
 };
 
-class WindowsDynamicAudioState {
+class DynamicAudioState {
 public:
     static constexpr int kSpectrumBins = 192;
     static constexpr int kMaximumDynamicBands = 16;
 
     // Fails with the text of the first fault found.
-    static Result<WindowsDynamicAudioState> fromMap(const toolkit::EncodableMap& map);
+    static Result<DynamicAudioState> fromMap(const toolkit::EncodableMap& map);
 
     bool loaded = false, playing = false, completed = false, dynamicEnabled = false,
          compressorEnabled = false, bassEnabled = false, crystalEnabled = false, reverbEnabled = false;
@@ -47,7 +47,7 @@ public:
     QList<double> spectrum;
     qint64 spectrumWindowCount = 0;
     DynamicEqTelemetry dynamicTelemetry;
-    QList<WindowsDynamicEqBandState> dynamicBands;
+    QList<DynamicEqBandState> dynamicBands;
     double compressorDetectorLevelDb = 0.0, compressorRequestedGainDb = 0.0, compressorAppliedGainDb = 0.0,
            limiterGainDb = 0.0;
     std::optional<QString> deviceName;
@@ -58,7 +58,7 @@ public:
     qint64 clippedFrames = 0;
     double channelPeakLeft = 0.0, channelPeakRight = 0.0;
     bool live = false;
-    WindowsLiveState liveState = WindowsLiveState::off;
+    LiveState liveState = LiveState::off;
     std::optional<QString> liveError;
     Millis liveBuffered{0};
     QString liveTitle, liveStation;
@@ -70,13 +70,13 @@ public:
     // The engine's last error: why an operation was refused or why the item stopped on its own.
     std::optional<QString> error;
 
-    bool operator==(const WindowsDynamicAudioState&) const = default;
+    bool operator==(const DynamicAudioState&) const = default;
 
     // "Active • 96 kHz • 24 bit exclusive", "Nothing is playing" or "Shared mode (system mixer) • 48 kHz".
     QString outputSummary() const;
 };
 
-// The wording of `WindowsDynamicAudioState::outputSummary` from the facts it reads.
-QString windowsOutputSummary(bool exclusiveActive, qint64 sampleRateHz, int outputBits);
+// The wording of `DynamicAudioState::outputSummary` from the facts it reads.
+QString outputSummaryOf(bool exclusiveActive, qint64 sampleRateHz, int outputBits);
 
 }  // namespace torvelina::native_audio

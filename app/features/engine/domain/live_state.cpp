@@ -1,22 +1,22 @@
-#include "app/features/windows/audio/windows_live_state.h"
+#include "app/features/engine/domain/live_state.h"
 
 namespace torvelina::native_audio {
 
-WindowsLiveState windowsLiveStateFromCode(const toolkit::EncodableValue* code) {
+LiveState liveStateFromCode(const toolkit::EncodableValue* code) {
     const auto value = code ? code->integer() : std::nullopt;
     switch (value.value_or(0)) {
         case 1:
-            return WindowsLiveState::connecting;
+            return LiveState::connecting;
         case 2:
-            return WindowsLiveState::buffering;
+            return LiveState::buffering;
         case 3:
-            return WindowsLiveState::playing;
+            return LiveState::playing;
         case 4:
-            return WindowsLiveState::stalled;
+            return LiveState::stalled;
         case 5:
-            return WindowsLiveState::failed;
+            return LiveState::failed;
         default:
-            return WindowsLiveState::off;
+            return LiveState::off;
     }
 }
 

@@ -5,9 +5,9 @@
 
 namespace torvelina::native_audio {
 
-enum class WindowsLiveState { off, connecting, buffering, playing, stalled, failed };
+enum class LiveState { off, connecting, buffering, playing, stalled, failed };
 
 // 1 connecting, 2 buffering, 3 playing, 4 stalled, 5 failed; anything else (none included) off.
-WindowsLiveState windowsLiveStateFromCode(const toolkit::EncodableValue* code);
+LiveState liveStateFromCode(const toolkit::EncodableValue* code);
 
 }  // namespace torvelina::native_audio

@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/windows_output_device.h"
+#include "app/features/engine/domain/output_device.h"
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
@@ -7,11 +7,11 @@
 
 namespace torvelina::native_audio {
 
-std::optional<WindowsOutputDevice> WindowsOutputDevice::tryFromMap(const toolkit::EncodableMap& map) {
+std::optional<OutputDevice> OutputDevice::tryFromMap(const toolkit::EncodableMap& map) {
     const toolkit::EncodableValue* id = map.find("id");
     const toolkit::EncodableValue* name = map.find("name");
     if (!id || !id->text() || !name || !name->text()) return std::nullopt;
-    WindowsOutputDevice device;
+    OutputDevice device;
     device.id = QString::fromStdString(*id->text());
     device.name = QString::fromStdString(*name->text()).trimmed();
     if (device.name.isEmpty()) return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<WindowsOutputDevice> WindowsOutputDevice::tryFromMap(const toolkit
     return device;
 }
 
-QString WindowsOutputDevice::exclusiveSummary() const {
+QString OutputDevice::exclusiveSummary() const {
     const AppLocalizations& l10n = L10n::current();
     if (exclusiveRates.isEmpty()) return l10n.wNoBitPerfectSupport();
     QList<int> rates = exclusiveRates;

@@ -10,15 +10,15 @@
 
 namespace torvelina::native_audio {
 
-struct WindowsOutputDevice {
+struct OutputDevice {
     QString id;
     QString name;
     bool isDefault = false;
     QList<int> exclusiveRates;
     int exclusiveBits = 0;
-    bool operator==(const WindowsOutputDevice&) const = default;
+    bool operator==(const OutputDevice&) const = default;
 
-    static std::optional<WindowsOutputDevice> tryFromMap(const toolkit::EncodableMap& map);
+    static std::optional<OutputDevice> tryFromMap(const toolkit::EncodableMap& map);
 
     bool supportsBitPerfect() const { return !exclusiveRates.isEmpty(); }
     // "no bit-perfect support", "48 kHz • 24 bit", "44.1 and 48 kHz • 24 bit" or a range.

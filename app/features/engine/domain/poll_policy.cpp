@@ -1,8 +1,8 @@
-#include "app/features/windows/audio/windows_poll_policy.h"
+#include "app/features/engine/domain/poll_policy.h"
 
 namespace torvelina::native_audio {
 
-std::chrono::milliseconds windowsTelemetryPollRetryDelay(int failureCount) {
+std::chrono::milliseconds telemetryPollRetryDelay(int failureCount) {
     using std::chrono::milliseconds;
     switch (failureCount < 1 ? 1 : failureCount) {
         case 1:

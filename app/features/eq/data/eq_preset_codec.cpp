@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+#include "app/features/eq/data/eq_preset_codec.h"
 
 #include "app/core/utils/pretty_json_text.h"
 #include "app/core/utils/value_errors.h"
@@ -28,7 +28,7 @@ QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLi
 
 // ---- encoding
 
-QString encodePoint(const WindowsEqPoint& p, int level) {
+QString encodePoint(const EqPoint& p, int level) {
     return pretty_json::object({{QStringLiteral("id"), pretty_json::quote(p.id)},
                                 {QStringLiteral("frequencyHz"), pretty_json::number(p.frequencyHz)},
                                 {QStringLiteral("gainDb"), pretty_json::number(p.gainDb)},
@@ -36,7 +36,7 @@ QString encodePoint(const WindowsEqPoint& p, int level) {
                                level);
 }
 
-QString encodeParametricNode(const WindowsEqParametricNode& n, int level) {
+QString encodeParametricNode(const EqParametricNode& n, int level) {
     return pretty_json::object({{QStringLiteral("id"), pretty_json::quote(n.id)},
                                 {QStringLiteral("type"), pretty_json::quote(nameOf(n.type))},
                                 {QStringLiteral("frequencyHz"), pretty_json::number(n.frequencyHz)},
@@ -47,18 +47,18 @@ QString encodeParametricNode(const WindowsEqParametricNode& n, int level) {
                                level);
 }
 
-QString encodeNodes(const WindowsEqDocument& d, int level) {
+QString encodeNodes(const EqDocument& d, int level) {
     QStringList items;
     switch (familyOf(d.mode())) {
-        case WindowsEqFamily::graphic:
-            for (const WindowsEqPoint& p : d.graphicPoints()) items.append(encodePoint(p, level + 1));
+        case EqFamily::graphic:
+            for (const EqPoint& p : d.graphicPoints()) items.append(encodePoint(p, level + 1));
             break;
-        case WindowsEqFamily::parametric:
-            for (const WindowsEqParametricNode& n : d.parametricNodes())
+        case EqFamily::parametric:
+            for (const EqParametricNode& n : d.parametricNodes())
                 items.append(encodeParametricNode(n, level + 1));
             break;
-        case WindowsEqFamily::advanced:
-            for (const WindowsEqPoint& p : d.advancedPoints()) items.append(encodePoint(p, level + 1));
+        case EqFamily::advanced:
+            for (const EqPoint& p : d.advancedPoints()) items.append(encodePoint(p, level + 1));
             break;
     }
     return pretty_json::array(items, level);
@@ -131,8 +131,8 @@ Result<Enum> requiredEnum(const Json& map, const char* key, std::optional<Enum> 
                              QStringLiteral(" value: ") + text);
 }
 
-Result<WindowsEqPoint> decodePoint(const Json& entry) {
-    WindowsEqPoint p;
+Result<EqPoint> decodePoint(const Json& entry) {
+    EqPoint p;
     TORVELINA_TRY_ASSIGN(p.id, requiredString(entry, "id"));
     TORVELINA_TRY_ASSIGN(p.frequencyHz, requiredDouble(entry, "frequencyHz"));
     TORVELINA_TRY_ASSIGN(p.gainDb, requiredDouble(entry, "gainDb"));
@@ -140,10 +140,10 @@ Result<WindowsEqPoint> decodePoint(const Json& entry) {
     return p;
 }
 
-Result<WindowsEqParametricNode> decodeParametricNode(const Json& entry) {
-    WindowsEqParametricNode n;
+Result<EqParametricNode> decodeParametricNode(const Json& entry) {
+    EqParametricNode n;
     TORVELINA_TRY_ASSIGN(n.id, requiredString(entry, "id"));
-    TORVELINA_TRY_ASSIGN(n.type, requiredEnum(entry, "type", &windowsEqFilterTypeNamed, "node.type"));
+    TORVELINA_TRY_ASSIGN(n.type, requiredEnum(entry, "type", &eqFilterTypeNamed, "node.type"));
     TORVELINA_TRY_ASSIGN(n.frequencyHz, requiredDouble(entry, "frequencyHz"));
     TORVELINA_TRY_ASSIGN(n.gainDb, requiredDouble(entry, "gainDb"));
     TORVELINA_TRY_ASSIGN(n.quality, requiredDouble(entry, "quality"));
@@ -158,30 +158,30 @@ Error modelRefusal(const Error& violation) {
                              QString::fromStdString(violation.message));
 }
 
-Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
+Result<EqStoredPreset> decodeRoot(const Json& root) {
     TORVELINA_TRY_ASSIGN(const std::int64_t version, requiredInt(root, "schemaVersion"));
-    if (version != WindowsEqPresetCodec::schemaVersion)
+    if (version != EqPresetCodec::schemaVersion)
         return presetFormatError(QStringLiteral("Unsupported preset schema %1; expected %2")
                                      .arg(version)
-                                     .arg(WindowsEqPresetCodec::schemaVersion));
-    WindowsEqDocument::Fields fields;
-    TORVELINA_TRY_ASSIGN(fields.mode, requiredEnum(root, "mode", &windowsEqModeNamed, "mode"));
+                                     .arg(EqPresetCodec::schemaVersion));
+    EqDocument::Fields fields;
+    TORVELINA_TRY_ASSIGN(fields.mode, requiredEnum(root, "mode", &eqModeNamed, "mode"));
     TORVELINA_TRY_ASSIGN(const Json* nodes, requiredList(root, "nodes"));
     TORVELINA_TRY_ASSIGN(const Json* headroom, requiredMap(root, "headroom"));
     TORVELINA_TRY_ASSIGN(const Json* limiter, requiredMap(root, "limiter"));
     TORVELINA_TRY_ASSIGN(fields.headroomPolicy,
-                         requiredEnum(*headroom, "policy", &windowsEqHeadroomPolicyNamed, "headroom.policy"));
+                         requiredEnum(*headroom, "policy", &eqHeadroomPolicyNamed, "headroom.policy"));
     TORVELINA_TRY_ASSIGN(const bool limiterEnabled, requiredBool(*limiter, "enabled"));
-    const WindowsEqFamily family = familyOf(fields.mode);
+    const EqFamily family = familyOf(fields.mode);
     for (const Json& entry : *nodes) {
         if (!entry.is_object())
             return presetFormatError(QStringLiteral("Every nodes entry must be a JSON object"));
-        if (family == WindowsEqFamily::parametric) {
-            TORVELINA_TRY_ASSIGN(WindowsEqParametricNode node, decodeParametricNode(entry));
+        if (family == EqFamily::parametric) {
+            TORVELINA_TRY_ASSIGN(EqParametricNode node, decodeParametricNode(entry));
             fields.parametricNodes.append(std::move(node));
         } else {
-            TORVELINA_TRY_ASSIGN(WindowsEqPoint point, decodePoint(entry));
-            (family == WindowsEqFamily::graphic ? fields.graphicPoints : fields.advancedPoints)
+            TORVELINA_TRY_ASSIGN(EqPoint point, decodePoint(entry));
+            (family == EqFamily::graphic ? fields.graphicPoints : fields.advancedPoints)
                 .append(std::move(point));
         }
     }
@@ -189,8 +189,8 @@ Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
     TORVELINA_TRY_ASSIGN(fields.name, requiredString(root, "name"));
     TORVELINA_TRY_ASSIGN(fields.enabled, requiredBool(root, "enabled"));
     TORVELINA_TRY_ASSIGN(fields.manualPreampDb, requiredDouble(*headroom, "manualPreampDb"));
-    fields.limiterPolicy = limiterEnabled ? WindowsEqLimiterPolicy::protect : WindowsEqLimiterPolicy::off;
-    Result<WindowsEqDocument> document = WindowsEqDocument::checked(std::move(fields));
+    fields.limiterPolicy = limiterEnabled ? EqLimiterPolicy::protect : EqLimiterPolicy::off;
+    Result<EqDocument> document = EqDocument::checked(std::move(fields));
     if (!document) return modelRefusal(document.error());
 
     Json extensions = Json::object();
@@ -200,7 +200,7 @@ Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
     TORVELINA_TRY_ASSIGN(const UtcMicros createdAt, requiredDateTime(root, "createdAt"));
     TORVELINA_TRY_ASSIGN(const UtcMicros updatedAt, requiredDateTime(root, "updatedAt"));
     TORVELINA_TRY_ASSIGN(const double ceiling, requiredDouble(*limiter, "ceilingDbTp"));
-    Result<WindowsEqStoredPreset> preset = WindowsEqStoredPreset::checked(
+    Result<EqStoredPreset> preset = EqStoredPreset::checked(
         std::move(document).value(), createdAt, updatedAt, ceiling, std::move(extensions));
     if (!preset) return modelRefusal(preset.error());
     return preset;
@@ -208,8 +208,8 @@ Result<WindowsEqStoredPreset> decodeRoot(const Json& root) {
 
 }  // namespace
 
-Result<QString> WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset) {
-    const WindowsEqDocument& d = preset.document();
+Result<QString> EqPresetCodec::encode(const EqStoredPreset& preset) {
+    const EqDocument& d = preset.document();
     Entries root = {
         {QStringLiteral("schemaVersion"), QString::number(schemaVersion)},
         {QStringLiteral("id"), pretty_json::quote(d.presetId())},
@@ -223,7 +223,7 @@ Result<QString> WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset
                              1)},
         {QStringLiteral("limiter"),
          pretty_json::object(
-             {{QStringLiteral("enabled"), boolText(d.limiterPolicy() == WindowsEqLimiterPolicy::protect)},
+             {{QStringLiteral("enabled"), boolText(d.limiterPolicy() == EqLimiterPolicy::protect)},
               {QStringLiteral("ceilingDbTp"), pretty_json::number(preset.limiterCeilingDbTp())}},
              1)},
         {QStringLiteral("createdAt"), pretty_json::quote(formatUtcTimestamp(preset.createdAt()))},
@@ -246,7 +246,7 @@ Result<QString> WindowsEqPresetCodec::encode(const WindowsEqStoredPreset& preset
     return pretty_json::object(root, 0) + QLatin1Char('\n');
 }
 
-Result<WindowsEqStoredPreset> WindowsEqPresetCodec::decode(const QString& text) {
+Result<EqStoredPreset> EqPresetCodec::decode(const QString& text) {
     Json root;
     try {
         root = Json::parse(text.toStdString());

@@ -4,21 +4,21 @@
 // escaping, microsecond timestamps) so that files and the smart-EQ stores' texts compare byte
 // for byte; unknown root keys are kept.
 
-#include "app/features/windows/audio/eq/windows_eq_preset_errors.h"
-#include "app/features/windows/audio/eq/windows_eq_stored_preset.h"
+#include "app/features/eq/data/eq_preset_errors.h"
+#include "app/features/eq/data/eq_stored_preset.h"
 
 #include <QString>
 
 namespace torvelina::eq {
 
-class WindowsEqPresetCodec {
+class EqPresetCodec {
 public:
     static constexpr int schemaVersion = 1;
 
     // A format error when an extension value cannot be written as JSON.
-    static Result<QString> encode(const WindowsEqStoredPreset& preset);
+    static Result<QString> encode(const EqStoredPreset& preset);
     // A format error for anything that is not a valid stored document.
-    static Result<WindowsEqStoredPreset> decode(const QString& text);
+    static Result<EqStoredPreset> decode(const QString& text);
 };
 
 }  // namespace torvelina::eq

@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_preset_errors.h"
+#include "app/features/eq/data/eq_preset_errors.h"
 
 namespace torvelina::eq {
 

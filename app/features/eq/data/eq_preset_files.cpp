@@ -1,7 +1,7 @@
-#include "app/features/windows/audio/eq/windows_eq_preset_files.h"
+#include "app/features/eq/data/eq_preset_files.h"
 
 #include "app/core/utils/strict_utf8.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+#include "app/features/eq/data/eq_preset_codec.h"
 
 #include <QFileInfo>
 
@@ -17,8 +17,8 @@ QString backupOf(const QString& presetFile) { return presetFile + QStringLiteral
 // The decoded preset, or the format error that makes the file undecodable (a payload whose id
 // is not the file's counts as one).
 template <class Mismatch>
-Result<WindowsEqStoredPreset> decodeFor(const QString& text, const QString& id, Mismatch mismatchMessage) {
-    TORVELINA_TRY_ASSIGN(WindowsEqStoredPreset preset, WindowsEqPresetCodec::decode(text));
+Result<EqStoredPreset> decodeFor(const QString& text, const QString& id, Mismatch mismatchMessage) {
+    TORVELINA_TRY_ASSIGN(EqStoredPreset preset, EqPresetCodec::decode(text));
     if (preset.document().presetId() != id)
         return presetFormatError(mismatchMessage(preset.document().presetId()));
     return preset;
@@ -28,41 +28,41 @@ const QString kCorruptMessage = QStringLiteral("Preset file is corrupt and was q
 
 }  // namespace
 
-WindowsEqPresetFiles::WindowsEqPresetFiles(QString folder, std::shared_ptr<PresetFileSystem> fileSystem)
+EqPresetFiles::EqPresetFiles(QString folder, std::shared_ptr<PresetFileSystem> fileSystem)
     : folder_(std::move(folder)), fs_(std::move(fileSystem)) {}
 
-QString WindowsEqPresetFiles::presetFile(const QString& id) const {
+QString EqPresetFiles::presetFile(const QString& id) const {
     return folder_ + QLatin1Char('/') + id + QStringLiteral(".json");
 }
 
-QString WindowsEqPresetFiles::quarantineFolder() const { return folder_ + QStringLiteral("/quarantine"); }
+QString EqPresetFiles::quarantineFolder() const { return folder_ + QStringLiteral("/quarantine"); }
 
-Result<QString> WindowsEqPresetFiles::readText(const QString& file) const {
+Result<QString> EqPresetFiles::readText(const QString& file) const {
     TORVELINA_TRY_ASSIGN(const QByteArray bytes, fs_->readAll(file));
     std::optional<QString> text = decodeStrictUtf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!text) return presetFileSystemError("not valid UTF-8: " + file.toStdString());
     return std::move(*text);
 }
 
-Result<WindowsEqStoredPreset> WindowsEqPresetFiles::save(const WindowsEqDocument& document,
+Result<EqStoredPreset> EqPresetFiles::save(const EqDocument& document,
                                                          UtcMicros now) const {
     const QString id = document.presetId();
-    TORVELINA_TRY_ASSIGN(const std::optional<WindowsEqStoredPreset> existing, readIfExists(id, now));
+    TORVELINA_TRY_ASSIGN(const std::optional<EqStoredPreset> existing, readIfExists(id, now));
     // A creation time in the future (the clock was set back since) is brought back to now, so
     // the preset stays valid and the edit is saved.
     const UtcMicros createdAt = existing ? std::min(existing->createdAt(), now) : now;
-    const WindowsEqStoredPreset preset(
+    const EqStoredPreset preset(
         document, createdAt, now, existing ? existing->limiterCeilingDbTp() : -1.0,
-        existing ? existing->extensions() : WindowsEqStoredPreset::Extensions::object());
+        existing ? existing->extensions() : EqStoredPreset::Extensions::object());
     const QString file = presetFile(id);
     const QString temporary = temporaryOf(file);
     const QString backup = backupOf(file);
 
     TORVELINA_TRY(fs_->createFolders(folder_));
-    TORVELINA_TRY_ASSIGN(const QString encoded, WindowsEqPresetCodec::encode(preset));
+    TORVELINA_TRY_ASSIGN(const QString encoded, EqPresetCodec::encode(preset));
     TORVELINA_TRY(fs_->writeDurably(temporary, encoded.toUtf8()));
     TORVELINA_TRY_ASSIGN(const QString writtenText, readText(temporary));
-    TORVELINA_TRY_ASSIGN(WindowsEqStoredPreset written, WindowsEqPresetCodec::decode(writtenText));
+    TORVELINA_TRY_ASSIGN(EqStoredPreset written, EqPresetCodec::decode(writtenText));
     if (written.document().presetId() != id)
         return presetRepositoryError(PresetErrorKind::repository,
                                      QStringLiteral("Temporary preset verification returned a different ID"),
@@ -89,16 +89,16 @@ Result<WindowsEqStoredPreset> WindowsEqPresetFiles::save(const WindowsEqDocument
                                  QStringLiteral("Atomic preset replacement failed"), file, &replaced.error());
 }
 
-Result<std::optional<WindowsEqStoredPreset>> WindowsEqPresetFiles::readIfExists(const QString& id,
+Result<std::optional<EqStoredPreset>> EqPresetFiles::readIfExists(const QString& id,
                                                                                 UtcMicros now) const {
-    Result<WindowsEqStoredPreset> found = read(id, now);
-    if (found) return std::optional<WindowsEqStoredPreset>(std::move(found).value());
+    Result<EqStoredPreset> found = read(id, now);
+    if (found) return std::optional<EqStoredPreset>(std::move(found).value());
     if (presetErrorKind(found.error()) == PresetErrorKind::notFound)
-        return std::optional<WindowsEqStoredPreset>();
+        return std::optional<EqStoredPreset>();
     return found.error();
 }
 
-Result<WindowsEqStoredPreset> WindowsEqPresetFiles::read(const QString& id, UtcMicros now) const {
+Result<EqStoredPreset> EqPresetFiles::read(const QString& id, UtcMicros now) const {
     const QString file = presetFile(id);
     TORVELINA_TRY(recoverInterruptedWrite(id, now));
     if (!fs_->exists(file))
@@ -108,7 +108,7 @@ Result<WindowsEqStoredPreset> WindowsEqPresetFiles::read(const QString& id, UtcM
     if (!text)
         return presetRepositoryError(PresetErrorKind::repository,
                                      QStringLiteral("Preset file could not be read"), file, &text.error());
-    Result<WindowsEqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString& payloadId) {
+    Result<EqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString& payloadId) {
         return QStringLiteral("File ID ") + id + QStringLiteral(" does not match payload ID ") + payloadId;
     });
     if (!decoded) return quarantineFailure(file, decoded.error(), now);
@@ -117,7 +117,7 @@ Result<WindowsEqStoredPreset> WindowsEqPresetFiles::read(const QString& id, UtcM
     return decoded;
 }
 
-Result<void> WindowsEqPresetFiles::recoverInterruptedWrite(const QString& id, UtcMicros now) const {
+Result<void> EqPresetFiles::recoverInterruptedWrite(const QString& id, UtcMicros now) const {
     const QString file = presetFile(id);
     if (fs_->exists(file)) return {};
     const QString temporary = temporaryOf(file);
@@ -128,7 +128,7 @@ Result<void> WindowsEqPresetFiles::recoverInterruptedWrite(const QString& id, Ut
             return presetRepositoryError(PresetErrorKind::repository,
                                          QStringLiteral("Interrupted temporary preset could not be read"),
                                          temporary, &text.error());
-        const Result<WindowsEqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString&) {
+        const Result<EqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString&) {
             return QStringLiteral("Temporary payload ID does not match ") + id;
         });
         if (!decoded) {
@@ -154,7 +154,7 @@ Result<void> WindowsEqPresetFiles::recoverInterruptedWrite(const QString& id, Ut
             return presetRepositoryError(PresetErrorKind::repository,
                                          QStringLiteral("Backup preset could not be read"), backup,
                                          &text.error());
-        const Result<WindowsEqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString&) {
+        const Result<EqStoredPreset> decoded = decodeFor(text.value(), id, [&](const QString&) {
             return QStringLiteral("Backup payload ID does not match ") + id;
         });
         if (!decoded) return quarantineFailure(backup, decoded.error(), now);
@@ -167,12 +167,12 @@ Result<void> WindowsEqPresetFiles::recoverInterruptedWrite(const QString& id, Ut
     return {};
 }
 
-Result<void> WindowsEqPresetFiles::moveIntoPlace(const QString& from, const QString& to) const {
+Result<void> EqPresetFiles::moveIntoPlace(const QString& from, const QString& to) const {
     TORVELINA_TRY(fs_->rename(from, to));
     return fs_->syncFolder(folder_);
 }
 
-Result<void> WindowsEqPresetFiles::quarantine(const QString& file, UtcMicros now) const {
+Result<void> EqPresetFiles::quarantine(const QString& file, UtcMicros now) const {
     if (!fs_->exists(file)) return {};
     const QString folder = quarantineFolder();
     TORVELINA_TRY(fs_->createFolders(folder));
@@ -185,18 +185,18 @@ Result<void> WindowsEqPresetFiles::quarantine(const QString& file, UtcMicros now
     return moveIntoPlace(file, target);
 }
 
-Error WindowsEqPresetFiles::quarantineFailure(const QString& file, const Error& formatError,
+Error EqPresetFiles::quarantineFailure(const QString& file, const Error& formatError,
                                               UtcMicros now) const {
     if (const Result<void> moved = quarantine(file, now); !moved) return moved.error();
     return presetRepositoryError(PresetErrorKind::corruptFile, kCorruptMessage, file, &formatError);
 }
 
-Result<void> WindowsEqPresetFiles::removeIfExists(const QString& file) const {
+Result<void> EqPresetFiles::removeIfExists(const QString& file) const {
     if (fs_->exists(file)) return fs_->remove(file);
     return {};
 }
 
-void WindowsEqPresetFiles::removeIfExistsBestEffort(const QString& file) const {
+void EqPresetFiles::removeIfExistsBestEffort(const QString& file) const {
     // A leftover temporary or backup file is harmless: the next read finds the preset file
     // first and tries the removal again.
     (void)removeIfExists(file);

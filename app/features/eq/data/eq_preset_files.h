@@ -5,30 +5,30 @@
 // interrupted save; a file that cannot be decoded is moved to a quarantine folder, never
 // overwritten. Synchronous: the repository runs it on a worker, one operation per id at a time.
 
-#include "app/features/windows/audio/eq/preset_file_system.h"
-#include "app/features/windows/audio/eq/windows_eq_stored_preset.h"
+#include "app/features/eq/data/preset_file_system.h"
+#include "app/features/eq/data/eq_stored_preset.h"
 
 #include <memory>
 #include <optional>
 
 namespace torvelina::eq {
 
-class WindowsEqPresetFiles {
+class EqPresetFiles {
 public:
-    WindowsEqPresetFiles(QString folder, std::shared_ptr<PresetFileSystem> fileSystem);
+    EqPresetFiles(QString folder, std::shared_ptr<PresetFileSystem> fileSystem);
 
     // Stores the document under its id, keeping the existing file's creation time, ceiling and
     // unknown keys; returns the preset as read back from disk. `now` is the save's time.
-    Result<WindowsEqStoredPreset> save(const WindowsEqDocument& document, UtcMicros now) const;
+    Result<EqStoredPreset> save(const EqDocument& document, UtcMicros now) const;
     // None when the preset file does not exist; `now` stamps a quarantined file.
-    Result<std::optional<WindowsEqStoredPreset>> readIfExists(const QString& id, UtcMicros now) const;
+    Result<std::optional<EqStoredPreset>> readIfExists(const QString& id, UtcMicros now) const;
 
     QString presetFile(const QString& id) const;
     QString quarantineFolder() const;
 
 private:
     // A missing file fails as PresetErrorKind::notFound.
-    Result<WindowsEqStoredPreset> read(const QString& id, UtcMicros now) const;
+    Result<EqStoredPreset> read(const QString& id, UtcMicros now) const;
     Result<void> recoverInterruptedWrite(const QString& id, UtcMicros now) const;
     Result<void> quarantine(const QString& file, UtcMicros now) const;
     // Moves the file to quarantine; the corrupt-file error, or the move's own failure.

@@ -1,8 +1,8 @@
-#include "app/features/windows/audio/eq/windows_eq_preset_repository.h"
+#include "app/features/eq/data/eq_preset_repository.h"
 
 #include "app/core/utils/background_task.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_files.h"
+#include "app/features/eq/data/eq_preset_files.h"
 
 #include <QDir>
 
@@ -27,14 +27,14 @@ QString xdgDataFolder() {
 
 }  // namespace
 
-bool WindowsEqPresetRepository::isValidPresetId(const QString& id) {
+bool EqPresetRepository::isValidPresetId(const QString& id) {
     if (id.isEmpty() || id.size() > 128) return false;
     for (qsizetype i = 0; i < id.size(); ++i)
         if (!isIdCharacter(id[i], i == 0)) return false;
     return true;
 }
 
-Result<std::shared_ptr<WindowsEqPresetRepository>> WindowsEqPresetRepository::forCurrentUser() {
+Result<std::shared_ptr<EqPresetRepository>> EqPresetRepository::forCurrentUser() {
     const QString data = xdgDataFolder();
     if (data.isEmpty())
         return stateErrorOf(QStringLiteral("The XDG data folder is unavailable for EQ presets"));
@@ -42,29 +42,29 @@ Result<std::shared_ptr<WindowsEqPresetRepository>> WindowsEqPresetRepository::fo
                   std::make_shared<PosixPresetFileSystem>(), utcNow);
 }
 
-std::shared_ptr<WindowsEqPresetRepository> WindowsEqPresetRepository::create(
+std::shared_ptr<EqPresetRepository> EqPresetRepository::create(
     QString folder, std::shared_ptr<PresetFileSystem> fileSystem, Clock clock) {
-    return std::shared_ptr<WindowsEqPresetRepository>(
-        new WindowsEqPresetRepository(std::move(folder), std::move(fileSystem), std::move(clock)));
+    return std::shared_ptr<EqPresetRepository>(
+        new EqPresetRepository(std::move(folder), std::move(fileSystem), std::move(clock)));
 }
 
-WindowsEqPresetRepository::WindowsEqPresetRepository(QString folder,
+EqPresetRepository::EqPresetRepository(QString folder,
                                                      std::shared_ptr<PresetFileSystem> fileSystem,
                                                      Clock clock)
     : folder_(std::move(folder)), fs_(std::move(fileSystem)), clock_(std::move(clock)) {}
 
-std::shared_ptr<SerialChain> WindowsEqPresetRepository::lockFor(const QString& id) {
+std::shared_ptr<SerialChain> EqPresetRepository::lockFor(const QString& id) {
     std::shared_ptr<SerialChain>& chain = locks_[id];
     if (!chain) chain = std::make_shared<SerialChain>();
     return chain;
 }
 
-void WindowsEqPresetRepository::releaseIfIdle(const QString& id, const std::shared_ptr<SerialChain>& chain) {
+void EqPresetRepository::releaseIfIdle(const QString& id, const std::shared_ptr<SerialChain>& chain) {
     if (chain->idle() && locks_.value(id) == chain) locks_.remove(id);
 }
 
-QCoro::Task<Result<WindowsEqStoredPreset>> WindowsEqPresetRepository::saveDocument(
-    const WindowsEqDocument& document) {
+QCoro::Task<Result<EqStoredPreset>> EqPresetRepository::saveDocument(
+    const EqDocument& document) {
     if (!isValidPresetId(document.presetId()))
         throw ArgumentError::text(
             document.presetId(), QStringLiteral("presetId"),
@@ -72,12 +72,12 @@ QCoro::Task<Result<WindowsEqStoredPreset>> WindowsEqPresetRepository::saveDocume
     return saveLocked(shared_from_this(), document);
 }
 
-QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> WindowsEqPresetRepository::readIfExists() {
+QCoro::Task<Result<std::optional<EqStoredPreset>>> EqPresetRepository::readIfExists() {
     return readLocked(shared_from_this(), QString::fromLatin1(desktopDocumentId));
 }
 
 template <class Value, class Step, class Argument>
-QCoro::Task<Value> WindowsEqPresetRepository::runLocked(std::shared_ptr<WindowsEqPresetRepository> self,
+QCoro::Task<Value> EqPresetRepository::runLocked(std::shared_ptr<EqPresetRepository> self,
                                                         QString id, Step step, Argument argument) {
     const std::shared_ptr<SerialChain> chain = self->lockFor(id);
     // The file steps answer every failure (a full disk, a damaged file) as a value.
@@ -86,32 +86,32 @@ QCoro::Task<Value> WindowsEqPresetRepository::runLocked(std::shared_ptr<WindowsE
     co_return outcome;
 }
 
-QCoro::Task<Result<WindowsEqStoredPreset>> WindowsEqPresetRepository::saveLocked(
-    std::shared_ptr<WindowsEqPresetRepository> self, WindowsEqDocument document) {
-    const auto step = [](std::shared_ptr<WindowsEqPresetRepository> repository,
-                         WindowsEqDocument toSave) -> QCoro::Task<Result<WindowsEqStoredPreset>> {
-        WindowsEqPresetFiles files(repository->folder_, repository->fs_);
+QCoro::Task<Result<EqStoredPreset>> EqPresetRepository::saveLocked(
+    std::shared_ptr<EqPresetRepository> self, EqDocument document) {
+    const auto step = [](std::shared_ptr<EqPresetRepository> repository,
+                         EqDocument toSave) -> QCoro::Task<Result<EqStoredPreset>> {
+        EqPresetFiles files(repository->folder_, repository->fs_);
         const UtcMicros now = repository->clock_();
         // A named job, not a temporary inside the co_await expression.
         auto job = [files, toSave, now] { return files.save(toSave, now); };
-        Result<WindowsEqStoredPreset> saved = co_await runInBackground(std::move(job));
+        Result<EqStoredPreset> saved = co_await runInBackground(std::move(job));
         co_return saved;
     };
     const QString id = document.presetId();
-    return runLocked<Result<WindowsEqStoredPreset>>(std::move(self), id, step, std::move(document));
+    return runLocked<Result<EqStoredPreset>>(std::move(self), id, step, std::move(document));
 }
 
-QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> WindowsEqPresetRepository::readLocked(
-    std::shared_ptr<WindowsEqPresetRepository> self, QString id) {
-    const auto step = [](std::shared_ptr<WindowsEqPresetRepository> repository,
-                         QString presetId) -> QCoro::Task<Result<std::optional<WindowsEqStoredPreset>>> {
-        WindowsEqPresetFiles files(repository->folder_, repository->fs_);
+QCoro::Task<Result<std::optional<EqStoredPreset>>> EqPresetRepository::readLocked(
+    std::shared_ptr<EqPresetRepository> self, QString id) {
+    const auto step = [](std::shared_ptr<EqPresetRepository> repository,
+                         QString presetId) -> QCoro::Task<Result<std::optional<EqStoredPreset>>> {
+        EqPresetFiles files(repository->folder_, repository->fs_);
         const UtcMicros now = repository->clock_();
         auto job = [files, presetId, now] { return files.readIfExists(presetId, now); };
-        Result<std::optional<WindowsEqStoredPreset>> read = co_await runInBackground(std::move(job));
+        Result<std::optional<EqStoredPreset>> read = co_await runInBackground(std::move(job));
         co_return read;
     };
-    return runLocked<Result<std::optional<WindowsEqStoredPreset>>>(std::move(self), id, step, id);
+    return runLocked<Result<std::optional<EqStoredPreset>>>(std::move(self), id, step, id);
 }
 
 }  // namespace torvelina::eq

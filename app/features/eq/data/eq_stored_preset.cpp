@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_stored_preset.h"
+#include "app/features/eq/data/eq_stored_preset.h"
 
 #include "app/core/utils/value_errors.h"
 
@@ -20,7 +20,7 @@ std::optional<ArgumentError> storedPresetViolation(UtcMicros createdAt, UtcMicro
 
 }  // namespace
 
-WindowsEqStoredPreset::WindowsEqStoredPreset(WindowsEqDocument document, UtcMicros createdAt,
+EqStoredPreset::EqStoredPreset(EqDocument document, UtcMicros createdAt,
                                              UtcMicros updatedAt, double limiterCeilingDbTp,
                                              Extensions extensions)
     : document_(std::move(document)),
@@ -31,12 +31,12 @@ WindowsEqStoredPreset::WindowsEqStoredPreset(WindowsEqDocument document, UtcMicr
     if (auto violation = storedPresetViolation(createdAt, updatedAt, limiterCeilingDbTp)) throw *violation;
 }
 
-Result<WindowsEqStoredPreset> WindowsEqStoredPreset::checked(WindowsEqDocument document, UtcMicros createdAt,
+Result<EqStoredPreset> EqStoredPreset::checked(EqDocument document, UtcMicros createdAt,
                                                              UtcMicros updatedAt, double limiterCeilingDbTp,
                                                              Extensions extensions) {
     if (auto violation = storedPresetViolation(createdAt, updatedAt, limiterCeilingDbTp))
         return Error(violation->what());
-    return WindowsEqStoredPreset(std::move(document), createdAt, updatedAt, limiterCeilingDbTp,
+    return EqStoredPreset(std::move(document), createdAt, updatedAt, limiterCeilingDbTp,
                                  std::move(extensions));
 }
 

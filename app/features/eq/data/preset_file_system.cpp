@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/preset_file_system.h"
+#include "app/features/eq/data/preset_file_system.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // fails with a file-system error (PresetErrorKind::fileSystem) when the system refuses it. Called from a
 // worker thread; implementations keep no state that two workers would share unguarded.
 
-#include "app/features/windows/audio/eq/windows_eq_preset_errors.h"
+#include "app/features/eq/data/eq_preset_errors.h"
 
 #include <QByteArray>
 #include <QString>

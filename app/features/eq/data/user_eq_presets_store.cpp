@@ -1,23 +1,23 @@
-#include "app/features/smart_eq/data/user_eq_presets_store.h"
+#include "app/features/eq/data/user_eq_presets_store.h"
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
-#include "app/features/windows/audio/eq/windows_eq_preset_codec.h"
+#include "app/features/eq/domain/eq_builtin_presets.h"
+#include "app/features/eq/data/eq_preset_codec.h"
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 namespace {
 
-using eq::WindowsEqDocument;
+using eq::EqDocument;
 
 // One stored entry: its text as stored (written back unchanged) and, when it decodes, its document.
 struct Entry {
     QString text;
-    std::optional<WindowsEqDocument> document;
+    std::optional<EqDocument> document;
 };
 
 QList<Entry> readEntries(const PreferencesStore& preferences) {
@@ -30,15 +30,15 @@ QList<Entry> readEntries(const PreferencesStore& preferences) {
         if (!item.is_string()) continue;
         Entry entry{QString::fromStdString(item.get<std::string>()), std::nullopt};
         // An entry that does not decode is kept as it is: a newer writer's entry is not ours to drop.
-        if (const auto decoded = eq::WindowsEqPresetCodec::decode(entry.text))
+        if (const auto decoded = eq::EqPresetCodec::decode(entry.text))
             entry.document = decoded.value().document();
         entries.append(std::move(entry));
     }
     return entries;
 }
 
-QList<WindowsEqDocument> documentsOf(const QList<Entry>& entries) {
-    QList<WindowsEqDocument> documents;
+QList<EqDocument> documentsOf(const QList<Entry>& entries) {
+    QList<EqDocument> documents;
     for (const Entry& entry : entries)
         if (entry.document) documents.append(*entry.document);
     return documents;
@@ -71,17 +71,17 @@ UserEqPresetsStore::UserEqPresetsStore(std::shared_ptr<PreferencesStore> prefere
         };
 }
 
-QList<WindowsEqDocument> UserEqPresetsStore::load() const { return documentsOf(readEntries(*preferences_)); }
+QList<EqDocument> UserEqPresetsStore::load() const { return documentsOf(readEntries(*preferences_)); }
 
 bool UserEqPresetsStore::isBuiltinName(const QString& name) {
     const QString wanted = name.trimmed().toLower();
     if (wanted == QString::fromLatin1(kSmartEqDefaultName).toLower()) return true;
-    for (const WindowsEqDocument& preset : eq::WindowsEqBuiltinPresets::all())
+    for (const EqDocument& preset : eq::EqBuiltinPresets::all())
         if (preset.name().toLower() == wanted) return true;
     return false;
 }
 
-QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::save(WindowsEqDocument document, QString name) {
+QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::save(EqDocument document, QString name) {
     return writes_.run(&UserEqPresetsStore::saveQueued, preferences_, writer_, std::move(document),
                        std::move(name));
 }
@@ -91,16 +91,16 @@ QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::remove(QString name
 }
 
 QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::saveQueued(
-    std::shared_ptr<PreferencesStore> preferences, Writer writer, WindowsEqDocument document, QString name) {
+    std::shared_ptr<PreferencesStore> preferences, Writer writer, EqDocument document, QString name) {
     const QString trimmed = name.trimmed();
     QList<Entry> entries = readEntries(*preferences);
     if (trimmed.isEmpty() || isBuiltinName(trimmed)) co_return documentsOf(entries);
 
-    const WindowsEqDocument named =
+    const EqDocument named =
         document.copyWith({.presetId = QStringLiteral("user_") + trimmed.toLower(), .name = trimmed});
     const UtcMicros now = utcNow();
     // A new preset has no extensions, the one part that can fail to encode.
-    const Entry entry{eq::WindowsEqPresetCodec::encode(eq::WindowsEqStoredPreset(named, now, now)).value(),
+    const Entry entry{eq::EqPresetCodec::encode(eq::EqStoredPreset(named, now, now)).value(),
                       named};
     qsizetype at = -1;
     for (qsizetype i = 0; i < entries.size();) {
@@ -131,4 +131,4 @@ QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::removeQueued(
     co_return documentsOf(entries);
 }
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

@@ -5,7 +5,7 @@
 // (userEqPresetsStoreProvider); every surface that edits the list goes through it.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include "platform/base/result.h"
 #include "platform/state/serial_chain.h"
@@ -17,13 +17,13 @@
 #include <functional>
 #include <memory>
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 class UserEqPresetsStore {
 public:
     // Stores the list's new text under the key; fails when it could not be stored.
     using Writer = std::function<QCoro::Task<Result<void>>(QString key, QString text)>;
-    using Presets = Result<QList<eq::WindowsEqDocument>>;
+    using Presets = Result<QList<eq::EqDocument>>;
 
     // The smart EQ's default document name, reserved like the built-in presets' names.
     static constexpr const char* kSmartEqDefaultName = "TORVELINA EQ";
@@ -32,11 +32,11 @@ public:
     explicit UserEqPresetsStore(std::shared_ptr<PreferencesStore> preferences, Writer writer = {});
 
     // The presets in stored order; entries that do not decode are skipped.
-    QList<eq::WindowsEqDocument> load() const;
+    QList<eq::EqDocument> load() const;
     // Stores a copy of the document named `name` (trimmed) with the id "user_" + the lower-cased
     // name, in place of a preset of that name (compared without case) or at the end; an empty or
     // reserved name changes nothing. Completes with the new list, or the writer's error.
-    QCoro::Task<Presets> save(eq::WindowsEqDocument document, QString name);
+    QCoro::Task<Presets> save(eq::EqDocument document, QString name);
     // Removes the presets of that name (compared without case). Completes with the new list, or
     // the writer's error.
     QCoro::Task<Presets> remove(QString name);
@@ -46,7 +46,7 @@ public:
 
 private:
     static QCoro::Task<Presets> saveQueued(std::shared_ptr<PreferencesStore> preferences, Writer writer,
-                                           eq::WindowsEqDocument document, QString name);
+                                           eq::EqDocument document, QString name);
     static QCoro::Task<Presets> removeQueued(std::shared_ptr<PreferencesStore> preferences, Writer writer,
                                              QString name);
 
@@ -55,4 +55,4 @@ private:
     SerialChain writes_;
 };
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

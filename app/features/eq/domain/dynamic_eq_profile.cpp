@@ -1,15 +1,15 @@
-#include "app/features/windows/audio/windows_dynamic_eq_profile.h"
+#include "app/features/eq/domain/dynamic_eq_profile.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace torvelina::native_audio {
 
-double WindowsDynamicEqProfile::normalizeAmount(double amount) {
+double DynamicEqProfile::normalizeAmount(double amount) {
     return std::isfinite(amount) ? std::clamp(amount, 0.0, 1.0) : 0.5;
 }
 
-DynamicEqBandSettings WindowsDynamicEqProfile::settingsFor(double amount) {
+DynamicEqBandSettings DynamicEqProfile::settingsFor(double amount) {
     const double a = normalizeAmount(amount);
     DynamicEqBandSettings s;
     s.enabled = true;

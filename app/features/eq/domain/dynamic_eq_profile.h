@@ -3,11 +3,11 @@
 // everything else is fixed. The band always says enabled: whether the engine runs it is the
 // engine's dynamic EQ switch.
 
-#include "app/features/windows/audio/windows_effect_settings.h"
+#include "app/features/eq/domain/effect_settings.h"
 
 namespace torvelina::native_audio {
 
-class WindowsDynamicEqProfile {
+class DynamicEqProfile {
 public:
     static DynamicEqBandSettings settingsFor(double amount);
     // Not finite gives 0.5; others are clamped to 0..1.

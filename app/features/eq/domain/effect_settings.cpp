@@ -1,11 +1,11 @@
-#include "app/features/windows/audio/windows_effect_settings.h"
+#include "app/features/eq/domain/effect_settings.h"
 
 namespace torvelina::native_audio {
 
 using toolkit::EncodableList;
 using toolkit::EncodableMap;
 
-toolkit::EncodableMap WindowsReverbSettings::toMap() const {
+toolkit::EncodableMap ReverbSettings::toMap() const {
     return {{"enabled", enabled}, {"amount", amount},        {"preset", idOf(preset).toStdString()},
             {"wet", wet},         {"roomSize", roomSize},    {"damping", damping},
             {"width", width},     {"decayScale", decayScale}};
@@ -27,16 +27,16 @@ EncodableMap toMap(const DynamicEqBandSettings& s) {
     return map;
 }
 
-EncodableList coefficientMaps(const QList<eq::WindowsEqPlanSection>& sections) {
+EncodableList coefficientMaps(const QList<eq::EqPlanSection>& sections) {
     EncodableList list;
-    for (const eq::WindowsEqPlanSection& section : sections) {
+    for (const eq::EqPlanSection& section : sections) {
         const audio::BiquadCoefficients& c = section.coefficients;
         list.emplace_back(EncodableMap{{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}});
     }
     return list;
 }
 
-EncodableMap toMap(const WindowsSectionEffectSettings& s) {
+EncodableMap toMap(const SectionEffectSettings& s) {
     return {{"enabled", s.enabled}, {"amount", s.amount}, {"sections", coefficientMaps(s.sections)}};
 }
 

@@ -6,8 +6,8 @@
 
 #include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
 #include "app/core/audio/wideband_compressor/wideband_compressor_settings.h"
-#include "app/features/settings/presentation/providers/reverb_provider.h"
-#include "app/features/windows/audio/eq/windows_eq_plan.h"
+#include "app/features/eq/domain/reverb_vocabulary.h"
+#include "app/features/eq/domain/eq_plan.h"
 
 #include "platform/toolkit/encodable_value.h"
 
@@ -24,17 +24,17 @@ using audio::validate;
 using audio::WidebandCompressorSettings;
 
 // Bass and crystal share one shape: designed sections, empty when off.
-struct WindowsSectionEffectSettings {
+struct SectionEffectSettings {
     bool enabled = false;
     double amount = 0.0;  // the user's amount, 0..1
-    QList<eq::WindowsEqPlanSection> sections;
+    QList<eq::EqPlanSection> sections;
     double headroomDb = 0.0;
-    bool operator==(const WindowsSectionEffectSettings&) const = default;
+    bool operator==(const SectionEffectSettings&) const = default;
 };
-using WindowsBassSettings = WindowsSectionEffectSettings;
-using WindowsCrystalSettings = WindowsSectionEffectSettings;
+using BassSettings = SectionEffectSettings;
+using CrystalSettings = SectionEffectSettings;
 
-struct WindowsReverbSettings {
+struct ReverbSettings {
     bool enabled = false;
     double amount = 0.0;  // the user's amount, 0..1
     ReverbPreset preset = ReverbPreset::hall;
@@ -44,7 +44,7 @@ struct WindowsReverbSettings {
     double width = 0.9;
     double decayScale = 1.5;
     double headroomDb = 0.0;
-    bool operator==(const WindowsReverbSettings&) const = default;
+    bool operator==(const ReverbSettings&) const = default;
 
     // The first eight fields under their names, the preset as its id.
     toolkit::EncodableMap toMap() const;
@@ -55,7 +55,7 @@ struct WindowsReverbSettings {
 toolkit::EncodableMap toMap(const WidebandCompressorSettings& settings);
 toolkit::EncodableMap toMap(const DynamicEqBandSettings& settings);
 // Bass and crystal: enabled, amount and the sections as coefficient maps.
-toolkit::EncodableMap toMap(const WindowsSectionEffectSettings& settings);
-toolkit::EncodableList coefficientMaps(const QList<eq::WindowsEqPlanSection>& sections);
+toolkit::EncodableMap toMap(const SectionEffectSettings& settings);
+toolkit::EncodableList coefficientMaps(const QList<eq::EqPlanSection>& sections);
 
 }  // namespace torvelina::native_audio

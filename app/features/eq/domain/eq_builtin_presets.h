@@ -3,8 +3,8 @@
 // parametric24 document per genre of the genre table. Their node ids begin "builtin_", which
 // makes them preset targets that the layers calibrate.
 
-#include "app/features/smart_eq/domain/entities/genre.h"
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/genre.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include <QList>
 
@@ -12,16 +12,16 @@
 
 namespace torvelina::eq {
 
-class WindowsEqBuiltinPresets {
+class EqBuiltinPresets {
 public:
     // "Flat" (id builtin_flat, no nodes), then the 35 genres in enumeration order; new documents
     // on every call.
-    static QList<WindowsEqDocument> all();
-    static WindowsEqDocument flat();
+    static QList<EqDocument> all();
+    static EqDocument flat();
     // Exact and case-sensitive: builtin_flat, or "builtin_" + a genre's enumeration name.
-    static std::optional<WindowsEqDocument> byId(const QString& id);
+    static std::optional<EqDocument> byId(const QString& id);
     // Ten peaks (Q 0.95) at the standard bands with the genre's gains, switched off.
-    static WindowsEqDocument fromGenre(smart_eq::Genre genre);
+    static EqDocument fromGenre(eq::Genre genre);
 };
 
 }  // namespace torvelina::eq

@@ -1,9 +1,9 @@
-#include "app/features/windows/audio/eq/windows_eq_curve_fitter.h"
+#include "app/features/eq/domain/eq_curve_fitter.h"
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/value_errors.h"
 #include "app/core/utils/vector_state.h"
-#include "app/features/windows/audio/eq/parametric_eq_response.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +179,7 @@ std::vector<ScoredCandidate> shortlistCandidates(const Dictionary& dictionary,
         const double p = Dictionary::unitSignOf(c) * projections[Dictionary::shapeOf(c)];
         if (p <= 0.0) continue;  // only the sign variant pointing the residual's way survives
         const double energy = dictionary.shapes[Dictionary::shapeOf(c)].energy;
-        const double g = std::clamp(p / energy, 0.0, WindowsEqCurveFitter::maximumSectionGainDb);
+        const double g = std::clamp(p / energy, 0.0, EqCurveFitter::maximumSectionGainDb);
         if (g < kSmallestGainDb) continue;
         const double score = 2.0 * g * p - g * g * energy;  // drop of the squared residual
         auto at = list.begin();
@@ -224,7 +224,7 @@ bool betterChoice(const std::optional<ExactChoice>& best, double errorDb, std::s
 
 int typeOrder(ParametricEqFilterType type) { return static_cast<int>(type); }
 
-WindowsEqParametricNode toNode(const ParametricEqBand& band, int index) {
+EqParametricNode toNode(const ParametricEqBand& band, int index) {
     return {QStringLiteral("advanced_fit_%1").arg(index, 2, 10, QLatin1Char('0')),
             nodeTypeOf(band.type),
             band.frequencyHz,
@@ -234,26 +234,26 @@ WindowsEqParametricNode toNode(const ParametricEqBand& band, int index) {
             true};
 }
 
-void validateRequest(const WindowsEqDocument& document, double sampleRateHz) {
-    if (familyOf(document.mode()) != WindowsEqFamily::advanced)
+void validateRequest(const EqDocument& document, double sampleRateHz) {
+    if (familyOf(document.mode()) != EqFamily::advanced)
         throw ArgumentError::named(nameOf(document.mode()), QStringLiteral("document"),
                                    QStringLiteral("Advanced 64/128 document required"));
     if (!std::isfinite(sampleRateHz) || sampleRateHz < kMinimumRateHz || sampleRateHz > kMaximumRateHz)
         throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
-    static_assert(WindowsEqCurveFitter::maximumSectionGainDb > 0.0 &&
-                  WindowsEqCurveFitter::maximumSectionGainDb <= 24.0);
+    static_assert(EqCurveFitter::maximumSectionGainDb > 0.0 &&
+                  EqCurveFitter::maximumSectionGainDb <= 24.0);
 }
 
 }  // namespace
 
-WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& document,
+EqCurveFitResult EqCurveFitter::fit(const EqDocument& document,
                                                   double sampleRateHz) const {
     clearUpperVectorState();
     validateRequest(document, sampleRateHz);
     const double boundaryHz = kSafeNyquistFraction * sampleRateHz;
     std::vector<double> frequencies;
     std::vector<double> targets;
-    for (const WindowsEqPoint& point : document.advancedPoints()) {
+    for (const EqPoint& point : document.advancedPoints()) {
         if (point.frequencyHz > boundaryHz) continue;
         frequencies.push_back(point.frequencyHz);
         targets.push_back(point.enabled ? point.gainDb : 0.0);
@@ -332,7 +332,7 @@ WindowsEqCurveFitResult WindowsEqCurveFitter::fit(const WindowsEqDocument& docum
         if (a.gainDb != b.gainDb) return a.gainDb < b.gainDb;
         return a.quality < b.quality;
     });
-    WindowsEqCurveFitResult result;
+    EqCurveFitResult result;
     result.rmsErrorDb = rmsDifference(targets, final);
     for (std::size_t i = 0; i < bands.size(); ++i) result.nodes.append(toNode(bands[i], static_cast<int>(i)));
     return result;

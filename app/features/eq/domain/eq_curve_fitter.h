@@ -5,25 +5,25 @@
 // error, try each at four gain scales exactly, keep the best, and repeat until the error is
 // small, the budget is spent or nothing improves enough. Deterministic: same input, same nodes.
 
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include <QList>
 
 namespace torvelina::eq {
 
-struct WindowsEqCurveFitResult {
-    QList<WindowsEqParametricNode> nodes;  // sorted, enabled, ids advanced_fit_00, 01, ...
+struct EqCurveFitResult {
+    QList<EqParametricNode> nodes;  // sorted, enabled, ids advanced_fit_00, 01, ...
     double rmsErrorDb = 0.0;               // against the unsmoothed target over the usable points
 };
 
-class WindowsEqCurveFitter {
+class EqCurveFitter {
 public:
     static constexpr double maximumSectionGainDb = 12.0;
 
     // Reads only the mode and the advanced points. ArgumentError naming document (not an
     // advanced mode) or sampleRate (not finite, outside 8000..768000 Hz, or fewer than two
     // points at or below 0.47 fs).
-    WindowsEqCurveFitResult fit(const WindowsEqDocument& document, double sampleRateHz) const;
+    EqCurveFitResult fit(const EqDocument& document, double sampleRateHz) const;
 };
 
 }  // namespace torvelina::eq

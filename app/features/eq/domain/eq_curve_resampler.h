@@ -2,18 +2,18 @@
 // Lays any point curve onto the advanced64 grid (linear in log frequency between points, flat
 // beyond the ends) so that the curve fitter can fit it.
 
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include <QList>
 
 namespace torvelina::eq {
 
-class WindowsEqCurveResampler {
+class EqCurveResampler {
 public:
     // `points` sorted by rising frequency; their enabled flags are not looked at. Returns the 64
     // enabled points "advanced64_<i>", or none when given none.
-    static QList<WindowsEqPoint> resample(const QList<WindowsEqPoint>& points);
-    static double interpolateGain(const QList<WindowsEqPoint>& points, double frequencyHz);
+    static QList<EqPoint> resample(const QList<EqPoint>& points);
+    static double interpolateGain(const QList<EqPoint>& points, double frequencyHz);
 };
 
 }  // namespace torvelina::eq

@@ -1,7 +1,7 @@
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include "app/core/utils/value_errors.h"
-#include "app/features/windows/audio/eq/windows_eq_frequency_sets.h"
+#include "app/features/eq/domain/eq_frequency_sets.h"
 
 #include <QSet>
 
@@ -29,10 +29,10 @@ Violation identityAndValueViolation(const QString& id, double frequencyHz, doubl
     return std::nullopt;
 }
 
-Violation pointsViolation(const QList<WindowsEqPoint>& points) {
+Violation pointsViolation(const QList<EqPoint>& points) {
     QSet<QString> seen;
     double previousHz = 0.0;
-    for (const WindowsEqPoint& point : points) {
+    for (const EqPoint& point : points) {
         if (Violation v = identityAndValueViolation(point.id, point.frequencyHz, point.gainDb)) return v;
         if (seen.contains(point.id))
             return ArgumentError::message(QStringLiteral("Duplicate EQ point id: ") + point.id);
@@ -44,9 +44,9 @@ Violation pointsViolation(const QList<WindowsEqPoint>& points) {
     return std::nullopt;
 }
 
-Violation nodesViolation(const QList<WindowsEqParametricNode>& nodes) {
+Violation nodesViolation(const QList<EqParametricNode>& nodes) {
     QSet<QString> seen;
-    for (const WindowsEqParametricNode& node : nodes) {
+    for (const EqParametricNode& node : nodes) {
         if (Violation v = identityAndValueViolation(node.id, node.frequencyHz, node.gainDb)) return v;
         if (seen.contains(node.id))
             return ArgumentError::message(QStringLiteral("Duplicate EQ node id: ") + node.id);
@@ -59,23 +59,23 @@ Violation nodesViolation(const QList<WindowsEqParametricNode>& nodes) {
     return std::nullopt;
 }
 
-Violation documentViolation(const WindowsEqDocument::Fields& f) {
+Violation documentViolation(const EqDocument::Fields& f) {
     if (isBlank(f.presetId)) return ArgumentError::text(f.presetId, QStringLiteral("presetId"));
     if (isBlank(f.name)) return ArgumentError::text(f.name, QStringLiteral("name"));
     if (!finiteWithin(f.manualPreampDb, -48.0, 0.0))
         return ArgumentError::value(f.manualPreampDb, QStringLiteral("manualPreampDb"));
     const qsizetype count = controlCountOf(f.mode);
     switch (familyOf(f.mode)) {
-        case WindowsEqFamily::advanced:
+        case EqFamily::advanced:
             if (f.advancedPoints.size() != count || !f.graphicPoints.isEmpty() ||
                 !f.parametricNodes.isEmpty())
                 return ArgumentError::message(QStringLiteral("Advanced mode has an invalid control set"));
             return pointsViolation(f.advancedPoints);
-        case WindowsEqFamily::parametric:
+        case EqFamily::parametric:
             if (!f.graphicPoints.isEmpty() || !f.advancedPoints.isEmpty() || f.parametricNodes.size() > count)
                 return ArgumentError::message(QStringLiteral("Parametric mode has an invalid control set"));
             return nodesViolation(f.parametricNodes);
-        case WindowsEqFamily::graphic:
+        case EqFamily::graphic:
             if (f.graphicPoints.size() != count || !f.parametricNodes.isEmpty() ||
                 !f.advancedPoints.isEmpty())
                 return ArgumentError::message(QStringLiteral("Graphic mode has an invalid control set"));
@@ -86,8 +86,8 @@ Violation documentViolation(const WindowsEqDocument::Fields& f) {
 
 }  // namespace
 
-WindowsEqParametricNode WindowsEqParametricNode::copyWith(const Changes& changes) const {
-    WindowsEqParametricNode node = *this;
+EqParametricNode EqParametricNode::copyWith(const Changes& changes) const {
+    EqParametricNode node = *this;
     if (changes.type) node.type = *changes.type;
     if (changes.frequencyHz) node.frequencyHz = *changes.frequencyHz;
     if (changes.gainDb) node.gainDb = *changes.gainDb;
@@ -97,38 +97,38 @@ WindowsEqParametricNode WindowsEqParametricNode::copyWith(const Changes& changes
     return node;
 }
 
-WindowsEqDocument::WindowsEqDocument(Fields fields) : f_(std::move(fields)) {
+EqDocument::EqDocument(Fields fields) : f_(std::move(fields)) {
     if (Violation violation = documentViolation(f_)) throw *violation;
 }
 
-Result<WindowsEqDocument> WindowsEqDocument::checked(Fields fields) {
+Result<EqDocument> EqDocument::checked(Fields fields) {
     if (Violation violation = documentViolation(fields)) return Error(violation->what());
-    return WindowsEqDocument(std::move(fields));
+    return EqDocument(std::move(fields));
 }
 
-WindowsEqDocument WindowsEqDocument::flat(WindowsEqMode mode, const QString& name, const QString& presetId) {
+EqDocument EqDocument::flat(EqMode mode, const QString& name, const QString& presetId) {
     Fields fields;
     fields.presetId = presetId;
     fields.name = name;
     fields.mode = mode;
-    const QList<double>& frequencies = WindowsEqFrequencySets::forMode(mode);
-    QList<WindowsEqPoint> points;
+    const QList<double>& frequencies = EqFrequencySets::forMode(mode);
+    QList<EqPoint> points;
     points.reserve(frequencies.size());
     for (qsizetype i = 0; i < frequencies.size(); ++i)
         points.append({nameOf(mode) + QLatin1Char('_') + QString::number(i), frequencies[i], 0.0, true});
-    if (familyOf(mode) == WindowsEqFamily::graphic) fields.graphicPoints = std::move(points);
-    if (familyOf(mode) == WindowsEqFamily::advanced) fields.advancedPoints = std::move(points);
-    return WindowsEqDocument(std::move(fields));
+    if (familyOf(mode) == EqFamily::graphic) fields.graphicPoints = std::move(points);
+    if (familyOf(mode) == EqFamily::advanced) fields.advancedPoints = std::move(points);
+    return EqDocument(std::move(fields));
 }
 
-WindowsEqDocument WindowsEqDocument::copyWith(Changes changes) const {
+EqDocument EqDocument::copyWith(Changes changes) const {
     Fields fields = f_;
     if (changes.presetId) fields.presetId = std::move(*changes.presetId);
     if (changes.name) fields.name = std::move(*changes.name);
     if (changes.enabled) fields.enabled = *changes.enabled;
     if (changes.graphicPoints) fields.graphicPoints = std::move(*changes.graphicPoints);
     if (changes.parametricNodes) fields.parametricNodes = std::move(*changes.parametricNodes);
-    return WindowsEqDocument(std::move(fields));
+    return EqDocument(std::move(fields));
 }
 
 }  // namespace torvelina::eq

@@ -3,7 +3,7 @@
 // policies that decide its preamp and its peak limiter. Every equalizer surface and store holds
 // its curve in this type; the plan compiler turns it into biquad sections.
 
-#include "app/features/windows/audio/eq/windows_eq_mode.h"
+#include "app/features/eq/domain/eq_mode.h"
 
 #include "platform/base/result.h"
 
@@ -15,26 +15,26 @@
 namespace torvelina::eq {
 
 // A control of a graphic or advanced document: a gain at a fixed frequency.
-struct WindowsEqPoint {
+struct EqPoint {
     QString id;
     double frequencyHz = 1000.0;  // 10..24000
     double gainDb = 0.0;          // -24..+24
     bool enabled = true;          // a disabled point contributes nothing
 
     // Not validated here: points are checked when a document is built from them.
-    WindowsEqPoint copyWith(double newGainDb) const {
-        WindowsEqPoint point = *this;
+    EqPoint copyWith(double newGainDb) const {
+        EqPoint point = *this;
         point.gainDb = newGainDb;
         return point;
     }
-    bool operator==(const WindowsEqPoint&) const = default;
+    bool operator==(const EqPoint&) const = default;
 };
 
 // A control of a parametric document. Both `quality` (peaks) and `shelfSlope` (shelves) are
 // carried whatever the type; the designer uses the one that fits.
-struct WindowsEqParametricNode {
+struct EqParametricNode {
     QString id;
-    WindowsEqFilterType type = WindowsEqFilterType::peak;
+    EqFilterType type = EqFilterType::peak;
     double frequencyHz = 1000.0;  // 10..24000
     double gainDb = 0.0;          // -24..+24
     double quality = 1.0;         // 0.1..18
@@ -42,7 +42,7 @@ struct WindowsEqParametricNode {
     bool enabled = true;
 
     struct Changes {
-        std::optional<WindowsEqFilterType> type{};
+        std::optional<EqFilterType> type{};
         std::optional<double> frequencyHz{};
         std::optional<double> gainDb{};
         std::optional<double> quality{};
@@ -50,59 +50,59 @@ struct WindowsEqParametricNode {
         std::optional<bool> enabled{};
     };
     // The same node (same id) with the given fields replaced; not validated here.
-    WindowsEqParametricNode copyWith(const Changes& changes) const;
-    bool operator==(const WindowsEqParametricNode&) const = default;
+    EqParametricNode copyWith(const Changes& changes) const;
+    bool operator==(const EqParametricNode&) const = default;
 };
 
-class WindowsEqDocument {
+class EqDocument {
 public:
     struct Fields {
         QString presetId{};
         QString name{};
-        WindowsEqMode mode = WindowsEqMode::parametric16;
+        EqMode mode = EqMode::parametric16;
         bool enabled = false;
-        QList<WindowsEqPoint> graphicPoints{};             // graphic family only
-        QList<WindowsEqParametricNode> parametricNodes{};  // parametric family only
-        QList<WindowsEqPoint> advancedPoints{};            // advanced family only
-        WindowsEqHeadroomPolicy headroomPolicy = WindowsEqHeadroomPolicy::automatic;
+        QList<EqPoint> graphicPoints{};             // graphic family only
+        QList<EqParametricNode> parametricNodes{};  // parametric family only
+        QList<EqPoint> advancedPoints{};            // advanced family only
+        EqHeadroomPolicy headroomPolicy = EqHeadroomPolicy::automatic;
         double manualPreampDb = 0.0;  // -48..0, the preamp of the manual policy
-        WindowsEqLimiterPolicy limiterPolicy = WindowsEqLimiterPolicy::protect;
+        EqLimiterPolicy limiterPolicy = EqLimiterPolicy::protect;
         bool operator==(const Fields&) const = default;
     };
 
     // Validates and throws ArgumentError with the first violation: no invalid document exists.
-    explicit WindowsEqDocument(Fields fields);
+    explicit EqDocument(Fields fields);
     // The same check for fields from outside (a stored preset): the first violation fails with
     // the ArgumentError's text.
-    static Result<WindowsEqDocument> checked(Fields fields);
+    static Result<EqDocument> checked(Fields fields);
 
     // A flat, disabled document of the mode: points at the mode's frequencies with ids
     // "<mode>_<index>", 0 dB and enabled; no nodes for a parametric mode.
-    static WindowsEqDocument flat(WindowsEqMode mode, const QString& name, const QString& presetId);
+    static EqDocument flat(EqMode mode, const QString& name, const QString& presetId);
 
     struct Changes {
         std::optional<QString> presetId{};
         std::optional<QString> name{};
         std::optional<bool> enabled{};
-        std::optional<QList<WindowsEqPoint>> graphicPoints{};
-        std::optional<QList<WindowsEqParametricNode>> parametricNodes{};
+        std::optional<QList<EqPoint>> graphicPoints{};
+        std::optional<QList<EqParametricNode>> parametricNodes{};
     };
     // Mode, advanced points and the policies are carried over; the copy is validated anew.
-    WindowsEqDocument copyWith(Changes changes) const;
+    EqDocument copyWith(Changes changes) const;
 
     const QString& presetId() const { return f_.presetId; }
     const QString& name() const { return f_.name; }
-    WindowsEqMode mode() const { return f_.mode; }
+    EqMode mode() const { return f_.mode; }
     bool enabled() const { return f_.enabled; }
-    const QList<WindowsEqPoint>& graphicPoints() const { return f_.graphicPoints; }
-    const QList<WindowsEqParametricNode>& parametricNodes() const { return f_.parametricNodes; }
-    const QList<WindowsEqPoint>& advancedPoints() const { return f_.advancedPoints; }
-    WindowsEqHeadroomPolicy headroomPolicy() const { return f_.headroomPolicy; }
+    const QList<EqPoint>& graphicPoints() const { return f_.graphicPoints; }
+    const QList<EqParametricNode>& parametricNodes() const { return f_.parametricNodes; }
+    const QList<EqPoint>& advancedPoints() const { return f_.advancedPoints; }
+    EqHeadroomPolicy headroomPolicy() const { return f_.headroomPolicy; }
     double manualPreampDb() const { return f_.manualPreampDb; }
-    WindowsEqLimiterPolicy limiterPolicy() const { return f_.limiterPolicy; }
+    EqLimiterPolicy limiterPolicy() const { return f_.limiterPolicy; }
     const Fields& fields() const { return f_; }
 
-    bool operator==(const WindowsEqDocument& other) const { return f_ == other.f_; }
+    bool operator==(const EqDocument& other) const { return f_ == other.f_; }
 
 private:
     Fields f_;

@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_frequency_sets.h"
+#include "app/features/eq/domain/eq_frequency_sets.h"
 
 #include "app/core/utils/value_errors.h"
 
@@ -20,13 +20,13 @@ QList<double> graphic31() {
 
 }  // namespace
 
-const QList<double>& WindowsEqFrequencySets::forMode(WindowsEqMode mode) {
+const QList<double>& EqFrequencySets::forMode(EqMode mode) {
     static const QList<double> sets[] = {graphic10(), graphic15(),     graphic31(),     {},
                                          {},          logarithmic(64), logarithmic(128)};
     return sets[static_cast<int>(mode)];
 }
 
-QList<double> WindowsEqFrequencySets::logarithmic(int count) {
+QList<double> EqFrequencySets::logarithmic(int count) {
     if (count < 2)
         throw ArgumentError::integer(count, QStringLiteral("count"), QStringLiteral("Must be at least 2"));
     QList<double> frequencies;
@@ -36,7 +36,7 @@ QList<double> WindowsEqFrequencySets::logarithmic(int count) {
     return frequencies;
 }
 
-double WindowsEqFrequencySets::qualityAt(const QList<double>& frequencies, qsizetype index) {
+double EqFrequencySets::qualityAt(const QList<double>& frequencies, qsizetype index) {
     const qsizetype n = frequencies.size();
     if (n < 2) return 1.0;
     const double f = frequencies[index];

@@ -5,30 +5,30 @@
 // these operations.
 
 #include "app/core/audio/parametric_eq/parametric_eq_band.h"
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include <QList>
 
 namespace torvelina::eq {
 
-class WindowsEqLayers {
+class EqLayers {
 public:
     static constexpr const char* presetTargetPrefix = "builtin_";
 
     // Case-sensitive prefix test.
-    static bool isPresetTarget(const WindowsEqParametricNode& node);
-    static QList<WindowsEqParametricNode> presetTargets(const QList<WindowsEqParametricNode>& nodes);
-    static QList<WindowsEqParametricNode> corrections(const QList<WindowsEqParametricNode>& nodes);
+    static bool isPresetTarget(const EqParametricNode& node);
+    static QList<EqParametricNode> presetTargets(const QList<EqParametricNode>& nodes);
+    static QList<EqParametricNode> corrections(const QList<EqParametricNode>& nodes);
     // The calibrated targets in order, then the corrections unchanged and in order.
     // ArgumentError naming sampleRate for a rate that is not finite or not above 0, even when
     // the list has no targets.
-    static QList<WindowsEqParametricNode> effectiveNodes(const QList<WindowsEqParametricNode>& nodes,
+    static QList<EqParametricNode> effectiveNodes(const QList<EqParametricNode>& nodes,
                                                          double sampleRateHz);
-    static audio::ParametricEqBand asBand(const WindowsEqParametricNode& node);
-    static QList<audio::ParametricEqBand> effectiveBands(const QList<WindowsEqParametricNode>& nodes,
+    static audio::ParametricEqBand asBand(const EqParametricNode& node);
+    static QList<audio::ParametricEqBand> effectiveBands(const QList<EqParametricNode>& nodes,
                                                          double sampleRateHz);
     // The layered curve's gain at one frequency.
-    static double gainDbAt(const QList<WindowsEqParametricNode>& nodes, double frequencyHz,
+    static double gainDbAt(const QList<EqParametricNode>& nodes, double frequencyHz,
                            double sampleRateHz);
 };
 

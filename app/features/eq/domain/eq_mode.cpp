@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_mode.h"
+#include "app/features/eq/domain/eq_mode.h"
 
 #include <iterator>
 
@@ -15,128 +15,128 @@ std::optional<Enum> named(const QString& name, const Enum (&values)[N]) {
 
 }  // namespace
 
-WindowsEqModeDefinition definitionOf(WindowsEqMode mode) {
+EqModeDefinition definitionOf(EqMode mode) {
     switch (mode) {
-        case WindowsEqMode::graphic10:
-            return {WindowsEqFamily::graphic, 10, 10};
-        case WindowsEqMode::graphic15:
-            return {WindowsEqFamily::graphic, 15, 15};
-        case WindowsEqMode::graphic31:
-            return {WindowsEqFamily::graphic, 31, 31};
-        case WindowsEqMode::parametric16:
-            return {WindowsEqFamily::parametric, 16, 16};
-        case WindowsEqMode::parametric24:
-            return {WindowsEqFamily::parametric, 24, 24};
-        case WindowsEqMode::advanced64:
-            return {WindowsEqFamily::advanced, 64, 24};
-        case WindowsEqMode::advanced128:
-            return {WindowsEqFamily::advanced, 128, 32};
+        case EqMode::graphic10:
+            return {EqFamily::graphic, 10, 10};
+        case EqMode::graphic15:
+            return {EqFamily::graphic, 15, 15};
+        case EqMode::graphic31:
+            return {EqFamily::graphic, 31, 31};
+        case EqMode::parametric16:
+            return {EqFamily::parametric, 16, 16};
+        case EqMode::parametric24:
+            return {EqFamily::parametric, 24, 24};
+        case EqMode::advanced64:
+            return {EqFamily::advanced, 64, 24};
+        case EqMode::advanced128:
+            return {EqFamily::advanced, 128, 32};
     }
-    return {WindowsEqFamily::parametric, 0, 0};
+    return {EqFamily::parametric, 0, 0};
 }
 
-QString nameOf(WindowsEqMode mode) {
+QString nameOf(EqMode mode) {
     switch (mode) {
-        case WindowsEqMode::graphic10:
+        case EqMode::graphic10:
             return QStringLiteral("graphic10");
-        case WindowsEqMode::graphic15:
+        case EqMode::graphic15:
             return QStringLiteral("graphic15");
-        case WindowsEqMode::graphic31:
+        case EqMode::graphic31:
             return QStringLiteral("graphic31");
-        case WindowsEqMode::parametric16:
+        case EqMode::parametric16:
             return QStringLiteral("parametric16");
-        case WindowsEqMode::parametric24:
+        case EqMode::parametric24:
             return QStringLiteral("parametric24");
-        case WindowsEqMode::advanced64:
+        case EqMode::advanced64:
             return QStringLiteral("advanced64");
-        case WindowsEqMode::advanced128:
+        case EqMode::advanced128:
             return QStringLiteral("advanced128");
     }
     return {};
 }
 
-QString nameOf(WindowsEqFamily family) {
+QString nameOf(EqFamily family) {
     switch (family) {
-        case WindowsEqFamily::graphic:
+        case EqFamily::graphic:
             return QStringLiteral("graphic");
-        case WindowsEqFamily::parametric:
+        case EqFamily::parametric:
             return QStringLiteral("parametric");
-        case WindowsEqFamily::advanced:
+        case EqFamily::advanced:
             return QStringLiteral("advanced");
     }
     return {};
 }
 
-QString nameOf(WindowsEqFilterType type) {
+QString nameOf(EqFilterType type) {
     switch (type) {
-        case WindowsEqFilterType::peak:
+        case EqFilterType::peak:
             return QStringLiteral("peak");
-        case WindowsEqFilterType::lowShelf:
+        case EqFilterType::lowShelf:
             return QStringLiteral("lowShelf");
-        case WindowsEqFilterType::highShelf:
+        case EqFilterType::highShelf:
             return QStringLiteral("highShelf");
     }
     return {};
 }
 
-QString nameOf(WindowsEqHeadroomPolicy policy) {
+QString nameOf(EqHeadroomPolicy policy) {
     switch (policy) {
-        case WindowsEqHeadroomPolicy::automatic:
+        case EqHeadroomPolicy::automatic:
             return QStringLiteral("auto");
-        case WindowsEqHeadroomPolicy::manual:
+        case EqHeadroomPolicy::manual:
             return QStringLiteral("manual");
-        case WindowsEqHeadroomPolicy::off:
+        case EqHeadroomPolicy::off:
             return QStringLiteral("off");
     }
     return {};
 }
 
-QString nameOf(WindowsEqLimiterPolicy policy) {
-    return policy == WindowsEqLimiterPolicy::protect ? QStringLiteral("protect") : QStringLiteral("off");
+QString nameOf(EqLimiterPolicy policy) {
+    return policy == EqLimiterPolicy::protect ? QStringLiteral("protect") : QStringLiteral("off");
 }
 
-audio::ParametricEqFilterType bandTypeOf(WindowsEqFilterType type) {
+audio::ParametricEqFilterType bandTypeOf(EqFilterType type) {
     switch (type) {
-        case WindowsEqFilterType::peak:
+        case EqFilterType::peak:
             return audio::ParametricEqFilterType::peak;
-        case WindowsEqFilterType::lowShelf:
+        case EqFilterType::lowShelf:
             return audio::ParametricEqFilterType::lowShelf;
-        case WindowsEqFilterType::highShelf:
+        case EqFilterType::highShelf:
             return audio::ParametricEqFilterType::highShelf;
     }
     return audio::ParametricEqFilterType::peak;
 }
 
-WindowsEqFilterType nodeTypeOf(audio::ParametricEqFilterType type) {
+EqFilterType nodeTypeOf(audio::ParametricEqFilterType type) {
     switch (type) {
         case audio::ParametricEqFilterType::peak:
-            return WindowsEqFilterType::peak;
+            return EqFilterType::peak;
         case audio::ParametricEqFilterType::lowShelf:
-            return WindowsEqFilterType::lowShelf;
+            return EqFilterType::lowShelf;
         case audio::ParametricEqFilterType::highShelf:
-            return WindowsEqFilterType::highShelf;
+            return EqFilterType::highShelf;
     }
-    return WindowsEqFilterType::peak;
+    return EqFilterType::peak;
 }
 
-std::optional<WindowsEqMode> windowsEqModeNamed(const QString& name) {
-    return named(name, kAllWindowsEqModes);
+std::optional<EqMode> eqModeNamed(const QString& name) {
+    return named(name, kAllEqModes);
 }
 
-std::optional<WindowsEqFilterType> windowsEqFilterTypeNamed(const QString& name) {
-    constexpr WindowsEqFilterType all[] = {WindowsEqFilterType::peak, WindowsEqFilterType::lowShelf,
-                                           WindowsEqFilterType::highShelf};
+std::optional<EqFilterType> eqFilterTypeNamed(const QString& name) {
+    constexpr EqFilterType all[] = {EqFilterType::peak, EqFilterType::lowShelf,
+                                           EqFilterType::highShelf};
     return named(name, all);
 }
 
-std::optional<WindowsEqHeadroomPolicy> windowsEqHeadroomPolicyNamed(const QString& name) {
-    constexpr WindowsEqHeadroomPolicy all[] = {WindowsEqHeadroomPolicy::automatic,
-                                               WindowsEqHeadroomPolicy::manual, WindowsEqHeadroomPolicy::off};
+std::optional<EqHeadroomPolicy> eqHeadroomPolicyNamed(const QString& name) {
+    constexpr EqHeadroomPolicy all[] = {EqHeadroomPolicy::automatic,
+                                               EqHeadroomPolicy::manual, EqHeadroomPolicy::off};
     return named(name, all);
 }
 
-std::optional<WindowsEqLimiterPolicy> windowsEqLimiterPolicyNamed(const QString& name) {
-    constexpr WindowsEqLimiterPolicy all[] = {WindowsEqLimiterPolicy::off, WindowsEqLimiterPolicy::protect};
+std::optional<EqLimiterPolicy> eqLimiterPolicyNamed(const QString& name) {
+    constexpr EqLimiterPolicy all[] = {EqLimiterPolicy::off, EqLimiterPolicy::protect};
     return named(name, all);
 }
 

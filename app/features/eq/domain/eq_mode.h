@@ -11,7 +11,7 @@
 
 namespace torvelina::eq {
 
-enum class WindowsEqMode {
+enum class EqMode {
     graphic10,
     graphic15,
     graphic31,
@@ -20,43 +20,43 @@ enum class WindowsEqMode {
     advanced64,
     advanced128
 };
-enum class WindowsEqFamily { graphic, parametric, advanced };
-enum class WindowsEqFilterType { peak, lowShelf, highShelf };
-enum class WindowsEqHeadroomPolicy { automatic, manual, off };  // "auto" in text
-enum class WindowsEqLimiterPolicy { off, protect };
+enum class EqFamily { graphic, parametric, advanced };
+enum class EqFilterType { peak, lowShelf, highShelf };
+enum class EqHeadroomPolicy { automatic, manual, off };  // "auto" in text
+enum class EqLimiterPolicy { off, protect };
 
-inline constexpr WindowsEqMode kAllWindowsEqModes[] = {
-    WindowsEqMode::graphic10,    WindowsEqMode::graphic15,    WindowsEqMode::graphic31,
-    WindowsEqMode::parametric16, WindowsEqMode::parametric24, WindowsEqMode::advanced64,
-    WindowsEqMode::advanced128};
+inline constexpr EqMode kAllEqModes[] = {
+    EqMode::graphic10,    EqMode::graphic15,    EqMode::graphic31,
+    EqMode::parametric16, EqMode::parametric24, EqMode::advanced64,
+    EqMode::advanced128};
 
 // Family, number of controls (exact for graphic and advanced, a maximum for parametric) and
 // the most biquad sections a compiled plan may hold (never above the engine's 32).
-struct WindowsEqModeDefinition {
-    WindowsEqFamily family;
+struct EqModeDefinition {
+    EqFamily family;
     int controlCount;
     int compiledSectionBudget;
 };
 
-WindowsEqModeDefinition definitionOf(WindowsEqMode mode);
-inline WindowsEqFamily familyOf(WindowsEqMode mode) { return definitionOf(mode).family; }
-inline int controlCountOf(WindowsEqMode mode) { return definitionOf(mode).controlCount; }
-inline int compiledSectionBudgetOf(WindowsEqMode mode) { return definitionOf(mode).compiledSectionBudget; }
+EqModeDefinition definitionOf(EqMode mode);
+inline EqFamily familyOf(EqMode mode) { return definitionOf(mode).family; }
+inline int controlCountOf(EqMode mode) { return definitionOf(mode).controlCount; }
+inline int compiledSectionBudgetOf(EqMode mode) { return definitionOf(mode).compiledSectionBudget; }
 
-QString nameOf(WindowsEqMode mode);
-QString nameOf(WindowsEqFamily family);
-QString nameOf(WindowsEqFilterType type);
-QString nameOf(WindowsEqHeadroomPolicy policy);
-QString nameOf(WindowsEqLimiterPolicy policy);
+QString nameOf(EqMode mode);
+QString nameOf(EqFamily family);
+QString nameOf(EqFilterType type);
+QString nameOf(EqHeadroomPolicy policy);
+QString nameOf(EqLimiterPolicy policy);
 
 // The designer's band type of a node type, and back (the two enumerations share one order).
-audio::ParametricEqFilterType bandTypeOf(WindowsEqFilterType type);
-WindowsEqFilterType nodeTypeOf(audio::ParametricEqFilterType type);
+audio::ParametricEqFilterType bandTypeOf(EqFilterType type);
+EqFilterType nodeTypeOf(audio::ParametricEqFilterType type);
 
 // Reads a name back; none for an unknown text.
-std::optional<WindowsEqMode> windowsEqModeNamed(const QString& name);
-std::optional<WindowsEqFilterType> windowsEqFilterTypeNamed(const QString& name);
-std::optional<WindowsEqHeadroomPolicy> windowsEqHeadroomPolicyNamed(const QString& name);
-std::optional<WindowsEqLimiterPolicy> windowsEqLimiterPolicyNamed(const QString& name);
+std::optional<EqMode> eqModeNamed(const QString& name);
+std::optional<EqFilterType> eqFilterTypeNamed(const QString& name);
+std::optional<EqHeadroomPolicy> eqHeadroomPolicyNamed(const QString& name);
+std::optional<EqLimiterPolicy> eqLimiterPolicyNamed(const QString& name);
 
 }  // namespace torvelina::eq

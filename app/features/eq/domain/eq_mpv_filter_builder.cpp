@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_mpv_filter_builder.h"
+#include "app/features/eq/domain/eq_mpv_filter_builder.h"
 
 #include "app/core/utils/number_text.h"
 
@@ -12,32 +12,32 @@ using audio::ParametricEqFilterType;
 namespace {
 
 QString buildOneFilter(const ParametricEqBand& band) {
-    const QString frequency = WindowsEqMpvFilterBuilder::number(band.frequencyHz);
-    const QString gain = WindowsEqMpvFilterBuilder::number(band.gainDb);
+    const QString frequency = EqMpvFilterBuilder::number(band.frequencyHz);
+    const QString gain = EqMpvFilterBuilder::number(band.gainDb);
     switch (band.type) {
         case ParametricEqFilterType::peak:
             return QStringLiteral("equalizer=f=%1:t=q:w=%2:g=%3")
-                .arg(frequency, WindowsEqMpvFilterBuilder::number(band.quality), gain);
+                .arg(frequency, EqMpvFilterBuilder::number(band.quality), gain);
         case ParametricEqFilterType::lowShelf:
             return QStringLiteral("lowshelf=f=%1:t=s:w=%2:g=%3")
-                .arg(frequency, WindowsEqMpvFilterBuilder::number(band.shelfSlope), gain);
+                .arg(frequency, EqMpvFilterBuilder::number(band.shelfSlope), gain);
         case ParametricEqFilterType::highShelf:
             return QStringLiteral("highshelf=f=%1:t=s:w=%2:g=%3")
-                .arg(frequency, WindowsEqMpvFilterBuilder::number(band.shelfSlope), gain);
+                .arg(frequency, EqMpvFilterBuilder::number(band.shelfSlope), gain);
     }
     return {};
 }
 
 }  // namespace
 
-QString WindowsEqMpvFilterBuilder::build(const WindowsEqPlan& plan) {
+QString EqMpvFilterBuilder::build(const EqPlan& plan) {
     QStringList items;
-    for (const WindowsEqPlanSection& section : plan.sections) items.append(buildOneFilter(section.band));
+    for (const EqPlanSection& section : plan.sections) items.append(buildOneFilter(section.band));
     if (items.isEmpty()) return {};
     return QStringLiteral("lavfi=[") + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString WindowsEqMpvFilterBuilder::number(double value) {
+QString EqMpvFilterBuilder::number(double value) {
     QString text = fixedNumberText(value, 6);
     // The first match of "\.?0+$": trailing zeros, with the decimal point when nothing is left.
     qsizetype end = text.size();

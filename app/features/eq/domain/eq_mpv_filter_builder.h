@@ -5,16 +5,16 @@
 // frequency, width and gain, so the string does not depend on the stream's rate. The preamp
 // travels separately (the player's gain).
 
-#include "app/features/windows/audio/eq/windows_eq_plan.h"
+#include "app/features/eq/domain/eq_plan.h"
 
 #include <QString>
 
 namespace torvelina::eq {
 
-class WindowsEqMpvFilterBuilder {
+class EqMpvFilterBuilder {
 public:
     // The empty text when the plan has no sections.
-    static QString build(const WindowsEqPlan& plan);
+    static QString build(const EqPlan& plan);
     // Six decimals, then trailing zeros (and a bare decimal point) removed: 1000, 0.5, 4.21.
     static QString number(double value);
 };

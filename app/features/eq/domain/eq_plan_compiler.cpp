@@ -1,13 +1,13 @@
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/fnv1a64.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/value_errors.h"
 #include "app/core/utils/vector_state.h"
-#include "app/features/windows/audio/eq/parametric_eq_response.h"
-#include "app/features/windows/audio/eq/windows_eq_frequency_sets.h"
-#include "app/features/windows/audio/eq/windows_eq_layers.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
+#include "app/features/eq/domain/eq_frequency_sets.h"
+#include "app/features/eq/domain/eq_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,68 +43,68 @@ double safeFrequency(double frequencyHz, double sampleRateHz) {
     return std::clamp(frequencyHz, 10.0, std::max(10.0, 0.49 * sampleRateHz));
 }
 
-Result<WindowsEqPlanSection> designSection(const QString& id, const ParametricEqBand& band,
+Result<EqPlanSection> designSection(const QString& id, const ParametricEqBand& band,
                                            double sampleRateHz) {
     TORVELINA_TRY_ASSIGN(const BiquadCoefficients c, ParametricEqDesigner::design(band, sampleRateHz));
     if (!std::isfinite(c.b0) || !std::isfinite(c.b1) || !std::isfinite(c.b2) || !std::isfinite(c.a1) ||
         !std::isfinite(c.a2))
         return stateErrorOf(QStringLiteral("Non-finite coefficients for EQ control ") + id);
-    return WindowsEqPlanSection{id, band, c};
+    return EqPlanSection{id, band, c};
 }
 
-Result<QList<WindowsEqPlanSection>> compileGraphic(const QList<WindowsEqPoint>& points, double sampleRateHz) {
+Result<QList<EqPlanSection>> compileGraphic(const QList<EqPoint>& points, double sampleRateHz) {
     QList<double> frequencies;  // disabled points too: they set their neighbours' Q
     frequencies.reserve(points.size());
-    for (const WindowsEqPoint& point : points) frequencies.append(point.frequencyHz);
-    QList<WindowsEqPlanSection> sections;
+    for (const EqPoint& point : points) frequencies.append(point.frequencyHz);
+    QList<EqPlanSection> sections;
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const WindowsEqPoint& point = points[i];
+        const EqPoint& point = points[i];
         if (!point.enabled || point.gainDb == 0.0 || std::fabs(point.gainDb) <= kSilentGainDb) continue;
         const ParametricEqBand band{ParametricEqFilterType::peak,
                                     safeFrequency(point.frequencyHz, sampleRateHz),
                                     point.gainDb,
-                                    WindowsEqFrequencySets::qualityAt(frequencies, i),
+                                    EqFrequencySets::qualityAt(frequencies, i),
                                     1.0,
                                     true};
-        TORVELINA_TRY_ASSIGN(WindowsEqPlanSection section, designSection(point.id, band, sampleRateHz));
+        TORVELINA_TRY_ASSIGN(EqPlanSection section, designSection(point.id, band, sampleRateHz));
         sections.append(std::move(section));
     }
     return sections;
 }
 
-Result<QList<WindowsEqPlanSection>> compileParametricNodes(const QList<WindowsEqParametricNode>& nodes,
+Result<QList<EqPlanSection>> compileParametricNodes(const QList<EqParametricNode>& nodes,
                                                            double sampleRateHz) {
-    QList<WindowsEqParametricNode> kept;
-    for (const WindowsEqParametricNode& node : nodes)
+    QList<EqParametricNode> kept;
+    for (const EqParametricNode& node : nodes)
         if (node.enabled && std::fabs(node.gainDb) > kSilentGainDb) kept.append(node);
     std::stable_sort(kept.begin(), kept.end(),
-                     [](const WindowsEqParametricNode& a, const WindowsEqParametricNode& b) {
+                     [](const EqParametricNode& a, const EqParametricNode& b) {
                          if (a.frequencyHz != b.frequencyHz) return a.frequencyHz < b.frequencyHz;
                          if (a.type != b.type) return static_cast<int>(a.type) < static_cast<int>(b.type);
                          return a.id < b.id;  // UTF-16 code unit order
                      });
-    QList<WindowsEqPlanSection> sections;
+    QList<EqPlanSection> sections;
     sections.reserve(kept.size());
-    for (const WindowsEqParametricNode& node : kept) {
-        ParametricEqBand band = WindowsEqLayers::asBand(node);
+    for (const EqParametricNode& node : kept) {
+        ParametricEqBand band = EqLayers::asBand(node);
         band.frequencyHz = safeFrequency(node.frequencyHz, sampleRateHz);
         band.enabled = true;
-        TORVELINA_TRY_ASSIGN(WindowsEqPlanSection section, designSection(node.id, band, sampleRateHz));
+        TORVELINA_TRY_ASSIGN(EqPlanSection section, designSection(node.id, band, sampleRateHz));
         sections.append(std::move(section));
     }
     return sections;
 }
 
-double resolvePreampDb(const WindowsEqDocument& document, bool hasSections,
+double resolvePreampDb(const EqDocument& document, bool hasSections,
                        const DesignedEqResponse& response, std::optional<double> maximumBoostDb) {
     if (!document.enabled() || !hasSections) return 0.0;
     switch (document.headroomPolicy()) {
-        case WindowsEqHeadroomPolicy::off:
+        case EqHeadroomPolicy::off:
             return 0.0;
-        case WindowsEqHeadroomPolicy::manual:
+        case EqHeadroomPolicy::manual:
             return document.manualPreampDb();
-        case WindowsEqHeadroomPolicy::automatic:
-            if (document.limiterPolicy() == WindowsEqLimiterPolicy::protect)
+        case EqHeadroomPolicy::automatic:
+            if (document.limiterPolicy() == EqLimiterPolicy::protect)
                 return 0.0;  // the limiter catches peaks
             return ParametricEqResponse::recommendedPreampDb(maximumBoostDb ? *maximumBoostDb
                                                                             : response.maximumBoostDb());
@@ -116,11 +116,11 @@ QString p17(double value) { return precisionNumberText(value, 17); }
 
 }  // namespace
 
-QString WindowsEqPlanCompiler::fingerprintText(WindowsEqMode mode, bool enabled, double sampleRateHz,
+QString EqPlanCompiler::fingerprintText(EqMode mode, bool enabled, double sampleRateHz,
                                                int channelCount, double preampDb,
-                                               WindowsEqLimiterPolicy limiterPolicy,
+                                               EqLimiterPolicy limiterPolicy,
                                                double limiterCeilingDbfs,
-                                               const QList<WindowsEqPlanSection>& sections) {
+                                               const QList<EqPlanSection>& sections) {
     const QChar bar = QLatin1Char('|');
     QString text = QStringLiteral("eq-plan-v1|");
     text += nameOf(mode) + bar;
@@ -130,7 +130,7 @@ QString WindowsEqPlanCompiler::fingerprintText(WindowsEqMode mode, bool enabled,
     text += p17(preampDb) + bar;
     text += nameOf(limiterPolicy) + bar;
     text += p17(limiterCeilingDbfs) + bar;
-    for (const WindowsEqPlanSection& section : sections) {
+    for (const EqPlanSection& section : sections) {
         const ParametricEqBand& band = section.band;
         text += section.id + bar + nameOf(nodeTypeOf(band.type)) + bar + p17(band.frequencyHz) + bar +
                 p17(band.gainDb) + bar + p17(band.quality) + bar + p17(band.shelfSlope) + QLatin1Char(';');
@@ -138,12 +138,12 @@ QString WindowsEqPlanCompiler::fingerprintText(WindowsEqMode mode, bool enabled,
     return text;
 }
 
-Result<void> WindowsEqPlanCompiler::checkSampleRate(double sampleRateHz) {
+Result<void> EqPlanCompiler::checkSampleRate(double sampleRateHz) {
     if (!compilableRate(sampleRateHz)) return Error(refusedRate(sampleRateHz).what());
     return {};
 }
 
-Result<void> WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount) {
+Result<void> EqPlanCompiler::checkSectionBudget(EqMode mode, qsizetype sectionCount) {
     const int budget = compiledSectionBudgetOf(mode);
     if (sectionCount > budget)
         return stateErrorOf(QStringLiteral("Compiled section budget exceeded for %1: %2 > %3")
@@ -153,27 +153,27 @@ Result<void> WindowsEqPlanCompiler::checkSectionBudget(WindowsEqMode mode, qsize
     return {};
 }
 
-Result<WindowsEqPlan> WindowsEqPlanCompiler::compile(const WindowsEqDocument& document, double sampleRateHz,
+Result<EqPlan> EqPlanCompiler::compile(const EqDocument& document, double sampleRateHz,
                                                      Options options) const {
     clearUpperVectorState();
     validateCompilationRequest(sampleRateHz, options.generation);
 
-    WindowsEqPlan plan;
+    EqPlan plan;
     if (document.enabled()) {
         switch (familyOf(document.mode())) {
-            case WindowsEqFamily::graphic: {
+            case EqFamily::graphic: {
                 TORVELINA_TRY_ASSIGN(plan.sections, compileGraphic(document.graphicPoints(), sampleRateHz));
                 break;
             }
-            case WindowsEqFamily::parametric: {
+            case EqFamily::parametric: {
                 TORVELINA_TRY_ASSIGN(plan.sections,
-                                     compileParametricNodes(WindowsEqLayers::effectiveNodes(
+                                     compileParametricNodes(EqLayers::effectiveNodes(
                                                                 document.parametricNodes(), sampleRateHz),
                                                             sampleRateHz));
                 break;
             }
-            case WindowsEqFamily::advanced: {
-                const WindowsEqCurveFitResult fit = fitter_.fit(document, sampleRateHz);
+            case EqFamily::advanced: {
+                const EqCurveFitResult fit = fitter_.fit(document, sampleRateHz);
                 TORVELINA_TRY_ASSIGN(plan.sections, compileParametricNodes(fit.nodes, sampleRateHz));
                 plan.fitRmsDb = fit.rmsErrorDb;
                 break;
@@ -185,7 +185,7 @@ Result<WindowsEqPlan> WindowsEqPlanCompiler::compile(const WindowsEqDocument& do
 
     QList<ParametricEqBand> bands;
     bands.reserve(plan.sections.size());
-    for (const WindowsEqPlanSection& section : plan.sections) bands.append(section.band);
+    for (const EqPlanSection& section : plan.sections) bands.append(section.band);
     // These bands have just designed as sections, so the response's own design of them holds too.
     const DesignedEqResponse response(bands, sampleRateHz);
 

@@ -4,9 +4,9 @@
 // (calibrated preset targets, then the user's corrections), free curves through the curve
 // fitter; then the section budget, the preamp, the sampled response and the fingerprint.
 
-#include "app/features/windows/audio/eq/windows_eq_curve_fitter.h"
-#include "app/features/windows/audio/eq/windows_eq_document.h"
-#include "app/features/windows/audio/eq/windows_eq_plan.h"
+#include "app/features/eq/domain/eq_curve_fitter.h"
+#include "app/features/eq/domain/eq_document.h"
+#include "app/features/eq/domain/eq_plan.h"
 
 #include "platform/base/result.h"
 
@@ -14,7 +14,7 @@
 
 namespace torvelina::eq {
 
-class WindowsEqPlanCompiler {
+class EqPlanCompiler {
 public:
     static constexpr int responsePointCount = 512;
 
@@ -27,27 +27,27 @@ public:
     // (negative), as the fitter's own argument checks: a caller's mistake. Fails ("Bad state: ...")
     // when the sections exceed the mode's budget or a section does not design to finite
     // coefficients.
-    Result<WindowsEqPlan> compile(const WindowsEqDocument& document, double sampleRateHz,
+    Result<EqPlan> compile(const EqDocument& document, double sampleRateHz,
                                   Options options) const;
-    Result<WindowsEqPlan> compile(const WindowsEqDocument& document, double sampleRateHz) const {
+    Result<EqPlan> compile(const EqDocument& document, double sampleRateHz) const {
         return compile(document, sampleRateHz, Options{});
     }
 
     // The text the plan id hashes: everything that reaches the sound, numbers with 17
     // significant digits.
-    static QString fingerprintText(WindowsEqMode mode, bool enabled, double sampleRateHz, int channelCount,
-                                   double preampDb, WindowsEqLimiterPolicy limiterPolicy,
-                                   double limiterCeilingDbfs, const QList<WindowsEqPlanSection>& sections);
+    static QString fingerprintText(EqMode mode, bool enabled, double sampleRateHz, int channelCount,
+                                   double preampDb, EqLimiterPolicy limiterPolicy,
+                                   double limiterCeilingDbfs, const QList<EqPlanSection>& sections);
 
     // Whether compile takes this rate (finite, 8000..768000 Hz); the failure carries the text of
     // compile's ArgumentError, for callers whose rate comes from outside.
     static Result<void> checkSampleRate(double sampleRateHz);
 
     // Fails with "Bad state: Compiled section budget exceeded for <mode>: <count> > <budget>".
-    static Result<void> checkSectionBudget(WindowsEqMode mode, qsizetype sectionCount);
+    static Result<void> checkSectionBudget(EqMode mode, qsizetype sectionCount);
 
 private:
-    WindowsEqCurveFitter fitter_;
+    EqCurveFitter fitter_;
 };
 
 }  // namespace torvelina::eq

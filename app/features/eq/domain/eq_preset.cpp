@@ -1,9 +1,9 @@
-#include "app/features/smart_eq/domain/entities/eq_preset.h"
+#include "app/features/eq/domain/eq_preset.h"
 
 #include <cmath>
 #include <cstdlib>
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::map<int, double> EqPreset::expandToBands(const std::map<int, double>& bands
     return expanded;
 }
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

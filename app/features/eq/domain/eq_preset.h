@@ -2,14 +2,14 @@
 // A named ten-band curve of the smart EQ: a genre's built-in curve, the flat curve or the
 // user's custom one. Gains are keyed by whole-hertz frequencies.
 
-#include "app/features/smart_eq/domain/entities/genre.h"
+#include "app/features/eq/domain/genre.h"
 
 #include <QString>
 
 #include <map>
 #include <optional>
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 struct EqPreset {
     QString name;
@@ -27,4 +27,4 @@ struct EqPreset {
     bool operator==(const EqPreset&) const = default;
 };
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

@@ -1,4 +1,4 @@
-#include "app/features/windows/audio/eq/windows_eq_target_calibrator.h"
+#include "app/features/eq/domain/eq_target_calibrator.h"
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/core/utils/value_errors.h"
@@ -29,8 +29,8 @@ struct EnabledTarget {
 };
 
 double limited(double gainDb) {
-    return std::clamp(gainDb, -WindowsEqTargetCalibrator::maximumGainDb,
-                      WindowsEqTargetCalibrator::maximumGainDb);
+    return std::clamp(gainDb, -EqTargetCalibrator::maximumGainDb,
+                      EqTargetCalibrator::maximumGainDb);
 }
 
 // The response at `at` of a peak with target d's frequency and quality and the given gain.
@@ -56,10 +56,10 @@ double maximumTargetError(const std::vector<EnabledTarget>& enabled, const std::
 }
 
 bool calibrationApplies(const std::vector<EnabledTarget>& enabled,
-                        const QList<WindowsEqParametricNode>& targets) {
+                        const QList<EqParametricNode>& targets) {
     if (targets.size() < 2 || enabled.size() < 2) return false;
     for (const EnabledTarget& e : enabled)
-        if (targets[e.index].type != WindowsEqFilterType::peak) return false;
+        if (targets[e.index].type != EqFilterType::peak) return false;
     for (std::size_t i = 0; i < enabled.size(); ++i)
         for (std::size_t j = i + 1; j < enabled.size(); ++j) {
             const double a = enabled[i].frequencyHz;
@@ -71,8 +71,8 @@ bool calibrationApplies(const std::vector<EnabledTarget>& enabled,
 
 }  // namespace
 
-QList<WindowsEqParametricNode> WindowsEqTargetCalibrator::calibrate(
-    const QList<WindowsEqParametricNode>& targets, double sampleRateHz) {
+QList<EqParametricNode> EqTargetCalibrator::calibrate(
+    const QList<EqParametricNode>& targets, double sampleRateHz) {
     if (!std::isfinite(sampleRateHz) || sampleRateHz <= 0.0)
         throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
     static_assert(toleranceDb > 0.0);
@@ -80,7 +80,7 @@ QList<WindowsEqParametricNode> WindowsEqTargetCalibrator::calibrate(
 
     std::vector<EnabledTarget> enabled;
     for (qsizetype i = 0; i < targets.size(); ++i) {
-        const WindowsEqParametricNode& t = targets[i];
+        const EqParametricNode& t = targets[i];
         if (t.enabled)
             enabled.push_back({i, t.frequencyHz, t.quality, t.gainDb,
                                UnitCircleFrequency::at(t.frequencyHz, sampleRateHz)});
@@ -89,7 +89,7 @@ QList<WindowsEqParametricNode> WindowsEqTargetCalibrator::calibrate(
 
     std::vector<double> working;
     working.reserve(static_cast<std::size_t>(targets.size()));
-    for (const WindowsEqParametricNode& t : targets) working.push_back(limited(t.gainDb));
+    for (const EqParametricNode& t : targets) working.push_back(limited(t.gainDb));
     std::vector<double> best = working;
     double error = maximumTargetError(enabled, working, sampleRateHz);
 
@@ -109,7 +109,7 @@ QList<WindowsEqParametricNode> WindowsEqTargetCalibrator::calibrate(
         }
     }
 
-    QList<WindowsEqParametricNode> calibrated;
+    QList<EqParametricNode> calibrated;
     calibrated.reserve(targets.size());
     for (qsizetype i = 0; i < targets.size(); ++i)
         calibrated.append(targets[i].copyWith({.gainDb = best[static_cast<std::size_t>(i)]}));

@@ -3,13 +3,13 @@
 // overlap, so their gains are solved for (Gauss-Seidel sweeps) until the summed response hits
 // every target within 0.002 dB, or the best of 64 sweeps is kept.
 
-#include "app/features/windows/audio/eq/windows_eq_document.h"
+#include "app/features/eq/domain/eq_document.h"
 
 #include <QList>
 
 namespace torvelina::eq {
 
-class WindowsEqTargetCalibrator {
+class EqTargetCalibrator {
 public:
     static constexpr double toleranceDb = 0.002;
     static constexpr int maximumSweeps = 64;
@@ -18,7 +18,7 @@ public:
     // Same order, ids and fields, gains calibrated. Returned unchanged when fewer than two are
     // enabled, an enabled target is not a peak, or two enabled targets coincide. ArgumentError
     // naming sampleRate when it is not finite or not above 0 (checked before anything else).
-    static QList<WindowsEqParametricNode> calibrate(const QList<WindowsEqParametricNode>& targets,
+    static QList<EqParametricNode> calibrate(const QList<EqParametricNode>& targets,
                                                     double sampleRateHz);
 };
 

@@ -1,6 +1,6 @@
-#include "app/features/smart_eq/domain/entities/genre.h"
+#include "app/features/eq/domain/genre.h"
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 namespace {
 
@@ -65,4 +65,4 @@ QString nameOf(Genre genre) { return QString::fromLatin1(rowOf(genre).name); }
 QString displayNameOf(Genre genre) { return QString::fromUtf8(rowOf(genre).displayName); }
 const std::array<double, 10>& gainsDbOf(Genre genre) { return rowOf(genre).gainsDb; }
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 enum class Genre {
     alternative,
@@ -61,4 +61,4 @@ QString displayNameOf(Genre genre);
 // The genre's gains in dB at kStandardBandsHz.
 const std::array<double, 10>& gainsDbOf(Genre genre);
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

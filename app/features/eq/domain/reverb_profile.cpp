@@ -1,6 +1,6 @@
-#include "app/features/windows/audio/windows_reverb_profile.h"
+#include "app/features/eq/domain/reverb_profile.h"
 
-#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+#include "app/features/eq/domain/crystal_flow_visual_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,20 +32,20 @@ Room roomOf(ReverbPreset preset) {
 
 }  // namespace
 
-double WindowsReverbProfile::wetForAmount(double amount) {
+double ReverbProfile::wetForAmount(double amount) {
     return std::clamp(reverbSendLevel(CrystalFlowVisualState::unit(amount)) * 0.42 * 2.15, 0.0, kMaximumWet);
 }
 
-ReverbPreset WindowsReverbProfile::presetFromId(const std::optional<QString>& id) {
+ReverbPreset ReverbProfile::presetFromId(const std::optional<QString>& id) {
     if (id)
         for (const ReverbPreset preset : kReverbPresets)
             if (idOf(preset) == *id) return preset;
     return ReverbPreset::hall;
 }
 
-WindowsReverbSettings WindowsReverbProfile::settingsFor(bool enabled, ReverbPreset preset, double amount,
+ReverbSettings ReverbProfile::settingsFor(bool enabled, ReverbPreset preset, double amount,
                                                         ReverbDecay decay) {
-    WindowsReverbSettings settings;
+    ReverbSettings settings;
     settings.enabled = enabled;
     settings.amount = CrystalFlowVisualState::unit(amount);
     settings.preset = preset;

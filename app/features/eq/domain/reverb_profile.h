@@ -2,15 +2,15 @@
 // Reverb: the room's size, damping and width, the wet level that grows with the amount, the
 // decay multiplier, and the headroom the reverb may add at peaks.
 
-#include "app/features/windows/audio/windows_effect_settings.h"
+#include "app/features/eq/domain/effect_settings.h"
 
 #include <optional>
 
 namespace torvelina::native_audio {
 
-class WindowsReverbProfile {
+class ReverbProfile {
 public:
-    static WindowsReverbSettings settingsFor(bool enabled, ReverbPreset preset, double amount,
+    static ReverbSettings settingsFor(bool enabled, ReverbPreset preset, double amount,
                                              ReverbDecay decay = ReverbDecay::medium);
     // The engine's wet level, 0..0.9.
     static double wetForAmount(double amount);

@@ -1,4 +1,4 @@
-#include "app/features/settings/presentation/providers/reverb_provider.h"
+#include "app/features/eq/domain/reverb_vocabulary.h"
 
 #include <algorithm>
 #include <cmath>

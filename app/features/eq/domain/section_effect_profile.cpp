@@ -1,7 +1,7 @@
-#include "app/features/windows/audio/windows_section_effect_profile.h"
+#include "app/features/eq/domain/section_effect_profile.h"
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
-#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+#include "app/features/eq/domain/crystal_flow_visual_state.h"
 
 namespace torvelina::native_audio {
 
@@ -11,9 +11,9 @@ constexpr double kDrawingRateHz = 48000.0;
 
 }  // namespace
 
-WindowsSectionEffectSettings WindowsSectionEffectProfile::settingsFor(bool enabled, double amount,
+SectionEffectSettings SectionEffectProfile::settingsFor(bool enabled, double amount,
                                                                       double sampleRateHz) const {
-    WindowsSectionEffectSettings settings;
+    SectionEffectSettings settings;
     settings.enabled = enabled;
     settings.amount = CrystalFlowVisualState::unit(amount);
     if (!enabled || settings.amount <= kSilentEffectAmount) return settings;
@@ -27,9 +27,9 @@ WindowsSectionEffectSettings WindowsSectionEffectProfile::settingsFor(bool enabl
     return settings;
 }
 
-double WindowsSectionEffectProfile::responseDbAt(double amount, double frequencyHz) const {
+double SectionEffectProfile::responseDbAt(double amount, double frequencyHz) const {
     double sum = 0.0;
-    for (const eq::WindowsEqPlanSection& section : settingsFor(true, amount, kDrawingRateHz).sections)
+    for (const eq::EqPlanSection& section : settingsFor(true, amount, kDrawingRateHz).sections)
         sum += section.coefficients.magnitudeDb(frequencyHz, kDrawingRateHz);
     return sum;
 }

@@ -1,10 +1,10 @@
-#include "app/features/windows/presentation/windows_equalizer_stand_in.h"
+#include "app/features/eq/presentation/equalizer_stand_in.h"
 
-#include "app/features/windows/domain/windows_section.h"
-#include "app/features/windows/presentation/providers/windows_eq_view_providers.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_providers.h"
-#include "app/features/windows/presentation/widgets/eq_header_buttons.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
+#include "app/features/desktop/domain/desktop_section.h"
+#include "app/features/eq/presentation/providers/eq_view_providers.h"
+#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
+#include "app/features/eq/presentation/widgets/eq_header_buttons.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
@@ -19,7 +19,7 @@ constexpr MaterialIcon kSidebar{"view_sidebar", MaterialIcon::Style::round};
 
 }  // namespace
 
-WindowsEqualizerStandIn::WindowsEqualizerStandIn(ProviderContainer* container, QWidget* parent)
+EqualizerStandIn::EqualizerStandIn(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -30,10 +30,10 @@ WindowsEqualizerStandIn::WindowsEqualizerStandIn(ProviderContainer* container, Q
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(22, 14, 22, 14);
     row->setSpacing(10);
-    visualMode_ = new WindowsVisualModeButton(header);
+    visualMode_ = new VisualModeButton(header);
     row->addWidget(visualMode_);
     row->addStretch(1);
-    panel_ = new WindowsPresetModeButton(QStringLiteral("PANEL"), kSidebar, header);
+    panel_ = new PresetModeButton(QStringLiteral("PANEL"), kSidebar, header);
     panel_->setObjectName(QStringLiteral("eqPanelButton"));
     row->addWidget(panel_);
     fullscreen_ = new IconButton(icons::fullscreenRounded, 24, header);
@@ -43,7 +43,7 @@ WindowsEqualizerStandIn::WindowsEqualizerStandIn(ProviderContainer* container, Q
     row->addWidget(fullscreen_);
     column->addWidget(header);
     column->addWidget(new PlaceholderPage([](const AppLocalizations& t) {
-                          return windowsSectionLabel(t, WindowsSection::equalizer);
+                          return desktopSectionLabel(t, DesktopSection::equalizer);
                       }),
                       1);
     showPanel(true);
@@ -53,19 +53,19 @@ WindowsEqualizerStandIn::WindowsEqualizerStandIn(ProviderContainer* container, Q
     // The callers do not wait for the changes: each control follows the published state.
     ProviderContainer* c = container_;
     connect(visualMode_, &QAbstractButton::clicked, this,
-            [c] { c->notifier(windowsVisualModeProvider).cycle(); });
+            [c] { c->notifier(visualModeProvider).cycle(); });
     connect(panel_, &QAbstractButton::clicked, this,
-            [c] { c->notifier(windowsEqSidePanelProvider).toggle(); });
+            [c] { c->notifier(eqSidePanelProvider).toggle(); });
     connect(fullscreen_, &QAbstractButton::clicked, this,
-            [c] { c->notifier(windowsEqFullscreenProvider).toggle(); });
-    visualModeState_ = container_->watch(windowsVisualModeProvider,
+            [c] { c->notifier(eqFullscreenProvider).toggle(); });
+    visualModeState_ = container_->watch(visualModeProvider,
                                          [this](EqVisualMode mode) { visualMode_->setMode(mode); });
-    panelState_ = container_->watch(windowsEqSidePanelProvider, [this](bool visible) { showPanel(visible); });
+    panelState_ = container_->watch(eqSidePanelProvider, [this](bool visible) { showPanel(visible); });
     fullscreenState_ =
-        container_->watch(windowsEqFullscreenProvider, [this](bool on) { showFullscreen(on); });
+        container_->watch(eqFullscreenProvider, [this](bool on) { showFullscreen(on); });
 }
 
-void WindowsEqualizerStandIn::showPanel(bool visible) {
+void EqualizerStandIn::showPanel(bool visible) {
     panelVisible_ = visible;
     // Lit while the right pane is hidden: the button then brings it back.
     panel_->setActive(!visible);
@@ -73,14 +73,14 @@ void WindowsEqualizerStandIn::showPanel(bool visible) {
     panel_->setToolTip(visible ? t.wHideRightPane() : t.wShowRightPane());
 }
 
-void WindowsEqualizerStandIn::showFullscreen(bool on) {
+void EqualizerStandIn::showFullscreen(bool on) {
     eqFullscreen_ = on;
     fullscreen_->setIcon(on ? icons::fullscreenExitRounded : icons::fullscreenRounded);
     const AppLocalizations& t = AppLocalizations::of(this);
     fullscreen_->setToolTip(on ? t.wBackToWindowed() : t.wFullscreenEqOnly());
 }
 
-bool WindowsEqualizerStandIn::event(QEvent* event) {
+bool EqualizerStandIn::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) {
         showPanel(panelVisible_);
         showFullscreen(eqFullscreen_);

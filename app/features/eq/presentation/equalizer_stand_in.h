@@ -11,16 +11,16 @@
 namespace torvelina {
 
 class IconButton;
-class WindowsPresetModeButton;
-class WindowsVisualModeButton;
+class PresetModeButton;
+class VisualModeButton;
 
-class WindowsEqualizerStandIn : public QWidget {
+class EqualizerStandIn : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsEqualizerStandIn(ProviderContainer* container, QWidget* parent = nullptr);
+    explicit EqualizerStandIn(ProviderContainer* container, QWidget* parent = nullptr);
 
-    WindowsVisualModeButton* visualModeButton() const { return visualMode_; }
-    WindowsPresetModeButton* panelButton() const { return panel_; }
+    VisualModeButton* visualModeButton() const { return visualMode_; }
+    PresetModeButton* panelButton() const { return panel_; }
     IconButton* fullscreenButton() const { return fullscreen_; }
 
 protected:
@@ -31,8 +31,8 @@ private:
     void showFullscreen(bool on);
 
     ProviderContainer* container_;
-    WindowsVisualModeButton* visualMode_;
-    WindowsPresetModeButton* panel_;
+    VisualModeButton* visualMode_;
+    PresetModeButton* panel_;
     IconButton* fullscreen_;
     bool panelVisible_ = true;
     bool eqFullscreen_ = false;

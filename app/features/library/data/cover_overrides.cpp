@@ -14,7 +14,7 @@ namespace torvelina::library {
 namespace {
 
 using nlohmann::ordered_json;
-using player::Track;
+using playback::Track;
 
 // Every value must be a text; anything else makes the whole map unreadable.
 std::optional<QMap<QString, QString>> textMap(const ordered_json& document, const char* key) {

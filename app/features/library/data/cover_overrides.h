@@ -4,7 +4,7 @@
 // rescans. A folder's cover beats an album's. Images the user picks are copied into
 // "covers_manual" first, so the cover stays when the original moves. UI thread.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/base/result.h"
 
 #include <QList>
@@ -31,21 +31,21 @@ public:
     bool isEmpty() const { return folders_.isEmpty() && albums_.isEmpty(); }
 
     // A local file: a path, not a link, and not a station.
-    static bool isLocal(const player::Track& track);
+    static bool isLocal(const playback::Track& track);
     // The track's folder as spelt in its path ("/music/a/01.flac" -> "/music/a").
-    static QString folderKey(const player::Track& track);
+    static QString folderKey(const playback::Track& track);
     // Artist and album, trimmed and lower-cased, joined by "|".
-    static QString albumKey(const player::Track& track);
+    static QString albumKey(const playback::Track& track);
 
-    std::optional<QString> forTrack(const player::Track& track) const;
+    std::optional<QString> forTrack(const playback::Track& track) const;
     // The tracks with their overridden covers; the very same list when nothing changes.
-    QList<player::Track> apply(const QList<player::Track>& tracks) const;
+    QList<playback::Track> apply(const QList<playback::Track>& tracks) const;
 
     // Each change is kept at once and written through; a failed write is reported and the change
     // stays in effect for this run.
     Result<void> setFolder(const QString& folderKey, const QString& imagePath);
     Result<void> setAlbum(const QString& albumKey, const QString& imagePath);
-    Result<void> removeFor(const player::Track& track);
+    Result<void> removeFor(const playback::Track& track);
 
     // Copies the image into "covers_manual" under a name no other import has, with the source
     // file name's lower-cased extension (".jpg" without one); gives the copy's path.

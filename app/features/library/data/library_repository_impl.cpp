@@ -9,7 +9,7 @@
 
 namespace torvelina::library {
 
-using player::Track;
+using playback::Track;
 using store::BoxKey;
 using store::RecordBox;
 

@@ -18,11 +18,11 @@ public:
     LibraryRepositoryImpl(std::shared_ptr<LocalMusicScanner> scanner,
                           std::shared_ptr<store::Box<TrackModel>> box);
 
-    Result<QList<player::Track>> getAllTracks() const override;
-    QCoro::Task<Result<QList<player::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
+    Result<QList<playback::Track>> getAllTracks() const override;
+    QCoro::Task<Result<QList<playback::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
                                                         AbandonCheck abandoned) override;
-    Result<void> saveTracks(const QList<player::Track>& tracks) override;
-    Result<QList<player::Track>> searchTracks(const QString& query) const override;
+    Result<void> saveTracks(const QList<playback::Track>& tracks) override;
+    Result<QList<playback::Track>> searchTracks(const QString& query) const override;
     Result<void> deleteTrack(const QString& id) override;
 
 private:

@@ -6,7 +6,7 @@
 
 namespace torvelina {
 
-MediaFileDeleteResult MediaFileService::deleteAudio(const player::Track& track) const {
+MediaFileDeleteResult MediaFileService::deleteAudio(const playback::Track& track) const {
     const QFileInfo info(track.filePath);
     if (track.filePath.isEmpty() || !info.exists()) return {MediaFileDeleteStatus::notFound, std::nullopt};
     const Result<QString> trashed = DesktopTrash::home().trash(info.absoluteFilePath());

@@ -2,7 +2,7 @@
 // Deleting a library file: it goes to the desktop Trash, where the user can restore it. The
 // outcome is reported as a status, never thrown.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +30,7 @@ struct MediaFileDeleteResult {
 class MediaFileService {
 public:
     // Moves the track's file to the Trash of the current home.
-    MediaFileDeleteResult deleteAudio(const player::Track& track) const;
+    MediaFileDeleteResult deleteAudio(const playback::Track& track) const;
     std::optional<QDateTime> dateAdded(const QString& path) const;  // never known on the desktop
     bool openFolder(const QString& path) const;                     // not offered on the desktop
 };

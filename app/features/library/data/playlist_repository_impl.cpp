@@ -7,7 +7,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Playlist;
+using playback::Playlist;
 using store::BoxKey;
 
 // A closed box refuses the write with its own text.

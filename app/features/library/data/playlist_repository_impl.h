@@ -5,7 +5,7 @@
 
 #include "app/core/storage/typed_box.h"
 #include "app/features/library/data/models/playlist_model.h"
-#include "app/features/player/domain/repositories/playlist_repository.h"
+#include "app/features/playback/domain/repositories/playlist_repository.h"
 
 #include <memory>
 
@@ -20,15 +20,15 @@ inline constexpr const char* kRemoveTrack = "Ошибка удаления тр�
 inline constexpr const char* kNotFound = "Плейлист не найден";
 }  // namespace playlist_errors
 
-class PlaylistRepositoryImpl final : public player::PlaylistRepository {
+class PlaylistRepositoryImpl final : public playback::PlaylistRepository {
 public:
     explicit PlaylistRepositoryImpl(std::shared_ptr<store::Box<PlaylistModel>> box) : box_(std::move(box)) {}
 
-    QCoro::Task<QList<player::Playlist>> getAllPlaylists() override;
-    QCoro::Task<std::optional<player::Playlist>> getPlaylistById(QString playlistId) override;
-    QCoro::Task<Result<void>> createPlaylist(player::Playlist playlist) override;
+    QCoro::Task<QList<playback::Playlist>> getAllPlaylists() override;
+    QCoro::Task<std::optional<playback::Playlist>> getPlaylistById(QString playlistId) override;
+    QCoro::Task<Result<void>> createPlaylist(playback::Playlist playlist) override;
     QCoro::Task<Result<void>> deletePlaylist(QString playlistId) override;
-    QCoro::Task<Result<void>> updatePlaylist(player::Playlist playlist) override;
+    QCoro::Task<Result<void>> updatePlaylist(playback::Playlist playlist) override;
     QCoro::Task<Result<void>> addTrackToPlaylist(QString playlistId, QString trackId) override;
     QCoro::Task<Result<void>> removeTrackFromPlaylist(QString playlistId, QString trackId) override;
 

@@ -13,7 +13,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 struct BuildNode {
     QString path;

@@ -3,12 +3,12 @@
 // library are left out.
 
 #include "app/features/library/domain/play_history.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 
 namespace torvelina::library {
 
-QList<player::Track> historyTracks(const QList<HistoryEntry>& history, const QList<player::Track>& library);
+QList<playback::Track> historyTracks(const QList<HistoryEntry>& history, const QList<playback::Track>& library);
 
 }  // namespace torvelina::library

@@ -3,7 +3,7 @@
 // store is the truth; failures (a closed store, a failed write, a failed scan) reach the caller.
 
 #include "app/features/library/domain/scan_pass.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/base/result.h"
 
 #include <QCoroTask>
@@ -17,16 +17,16 @@ public:
     virtual ~LibraryRepository() = default;
 
     // Every stored track, ids ascending by UTF-16 code units; fails once the store is closed.
-    virtual Result<QList<player::Track>> getAllTracks() const = 0;
+    virtual Result<QList<playback::Track>> getAllTracks() const = 0;
     // Scans the sources, stores the result as the whole content of the store and gives the tracks
     // found, or why the scan or the store failed.
-    virtual QCoro::Task<Result<QList<player::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
+    virtual QCoro::Task<Result<QList<playback::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
                                                                 AbandonCheck abandoned) = 0;
     // The store holds exactly these tracks afterwards (one per file and CUE start).
-    virtual Result<void> saveTracks(const QList<player::Track>& tracks) = 0;
+    virtual Result<void> saveTracks(const QList<playback::Track>& tracks) = 0;
     // Stored tracks whose title, artist or album contains the query, ignoring letter case; fails
     // once the store is closed.
-    virtual Result<QList<player::Track>> searchTracks(const QString& query) const = 0;
+    virtual Result<QList<playback::Track>> searchTracks(const QString& query) const = 0;
     // Writes nothing for an id that is not stored.
     virtual Result<void> deleteTrack(const QString& id) = 0;
 };

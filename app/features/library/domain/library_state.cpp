@@ -6,7 +6,7 @@
 
 namespace torvelina::library {
 
-using player::Track;
+using playback::Track;
 
 OrderedIdSet::OrderedIdSet(const QStringList& ids) {
     for (const QString& id : ids) {

@@ -6,7 +6,7 @@
 
 #include "app/features/library/domain/folder_tree.h"
 #include "app/features/library/domain/sort_order.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QSet>
@@ -63,8 +63,8 @@ public:
 
     LibraryState();
 
-    const QList<player::Track>& tracks() const { return tracks_; }
-    const QList<player::Track>& searchResults() const { return searchResults_; }
+    const QList<playback::Track>& tracks() const { return tracks_; }
+    const QList<playback::Track>& searchResults() const { return searchResults_; }
     bool isScanning() const { return isScanning_; }
     bool isLoading() const { return isLoading_; }
     bool hasPermission() const { return hasPermission_; }
@@ -83,12 +83,12 @@ public:
     bool showSearchResults() const { return !searchQuery_.isEmpty(); }
 
     // Derived once per value.
-    const QList<player::Track>& displayedTracks() const;
-    const QList<player::Track>& favoriteTracks() const;
+    const QList<playback::Track>& displayedTracks() const;
+    const QList<playback::Track>& favoriteTracks() const;
     const QList<AlbumInfo>& albums() const;
     const QList<ArtistInfo>& artists() const;
-    const QList<player::Track>& tracksByAlbum(const QString& albumKey) const;
-    const QList<player::Track>& tracksByArtist(const QString& artist) const;
+    const QList<playback::Track>& tracksByAlbum(const QString& albumKey) const;
+    const QList<playback::Track>& tracksByArtist(const QString& artist) const;
     const FolderTree& folderTree() const;
 
     // A copy with the given fields replaced. For `errorMessage`,
@@ -103,8 +103,8 @@ private:
     struct DerivedFavourites;
     struct DerivedDisplay;
 
-    QList<player::Track> tracks_;
-    QList<player::Track> searchResults_;
+    QList<playback::Track> tracks_;
+    QList<playback::Track> searchResults_;
     bool isScanning_ = false;
     bool isLoading_ = false;
     bool hasPermission_ = true;
@@ -128,8 +128,8 @@ private:
 };
 
 struct LibraryState::Changes {
-    std::optional<QList<player::Track>> tracks{};
-    std::optional<QList<player::Track>> searchResults{};
+    std::optional<QList<playback::Track>> tracks{};
+    std::optional<QList<playback::Track>> searchResults{};
     std::optional<bool> isScanning{};
     std::optional<bool> isLoading{};
     std::optional<bool> hasPermission{};

@@ -1,7 +1,7 @@
 #pragma once
 // The two passes of a library scan, and how a scan talks back while it runs.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 
@@ -15,7 +15,7 @@ enum class ScanPass {
 };
 
 // The growing list of tracks found so far, after each batch but the last.
-using PartialTracks = std::function<void(const QList<player::Track>&)>;
+using PartialTracks = std::function<void(const QList<playback::Track>&)>;
 // Asked between batches: true when nobody wants the scan's result any more.
 using AbandonCheck = std::function<bool()>;
 

@@ -11,7 +11,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 constexpr std::int64_t kAbsentYear = 1 << 30;         // undated tracks after every year
 constexpr std::int64_t kAbsentTrackNumber = 1 << 30;  // unnumbered tracks after every number

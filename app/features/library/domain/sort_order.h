@@ -5,7 +5,7 @@
 // full Unicode lower-casing, the same in every language. Every comparison returns a negative
 // number, zero or a positive number.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QString>
@@ -61,19 +61,19 @@ int compareNatural(const QString& a, const QString& b);
 
 // A copy sorted by `type` (stable: equal tracks keep their order), reversed when descending;
 // CUE disc images are then kept whole except in the title and duration orders.
-QList<player::Track> sortTracksForTest(const QList<player::Track>& tracks, SortType type, bool descending);
+QList<playback::Track> sortTracksForTest(const QList<playback::Track>& tracks, SortType type, bool descending);
 
 // The songs of each disc image gathered, in start order, at the place of its first song.
-QList<player::Track> keepCueDiscsWhole(const QList<player::Track>& tracks);
+QList<playback::Track> keepCueDiscsWhole(const QList<playback::Track>& tracks);
 
 // The folder that names an album: the file's folder, or the one above a disc folder ("CD1",
 // "Disc 2", "Диск 1"); its name alone, empty for a bare file name.
 QString albumFolderOf(const QString& filePath);
 
 // The album text, NUL and the album folder's name (when there is one).
-QString albumKeyOf(const player::Track& track);
+QString albumKeyOf(const playback::Track& track);
 
 // Disc, then track number (numbered first), then file name (chunked natural), title, id.
-int compareAlbumOrder(const player::Track& a, const player::Track& b);
+int compareAlbumOrder(const playback::Track& a, const playback::Track& b);
 
 }  // namespace torvelina::library

@@ -6,7 +6,7 @@
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/widgets/cover_sheet_content.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QCoroFuture>
@@ -16,7 +16,7 @@
 
 namespace torvelina::library {
 
-using player::Track;
+using playback::Track;
 
 namespace {
 
@@ -56,10 +56,10 @@ CoverSheetActions coverSheetActions(ProviderContainer* container) {
     actions.reloadLibraryTracks = [container] { return container->notifier(libraryProvider).loadTracks(); };
     actions.applyCoverOverrides = [container] { container->notifier(libraryProvider).applyCoverOverrides(); };
     actions.refreshArtwork = [container](const QMap<QString, QString>& artwork) {
-        container->notifier(player::playerProvider).refreshArtwork(artwork);
+        container->notifier(playback::playerProvider).refreshArtwork(artwork);
     };
     actions.updateAlbumArtwork = [container](const QString& path, const QSet<QString>& ids) {
-        container->notifier(player::playerProvider).updateAlbumArtwork(path, ids);
+        container->notifier(playback::playerProvider).updateAlbumArtwork(path, ids);
     };
     actions.pickImage = pickImageFile;
     return actions;

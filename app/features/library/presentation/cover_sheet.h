@@ -5,7 +5,7 @@
 // and at the end acts only while the screen that opened it is still there.
 
 #include "app/features/library/data/cover_overrides.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>
@@ -25,7 +25,7 @@ namespace torvelina::library {
 // What the sheet needs of the library, the player and the desktop.
 struct CoverSheetActions {
     std::shared_ptr<CoverOverrides> overrides;
-    std::function<QList<player::Track>()> libraryTracks;
+    std::function<QList<playback::Track>()> libraryTracks;
     std::function<QCoro::Task<>()> reloadLibraryTracks;
     std::function<void()> applyCoverOverrides;
     std::function<void(const QMap<QString, QString>& artworkByTrackId)> refreshArtwork;
@@ -36,7 +36,7 @@ struct CoverSheetActions {
 
 CoverSheetActions coverSheetActions(ProviderContainer* container);
 
-QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, ProviderContainer* container, player::Track track);
-QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, CoverSheetActions actions, player::Track track);
+QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, ProviderContainer* container, playback::Track track);
+QCoro::Task<> showCoverSheet(QPointer<QWidget> screen, CoverSheetActions actions, playback::Track track);
 
 }  // namespace torvelina::library

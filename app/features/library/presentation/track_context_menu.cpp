@@ -14,7 +14,7 @@
 
 namespace torvelina::library {
 
-using player::Track;
+using playback::Track;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // list gives that action), hiding from the library (when the list gives its label) and deletion
 // from disk, always. Removal and hiding run at once; deletion asks first.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>
@@ -24,17 +24,17 @@ struct TrackContextMenuOptions {
 
 // What the menu's entries do beside the given playlist action.
 struct TrackMenuActions {
-    std::function<void(const player::Track&)> hideFromLibrary;
-    std::function<void(QPointer<QWidget> screen, const player::Track&)> confirmDeletion;
+    std::function<void(const playback::Track&)> hideFromLibrary;
+    std::function<void(QPointer<QWidget> screen, const playback::Track&)> confirmDeletion;
 };
 
 TrackMenuActions trackMenuActions(ProviderContainer* container);
 
 // Completes when the menu has closed and its choice has been started.
 QCoro::Task<> showTrackContextMenu(QPointer<QWidget> screen, ProviderContainer* container,
-                                   player::Track track, QPoint globalPosition,
+                                   playback::Track track, QPoint globalPosition,
                                    TrackContextMenuOptions options = {});
-QCoro::Task<> showTrackContextMenu(QPointer<QWidget> screen, TrackMenuActions actions, player::Track track,
+QCoro::Task<> showTrackContextMenu(QPointer<QWidget> screen, TrackMenuActions actions, playback::Track track,
                                    QPoint globalPosition, TrackContextMenuOptions options = {});
 
 }  // namespace torvelina::library

@@ -6,7 +6,7 @@
 #include "app/features/library/presentation/delete_status_texts.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/widgets/track_deletion_dialog.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QCoroFuture>
@@ -15,7 +15,7 @@
 
 namespace torvelina::library {
 
-using player::Track;
+using playback::Track;
 
 namespace {
 
@@ -40,7 +40,7 @@ TrackDeletionActions trackDeletionActions(ProviderContainer* container) {
         return container->notifier(libraryProvider).deleteTrack(std::move(trackId));
     };
     actions.removeFromQueue = [container](QString trackId) {
-        return container->notifier(player::playerProvider).removeTrackFromQueue(std::move(trackId));
+        return container->notifier(playback::playerProvider).removeTrackFromQueue(std::move(trackId));
     };
     return actions;
 }

@@ -5,7 +5,7 @@
 // stops quietly when it is not (the deletion itself, once started, completes in the library).
 
 #include "app/features/library/data/media_file_service.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>
@@ -19,7 +19,7 @@ namespace torvelina::library {
 
 // What the action needs of the library and the player.
 struct TrackDeletionActions {
-    std::function<QList<player::Track>()> libraryTracks;
+    std::function<QList<playback::Track>()> libraryTracks;
     std::function<QCoro::Task<MediaFileDeleteResult>(QString trackId)> deleteTrack;
     std::function<QCoro::Task<>(QString trackId)> removeFromQueue;
 };
@@ -27,8 +27,8 @@ struct TrackDeletionActions {
 TrackDeletionActions trackDeletionActions(ProviderContainer* container);
 
 QCoro::Task<> confirmTrackDeletion(QPointer<QWidget> screen, ProviderContainer* container,
-                                   player::Track track);
+                                   playback::Track track);
 QCoro::Task<> confirmTrackDeletion(QPointer<QWidget> screen, TrackDeletionActions actions,
-                                   player::Track track);
+                                   playback::Track track);
 
 }  // namespace torvelina::library

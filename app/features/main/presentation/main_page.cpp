@@ -144,8 +144,8 @@ void MainPage::chooseStartTab() {
     startChosen_ = true;
     const StartupSection section =
         services_.startupSection ? services_.startupSection() : StartupSection::library;
-    const player::PlayerState player =
-        services_.playerState ? services_.playerState() : player::PlayerState();
+    const playback::PlayerState player =
+        services_.playerState ? services_.playerState() : playback::PlayerState();
     const int last = services_.lastVisitedIndex ? services_.lastVisitedIndex() : 0;
     const int tab = startTabFor(section, player, last);
     if (tab != container_.read(navigationIndexProvider)) container_.notifier(tabHistoryProvider).goTo(tab);
@@ -170,7 +170,7 @@ void MainPage::handleLifecycle(AppLifecycleState state) {
             pauseSeen_ = false;
             const bool playOnLaunch = services_.playOnLaunch && services_.playOnLaunch();
             if (!playOnLaunch || !services_.playerState) break;
-            const player::PlayerState player = services_.playerState();
+            const playback::PlayerState player = services_.playerState();
             if (player.currentTrack() && !player.isPlaying() && services_.resume) services_.resume();
             break;
         }

@@ -2,7 +2,7 @@
 // What the tabbed main page uses of the screens and services around it. Every member may be
 // left empty: an empty page builder gives a placeholder page, an empty service does nothing.
 
-#include "app/features/player/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/player_state.h"
 #include "app/features/settings/domain/startup_section.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ struct MainPageServices {
     std::function<int()> lastVisitedIndex;
     std::function<void(int)> rememberVisited;
 
-    std::function<player::PlayerState()> playerState;
+    std::function<playback::PlayerState()> playerState;
     std::function<void()> persistPlaybackNow;
     std::function<bool()> playOnLaunch;
     std::function<void()> resume;

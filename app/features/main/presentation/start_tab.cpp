@@ -2,7 +2,7 @@
 
 namespace torvelina {
 
-int startTabFor(StartupSection section, const player::PlayerState& player, int lastVisitedIndex) {
+int startTabFor(StartupSection section, const playback::PlayerState& player, int lastVisitedIndex) {
     switch (section) {
         case StartupSection::library:
             return 0;

@@ -1,11 +1,11 @@
 #pragma once
 // The tab the tabbed main page opens on, from the start-up section and what is playing.
 
-#include "app/features/player/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/player_state.h"
 #include "app/features/settings/domain/startup_section.h"
 
 namespace torvelina {
 
-int startTabFor(StartupSection section, const player::PlayerState& player, int lastVisitedIndex);
+int startTabFor(StartupSection section, const playback::PlayerState& player, int lastVisitedIndex);
 
 }  // namespace torvelina

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace torvelina::radio {
+namespace torvelina::playback {
 
 class RadioAirtimePriority {
 public:
@@ -64,4 +64,4 @@ private:
     std::vector<std::coroutine_handle<>> waiters_;
 };
 
-}  // namespace torvelina::radio
+}  // namespace torvelina::playback

@@ -1,8 +1,8 @@
-#include "app/features/radio/data/radio_play_dossier.h"
+#include "app/features/playback/data/radio_play_dossier.h"
 
 #include <limits>
 
-namespace torvelina::radio {
+namespace torvelina::playback {
 
 void RadioPlayDossier::begin(const QString& streamUrl, const QString& networkProfile) {
     session_ = Session{streamUrl, networkProfile, clock_.now(), false};
@@ -48,4 +48,4 @@ QList<RadioPlayRecord> RadioPlayDossier::recordsOf(const QString& streamUrl) con
     return records_.value(streamUrl);
 }
 
-}  // namespace torvelina::radio
+}  // namespace torvelina::playback

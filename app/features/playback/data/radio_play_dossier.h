@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-namespace torvelina::radio {
+namespace torvelina::playback {
 
 struct RadioPlayRecord {
     std::chrono::system_clock::time_point at;
@@ -59,4 +59,4 @@ private:
     std::function<void()> onChange_;
 };
 
-}  // namespace torvelina::radio
+}  // namespace torvelina::playback

@@ -3,11 +3,11 @@
 
 #include <chrono>
 
-namespace torvelina::radio {
+namespace torvelina::playback {
 
 struct RadioRecoveryPolicy {
     // 2 x n seconds with n first taken into 1..5, the result kept within 2..8 s.
     static std::chrono::seconds backoffForAttempt(int attempt);
 };
 
-}  // namespace torvelina::radio
+}  // namespace torvelina::playback

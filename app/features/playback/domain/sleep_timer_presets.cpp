@@ -1,4 +1,4 @@
-#include "app/features/windows/domain/sleep_timer_presets.h"
+#include "app/features/playback/domain/sleep_timer_presets.h"
 
 #include "app/l10n/app_localizations.h"
 

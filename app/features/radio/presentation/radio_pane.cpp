@@ -1,12 +1,12 @@
-#include "app/features/windows/presentation/windows_radio_pane.h"
+#include "app/features/radio/presentation/radio_pane.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/utils/radio_badge_text.h"
-#include "app/features/windows/presentation/radio/radio_scan_controls.h"
-#include "app/features/windows/presentation/radio/radio_station_row.h"
+#include "app/features/radio/presentation/widgets/radio_scan_controls.h"
+#include "app/features/radio/presentation/widgets/radio_station_row.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/busy_spinner.h"
 #include "app/shared/widgets/label_style.h"
@@ -59,7 +59,7 @@ QString chipName(RadioPaneChip chip) {
 
 }  // namespace
 
-WindowsRadioPane::WindowsRadioPane(ProviderContainer* container, QWidget* parent)
+RadioPane::RadioPane(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("sidePane_radio"));
     if (container_) {
@@ -74,7 +74,7 @@ WindowsRadioPane::WindowsRadioPane(ProviderContainer* container, QWidget* parent
     RadioScanControls::Actions actions;
     actions.start = [this](bool deep) {
         if (!container_) return;
-        const bool playing = container_->read(player::playerProvider).isPlaying();
+        const bool playing = container_->read(playback::playerProvider).isPlaying();
         container_->notifier(radio::radioProvider).startScan(deep, playing);
     };
     actions.stop = [this] {
@@ -151,8 +151,8 @@ WindowsRadioPane::WindowsRadioPane(ProviderContainer* container, QWidget* parent
     if (container_) {
         radio_ = container_->watch(radio::radioProvider,
                                    [this](const radio::RadioState& state) { follow(state); });
-        track_ = container_->watch(select(player::playerProvider,
-                                          [](const player::PlayerState& state) -> std::optional<QString> {
+        track_ = container_->watch(select(playback::playerProvider,
+                                          [](const playback::PlayerState& state) -> std::optional<QString> {
                                               if (const auto& track = state.currentTrack()) return track->id;
                                               return std::nullopt;
                                           }),
@@ -166,30 +166,30 @@ WindowsRadioPane::WindowsRadioPane(ProviderContainer* container, QWidget* parent
     refresh();
 }
 
-WindowsRadioPane::~WindowsRadioPane() = default;
+RadioPane::~RadioPane() = default;
 
-bool WindowsRadioPane::showsSpinner() const { return listArea_->currentIndex() == 0; }
-bool WindowsRadioPane::showsEmptyText() const { return listArea_->currentIndex() == 1; }
+bool RadioPane::showsSpinner() const { return listArea_->currentIndex() == 0; }
+bool RadioPane::showsEmptyText() const { return listArea_->currentIndex() == 1; }
 
-void WindowsRadioPane::follow(const radio::RadioState& state) {
+void RadioPane::follow(const radio::RadioState& state) {
     state_ = state;
     refresh();
 }
 
-void WindowsRadioPane::showEvent(QShowEvent* event) {
+void RadioPane::showEvent(QShowEvent* event) {
     // A new visit: the search field starts from the radio's query and no spinner survives.
     search_->setText(state_.query);
     QWidget::showEvent(event);
 }
 
-void WindowsRadioPane::hideEvent(QHideEvent* event) {
+void RadioPane::hideEvent(QHideEvent* event) {
     ++visit_;
     connectingId_.reset();
     refresh();
     QWidget::hideEvent(event);
 }
 
-void WindowsRadioPane::tapChip(RadioPaneChip chip) {
+void RadioPane::tapChip(RadioPaneChip chip) {
     if (!container_) return;
     auto& radio = container_->notifier(radio::radioProvider);
     const auto mode = radioPaneChipMode(chip);
@@ -201,14 +201,14 @@ void WindowsRadioPane::tapChip(RadioPaneChip chip) {
     startDetached(radio.selectMode(*mode), "radio mode");
 }
 
-void WindowsRadioPane::play(const radio::RadioStation& station) {
+void RadioPane::play(const radio::RadioStation& station) {
     if (!play_) return;
     connectingId_ = station.id;
     refresh();
-    startDetached(playStation(QPointer<WindowsRadioPane>(this), visit_, play_, station), "radio pane play");
+    startDetached(playStation(QPointer<RadioPane>(this), visit_, play_, station), "radio pane play");
 }
 
-QCoro::Task<> WindowsRadioPane::playStation(QPointer<WindowsRadioPane> pane, quint64 visit, Play play,
+QCoro::Task<> RadioPane::playStation(QPointer<RadioPane> pane, quint64 visit, Play play,
                                             radio::RadioStation station) {
     bool becameCurrent = false;
     try {
@@ -219,7 +219,7 @@ QCoro::Task<> WindowsRadioPane::playStation(QPointer<WindowsRadioPane> pane, qui
     if (pane) pane->finishPlay(visit, station.id, becameCurrent);
 }
 
-void WindowsRadioPane::finishPlay(quint64 visit, const QString& stationId, bool becameCurrent) {
+void RadioPane::finishPlay(quint64 visit, const QString& stationId, bool becameCurrent) {
     if (visit != visit_) return;  // the tab was left meanwhile: nothing to show
     // A later start owns the spinner now; only this start's own spinner goes.
     if (connectingId_ == stationId) connectingId_.reset();
@@ -228,7 +228,7 @@ void WindowsRadioPane::finishPlay(quint64 visit, const QString& stationId, bool 
         SnackBar::show(this, AppLocalizations::of(this).stationConnectFailed(), kConnectFailedShownFor);
 }
 
-void WindowsRadioPane::refreshTexts() {
+void RadioPane::refreshTexts() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
     search_->setPlaceholderText(texts.stationNameHint());
@@ -246,7 +246,7 @@ void WindowsRadioPane::refreshTexts() {
     styleLabel(empty_, {skin.textSecondary, 12, 400, skin.bodyFont});
 }
 
-void WindowsRadioPane::refresh() {
+void RadioPane::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
     scan_->setState(state_);
     for (RadioPaneChip chip : kRadioPaneChips) {
@@ -300,7 +300,7 @@ void WindowsRadioPane::refresh() {
     listed_ = visible;
 }
 
-bool WindowsRadioPane::event(QEvent* event) {
+bool RadioPane::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType()) {
         refreshTexts();
         refresh();

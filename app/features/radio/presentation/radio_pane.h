@@ -6,7 +6,7 @@
 // it is starting) starts afresh each time the tab is shown again.
 
 #include "app/features/radio/presentation/providers/radio_state.h"
-#include "app/features/windows/presentation/radio/radio_pane_rules.h"
+#include "app/features/radio/presentation/radio_pane_rules.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -29,14 +29,14 @@ class LabelledButton;
 class RadioScanControls;
 class RadioStationRow;
 
-class WindowsRadioPane : public QWidget {
+class RadioPane : public QWidget {
     Q_OBJECT
 public:
     // Starts a station; answers whether it became the player's current track.
     using Play = std::function<QCoro::Task<bool>(radio::RadioStation)>;
 
-    explicit WindowsRadioPane(ProviderContainer* container, QWidget* parent = nullptr);
-    ~WindowsRadioPane() override;
+    explicit RadioPane(ProviderContainer* container, QWidget* parent = nullptr);
+    ~RadioPane() override;
 
     // Tests catch the starts in place of the player.
     void setPlay(Play play) { play_ = std::move(play); }
@@ -59,7 +59,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    static QCoro::Task<> playStation(QPointer<WindowsRadioPane> pane, quint64 visit, Play play,
+    static QCoro::Task<> playStation(QPointer<RadioPane> pane, quint64 visit, Play play,
                                      radio::RadioStation station);
     void follow(const radio::RadioState& state);
     void refresh();

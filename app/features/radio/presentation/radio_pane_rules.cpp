@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/radio/radio_pane_rules.h"
+#include "app/features/radio/presentation/radio_pane_rules.h"
 
 namespace torvelina {
 

@@ -1,11 +1,11 @@
-#include "app/features/windows/presentation/windows_radio_stepper.h"
+#include "app/features/radio/presentation/radio_stepper.h"
 
 #include "app/features/radio/presentation/providers/radio_state.h"
 #include "platform/state/async_tasks.h"
 
 namespace torvelina {
 
-void WindowsRadioStepper::step(const radio::RadioStation& station, const QList<radio::RadioStation>& list,
+void RadioStepper::step(const radio::RadioStation& station, const QList<radio::RadioStation>& list,
                                int step) {
     if (*switching_) return;
     const std::optional<radio::RadioStation> next = radio::adjacentRadioStation(station, list, step);
@@ -14,7 +14,7 @@ void WindowsRadioStepper::step(const radio::RadioStation& station, const QList<r
     startDetached(run(switching_, play_, *next), "switching the station");
 }
 
-QCoro::Task<> WindowsRadioStepper::run(std::shared_ptr<bool> switching, Play play, radio::RadioStation next) {
+QCoro::Task<> RadioStepper::run(std::shared_ptr<bool> switching, Play play, radio::RadioStation next) {
     struct Clear {
         std::shared_ptr<bool> flag;
         ~Clear() { *flag = false; }

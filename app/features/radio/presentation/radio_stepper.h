@@ -13,11 +13,11 @@
 
 namespace torvelina {
 
-class WindowsRadioStepper {
+class RadioStepper {
 public:
     using Play = std::function<QCoro::Task<bool>(radio::RadioStation)>;
 
-    explicit WindowsRadioStepper(Play play) : play_(std::move(play)) {}
+    explicit RadioStepper(Play play) : play_(std::move(play)) {}
 
     // Starts the switch, or ignores the press; a failure is logged and ends the switch.
     void step(const radio::RadioStation& station, const QList<radio::RadioStation>& list, int step);

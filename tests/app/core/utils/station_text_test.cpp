@@ -12,7 +12,7 @@ QString decoded(const QByteArray& bytes) {
     return decodeStationText(bytes);
 }
 
-TEST(StationText, DecodesUtf8AndWindows1251) {
+TEST(StationText, DecodesUtf8AndCp1251) {
     struct Case {
         QByteArray bytes;
         QString text;

@@ -4,9 +4,9 @@
 
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/windows/data/default_player_registration.h"
-#include "app/features/windows/data/desktop_entry.h"
-#include "app/features/windows/presentation/widgets/windows_loudness_section.h"
+#include "app/features/desktop/data/default_player_registration.h"
+#include "app/features/desktop/data/desktop_entry.h"
+#include "app/features/settings/presentation/widgets/loudness_section.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -172,7 +172,7 @@ TEST(DefaultPlayerSection, AFailureShowsHowToDoItByHandForEightSeconds) {
     ProviderContainer container({sharedPreferencesProvider.overrideWithValue(preferences)});
     QWidget window;
     window.resize(800, 600);
-    auto* section = new WindowsDefaultPlayerSection(container, &window);
+    auto* section = new DefaultPlayerSection(container, &window);
     window.show();
     auto* tile = section->findChild<SettingsTile*>(QStringLiteral("defaultPlayerTile"));
     ASSERT_NE(tile, nullptr);

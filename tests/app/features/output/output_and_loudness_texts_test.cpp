@@ -2,8 +2,8 @@
 // the loudness section writes it, and the loudness switch's subtitle, progress and status.
 
 #include "app/core/localization/l10n.h"
-#include "app/features/windows/presentation/widgets/windows_loudness_status.h"
-#include "app/features/windows/presentation/widgets/windows_output_status.h"
+#include "app/features/settings/presentation/widgets/loudness_status.h"
+#include "app/features/output/presentation/widgets/output_status.h"
 
 #include <functional>
 
@@ -118,17 +118,17 @@ TEST_F(SectionTexts, TheLoudnessSubtitleProgressAndStatusFollowTheMeasuring) {
 // The section words the line again only when the engine facts differ: for every change of the
 // engine's state, the facts differ exactly when the line does.
 TEST_F(SectionTexts, TheOutputFactsChangeExactlyWhenTheStatusLineDoes) {
-    native_audio::WindowsDynamicAudioState exclusive;
+    native_audio::DynamicAudioState exclusive;
     exclusive.loaded = exclusive.playing = exclusive.exclusiveActive = true;
     exclusive.sampleRateHz = 96000;
     exclusive.outputBits = 24;
-    native_audio::WindowsDynamicAudioState shared = exclusive;
+    native_audio::DynamicAudioState shared = exclusive;
     shared.exclusiveActive = false;
     shared.bitPerfectNote = QStringLiteral("The card is busy");
     struct Case {
         const char* what;
-        const native_audio::WindowsDynamicAudioState* base;
-        std::function<void(native_audio::WindowsDynamicAudioState&)> change;
+        const native_audio::DynamicAudioState* base;
+        std::function<void(native_audio::DynamicAudioState&)> change;
     } cases[] = {
         {"exclusive: position", &exclusive, [](auto& e) { e.position = std::chrono::milliseconds(33); }},
         {"exclusive: spectrum", &exclusive, [](auto& e) { e.spectrum = QList<double>(192, 0.3); }},
@@ -141,11 +141,11 @@ TEST_F(SectionTexts, TheOutputFactsChangeExactlyWhenTheStatusLineDoes) {
         {"shared: another note", &shared, [](auto& e) { e.bitPerfectNote = QStringLiteral("Unplugged"); }},
         {"shared: no note", &shared, [](auto& e) { e.bitPerfectNote.reset(); }},
     };
-    const auto line = [this](const native_audio::WindowsDynamicAudioState& engine) {
+    const auto line = [this](const native_audio::DynamicAudioState& engine) {
         return describeOutputStatus(outputStatusInputs(true, true, true, outputEngineFacts(engine)), t());
     };
     for (const Case& c : cases) {
-        native_audio::WindowsDynamicAudioState changed = *c.base;
+        native_audio::DynamicAudioState changed = *c.base;
         c.change(changed);
         EXPECT_EQ(!(outputEngineFacts(changed) == outputEngineFacts(*c.base)),
                   !(line(changed) == line(*c.base)))

@@ -111,7 +111,7 @@ TEST(PlaylistParse, TextWithByteOrderMarkInTheMiddleLosesOnlyTheFirstMark) {
               (Entries{{"/ab", "", none}, {QStringLiteral("/c\uFEFFd"), "", none}}));
 }
 
-TEST(PlaylistParse, ValidUtf8IsNeverReadAsWindows1251) {
+TEST(PlaylistParse, ValidUtf8IsNeverReadAsCp1251) {
     EXPECT_EQ(parsePlaylistBytes(QByteArray("#EXTINF:1,\xD0\x9F\n/a"), "l.m3u"),
               (Entries{{"/a", QString::fromUtf8("П"), 1}}));
 }

@@ -1,8 +1,8 @@
 #pragma once
-// `windowsForegroundAlarmServiceProvider`: the alarm service, set up by start-up with the stored
+// `foregroundAlarmServiceProvider`: the alarm service, set up by start-up with the stored
 // alarms before the container exists.
 
-#include "app/features/alarm/data/windows_foreground_alarm_service.h"
+#include "app/features/alarm/data/foreground_alarm_service.h"
 #include "platform/state/provider.h"
 
 #include <memory>
@@ -10,8 +10,8 @@
 
 namespace torvelina::alarm {
 
-inline const Provider<std::shared_ptr<WindowsForegroundAlarmService>> windowsForegroundAlarmServiceProvider{
-    "windowsForegroundAlarmService", [](Ref&) -> std::shared_ptr<WindowsForegroundAlarmService> {
+inline const Provider<std::shared_ptr<ForegroundAlarmService>> foregroundAlarmServiceProvider{
+    "windowsForegroundAlarmService", [](Ref&) -> std::shared_ptr<ForegroundAlarmService> {
         throw std::logic_error("windowsForegroundAlarmServiceProvider is overridden at start-up");
     }};
 

@@ -1,7 +1,7 @@
-#include "app/features/windows/presentation/providers/windows_fullscreen_controller.h"
+#include "app/features/desktop/presentation/providers/fullscreen_controller.h"
 
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/windows/presentation/next_rendered_frame.h"
+#include "app/features/desktop/presentation/next_rendered_frame.h"
 #include "platform/state/async_tasks.h"
 
 #include <string>
@@ -17,49 +17,49 @@ QCoro::Task<bool> finished(QCoro::Task<> task) {
 
 }  // namespace
 
-WindowsFullscreenController::WindowsFullscreenController(Dependencies dependencies)
+FullscreenController::FullscreenController(Dependencies dependencies)
     : Notifier(false), deps_(std::move(dependencies)) {
-    if (!deps_.coordinator) deps_.coordinator = std::make_shared<WindowsFullscreenTransitionCoordinator>();
-    if (!deps_.service) deps_.service = std::make_shared<const WindowsWindowModeService>(nullptr);
+    if (!deps_.coordinator) deps_.coordinator = std::make_shared<FullscreenTransitionCoordinator>();
+    if (!deps_.service) deps_.service = std::make_shared<const WindowModeService>(nullptr);
 }
 
-WindowsFullscreenTransition WindowsFullscreenController::completedTransition() {
-    WindowsFullscreenTransition done;
+FullscreenTransition FullscreenController::completedTransition() {
+    FullscreenTransition done;
     done.complete(Result<void>{});
     return done;
 }
 
-WindowsFullscreenTransition WindowsFullscreenController::setFullscreen(bool target) {
+FullscreenTransition FullscreenController::setFullscreen(bool target) {
     // The same wish again joins the change already queued for it.
     if (target == wanted_) return last_;
     wanted_ = target;
     const std::uint64_t generation = ++generation_;
-    WindowsFullscreenTransition done;
+    FullscreenTransition done;
     last_ = done;
-    auto self = std::static_pointer_cast<WindowsFullscreenController>(keepAlive());
+    auto self = std::static_pointer_cast<FullscreenController>(keepAlive());
     auto step = [self, target, generation] { return transition(self, target, generation); };
     // A failure is logged there too: the callers of the shell do not wait for it.
     startDetached(finish(deps_.coordinator->run(std::move(step)), done), "changing the fullscreen mode");
     return done;
 }
 
-QCoro::Task<Result<void>> WindowsFullscreenController::finish(QCoro::Task<Result<void>> run,
-                                                              WindowsFullscreenTransition done) {
+QCoro::Task<Result<void>> FullscreenController::finish(QCoro::Task<Result<void>> run,
+                                                              FullscreenTransition done) {
     Result<void> ended = co_await run;
     done.complete(ended);
     co_return ended;
 }
 
-bool WindowsFullscreenController::changesWindow() const {
+bool FullscreenController::changesWindow() const {
     // EQ fullscreen over an application already fullscreen is a change of layout alone.
     return deps_.mode == Mode::application || !deps_.applicationFullscreen || !deps_.applicationFullscreen();
 }
 
-void WindowsFullscreenController::suspend(bool on) const {
+void FullscreenController::suspend(bool on) const {
     if (deps_.setVisualsSuspended) deps_.setVisualsSuspended(on);
 }
 
-QCoro::Task<Result<void>> WindowsFullscreenController::waitForSettledLayout() const {
+QCoro::Task<Result<void>> FullscreenController::waitForSettledLayout() const {
     auto frame = deps_.nextFrame ? deps_.nextFrame() : nextRenderedFrame();
     auto settled = withTimeout(finished(std::move(frame)), deps_.settleLimit);
     const std::optional<bool> done = co_await settled;
@@ -69,8 +69,8 @@ QCoro::Task<Result<void>> WindowsFullscreenController::waitForSettledLayout() co
     co_return Result<void>{};
 }
 
-QCoro::Task<Result<void>> WindowsFullscreenController::transition(
-    std::shared_ptr<WindowsFullscreenController> self, bool target, std::uint64_t generation) {
+QCoro::Task<Result<void>> FullscreenController::transition(
+    std::shared_ptr<FullscreenController> self, bool target, std::uint64_t generation) {
     if (self->disposed() || self->generation_ != generation)
         co_return Result<void>{};  // a later request wins
     if (self->applied_ == target) {
@@ -97,8 +97,8 @@ QCoro::Task<Result<void>> WindowsFullscreenController::transition(
     co_return changed;
 }
 
-QCoro::Task<Result<void>> WindowsFullscreenController::change(
-    std::shared_ptr<WindowsFullscreenController> self, bool target, bool windowChanges, bool* begun) {
+QCoro::Task<Result<void>> FullscreenController::change(
+    std::shared_ptr<FullscreenController> self, bool target, bool windowChanges, bool* begun) {
     const auto service = self->deps_.service;
     if (windowChanges) {
         auto begin = service->beginFullscreenTransition(target);
@@ -133,8 +133,8 @@ QCoro::Task<Result<void>> WindowsFullscreenController::change(
     co_return Result<void>{};
 }
 
-QCoro::Task<> WindowsFullscreenController::closeFailedChange(
-    std::shared_ptr<WindowsFullscreenController> self) {
+QCoro::Task<> FullscreenController::closeFailedChange(
+    std::shared_ptr<FullscreenController> self) {
     const auto service = self->deps_.service;
     auto rollback = service->rollbackFullscreenTransition();
     Result<void> closed = co_await rollback;

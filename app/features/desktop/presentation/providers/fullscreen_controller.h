@@ -7,8 +7,8 @@
 // published state. While a change runs, animated views are told to hold back.
 
 #include "app/audio_player/completer.h"
-#include "app/features/windows/data/windows_window_mode_service.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_transition_coordinator.h"
+#include "app/features/desktop/data/window_mode_service.h"
+#include "app/features/desktop/presentation/providers/fullscreen_transition_coordinator.h"
 #include "platform/base/result.h"
 #include "platform/state/notifier.h"
 
@@ -21,17 +21,17 @@ namespace torvelina {
 
 // The end of one fullscreen change: awaited by as many as like, failed with the host's error or
 // with a layout that did not settle.
-using WindowsFullscreenTransition = audio::Completer<Result<void>>;
+using FullscreenTransition = audio::Completer<Result<void>>;
 
-class WindowsFullscreenController : public Notifier<bool> {
+class FullscreenController : public Notifier<bool> {
 public:
     enum class Mode { application, equalizer };
     using FrameWaiter = std::function<QCoro::Task<>()>;
 
     struct Dependencies {
         Mode mode = Mode::application;
-        std::shared_ptr<const WindowsWindowModeService> service;
-        std::shared_ptr<WindowsFullscreenTransitionCoordinator> coordinator;  // shared by both modes
+        std::shared_ptr<const WindowModeService> service;
+        std::shared_ptr<FullscreenTransitionCoordinator> coordinator;  // shared by both modes
         std::function<void(bool)> setVisualsSuspended;
         std::function<bool()> applicationFullscreen;  // EQ mode: whether the window already is
         FrameWaiter nextFrame;                        // none: the windows' next rendered frame
@@ -39,25 +39,25 @@ public:
         std::chrono::milliseconds settleLimit{2000};
     };
 
-    explicit WindowsFullscreenController(Dependencies dependencies);
+    explicit FullscreenController(Dependencies dependencies);
 
     // Starts the change towards `target` and returns its end; the same wish again returns the
     // change already queued for it. Callers need not wait: a failure nobody awaits is logged.
-    WindowsFullscreenTransition setFullscreen(bool target);
-    WindowsFullscreenTransition toggle() { return setFullscreen(!wanted_); }
+    FullscreenTransition setFullscreen(bool target);
+    FullscreenTransition toggle() { return setFullscreen(!wanted_); }
 
     bool wanted() const { return wanted_; }
     bool applied() const { return applied_; }
 
 private:
-    static QCoro::Task<Result<void>> finish(QCoro::Task<Result<void>> run, WindowsFullscreenTransition done);
-    static QCoro::Task<Result<void>> transition(std::shared_ptr<WindowsFullscreenController> self,
+    static QCoro::Task<Result<void>> finish(QCoro::Task<Result<void>> run, FullscreenTransition done);
+    static QCoro::Task<Result<void>> transition(std::shared_ptr<FullscreenController> self,
                                                 bool target, std::uint64_t generation);
     // The steps of one change; `begun` tells whether the host has begun it.
-    static QCoro::Task<Result<void>> change(std::shared_ptr<WindowsFullscreenController> self, bool target,
+    static QCoro::Task<Result<void>> change(std::shared_ptr<FullscreenController> self, bool target,
                                             bool windowChanges, bool* begun);
     // Undoes a change the host had begun when it failed: rolled back, else aborted.
-    static QCoro::Task<> closeFailedChange(std::shared_ptr<WindowsFullscreenController> self);
+    static QCoro::Task<> closeFailedChange(std::shared_ptr<FullscreenController> self);
     QCoro::Task<Result<void>> waitForSettledLayout() const;
     bool changesWindow() const;
     void suspend(bool on) const;
@@ -66,9 +66,9 @@ private:
     bool wanted_ = false;
     bool applied_ = false;
     std::uint64_t generation_ = 0;
-    WindowsFullscreenTransition last_ = completedTransition();
+    FullscreenTransition last_ = completedTransition();
 
-    static WindowsFullscreenTransition completedTransition();
+    static FullscreenTransition completedTransition();
 };
 
 }  // namespace torvelina

@@ -4,50 +4,50 @@
 // controllers. All live for the whole run; both modes are off at every start.
 
 #include "app/core/services/binary_messenger_provider.h"
-#include "app/features/windows/presentation/providers/windows_fullscreen_controller.h"
+#include "app/features/desktop/presentation/providers/fullscreen_controller.h"
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<const WindowsWindowModeService>> windowsWindowModeServiceProvider{
+inline const Provider<std::shared_ptr<const WindowModeService>> windowModeServiceProvider{
     "windowsWindowModeService", [](Ref& ref) {
-        return std::make_shared<const WindowsWindowModeService>(ref.read(binaryMessengerProvider));
+        return std::make_shared<const WindowModeService>(ref.read(binaryMessengerProvider));
     }};
 
-inline const Provider<std::shared_ptr<WindowsFullscreenTransitionCoordinator>>
-    windowsFullscreenTransitionCoordinatorProvider{
+inline const Provider<std::shared_ptr<FullscreenTransitionCoordinator>>
+    fullscreenTransitionCoordinatorProvider{
         "windowsFullscreenTransitionCoordinator",
-        [](Ref&) { return std::make_shared<WindowsFullscreenTransitionCoordinator>(); }};
+        [](Ref&) { return std::make_shared<FullscreenTransitionCoordinator>(); }};
 
-inline const StateProvider<bool> windowsFullscreenVisualsSuspendedProvider{
+inline const StateProvider<bool> fullscreenVisualsSuspendedProvider{
     "windowsFullscreenVisualsSuspended", false};
 
-inline WindowsFullscreenController::Dependencies windowsFullscreenDependencies(
-    Ref& ref, WindowsFullscreenController::Mode mode) {
-    WindowsFullscreenController::Dependencies deps;
+inline FullscreenController::Dependencies fullscreenDependencies(
+    Ref& ref, FullscreenController::Mode mode) {
+    FullscreenController::Dependencies deps;
     deps.mode = mode;
-    deps.service = ref.read(windowsWindowModeServiceProvider);
-    deps.coordinator = ref.read(windowsFullscreenTransitionCoordinatorProvider);
+    deps.service = ref.read(windowModeServiceProvider);
+    deps.coordinator = ref.read(fullscreenTransitionCoordinatorProvider);
     ProviderContainer* container = &ref.container();
     deps.setVisualsSuspended = [container](bool on) {
-        container->notifier(windowsFullscreenVisualsSuspendedProvider).set(on);
+        container->notifier(fullscreenVisualsSuspendedProvider).set(on);
     };
     return deps;
 }
 
-inline const NotifierProvider<WindowsFullscreenController> windowsAppFullscreenProvider{
+inline const NotifierProvider<FullscreenController> appFullscreenProvider{
     "windowsAppFullscreen", [](Ref& ref) {
-        return std::make_shared<WindowsFullscreenController>(
-            windowsFullscreenDependencies(ref, WindowsFullscreenController::Mode::application));
+        return std::make_shared<FullscreenController>(
+            fullscreenDependencies(ref, FullscreenController::Mode::application));
     }};
 
-inline const NotifierProvider<WindowsFullscreenController> windowsEqFullscreenProvider{
+inline const NotifierProvider<FullscreenController> eqFullscreenProvider{
     "windowsEqFullscreen", [](Ref& ref) {
-        auto deps = windowsFullscreenDependencies(ref, WindowsFullscreenController::Mode::equalizer);
+        auto deps = fullscreenDependencies(ref, FullscreenController::Mode::equalizer);
         ProviderContainer* container = &ref.container();
-        deps.applicationFullscreen = [container] { return container->read(windowsAppFullscreenProvider); };
-        return std::make_shared<WindowsFullscreenController>(std::move(deps));
+        deps.applicationFullscreen = [container] { return container->read(appFullscreenProvider); };
+        return std::make_shared<FullscreenController>(std::move(deps));
     }};
 
 }  // namespace torvelina

@@ -11,7 +11,7 @@
 
 namespace torvelina {
 
-class WindowsFullscreenTransitionCoordinator {
+class FullscreenTransitionCoordinator {
 public:
     using Task = std::function<QCoro::Task<Result<void>>()>;
 

@@ -1,52 +1,52 @@
-#include "app/features/windows/presentation/providers/windows_side_pane_tab_notifier.h"
+#include "app/features/desktop/presentation/providers/side_pane_tab_notifier.h"
 
 #include "app/core/storage/preference_keys.h"
 #include "app/l10n/app_localizations.h"
 
 namespace torvelina {
 
-QString windowsSidePaneTabName(WindowsSidePaneTab tab) {
+QString sidePaneTabName(SidePaneTab tab) {
     switch (tab) {
-        case WindowsSidePaneTab::library:
+        case SidePaneTab::library:
             return QStringLiteral("library");
-        case WindowsSidePaneTab::radio:
+        case SidePaneTab::radio:
             return QStringLiteral("radio");
-        case WindowsSidePaneTab::signal:
+        case SidePaneTab::signal:
             return QStringLiteral("signal");
     }
     return QStringLiteral("library");
 }
 
-QString windowsSidePaneTabLabel(const AppLocalizations& t, WindowsSidePaneTab tab) {
+QString sidePaneTabLabel(const AppLocalizations& t, SidePaneTab tab) {
     switch (tab) {
-        case WindowsSidePaneTab::library:
+        case SidePaneTab::library:
             return t.wTabLibrary();
-        case WindowsSidePaneTab::radio:
+        case SidePaneTab::radio:
             return t.wTabRadio();
-        case WindowsSidePaneTab::signal:
+        case SidePaneTab::signal:
             return t.wTabSignal();
     }
     return {};
 }
 
-WindowsSidePaneTabNotifier::WindowsSidePaneTabNotifier(std::shared_ptr<PreferencesStore> preferences)
+SidePaneTabNotifier::SidePaneTabNotifier(std::shared_ptr<PreferencesStore> preferences)
     : Notifier(restore(preferences.get())), preferences_(std::move(preferences)) {}
 
-WindowsSidePaneTab WindowsSidePaneTabNotifier::restore(const PreferencesStore* preferences) {
-    if (!preferences) return WindowsSidePaneTab::library;
-    if (const auto stored = preferences->getString(prefs::windowsSidePaneTab.key())) {
+SidePaneTab SidePaneTabNotifier::restore(const PreferencesStore* preferences) {
+    if (!preferences) return SidePaneTab::library;
+    if (const auto stored = preferences->getString(prefs::sidePaneTab.key())) {
         for (const auto tab :
-             {WindowsSidePaneTab::library, WindowsSidePaneTab::radio, WindowsSidePaneTab::signal})
-            if (*stored == windowsSidePaneTabName(tab)) return tab;
+             {SidePaneTab::library, SidePaneTab::radio, SidePaneTab::signal})
+            if (*stored == sidePaneTabName(tab)) return tab;
     }
-    if (preferences->getBool(prefs::windowsSidePaneShowsLibrary.key()) == false)
-        return WindowsSidePaneTab::signal;
-    return WindowsSidePaneTab::library;
+    if (preferences->getBool(prefs::sidePaneShowsLibrary.key()) == false)
+        return SidePaneTab::signal;
+    return SidePaneTab::library;
 }
 
-void WindowsSidePaneTabNotifier::select(WindowsSidePaneTab tab) {
+void SidePaneTabNotifier::select(SidePaneTab tab) {
     if (!setState(tab)) return;
-    if (preferences_) preferences_->setString(prefs::windowsSidePaneTab.key(), windowsSidePaneTabName(tab));
+    if (preferences_) preferences_->setString(prefs::sidePaneTab.key(), sidePaneTabName(tab));
 }
 
 }  // namespace torvelina

@@ -15,20 +15,20 @@ class AppLocalizations;
 
 namespace torvelina {
 
-enum class WindowsSidePaneTab { library, radio, signal };
+enum class SidePaneTab { library, radio, signal };
 
-QString windowsSidePaneTabName(WindowsSidePaneTab tab);
+QString sidePaneTabName(SidePaneTab tab);
 // The tab's label in the side pane ("LIBRARY", "RADIO", "PATH").
-QString windowsSidePaneTabLabel(const AppLocalizations& texts, WindowsSidePaneTab tab);
+QString sidePaneTabLabel(const AppLocalizations& texts, SidePaneTab tab);
 
-class WindowsSidePaneTabNotifier : public Notifier<WindowsSidePaneTab> {
+class SidePaneTabNotifier : public Notifier<SidePaneTab> {
 public:
-    explicit WindowsSidePaneTabNotifier(std::shared_ptr<PreferencesStore> preferences);
+    explicit SidePaneTabNotifier(std::shared_ptr<PreferencesStore> preferences);
 
-    void select(WindowsSidePaneTab tab);
+    void select(SidePaneTab tab);
 
     // The stored tab; the older "windows_side_pane_shows_library" = false means the signal path.
-    static WindowsSidePaneTab restore(const PreferencesStore* preferences);
+    static SidePaneTab restore(const PreferencesStore* preferences);
 
 private:
     std::shared_ptr<PreferencesStore> preferences_;

@@ -3,7 +3,7 @@
 // waveform service.
 
 #include "app/core/services/waveform_service_provider.h"
-#include "app/features/windows/data/windows_waveform_service.h"
+#include "app/features/desktop/data/waveform_service.h"
 
 #include "platform/state/provider.h"
 
@@ -11,10 +11,10 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<WindowsWaveformService>> windowsWaveformServiceProvider{
+inline const Provider<std::shared_ptr<DesktopWaveformService>> desktopWaveformServiceProvider{
     "windowsWaveformService", [](Ref& ref) {
-        return std::make_shared<WindowsWaveformService>(
-            WindowsWaveformService::decoderLoader(ref.watch(waveformServiceProvider)));
+        return std::make_shared<DesktopWaveformService>(
+            DesktopWaveformService::decoderLoader(ref.watch(waveformServiceProvider)));
     }};
 
 }  // namespace torvelina

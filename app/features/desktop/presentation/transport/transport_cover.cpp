@@ -1,8 +1,8 @@
-#include "app/features/windows/presentation/transport/transport_cover.h"
+#include "app/features/desktop/presentation/transport/transport_cover.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/windows/presentation/widgets/artwork_image.h"
+#include "app/shared/widgets/artwork_image.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>

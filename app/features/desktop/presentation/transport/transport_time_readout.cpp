@@ -1,7 +1,7 @@
-#include "app/features/windows/presentation/transport/transport_time_readout.h"
+#include "app/features/desktop/presentation/transport/transport_time_readout.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/windows/presentation/widgets/tabular_text.h"
+#include "app/shared/widgets/tabular_text.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "app/features/windows/presentation/transport/transport_track_info.h"
+#include "app/features/desktop/presentation/transport/transport_track_info.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/windows/presentation/transport/transport_cover.h"
-#include "app/features/windows/presentation/widgets/elided_label.h"
+#include "app/features/desktop/presentation/transport/transport_cover.h"
+#include "app/shared/widgets/elided_label.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ TransportTrackInfo::TransportTrackInfo(QWidget* parent) : QWidget(parent) {
     refreshTexts();
 }
 
-void TransportTrackInfo::setTrack(const std::optional<player::Track>& track,
+void TransportTrackInfo::setTrack(const std::optional<playback::Track>& track,
                                   const std::optional<QString>& stationName, std::function<void()> openPlayer) {
     openPlayer_ = std::move(openPlayer);
     const bool changed = track != track_;

@@ -3,7 +3,7 @@
 // each on one line cut with an ellipsis. The whole block is one tap target that opens the
 // player page; without a track it shows "No track selected" over the brand and cannot be tapped.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
     explicit TransportTrackInfo(QWidget* parent = nullptr);
 
     // `stationName`: the station the track plays, when it is one the radio knows.
-    void setTrack(const std::optional<player::Track>& track, const std::optional<QString>& stationName,
+    void setTrack(const std::optional<playback::Track>& track, const std::optional<QString>& stationName,
                   std::function<void()> openPlayer);
     QString titleText() const;
     QString artistText() const;
@@ -37,7 +37,7 @@ private:
     void refreshTexts();
     void restyle();
 
-    std::optional<player::Track> track_;
+    std::optional<playback::Track> track_;
     std::function<void()> openPlayer_;
     TransportCover* cover_;
     ElidedLabel* title_;

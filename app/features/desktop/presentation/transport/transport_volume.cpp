@@ -1,10 +1,10 @@
-#include "app/features/windows/presentation/transport/transport_volume.h"
+#include "app/features/desktop/presentation/transport/transport_volume.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/widgets/torvelina_slider.h"
-#include "app/features/windows/domain/transport_rules.h"
-#include "app/features/windows/presentation/widgets/icon_button.h"
-#include "app/features/windows/presentation/widgets/tabular_text.h"
+#include "app/features/desktop/domain/transport_rules.h"
+#include "app/shared/widgets/icon_button.h"
+#include "app/shared/widgets/tabular_text.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "app/features/windows/presentation/widgets/windows_live_on_air_panel.h"
+#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 
 #include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
 #include "app/features/radio/presentation/widgets/live_intake_line.h"
-#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -12,7 +12,7 @@
 namespace torvelina {
 
 namespace style = signal_path_style;
-using native_audio::WindowsLiveState;
+using native_audio::LiveState;
 
 namespace {
 
@@ -27,43 +27,43 @@ QString colourRule(QRgb colour) { return QStringLiteral("color: %1;").arg(QColor
 
 }  // namespace
 
-QString windowsLiveStateLabel(const AppLocalizations& t, WindowsLiveState state) {
+QString liveStateLabel(const AppLocalizations& t, LiveState state) {
     switch (state) {
-        case WindowsLiveState::off:
+        case LiveState::off:
             return t.wLiveOff();
-        case WindowsLiveState::connecting:
+        case LiveState::connecting:
             return t.wLiveConnecting();
-        case WindowsLiveState::buffering:
+        case LiveState::buffering:
             return t.wLiveBuffering();
-        case WindowsLiveState::playing:
+        case LiveState::playing:
             return t.wLivePlaying();
-        case WindowsLiveState::stalled:
+        case LiveState::stalled:
             return t.wLiveStalled();
-        case WindowsLiveState::failed:
+        case LiveState::failed:
             return t.wLiveFailed();
     }
     return t.wLiveOff();
 }
 
-radio::LiveIntakeSnapshot windowsLiveIntakeSnapshot(const native_audio::WindowsDynamicAudioState& engine) {
+radio::LiveIntakeSnapshot liveIntakeSnapshot(const native_audio::DynamicAudioState& engine) {
     radio::LiveIntakeSnapshot snapshot;
     switch (engine.liveState) {
-        case WindowsLiveState::connecting:
+        case LiveState::connecting:
             snapshot.status = radio::LiveIntakeStatus::connecting;
             break;
-        case WindowsLiveState::buffering:
+        case LiveState::buffering:
             snapshot.status = radio::LiveIntakeStatus::buffering;
             break;
-        case WindowsLiveState::playing:
+        case LiveState::playing:
             snapshot.status = radio::LiveIntakeStatus::playing;
             break;
-        case WindowsLiveState::stalled:
+        case LiveState::stalled:
             snapshot.status = radio::LiveIntakeStatus::stalled;
             break;
-        case WindowsLiveState::failed:
+        case LiveState::failed:
             snapshot.status = radio::LiveIntakeStatus::failed;
             break;
-        case WindowsLiveState::off:
+        case LiveState::off:
             snapshot.status = radio::LiveIntakeStatus::off;
             break;
     }
@@ -75,11 +75,11 @@ radio::LiveIntakeSnapshot windowsLiveIntakeSnapshot(const native_audio::WindowsD
     return snapshot;
 }
 
-WindowsLiveOnAirFacts windowsLiveOnAirFacts(const native_audio::WindowsDynamicAudioState& engine) {
-    return {engine.liveState, engine.liveError, engine.liveStallCount, windowsLiveIntakeSnapshot(engine)};
+LiveOnAirFacts liveOnAirFacts(const native_audio::DynamicAudioState& engine) {
+    return {engine.liveState, engine.liveError, engine.liveStallCount, liveIntakeSnapshot(engine)};
 }
 
-WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) {
+LiveOnAirPanel::LiveOnAirPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("windows-live-on-air"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 10, 10);
@@ -113,17 +113,17 @@ WindowsLiveOnAirPanel::WindowsLiveOnAirPanel(QWidget* parent) : QWidget(parent) 
     refresh();
 }
 
-void WindowsLiveOnAirPanel::present(const native_audio::WindowsDynamicAudioState& engine) {
-    WindowsLiveOnAirFacts shown = windowsLiveOnAirFacts(engine);
+void LiveOnAirPanel::present(const native_audio::DynamicAudioState& engine) {
+    LiveOnAirFacts shown = liveOnAirFacts(engine);
     if (shown == shown_) return;
     shown_ = std::move(shown);
     refresh();
 }
 
-void WindowsLiveOnAirPanel::refresh() {
+void LiveOnAirPanel::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
-    const bool failed = shown_.state == WindowsLiveState::failed;
-    state_->setText(windowsLiveStateLabel(t, shown_.state));
+    const bool failed = shown_.state == LiveState::failed;
+    state_->setText(liveStateLabel(t, shown_.state));
     state_->setStyleSheet(colourRule(failed ? style::kDimGrey : style::kLightGrey));
     // An error the engine gave, at most three lines of it.
     const QString error = shown_.error.value_or(QString()).trimmed();
@@ -136,12 +136,12 @@ void WindowsLiveOnAirPanel::refresh() {
     stalls_->setText(t.wStalls(int(shown_.stallCount)));
 }
 
-bool WindowsLiveOnAirPanel::event(QEvent* event) {
+bool LiveOnAirPanel::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) refresh();
     return QWidget::event(event);
 }
 
-void WindowsLiveOnAirPanel::paintEvent(QPaintEvent*) {
+void LiveOnAirPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgba(style::kStage));
     p.fillRect(QRect(0, 0, 2, height()), QColor::fromRgba(style::kGold));

@@ -4,7 +4,7 @@
 // intake figures and the stall count.
 
 #include "app/features/radio/domain/live_intake_snapshot.h"
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QWidget>
@@ -21,25 +21,25 @@ class LiveIntakeLine;
 }  // namespace radio
 
 // The localized word for a live state: "building reserve", "gave up", ...
-QString windowsLiveStateLabel(const AppLocalizations& texts, native_audio::WindowsLiveState state);
+QString liveStateLabel(const AppLocalizations& texts, native_audio::LiveState state);
 // The intake figures of the engine's live stream.
-radio::LiveIntakeSnapshot windowsLiveIntakeSnapshot(const native_audio::WindowsDynamicAudioState& engine);
+radio::LiveIntakeSnapshot liveIntakeSnapshot(const native_audio::DynamicAudioState& engine);
 
 // What the panel shows of the engine's report, which changes with every poll while it plays.
-struct WindowsLiveOnAirFacts {
-    native_audio::WindowsLiveState state = native_audio::WindowsLiveState::off;
+struct LiveOnAirFacts {
+    native_audio::LiveState state = native_audio::LiveState::off;
     std::optional<QString> error;
     qint64 stallCount = 0;
     radio::LiveIntakeSnapshot intake;  // the reserve too
-    bool operator==(const WindowsLiveOnAirFacts&) const = default;
+    bool operator==(const LiveOnAirFacts&) const = default;
 };
-WindowsLiveOnAirFacts windowsLiveOnAirFacts(const native_audio::WindowsDynamicAudioState& engine);
+LiveOnAirFacts liveOnAirFacts(const native_audio::DynamicAudioState& engine);
 
-class WindowsLiveOnAirPanel : public QWidget {
+class LiveOnAirPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsLiveOnAirPanel(QWidget* parent = nullptr);
-    void present(const native_audio::WindowsDynamicAudioState& engine);
+    explicit LiveOnAirPanel(QWidget* parent = nullptr);
+    void present(const native_audio::DynamicAudioState& engine);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +48,7 @@ protected:
 private:
     void refresh();
 
-    WindowsLiveOnAirFacts shown_ = windowsLiveOnAirFacts({});
+    LiveOnAirFacts shown_ = liveOnAirFacts({});
     QLabel* title_;
     QLabel* state_;
     QLabel* error_;

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/windows_signal_path_elements.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -41,14 +41,14 @@ void paintGradientText(QPainter& painter, const QFont& font, const QString& text
 
 // ---- Stage
 
-WindowsSignalStage::WindowsSignalStage(const QString& title, Kind kind, QWidget* parent)
+SignalStage::SignalStage(const QString& title, Kind kind, QWidget* parent)
     : QWidget(parent), title_(title), kind_(kind) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void WindowsSignalStage::setValue(const QString& title, const QString& value,
+void SignalStage::setValue(const QString& title, const QString& value,
                                   std::optional<style::Gradient> gradient, int pointSize) {
     if (title == title_ && value == value_ && gradient == gradient_ && pointSize == pointSize_) return;
     const bool reflow = value != value_ || pointSize != pointSize_;
@@ -60,20 +60,20 @@ void WindowsSignalStage::setValue(const QString& title, const QString& value,
     update();
 }
 
-QFont WindowsSignalStage::titleFont() const {
+QFont SignalStage::titleFont() const {
     QFont font = paneFont(7, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     return font;
 }
 
-QFont WindowsSignalStage::valueFont() const {
+QFont SignalStage::valueFont() const {
     if (kind_ == Kind::format) return paneFont(22, QFont::Black);
     return pointSize_ > 0 ? paneFont(pointSize_, QFont::Bold) : paneFont(9, QFont::DemiBold);
 }
 
 // The value broken into at most two lines at the available width; the second ends in an
 // ellipsis when the text goes on. The source value keeps to one line.
-QStringList WindowsSignalStage::valueLines(int width) const {
+QStringList SignalStage::valueLines(int width) const {
     const QFont font = valueFont();
     const QFontMetricsF metrics(font);
     const int maximumLines = kind_ == Kind::format ? 1 : 2;
@@ -95,14 +95,14 @@ QStringList WindowsSignalStage::valueLines(int width) const {
     return lines;
 }
 
-int WindowsSignalStage::heightForWidth(int width) const {
+int SignalStage::heightForWidth(int width) const {
     const int inner = std::max(1, width - kStageBorder - 2 * kStagePadding);
     const qreal lineHeight = QFontMetricsF(valueFont()).lineSpacing();
     return int(std::ceil(2 * kStagePadding + QFontMetricsF(titleFont()).height() + kTitleGap +
                          valueLines(inner).size() * lineHeight));
 }
 
-void WindowsSignalStage::paintEvent(QPaintEvent*) {
+void SignalStage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(rect(), QColor::fromRgba(style::kStage));
@@ -133,34 +133,34 @@ void WindowsSignalStage::paintEvent(QPaintEvent*) {
 
 // ---- Connector
 
-WindowsSignalConnector::WindowsSignalConnector(QWidget* parent) : QWidget(parent) {
+SignalConnector::SignalConnector(QWidget* parent) : QWidget(parent) {
     setFixedHeight(4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void WindowsSignalConnector::paintEvent(QPaintEvent*) {
+void SignalConnector::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(QRect(14, 0, 2, height()), QColor::fromRgba(style::kDarkGold));
 }
 
 // ---- Status row
 
-WindowsSignalStatusLine::WindowsSignalStatusLine(QWidget* parent) : QWidget(parent) {
+SignalStatusLine::SignalStatusLine(QWidget* parent) : QWidget(parent) {
     setFixedHeight(18);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void WindowsSignalStatusLine::setRow(const WindowsSignalStatusRow& row) {
+void SignalStatusLine::setRow(const SignalStatusRow& row) {
     if (row == row_) return;
     row_ = row;
     update();
 }
 
-void WindowsSignalStatusLine::paintEvent(QPaintEvent*) {
+void SignalStatusLine::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = QColor::fromRgba(row_.tone == WindowsSignalTone::ok        ? style::kOk
-                                           : row_.tone == WindowsSignalTone::pending ? style::kPending
+    const QColor colour = QColor::fromRgba(row_.tone == SignalTone::ok        ? style::kOk
+                                           : row_.tone == SignalTone::pending ? style::kPending
                                                                                      : style::kDimGrey);
     const qreal middle = height() / 2.0;
     p.setPen(Qt::NoPen);

@@ -4,7 +4,7 @@
 // stages, and one status row (dot, label, value). Texts with a gradient are filled through a
 // painter path of their glyphs.
 
-#include "app/features/windows/domain/windows_signal_path_view.h"
+#include "app/features/desktop/domain/signal_path_view.h"
 
 #include <QColor>
 #include <QString>
@@ -32,11 +32,11 @@ inline constexpr Gradient kGreenGradient{0xFF8CFF8A, 0xFF00D84A};
 inline constexpr Gradient kLosslessGradient{0xFF3DDCFF, 0xFFB388FF};
 }  // namespace signal_path_style
 
-class WindowsSignalStage : public QWidget {
+class SignalStage : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { text, format };
-    WindowsSignalStage(const QString& title, Kind kind, QWidget* parent = nullptr);
+    SignalStage(const QString& title, Kind kind, QWidget* parent = nullptr);
 
     // `pointSize` 0: the stages' common 9 points, semi-bold; else bold at that size.
     void setValue(const QString& title, const QString& value,
@@ -65,29 +65,29 @@ private:
     int pointSize_ = 0;
 };
 
-class WindowsSignalConnector : public QWidget {
+class SignalConnector : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsSignalConnector(QWidget* parent = nullptr);
+    explicit SignalConnector(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class WindowsSignalStatusLine : public QWidget {
+class SignalStatusLine : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsSignalStatusLine(QWidget* parent = nullptr);
+    explicit SignalStatusLine(QWidget* parent = nullptr);
 
-    void setRow(const WindowsSignalStatusRow& row);
-    const WindowsSignalStatusRow& row() const { return row_; }
+    void setRow(const SignalStatusRow& row);
+    const SignalStatusRow& row() const { return row_; }
     QSize sizeHint() const override { return {240, 18}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    WindowsSignalStatusRow row_;
+    SignalStatusRow row_;
 };
 
 // Fills `text` at (`x`, `baseline`) with a left-to-right gradient across `width`.

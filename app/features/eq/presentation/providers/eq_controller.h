@@ -12,10 +12,10 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/smart_eq/data/user_eq_presets_store.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
-#include "app/features/windows/presentation/providers/windows_eq_outputs.h"
-#include "app/features/windows/presentation/providers/windows_eq_state.h"
+#include "app/features/eq/data/user_eq_presets_store.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/eq/presentation/providers/eq_outputs.h"
+#include "app/features/eq/presentation/providers/eq_state.h"
 #include "app/l10n/app_localizations.h"
 
 #include "platform/state/clock.h"
@@ -35,19 +35,19 @@
 
 namespace torvelina {
 
-class WindowsEqController final : public Notifier<WindowsEqState> {
+class EqController final : public Notifier<EqState> {
 public:
     struct Dependencies {
-        std::shared_ptr<WindowsEqDocumentStore> documents;          // required
-        std::shared_ptr<WindowsEqMediaPlayerFilter> mediaPlayer;    // required
-        std::shared_ptr<WindowsEqNativeEngine> engine;              // none: no native path, no rate tracking
+        std::shared_ptr<EqDocumentStore> documents;          // required
+        std::shared_ptr<EqMediaPlayerFilter> mediaPlayer;    // required
+        std::shared_ptr<EqNativeEngine> engine;              // none: no native path, no rate tracking
         std::shared_ptr<PreferencesStore> preferences;              // none: defaults, nothing stored
-        std::shared_ptr<smart_eq::UserEqPresetsStore> userPresets;  // none without preferences
+        std::shared_ptr<eq::UserEqPresetsStore> userPresets;  // none without preferences
         Clock* clock = nullptr;  // for new node ids; the system clock when none
     };
 
     // Reads the saved settings, follows the engine and starts the load (not awaited).
-    static std::shared_ptr<WindowsEqController> create(Dependencies dependencies);
+    static std::shared_ptr<EqController> create(Dependencies dependencies);
 
     // Completes when the start-up load has ended (never with an error).
     QCoro::Task<> loaded();
@@ -55,9 +55,9 @@ public:
     // ---- The effect settings the native engine gets, from the current state.
     native_audio::DynamicEqBandSettings dynamicSettings() const;
     native_audio::WidebandCompressorSettings compressorSettings() const;
-    native_audio::WindowsBassSettings bassSettings() const;
-    native_audio::WindowsCrystalSettings crystalSettings() const;
-    native_audio::WindowsReverbSettings reverbSettings() const;
+    native_audio::BassSettings bassSettings() const;
+    native_audio::CrystalSettings crystalSettings() const;
+    native_audio::ReverbSettings reverbSettings() const;
 
     // ---- Nodes of the document (the free-curve editor).
     // A peak node placed so that the whole curve passes through `gainDb` at `frequencyHz`; heard
@@ -65,7 +65,7 @@ public:
     QString addNode(double frequencyHz, double gainDb, double quality = 1.0);
     QCoro::Task<> deleteNode(QString id);
     QCoro::Task<> toggleNodeBypass(QString id);
-    QCoro::Task<> changeNodeType(QString id, eq::WindowsEqFilterType type);
+    QCoro::Task<> changeNodeType(QString id, eq::EqFilterType type);
     struct NodePreview {
         QString id;
         std::optional<double> frequencyHz{};
@@ -82,10 +82,10 @@ public:
     QCoro::Task<> setEnabled(bool enabled);
     QCoro::Task<> reset();
     QCoro::Task<> applyBuiltinPreset(QString presetId);
-    QCoro::Task<> applyUserPreset(eq::WindowsEqDocument preset);
+    QCoro::Task<> applyUserPreset(eq::EqDocument preset);
     QCoro::Task<bool> saveUserPreset(QString name);
     QCoro::Task<> deleteUserPreset(QString name);
-    QList<eq::WindowsEqDocument> userPresets() const;
+    QList<eq::EqDocument> userPresets() const;
 
     // Asks the engine once for the native path, so the live spectrum is there.
     QCoro::Task<> ensureSpectrumAnalyzer();
@@ -116,12 +116,12 @@ public:
     QCoro::Task<Result<void>> setPeakGuardEnabled(bool enabled);
 
     // The media player's gain for a compiled plan of the document.
-    static double mediaPlayerGainDb(const eq::WindowsEqDocument& document, const eq::WindowsEqPlan& plan);
+    static double mediaPlayerGainDb(const eq::EqDocument& document, const eq::EqPlan& plan);
     // What the native engine runs of a compiled plan, with the current effect values.
-    static eq::WindowsEqPlan runtimePlan(const eq::WindowsEqPlan& plan, const eq::WindowsEqDocument& document,
-                                         const WindowsEqEffectValues& effects);
+    static eq::EqPlan runtimePlan(const eq::EqPlan& plan, const eq::EqDocument& document,
+                                         const EqEffectValues& effects);
 
-    explicit WindowsEqController(Dependencies dependencies);
+    explicit EqController(Dependencies dependencies);
 
 protected:
     void onDispose() override;
@@ -131,7 +131,7 @@ private:
     // arrival order once the load has ended (or the controller was disposed).
     class LoadGate {
     public:
-        explicit LoadGate(WindowsEqController* controller) : controller_(controller) {}
+        explicit LoadGate(EqController* controller) : controller_(controller) {}
         bool await_ready() const noexcept { return !controller_->holding(); }
         void await_suspend(std::coroutine_handle<> waiting) {
             controller_->held_.push_back([waiting] { waiting.resume(); });
@@ -139,12 +139,12 @@ private:
         void await_resume() const noexcept {}
 
     private:
-        WindowsEqController* controller_;
+        EqController* controller_;
     };
 
     // ---- Start-up (windows_eq_controller.cpp).
     void followEngine();
-    void onEngineState(const WindowsNativeState& state);
+    void onEngineState(const NativeState& state);
     QCoro::Task<> load();
     void releaseHeldOperations();
     bool holding() const;
@@ -155,9 +155,9 @@ private:
 
     // ---- Applying plans.
     QCoro::Task<> apply(bool save = true);
-    Result<eq::WindowsEqPlan> compileCurrent(double sampleRateHz);
-    Result<eq::WindowsEqPlan> appliedOrCompiled();
-    native_audio::NativeDspInputs nativeInputs(const eq::WindowsEqPlan& runtime) const;
+    Result<eq::EqPlan> compileCurrent(double sampleRateHz);
+    Result<eq::EqPlan> appliedOrCompiled();
+    native_audio::NativeDspInputs nativeInputs(const eq::EqPlan& runtime) const;
     QCoro::Task<Result<void>> reconfigureRuntimeDsp(bool activate);
     // The text of a failed reconfiguration; none when it went through.
     QCoro::Task<std::optional<QString>> reconfigureFailure(bool activate);
@@ -165,8 +165,8 @@ private:
     QCoro::Task<> recompileForSampleRate(qint64 rateHz);
 
     // ---- Document editing (windows_eq_controller_document.cpp).
-    void setDocument(eq::WindowsEqDocument document);
-    QCoro::Task<> setDocumentAndApply(std::function<std::optional<eq::WindowsEqDocument>()> change);
+    void setDocument(eq::EqDocument document);
+    QCoro::Task<> setDocumentAndApply(std::function<std::optional<eq::EqDocument>()> change);
     void addNodeNow(const QString& id, double frequencyHz, double gainDb, double quality);
     void previewNodeNow(const NodePreview& preview);
     void previewGraphNodeNow(const QString& id, double frequencyHz, double targetGainDb);
@@ -174,16 +174,16 @@ private:
     // ---- Effects (windows_eq_controller_effects.cpp).
     enum class Busy { graph, applying };  // isDynamicEqTransitioning, isApplying
     using Text = QString (AppLocalizations::*)() const;
-    using EffectChange = std::function<void(WindowsEqEffectValues&)>;
+    using EffectChange = std::function<void(EqEffectValues&)>;
     struct Switch {
-        bool WindowsEqEffectValues::*flag;
+        bool EqEffectValues::*flag;
         const PreferenceKey* key;
         Text errorText;
         Busy busy;
     };
     struct SectionAmount {
-        double WindowsEqEffectValues::*amount;
-        bool WindowsEqEffectValues::*flag;
+        double EqEffectValues::*amount;
+        bool EqEffectValues::*flag;
         const PreferenceKey* key;
         Text errorText;
         Text savedLaterText;
@@ -200,15 +200,15 @@ private:
     // Nothing without a preferences store; fails ("Bad state: Preferences: <key> was not written")
     // when the store refuses the write.
     Result<void> storePreference(const PreferenceKey& key, const PreferencesStore::Value& value);
-    static WindowsEqState::Changes busy(Busy which, bool on);
+    static EqState::Changes busy(Busy which, bool on);
     static QString textOf(Text text);
 
-    void publish(const WindowsEqState::Changes& changes) { setState(state().copyWith(changes)); }
+    void publish(const EqState::Changes& changes) { setState(state().copyWith(changes)); }
     // One effect value changed in the current values; the error (or notice) is cleared.
     void updateEffects(const EffectChange& change);
 
     Dependencies deps_;
-    const eq::WindowsEqPlanCompiler compiler_{};
+    const eq::EqPlanCompiler compiler_{};
     Subscription dynamicEqActive_;
     Subscription engineStates_;
     std::int64_t planGeneration_ = 0;

@@ -2,21 +2,21 @@
 // built-in and user presets. Each waits for the start-up load, then changes the document and
 // applies it (previews only change it).
 
-#include "app/features/windows/presentation/providers/windows_eq_controller.h"
+#include "app/features/eq/presentation/providers/eq_controller.h"
 
 #include "app/core/logging/log.h"
-#include "app/features/player/presentation/providers/player_error_text.h"
-#include "app/features/windows/audio/eq/windows_eq_builtin_presets.h"
-#include "app/features/windows/audio/eq/windows_eq_layers.h"
+#include "app/core/localization/error_text.h"
+#include "app/features/eq/domain/eq_builtin_presets.h"
+#include "app/features/eq/domain/eq_layers.h"
 
 #include <algorithm>
 #include <chrono>
 
 namespace torvelina {
 
-using eq::WindowsEqDocument;
-using eq::WindowsEqLayers;
-using eq::WindowsEqParametricNode;
+using eq::EqDocument;
+using eq::EqLayers;
+using eq::EqParametricNode;
 
 namespace {
 
@@ -25,26 +25,26 @@ double clampGainDb(double db) { return std::clamp(db, -12.0, 12.0); }
 double clampQuality(double q) { return std::clamp(q, 0.1, 18.0); }
 
 // The document with the node of that id changed (the others as they are).
-WindowsEqDocument withNode(const WindowsEqDocument& document, const QString& id,
-                           const WindowsEqParametricNode::Changes& changes) {
-    QList<WindowsEqParametricNode> nodes = document.parametricNodes();
-    for (WindowsEqParametricNode& node : nodes)
+EqDocument withNode(const EqDocument& document, const QString& id,
+                           const EqParametricNode::Changes& changes) {
+    QList<EqParametricNode> nodes = document.parametricNodes();
+    for (EqParametricNode& node : nodes)
         if (node.id == id) node = node.copyWith(changes);
     return document.copyWith({.parametricNodes = std::move(nodes)});
 }
 
 }  // namespace
 
-void WindowsEqController::setDocument(WindowsEqDocument document) {
-    publish({.document = std::move(document), .errorMessage = player::kClearError});
+void EqController::setDocument(EqDocument document) {
+    publish({.document = std::move(document), .errorMessage = kClearError});
 }
 
 // ---- Nodes
 
-QString WindowsEqController::addNode(double frequencyHz, double gainDb, double quality) {
-    const WindowsEqDocument& document = state().document();
+QString EqController::addNode(double frequencyHz, double gainDb, double quality) {
+    const EqDocument& document = state().document();
     if (!holding() && document.parametricNodes().size() >= eq::controlCountOf(document.mode())) {
-        const QList<WindowsEqParametricNode>& corrections = state().visualModel().correctionNodes;
+        const QList<EqParametricNode>& corrections = state().visualModel().correctionNodes;
         if (!corrections.isEmpty()) return corrections.last().id;
         return document.parametricNodes().isEmpty() ? QString() : document.parametricNodes().last().id;
     }
@@ -56,25 +56,25 @@ QString WindowsEqController::addNode(double frequencyHz, double gainDb, double q
     return id;
 }
 
-void WindowsEqController::addNodeNow(const QString& id, double frequencyHz, double gainDb, double quality) {
-    const WindowsEqDocument& document = state().document();
-    QList<WindowsEqParametricNode> nodes = document.parametricNodes();
+void EqController::addNodeNow(const QString& id, double frequencyHz, double gainDb, double quality) {
+    const EqDocument& document = state().document();
+    QList<EqParametricNode> nodes = document.parametricNodes();
     // A node held during the load may find the loaded document already full.
     if (nodes.size() >= eq::controlCountOf(document.mode())) return;
     const double hz = clampFrequencyHz(frequencyHz);
     // A peak adds exactly its gain at its centre, so the curve then passes through `gainDb` there.
-    const double base = WindowsEqLayers::gainDbAt(nodes, hz, state().sampleRateHz());
-    nodes.append({id, eq::WindowsEqFilterType::peak, hz, clampGainDb(gainDb - base), clampQuality(quality),
+    const double base = EqLayers::gainDbAt(nodes, hz, state().sampleRateHz());
+    nodes.append({id, eq::EqFilterType::peak, hz, clampGainDb(gainDb - base), clampQuality(quality),
                   1.0, true});
     setDocument(document.copyWith({.parametricNodes = std::move(nodes)}));
 }
 
-void WindowsEqController::previewNode(const NodePreview& preview) {
+void EqController::previewNode(const NodePreview& preview) {
     runOrHold([this, preview] { previewNodeNow(preview); });
 }
 
-void WindowsEqController::previewNodeNow(const NodePreview& preview) {
-    WindowsEqParametricNode::Changes changes;
+void EqController::previewNodeNow(const NodePreview& preview) {
+    EqParametricNode::Changes changes;
     if (preview.frequencyHz) changes.frequencyHz = clampFrequencyHz(*preview.frequencyHz);
     if (preview.gainDb) changes.gainDb = clampGainDb(*preview.gainDb);
     if (preview.quality) changes.quality = clampQuality(*preview.quality);
@@ -82,44 +82,44 @@ void WindowsEqController::previewNodeNow(const NodePreview& preview) {
     setDocument(withNode(state().document(), preview.id, changes));
 }
 
-void WindowsEqController::previewGraphNode(const QString& id, double frequencyHz, double targetGainDb) {
+void EqController::previewGraphNode(const QString& id, double frequencyHz, double targetGainDb) {
     runOrHold([this, id, frequencyHz, targetGainDb] { previewGraphNodeNow(id, frequencyHz, targetGainDb); });
 }
 
-void WindowsEqController::previewGraphNodeNow(const QString& id, double frequencyHz, double targetGainDb) {
-    const QList<WindowsEqParametricNode>& corrections = state().visualModel().correctionNodes;
+void EqController::previewGraphNodeNow(const QString& id, double frequencyHz, double targetGainDb) {
+    const QList<EqParametricNode>& corrections = state().visualModel().correctionNodes;
     if (std::none_of(corrections.begin(), corrections.end(),
-                     [&](const WindowsEqParametricNode& node) { return node.id == id; }))
+                     [&](const EqParametricNode& node) { return node.id == id; }))
         return;
     const double hz = clampFrequencyHz(frequencyHz);
-    QList<WindowsEqParametricNode> others = state().document().parametricNodes();
-    others.removeIf([&](const WindowsEqParametricNode& node) { return node.id == id; });
-    const double base = WindowsEqLayers::gainDbAt(others, hz, state().sampleRateHz());
+    QList<EqParametricNode> others = state().document().parametricNodes();
+    others.removeIf([&](const EqParametricNode& node) { return node.id == id; });
+    const double base = EqLayers::gainDbAt(others, hz, state().sampleRateHz());
     previewNodeNow({.id = id, .frequencyHz = hz, .gainDb = targetGainDb - base});
 }
 
-QCoro::Task<> WindowsEqController::deleteNode(QString id) {
+QCoro::Task<> EqController::deleteNode(QString id) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
-    QList<WindowsEqParametricNode> nodes = state().document().parametricNodes();
-    nodes.removeIf([&](const WindowsEqParametricNode& node) { return node.id == id; });
+    QList<EqParametricNode> nodes = state().document().parametricNodes();
+    nodes.removeIf([&](const EqParametricNode& node) { return node.id == id; });
     setDocument(state().document().copyWith({.parametricNodes = std::move(nodes)}));
     co_await apply();
 }
 
-QCoro::Task<> WindowsEqController::toggleNodeBypass(QString id) {
+QCoro::Task<> EqController::toggleNodeBypass(QString id) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
-    QList<WindowsEqParametricNode> nodes = state().document().parametricNodes();
-    for (WindowsEqParametricNode& node : nodes)
+    QList<EqParametricNode> nodes = state().document().parametricNodes();
+    for (EqParametricNode& node : nodes)
         if (node.id == id) node.enabled = !node.enabled;
     setDocument(state().document().copyWith({.parametricNodes = std::move(nodes)}));
     co_await apply();
 }
 
-QCoro::Task<> WindowsEqController::changeNodeType(QString id, eq::WindowsEqFilterType type) {
+QCoro::Task<> EqController::changeNodeType(QString id, eq::EqFilterType type) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
@@ -127,7 +127,7 @@ QCoro::Task<> WindowsEqController::changeNodeType(QString id, eq::WindowsEqFilte
     co_await apply();
 }
 
-QCoro::Task<> WindowsEqController::commitNodes() {
+QCoro::Task<> EqController::commitNodes() {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
@@ -136,7 +136,7 @@ QCoro::Task<> WindowsEqController::commitNodes() {
 
 // ---- The document and presets (the document keeps its id, so it is always saved to one file)
 
-QCoro::Task<> WindowsEqController::setEnabled(bool enabled) {
+QCoro::Task<> EqController::setEnabled(bool enabled) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
@@ -144,26 +144,26 @@ QCoro::Task<> WindowsEqController::setEnabled(bool enabled) {
     co_await apply();
 }
 
-QCoro::Task<> WindowsEqController::reset() {
+QCoro::Task<> EqController::reset() {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
-    setDocument(WindowsEqState::defaultDocument().copyWith({.enabled = state().document().enabled()}));
+    setDocument(EqState::defaultDocument().copyWith({.enabled = state().document().enabled()}));
     co_await apply();
 }
 
-QCoro::Task<> WindowsEqController::applyBuiltinPreset(QString presetId) {
+QCoro::Task<> EqController::applyBuiltinPreset(QString presetId) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
-    const std::optional<WindowsEqDocument> preset = eq::WindowsEqBuiltinPresets::byId(presetId);
+    const std::optional<EqDocument> preset = eq::EqBuiltinPresets::byId(presetId);
     if (!preset) co_return;
     setDocument(
         state().document().copyWith({.name = preset->name(), .parametricNodes = preset->parametricNodes()}));
     co_await apply();
 }
 
-QCoro::Task<> WindowsEqController::applyUserPreset(WindowsEqDocument preset) {
+QCoro::Task<> EqController::applyUserPreset(EqDocument preset) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
@@ -172,15 +172,15 @@ QCoro::Task<> WindowsEqController::applyUserPreset(WindowsEqDocument preset) {
     co_await apply();
 }
 
-QCoro::Task<bool> WindowsEqController::saveUserPreset(QString name) {
+QCoro::Task<bool> EqController::saveUserPreset(QString name) {
     auto alive = keepAlive();
     co_await untilLoaded();
     const QString trimmed = name.trimmed();
     // The desktop default name is not reserved: only the built-in presets' and the smart EQ's.
     if (disposed() || !deps_.userPresets || trimmed.isEmpty() ||
-        smart_eq::UserEqPresetsStore::isBuiltinName(trimmed))
+        eq::UserEqPresetsStore::isBuiltinName(trimmed))
         co_return false;
-    const smart_eq::UserEqPresetsStore::Presets saved =
+    const eq::UserEqPresetsStore::Presets saved =
         co_await deps_.userPresets->save(state().document(), trimmed);
     if (!saved) {
         // The list on disk is as it was; the caller hears that nothing was saved.
@@ -190,18 +190,18 @@ QCoro::Task<bool> WindowsEqController::saveUserPreset(QString name) {
     }
     if (disposed()) co_return true;
     publish({.document = state().document().copyWith({.name = trimmed}),
-             .errorMessage = player::kClearError,
+             .errorMessage = kClearError,
              .userPresetsRevision = state().userPresetsRevision() + 1});
     co_await apply();
     co_return true;
 }
 
-QCoro::Task<> WindowsEqController::deleteUserPreset(QString name) {
+QCoro::Task<> EqController::deleteUserPreset(QString name) {
     auto alive = keepAlive();
     co_await untilLoaded();
     if (disposed()) co_return;
     if (deps_.userPresets) {
-        const smart_eq::UserEqPresetsStore::Presets left = co_await deps_.userPresets->remove(name);
+        const eq::UserEqPresetsStore::Presets left = co_await deps_.userPresets->remove(name);
         if (!left) {
             Log::warning(QStringLiteral("EQ preset was not deleted: ") + name,
                          QString::fromStdString(left.errorMessage()));
@@ -209,11 +209,11 @@ QCoro::Task<> WindowsEqController::deleteUserPreset(QString name) {
         }
     }
     if (disposed()) co_return;
-    publish({.errorMessage = player::kClearError, .userPresetsRevision = state().userPresetsRevision() + 1});
+    publish({.errorMessage = kClearError, .userPresetsRevision = state().userPresetsRevision() + 1});
 }
 
-QList<WindowsEqDocument> WindowsEqController::userPresets() const {
-    return deps_.userPresets ? deps_.userPresets->load() : QList<WindowsEqDocument>();
+QList<EqDocument> EqController::userPresets() const {
+    return deps_.userPresets ? deps_.userPresets->load() : QList<EqDocument>();
 }
 
 }  // namespace torvelina

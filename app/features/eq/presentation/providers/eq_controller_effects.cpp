@@ -3,21 +3,21 @@
 // and amount and the fixed gain go back to their previous value; the other amounts stay as set,
 // to be heard with the next graph change. The media-player path carries no effects.
 
-#include "app/features/windows/presentation/providers/windows_eq_controller.h"
+#include "app/features/eq/presentation/providers/eq_controller.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/player/presentation/providers/player_error_text.h"
-#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+#include "app/core/localization/error_text.h"
+#include "app/features/eq/domain/crystal_flow_visual_state.h"
 
 #include <cmath>
 
 namespace torvelina {
 
-QString WindowsEqController::textOf(Text text) { return (L10n::current().*text)(); }
+QString EqController::textOf(Text text) { return (L10n::current().*text)(); }
 
-WindowsEqState::Changes WindowsEqController::busy(Busy which, bool on) {
-    WindowsEqState::Changes changes;
+EqState::Changes EqController::busy(Busy which, bool on) {
+    EqState::Changes changes;
     if (which == Busy::graph)
         changes.isDynamicEqTransitioning = on;
     else
@@ -25,13 +25,13 @@ WindowsEqState::Changes WindowsEqController::busy(Busy which, bool on) {
     return changes;
 }
 
-void WindowsEqController::updateEffects(const EffectChange& change) {
-    WindowsEqEffectValues effects = state().effects();
+void EqController::updateEffects(const EffectChange& change) {
+    EqEffectValues effects = state().effects();
     change(effects);
-    publish({.effects = effects, .errorMessage = player::kClearError});
+    publish({.effects = effects, .errorMessage = kClearError});
 }
 
-Result<void> WindowsEqController::storePreference(const PreferenceKey& key,
+Result<void> EqController::storePreference(const PreferenceKey& key,
                                                   const PreferencesStore::Value& value) {
     if (!deps_.preferences) return {};
     PreferencesStore& p = *deps_.preferences;
@@ -51,19 +51,19 @@ Result<void> WindowsEqController::storePreference(const PreferenceKey& key,
     return {};
 }
 
-QCoro::Task<bool> WindowsEqController::sourceTakesNativeDsp() {
+QCoro::Task<bool> EqController::sourceTakesNativeDsp() {
     auto alive = keepAlive();
     if (!deps_.engine) co_return false;
-    co_return co_await deps_.engine->canActivateWindowsNativeDspForCurrentSource();
+    co_return co_await deps_.engine->canActivateNativeDspForCurrentSource();
 }
 
-QCoro::Task<std::optional<QString>> WindowsEqController::reconfigureFailure(bool activate) {
+QCoro::Task<std::optional<QString>> EqController::reconfigureFailure(bool activate) {
     const Result<void> reconfigured = co_await reconfigureRuntimeDsp(activate);
-    if (!reconfigured) co_return player::errorText(reconfigured.error());
+    if (!reconfigured) co_return errorText(reconfigured.error());
     co_return std::nullopt;
 }
 
-QCoro::Task<> WindowsEqController::rollBack(EffectChange restore) {
+QCoro::Task<> EqController::rollBack(EffectChange restore) {
     auto alive = keepAlive();
     updateEffects(restore);
     // The failure being reported is the one that made the rollback: this one's is dropped.
@@ -73,89 +73,89 @@ QCoro::Task<> WindowsEqController::rollBack(EffectChange restore) {
 
 // ---- Previews
 
-void WindowsEqController::previewDynamicEqAmount(double amount) {
-    updateEffects([amount](WindowsEqEffectValues& v) { v.dynamicEqAmount = amount; });
+void EqController::previewDynamicEqAmount(double amount) {
+    updateEffects([amount](EqEffectValues& v) { v.dynamicEqAmount = amount; });
 }
-void WindowsEqController::previewCompressorAmount(double amount) {
-    updateEffects([amount](WindowsEqEffectValues& v) { v.compressorAmount = amount; });
+void EqController::previewCompressorAmount(double amount) {
+    updateEffects([amount](EqEffectValues& v) { v.compressorAmount = amount; });
 }
-void WindowsEqController::previewBassAmount(double amount) {
-    updateEffects([amount](WindowsEqEffectValues& v) { v.bassAmount = amount; });
+void EqController::previewBassAmount(double amount) {
+    updateEffects([amount](EqEffectValues& v) { v.bassAmount = amount; });
 }
-void WindowsEqController::previewCrystalAmount(double amount) {
-    updateEffects([amount](WindowsEqEffectValues& v) { v.crystalAmount = amount; });
+void EqController::previewCrystalAmount(double amount) {
+    updateEffects([amount](EqEffectValues& v) { v.crystalAmount = amount; });
 }
-void WindowsEqController::previewReverbAmount(double amount) {
-    updateEffects([amount](WindowsEqEffectValues& v) { v.reverbAmount = amount; });
+void EqController::previewReverbAmount(double amount) {
+    updateEffects([amount](EqEffectValues& v) { v.reverbAmount = amount; });
 }
-void WindowsEqController::previewFixedGainDb(double gainDb) {
-    updateEffects([gainDb](WindowsEqEffectValues& v) { v.fixedGainDb = gainDb; });
+void EqController::previewFixedGainDb(double gainDb) {
+    updateEffects([gainDb](EqEffectValues& v) { v.fixedGainDb = gainDb; });
 }
 
 // ---- Switches
 
-QCoro::Task<> WindowsEqController::switchEffect(Switch effect, bool on) {
+QCoro::Task<> EqController::switchEffect(Switch effect, bool on) {
     auto alive = keepAlive();
     const bool previous = state().effects().*effect.flag;
-    WindowsEqEffectValues effects = state().effects();
+    EqEffectValues effects = state().effects();
     effects.*effect.flag = on;
-    WindowsEqState::Changes changes = busy(effect.busy, true);
+    EqState::Changes changes = busy(effect.busy, true);
     changes.effects = effects;
-    changes.errorMessage = player::kClearError;
+    changes.errorMessage = kClearError;
     publish(changes);
     // Switching on may move playback onto the native path; switching off never starts it.
     const Result<void> reconfigured = co_await reconfigureRuntimeDsp(on);
     if (disposed()) co_return;
     const Result<void> switched = reconfigured ? storePreference(*effect.key, on) : reconfigured;
     std::optional<QString> failure;
-    if (!switched) failure = player::errorText(switched.error());
-    WindowsEqState::Changes done = busy(effect.busy, false);
-    done.errorMessage = player::kClearError;
+    if (!switched) failure = errorText(switched.error());
+    EqState::Changes done = busy(effect.busy, false);
+    done.errorMessage = kClearError;
     if (failure) {
         const auto flag = effect.flag;
-        co_await rollBack([flag, previous](WindowsEqEffectValues& v) { v.*flag = previous; });
+        co_await rollBack([flag, previous](EqEffectValues& v) { v.*flag = previous; });
         if (disposed()) co_return;
-        done.errorMessage = player::errorWithDetails(textOf(effect.errorText), *failure);
+        done.errorMessage = errorWithDetails(textOf(effect.errorText), *failure);
     }
     publish(done);
 }
 
-QCoro::Task<> WindowsEqController::setBassEnabled(bool enabled) {
-    return switchEffect({&WindowsEqEffectValues::isBassEnabled, &prefs::bassBoostEnabled,
+QCoro::Task<> EqController::setBassEnabled(bool enabled) {
+    return switchEffect({&EqEffectValues::isBassEnabled, &prefs::bassBoostEnabled,
                          &AppLocalizations::wErrGravityOn, Busy::graph},
                         enabled);
 }
 
-QCoro::Task<> WindowsEqController::setCrystalEnabled(bool enabled) {
-    return switchEffect({&WindowsEqEffectValues::isCrystalEnabled, &prefs::crystalSoundEnabled,
+QCoro::Task<> EqController::setCrystalEnabled(bool enabled) {
+    return switchEffect({&EqEffectValues::isCrystalEnabled, &prefs::crystalSoundEnabled,
                          &AppLocalizations::wErrCrystalOn, Busy::graph},
                         enabled);
 }
 
-QCoro::Task<> WindowsEqController::setReverbEnabled(bool enabled) {
-    return switchEffect({&WindowsEqEffectValues::isReverbEnabled, &prefs::reverbEnabled,
+QCoro::Task<> EqController::setReverbEnabled(bool enabled) {
+    return switchEffect({&EqEffectValues::isReverbEnabled, &prefs::reverbEnabled,
                          &AppLocalizations::wErrReverbOn, Busy::graph},
                         enabled);
 }
 
-QCoro::Task<> WindowsEqController::setCompressorEnabled(bool enabled) {
-    return switchEffect({&WindowsEqEffectValues::isCompressorEnabled, &prefs::windowsCompressorEnabled,
+QCoro::Task<> EqController::setCompressorEnabled(bool enabled) {
+    return switchEffect({&EqEffectValues::isCompressorEnabled, &prefs::compressorEnabled,
                          &AppLocalizations::wErrCompressorState, Busy::graph},
                         enabled);
 }
 
-QCoro::Task<> WindowsEqController::setFixedGainEnabled(bool enabled) {
-    return switchEffect({&WindowsEqEffectValues::isFixedGainEnabled, &prefs::loudnessNormEnabled,
+QCoro::Task<> EqController::setFixedGainEnabled(bool enabled) {
+    return switchEffect({&EqEffectValues::isFixedGainEnabled, &prefs::loudnessNormEnabled,
                          &AppLocalizations::wErrFixedGainState, Busy::applying},
                         enabled);
 }
 
 // ---- Bass and crystal amounts: stored first, kept when the graph change fails
 
-QCoro::Task<Result<void>> WindowsEqController::commitSectionAmount(SectionAmount effect, double amount) {
+QCoro::Task<Result<void>> EqController::commitSectionAmount(SectionAmount effect, double amount) {
     auto alive = keepAlive();
     const auto field = effect.amount;
-    updateEffects([field, amount](WindowsEqEffectValues& v) { v.*field = amount; });
+    updateEffects([field, amount](EqEffectValues& v) { v.*field = amount; });
     const double stored = state().effects().*effect.amount;
     TORVELINA_CO_TRY(storePreference(*effect.key, stored));
     if (!(state().effects().*effect.flag)) co_return {};
@@ -163,8 +163,8 @@ QCoro::Task<Result<void>> WindowsEqController::commitSectionAmount(SectionAmount
     if (disposed()) co_return {};
     if (!native) {
         // Heard when the native path next plays.
-        WindowsEqState::Changes notice = busy(Busy::graph, false);
-        notice.errorMessage = player::errorMessageOf(textOf(effect.savedLaterText));
+        EqState::Changes notice = busy(Busy::graph, false);
+        notice.errorMessage = errorMessageOf(textOf(effect.savedLaterText));
         publish(notice);
         co_return {};
     }
@@ -172,24 +172,24 @@ QCoro::Task<Result<void>> WindowsEqController::commitSectionAmount(SectionAmount
     const std::optional<QString> failure = co_await reconfigureFailure(true);
     if (disposed()) co_return {};
     if (!failure) {
-        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        publish({.isDynamicEqTransitioning = false, .errorMessage = kClearError});
     } else {
         publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = player::errorWithDetails(textOf(effect.errorText), *failure)});
+                 .errorMessage = errorWithDetails(textOf(effect.errorText), *failure)});
     }
     co_return {};
 }
 
-QCoro::Task<Result<void>> WindowsEqController::commitBassAmount(double amount) {
+QCoro::Task<Result<void>> EqController::commitBassAmount(double amount) {
     return commitSectionAmount(
-        {&WindowsEqEffectValues::bassAmount, &WindowsEqEffectValues::isBassEnabled, &prefs::bassBoostGain,
+        {&EqEffectValues::bassAmount, &EqEffectValues::isBassEnabled, &prefs::bassBoostGain,
          &AppLocalizations::wErrGravityIntensity, &AppLocalizations::wGravityIntensitySavedLater},
         amount);
 }
 
-QCoro::Task<Result<void>> WindowsEqController::commitCrystalAmount(double amount) {
+QCoro::Task<Result<void>> EqController::commitCrystalAmount(double amount) {
     return commitSectionAmount(
-        {&WindowsEqEffectValues::crystalAmount, &WindowsEqEffectValues::isCrystalEnabled,
+        {&EqEffectValues::crystalAmount, &EqEffectValues::isCrystalEnabled,
          &prefs::crystalSoundIntensity, &AppLocalizations::wErrCrystalIntensity,
          &AppLocalizations::wCrystalIntensitySavedLater},
         amount);
@@ -197,7 +197,7 @@ QCoro::Task<Result<void>> WindowsEqController::commitCrystalAmount(double amount
 
 // ---- Reverb: amount and room are stored only once the engine has them
 
-QCoro::Task<Result<void>> WindowsEqController::commitReverbValue(EffectChange change, EffectChange restore,
+QCoro::Task<Result<void>> EqController::commitReverbValue(EffectChange change, EffectChange restore,
                                                                  const PreferenceKey* key,
                                                                  PreferencesStore::Value stored,
                                                                  Text errorText, Text savedLaterText) {
@@ -209,7 +209,7 @@ QCoro::Task<Result<void>> WindowsEqController::commitReverbValue(EffectChange ch
     if (!native) {
         TORVELINA_CO_TRY(storePreference(*key, stored));
         publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = player::errorMessageOf(textOf(savedLaterText))});
+                 .errorMessage = errorMessageOf(textOf(savedLaterText))});
         co_return {};
     }
     publish({.isDynamicEqTransitioning = true});
@@ -218,39 +218,39 @@ QCoro::Task<Result<void>> WindowsEqController::commitReverbValue(EffectChange ch
     // A value the engine took but the store refused goes back like one the engine refused.
     const Result<void> committed = reconfigured ? storePreference(*key, stored) : reconfigured;
     if (committed) {
-        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        publish({.isDynamicEqTransitioning = false, .errorMessage = kClearError});
         co_return {};
     }
     co_await rollBack(restore);
     if (disposed()) co_return {};
     publish({.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(textOf(errorText), committed.error())});
+             .errorMessage = errorWithDetails(textOf(errorText), committed.error())});
     co_return {};
 }
 
-QCoro::Task<Result<void>> WindowsEqController::commitReverbAmount(double amount) {
+QCoro::Task<Result<void>> EqController::commitReverbAmount(double amount) {
     const double previous = state().reverbAmount();
     const double unit = CrystalFlowVisualState::unit(amount);
-    return commitReverbValue([unit](WindowsEqEffectValues& v) { v.reverbAmount = unit; },
-                             [previous](WindowsEqEffectValues& v) { v.reverbAmount = previous; },
+    return commitReverbValue([unit](EqEffectValues& v) { v.reverbAmount = unit; },
+                             [previous](EqEffectValues& v) { v.reverbAmount = previous; },
                              &prefs::reverbIntensity, unit, &AppLocalizations::wErrReverbIntensity,
                              &AppLocalizations::wReverbIntensitySavedLater);
 }
 
-QCoro::Task<Result<void>> WindowsEqController::setReverbPreset(ReverbPreset preset) {
+QCoro::Task<Result<void>> EqController::setReverbPreset(ReverbPreset preset) {
     const ReverbPreset previous = state().reverbPreset();
-    return commitReverbValue([preset](WindowsEqEffectValues& v) { v.reverbPreset = preset; },
-                             [previous](WindowsEqEffectValues& v) { v.reverbPreset = previous; },
+    return commitReverbValue([preset](EqEffectValues& v) { v.reverbPreset = preset; },
+                             [previous](EqEffectValues& v) { v.reverbPreset = previous; },
                              &prefs::reverbPreset, idOf(preset), &AppLocalizations::wErrReverbPreset,
                              &AppLocalizations::wReverbPresetSavedLater);
 }
 
-QCoro::Task<Result<void>> WindowsEqController::setReverbDecay(ReverbDecay decay) {
+QCoro::Task<Result<void>> EqController::setReverbDecay(ReverbDecay decay) {
     auto alive = keepAlive();
     if (decay == state().reverbDecay()) co_return {};
     const ReverbDecay previous = state().reverbDecay();
-    const EffectChange restore = [previous](WindowsEqEffectValues& v) { v.reverbDecay = previous; };
-    updateEffects([decay](WindowsEqEffectValues& v) { v.reverbDecay = decay; });
+    const EffectChange restore = [previous](EqEffectValues& v) { v.reverbDecay = previous; };
+    updateEffects([decay](EqEffectValues& v) { v.reverbDecay = decay; });
     if (Result<void> stored = storePreference(prefs::reverbDecayScale, scaleOf(decay)); !stored) {
         updateEffects(restore);  // the state follows what is stored
         co_return stored;
@@ -260,14 +260,14 @@ QCoro::Task<Result<void>> WindowsEqController::setReverbDecay(ReverbDecay decay)
     if (disposed()) co_return {};
     if (!native) {
         publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = player::errorMessageOf(L10n::current().wHallLengthSavedLater())});
+                 .errorMessage = errorMessageOf(L10n::current().wHallLengthSavedLater())});
         co_return {};
     }
     publish({.isDynamicEqTransitioning = true});
     const std::optional<QString> failure = co_await reconfigureFailure(true);
     if (disposed()) co_return {};
     if (!failure) {
-        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        publish({.isDynamicEqTransitioning = false, .errorMessage = kClearError});
         co_return {};
     }
     // The state and the stored scale go back together, or (when the old scale cannot be stored
@@ -281,126 +281,126 @@ QCoro::Task<Result<void>> WindowsEqController::setReverbDecay(ReverbDecay decay)
     }
     if (disposed()) co_return {};
     publish({.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrHallLength(), *failure)});
+             .errorMessage = errorWithDetails(L10n::current().wErrHallLength(), *failure)});
     co_return {};
 }
 
 // ---- Compressor amount: stored first; the graph changes only while the compressor is on
 
-QCoro::Task<Result<void>> WindowsEqController::commitCompressorAmount(double amount) {
+QCoro::Task<Result<void>> EqController::commitCompressorAmount(double amount) {
     auto alive = keepAlive();
-    updateEffects([amount](WindowsEqEffectValues& v) { v.compressorAmount = amount; });
-    TORVELINA_CO_TRY(storePreference(prefs::windowsCompressorAmount, state().compressorAmount()));
+    updateEffects([amount](EqEffectValues& v) { v.compressorAmount = amount; });
+    TORVELINA_CO_TRY(storePreference(prefs::compressorAmount, state().compressorAmount()));
     if (!state().isCompressorEnabled()) co_return {};
     publish({.isDynamicEqTransitioning = true});
     const std::optional<QString> failure = co_await reconfigureFailure(true);
     if (disposed()) co_return {};
     if (!failure) {
-        publish({.isDynamicEqTransitioning = false, .errorMessage = player::kClearError});
+        publish({.isDynamicEqTransitioning = false, .errorMessage = kClearError});
     } else {
         publish(
             {.isDynamicEqTransitioning = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrCompressorStrength(), *failure)});
+             .errorMessage = errorWithDetails(L10n::current().wErrCompressorStrength(), *failure)});
     }
     co_return {};
 }
 
 // ---- Dynamic EQ amount and peak guard: sent at once only while the dynamic EQ runs
 
-QCoro::Task<> WindowsEqController::configureDynamicEqGraph(Text errorText) {
+QCoro::Task<> EqController::configureDynamicEqGraph(Text errorText) {
     auto alive = keepAlive();
     if (!deps_.engine || !state().isDynamicEqEnabled()) co_return;  // heard with the next graph change
-    const Result<eq::WindowsEqPlan> plan = appliedOrCompiled();
+    const Result<eq::EqPlan> plan = appliedOrCompiled();
     Result<void> configured = plan ? Result<void>() : Result<void>(plan.error());
     if (plan) {
         publish({.isDynamicEqTransitioning = true});
         const native_audio::NativeDspInputs inputs = nativeInputs(plan.value());
-        configured = co_await deps_.engine->configureWindowsDynamicEq(inputs);
+        configured = co_await deps_.engine->configureDynamicEq(inputs);
         if (disposed()) co_return;
     }
     if (configured)
         publish({.appliedPlan = plan.value(),
                  .isDynamicEqTransitioning = false,
-                 .errorMessage = player::kClearError});
+                 .errorMessage = kClearError});
     else
         publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = player::errorWithDetails(textOf(errorText), configured.error())});
+                 .errorMessage = errorWithDetails(textOf(errorText), configured.error())});
 }
 
-QCoro::Task<Result<void>> WindowsEqController::commitDynamicEqAmount(double amount) {
+QCoro::Task<Result<void>> EqController::commitDynamicEqAmount(double amount) {
     auto alive = keepAlive();
-    updateEffects([amount](WindowsEqEffectValues& v) { v.dynamicEqAmount = amount; });
-    TORVELINA_CO_TRY(storePreference(prefs::windowsDynamicEqAmount, state().dynamicEqAmount()));
+    updateEffects([amount](EqEffectValues& v) { v.dynamicEqAmount = amount; });
+    TORVELINA_CO_TRY(storePreference(prefs::dynamicEqAmount, state().dynamicEqAmount()));
     co_await configureDynamicEqGraph(&AppLocalizations::wErrDynamicEqIntensity);
     co_return {};
 }
 
-QCoro::Task<Result<void>> WindowsEqController::setPeakGuardEnabled(bool enabled) {
+QCoro::Task<Result<void>> EqController::setPeakGuardEnabled(bool enabled) {
     auto alive = keepAlive();
     if (enabled == state().isPeakGuardEnabled()) co_return {};
-    updateEffects([enabled](WindowsEqEffectValues& v) { v.isPeakGuardEnabled = enabled; });
-    TORVELINA_CO_TRY(storePreference(prefs::windowsPeakGuardEnabled, enabled));
+    updateEffects([enabled](EqEffectValues& v) { v.isPeakGuardEnabled = enabled; });
+    TORVELINA_CO_TRY(storePreference(prefs::peakGuardEnabled, enabled));
     co_await configureDynamicEqGraph(&AppLocalizations::wErrPeakGuard);
     co_return {};
 }
 
 // ---- Dynamic EQ switch: the engine's own dynamic-EQ wish
 
-QCoro::Task<> WindowsEqController::setDynamicEqEnabled(bool enabled) {
+QCoro::Task<> EqController::setDynamicEqEnabled(bool enabled) {
     auto alive = keepAlive();
     if (!deps_.engine) {
-        publish({.errorMessage = player::errorMessageOf(L10n::current().wErrDynamicEqEngine())});
+        publish({.errorMessage = errorMessageOf(L10n::current().wErrDynamicEqEngine())});
         co_return;
     }
     const bool previous = state().isDynamicEqEnabled();
-    WindowsEqEffectValues effects = state().effects();
+    EqEffectValues effects = state().effects();
     effects.isDynamicEqEnabled = enabled;
-    publish({.isDynamicEqTransitioning = true, .effects = effects, .errorMessage = player::kClearError});
+    publish({.isDynamicEqTransitioning = true, .effects = effects, .errorMessage = kClearError});
     Result<void> switched;
     if (!enabled) {
-        const Result<void> disabled = co_await deps_.engine->disableWindowsDynamicEq();
+        const Result<void> disabled = co_await deps_.engine->disableDynamicEq();
         if (disposed()) co_return;
-        switched = disabled ? storePreference(prefs::windowsDynamicEqEnabled, false) : disabled;
+        switched = disabled ? storePreference(prefs::dynamicEqEnabled, false) : disabled;
         if (switched) {
             publish({.isDynamicEqTransitioning = false,
-                     .dynamicAudioState = WindowsNativeState(),
-                     .errorMessage = player::kClearError});
+                     .dynamicAudioState = NativeState(),
+                     .errorMessage = kClearError});
             co_return;
         }
     } else {
-        const Result<eq::WindowsEqPlan> plan = appliedOrCompiled();
+        const Result<eq::EqPlan> plan = appliedOrCompiled();
         switched = plan ? Result<void>() : Result<void>(plan.error());
         if (plan) {
             const native_audio::NativeDspInputs inputs = nativeInputs(plan.value());
-            const Result<void> entered = co_await deps_.engine->enableWindowsDynamicEq(inputs);
+            const Result<void> entered = co_await deps_.engine->enableDynamicEq(inputs);
             if (disposed()) co_return;
-            switched = entered ? storePreference(prefs::windowsDynamicEqEnabled, true) : entered;
+            switched = entered ? storePreference(prefs::dynamicEqEnabled, true) : entered;
             if (switched) {
                 publish({.appliedPlan = plan.value(),
                          .isDynamicEqTransitioning = false,
-                         .errorMessage = player::kClearError});
+                         .errorMessage = kClearError});
                 co_return;
             }
         }
     }
-    updateEffects([previous](WindowsEqEffectValues& v) { v.isDynamicEqEnabled = previous; });
+    updateEffects([previous](EqEffectValues& v) { v.isDynamicEqEnabled = previous; });
     // The failure reported is the switch's own: the restore's is dropped.
     const Result<void> restored = co_await restoreDesiredRuntimeGraph();
     (void)restored;
     if (disposed()) co_return;
     publish(
         {.isDynamicEqTransitioning = false,
-         .errorMessage = player::errorWithDetails(L10n::current().wErrDynamicEqState(), switched.error())});
+         .errorMessage = errorWithDetails(L10n::current().wErrDynamicEqState(), switched.error())});
 }
 
 // ---- Fixed gain: stored in hundredths of a decibel
 
-QCoro::Task<Result<void>> WindowsEqController::commitFixedGainDb(double gainDb) {
+QCoro::Task<Result<void>> EqController::commitFixedGainDb(double gainDb) {
     auto alive = keepAlive();
     const double gain = std::isfinite(gainDb) ? std::clamp(gainDb, 0.0, 6.0) : 0.0;
     const double previous = state().fixedGainDb();
     const std::int64_t hundredths = std::llround(gain * 100.0);
-    updateEffects([gain](WindowsEqEffectValues& v) { v.fixedGainDb = gain; });
+    updateEffects([gain](EqEffectValues& v) { v.fixedGainDb = gain; });
     if (!state().isFixedGainEnabled()) co_return storePreference(prefs::loudnessNormGain, hundredths);
     publish({.isApplying = true});
     const Result<void> reconfigured = co_await reconfigureRuntimeDsp(true);
@@ -409,13 +409,13 @@ QCoro::Task<Result<void>> WindowsEqController::commitFixedGainDb(double gainDb) 
     const Result<void> committed =
         reconfigured ? storePreference(prefs::loudnessNormGain, hundredths) : reconfigured;
     if (committed) {
-        publish({.isApplying = false, .errorMessage = player::kClearError});
+        publish({.isApplying = false, .errorMessage = kClearError});
         co_return {};
     }
-    co_await rollBack([previous](WindowsEqEffectValues& v) { v.fixedGainDb = previous; });
+    co_await rollBack([previous](EqEffectValues& v) { v.fixedGainDb = previous; });
     if (disposed()) co_return {};
     publish({.isApplying = false,
-             .errorMessage = player::errorWithDetails(L10n::current().wErrGain(), committed.error())});
+             .errorMessage = errorWithDetails(L10n::current().wErrGain(), committed.error())});
     co_return {};
 }
 

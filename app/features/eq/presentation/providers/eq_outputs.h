@@ -4,9 +4,9 @@
 // any step; windows_eq_provider.h hands in the program's own (the audio engine, libmpv, the
 // preset repository).
 
-#include "app/features/windows/audio/eq/windows_eq_document.h"
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
-#include "app/features/windows/presentation/providers/windows_eq_state.h"
+#include "app/features/eq/domain/eq_document.h"
+#include "app/features/eq/domain/native_dsp_inputs.h"
+#include "app/features/eq/presentation/providers/eq_state.h"
 
 #include "platform/base/result.h"
 #include "platform/state/stream.h"
@@ -19,40 +19,40 @@
 namespace torvelina {
 
 // The native path of the audio engine, as far as the equalizer reaches it.
-class WindowsEqNativeEngine {
+class EqNativeEngine {
 public:
-    virtual ~WindowsEqNativeEngine() = default;
+    virtual ~EqNativeEngine() = default;
 
     // Keeps the graph as the desired one and sends it while the native path plays.
     // Each fails with the engine front's failure (engine_failure.h).
-    virtual QCoro::Task<Result<void>> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<Result<void>> configureDynamicEq(native_audio::NativeDspInputs inputs) = 0;
     // Marks the native path as wanted and moves the current item onto it when it can.
-    virtual QCoro::Task<Result<void>> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) = 0;
-    virtual QCoro::Task<Result<void>> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) = 0;
-    virtual QCoro::Task<Result<void>> disableWindowsDynamicEq() = 0;
-    virtual QCoro::Task<bool> canActivateWindowsNativeDspForCurrentSource() = 0;
-    virtual bool isWindowsDynamicEqActive() const = 0;
+    virtual QCoro::Task<Result<void>> enableSpectrumAnalyzer(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<Result<void>> enableDynamicEq(native_audio::NativeDspInputs inputs) = 0;
+    virtual QCoro::Task<Result<void>> disableDynamicEq() = 0;
+    virtual QCoro::Task<bool> canActivateNativeDspForCurrentSource() = 0;
+    virtual bool isDynamicEqActive() const = 0;
     // The latest report's dynamic-EQ flag, without repeats.
-    virtual Stream<bool> windowsDynamicEqActiveStream() const = 0;
+    virtual Stream<bool> dynamicEqActiveStream() const = 0;
     // The native engine's reports (null while the native path is off); replays the latest.
-    virtual Stream<WindowsNativeState> windowsDynamicAudioStateStream() const = 0;
+    virtual Stream<NativeState> dynamicAudioStateStream() const = 0;
 };
 
 // The media player's equalizer: a filter chain and a gain in dB (-150..0); fails when a player
 // refuses it.
-class WindowsEqMediaPlayerFilter {
+class EqMediaPlayerFilter {
 public:
-    virtual ~WindowsEqMediaPlayerFilter() = default;
+    virtual ~EqMediaPlayerFilter() = default;
     virtual QCoro::Task<Result<void>> setAudioFilter(QString filter, double gainDb) = 0;
 };
 
 // Where the desktop equalizer's document is kept.
-class WindowsEqDocumentStore {
+class EqDocumentStore {
 public:
-    virtual ~WindowsEqDocumentStore() = default;
+    virtual ~EqDocumentStore() = default;
     // None when nothing is stored; fails when the stored document cannot be read.
-    virtual QCoro::Task<Result<std::optional<eq::WindowsEqDocument>>> readIfExists() = 0;
-    virtual QCoro::Task<Result<void>> saveDocument(eq::WindowsEqDocument document) = 0;
+    virtual QCoro::Task<Result<std::optional<eq::EqDocument>>> readIfExists() = 0;
+    virtual QCoro::Task<Result<void>> saveDocument(eq::EqDocument document) = 0;
 };
 
 }  // namespace torvelina

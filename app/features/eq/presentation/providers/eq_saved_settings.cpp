@@ -1,7 +1,7 @@
-#include "app/features/windows/presentation/providers/windows_eq_saved_settings.h"
+#include "app/features/eq/presentation/providers/eq_saved_settings.h"
 
-#include "app/features/windows/audio/windows_reverb_profile.h"
-#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+#include "app/features/eq/domain/reverb_profile.h"
+#include "app/features/eq/domain/crystal_flow_visual_state.h"
 
 #include <cmath>
 #include <variant>
@@ -25,7 +25,7 @@ double readDouble(const PreferencesStore* preferences, const PreferenceKey& key,
 
 }  // namespace
 
-double readWindowsEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
+double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
                                  double fallback) {
     if (!preferences) return fallback;
     const std::optional<PreferencesStore::Value> raw = preferences->get(key.key());
@@ -37,22 +37,22 @@ double readWindowsEqEffectAmount(const PreferencesStore* preferences, const Pref
     return fallback;
 }
 
-WindowsEqEffectValues readWindowsEqEffectValues(const PreferencesStore* preferences) {
-    const WindowsEqEffectValues defaults;
-    WindowsEqEffectValues v;
-    v.isDynamicEqEnabled = readFlag(preferences, prefs::windowsDynamicEqEnabled, defaults.isDynamicEqEnabled);
-    v.dynamicEqAmount = readDouble(preferences, prefs::windowsDynamicEqAmount, defaults.dynamicEqAmount);
+EqEffectValues readEqEffectValues(const PreferencesStore* preferences) {
+    const EqEffectValues defaults;
+    EqEffectValues v;
+    v.isDynamicEqEnabled = readFlag(preferences, prefs::dynamicEqEnabled, defaults.isDynamicEqEnabled);
+    v.dynamicEqAmount = readDouble(preferences, prefs::dynamicEqAmount, defaults.dynamicEqAmount);
     v.isCompressorEnabled =
-        readFlag(preferences, prefs::windowsCompressorEnabled, defaults.isCompressorEnabled);
-    v.compressorAmount = readDouble(preferences, prefs::windowsCompressorAmount, defaults.compressorAmount);
+        readFlag(preferences, prefs::compressorEnabled, defaults.isCompressorEnabled);
+    v.compressorAmount = readDouble(preferences, prefs::compressorAmount, defaults.compressorAmount);
     v.isCrystalEnabled = readFlag(preferences, prefs::crystalSoundEnabled, defaults.isCrystalEnabled);
     v.crystalAmount =
-        readWindowsEqEffectAmount(preferences, prefs::crystalSoundIntensity, defaults.crystalAmount);
+        readEqEffectAmount(preferences, prefs::crystalSoundIntensity, defaults.crystalAmount);
     v.isBassEnabled = readFlag(preferences, prefs::bassBoostEnabled, defaults.isBassEnabled);
-    v.bassAmount = readWindowsEqEffectAmount(preferences, prefs::bassBoostGain, defaults.bassAmount);
+    v.bassAmount = readEqEffectAmount(preferences, prefs::bassBoostGain, defaults.bassAmount);
     v.isReverbEnabled = readFlag(preferences, prefs::reverbEnabled, defaults.isReverbEnabled);
-    v.reverbAmount = readWindowsEqEffectAmount(preferences, prefs::reverbIntensity, defaults.reverbAmount);
-    v.reverbPreset = native_audio::WindowsReverbProfile::presetFromId(
+    v.reverbAmount = readEqEffectAmount(preferences, prefs::reverbIntensity, defaults.reverbAmount);
+    v.reverbPreset = native_audio::ReverbProfile::presetFromId(
         preferences ? preferences->getString(prefs::reverbPreset.key()) : std::nullopt);
     v.reverbDecay =
         reverbDecayFromScale(readDouble(preferences, prefs::reverbDecayScale, scaleOf(ReverbDecay::medium)));
@@ -60,11 +60,11 @@ WindowsEqEffectValues readWindowsEqEffectValues(const PreferencesStore* preferen
     const std::optional<std::int64_t> hundredths =
         preferences ? preferences->getInt(prefs::loudnessNormGain.key()) : std::nullopt;
     v.fixedGainDb = hundredths ? static_cast<double>(*hundredths) / 100.0 : defaults.fixedGainDb;
-    v.isPeakGuardEnabled = readFlag(preferences, prefs::windowsPeakGuardEnabled, defaults.isPeakGuardEnabled);
+    v.isPeakGuardEnabled = readFlag(preferences, prefs::peakGuardEnabled, defaults.isPeakGuardEnabled);
     return v;
 }
 
-void migrateWindowsEqAmountHundredths(PreferencesStore* preferences) {
+void migrateEqAmountHundredths(PreferencesStore* preferences) {
     if (!preferences) return;
     for (const PreferenceKey* key : kHundredthsAmounts) {
         const std::optional<PreferencesStore::Value> raw = preferences->get(key->key());

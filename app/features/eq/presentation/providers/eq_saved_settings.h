@@ -6,17 +6,17 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/windows/presentation/providers/windows_eq_state.h"
+#include "app/features/eq/presentation/providers/eq_state.h"
 
 namespace torvelina {
 
 // Without a store every value is its default.
-WindowsEqEffectValues readWindowsEqEffectValues(const PreferencesStore* preferences);
+EqEffectValues readEqEffectValues(const PreferencesStore* preferences);
 // An amount 0..1: an integer counts hundredths, another finite number is itself, anything else
 // (absent, not finite, text, a flag) is `fallback`; clamped to 0..1.
-double readWindowsEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
+double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
                                  double fallback);
 // Rewrites crystal, bass and reverb amounts stored as integers as the fraction they mean.
-void migrateWindowsEqAmountHundredths(PreferencesStore* preferences);
+void migrateEqAmountHundredths(PreferencesStore* preferences);
 
 }  // namespace torvelina

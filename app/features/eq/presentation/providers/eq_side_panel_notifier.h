@@ -9,9 +9,9 @@
 
 namespace torvelina {
 
-class WindowsEqSidePanelNotifier : public Notifier<bool> {
+class EqSidePanelNotifier : public Notifier<bool> {
 public:
-    explicit WindowsEqSidePanelNotifier(std::shared_ptr<PreferencesStore> preferences);
+    explicit EqSidePanelNotifier(std::shared_ptr<PreferencesStore> preferences);
 
     void toggle();
 

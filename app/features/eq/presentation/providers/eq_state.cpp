@@ -1,41 +1,41 @@
-#include "app/features/windows/presentation/providers/windows_eq_state.h"
+#include "app/features/eq/presentation/providers/eq_state.h"
 
-#include "app/features/windows/audio/eq/parametric_eq_response.h"
-#include "app/features/windows/audio/eq/windows_eq_layers.h"
-#include "app/features/windows/audio/windows_dynamic_eq_profile.h"
-#include "app/features/windows/audio/windows_wideband_compressor_profile.h"
-#include "app/features/windows/presentation/widgets/crystal_flow_visual_state.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
+#include "app/features/eq/domain/eq_layers.h"
+#include "app/features/eq/domain/dynamic_eq_profile.h"
+#include "app/features/eq/domain/wideband_compressor_profile.h"
+#include "app/features/eq/domain/crystal_flow_visual_state.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace torvelina {
 
-using eq::WindowsEqDocument;
-using eq::WindowsEqLayers;
+using eq::EqDocument;
+using eq::EqLayers;
 
-WindowsEqVisualModel WindowsEqVisualModel::of(const WindowsEqDocument& document) {
-    const QList<eq::WindowsEqParametricNode>& nodes = document.parametricNodes();
-    WindowsEqVisualModel model;
-    model.correctionNodes = WindowsEqLayers::corrections(nodes);
-    model.effectiveNodes = WindowsEqLayers::effectiveNodes(nodes, kSampleRateHz);
+EqVisualModel EqVisualModel::of(const EqDocument& document) {
+    const QList<eq::EqParametricNode>& nodes = document.parametricNodes();
+    EqVisualModel model;
+    model.correctionNodes = EqLayers::corrections(nodes);
+    model.effectiveNodes = EqLayers::effectiveNodes(nodes, kSampleRateHz);
     QList<audio::ParametricEqBand> bands;
     bands.reserve(model.effectiveNodes.size());
-    for (const eq::WindowsEqParametricNode& node : model.effectiveNodes)
-        bands.append(WindowsEqLayers::asBand(node));
+    for (const eq::EqParametricNode& node : model.effectiveNodes)
+        bands.append(EqLayers::asBand(node));
     const eq::DesignedEqResponse response(bands, kSampleRateHz);
     for (const eq::ParametricEqResponsePoint& p : response.sampleLogarithmic(kResponsePointCount))
         model.responsePoints.append({QStringLiteral("response_") + QString::number(p.frequencyHz, 'f', 3),
                                      p.frequencyHz, p.gainDb, true});
-    for (const eq::WindowsEqParametricNode& node : model.correctionNodes)
+    for (const eq::EqParametricNode& node : model.correctionNodes)
         model.nodeCurveGainDb.insert(node.id, response.gainDbAt(node.frequencyHz));
     return model;
 }
 
-WindowsEqEffectValues WindowsEqEffectValues::normalized(double previousFixedGainDb) const {
-    WindowsEqEffectValues v = *this;
-    v.dynamicEqAmount = native_audio::WindowsDynamicEqProfile::normalizeAmount(dynamicEqAmount);
-    v.compressorAmount = native_audio::WindowsWidebandCompressorProfile::normalizeAmount(compressorAmount);
+EqEffectValues EqEffectValues::normalized(double previousFixedGainDb) const {
+    EqEffectValues v = *this;
+    v.dynamicEqAmount = native_audio::DynamicEqProfile::normalizeAmount(dynamicEqAmount);
+    v.compressorAmount = native_audio::WidebandCompressorProfile::normalizeAmount(compressorAmount);
     v.crystalAmount = CrystalFlowVisualState::unit(crystalAmount);
     v.bassAmount = CrystalFlowVisualState::unit(bassAmount);
     v.reverbAmount = CrystalFlowVisualState::unit(reverbAmount);
@@ -43,32 +43,32 @@ WindowsEqEffectValues WindowsEqEffectValues::normalized(double previousFixedGain
     return v;
 }
 
-WindowsEqDocument WindowsEqState::defaultDocument() {
-    return WindowsEqDocument::flat(eq::WindowsEqMode::parametric24, QStringLiteral("TORVELINA FLUID EQ"),
+EqDocument EqState::defaultDocument() {
+    return EqDocument::flat(eq::EqMode::parametric24, QStringLiteral("TORVELINA FLUID EQ"),
                                    QStringLiteral("torvelina_fluid_nodes_v2"));
 }
 
-WindowsEqState WindowsEqState::initial(const WindowsEqEffectValues& effects) {
-    WindowsEqState state;
-    state.document_ = std::make_shared<const WindowsEqDocument>(defaultDocument());
+EqState EqState::initial(const EqEffectValues& effects) {
+    EqState state;
+    state.document_ = std::make_shared<const EqDocument>(defaultDocument());
     state.visualModel_ =
-        std::make_shared<const WindowsEqVisualModel>(WindowsEqVisualModel::of(*state.document_));
-    state.effects_ = effects.normalized(WindowsEqEffectValues{}.fixedGainDb);
+        std::make_shared<const EqVisualModel>(EqVisualModel::of(*state.document_));
+    state.effects_ = effects.normalized(EqEffectValues{}.fixedGainDb);
     return state;
 }
 
-double WindowsEqState::sampleRateHz() const {
+double EqState::sampleRateHz() const {
     if (dynamicAudioState_ && dynamicAudioState_->sampleRateHz > 0)
         return static_cast<double>(dynamicAudioState_->sampleRateHz);
     return 48000.0;
 }
 
-WindowsEqState WindowsEqState::copyWith(const Changes& changes) const {
-    WindowsEqState next = *this;
+EqState EqState::copyWith(const Changes& changes) const {
+    EqState next = *this;
     if (changes.document) {
-        next.document_ = std::make_shared<const WindowsEqDocument>(*changes.document);
+        next.document_ = std::make_shared<const EqDocument>(*changes.document);
         next.visualModel_ =
-            std::make_shared<const WindowsEqVisualModel>(WindowsEqVisualModel::of(*next.document_));
+            std::make_shared<const EqVisualModel>(EqVisualModel::of(*next.document_));
     }
     if (changes.appliedPlan) next.appliedPlan_ = changes.appliedPlan;
     if (changes.isLoading) next.isLoading_ = *changes.isLoading;
@@ -81,8 +81,8 @@ WindowsEqState WindowsEqState::copyWith(const Changes& changes) const {
     return next;
 }
 
-bool WindowsEqState::operator==(const WindowsEqState& other) const {
-    const auto sameReport = [](const WindowsNativeState& a, const WindowsNativeState& b) {
+bool EqState::operator==(const EqState& other) const {
+    const auto sameReport = [](const NativeState& a, const NativeState& b) {
         return a == b || (a && b && *a == *b);
     };
     return (document_ == other.document_ || *document_ == *other.document_) &&

@@ -4,10 +4,10 @@
 // the last error or notice. Replaced whole on every change; the curves are rebuilt only when the
 // document is replaced.
 
-#include "app/features/settings/presentation/providers/reverb_provider.h"
-#include "app/features/windows/audio/eq/windows_eq_document.h"
-#include "app/features/windows/audio/eq/windows_eq_plan.h"
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/eq/domain/reverb_vocabulary.h"
+#include "app/features/eq/domain/eq_document.h"
+#include "app/features/eq/domain/eq_plan.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 
 #include <QHash>
 #include <QList>
@@ -19,26 +19,26 @@
 
 namespace torvelina {
 
-using WindowsNativeState = std::shared_ptr<const native_audio::WindowsDynamicAudioState>;
+using NativeState = std::shared_ptr<const native_audio::DynamicAudioState>;
 
 // The curves the screens draw, always at 48 kHz whatever the stream's rate.
-struct WindowsEqVisualModel {
+struct EqVisualModel {
     static constexpr int kResponsePointCount = 384;
     static constexpr double kSampleRateHz = 48000.0;
 
-    QList<eq::WindowsEqParametricNode> correctionNodes;  // the user's own nodes, in order
-    QList<eq::WindowsEqParametricNode> effectiveNodes;   // calibrated preset targets, then corrections
-    QList<eq::WindowsEqPoint> responsePoints;            // "response_<Hz with three decimals>"
+    QList<eq::EqParametricNode> correctionNodes;  // the user's own nodes, in order
+    QList<eq::EqParametricNode> effectiveNodes;   // calibrated preset targets, then corrections
+    QList<eq::EqPoint> responsePoints;            // "response_<Hz with three decimals>"
     // Each correction node's id -> the whole curve's height at the node's frequency.
     QHash<QString, double> nodeCurveGainDb;
 
     // Graphic and advanced documents have no nodes: no corrections, a flat response.
-    static WindowsEqVisualModel of(const eq::WindowsEqDocument& document);
-    bool operator==(const WindowsEqVisualModel&) const = default;
+    static EqVisualModel of(const eq::EqDocument& document);
+    bool operator==(const EqVisualModel&) const = default;
 };
 
 // The effect switches and amounts, as the preferences hold them; the defaults are a first start's.
-struct WindowsEqEffectValues {
+struct EqEffectValues {
     bool isDynamicEqEnabled = false;
     double dynamicEqAmount = 0.5;  // 0..1
     bool isCompressorEnabled = false;
@@ -57,39 +57,39 @@ struct WindowsEqEffectValues {
 
     // The amounts through their profiles' rules, the fixed gain clamped; a fixed gain that is
     // not finite gives `previousFixedGainDb`.
-    WindowsEqEffectValues normalized(double previousFixedGainDb) const;
-    bool operator==(const WindowsEqEffectValues&) const = default;
+    EqEffectValues normalized(double previousFixedGainDb) const;
+    bool operator==(const EqEffectValues&) const = default;
 };
 
-class WindowsEqState {
+class EqState {
 public:
     // The fields `copyWith` replaces; an absent one keeps its value. An explicitly given empty
     // `errorMessage` or null `dynamicAudioState` clears the field.
     struct Changes {
-        std::optional<eq::WindowsEqDocument> document{};  // a new document: the curves are rebuilt
-        std::optional<eq::WindowsEqPlan> appliedPlan{};
+        std::optional<eq::EqDocument> document{};  // a new document: the curves are rebuilt
+        std::optional<eq::EqPlan> appliedPlan{};
         std::optional<bool> isLoading{};
         std::optional<bool> isApplying{};
         std::optional<bool> isDynamicEqTransitioning{};
-        std::optional<WindowsEqEffectValues> effects{};
-        std::optional<WindowsNativeState> dynamicAudioState{};
+        std::optional<EqEffectValues> effects{};
+        std::optional<NativeState> dynamicAudioState{};
         std::optional<std::optional<QString>> errorMessage{};
         std::optional<std::int64_t> userPresetsRevision{};
     };
 
     // The default document, loading, the given effect values normalised.
-    static WindowsEqState initial(const WindowsEqEffectValues& effects);
+    static EqState initial(const EqEffectValues& effects);
     // The desktop equalizer's own document at a first start: flat parametric24, no nodes, off.
-    static eq::WindowsEqDocument defaultDocument();
+    static eq::EqDocument defaultDocument();
 
-    const eq::WindowsEqDocument& document() const { return *document_; }
-    const WindowsEqVisualModel& visualModel() const { return *visualModel_; }
-    const QList<eq::WindowsEqPoint>& responsePoints() const { return visualModel_->responsePoints; }
-    const std::optional<eq::WindowsEqPlan>& appliedPlan() const { return appliedPlan_; }
+    const eq::EqDocument& document() const { return *document_; }
+    const EqVisualModel& visualModel() const { return *visualModel_; }
+    const QList<eq::EqPoint>& responsePoints() const { return visualModel_->responsePoints; }
+    const std::optional<eq::EqPlan>& appliedPlan() const { return appliedPlan_; }
     bool isLoading() const { return isLoading_; }
     bool isApplying() const { return isApplying_; }
     bool isDynamicEqTransitioning() const { return isDynamicEqTransitioning_; }
-    const WindowsEqEffectValues& effects() const { return effects_; }
+    const EqEffectValues& effects() const { return effects_; }
     bool isDynamicEqEnabled() const { return effects_.isDynamicEqEnabled; }
     double dynamicEqAmount() const { return effects_.dynamicEqAmount; }
     bool isCompressorEnabled() const { return effects_.isCompressorEnabled; }
@@ -105,28 +105,28 @@ public:
     bool isFixedGainEnabled() const { return effects_.isFixedGainEnabled; }
     double fixedGainDb() const { return effects_.fixedGainDb; }
     bool isPeakGuardEnabled() const { return effects_.isPeakGuardEnabled; }
-    const WindowsNativeState& dynamicAudioState() const { return dynamicAudioState_; }
+    const NativeState& dynamicAudioState() const { return dynamicAudioState_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     // Moves on whenever the saved user presets change, so that watchers read them again.
     std::int64_t userPresetsRevision() const { return userPresetsRevision_; }
     // The stream's rate while the native engine reports one, else 48 kHz.
     double sampleRateHz() const;
 
-    WindowsEqState copyWith(const Changes& changes) const;
+    EqState copyWith(const Changes& changes) const;
     // Documents and engine reports compare by value; the curves follow the document.
-    bool operator==(const WindowsEqState& other) const;
+    bool operator==(const EqState& other) const;
 
 private:
-    WindowsEqState() = default;
+    EqState() = default;
 
-    std::shared_ptr<const eq::WindowsEqDocument> document_;
-    std::shared_ptr<const WindowsEqVisualModel> visualModel_;
-    std::optional<eq::WindowsEqPlan> appliedPlan_;
+    std::shared_ptr<const eq::EqDocument> document_;
+    std::shared_ptr<const EqVisualModel> visualModel_;
+    std::optional<eq::EqPlan> appliedPlan_;
     bool isLoading_ = true;
     bool isApplying_ = false;
     bool isDynamicEqTransitioning_ = false;
-    WindowsEqEffectValues effects_;
-    WindowsNativeState dynamicAudioState_;
+    EqEffectValues effects_;
+    NativeState dynamicAudioState_;
     std::optional<QString> errorMessage_;
     std::int64_t userPresetsRevision_ = 0;
 };

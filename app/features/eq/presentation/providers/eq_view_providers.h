@@ -2,19 +2,19 @@
 // The desktop equalizer page's two kept view preferences: its visual mode and whether its side
 // panel shows. Both are built anew if the preference store is replaced.
 
-#include "app/features/windows/presentation/providers/optional_preferences.h"
-#include "app/features/windows/presentation/providers/windows_eq_side_panel_notifier.h"
-#include "app/features/windows/presentation/providers/windows_visual_mode_notifier.h"
+#include "app/core/storage/optional_preferences.h"
+#include "app/features/eq/presentation/providers/eq_side_panel_notifier.h"
+#include "app/features/eq/presentation/providers/visual_mode_notifier.h"
 #include "platform/state/notifier_provider.h"
 
 namespace torvelina {
 
-inline const NotifierProvider<WindowsVisualModeNotifier> windowsVisualModeProvider{
+inline const NotifierProvider<VisualModeNotifier> visualModeProvider{
     "windowsVisualMode",
-    [](Ref& ref) { return std::make_shared<WindowsVisualModeNotifier>(watchPreferencesIfAny(ref)); }};
+    [](Ref& ref) { return std::make_shared<VisualModeNotifier>(watchPreferencesIfAny(ref)); }};
 
-inline const NotifierProvider<WindowsEqSidePanelNotifier> windowsEqSidePanelProvider{
+inline const NotifierProvider<EqSidePanelNotifier> eqSidePanelProvider{
     "windowsEqSidePanel",
-    [](Ref& ref) { return std::make_shared<WindowsEqSidePanelNotifier>(watchPreferencesIfAny(ref)); }};
+    [](Ref& ref) { return std::make_shared<EqSidePanelNotifier>(watchPreferencesIfAny(ref)); }};
 
 }  // namespace torvelina

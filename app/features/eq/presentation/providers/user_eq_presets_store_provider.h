@@ -3,16 +3,16 @@
 // write queue.
 
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/smart_eq/data/user_eq_presets_store.h"
+#include "app/features/eq/data/user_eq_presets_store.h"
 
 #include "platform/state/provider.h"
 
 #include <memory>
 
-namespace torvelina::smart_eq {
+namespace torvelina::eq {
 
 inline const Provider<std::shared_ptr<UserEqPresetsStore>> userEqPresetsStoreProvider{
     "userEqPresetsStore",
     [](Ref& ref) { return std::make_shared<UserEqPresetsStore>(ref.watch(sharedPreferencesProvider)); }};
 
-}  // namespace torvelina::smart_eq
+}  // namespace torvelina::eq

@@ -4,16 +4,16 @@
 // afterwards, so the page follows at once; an equal mode writes nothing.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/smart_eq/domain/eq_visual_mode.h"
+#include "app/features/eq/domain/eq_visual_mode.h"
 #include "platform/state/notifier.h"
 
 #include <memory>
 
 namespace torvelina {
 
-class WindowsVisualModeNotifier : public Notifier<EqVisualMode> {
+class VisualModeNotifier : public Notifier<EqVisualMode> {
 public:
-    explicit WindowsVisualModeNotifier(std::shared_ptr<PreferencesStore> preferences);
+    explicit VisualModeNotifier(std::shared_ptr<PreferencesStore> preferences);
 
     void set(EqVisualMode mode);
     void cycle() { set(nextEqVisualMode(state())); }

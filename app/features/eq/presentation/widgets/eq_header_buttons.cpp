@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/eq_header_buttons.h"
+#include "app/features/eq/presentation/widgets/eq_header_buttons.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/l10n/app_localizations.h"
@@ -42,7 +42,7 @@ QFont labelFont(const QWidget* widget, int pixels) {
 
 }  // namespace
 
-WindowsVisualModeButton::WindowsVisualModeButton(QWidget* parent) : QAbstractButton(parent) {
+VisualModeButton::VisualModeButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("eqVisualModeButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -50,7 +50,7 @@ WindowsVisualModeButton::WindowsVisualModeButton(QWidget* parent) : QAbstractBut
     refreshTexts();
 }
 
-QString WindowsVisualModeButton::label(EqVisualMode mode) {
+QString VisualModeButton::label(EqVisualMode mode) {
     switch (mode) {
         case EqVisualMode::full:
             return QStringLiteral("FULL");
@@ -62,7 +62,7 @@ QString WindowsVisualModeButton::label(EqVisualMode mode) {
     return {};
 }
 
-QColor WindowsVisualModeButton::colour(EqVisualMode mode) {
+QColor VisualModeButton::colour(EqVisualMode mode) {
     switch (mode) {
         case EqVisualMode::full:
             return kGold;
@@ -74,14 +74,14 @@ QColor WindowsVisualModeButton::colour(EqVisualMode mode) {
     return kIdleGrey;
 }
 
-void WindowsVisualModeButton::setMode(EqVisualMode mode) {
+void VisualModeButton::setMode(EqVisualMode mode) {
     if (mode == mode_) return;
     mode_ = mode;
     refreshTexts();
     update();
 }
 
-void WindowsVisualModeButton::refreshTexts() {
+void VisualModeButton::refreshTexts() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const QString tip = mode_ == EqVisualMode::full  ? t.wVisualsFull()
                         : mode_ == EqVisualMode::eco ? t.wVisualsCalm()
@@ -91,12 +91,12 @@ void WindowsVisualModeButton::refreshTexts() {
     setAccessibleName(label(mode_));
 }
 
-bool WindowsVisualModeButton::event(QEvent* event) {
+bool VisualModeButton::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) refreshTexts();
     return QAbstractButton::event(event);
 }
 
-void WindowsVisualModeButton::paintEvent(QPaintEvent*) {
+void VisualModeButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = colour(mode_);
@@ -118,7 +118,7 @@ void WindowsVisualModeButton::paintEvent(QPaintEvent*) {
                label(mode_));
 }
 
-WindowsPresetModeButton::WindowsPresetModeButton(QString label, MaterialIcon icon, QWidget* parent)
+PresetModeButton::PresetModeButton(QString label, MaterialIcon icon, QWidget* parent)
     : QAbstractButton(parent), label_(std::move(label)), icon_(icon) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -128,18 +128,18 @@ WindowsPresetModeButton::WindowsPresetModeButton(QString label, MaterialIcon ico
     setMinimumWidth(sizeHint().width());
 }
 
-QSize WindowsPresetModeButton::sizeHint() const {
+QSize PresetModeButton::sizeHint() const {
     const double text = QFontMetricsF(labelFont(this, 9)).horizontalAdvance(label_);
     return {int(std::max(56.0, text + 28)), 48};
 }
 
-void WindowsPresetModeButton::setActive(bool active) {
+void PresetModeButton::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
     update();
 }
 
-void WindowsPresetModeButton::paintEvent(QPaintEvent*) {
+void PresetModeButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintButtonBox(p, rect(), kGold, active_);

@@ -4,16 +4,16 @@
 // active).
 
 #include "app/core/theme/material_icons.h"
-#include "app/features/smart_eq/domain/eq_visual_mode.h"
+#include "app/features/eq/domain/eq_visual_mode.h"
 
 #include <QAbstractButton>
 
 namespace torvelina {
 
-class WindowsVisualModeButton : public QAbstractButton {
+class VisualModeButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit WindowsVisualModeButton(QWidget* parent = nullptr);
+    explicit VisualModeButton(QWidget* parent = nullptr);
 
     void setMode(EqVisualMode mode);
     EqVisualMode mode() const { return mode_; }
@@ -32,10 +32,10 @@ private:
     EqVisualMode mode_ = EqVisualMode::full;
 };
 
-class WindowsPresetModeButton : public QAbstractButton {
+class PresetModeButton : public QAbstractButton {
     Q_OBJECT
 public:
-    WindowsPresetModeButton(QString label, MaterialIcon icon, QWidget* parent = nullptr);
+    PresetModeButton(QString label, MaterialIcon icon, QWidget* parent = nullptr);
 
     void setActive(bool active);
     bool active() const { return active_; }

@@ -1,7 +1,7 @@
 #include "app/features/library/data/cue/cue_sheet_parser.h"
 
 #include "app/core/utils/strict_utf8.h"
-#include "app/core/utils/windows_1251.h"
+#include "app/core/utils/cp1251.h"
 #include "app/features/library/domain/library_path.h"
 
 #include <QStringList>
@@ -112,7 +112,7 @@ QString CueTrack::toString() const {
 
 QString CueSheetParser::decodeBytes(const QByteArray& bytes) {
     if (auto utf8 = decodeStrictUtf8(bytes.constData(), std::size_t(bytes.size()))) return *utf8;
-    return decodeWindows1251(bytes);
+    return decodeCp1251(bytes);
 }
 
 std::optional<milliseconds> CueSheetParser::parseTime(const QString& text) {

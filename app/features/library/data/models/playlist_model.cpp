@@ -9,7 +9,7 @@ using store::FieldTable;
 using store::RecordValue;
 using store::StoredDateTime;
 
-PlaylistModel PlaylistModel::fromEntity(const player::Playlist& p) {
+PlaylistModel PlaylistModel::fromEntity(const playback::Playlist& p) {
     PlaylistModel m;
     m.id = p.id;
     m.name = p.name;
@@ -21,9 +21,9 @@ PlaylistModel PlaylistModel::fromEntity(const player::Playlist& p) {
     return m;
 }
 
-Result<player::Playlist> PlaylistModel::toEntity() const {
+Result<playback::Playlist> PlaylistModel::toEntity() const {
     if (unreadable)
-        return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() + ": " + *unreadable);
+        return Result<playback::Playlist>::failure("PlaylistModel " + id.toStdString() + ": " + *unreadable);
     QStringList ids;
     if (const QStringList* texts = trackIds.get<QStringList>()) {
         ids = *texts;
@@ -31,15 +31,15 @@ Result<player::Playlist> PlaylistModel::toEntity() const {
         for (const RecordValue& item : *any) {
             const QString* text = item.get<QString>();
             if (!text)
-                return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() +
+                return Result<playback::Playlist>::failure("PlaylistModel " + id.toStdString() +
                                                          ": a track id is not a text");
             ids.push_back(*text);
         }
     } else if (!trackIds.is<QList<std::int64_t>>() || !trackIds.get<QList<std::int64_t>>()->isEmpty()) {
-        return Result<player::Playlist>::failure("PlaylistModel " + id.toStdString() +
+        return Result<playback::Playlist>::failure("PlaylistModel " + id.toStdString() +
                                                  ": track ids are not texts");
     }
-    player::Playlist p;
+    playback::Playlist p;
     p.id = id;
     p.name = name;
     p.description = description;

@@ -3,7 +3,7 @@
 
 #include "app/core/storage/record_value.h"
 #include "app/core/storage/type_adapter.h"
-#include "app/features/player/domain/entities/playlist.h"
+#include "app/features/playback/domain/entities/playlist.h"
 #include "platform/base/result.h"
 
 #include <QString>
@@ -33,8 +33,8 @@ struct PlaylistModel : store::StoredRecord {
     std::optional<std::string> unreadable;
     std::vector<std::pair<int, store::RecordValue>> storedFields;
 
-    static PlaylistModel fromEntity(const player::Playlist& playlist);
-    Result<player::Playlist> toEntity() const;
+    static PlaylistModel fromEntity(const playback::Playlist& playlist);
+    Result<playback::Playlist> toEntity() const;
 };
 
 class PlaylistModelAdapter : public store::RecordTypeAdapter<PlaylistModel> {

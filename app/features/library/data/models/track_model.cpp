@@ -5,7 +5,7 @@ namespace torvelina::library {
 using store::FieldListWriter;
 using store::FieldTable;
 
-TrackModel TrackModel::fromEntity(const player::Track& t) {
+TrackModel TrackModel::fromEntity(const playback::Track& t) {
     TrackModel m;
     m.id = t.id;
     m.title = t.title;
@@ -23,8 +23,8 @@ TrackModel TrackModel::fromEntity(const player::Track& t) {
     return m;
 }
 
-player::Track TrackModel::toEntity() const {
-    player::Track t;
+playback::Track TrackModel::toEntity() const {
+    playback::Track t;
     t.id = id;
     t.title = title;
     t.artist = artist;

@@ -3,7 +3,7 @@
 
 #include "app/core/storage/record_value.h"
 #include "app/core/storage/type_adapter.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QString>
 
@@ -29,9 +29,9 @@ struct TrackModel : store::StoredRecord {
     std::optional<std::int64_t> cueStartMs;
     std::optional<std::int64_t> cueEndMs;
 
-    static TrackModel fromEntity(const player::Track& track);
+    static TrackModel fromEntity(const playback::Track& track);
     // The URL lists empty, HLS off, no added date.
-    player::Track toEntity() const;
+    playback::Track toEntity() const;
     bool operator==(const TrackModel&) const = default;
 };
 

@@ -16,7 +16,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 using std::chrono::milliseconds;
 
 // Sheet texts written elsewhere may cut names at "\"; paths here are cut at "/".

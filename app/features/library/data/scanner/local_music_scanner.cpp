@@ -19,7 +19,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 constexpr int kTracksBuiltAtOnce = 3;
 

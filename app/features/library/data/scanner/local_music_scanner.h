@@ -12,7 +12,7 @@
 #include "app/features/library/data/scanner/duration_probe.h"
 #include "app/features/library/data/tags/desktop_metadata_batch.h"
 #include "app/features/library/domain/track_names.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/base/result.h"
 
 #include <QCoroTask>
@@ -68,7 +68,7 @@ public:
     // every batch but the last (hidden files left out, CUE sheets not yet expanded). Fails when
     // the artwork folder cannot be made. An abandoned scan stops after its running batch and
     // gives an empty list.
-    QCoro::Task<Result<QList<player::Track>>> scanTracks(QList<player::Track> stored, ScanPass pass,
+    QCoro::Task<Result<QList<playback::Track>>> scanTracks(QList<playback::Track> stored, ScanPass pass,
                                                          PartialTracks onPartial = {},
                                                          AbandonCheck abandoned = {});
 
@@ -79,7 +79,7 @@ public:
     Result<ArtworkFolder> artworkFolder();
 
 private:
-    QCoro::Task<QList<player::Track>> buildBatchTracks(const QStringList& paths, MetadataBatchResult& batch,
+    QCoro::Task<QList<playback::Track>> buildBatchTracks(const QStringList& paths, MetadataBatchResult& batch,
                                                        const QHash<QString, std::int64_t>& knownDurations,
                                                        ScanPass pass, DurationCache& durations);
 

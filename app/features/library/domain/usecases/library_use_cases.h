@@ -10,7 +10,7 @@ namespace torvelina::library {
 class ScanMusic {
 public:
     explicit ScanMusic(std::shared_ptr<LibraryRepository> repository) : repository_(std::move(repository)) {}
-    QCoro::Task<Result<QList<player::Track>>> call(ScanPass pass = ScanPass::full,
+    QCoro::Task<Result<QList<playback::Track>>> call(ScanPass pass = ScanPass::full,
                                                    PartialTracks onPartial = {},
                                                    AbandonCheck abandoned = {}) const {
         return repository_->scanMusic(pass, std::move(onPartial), std::move(abandoned));
@@ -24,7 +24,7 @@ class GetAllTracks {
 public:
     explicit GetAllTracks(std::shared_ptr<LibraryRepository> repository)
         : repository_(std::move(repository)) {}
-    Result<QList<player::Track>> call() const { return repository_->getAllTracks(); }
+    Result<QList<playback::Track>> call() const { return repository_->getAllTracks(); }
 
 private:
     std::shared_ptr<LibraryRepository> repository_;
@@ -35,8 +35,8 @@ public:
     explicit SearchTracks(std::shared_ptr<LibraryRepository> repository)
         : repository_(std::move(repository)) {}
     // An empty query finds nothing, without reading the store.
-    Result<QList<player::Track>> call(const QString& query) const {
-        if (query.isEmpty()) return QList<player::Track>();
+    Result<QList<playback::Track>> call(const QString& query) const {
+        if (query.isEmpty()) return QList<playback::Track>();
         return repository_->searchTracks(query);
     }
 

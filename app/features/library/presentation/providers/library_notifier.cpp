@@ -14,7 +14,7 @@
 
 namespace torvelina::library {
 
-using player::Track;
+using playback::Track;
 
 namespace {
 
@@ -297,8 +297,8 @@ QCoro::Task<> LibraryNotifier::removeFromPlaylists(QSet<QString> ids) {
     auto alive = keepAlive();
     if (!deps_.playlists || ids.isEmpty()) co_return;
     auto reading = deps_.playlists->getAllPlaylists();
-    const QList<player::Playlist> playlists = co_await reading;
-    for (player::Playlist playlist : playlists) {
+    const QList<playback::Playlist> playlists = co_await reading;
+    for (playback::Playlist playlist : playlists) {
         const bool holds = std::any_of(playlist.trackIds.cbegin(), playlist.trackIds.cend(),
                                        [&](const QString& id) { return ids.contains(id); });
         if (!holds) continue;

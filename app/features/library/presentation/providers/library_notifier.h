@@ -13,7 +13,7 @@
 #include "app/features/library/data/scanner/local_music_scanner.h"
 #include "app/features/library/domain/library_state.h"
 #include "app/features/library/domain/usecases/library_use_cases.h"
-#include "app/features/player/domain/repositories/playlist_repository.h"
+#include "app/features/playback/domain/repositories/playlist_repository.h"
 #include "platform/state/generation_counter.h"
 #include "platform/state/notifier.h"
 
@@ -29,7 +29,7 @@
 namespace torvelina::library {
 
 struct LibraryNotifierDependencies {
-    QList<player::Track> storedTracks;  // the box's records, without cover overrides
+    QList<playback::Track> storedTracks;  // the box's records, without cover overrides
     std::shared_ptr<const ScanMusic> scanMusic;
     std::shared_ptr<const GetAllTracks> getAllTracks;
     std::shared_ptr<const SearchTracks> searchTracks;
@@ -38,7 +38,7 @@ struct LibraryNotifierDependencies {
     std::shared_ptr<const PermissionService> permissions;
     std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<LocalMusicScanner> scanner;
-    std::shared_ptr<player::PlaylistRepository> playlists;
+    std::shared_ptr<playback::PlaylistRepository> playlists;
     // The process's cover overrides; may throw (the tracks then stay as they are).
     std::function<std::shared_ptr<CoverOverrides>()> coverOverrides;
     std::function<bool()> trackBoxIsEmpty;
@@ -88,7 +88,7 @@ public:
 
     // Leaves the tracks' files out of every scan from now on and drops the tracks from the
     // library, the track box, the favourites and the playlists. A failed write ends it there.
-    QCoro::Task<Result<void>> hideTracksFromLibrary(QList<player::Track> tracks);
+    QCoro::Task<Result<void>> hideTracksFromLibrary(QList<playback::Track> tracks);
     // Hidden paths compare as the scanner compares them (exactly: Linux names are case-sensitive).
     // Takes the path (or every path of the album, letter case counting) off the hidden list and
     // rescans; the tracks come back, though not into the playlists and favourites they left.
@@ -104,7 +104,7 @@ private:
     void publish(const LibraryState::Changes& changes) { setState(state().copyWith(changes)); }
     void loadFavorites();
     void loadSortOrder();
-    QList<player::Track> withCoverOverrides(const QList<player::Track>& tracks) const;
+    QList<playback::Track> withCoverOverrides(const QList<playback::Track>& tracks) const;
     bool saveFavorites();
     Result<void> saveHiddenTracks(const QMap<QString, QString>& hidden);
     QCoro::Task<> removeFromPlaylists(QSet<QString> ids);

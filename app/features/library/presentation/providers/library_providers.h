@@ -16,7 +16,7 @@
 #include "app/features/library/presentation/providers/library_notifier.h"
 #include "app/features/library/presentation/providers/library_preferences.h"
 #include "app/features/library/presentation/providers/playlists_notifier.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "platform/state/async_tasks.h"
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
@@ -86,8 +86,8 @@ inline const Provider<std::shared_ptr<CoverOverrides>> coverOverridesProvider{
     "coverOverridesProvider",
     [](Ref& ref) { return CoverOverrides::load(ref.read(appDirectoriesProvider).supportDirectory); }};
 
-inline const Provider<std::shared_ptr<player::PlaylistRepository>> playlistRepositoryProvider{
-    "playlistRepositoryProvider", [](Ref& ref) -> std::shared_ptr<player::PlaylistRepository> {
+inline const Provider<std::shared_ptr<playback::PlaylistRepository>> playlistRepositoryProvider{
+    "playlistRepositoryProvider", [](Ref& ref) -> std::shared_ptr<playback::PlaylistRepository> {
         return std::make_shared<PlaylistRepositoryImpl>(ref.read(playlistBoxProvider));
     }};
 
@@ -131,7 +131,7 @@ inline const NotifierProvider<LibraryNotifier> libraryProvider{
             startDetached(container->notifier(playlistsProvider).loadPlaylists(), "reloading the playlists");
         };
         deps.refreshLoudness = [container] {
-            container->notifier(settings::loudnessAlignmentProvider).refreshAfterLibraryChange();
+            container->notifier(library::loudnessAlignmentProvider).refreshAfterLibraryChange();
         };
         auto notifier = std::make_shared<LibraryNotifier>(std::move(deps));
         // The start-up scan begins once the event loop runs, after start-up has finished: what

@@ -9,7 +9,7 @@
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_notifiers.h"
 #include "app/features/library/presentation/providers/play_history_notifier.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
 
@@ -39,7 +39,7 @@ inline const NotifierProvider<ContinueAcrossFoldersNotifier> continueAcrossFolde
         return std::make_shared<ContinueAcrossFoldersNotifier>(ref.read(sharedPreferencesProvider));
     }};
 
-inline std::optional<QString> currentTrackIdOf(const player::PlayerState& state) {
+inline std::optional<QString> currentTrackIdOf(const playback::PlayerState& state) {
     if (!state.currentTrack()) return std::nullopt;
     return state.currentTrack()->id;
 }
@@ -48,8 +48,8 @@ inline std::optional<QString> currentTrackIdOf(const player::PlayerState& state)
 inline const NotifierProvider<MarkedTrackNotifier> markedTrackIdProvider{
     "markedTrackIdProvider", [](Ref& ref) {
         auto notifier = std::make_shared<MarkedTrackNotifier>();
-        notifier->follow(currentTrackIdOf(ref.read(player::playerProvider)));
-        ref.listen(select(player::playerProvider, &currentTrackIdOf),
+        notifier->follow(currentTrackIdOf(ref.read(playback::playerProvider)));
+        ref.listen(select(playback::playerProvider, &currentTrackIdOf),
                    [weak = std::weak_ptr(notifier)](const std::optional<QString>& id) {
                        if (const auto alive = weak.lock()) alive->follow(id);
                    });
@@ -70,21 +70,21 @@ inline const NotifierProvider<PlayHistoryNotifier> playHistoryProvider{
         auto notifier = std::make_shared<PlayHistoryNotifier>(
             ref.read(sharedPreferencesProvider), [] { return QDateTime::currentMSecsSinceEpoch(); });
         ProviderContainer* container = &ref.container();
-        const auto playing = [](const player::PlayerState& s) {
+        const auto playing = [](const playback::PlayerState& s) {
             return std::pair(currentTrackIdOf(s), s.isPlaying());
         };
         ref.listen(
-            select(player::playerProvider, playing),
+            select(playback::playerProvider, playing),
             [weak = std::weak_ptr(notifier), container](const std::pair<std::optional<QString>, bool>& now) {
                 const auto alive = weak.lock();
                 if (!alive) return;
                 alive->playerChanged(now.first, now.second,
-                                     container->read(player::playerProvider).currentTrack());
+                                     container->read(playback::playerProvider).currentTrack());
             });
         return notifier;
     }};
 
-inline const Provider<QList<player::Track>> historyTracksProvider{
+inline const Provider<QList<playback::Track>> historyTracksProvider{
     "historyTracksProvider", [](Ref& ref) {
         const QList<HistoryEntry> history = ref.watch(playHistoryProvider);
         return historyTracks(history, ref.watch(libraryProvider).tracks());

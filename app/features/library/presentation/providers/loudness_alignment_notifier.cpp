@@ -1,4 +1,4 @@
-#include "app/features/settings/presentation/providers/loudness_alignment_notifier.h"
+#include "app/features/library/presentation/providers/loudness_alignment_notifier.h"
 
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/storage/preference_keys.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace torvelina::settings {
+namespace torvelina::library {
 
 namespace {
 
@@ -60,7 +60,7 @@ QString loudnessKey(const QString& path) {
 
 LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(
     std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<store::RecordStore> records,
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge)
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge)
     : Notifier(LoudnessAlignmentState{}),
       preferences_(std::move(preferences)),
       loudness_(openBox<double>(records, "track_loudness")),
@@ -121,4 +121,4 @@ QCoro::Task<> LoudnessAlignmentNotifier::toggle() {
     co_await applyForPath(currentPath_);
 }
 
-}  // namespace torvelina::settings
+}  // namespace torvelina::library

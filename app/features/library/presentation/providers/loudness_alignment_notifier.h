@@ -10,7 +10,7 @@
 #include "app/core/storage/record_store.h"
 #include "app/core/storage/typed_box.h"
 #include "app/features/library/data/models/track_model.h"
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::settings {
+namespace torvelina::library {
 
 enum class LoudnessTarget { quiet, streaming, loud };
 
@@ -46,7 +46,7 @@ public:
     // The boxes are taken from the record store when it holds them open; either may be absent.
     LoudnessAlignmentNotifier(std::shared_ptr<PreferencesStore> preferences,
                               std::shared_ptr<store::RecordStore> records,
-                              std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge);
+                              std::shared_ptr<const native_audio::AudioEngineBridge> bridge);
 
     // Remembers the path as the current one and sends the engine its gain (0 dB for none).
     QCoro::Task<> applyForPath(std::optional<QString> path);
@@ -66,8 +66,8 @@ private:
     std::shared_ptr<PreferencesStore> preferences_;
     std::shared_ptr<store::Box<double>> loudness_;
     std::shared_ptr<store::Box<library::TrackModel>> tracks_;
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge_;
     std::optional<QString> currentPath_;
 };
 
-}  // namespace torvelina::settings
+}  // namespace torvelina::library

@@ -3,11 +3,11 @@
 
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_notifier.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "app/features/library/presentation/providers/loudness_alignment_notifier.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvelina::settings {
+namespace torvelina::library {
 
 // Without the record store (its boxes did not open) the notifier works with no measurements.
 inline std::shared_ptr<store::RecordStore> openRecordStoreOrNone(Ref& ref) {
@@ -23,7 +23,7 @@ inline const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvid
         auto preferences = ref.watch(sharedPreferencesProvider);
         return std::make_shared<LoudnessAlignmentNotifier>(
             std::move(preferences), openRecordStoreOrNone(ref),
-            ref.read(native_audio::windowsAudioEngineBridgeProvider));
+            ref.read(native_audio::audioEngineBridgeProvider));
     }};
 
-}  // namespace torvelina::settings
+}  // namespace torvelina::library

@@ -11,7 +11,7 @@ PlayHistoryNotifier::PlayHistoryNotifier(std::shared_ptr<PreferencesStore> prefe
       nowMs_(std::move(nowMs)) {}
 
 void PlayHistoryNotifier::playerChanged(const std::optional<QString>& trackId, bool isPlaying,
-                                        const std::optional<player::Track>& current) {
+                                        const std::optional<playback::Track>& current) {
     if (!trackId || !isPlaying || trackId->startsWith(QStringLiteral("radio_"))) return;
     if (trackId == lastRecordedId_) return;
     if (!current || current->id != *trackId) return;

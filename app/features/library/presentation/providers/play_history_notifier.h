@@ -5,7 +5,7 @@
 
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/domain/play_history.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/state/notifier.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ public:
 
     // The player's current track id or playing flag changed; `current` is its current track.
     void playerChanged(const std::optional<QString>& trackId, bool isPlaying,
-                       const std::optional<player::Track>& current);
+                       const std::optional<playback::Track>& current);
     void clear();
 
 private:

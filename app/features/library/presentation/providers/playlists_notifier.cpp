@@ -10,7 +10,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Playlist;
+using playback::Playlist;
 
 QString playlistErrorText(const Error& error) { return QString::fromStdString(error.message); }
 
@@ -26,7 +26,7 @@ PlaylistsState PlaylistsState::copyWith(std::optional<QList<Playlist>> newPlayli
     return next;
 }
 
-PlaylistsNotifier::PlaylistsNotifier(std::shared_ptr<player::PlaylistRepository> repository, Clock now)
+PlaylistsNotifier::PlaylistsNotifier(std::shared_ptr<playback::PlaylistRepository> repository, Clock now)
     : Notifier(PlaylistsState{}), repository_(std::move(repository)), now_(std::move(now)) {
     if (!now_) now_ = [] { return QDateTime::currentDateTime(); };
 }

@@ -3,8 +3,8 @@
 // Edits never fail towards the screen: a failure becomes `errorMessage` (localized when it
 // happens) and the list stays as it was; a successful edit reloads the whole list. UI thread.
 
-#include "app/features/player/domain/entities/playlist.h"
-#include "app/features/player/domain/repositories/playlist_repository.h"
+#include "app/features/playback/domain/entities/playlist.h"
+#include "app/features/playback/domain/repositories/playlist_repository.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
@@ -23,12 +23,12 @@ class AppLocalizations;
 namespace torvelina::library {
 
 struct PlaylistsState {
-    QList<player::Playlist> playlists;  // ids ascending as texts
+    QList<playback::Playlist> playlists;  // ids ascending as texts
     bool isLoading = false;
     std::optional<QString> errorMessage;
 
     // The message is always replaced: every change that sets none clears the last one.
-    PlaylistsState copyWith(std::optional<QList<player::Playlist>> newPlaylists,
+    PlaylistsState copyWith(std::optional<QList<playback::Playlist>> newPlaylists,
                             std::optional<bool> newIsLoading, std::optional<QString> newErrorMessage) const;
     bool operator==(const PlaylistsState&) const = default;
 };
@@ -37,7 +37,7 @@ class PlaylistsNotifier final : public Notifier<PlaylistsState> {
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit PlaylistsNotifier(std::shared_ptr<player::PlaylistRepository> repository, Clock now = {});
+    explicit PlaylistsNotifier(std::shared_ptr<playback::PlaylistRepository> repository, Clock now = {});
 
     QCoro::Task<> loadPlaylists();
     // The name is kept as given, spaces included.
@@ -64,7 +64,7 @@ private:
     void fail(const QString& message, const QString& details);
     void fail(const QString& message, const Error& error);
 
-    std::shared_ptr<player::PlaylistRepository> repository_;
+    std::shared_ptr<playback::PlaylistRepository> repository_;
     Clock now_;
     std::int64_t lastIssuedId_ = 0;
 };

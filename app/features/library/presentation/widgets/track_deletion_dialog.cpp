@@ -22,27 +22,27 @@ constexpr int kPanelWidth = 420;
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
-QString songLine(const player::Track& track) {
+QString songLine(const playback::Track& track) {
     return escaped(track.title) + QStringLiteral(" — <b style=\"font-weight:600\">") + escaped(track.artist) +
            QStringLiteral("</b>");
 }
 
 // The song, or the image file and all of its songs: the user sees everything that will go.
-QString questionBody(const AppLocalizations& l10n, const player::Track& track,
-                     const QList<player::Track>& songsOfFile) {
+QString questionBody(const AppLocalizations& l10n, const playback::Track& track,
+                     const QList<playback::Track>& songsOfFile) {
     if (songsOfFile.size() <= 1) {
         return songLine(track) + QStringLiteral("<br><br>") + escaped(l10n.deleteToRecycleBinBody());
     }
     QString body =
         escaped(l10n.deleteCueImageBody(QFileInfo(track.filePath).fileName())) + QStringLiteral("<ul>");
-    for (const player::Track& song : songsOfFile)
+    for (const playback::Track& song : songsOfFile)
         body += QStringLiteral("<li>") + songLine(song) + QStringLiteral("</li>");
     return body + QStringLiteral("</ul>") + escaped(l10n.deleteToRecycleBinBody());
 }
 
 }  // namespace
 
-TrackDeletionDialog::TrackDeletionDialog(const player::Track& track, const QList<player::Track>& songsOfFile,
+TrackDeletionDialog::TrackDeletionDialog(const playback::Track& track, const QList<playback::Track>& songsOfFile,
                                          QWidget* parent)
     : OverlayEntry(parent), promise_(std::make_shared<QPromise<bool>>()) {
     setObjectName(QStringLiteral("track-deletion-dialog"));

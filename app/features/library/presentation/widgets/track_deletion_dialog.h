@@ -3,7 +3,7 @@
 // image, the image file and every song it holds) and two answers. Dismissing it answers no.
 
 #include "app/core/navigation/overlay_layer.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QFuture>
 #include <QList>
@@ -21,7 +21,7 @@ class TrackDeletionDialog : public OverlayEntry {
 public:
     // `songsOfFile` are the library's songs cut from the track's file; more than one names the
     // whole image in the question.
-    TrackDeletionDialog(const player::Track& track, const QList<player::Track>& songsOfFile,
+    TrackDeletionDialog(const playback::Track& track, const QList<playback::Track>& songsOfFile,
                         QWidget* parent = nullptr);
     ~TrackDeletionDialog() override;
 

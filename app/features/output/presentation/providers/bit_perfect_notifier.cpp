@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
+#include "app/features/output/presentation/providers/bit_perfect_notifier.h"
 
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/storage/preference_keys.h"
@@ -6,7 +6,7 @@
 
 namespace torvelina {
 
-std::optional<native_audio::WindowsOutputDevice> WindowsBitPerfectState::selectedDevice() const {
+std::optional<native_audio::OutputDevice> BitPerfectState::selectedDevice() const {
     if (devices.isEmpty()) return std::nullopt;
     for (const auto& device : devices)
         if (device.id == deviceId) return device;
@@ -15,25 +15,25 @@ std::optional<native_audio::WindowsOutputDevice> WindowsBitPerfectState::selecte
     return devices.front();
 }
 
-bool WindowsBitPerfectState::selectedSupportsBitPerfect() const {
+bool BitPerfectState::selectedSupportsBitPerfect() const {
     const auto device = selectedDevice();
     return device && device->supportsBitPerfect();
 }
 
-WindowsBitPerfectNotifier::WindowsBitPerfectNotifier(
-    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge)
-    : Notifier(WindowsBitPerfectState{}),
+BitPerfectNotifier::BitPerfectNotifier(
+    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<playback::AudioEngine> engine,
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge)
+    : Notifier(BitPerfectState{}),
       preferences_(std::move(preferences)),
       engine_(std::move(engine)),
       bridge_(std::move(bridge)) {}
 
-std::shared_ptr<WindowsBitPerfectNotifier> WindowsBitPerfectNotifier::create(
-    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge) {
-    auto notifier = std::make_shared<WindowsBitPerfectNotifier>(std::move(preferences), std::move(engine),
+std::shared_ptr<BitPerfectNotifier> BitPerfectNotifier::create(
+    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<playback::AudioEngine> engine,
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge) {
+    auto notifier = std::make_shared<BitPerfectNotifier>(std::move(preferences), std::move(engine),
                                                                 std::move(bridge));
-    auto start = [](std::shared_ptr<WindowsBitPerfectNotifier> self) -> QCoro::Task<> {
+    auto start = [](std::shared_ptr<BitPerfectNotifier> self) -> QCoro::Task<> {
         co_await self->applySavedOutput();
         self->outputReady_.complete();
         if (self->disposed()) co_return;
@@ -43,17 +43,17 @@ std::shared_ptr<WindowsBitPerfectNotifier> WindowsBitPerfectNotifier::create(
     return notifier;
 }
 
-QCoro::Task<> WindowsBitPerfectNotifier::outputReady() const {
+QCoro::Task<> BitPerfectNotifier::outputReady() const {
     const audio::Completer<> ready = outputReady_;
     co_await ready;
 }
 
-QCoro::Task<> WindowsBitPerfectNotifier::applySavedOutput() {
+QCoro::Task<> BitPerfectNotifier::applySavedOutput() {
     auto alive = keepAlive();
-    const bool enabled = preferences_->getBool(prefs::windowsBitPerfectEnabledV1.key()).value_or(false);
+    const bool enabled = preferences_->getBool(prefs::bitPerfectEnabledV1.key()).value_or(false);
     const QString deviceId =
-        preferences_->getString(prefs::windowsBitPerfectDeviceV1.key()).value_or(QString());
-    WindowsBitPerfectState next = state();
+        preferences_->getString(prefs::bitPerfectDeviceV1.key()).value_or(QString());
+    BitPerfectState next = state();
     next.enabled = enabled;
     next.deviceId = deviceId;
     setState(next);
@@ -61,49 +61,49 @@ QCoro::Task<> WindowsBitPerfectNotifier::applySavedOutput() {
     const QString why = QStringLiteral("the choice stays stored and is sent again when changed");
     // An empty id sends nothing: the engine keeps the system's default device.
     if (!deviceId.isEmpty()) {
-        auto device = engine_->setWindowsOutputDevice(deviceId);
+        auto device = engine_->setOutputDevice(deviceId);
         if (const auto chosen = co_await device; !chosen) {
             logIgnoredFailure(what, why, chosen.error());
             co_return;
         }
     }
-    auto mode = engine_->setWindowsBitPerfect(enabled);
+    auto mode = engine_->setBitPerfect(enabled);
     if (const auto switched = co_await mode; !switched) logIgnoredFailure(what, why, switched.error());
 }
 
-QCoro::Task<> WindowsBitPerfectNotifier::refreshDevices() {
+QCoro::Task<> BitPerfectNotifier::refreshDevices() {
     auto alive = keepAlive();
-    WindowsBitPerfectState loading = state();
+    BitPerfectState loading = state();
     loading.loading = true;
     setState(loading);
     auto listed = bridge_->listOutputDevices();
-    Result<QList<native_audio::WindowsOutputDevice>> devices = co_await listed;
-    WindowsBitPerfectState next = state();
+    Result<QList<native_audio::OutputDevice>> devices = co_await listed;
+    BitPerfectState next = state();
     // A refused list leaves the devices shown before: the choice is kept either way.
     if (devices) next.devices = std::move(devices).value();
     next.loading = false;
     setState(next);
 }
 
-QCoro::Task<> WindowsBitPerfectNotifier::selectDevice(QString deviceId) {
+QCoro::Task<> BitPerfectNotifier::selectDevice(QString deviceId) {
     auto alive = keepAlive();
-    WindowsBitPerfectState next = state();
+    BitPerfectState next = state();
     next.deviceId = deviceId;
     setState(next);
-    preferences_->setString(prefs::windowsBitPerfectDeviceV1.key(), deviceId);
+    preferences_->setString(prefs::bitPerfectDeviceV1.key(), deviceId);
     const QString what = QStringLiteral("Bit-perfect output: choosing the device");
     const QString why = QStringLiteral("the choice stays stored and the engine keeps its device");
-    auto device = engine_->setWindowsOutputDevice(deviceId);
+    auto device = engine_->setOutputDevice(deviceId);
     if (const auto chosen = co_await device; !chosen) logIgnoredFailure(what, why, chosen.error());
 }
 
-QCoro::Task<> WindowsBitPerfectNotifier::setEnabled(bool enabled) {
+QCoro::Task<> BitPerfectNotifier::setEnabled(bool enabled) {
     auto alive = keepAlive();
-    WindowsBitPerfectState next = state();
+    BitPerfectState next = state();
     next.enabled = enabled;
     setState(next);
-    preferences_->setBool(prefs::windowsBitPerfectEnabledV1.key(), enabled);
-    auto mode = engine_->setWindowsBitPerfect(enabled);
+    preferences_->setBool(prefs::bitPerfectEnabledV1.key(), enabled);
+    auto mode = engine_->setBitPerfect(enabled);
     if (const auto switched = co_await mode; !switched)
         logIgnoredFailure(QStringLiteral("Bit-perfect output: switching"),
                           QStringLiteral("the choice stays stored and the engine keeps its mode"),

@@ -7,8 +7,8 @@
 
 #include "app/audio_player/completer.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/windows/audio/windows_output_device.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/engine/domain/output_device.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
@@ -20,27 +20,27 @@
 
 namespace torvelina {
 
-struct WindowsBitPerfectState {
+struct BitPerfectState {
     bool enabled = false;
     QString deviceId;  // empty: the system's default device
-    QList<native_audio::WindowsOutputDevice> devices;
+    QList<native_audio::OutputDevice> devices;
     bool loading = false;
-    bool operator==(const WindowsBitPerfectState&) const = default;
+    bool operator==(const BitPerfectState&) const = default;
 
     // The chosen device, else the default one, else the first; none without a list.
-    std::optional<native_audio::WindowsOutputDevice> selectedDevice() const;
+    std::optional<native_audio::OutputDevice> selectedDevice() const;
     bool selectedSupportsBitPerfect() const;
 };
 
-class WindowsBitPerfectNotifier final : public Notifier<WindowsBitPerfectState> {
+class BitPerfectNotifier final : public Notifier<BitPerfectState> {
 public:
-    WindowsBitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
-                              std::shared_ptr<player::AudioEngine> engine,
-                              std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge);
+    BitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
+                              std::shared_ptr<playback::AudioEngine> engine,
+                              std::shared_ptr<const native_audio::AudioEngineBridge> bridge);
     // Applies the saved output, then lists the devices.
-    static std::shared_ptr<WindowsBitPerfectNotifier> create(
-        std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<player::AudioEngine> engine,
-        std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge);
+    static std::shared_ptr<BitPerfectNotifier> create(
+        std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<playback::AudioEngine> engine,
+        std::shared_ptr<const native_audio::AudioEngineBridge> bridge);
 
     // Completes (never with an error) once the saved device and mode went to the engine.
     QCoro::Task<> outputReady() const;
@@ -52,8 +52,8 @@ private:
     QCoro::Task<> applySavedOutput();
 
     std::shared_ptr<PreferencesStore> preferences_;
-    std::shared_ptr<player::AudioEngine> engine_;
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
+    std::shared_ptr<playback::AudioEngine> engine_;
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge_;
     audio::Completer<> outputReady_;
 };
 

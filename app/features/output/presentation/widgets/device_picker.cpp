@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/windows_device_picker.h"
+#include "app/features/output/presentation/widgets/device_picker.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/l10n/app_localizations.h"
@@ -11,8 +11,8 @@
 
 namespace torvelina {
 
-bool isPickerRowSelected(const WindowsBitPerfectState& snapshot,
-                         const native_audio::WindowsOutputDevice& device) {
+bool isPickerRowSelected(const BitPerfectState& snapshot,
+                         const native_audio::OutputDevice& device) {
     return snapshot.deviceId.isEmpty() ? device.isDefault : device.id == snapshot.deviceId;
 }
 
@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kDialogWidth = 460;
 
-QPushButton* deviceRow(const WindowsBitPerfectState& snapshot,
-                       const native_audio::WindowsOutputDevice& device, const AppLocalizations& t,
+QPushButton* deviceRow(const BitPerfectState& snapshot,
+                       const native_audio::OutputDevice& device, const AppLocalizations& t,
                        const PlayerSkin& skin, QWidget* parent) {
     const bool selected = isPickerRowSelected(snapshot, device);
     auto* row = new QPushButton(parent);
@@ -60,7 +60,7 @@ QPushButton* deviceRow(const WindowsBitPerfectState& snapshot,
 
 }  // namespace
 
-WindowsDevicePicker::WindowsDevicePicker(const WindowsBitPerfectState& snapshot, Choose choose,
+DevicePicker::DevicePicker(const BitPerfectState& snapshot, Choose choose,
                                          QWidget* parent)
     : OverlayEntry(parent) {
     setObjectName(QStringLiteral("devicePicker"));
@@ -100,21 +100,21 @@ WindowsDevicePicker::WindowsDevicePicker(const WindowsBitPerfectState& snapshot,
     close->setObjectName(QStringLiteral("devicePickerClose"));
     close->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none; font-weight: 600;")
                              .arg(skin.accent.name()));
-    connect(close, &QPushButton::clicked, this, &WindowsDevicePicker::dismiss);
+    connect(close, &QPushButton::clicked, this, &DevicePicker::dismiss);
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
-void WindowsDevicePicker::dismiss() {
+void DevicePicker::dismiss() {
     hide();
     deleteLater();
 }
 
-void WindowsDevicePicker::paintEvent(QPaintEvent*) {
+void DevicePicker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 140));
 }
 
-void WindowsDevicePicker::mousePressEvent(QMouseEvent* event) {
+void DevicePicker::mousePressEvent(QMouseEvent* event) {
     // A tap beside the card closes the dialog.
     if (childAt(event->position().toPoint()) == nullptr) dismiss();
 }

@@ -3,17 +3,17 @@
 // device and closes the dialog.
 
 #include "app/core/navigation/overlay_layer.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
+#include "app/features/output/presentation/providers/bit_perfect_notifier.h"
 
 #include <functional>
 
 namespace torvelina {
 
-class WindowsDevicePicker : public OverlayEntry {
+class DevicePicker : public OverlayEntry {
     Q_OBJECT
 public:
     using Choose = std::function<void(const QString& deviceId)>;
-    WindowsDevicePicker(const WindowsBitPerfectState& snapshot, Choose choose, QWidget* parent = nullptr);
+    DevicePicker(const BitPerfectState& snapshot, Choose choose, QWidget* parent = nullptr);
     void dismiss() override;
 
 protected:
@@ -23,7 +23,7 @@ protected:
 
 // The row marked as chosen: the saved id, or the default device while none is saved. A saved
 // id the list no longer holds marks no row.
-bool isPickerRowSelected(const WindowsBitPerfectState& snapshot,
-                         const native_audio::WindowsOutputDevice& device);
+bool isPickerRowSelected(const BitPerfectState& snapshot,
+                         const native_audio::OutputDevice& device);
 
 }  // namespace torvelina

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/windows_output_status.h"
+#include "app/features/output/presentation/widgets/output_status.h"
 
 namespace torvelina {
 
@@ -15,7 +15,7 @@ OutputStatusLine describeOutputStatus(const OutputStatusInputs& in, const AppLoc
     return {t.wDeviceRefusesExclusive(), Tone::orange, Icon::error};
 }
 
-OutputEngineFacts outputEngineFacts(const native_audio::WindowsDynamicAudioState& engine) {
+OutputEngineFacts outputEngineFacts(const native_audio::DynamicAudioState& engine) {
     // In exclusive output the line is the summary; otherwise it may be the engine's note.
     if (engine.exclusiveActive) return {true, engine.sampleRateHz, engine.outputBits, std::nullopt};
     return {false, 0, 0, engine.bitPerfectNote};
@@ -31,7 +31,7 @@ OutputStatusInputs outputStatusInputs(bool enabled, bool selectedSupportsBitPerf
         inputs.exclusiveActive = engine->exclusiveActive;
         if (engine->exclusiveActive)
             inputs.outputSummary =
-                native_audio::windowsOutputSummary(true, engine->sampleRateHz, engine->outputBits);
+                native_audio::outputSummaryOf(true, engine->sampleRateHz, engine->outputBits);
         inputs.bitPerfectNote = engine->bitPerfectNote;
     }
     return inputs;

@@ -2,7 +2,7 @@
 // What the bit-perfect section's explanation line says: the first of six cases that holds,
 // with its text, colour and icon.
 
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ struct OutputEngineFacts {
     bool operator==(const OutputEngineFacts&) const = default;
 };
 
-OutputEngineFacts outputEngineFacts(const native_audio::WindowsDynamicAudioState& engine);
+OutputEngineFacts outputEngineFacts(const native_audio::DynamicAudioState& engine);
 
 struct OutputStatusInputs {
     bool enabled = false;

@@ -1,10 +1,10 @@
-#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/player/domain/utils/audio_source_classification.h"
-#include "app/features/player/domain/utils/queue_edits.h"
-#include "app/features/player/domain/utils/queue_window.h"
-#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/playback/domain/utils/audio_source_classification.h"
+#include "app/features/playback/domain/utils/queue_edits.h"
+#include "app/features/playback/domain/utils/queue_window.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 using audio::Micros;
-using native_audio::WindowsDynamicAudioState;
+using native_audio::DynamicAudioState;
 
 namespace {
 
@@ -28,7 +28,7 @@ EngineTransportState fromMediaPlayer(const audio::EngineTransportState& state) {
 // Only the present values of a stream of optional states.
 template <class F>
 auto presentStates(const Stream<NativeState>& states, F transform) {
-    using U = std::decay_t<std::invoke_result_t<const F&, const WindowsDynamicAudioState&>>;
+    using U = std::decay_t<std::invoke_result_t<const F&, const DynamicAudioState&>>;
     return Stream<U>([states, transform](typename Stream<U>::Listener listener) {
         return states.listen([transform, listener](const NativeState& state) {
             if (state) listener(transform(*state));
@@ -71,19 +71,19 @@ Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
 
 }  // namespace
 
-EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState& state) {
-    using native_audio::WindowsLiveState;
+EngineTransportState transportPlayerState(const DynamicAudioState& state) {
+    using native_audio::LiveState;
     if (state.live) {
         switch (state.liveState) {
-            case WindowsLiveState::playing:
+            case LiveState::playing:
                 return {true, EngineTransportStage::ready};
-            case WindowsLiveState::connecting:
-            case WindowsLiveState::buffering:
-            case WindowsLiveState::stalled:
+            case LiveState::connecting:
+            case LiveState::buffering:
+            case LiveState::stalled:
                 return {state.playing, EngineTransportStage::buffering};
-            case WindowsLiveState::failed:
+            case LiveState::failed:
                 return {false, EngineTransportStage::idle};
-            case WindowsLiveState::off:
+            case LiveState::off:
                 return {state.playing && !state.completed, EngineTransportStage::ready};
         }
     }
@@ -91,7 +91,7 @@ EngineTransportState windowsTransportPlayerState(const WindowsDynamicAudioState&
             state.completed ? EngineTransportStage::completed : EngineTransportStage::ready};
 }
 
-PositionData windowsPositionData(const WindowsDynamicAudioState& state) {
+PositionData positionData(const DynamicAudioState& state) {
     const Micros position = state.position;
     const Micros duration = state.duration;
     Micros buffered = position;
@@ -118,14 +118,14 @@ private:
     AudioEngine& engine_;
 };
 
-AudioEngine::AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
+AudioEngine::AudioEngine(std::shared_ptr<const native_audio::AudioEngineBridge> bridge,
                          std::unique_ptr<audio::AudioPlayer> player, Clock& clock,
-                         std::shared_ptr<radio::RadioAirtimePriority> airtime)
+                         std::shared_ptr<playback::RadioAirtimePriority> airtime)
     : player_(player ? std::move(player) : std::make_unique<audio::AudioPlayer>()),
       clock_(clock),
       nativeFront_(std::make_unique<NativeFront>(*this)),
       native_(std::make_unique<NativePathController>(std::move(bridge), *nativeFront_, clock)),
-      airtime_(airtime ? std::move(airtime) : std::make_shared<radio::RadioAirtimePriority>()) {
+      airtime_(airtime ? std::move(airtime) : std::make_shared<playback::RadioAirtimePriority>()) {
     startDetached(player_->setLoopMode(audio::LoopMode::off), "setting the media player's loop mode");
     initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.
@@ -141,7 +141,7 @@ AudioEngine::~AudioEngine() = default;
 Stream<EngineTransportState> AudioEngine::playerStateStream() const {
     return native_->activeStream().distinct().switchMap(
         [states = native_->stateStream(), media = player_->playerStateStream()](bool active) {
-            if (active) return presentStates(states, windowsTransportPlayerState).distinct();
+            if (active) return presentStates(states, transportPlayerState).distinct();
             return media.map(fromMediaPlayer);
         });
 }
@@ -151,7 +151,7 @@ Stream<PositionData> AudioEngine::positionDataStream() const {
     return native_->activeStream()
         .distinct()
         .switchMap([states = native_->stateStream(), media](bool active) {
-            return active ? presentStates(states, windowsPositionData) : media;
+            return active ? presentStates(states, positionData) : media;
         })
         .distinct();
 }
@@ -160,13 +160,13 @@ Stream<double> AudioEngine::volumeStream() const {
     return native_->activeStream().distinct().switchMap(
         [states = native_->stateStream(), media = player_->volumeStream()](bool active) {
             if (active)
-                return presentStates(states, [](const WindowsDynamicAudioState& s) { return s.volume; })
+                return presentStates(states, [](const DynamicAudioState& s) { return s.volume; })
                     .distinct();
             return media;
         });
 }
 
-Stream<bool> AudioEngine::windowsDynamicEqActiveStream() const {
+Stream<bool> AudioEngine::dynamicEqActiveStream() const {
     return native_->stateStream()
         .map([](const NativeState& state) { return state && state->dynamicEnabled; })
         .distinct();
@@ -175,28 +175,28 @@ Stream<bool> AudioEngine::windowsDynamicEqActiveStream() const {
 // ---- Getters ----
 
 std::chrono::microseconds AudioEngine::position() const {
-    const NativeState state = windowsDynamicAudioStateOrNull();
-    if (isWindowsDynamicEqActive() && state) return state->position;
+    const NativeState state = dynamicAudioStateOrNull();
+    if (isDynamicEqActive() && state) return state->position;
     return player_->position();
 }
 
 bool AudioEngine::isPlaying() const {
-    if (isWindowsDynamicEqActive()) {
-        const NativeState state = windowsDynamicAudioStateOrNull();
+    if (isDynamicEqActive()) {
+        const NativeState state = dynamicAudioStateOrNull();
         return state && state->playing && !state->completed;
     }
     return player_->playing();
 }
 
 std::optional<std::chrono::microseconds> AudioEngine::duration() const {
-    const NativeState state = windowsDynamicAudioStateOrNull();
-    if (isWindowsDynamicEqActive() && state) return Micros(state->duration);
+    const NativeState state = dynamicAudioStateOrNull();
+    if (isDynamicEqActive() && state) return Micros(state->duration);
     return player_->duration();
 }
 
 double AudioEngine::volume() const {
-    if (isWindowsDynamicEqActive()) {
-        const NativeState state = windowsDynamicAudioStateOrNull();
+    if (isDynamicEqActive()) {
+        const NativeState state = dynamicAudioStateOrNull();
         return state ? state->volume : transport_.volume;
     }
     return player_->volume();
@@ -221,7 +221,7 @@ std::optional<NativeSource> AudioEngine::currentNativeSource() const {
     const PlaylistAudioItem* item = nullptr;
     if (loadedItems_ && index && *index >= 0 && *index < loadedItems_->size())
         item = &(*loadedItems_)[*index];
-    return nativeSourceFor(item, windowsLiveUrl_,
+    return nativeSourceFor(item, liveUrl_,
                            [](const QString& path) { return QFileInfo(path).isFile(); });
 }
 
@@ -235,7 +235,7 @@ Result<void> AudioEngine::ensureCurrentSourceLoad(SourceGeneration generation) c
 }
 
 std::int64_t AudioEngine::beginSourceLoad() {
-    windowsLiveUrl_.reset();
+    liveUrl_.reset();
     return sourceGeneration_.invalidate();
 }
 
@@ -255,7 +255,7 @@ audio::QueueAudioSource AudioEngine::buildAudioSource(const PlaylistAudioItem& i
 }
 
 bool AudioEngine::isSameQueue(const QList<PlaylistAudioItem>& items) const {
-    if (!loadedItems_ || isWindowsDynamicEqActive() || loadedItems_->size() != items.size()) return false;
+    if (!loadedItems_ || isDynamicEqActive() || loadedItems_->size() != items.size()) return false;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const PlaylistAudioItem& a = (*loadedItems_)[i];
         if (a.id != items[i].id || a.clipStart != items[i].clipStart || a.clipEnd != items[i].clipEnd)
@@ -335,8 +335,8 @@ QCoro::Task<Result<void>> AudioEngine::reorderPlaylist(QList<int> originalIndice
 }
 
 QCoro::Task<Result<void>> AudioEngine::stepInQueue(QueueStep step) {
-    if (isWindowsLiveActive()) co_return {};
-    const bool wasActive = isWindowsDynamicEqActive();
+    if (isLiveActive()) co_return {};
+    const bool wasActive = isDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused));
     if (step == QueueStep::next)
@@ -354,9 +354,9 @@ QCoro::Task<Result<void>> AudioEngine::seekToPrevious() {
 }
 
 QCoro::Task<Result<void>> AudioEngine::seekToIndex(int index) {
-    if (isWindowsLiveActive()) co_return {};
+    if (isLiveActive()) co_return {};
     const int engineIndex = clampedQueueIndex(index, loadedItems_ ? int(loadedItems_->size()) : 0);
-    const bool wasActive = isWindowsDynamicEqActive();
+    const bool wasActive = isDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused));
     TORVELINA_CO_TRY(co_await player_->seek(Micros{0}, engineIndex));
@@ -377,7 +377,7 @@ QCoro::Task<Result<void>> AudioEngine::setShuffleMode() {
 // ---- Transport ----
 
 QCoro::Task<Result<void>> AudioEngine::play() {
-    if (isWindowsDynamicEqActive()) {
+    if (isDynamicEqActive()) {
         TORVELINA_CO_TRY(co_await player_->pause());
         co_return co_await native_->transport(NativeTransportRequest::play);
     }
@@ -401,14 +401,14 @@ QCoro::Task<Result<void>> AudioEngine::pause() { co_return co_await halt(NativeT
 QCoro::Task<Result<void>> AudioEngine::stop() { co_return co_await halt(NativeTransportRequest::stop); }
 
 QCoro::Task<Result<void>> AudioEngine::seek(std::chrono::microseconds position) {
-    if (isWindowsLiveActive()) co_return {};
-    if (isWindowsDynamicEqActive()) co_return co_await native_->seek(position);
+    if (isLiveActive()) co_return {};
+    if (isDynamicEqActive()) co_return co_await native_->seek(position);
     co_return co_await player_->seek(position);
 }
 
 QCoro::Task<Result<void>> AudioEngine::setVolume(double volume) {
     transport_.volume = std::clamp(std::isfinite(volume) ? volume : 0.0, 0.0, 1.0);
-    if (isWindowsDynamicEqActive()) TORVELINA_CO_TRY(co_await native_->setVolume(transport_.volume));
+    if (isDynamicEqActive()) TORVELINA_CO_TRY(co_await native_->setVolume(transport_.volume));
     co_return co_await player_->setVolume(transport_.volume);
 }
 
@@ -416,7 +416,7 @@ QCoro::Task<Result<void>> AudioEngine::setSpeed(double speed) {
     const double clamped = std::clamp(std::isfinite(speed) ? speed : 1.0, 0.25, 3.0);
     TORVELINA_CO_TRY(co_await player_->setSpeed(clamped));
     transport_.speed = clamped;
-    if (isWindowsDynamicEqActive()) {
+    if (isDynamicEqActive()) {
         if (!transport_.allowNativePath())
             co_return co_await native_->leave(RememberedPlan::keep, AfterLeaving::resumeIfPlaying);
         co_return {};
@@ -427,7 +427,7 @@ QCoro::Task<Result<void>> AudioEngine::setSpeed(double speed) {
 
 QCoro::Task<Result<void>> AudioEngine::setStereoBalanceDb(double balanceDb) {
     transport_.stereoBalanceDb = std::clamp(std::isfinite(balanceDb) ? balanceDb : 0.0, -6.0, 6.0);
-    if (isWindowsDynamicEqActive())
+    if (isDynamicEqActive())
         co_return co_await native_->setStereoBalanceDb(transport_.stereoBalanceDb);
     if (transport_.allowNativePath()) co_return co_await native_->restoreRequest(std::nullopt);
     co_return {};
@@ -446,31 +446,31 @@ QCoro::Task<Result<void>> AudioEngine::dispose() {
 
 // ---- Native path control ----
 
-QCoro::Task<Result<void>> AudioEngine::configureWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngine::configureDynamicEq(native_audio::NativeDspInputs inputs) {
     co_return co_await native_->configure(std::move(inputs));
 }
 
-QCoro::Task<Result<void>> AudioEngine::enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngine::enableSpectrumAnalyzer(native_audio::NativeDspInputs inputs) {
     co_return co_await native_->enableSpectrumAnalyzer(std::move(inputs));
 }
 
-QCoro::Task<Result<void>> AudioEngine::enableWindowsDynamicEq(native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngine::enableDynamicEq(native_audio::NativeDspInputs inputs) {
     co_return co_await native_->enableDynamicEq(std::move(inputs));
 }
 
-QCoro::Task<Result<void>> AudioEngine::disableWindowsDynamicEq() {
+QCoro::Task<Result<void>> AudioEngine::disableDynamicEq() {
     co_return co_await native_->disableDynamicEq();
 }
 
-bool AudioEngine::canActivateWindowsNativeDspForCurrentSource() const {
+bool AudioEngine::canActivateNativeDspForCurrentSource() const {
     return native_->canActivateForCurrentSource();
 }
 
-QCoro::Task<Result<NativeState>> AudioEngine::setWindowsBitPerfect(bool enabled) {
+QCoro::Task<Result<NativeState>> AudioEngine::setBitPerfect(bool enabled) {
     co_return co_await native_->setBitPerfect(enabled);
 }
 
-QCoro::Task<Result<NativeState>> AudioEngine::setWindowsOutputDevice(QString deviceId) {
+QCoro::Task<Result<NativeState>> AudioEngine::setOutputDevice(QString deviceId) {
     co_return co_await native_->setOutputDevice(std::move(deviceId));
 }
 
@@ -484,4 +484,4 @@ QCoro::Task<Result<void>> AudioEngine::clearDirizEraEq() {
     co_return {};
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

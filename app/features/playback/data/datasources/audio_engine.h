@@ -6,11 +6,11 @@
 // of hand-over); the published streams switch with the path. UI thread only.
 
 #include "app/audio_player/audio_player.h"
-#include "app/features/player/data/datasources/native_path_controller.h"
-#include "app/features/player/data/datasources/radio_loader.h"
-#include "app/features/player/domain/entities/playlist_audio_item.h"
-#include "app/features/player/domain/repositories/player_engine.h"
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/playback/data/datasources/native_path_controller.h"
+#include "app/features/playback/data/datasources/radio_loader.h"
+#include "app/features/playback/domain/entities/playlist_audio_item.h"
+#include "app/features/playback/domain/repositories/player_engine.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 
 #include "platform/state/clock.h"
 #include "platform/state/generation_counter.h"
@@ -21,15 +21,15 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class AudioEngine final : public PlayerEngine {
 public:
     // `player` defaults to a player of the registered back-end; `clock` times the state polls;
     // `airtime` is the network's airtime gate that station openings hold (an own one when none).
-    AudioEngine(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
+    AudioEngine(std::shared_ptr<const native_audio::AudioEngineBridge> bridge,
                 std::unique_ptr<audio::AudioPlayer> player = nullptr, Clock& clock = Clock::system(),
-                std::shared_ptr<radio::RadioAirtimePriority> airtime = nullptr);
+                std::shared_ptr<playback::RadioAirtimePriority> airtime = nullptr);
     ~AudioEngine() override;
 
     // Streams (PlayerEngine).
@@ -39,8 +39,8 @@ public:
     Stream<std::optional<int>> currentIndexStream() const override { return player_->currentIndexStream(); }
     Stream<double> volumeStream() const override;
     Stream<double> speedStream() const override { return player_->speedStream(); }
-    Stream<NativeState> windowsDynamicAudioStateStream() const { return native_->stateStream(); }
-    Stream<bool> windowsDynamicEqActiveStream() const;
+    Stream<NativeState> dynamicAudioStateStream() const { return native_->stateStream(); }
+    Stream<bool> dynamicEqActiveStream() const;
     Stream<bool> dspPlanActiveStream() const { return dspPlanActive_.stream().distinct(); }
     Stream<bool> ostirActiveStream() const { return ostirActive_.stream().distinct(); }
 
@@ -76,34 +76,34 @@ public:
     const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
 
     // Native path control (called by the equalizer controller and the output settings).
-    QCoro::Task<Result<void>> configureWindowsDynamicEq(native_audio::NativeDspInputs inputs);
-    QCoro::Task<Result<void>> enableWindowsSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
-    QCoro::Task<Result<void>> enableWindowsDynamicEq(native_audio::NativeDspInputs inputs);
-    QCoro::Task<Result<void>> disableWindowsDynamicEq();
-    bool canActivateWindowsNativeDspForCurrentSource() const;
-    QCoro::Task<Result<NativeState>> setWindowsBitPerfect(bool enabled);
-    QCoro::Task<Result<NativeState>> setWindowsOutputDevice(QString deviceId);
+    QCoro::Task<Result<void>> configureDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> enableSpectrumAnalyzer(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> enableDynamicEq(native_audio::NativeDspInputs inputs);
+    QCoro::Task<Result<void>> disableDynamicEq();
+    bool canActivateNativeDspForCurrentSource() const;
+    QCoro::Task<Result<NativeState>> setBitPerfect(bool enabled);
+    QCoro::Task<Result<NativeState>> setOutputDevice(QString deviceId);
 
     // Getters.
     std::chrono::microseconds position() const;
     bool isPlaying() const override;
     std::optional<std::chrono::microseconds> duration() const override;
     double volume() const override;
-    bool isWindowsDynamicEqActive() const { return native_->active(); }
-    bool isWindowsLiveActive() const { return isWindowsDynamicEqActive() && windowsLiveUrl_.has_value(); }
+    bool isDynamicEqActive() const { return native_->active(); }
+    bool isLiveActive() const { return isDynamicEqActive() && liveUrl_.has_value(); }
     // Audio the native engine holds ahead of what a station plays, from its own buffer figures;
     // none before a live state arrives.
     std::optional<std::chrono::milliseconds> liveReserve() const override;
     // The output device the native engine's last state named.
     std::optional<QString> nativeDeviceName() const override;
-    NativeState windowsDynamicAudioStateOrNull() const { return native_->state(); }
+    NativeState dynamicAudioStateOrNull() const { return native_->state(); }
     bool isOstirActive() const { return false; }
     PlayerLoopMode loopMode() const override;
     std::optional<int> currentIndex() const override { return player_->currentIndex(); }
     std::optional<int> nextIndex() const override { return player_->nextIndex(); }
     bool hasNext() const override { return player_->hasNext(); }
     bool hasPrevious() const override { return player_->hasPrevious(); }
-    bool isPlaylistLoaded() const override { return loadedItems_.has_value() && !isWindowsDynamicEqActive(); }
+    bool isPlaylistLoaded() const override { return loadedItems_.has_value() && !isDynamicEqActive(); }
 
     QCoro::Task<Result<void>> dispose();
 
@@ -111,7 +111,7 @@ public:
 
     // One poll tick of the native path (its loop runs it every 33 ms); public for tests that
     // drive time.
-    QCoro::Task<> pollWindowsNativeState() { return native_->pollOnce(); }
+    QCoro::Task<> pollNativeState() { return native_->pollOnce(); }
 
 private:
     class NativeFront;  // the native path's view of this front
@@ -134,13 +134,13 @@ private:
     Clock& clock_;
     std::unique_ptr<NativeFront> nativeFront_;
     std::unique_ptr<NativePathController> native_;
-    std::shared_ptr<radio::RadioAirtimePriority> airtime_;
+    std::shared_ptr<playback::RadioAirtimePriority> airtime_;
     std::shared_ptr<RadioPath> radioPath_;
     std::unique_ptr<RadioLoader> radioLoader_;
 
     std::optional<QList<PlaylistAudioItem>> loadedItems_;
     GenerationCounter sourceGeneration_;
-    std::optional<QString> windowsLiveUrl_;
+    std::optional<QString> liveUrl_;
     TransportSettings transport_;
     BehaviorSubject<bool> dspPlanActive_{false};
     BehaviorSubject<bool> ostirActive_{false};
@@ -150,8 +150,8 @@ private:
 };
 
 // Maps a native state onto the transport state the screens read.
-EngineTransportState windowsTransportPlayerState(const native_audio::WindowsDynamicAudioState& state);
+EngineTransportState transportPlayerState(const native_audio::DynamicAudioState& state);
 // Position, buffered position (position plus the ring's fill, capped at the duration), duration.
-PositionData windowsPositionData(const native_audio::WindowsDynamicAudioState& state);
+PositionData positionData(const native_audio::DynamicAudioState& state);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

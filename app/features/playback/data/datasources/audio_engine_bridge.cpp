@@ -1,6 +1,6 @@
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 
-#include "app/features/windows/audio/native_audio_errors.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 
 #include <QCoroTimer>
 
@@ -30,16 +30,16 @@ EncodableMap loudnessResultOf(const EncodableMap& reply) {
 
 }  // namespace
 
-WindowsAudioEngineBridge::WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger)
+AudioEngineBridge::AudioEngineBridge(toolkit::BinaryMessenger& messenger)
     : channel_(
-          std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kWindowsEngineChannel))) {}
+          std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kEngineChannel))) {}
 
-EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
+EncodableMap AudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
     validate(dsp.dynamic, dsp.plan.sampleRate);
     const double totalBoostDb =
         dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
     const bool limiterEnabled =
-        dsp.plan.limiterPolicy == eq::WindowsEqLimiterPolicy::protect && totalBoostDb > 1e-9;
+        dsp.plan.limiterPolicy == eq::EqLimiterPolicy::protect && totalBoostDb > 1e-9;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},
         {"staticSections", coefficientMaps(dsp.plan.sections)},
@@ -54,7 +54,7 @@ EncodableMap WindowsAudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
     };
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std::string method,
+AudioEngineBridge::State AudioEngineBridge::invokeDynamicState(std::string method,
                                                                              EncodableValue arguments) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     Result<EncodableValue> answer = co_await channel->invokeMethodForValue(method, std::move(arguments));
@@ -62,12 +62,12 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::invokeDynamicState(std
     if (reply.isNull()) co_return nativeStateError("Native audio returned no state for " + method + ".");
     const EncodableMap* map = reply.map();
     if (!map) co_return nativeFormatError("Invalid native audio state: " + method);
-    Result<WindowsDynamicAudioState> state = WindowsDynamicAudioState::fromMap(*map);
+    Result<DynamicAudioState> state = DynamicAudioState::fromMap(*map);
     if (!state) co_return nativeFormatError(state.errorMessage());
     co_return state;
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QString path,
+AudioEngineBridge::State AudioEngineBridge::loadDynamicLocal(QString path,
                                                                            std::chrono::microseconds start,
                                                                            double volume,
                                                                            double stereoBalanceDb,
@@ -80,7 +80,7 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLocal(QStri
     return invokeDynamicState("loadDynamicLocal", std::move(arguments));
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLive(QString url, double volume,
+AudioEngineBridge::State AudioEngineBridge::loadDynamicLive(QString url, double volume,
                                                                           double stereoBalanceDb,
                                                                           NativeDspInputs dsp) const {
     EncodableMap arguments{{"url", url.toStdString()},
@@ -90,57 +90,57 @@ WindowsAudioEngineBridge::State WindowsAudioEngineBridge::loadDynamicLive(QStrin
     return invokeDynamicState("loadDynamicLive", std::move(arguments));
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::configureDynamicDsp(NativeDspInputs dsp) const {
+AudioEngineBridge::State AudioEngineBridge::configureDynamicDsp(NativeDspInputs dsp) const {
     return invokeDynamicState("configureDynamicDsp", EncodableMap{{"dsp", dspMap(dsp)}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::playDynamic() const {
+AudioEngineBridge::State AudioEngineBridge::playDynamic() const {
     return invokeDynamicState("playDynamic");
 }
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::pauseDynamic() const {
+AudioEngineBridge::State AudioEngineBridge::pauseDynamic() const {
     return invokeDynamicState("pauseDynamic");
 }
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::stopDynamic() const {
+AudioEngineBridge::State AudioEngineBridge::stopDynamic() const {
     return invokeDynamicState("stopDynamic");
 }
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::unloadDynamic() const {
+AudioEngineBridge::State AudioEngineBridge::unloadDynamic() const {
     return invokeDynamicState("unloadDynamic");
 }
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::getDynamicState() const {
+AudioEngineBridge::State AudioEngineBridge::getDynamicState() const {
     return invokeDynamicState("getDynamicState");
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::seekDynamic(
+AudioEngineBridge::State AudioEngineBridge::seekDynamic(
     std::chrono::microseconds position) const {
     return invokeDynamicState("seekDynamic", EncodableMap{{"positionMs", wholeMillis(position)}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicVolume(double volume) const {
+AudioEngineBridge::State AudioEngineBridge::setDynamicVolume(double volume) const {
     return invokeDynamicState("setDynamicVolume", EncodableMap{{"volume", volume}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicStereoBalance(
+AudioEngineBridge::State AudioEngineBridge::setDynamicStereoBalance(
     double stereoBalanceDb) const {
     return invokeDynamicState("setDynamicStereoBalance", EncodableMap{{"stereoBalanceDb", stereoBalanceDb}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setDynamicPhaseInvert(bool left, bool right) const {
+AudioEngineBridge::State AudioEngineBridge::setDynamicPhaseInvert(bool left, bool right) const {
     return invokeDynamicState("setDynamicPhaseInvert", EncodableMap{{"left", left}, {"right", right}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setOutputDevice(QString deviceId) const {
+AudioEngineBridge::State AudioEngineBridge::setOutputDevice(QString deviceId) const {
     return invokeDynamicState("setOutputDevice", EncodableMap{{"deviceId", deviceId.toStdString()}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setBitPerfect(bool enabled) const {
+AudioEngineBridge::State AudioEngineBridge::setBitPerfect(bool enabled) const {
     return invokeDynamicState("setBitPerfect", EncodableMap{{"enabled", enabled}});
 }
 
-WindowsAudioEngineBridge::State WindowsAudioEngineBridge::setTrackGain(double gainDb) const {
+AudioEngineBridge::State AudioEngineBridge::setTrackGain(double gainDb) const {
     return invokeDynamicState("setTrackGain", EncodableMap{{"gainDb", gainDb}});
 }
 
-QCoro::Task<Result<EncodableMap>> WindowsAudioEngineBridge::getDynamicStateMap() const {
+QCoro::Task<Result<EncodableMap>> AudioEngineBridge::getDynamicStateMap() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     Result<EncodableValue> answer = co_await channel->invokeMethodForValue("getDynamicState");
     TORVELINA_CO_TRY_ASSIGN(EncodableValue reply, std::move(answer));
@@ -150,23 +150,23 @@ QCoro::Task<Result<EncodableMap>> WindowsAudioEngineBridge::getDynamicStateMap()
     co_return std::move(*map);  // polled 30 times a second: the reply is ours to take
 }
 
-QCoro::Task<Result<WindowsAudioEngineCapabilities>> WindowsAudioEngineBridge::probeCapabilities() const {
+QCoro::Task<Result<AudioEngineCapabilities>> AudioEngineBridge::probeCapabilities() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("probeCapabilities");
     // A host without the engine (it refuses or does not know the call) has no capabilities.
-    if (!outcome.isSuccess()) co_return WindowsAudioEngineCapabilities::unavailable();
+    if (!outcome.isSuccess()) co_return AudioEngineCapabilities::unavailable();
     const EncodableValue& reply = outcome.value();
-    if (reply.isNull()) co_return WindowsAudioEngineCapabilities::unavailable();
+    if (reply.isNull()) co_return AudioEngineCapabilities::unavailable();
     const EncodableMap* map = reply.map();
     if (!map)
         co_return nativeFormatError("Unsupported native audio bridge schema: " +
                                     toolkit::toDebugString(reply));
-    Result<WindowsAudioEngineCapabilities> capabilities = WindowsAudioEngineCapabilities::fromMap(*map);
+    Result<AudioEngineCapabilities> capabilities = AudioEngineCapabilities::fromMap(*map);
     if (!capabilities) co_return nativeFormatError(capabilities.errorMessage());
     co_return capabilities;
 }
 
-QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::probeTrackFormat(
+QCoro::Task<Result<std::optional<EncodableMap>>> AudioEngineBridge::probeTrackFormat(
     QString path) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     EncodableMap arguments{{"path", path.toStdString()}};
@@ -177,19 +177,19 @@ QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::probe
     co_return std::optional<EncodableMap>();
 }
 
-QCoro::Task<Result<QList<WindowsOutputDevice>>> WindowsAudioEngineBridge::listOutputDevices() const {
+QCoro::Task<Result<QList<OutputDevice>>> AudioEngineBridge::listOutputDevices() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     Result<EncodableValue> answer = co_await channel->invokeMethodForValue("listOutputDevices");
     TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
-    QList<WindowsOutputDevice> devices;
+    QList<OutputDevice> devices;
     if (const EncodableList* rows = reply.list())
         for (const EncodableValue& row : *rows)
             if (const EncodableMap* map = row.map())
-                if (auto device = WindowsOutputDevice::tryFromMap(*map)) devices.append(std::move(*device));
+                if (auto device = OutputDevice::tryFromMap(*map)) devices.append(std::move(*device));
     co_return devices;
 }
 
-QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::scanLoudness(QString path) const {
+QCoro::Task<Result<std::optional<EncodableMap>>> AudioEngineBridge::scanLoudness(QString path) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     constexpr int kMaximumPolls = 600;
     const auto isTrue = [](const EncodableMap* map, const char* key) {
@@ -216,7 +216,7 @@ QCoro::Task<Result<std::optional<EncodableMap>>> WindowsAudioEngineBridge::scanL
     co_return none;
 }
 
-QCoro::Task<Result<void>> WindowsAudioEngineBridge::cancelLoudnessScan(bool cancel) const {
+QCoro::Task<Result<void>> AudioEngineBridge::cancelLoudnessScan(bool cancel) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     EncodableMap arguments{{"cancel", cancel ? 1 : 0}};
     Result<EncodableValue> answer =
@@ -225,7 +225,7 @@ QCoro::Task<Result<void>> WindowsAudioEngineBridge::cancelLoudnessScan(bool canc
     co_return Result<void>{};
 }
 
-bool WindowsAudioEngineBridge::sameAnswer(const EncodableValue& a, const EncodableValue& b) {
+bool AudioEngineBridge::sameAnswer(const EncodableValue& a, const EncodableValue& b) {
     if (&a == &b) return true;
     const EncodableMap* mapA = a.map();
     const EncodableMap* mapB = b.map();

@@ -3,17 +3,14 @@
 // arguments written exactly as the host reads them, and every reply parsed strictly. Keeps no
 // state and sets no time-outs; callers that need one wrap the task themselves.
 //
-// Glossary. The Windows… names here (this bridge, WindowsDynamicAudioState, the `windows` feature,
-// the channel "torvelina.audio/windows_engine") come from the desktop the program was first written
-// for, and the host answers to them. On Linux they name the host's own engine, which plays through
-// ALSA; "bit-perfect" is a card's own device held by us alone. Names the application adds itself
-// say native (namespace native_audio, NativePathController).
+// The channel's name, "torvelina.audio/windows_engine", is kept on the wire as the host knows it;
+// it stands for the host's own engine, which plays through ALSA. "Bit-perfect" is a card's own
+// device held by us alone.
 
-#include "app/features/windows/audio/eq/windows_eq_plan.h"
-#include "app/features/windows/audio/windows_audio_engine_capabilities.h"
-#include "app/features/windows/audio/windows_dynamic_audio_state.h"
-#include "app/features/windows/audio/windows_effect_settings.h"
-#include "app/features/windows/audio/windows_output_device.h"
+#include "app/features/engine/domain/audio_engine_capabilities.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
+#include "app/features/eq/domain/native_dsp_inputs.h"
+#include "app/features/engine/domain/output_device.h"
 
 #include "platform/base/result.h"
 #include "platform/toolkit/method_channel.h"
@@ -25,25 +22,15 @@
 
 namespace torvelina::native_audio {
 
-inline constexpr const char* kWindowsEngineChannel = "torvelina.audio/windows_engine";
+inline constexpr const char* kEngineChannel = "torvelina.audio/windows_engine";
 
-// The six values every load and configuration request carries.
-struct NativeDspInputs {
-    WindowsBassSettings bass;
-    WidebandCompressorSettings compressor;
-    WindowsCrystalSettings crystal;
-    DynamicEqBandSettings dynamic = audio::unconfiguredDynamicEqBand();
-    eq::WindowsEqPlan plan;
-    WindowsReverbSettings reverb;
-};
-
-class WindowsAudioEngineBridge {
+class AudioEngineBridge {
 public:
-    explicit WindowsAudioEngineBridge(toolkit::BinaryMessenger& messenger);
+    explicit AudioEngineBridge(toolkit::BinaryMessenger& messenger);
 
     // A state reply; a refused call, no state and a malformed state fail (nativeState for no
     // state, nativeFormat for a reply that is not one).
-    using State = QCoro::Task<Result<WindowsDynamicAudioState>>;
+    using State = QCoro::Task<Result<DynamicAudioState>>;
     State loadDynamicLocal(QString path, std::chrono::microseconds start, double volume,
                            double stereoBalanceDb, NativeDspInputs dsp) const;
     State loadDynamicLive(QString url, double volume, double stereoBalanceDb, NativeDspInputs dsp) const;
@@ -64,12 +51,12 @@ public:
     QCoro::Task<Result<toolkit::EncodableMap>> getDynamicStateMap() const;
 
     // A host without the engine has unavailable capabilities; a reply that is no map fails.
-    QCoro::Task<Result<WindowsAudioEngineCapabilities>> probeCapabilities() const;
+    QCoro::Task<Result<AudioEngineCapabilities>> probeCapabilities() const;
     // The four calls below fail only when the host refuses them; a reply they cannot read counts
     // as no answer. The format of a track, none when the host does not know it.
     QCoro::Task<Result<std::optional<toolkit::EncodableMap>>> probeTrackFormat(QString path) const;
     // The host's output devices; rows it cannot read are dropped, a reply that is no list is none.
-    QCoro::Task<Result<QList<WindowsOutputDevice>>> listOutputDevices() const;
+    QCoro::Task<Result<QList<OutputDevice>>> listOutputDevices() const;
     // Starts a scan and polls it to its end: its code, LUFS, peak and seconds, or none when the host
     // did not start it, dropped it or kept it pending past 30 seconds of polls.
     QCoro::Task<Result<std::optional<toolkit::EncodableMap>>> scanLoudness(QString path) const;

@@ -1,28 +1,28 @@
 // Stations on the native path: the station loader tries the candidate addresses through the
 // engine front's own source loads and native transitions.
-#include "app/features/player/data/datasources/audio_engine.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 
-#include "app/features/radio/data/radio_airtime_priority.h"
+#include "app/features/playback/data/radio_airtime_priority.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
-using native_audio::WindowsLiveState;
+using native_audio::LiveState;
 
-NativeLivePhase livePhase(WindowsLiveState state) {
+NativeLivePhase livePhase(LiveState state) {
     switch (state) {
-        case WindowsLiveState::off:
+        case LiveState::off:
             return NativeLivePhase::off;
-        case WindowsLiveState::connecting:
+        case LiveState::connecting:
             return NativeLivePhase::connecting;
-        case WindowsLiveState::buffering:
+        case LiveState::buffering:
             return NativeLivePhase::buffering;
-        case WindowsLiveState::playing:
+        case LiveState::playing:
             return NativeLivePhase::playing;
-        case WindowsLiveState::stalled:
+        case LiveState::stalled:
             return NativeLivePhase::stalled;
-        case WindowsLiveState::failed:
+        case LiveState::failed:
             return NativeLivePhase::failed;
     }
     return NativeLivePhase::off;
@@ -30,7 +30,7 @@ NativeLivePhase livePhase(WindowsLiveState state) {
 
 // A station's reserve from the engine's own figures: the live buffer it reports, else the
 // ring's fill at the stream's rate.
-std::chrono::milliseconds reserveOf(const native_audio::WindowsDynamicAudioState& state) {
+std::chrono::milliseconds reserveOf(const native_audio::DynamicAudioState& state) {
     if (state.liveBuffered > std::chrono::milliseconds(0) || state.sampleRateHz <= 0)
         return state.liveBuffered;
     return std::chrono::milliseconds(state.bufferFillFrames * 1000 / state.sampleRateHz);
@@ -48,14 +48,14 @@ public:
     }
     QCoro::Task<Result<void>> stopMediaPlayer() override { return engine_.player_->stop(); }
     void dropLoadedQueue() override { engine_.loadedItems_.reset(); }
-    void setLiveUrl(std::optional<QString> url) override { engine_.windowsLiveUrl_ = std::move(url); }
+    void setLiveUrl(std::optional<QString> url) override { engine_.liveUrl_ = std::move(url); }
     QCoro::Task<Result<void>> leaveNativePath() override {
         return engine_.native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused);
     }
     QCoro::Task<Result<void>> enterNativeLive(std::int64_t generation) override {
         return engine_.native_->enterStation(generation);
     }
-    bool nativeActive() const override { return engine_.isWindowsDynamicEqActive(); }
+    bool nativeActive() const override { return engine_.isDynamicEqActive(); }
     std::optional<NativeLiveReading> nativeLiveReading() const override {
         const NativeState state = engine_.native_->state();
         if (!state) return std::nullopt;
@@ -90,4 +90,4 @@ std::optional<QString> AudioEngine::nativeDeviceName() const {
     return state ? state->deviceName : std::nullopt;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -4,18 +4,18 @@
 // failures of the engine front, so they carry its kinds. Argument errors are
 // std::invalid_argument.
 
-#include "app/features/player/domain/entities/engine_failure.h"
+#include "app/features/playback/domain/entities/engine_failure.h"
 
 #include <string>
 
 namespace torvelina::native_audio {
 
 inline Error nativeFormatError(std::string message) {
-    return player::engineError(player::EngineFailure::nativeFormat, std::move(message));
+    return playback::engineError(playback::EngineFailure::nativeFormat, std::move(message));
 }
 
 inline Error nativeStateError(std::string message) {
-    return player::engineError(player::EngineFailure::nativeState, std::move(message));
+    return playback::engineError(playback::EngineFailure::nativeState, std::move(message));
 }
 
 }  // namespace torvelina::native_audio

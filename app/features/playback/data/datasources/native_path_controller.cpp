@@ -1,22 +1,22 @@
 // Entering and leaving the native path, its transport and its effect operations.
-#include "app/features/player/data/datasources/native_path_controller.h"
+#include "app/features/playback/data/datasources/native_path_controller.h"
 
 #include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/player/domain/utils/audio_source_classification.h"
-#include "app/features/windows/audio/eq/windows_eq_plan_compiler.h"
-#include "app/features/windows/audio/native_audio_errors.h"
-#include "app/features/windows/audio/windows_dynamic_eq_profile.h"
+#include "app/features/playback/domain/utils/audio_source_classification.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
+#include "app/features/eq/domain/dynamic_eq_profile.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 using audio::Micros;
 using native_audio::DynamicEqBandSettings;
 using native_audio::NativeDspInputs;
-using native_audio::WindowsDynamicAudioState;
+using native_audio::DynamicAudioState;
 
 namespace {
 
@@ -28,7 +28,7 @@ const char* const kNoSourceText = "Dynamic EQ доступен для файло
 // The dynamic-EQ settings the engine receives: the user's band shape (its qualities, deepest cut
 // and adaptive offset) with the profile's fixed centre and dynamics.
 DynamicEqBandSettings dynamicSettingsWithEnabled(const DynamicEqBandSettings& settings, bool enabled) {
-    DynamicEqBandSettings derived = native_audio::WindowsDynamicEqProfile::settingsFor(0.5);
+    DynamicEqBandSettings derived = native_audio::DynamicEqProfile::settingsFor(0.5);
     derived.enabled = enabled;
     derived.quality = settings.quality;
     derived.detectorQuality = settings.detectorQuality;
@@ -53,16 +53,16 @@ Result<void> dspWithinRange(const NativeDspInputs& sent) {
 }  // namespace
 
 bool TransportSettings::allowNativePath() const {
-    return windowsNativeTransportParametersCompatible(speed, stereoBalanceDb);
+    return nativeTransportParametersCompatible(speed, stereoBalanceDb);
 }
 
 // A flat, disabled document at 48 kHz: no sections, unit preamp, no boost; compiled once (a
 // document without sections always compiles).
-eq::WindowsEqPlan windowsRadioFallbackPlan() {
+eq::EqPlan radioFallbackPlan() {
     using namespace eq;
-    static const WindowsEqPlan plan =
-        WindowsEqPlanCompiler()
-            .compile(WindowsEqDocument::flat(WindowsEqMode::parametric16, QStringLiteral("Radio flat"),
+    static const EqPlan plan =
+        EqPlanCompiler()
+            .compile(EqDocument::flat(EqMode::parametric16, QStringLiteral("Radio flat"),
                                              QStringLiteral("radio_flat")),
                      48000.0, {.computeResponse = false})
             .value();
@@ -76,7 +76,7 @@ DynamicEqBandSettings stationDynamicEqSettings() {
 }
 
 NativePathController::NativePathController(
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge, NativePathFront& front,
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge, NativePathFront& front,
     Clock& clock)
     : bridge_(std::move(bridge)), front_(front), clock_(clock) {}
 
@@ -148,7 +148,7 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
         remember(inputs);
         TORVELINA_CO_TRY(dspWithinRange(sent));
         const auto bridge = bridge_;
-        TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState reply, co_await bridge->configureDynamicDsp(sent));
+        TORVELINA_CO_TRY_ASSIGN(DynamicAudioState reply, co_await bridge->configureDynamicDsp(sent));
         TORVELINA_CO_TRY(ensureCurrent(generation));
         publish(sharedNativeState(std::move(reply)));
         co_return {};
@@ -187,7 +187,7 @@ QCoro::Task<Result<void>> NativePathController::startOnEngine(NativeSource sourc
             ? bridge->loadDynamicLocal(source.address, notedPosition, settings.volume,
                                        settings.stereoBalanceDb, sent)
             : bridge->loadDynamicLive(source.address, settings.volume, settings.stereoBalanceDb, sent);
-    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState reply, co_await std::move(load));
+    TORVELINA_CO_TRY_ASSIGN(DynamicAudioState reply, co_await std::move(load));
     TORVELINA_CO_TRY(ensureCurrent(generation));
     if (wasPlaying) {
         const Micros now = player.position();
@@ -216,12 +216,12 @@ QCoro::Task<Result<void>> NativePathController::leaveUnlocked(RememberedPlan pla
         const auto bridge = bridge_;
         NativeState state = this->state();
         bool nativePlaying = state && state->playing && !state->completed;
-        Result<WindowsDynamicAudioState> read = co_await bridge->getDynamicState();
+        Result<DynamicAudioState> read = co_await bridge->getDynamicState();
         if (read) {
-            WindowsDynamicAudioState fresh = std::move(read).value();
+            DynamicAudioState fresh = std::move(read).value();
             if (fresh.playing) {
                 nativePlaying = !fresh.completed;
-                Result<WindowsDynamicAudioState> paused = co_await bridge->pauseDynamic();
+                Result<DynamicAudioState> paused = co_await bridge->pauseDynamic();
                 if (paused)
                     fresh = std::move(paused).value();
                 else
@@ -252,7 +252,7 @@ QCoro::Task<Result<void>> NativePathController::leaveUnlocked(RememberedPlan pla
 QCoro::Task<> NativePathController::dropPath() {
     stopPolling();
     const auto bridge = bridge_;
-    const Result<WindowsDynamicAudioState> unloaded = co_await bridge->unloadDynamic();
+    const Result<DynamicAudioState> unloaded = co_await bridge->unloadDynamic();
     if (!unloaded) logIgnored("unloading", "the path is left all the same", unloaded.error());
     active_.add(false);
     state_.add(NativeState{});
@@ -305,7 +305,7 @@ QCoro::Task<Result<void>> NativePathController::enterStation(SourceGeneration ge
     inputs.compressor = compressor_;
     inputs.crystal = crystal_;
     inputs.reverb = reverb_;
-    inputs.plan = plan_.value_or(windowsRadioFallbackPlan());
+    inputs.plan = plan_.value_or(radioFallbackPlan());
     inputs.dynamic = dynamicSettings_.value_or(stationDynamicEqSettings());
     co_return co_await enter(std::move(inputs), dynamicEqWanted_, generation);
 }
@@ -319,7 +319,7 @@ QCoro::Task<Result<void>> NativePathController::transport(NativeTransportRequest
 QCoro::Task<Result<void>> NativePathController::transportUnlocked(NativeTransportRequest request) {
     if (!active()) co_return {};
     const auto bridge = bridge_;
-    native_audio::WindowsAudioEngineBridge::State call = [&] {
+    native_audio::AudioEngineBridge::State call = [&] {
         switch (request) {
             case NativeTransportRequest::play:
                 return bridge->playDynamic();
@@ -361,7 +361,7 @@ QCoro::Task<> NativePathController::dispose() {
     stopPolling();
     if (!active()) co_return;
     const auto bridge = bridge_;
-    const Result<WindowsDynamicAudioState> unloaded = co_await bridge->unloadDynamic();
+    const Result<DynamicAudioState> unloaded = co_await bridge->unloadDynamic();
     if (!unloaded) logIgnored("unloading on the way out", "nothing plays on it any more", unloaded.error());
 }
 
@@ -412,7 +412,7 @@ bool NativePathController::canActivateForCurrentSource() const {
 QCoro::Task<Result<NativeState>> NativePathController::setBitPerfect(bool enabled) {
     bitPerfectWanted_ = enabled;
     const auto bridge = bridge_;
-    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState state, co_await bridge->setBitPerfect(enabled));
+    TORVELINA_CO_TRY_ASSIGN(DynamicAudioState state, co_await bridge->setBitPerfect(enabled));
     NativeState reply = sharedNativeState(std::move(state));
     publish(reply);
     co_return reply;
@@ -421,13 +421,13 @@ QCoro::Task<Result<NativeState>> NativePathController::setBitPerfect(bool enable
 QCoro::Task<Result<NativeState>> NativePathController::setOutputDevice(QString deviceId) {
     co_await mpv::MpvAudioBackend::setAudioDevice(deviceId);
     const auto bridge = bridge_;
-    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState state, co_await bridge->setOutputDevice(deviceId));
+    TORVELINA_CO_TRY_ASSIGN(DynamicAudioState state, co_await bridge->setOutputDevice(deviceId));
     NativeState reply = sharedNativeState(std::move(state));
     publish(reply);
     co_return reply;
 }
 
-Result<void> NativePathController::publishReply(Result<WindowsDynamicAudioState> reply) {
+Result<void> NativePathController::publishReply(Result<DynamicAudioState> reply) {
     TORVELINA_TRY(reply);
     publish(sharedNativeState(std::move(reply).value()));
     return {};
@@ -438,4 +438,4 @@ void NativePathController::publish(NativeState state) {
     state_.add(std::move(state));
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

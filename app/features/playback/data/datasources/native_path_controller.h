@@ -5,8 +5,8 @@
 // a time through one chain. UI thread only.
 
 #include "app/audio_player/audio_player.h"
-#include "app/features/player/domain/utils/native_source_choice.h"
-#include "app/features/windows/audio/windows_audio_engine_bridge.h"
+#include "app/features/playback/domain/utils/native_source_choice.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 
 #include "platform/base/result.h"
 #include "platform/state/clock.h"
@@ -18,14 +18,14 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
-using NativeState = std::shared_ptr<const native_audio::WindowsDynamicAudioState>;
+using NativeState = std::shared_ptr<const native_audio::DynamicAudioState>;
 using SourceGeneration = std::optional<std::int64_t>;
 
 // A native state as the path holds and publishes it.
-inline NativeState sharedNativeState(native_audio::WindowsDynamicAudioState state) {
-    return std::make_shared<const native_audio::WindowsDynamicAudioState>(std::move(state));
+inline NativeState sharedNativeState(native_audio::DynamicAudioState state) {
+    return std::make_shared<const native_audio::DynamicAudioState>(std::move(state));
 }
 
 // Volume, speed and balance as the user set them; the native engine runs only at speed 1 and a
@@ -64,11 +64,11 @@ class NativePathController {
 public:
     // A skip within the queue leaves the path and comes back with what it had.
     struct Remembered {
-        eq::WindowsEqPlan plan;
+        eq::EqPlan plan;
         native_audio::DynamicEqBandSettings settings;
     };
 
-    NativePathController(std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge,
+    NativePathController(std::shared_ptr<const native_audio::AudioEngineBridge> bridge,
                          NativePathFront& front, Clock& clock);
     ~NativePathController();
 
@@ -144,7 +144,7 @@ private:
     QCoro::Task<> dropPath();
     void publish(NativeState state);
     // Publishes a state reply; passes a refused one on.
-    Result<void> publishReply(Result<native_audio::WindowsDynamicAudioState> reply);
+    Result<void> publishReply(Result<native_audio::DynamicAudioState> reply);
 
     void startPolling();
     void stopPolling();
@@ -153,7 +153,7 @@ private:
     QCoro::Task<Result<NativeState>> readState();
     QCoro::Task<Result<NativeState>> completionPause();
 
-    std::shared_ptr<const native_audio::WindowsAudioEngineBridge> bridge_;
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge_;
     NativePathFront& front_;
     Clock& clock_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -162,12 +162,12 @@ private:
     BehaviorSubject<NativeState> state_{NativeState{}};
     SerialChain transitions_;
 
-    std::optional<eq::WindowsEqPlan> plan_;
+    std::optional<eq::EqPlan> plan_;
     std::optional<native_audio::DynamicEqBandSettings> dynamicSettings_;
     native_audio::WidebandCompressorSettings compressor_;
-    native_audio::WindowsBassSettings bass_;
-    native_audio::WindowsCrystalSettings crystal_;
-    native_audio::WindowsReverbSettings reverb_;
+    native_audio::BassSettings bass_;
+    native_audio::CrystalSettings crystal_;
+    native_audio::ReverbSettings reverb_;
     bool dynamicEqWanted_ = false;
     bool spectrumWanted_ = false;
     bool bitPerfectWanted_ = false;
@@ -185,12 +185,12 @@ private:
 // Why a file on the native path stopped on its own between two polled states (its network read
 // broke off, its output failed), when it did: it played, and now it neither plays nor has ended,
 // and the engine names a reason.
-std::optional<QString> nativeStopReason(const native_audio::WindowsDynamicAudioState* previous,
-                                        const native_audio::WindowsDynamicAudioState& current);
+std::optional<QString> nativeStopReason(const native_audio::DynamicAudioState* previous,
+                                        const native_audio::DynamicAudioState& current);
 
 // The plan a station plays with before the equalizer has supplied one: flat, at 48 kHz.
-eq::WindowsEqPlan windowsRadioFallbackPlan();
+eq::EqPlan radioFallbackPlan();
 // The dynamic-EQ settings a station gets before the equalizer has supplied any.
 native_audio::DynamicEqBandSettings stationDynamicEqSettings();
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

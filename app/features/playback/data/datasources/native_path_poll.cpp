@@ -1,18 +1,18 @@
 // The native path's state poll: every 33 ms while the native engine plays, every 250 ms while it
 // is idle, backing off after failures; a file that ended while playing is paused, and one that
 // stopped by itself is reported.
-#include "app/features/player/data/datasources/native_path_controller.h"
+#include "app/features/playback/data/datasources/native_path_controller.h"
 
-#include "app/features/windows/audio/native_audio_errors.h"
-#include "app/features/windows/audio/windows_poll_policy.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
+#include "app/features/engine/domain/poll_policy.h"
 
 #include "platform/state/async_tasks.h"
 
 #include <utility>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
-using native_audio::WindowsDynamicAudioState;
+using native_audio::DynamicAudioState;
 
 void NativePathController::startPolling() {
     stopPolling();
@@ -30,14 +30,14 @@ void NativePathController::stopPolling() {
 QCoro::Task<> NativePathController::pollLoop(NativePathController* self, std::shared_ptr<bool> alive,
                                              std::int64_t token, std::shared_ptr<DelayCancellation> wait) {
     while (true) {
-        const bool due = co_await self->clock_.delay(native_audio::kWindowsPollInterval, wait);
+        const bool due = co_await self->clock_.delay(native_audio::kPollInterval, wait);
         if (!due || !*alive || self->pollToken_ != token) co_return;
         startDetached(self->pollOnce(), "polling the native engine");
     }
 }
 
-std::optional<QString> nativeStopReason(const WindowsDynamicAudioState* previous,
-                                        const WindowsDynamicAudioState& current) {
+std::optional<QString> nativeStopReason(const DynamicAudioState* previous,
+                                        const DynamicAudioState& current) {
     if (previous == nullptr || !previous->playing || previous->completed || current.live) return std::nullopt;
     if (current.playing || current.completed || !current.loaded || !current.error) return std::nullopt;
     return current.error;
@@ -48,7 +48,7 @@ QCoro::Task<> NativePathController::pollOnce() {
     const NativeState published = state();
     const auto now = clock_.now();
     if ((!published || !published->playing) && lastPollAt_ &&
-        now - *lastPollAt_ < native_audio::kWindowsIdlePollInterval)
+        now - *lastPollAt_ < native_audio::kIdlePollInterval)
         co_return;
     lastPollAt_ = now;
     if (pollBackoffUntil_ && *pollBackoffUntil_ > now) co_return;
@@ -76,7 +76,7 @@ QCoro::Task<> NativePathController::pollOnce() {
     } else {
         // A failed read is retried after the back-off; the published state stands meanwhile.
         ++pollFailures_;
-        pollBackoffUntil_ = clock_.now() + native_audio::windowsTelemetryPollRetryDelay(pollFailures_);
+        pollBackoffUntil_ = clock_.now() + native_audio::telemetryPollRetryDelay(pollFailures_);
     }
     pollInFlight_ = false;
 }
@@ -85,31 +85,31 @@ QCoro::Task<> NativePathController::pollOnce() {
 QCoro::Task<Result<NativeState>> NativePathController::completionPause() {
     if (!active()) co_return NativeState{};
     const auto bridge = bridge_;
-    auto read = co_await withTimeout(bridge->getDynamicState(), native_audio::kWindowsStateReadTimeout);
+    auto read = co_await withTimeout(bridge->getDynamicState(), native_audio::kStateReadTimeout);
     if (!read) co_return native_audio::nativeStateError("Native audio state read timed out.");
-    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState fresh, std::move(*read));
+    TORVELINA_CO_TRY_ASSIGN(DynamicAudioState fresh, std::move(*read));
     if (!(fresh.completed && fresh.playing)) co_return sharedNativeState(std::move(fresh));
-    auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kWindowsStateReadTimeout);
+    auto paused = co_await withTimeout(bridge->pauseDynamic(), native_audio::kStateReadTimeout);
     if (!paused) co_return native_audio::nativeStateError("Native audio pause timed out.");
-    TORVELINA_CO_TRY_ASSIGN(WindowsDynamicAudioState pausedState, std::move(*paused));
+    TORVELINA_CO_TRY_ASSIGN(DynamicAudioState pausedState, std::move(*paused));
     co_return sharedNativeState(std::move(pausedState));
 }
 
 QCoro::Task<Result<NativeState>> NativePathController::readState() {
     const auto bridge = bridge_;
-    auto read = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kWindowsStateReadTimeout);
+    auto read = co_await withTimeout(bridge->getDynamicStateMap(), native_audio::kStateReadTimeout);
     if (!read) co_return native_audio::nativeStateError("Native audio state read timed out.");
     TORVELINA_CO_TRY_ASSIGN(toolkit::EncodableMap map, std::move(*read));
     // Moved, not copied: the answer holds a few hundred values and comes 30 times a second.
     toolkit::EncodableValue fresh(std::move(map));
     if (lastState_ && lastStateMap_ &&
-        native_audio::WindowsAudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
+        native_audio::AudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
-    Result<WindowsDynamicAudioState> parsed = WindowsDynamicAudioState::fromMap(*fresh.map());
+    Result<DynamicAudioState> parsed = DynamicAudioState::fromMap(*fresh.map());
     if (!parsed) co_return native_audio::nativeFormatError(parsed.errorMessage());
     lastState_ = sharedNativeState(std::move(parsed).value());
     lastStateMap_ = std::move(fresh);
     co_return NativeState(lastState_);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

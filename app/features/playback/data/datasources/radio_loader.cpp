@@ -1,29 +1,29 @@
-#include "app/features/player/data/datasources/radio_loader.h"
+#include "app/features/playback/data/datasources/radio_loader.h"
 
 #include "app/core/services/radio_journal.h"
-#include "app/features/player/domain/entities/engine_failure.h"
+#include "app/features/playback/domain/entities/engine_failure.h"
 
 #include <string>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
-WindowsLiveOutcome windowsLiveOutcome(const NativeLiveReading& reading) {
-    if (!reading.live) return WindowsLiveOutcome::waiting;
+LiveOutcome liveOutcome(const NativeLiveReading& reading) {
+    if (!reading.live) return LiveOutcome::waiting;
     switch (reading.phase) {
         case NativeLivePhase::buffering:
         case NativeLivePhase::playing:
         case NativeLivePhase::stalled:
-            return WindowsLiveOutcome::connected;
+            return LiveOutcome::connected;
         case NativeLivePhase::failed:
-            return WindowsLiveOutcome::failed;
+            return LiveOutcome::failed;
         case NativeLivePhase::connecting:
         case NativeLivePhase::off:
             break;
     }
-    return WindowsLiveOutcome::waiting;
+    return LiveOutcome::waiting;
 }
 
-RadioLoader::RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime,
+RadioLoader::RadioLoader(RadioNativePath& path, Clock& clock, playback::RadioAirtimePriority& airtime,
                          Journal journal)
     : path_(path),
       clock_(clock),
@@ -96,24 +96,24 @@ QCoro::Task<Result<RadioLoadResult>> RadioLoader::loadSteps(StationAddresses ite
 QCoro::Task<Result<void>> RadioLoader::openLive(std::int64_t generation) {
     auto entered = path_.enterNativeLive(generation);
     TORVELINA_CO_TRY(co_await entered);
-    auto connected = awaitWindowsLiveConnection();
+    auto connected = awaitLiveConnection();
     co_return co_await connected;
 }
 
-QCoro::Task<Result<void>> RadioLoader::awaitWindowsLiveConnection() {
+QCoro::Task<Result<void>> RadioLoader::awaitLiveConnection() {
     const auto deadline = clock_.now() + kConnectWait;
     while (clock_.now() < deadline) {
         if (!path_.nativeActive())
             co_return engineError(EngineFailure::stationUnplayable, radio_texts::kAirDroppedWhileConnecting);
         if (const auto reading = path_.nativeLiveReading()) {
-            switch (windowsLiveOutcome(*reading)) {
-                case WindowsLiveOutcome::failed:
+            switch (liveOutcome(*reading)) {
+                case LiveOutcome::failed:
                     co_return engineError(EngineFailure::stationUnplayable,
                                           reading->liveError ? reading->liveError->toStdString()
                                                              : std::string(radio_texts::kStationDidNotOpen));
-                case WindowsLiveOutcome::connected:
+                case LiveOutcome::connected:
                     co_return {};
-                case WindowsLiveOutcome::waiting:
+                case LiveOutcome::waiting:
                     break;
             }
         }
@@ -123,4 +123,4 @@ QCoro::Task<Result<void>> RadioLoader::awaitWindowsLiveConnection() {
     co_return engineError(EngineFailure::stationUnplayable, radio_texts::kStationSilentFor12s);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,10 +3,10 @@
 // one, waits up to 12 s for each to connect, and reports which one plays. The network airtime
 // gate is held for the whole load. A newer load, pause or stop supersedes it. UI thread only.
 
-#include "app/features/player/data/datasources/radio_native_path.h"
-#include "app/features/player/data/datasources/station_addresses.h"
-#include "app/features/player/domain/entities/radio_load_result.h"
-#include "app/features/radio/data/radio_airtime_priority.h"
+#include "app/features/playback/data/datasources/radio_native_path.h"
+#include "app/features/playback/data/datasources/station_addresses.h"
+#include "app/features/playback/domain/entities/radio_load_result.h"
+#include "app/features/playback/data/radio_airtime_priority.h"
 #include "platform/base/result.h"
 #include "platform/state/clock.h"
 
@@ -16,12 +16,12 @@
 #include <chrono>
 #include <functional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
-enum class WindowsLiveOutcome { waiting, connected, failed };
+enum class LiveOutcome { waiting, connected, failed };
 
 // Not live, connecting or off: waiting; buffering, playing or stalled: connected; failed: failed.
-WindowsLiveOutcome windowsLiveOutcome(const NativeLiveReading& reading);
+LiveOutcome liveOutcome(const NativeLiveReading& reading);
 
 namespace radio_texts {
 inline constexpr char kNoDirectStream[] = "No direct radio stream was supplied";
@@ -38,7 +38,7 @@ public:
     static constexpr std::chrono::milliseconds kConnectPoll{50};
 
     // Without a journal the lines go to the radio journal.
-    RadioLoader(RadioNativePath& path, Clock& clock, radio::RadioAirtimePriority& airtime,
+    RadioLoader(RadioNativePath& path, Clock& clock, playback::RadioAirtimePriority& airtime,
                 Journal journal = {});
 
     // Fails as stationUnplayable with the last address's reason, as superseded, or as nativeState
@@ -54,13 +54,13 @@ private:
     QCoro::Task<Result<RadioLoadResult>> loadSteps(StationAddresses item, int preferredCandidateIndex);
     // Enters the native path for the live address and waits for it to connect.
     QCoro::Task<Result<void>> openLive(std::int64_t generation);
-    QCoro::Task<Result<void>> awaitWindowsLiveConnection();
+    QCoro::Task<Result<void>> awaitLiveConnection();
     Result<void> ensureCurrent(std::int64_t generation) const;
 
     RadioNativePath& path_;
     Clock& clock_;
-    radio::RadioAirtimePriority& airtime_;
+    playback::RadioAirtimePriority& airtime_;
     Journal journal_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

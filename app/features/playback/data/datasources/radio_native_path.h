@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The live stream's state as the native engine reports it.
 enum class NativeLivePhase { off, connecting, buffering, playing, stalled, failed };
@@ -58,4 +58,4 @@ public:
     virtual std::optional<NativeLiveReading> nativeLiveReading() const = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

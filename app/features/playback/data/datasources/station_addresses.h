@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct StationAddresses {
     QString id;
@@ -30,4 +30,4 @@ private:
     }
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

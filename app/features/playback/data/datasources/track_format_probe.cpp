@@ -1,4 +1,4 @@
-#include "app/features/player/data/datasources/track_format_probe.h"
+#include "app/features/playback/data/datasources/track_format_probe.h"
 
 #include "app/core/utils/ffmpeg_file_input.h"
 
@@ -9,7 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::optional<TrackFormatInfo> probeTrackFormat(const QString& path, std::chrono
     return info;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,14 +3,14 @@
 // bit depth (lossless codecs only) and bitrate. Opening has a deadline, so a damaged or slow
 // file never holds the caller up for long.
 
-#include "app/features/player/domain/entities/now_playing_format.h"
+#include "app/features/playback/domain/entities/now_playing_format.h"
 
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 inline constexpr std::chrono::milliseconds kTrackFormatProbeLimit{3000};
 
@@ -18,4 +18,4 @@ inline constexpr std::chrono::milliseconds kTrackFormatProbeLimit{3000};
 std::optional<TrackFormatInfo> probeTrackFormat(const QString& path,
                                                 std::chrono::milliseconds limit = kTrackFormatProbeLimit);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,6 +1,6 @@
-#include "app/features/player/data/repositories/player_repository_impl.h"
+#include "app/features/playback/data/repositories/player_repository_impl.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // Each operation keeps the engine alive until it completes.
 QCoro::Task<Result<void>> PlayerRepositoryImpl::resume() {
@@ -23,4 +23,4 @@ QCoro::Task<Result<void>> PlayerRepositoryImpl::setVolume(double volume) {
     co_return co_await engine->setVolume(volume);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,12 +2,12 @@
 // The player repository over the audio engine: resume plays, pause pauses, seekTo seeks and
 // setVolume sets the volume. It shares the engine it was made with.
 
-#include "app/features/player/domain/repositories/player_engine.h"
-#include "app/features/player/domain/repositories/player_repository.h"
+#include "app/features/playback/domain/repositories/player_engine.h"
+#include "app/features/playback/domain/repositories/player_repository.h"
 
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class PlayerRepositoryImpl final : public PlayerRepository {
 public:
@@ -22,4 +22,4 @@ private:
     std::shared_ptr<PlayerEngine> engine_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

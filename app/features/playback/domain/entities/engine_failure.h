@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The codes lie below the media player's failure kinds (which pass through the front
 // unchanged), except superseded, which is the media player's own.
@@ -59,4 +59,4 @@ inline Error supersededLoad() { return audio::supersededLoadError(); }
 
 inline bool isSupersededLoad(const Error& error) { return audio::isSupersededLoad(error); }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,4 +1,4 @@
-#include "app/features/player/domain/entities/now_playing_format.h"
+#include "app/features/playback/domain/entities/now_playing_format.h"
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -89,4 +89,4 @@ QString NowPlayingFormat::formatLine() const {
     return parts.join(QStringLiteral(" • "));
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

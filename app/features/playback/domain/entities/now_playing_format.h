@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The format facts of one source; each may be unknown.
 struct TrackFormatInfo {
@@ -35,4 +35,4 @@ struct NowPlayingFormat {
     bool operator==(const NowPlayingFormat&) const = default;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 enum class PlayerLoopMode { off, one, all };
 
@@ -36,4 +36,4 @@ inline QString toString(PlayerLoopMode mode) {
     return QStringLiteral("PlayerLoopMode.") + playerLoopModeName(mode);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,13 +1,13 @@
-#include "app/features/player/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/player_state.h"
 
-#include "app/features/player/domain/entities/value_text.h"
+#include "app/features/playback/domain/entities/value_text.h"
 
 #include <QHashFunctions>
 
 #include <cmath>
 #include <cstring>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 // Numerically equal, or the very same value (so a NaN equals itself).
@@ -112,7 +112,7 @@ QString PlayerState::toString() const {
           << QStringLiteral("stereoBalanceDb: ") + doubleText(stereoBalanceDb_)
           << QStringLiteral("playbackSpeed: ") + doubleText(playbackSpeed_)
           << QStringLiteral("isLoopEnabled: ") + boolText(isLoopEnabled_)
-          << QStringLiteral("loopMode: ") + player::toString(loopMode_)
+          << QStringLiteral("loopMode: ") + playback::toString(loopMode_)
           << QStringLiteral("isShuffleEnabled: ") + boolText(isShuffleEnabled_)
           << QStringLiteral("playlist: [") + queue.join(QStringLiteral(", ")) + QStringLiteral("]")
           << QStringLiteral("currentIndex: ") + QString::number(currentIndex_)
@@ -127,4 +127,4 @@ QString PlayerState::toString() const {
     return QStringLiteral("PlayerState(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

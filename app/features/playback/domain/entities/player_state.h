@@ -1,8 +1,8 @@
 #pragma once
 // Everything the player publishes to the screens, replaced whole on every change.
 
-#include "app/features/player/domain/entities/player_loop_mode.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/player_loop_mode.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class PlayerState {
 public:
@@ -98,4 +98,4 @@ private:
 
 std::size_t qHash(const PlayerState& state, std::size_t seed = 0);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

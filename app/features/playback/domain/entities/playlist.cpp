@@ -1,10 +1,10 @@
-#include "app/features/player/domain/entities/playlist.h"
+#include "app/features/playback/domain/entities/playlist.h"
 
 #include <QHashFunctions>
 
 #include <stdexcept>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 Playlist Playlist::copyWith(std::optional<QString> newName, std::optional<QStringList> newTrackIds,
                             QDateTime newUpdatedAt) const {
@@ -63,4 +63,4 @@ std::size_t Playlist::hash() const {
 
 std::size_t qHash(const Playlist& playlist, std::size_t seed) { return playlist.hash() ^ seed; }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

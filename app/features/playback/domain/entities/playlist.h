@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct Playlist {
     QString id;
@@ -38,4 +38,4 @@ struct Playlist {
 
 std::size_t qHash(const Playlist& playlist, std::size_t seed = 0);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct PlaylistAudioItem {
     QString id;  // file path or stream address
@@ -25,4 +25,4 @@ struct PlaylistAudioItem {
     bool operator==(const PlaylistAudioItem&) const = default;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

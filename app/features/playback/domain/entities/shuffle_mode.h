@@ -1,9 +1,9 @@
 #pragma once
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // How shuffle picks: deck keeps one shuffled order of the queue, toss picks a random other track
 // at each step.
 enum class ShuffleMode { deck, toss };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,10 +1,10 @@
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QHashFunctions>
 
 #include <tuple>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 auto identity(const Track& t) {
@@ -72,4 +72,4 @@ QString Track::toString() const {
            QStringLiteral(", artist: ") + artist + QStringLiteral(")");
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct Track {
     QString id;
@@ -52,4 +52,4 @@ struct Track {
 
 std::size_t qHash(const Track& track, std::size_t seed = 0);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class TransportOperationGeneration {
 public:
@@ -15,4 +15,4 @@ private:
     std::int64_t counter_ = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

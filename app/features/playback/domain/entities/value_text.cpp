@@ -1,11 +1,11 @@
-#include "app/features/player/domain/entities/value_text.h"
+#include "app/features/playback/domain/entities/value_text.h"
 
 #include <QLocale>
 
 #include <cmath>
 #include <cstdlib>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString doubleText(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
@@ -31,4 +31,4 @@ QString durationText(std::chrono::microseconds value) {
         .arg(micros, 6, 10, QLatin1Char('0'));
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

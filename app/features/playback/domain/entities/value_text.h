@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString doubleText(double value);                       // 1 -> "1.0", 0.25 -> "0.25"
 QString durationText(std::chrono::microseconds value);  // "0:01:05.000000"
@@ -19,4 +19,4 @@ QString optionalText(const std::optional<T>& value, F&& text) {
     return value ? text(*value) : QStringLiteral("null");
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

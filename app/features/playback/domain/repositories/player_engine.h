@@ -3,10 +3,10 @@
 // notifier sees only this narrow face, so it can run over the real engine or a test double.
 
 #include "app/core/services/equalizer_service.h"
-#include "app/features/player/domain/entities/engine_failure.h"
-#include "app/features/player/domain/entities/player_loop_mode.h"
-#include "app/features/player/domain/entities/playlist_audio_item.h"
-#include "app/features/player/domain/entities/radio_load_result.h"
+#include "app/features/playback/domain/entities/engine_failure.h"
+#include "app/features/playback/domain/entities/player_loop_mode.h"
+#include "app/features/playback/domain/entities/playlist_audio_item.h"
+#include "app/features/playback/domain/entities/radio_load_result.h"
 #include "platform/state/stream.h"
 
 #include <QCoroTask>
@@ -16,7 +16,7 @@
 #include <chrono>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct PositionData {
     std::chrono::microseconds position{0};
@@ -92,4 +92,4 @@ public:
     virtual std::optional<QString> nativeDeviceName() const = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

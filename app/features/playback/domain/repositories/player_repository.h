@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class PlayerRepository {
 public:
@@ -17,4 +17,4 @@ public:
     virtual QCoro::Task<Result<void>> setVolume(double volume) = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,7 +3,7 @@
 // an unreadable record is passed over); every write reports a failure with a text that names
 // the operation.
 
-#include "app/features/player/domain/entities/playlist.h"
+#include "app/features/playback/domain/entities/playlist.h"
 #include "platform/base/result.h"
 
 #include <QCoroTask>
@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class PlaylistRepository {
 public:
@@ -28,4 +28,4 @@ public:
     virtual QCoro::Task<Result<void>> removeTrackFromPlaylist(QString playlistId, QString trackId) = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,7 +2,7 @@
 // The thin player use cases: one repository operation each; failures pass through unchanged. Each
 // shares its repository, so a use case handed out stays usable however long it is kept.
 
-#include "app/features/player/domain/repositories/player_repository.h"
+#include "app/features/playback/domain/repositories/player_repository.h"
 
 #include <QCoroTask>
 
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class ResumeTrack {
 public:
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<PlayerRepository> repository_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

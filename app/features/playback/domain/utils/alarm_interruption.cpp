@@ -1,6 +1,6 @@
-#include "app/features/player/domain/utils/alarm_interruption.h"
+#include "app/features/playback/domain/utils/alarm_interruption.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 bool AlarmInterruption::begin(bool playing) {
     if (active_) return false;
@@ -17,4 +17,4 @@ bool AlarmInterruption::end() {
     return resume;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,7 +3,7 @@
 // and comes back when the alarm ends, unless the user paused it meanwhile; a play asked for while
 // the alarm rings waits for its end.
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class AlarmInterruption {
 public:
@@ -28,4 +28,4 @@ private:
     bool resumeAfter_ = false;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,10 +1,10 @@
-#include "app/features/player/domain/utils/audio_source_classification.h"
+#include "app/features/playback/domain/utils/audio_source_classification.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::optional<QString> filenameParameter(const QString& query) {
 
 }  // namespace
 
-const QStringList& windowsNativeExtensions() {
+const QStringList& nativeExtensions() {
     static const QStringList extensions = {
         "wav", "w64", "aiff", "aif", "aifc", "caf", "voc", "flac", "mp3", "aac", "m4a", "m4b",  "m4r",
         "3ga", "mka", "ape",  "wv",  "tta",  "mpc", "tak", "shn",  "dsf", "ogg", "oga", "opus", "wma",
@@ -45,11 +45,11 @@ QUrl resolveAudioSourceUri(const QString& text) {
     return QUrl::fromLocalFile(text);
 }
 
-bool isSupportedWindowsNativeDspSource(const QString& text) {
+bool isSupportedNativeDspSource(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     const QUrl uri = resolveAudioSourceUri(text);
     if (uri.scheme().toLower() != QLatin1String("file")) return false;
-    return windowsNativeExtensions().contains(lastDotPart(uri.toLocalFile()));
+    return nativeExtensions().contains(lastDotPart(uri.toLocalFile()));
 }
 
 QString fileNameFromPath(const QString& pathOrUrl) {
@@ -64,7 +64,7 @@ QString fileNameFromPath(const QString& pathOrUrl) {
     return filenameParameter(query).value_or(name);
 }
 
-bool isSupportedWindowsNativeRemoteFileSource(const QString& text) {
+bool isSupportedNativeRemoteFileSource(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -72,18 +72,18 @@ bool isSupportedWindowsNativeRemoteFileSource(const QString& text) {
     const QString name = fileNameFromPath(text);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1) return false;
-    return windowsNativeExtensions().contains(name.mid(dot + 1).toLower());
+    return nativeExtensions().contains(name.mid(dot + 1).toLower());
 }
 
-bool isSupportedWindowsNativeLiveSource(const QString& text) {
+bool isSupportedNativeLiveSource(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
     const QString scheme = resolveAudioSourceUri(text).scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool windowsNativeTransportParametersCompatible(double speed, double stereoBalanceDb) {
+bool nativeTransportParametersCompatible(double speed, double stereoBalanceDb) {
     if (!std::isfinite(speed) || !std::isfinite(stereoBalanceDb)) return false;
     return std::abs(speed - 1.0) <= 1e-9 && stereoBalanceDb >= -6.0 && stereoBalanceDb <= 6.0;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -6,24 +6,24 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The 37 extensions the native engine decodes, lower-case.
-const QStringList& windowsNativeExtensions();
+const QStringList& nativeExtensions();
 
 // The text as a URI when it parses with a scheme of http, https, file, data, content or
 // ipod-library; otherwise the file URI of the text (a plain path).
 QUrl resolveAudioSourceUri(const QString& text);
 
-bool isSupportedWindowsNativeDspSource(const QString& text);
-bool isSupportedWindowsNativeRemoteFileSource(const QString& text);
-bool isSupportedWindowsNativeLiveSource(const QString& text);
+bool isSupportedNativeDspSource(const QString& text);
+bool isSupportedNativeRemoteFileSource(const QString& text);
+bool isSupportedNativeLiveSource(const QString& text);
 
 // |speed - 1| <= 1e-9 and -6 <= balance <= 6 dB, both finite.
-bool windowsNativeTransportParametersCompatible(double speed, double stereoBalanceDb);
+bool nativeTransportParametersCompatible(double speed, double stereoBalanceDb);
 
 // The file name of a path or URL: before the first "?" or "#", after the last "/", percent-
 // decoded; a name without "." takes a filename parameter of the query that has one.
 QString fileNameFromPath(const QString& pathOrUrl);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,16 +1,16 @@
-#include "app/features/player/domain/utils/native_source_choice.h"
+#include "app/features/playback/domain/utils/native_source_choice.h"
 
-#include "app/features/player/domain/utils/audio_source_classification.h"
+#include "app/features/playback/domain/utils/audio_source_classification.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 std::optional<QString> nativeFileOf(const PlaylistAudioItem& item,
                                     const std::function<bool(const QString& path)>& isFile) {
     if (item.clipStart || item.clipEnd) return std::nullopt;
     if (item.alternateStreamUrls.isEmpty() && item.adaptiveFallbackPaths.isEmpty() && !item.isHls &&
-        isSupportedWindowsNativeRemoteFileSource(item.id))
+        isSupportedNativeRemoteFileSource(item.id))
         return item.id;
-    if (!isSupportedWindowsNativeDspSource(item.id)) return std::nullopt;
+    if (!isSupportedNativeDspSource(item.id)) return std::nullopt;
     const QString path = resolveAudioSourceUri(item.id).toLocalFile();
     if (!isFile(path)) return std::nullopt;
     return path;
@@ -22,9 +22,9 @@ std::optional<NativeSource> nativeSourceFor(const PlaylistAudioItem* currentItem
     if (currentItem)
         if (std::optional<QString> file = nativeFileOf(*currentItem, isFile))
             return NativeSource{NativeSource::Kind::file, *file};
-    if (stationUrl && isSupportedWindowsNativeLiveSource(*stationUrl))
+    if (stationUrl && isSupportedNativeLiveSource(*stationUrl))
         return NativeSource{NativeSource::Kind::station, *stationUrl};
     return std::nullopt;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

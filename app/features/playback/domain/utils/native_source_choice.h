@@ -2,14 +2,14 @@
 // Which source the native engine plays for the audio engine front: the current queue item as a
 // file when the native engine can play it, or else the station the front was asked to open.
 
-#include "app/features/player/domain/entities/playlist_audio_item.h"
+#include "app/features/playback/domain/entities/playlist_audio_item.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct NativeSource {
     enum class Kind { file, station };
@@ -30,4 +30,4 @@ std::optional<NativeSource> nativeSourceFor(const PlaylistAudioItem* currentItem
                                             const std::optional<QString>& stationUrl,
                                             const std::function<bool(const QString& path)>& isFile);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

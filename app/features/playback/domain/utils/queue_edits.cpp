@@ -1,8 +1,8 @@
-#include "app/features/player/domain/utils/queue_edits.h"
+#include "app/features/playback/domain/utils/queue_edits.h"
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 bool isCompletePermutation(const QList<int>& originalIndicesInNewOrder) {
     QList<int> sorted = originalIndicesInNewOrder;
@@ -37,4 +37,4 @@ int currentIndexAfterRemoval(int currentIndex, int removedIndex, bool removedCur
     return std::clamp(i, 0, remaining - 1);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // Whether `originalIndicesInNewOrder` names each position 0..n-1 exactly once.
 bool isCompletePermutation(const QList<int>& originalIndicesInNewOrder);
@@ -29,4 +29,4 @@ int clampedQueueIndex(int index, int count);
 // leaves the last one current.
 int currentIndexAfterRemoval(int currentIndex, int removedIndex, bool removedCurrent, int remaining);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

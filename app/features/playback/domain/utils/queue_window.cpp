@@ -1,10 +1,10 @@
-#include "app/features/player/domain/utils/queue_window.h"
+#include "app/features/playback/domain/utils/queue_window.h"
 
 #include <QUrlQuery>
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString QueueWindow::toString() const { return QStringLiteral("QueueWindow(%1..%2)").arg(start).arg(end); }
 
@@ -34,4 +34,4 @@ bool isHlsAudioStreamUri(const QUrl& uri) {
     return false;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

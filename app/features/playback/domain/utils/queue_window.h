@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // A half-open range of queue positions.
 struct QueueWindow {
@@ -23,4 +23,4 @@ QueueWindow queueWindowFor(int index, int length, int limit);
 // A live-streaming playlist: the path ends in ".m3u8" or holds "/hls/", or the query names one.
 bool isHlsAudioStreamUri(const QUrl& uri);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,6 +1,6 @@
-#include "app/features/player/domain/utils/radio_departure.h"
+#include "app/features/playback/domain/utils/radio_departure.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 using namespace std::chrono_literals;
 
@@ -17,4 +17,4 @@ RadioDepartureStep stepRadioDeparture(const RadioDeparture& departure, const Tra
     return {departure, 0us};
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,14 +1,14 @@
 #pragma once
 // Where a local track was left for a station, so that choosing that track again continues there.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QString>
 
 #include <chrono>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // A station is a track whose id starts with "radio_".
 bool isStationTrack(const Track& track);
@@ -30,4 +30,4 @@ struct RadioDepartureStep {
 RadioDepartureStep stepRadioDeparture(const RadioDeparture& departure, const Track& chosen,
                                       const std::optional<Track>& leaving, std::chrono::microseconds leftAt);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

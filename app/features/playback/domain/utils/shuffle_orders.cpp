@@ -1,6 +1,6 @@
-#include "app/features/player/domain/utils/shuffle_orders.h"
+#include "app/features/playback/domain/utils/shuffle_orders.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount,
                                          const std::function<int(int)>& randomBelow) {
@@ -26,4 +26,4 @@ std::optional<int> randomOtherIndex(int length, int currentIndex,
     return r >= currentIndex ? r + 1 : r;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // `randomBelow(n)` gives a uniform integer in 0..n-1.
 QList<int> buildStableFutureShuffleOrder(int currentIndex, int itemCount,
@@ -59,4 +59,4 @@ QList<Item> shuffledStartingWith(const QList<Item>& items, int chosenIndex, Rand
 // next pick. None below two items.
 std::optional<int> randomOtherIndex(int length, int currentIndex, const std::function<int(int)>& randomBelow);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,12 +1,12 @@
-#include "app/features/player/domain/utils/track_queue_edits.h"
+#include "app/features/playback/domain/utils/track_queue_edits.h"
 
-#include "app/features/player/domain/utils/queue_edits.h"
-#include "app/features/player/domain/utils/radio_departure.h"
-#include "app/features/player/domain/utils/shuffle_orders.h"
+#include "app/features/playback/domain/utils/queue_edits.h"
+#include "app/features/playback/domain/utils/radio_departure.h"
+#include "app/features/playback/domain/utils/shuffle_orders.h"
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -82,4 +82,4 @@ ArtworkUpdate withArtwork(const QList<Track>& tracks, const ArtworkOf& artworkOf
     return update;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

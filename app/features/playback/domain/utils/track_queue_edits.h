@@ -3,7 +3,7 @@
 // reordering for shuffle and new artwork. Plain values in, plain values out; the player carries
 // the result out on its engine and publishes it.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // A queue of one station opens as a station; any other queue opens as a playlist.
 bool opensAsStation(const QList<Track>& queue);
@@ -59,4 +59,4 @@ struct ArtworkUpdate {
 };
 ArtworkUpdate withArtwork(const QList<Track>& tracks, const ArtworkOf& artworkOf);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

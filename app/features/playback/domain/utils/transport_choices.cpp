@@ -1,6 +1,6 @@
-#include "app/features/player/domain/utils/transport_choices.h"
+#include "app/features/playback/domain/utils/transport_choices.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 bool tossShuffleActive(bool shuffleEnabled, ShuffleMode mode, qsizetype queueLength) {
     return shuffleEnabled && mode == ShuffleMode::toss && queueLength >= 2;
@@ -25,4 +25,4 @@ TrackEndStep chooseTrackEndStep(const TrackEndFacts& facts) {
     return TrackEndStep::advance;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

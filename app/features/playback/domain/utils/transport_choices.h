@@ -2,15 +2,15 @@
 // What next, previous and the end of a track do, decided from what the player knows at that
 // moment. The player carries the choice out on its engine.
 
-#include "app/features/player/domain/entities/player_loop_mode.h"
-#include "app/features/player/domain/entities/shuffle_mode.h"
+#include "app/features/playback/domain/entities/player_loop_mode.h"
+#include "app/features/playback/domain/entities/shuffle_mode.h"
 
 #include <QtGlobal>
 
 #include <chrono>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // Toss shuffle picks a random other track at each skip; it needs a queue of two or more.
 bool tossShuffleActive(bool shuffleEnabled, ShuffleMode mode, qsizetype queueLength);
@@ -46,4 +46,4 @@ enum class TrackEndStep {
 };
 TrackEndStep chooseTrackEndStep(const TrackEndFacts& facts);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

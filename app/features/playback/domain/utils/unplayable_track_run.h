@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class UnplayableTrackRun {
 public:
@@ -22,4 +22,4 @@ private:
     qsizetype failures_ = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,11 +1,11 @@
-#include "app/features/windows/presentation/pages/windows_sleep_timer_page.h"
+#include "app/features/playback/presentation/pages/sleep_timer_page.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/torvelina_theme.h"
-#include "app/features/player/presentation/providers/playback_timer_providers.h"
-#include "app/features/windows/domain/sleep_timer_presets.h"
-#include "app/features/windows/presentation/pages/utility_card.h"
-#include "app/features/windows/presentation/pages/windows_utility_surface.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/playback/domain/sleep_timer_presets.h"
+#include "app/shared/widgets/utility_card.h"
+#include "app/shared/widgets/utility_surface.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "app/shared/widgets/wrap_row.h"
@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor cyan = QColor::fromRgba(WindowsSleepTimerPage::kTimerCyan);
+        const QColor cyan = QColor::fromRgba(SleepTimerPage::kTimerCyan);
         QColor fill = running_ ? cyan : QColor(0x2A, 0x2A, 0x30);
         fill.setAlphaF(running_ ? 0.14 : 0.9);
         QColor rim = running_ ? cyan : QColor(0x44, 0x44, 0x4C);
@@ -56,7 +56,7 @@ private:
 
 }  // namespace
 
-WindowsSleepTimerPage::WindowsSleepTimerPage(ProviderContainer* container, QWidget* parent)
+SleepTimerPage::SleepTimerPage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     auto* body = new QWidget;
     auto* cards = new QVBoxLayout(body);
@@ -90,7 +90,7 @@ WindowsSleepTimerPage::WindowsSleepTimerPage(ProviderContainer* container, QWidg
     cancel_->setFixedHeight(36);
     status->addWidget(cancel_, 0, Qt::AlignVCenter);
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
-        if (container_) container_->notifier(player::sleepTimerProvider).cancelTimer();
+        if (container_) container_->notifier(playback::sleepTimerProvider).cancelTimer();
     });
     cards->addWidget(statusCard_);
 
@@ -107,7 +107,7 @@ WindowsSleepTimerPage::WindowsSleepTimerPage(ProviderContainer* container, QWidg
         preset->setObjectName(QStringLiteral("sleepTimerPreset_%1").arg(minutes));
         preset->setFixedSize(kPresetWidth, kPresetHeight);
         connect(preset, &QAbstractButton::clicked, this, [this, minutes] {
-            if (container_) container_->notifier(player::sleepTimerProvider).setTimer(minutes);
+            if (container_) container_->notifier(playback::sleepTimerProvider).setTimer(minutes);
         });
         wrap->addItem(preset);
         presets_.append(preset);
@@ -115,7 +115,7 @@ WindowsSleepTimerPage::WindowsSleepTimerPage(ProviderContainer* container, QWidg
     presetColumn->addWidget(wrap);
     cards->addWidget(presetsCard);
 
-    surface_ = new WindowsUtilitySurface(
+    surface_ = new UtilitySurface(
         icons::bedtimeOutlined, [](const AppLocalizations& t) { return t.sleepTimerTitle(); },
         [](const AppLocalizations& t) { return t.sleepTimerSubtitle(); }, body, this);
     auto* layout = new QVBoxLayout(this);
@@ -123,19 +123,19 @@ WindowsSleepTimerPage::WindowsSleepTimerPage(ProviderContainer* container, QWidg
     layout->addWidget(surface_);
 
     if (container_) {
-        timer_ = container_->watch(player::sleepTimerProvider,
-                                   [this](const player::SleepTimerState& state) { follow(state); });
+        timer_ = container_->watch(playback::sleepTimerProvider,
+                                   [this](const playback::SleepTimerState& state) { follow(state); });
     } else {
         refresh();
     }
 }
 
-void WindowsSleepTimerPage::follow(const player::SleepTimerState& state) {
+void SleepTimerPage::follow(const playback::SleepTimerState& state) {
     state_ = state;
     refresh();
 }
 
-void WindowsSleepTimerPage::refresh() {
+void SleepTimerPage::refresh() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
     const bool running = state_.remaining.has_value();
@@ -177,7 +177,7 @@ void WindowsSleepTimerPage::refresh() {
     }
 }
 
-bool WindowsSleepTimerPage::event(QEvent* event) {
+bool SleepTimerPage::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange ||
         event->type() == SkinScope::changedEventType())
         refresh();

@@ -4,7 +4,7 @@
 // The timer lives in the sleep timer notifier; the page only shows it and calls it, so leaving
 // the page changes nothing, and the countdown is current whenever the page is shown.
 
-#include "app/features/player/presentation/providers/sleep_timer_notifier.h"
+#include "app/features/playback/presentation/providers/sleep_timer_notifier.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -16,26 +16,26 @@ namespace torvelina {
 
 class LabelledButton;
 class UtilityCard;
-class WindowsUtilitySurface;
+class UtilitySurface;
 
-class WindowsSleepTimerPage : public QWidget {
+class SleepTimerPage : public QWidget {
     Q_OBJECT
 public:
     // The sleep timer's own colour on this page.
     static constexpr QRgb kTimerCyan = 0xFF3DDCFF;
 
-    explicit WindowsSleepTimerPage(ProviderContainer* container, QWidget* parent = nullptr);
+    explicit SleepTimerPage(ProviderContainer* container, QWidget* parent = nullptr);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    void follow(const player::SleepTimerState& state);
+    void follow(const playback::SleepTimerState& state);
     void refresh();
 
     ProviderContainer* container_;
-    player::SleepTimerState state_;
-    WindowsUtilitySurface* surface_;
+    playback::SleepTimerState state_;
+    UtilitySurface* surface_;
     UtilityCard* statusCard_;
     QWidget* badge_;
     QLabel* caption_;

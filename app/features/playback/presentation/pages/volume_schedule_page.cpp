@@ -1,8 +1,8 @@
-#include "app/features/windows/presentation/pages/windows_volume_schedule_page.h"
+#include "app/features/playback/presentation/pages/volume_schedule_page.h"
 
-#include "app/features/player/presentation/widgets/volume_schedule_sheet.h"
-#include "app/features/windows/presentation/pages/utility_card.h"
-#include "app/features/windows/presentation/pages/windows_utility_surface.h"
+#include "app/features/playback/presentation/widgets/volume_schedule_sheet.h"
+#include "app/shared/widgets/utility_card.h"
+#include "app/shared/widgets/utility_surface.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -34,7 +34,7 @@ private:
 
 }  // namespace
 
-WindowsVolumeSchedulePage::WindowsVolumeSchedulePage(ProviderContainer* container, QWidget* parent)
+VolumeSchedulePage::VolumeSchedulePage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent) {
     auto* card = new UtilityCard;
     card->setObjectName(QStringLiteral("volumeScheduleCard"));
@@ -42,10 +42,10 @@ WindowsVolumeSchedulePage::WindowsVolumeSchedulePage(ProviderContainer* containe
                              UtilityCard::kGlowMargin);
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(0, 0, 0, 0);
-    sheet_ = new player::VolumeScheduleSheet(container);
+    sheet_ = new playback::VolumeScheduleSheet(container);
     inside->addWidget(new RoundedClip(sheet_, UtilityCard::kRadius, card));
 
-    auto* surface = new WindowsUtilitySurface(
+    auto* surface = new UtilitySurface(
         icons::scheduleRounded, [](const AppLocalizations& t) { return t.volumeScheduleTitleUpper(); },
         [](const AppLocalizations& t) { return t.volumeScheduleSubtitle(); }, card, this);
     auto* layout = new QVBoxLayout(this);

@@ -8,19 +8,19 @@
 
 namespace torvelina {
 
-namespace player {
+namespace playback {
 class VolumeScheduleSheet;
 }
 
-class WindowsVolumeSchedulePage : public QWidget {
+class VolumeSchedulePage : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowsVolumeSchedulePage(ProviderContainer* container, QWidget* parent = nullptr);
+    explicit VolumeSchedulePage(ProviderContainer* container, QWidget* parent = nullptr);
 
-    player::VolumeScheduleSheet* sheet() const { return sheet_; }
+    playback::VolumeScheduleSheet* sheet() const { return sheet_; }
 
 private:
-    player::VolumeScheduleSheet* sheet_;
+    playback::VolumeScheduleSheet* sheet_;
 };
 
 }  // namespace torvelina

@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/providers/button_ring_notifier.h"
+#include "app/features/playback/presentation/providers/button_ring_notifier.h"
 
 #include "app/core/storage/preference_keys.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString playerButtonRingName(PlayerButtonRing ring) {
     switch (ring) {
@@ -31,4 +31,4 @@ bool ButtonRingNotifier::setRing(PlayerButtonRing ring) {
     return preferences_->setString(prefs::playerButtonRing.key(), playerButtonRingName(ring));
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

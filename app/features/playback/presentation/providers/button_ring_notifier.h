@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 enum class PlayerButtonRing { gear, vinyl, none };
 
@@ -24,4 +24,4 @@ private:
     std::shared_ptr<PreferencesStore> preferences_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,9 +1,9 @@
-#include "app/features/player/presentation/providers/channel_media_session.h"
+#include "app/features/playback/presentation/providers/channel_media_session.h"
 
 #include "app/core/services/media_session_service.h"
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 std::chrono::milliseconds wholeMs(std::chrono::microseconds d) {
@@ -31,4 +31,4 @@ void ChannelMediaSession::hide() {
     startDetached(MediaSessionService::hideNotification(), "hiding the media session");
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

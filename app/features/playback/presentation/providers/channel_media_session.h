@@ -3,9 +3,9 @@
 // that channel, so every call is answered "not implemented" and the answer is dropped; the
 // player never waits for these calls.
 
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class ChannelMediaSession final : public PlayerMediaSession {
 public:
@@ -15,4 +15,4 @@ public:
     void hide() override;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

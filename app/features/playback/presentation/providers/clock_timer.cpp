@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/providers/clock_timer.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
 
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -32,4 +32,4 @@ ClockTimer::~ClockTimer() {
     state_->wait->cancel();    // the waiting timer ends now rather than when (or if) it fires
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 enum class TimerRepeat { once, periodic };
 
@@ -33,4 +33,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

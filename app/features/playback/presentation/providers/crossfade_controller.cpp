@@ -1,4 +1,4 @@
-#include "app/features/player/presentation/providers/crossfade_controller.h"
+#include "app/features/playback/presentation/providers/crossfade_controller.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 CrossfadeController::CrossfadeController(CrossfadeEngine& engine, CrossfadeHost& host, Clock& clock)
     : engine_(engine), host_(host), clock_(clock) {}
@@ -168,4 +168,4 @@ QCoro::Task<> CrossfadeController::cancelCrossfade() {
                           restored.error());
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -4,7 +4,7 @@
 // one second. The two tracks never overlap. Every way out gives the volume back. The player
 // notifier runs it; all time on the injected clock. UI thread only.
 
-#include "app/features/player/presentation/providers/clock_timer.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
 #include "platform/base/result.h"
 #include "platform/state/clock.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The engine as the crossfade drives it.
 class CrossfadeEngine {
@@ -95,4 +95,4 @@ private:
     int count_ = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

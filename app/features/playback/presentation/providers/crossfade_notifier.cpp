@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/providers/crossfade_notifier.h"
+#include "app/features/playback/presentation/providers/crossfade_notifier.h"
 
 #include "app/core/storage/preference_keys.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 CrossfadeNotifier::CrossfadeNotifier(std::shared_ptr<PreferencesStore> preferences)
     : Notifier(CrossfadeState{}), preferences_(std::move(preferences)) {
@@ -18,4 +18,4 @@ bool CrossfadeNotifier::setDuration(std::int64_t seconds) {
     return preferences_->setInt(prefs::crossfadeDuration.key(), seconds);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

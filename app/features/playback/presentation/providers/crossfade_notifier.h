@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct CrossfadeState {
     std::int64_t seconds = 0;
@@ -25,4 +25,4 @@ private:
     std::shared_ptr<PreferencesStore> preferences_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,9 +1,9 @@
-#include "app/features/player/presentation/providers/hearing_contour_switch.h"
+#include "app/features/playback/presentation/providers/hearing_contour_switch.h"
 
 #include "app/features/audio_dna/domain/diriz_era_calibration.h"
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 HearingContourSwitch::HearingContourSwitch(HearingContourDependencies dependencies)
     : deps_(std::move(dependencies)) {}
@@ -52,4 +52,4 @@ QCoro::Task<Result<bool>> HearingContourSwitch::applySteps(HearingContourDepende
     co_return false;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

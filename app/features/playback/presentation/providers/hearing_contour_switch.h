@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct HearingPreferenceCurves {
     std::map<int, double> leftDb;
@@ -60,4 +60,4 @@ private:
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

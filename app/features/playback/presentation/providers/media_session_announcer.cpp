@@ -1,6 +1,6 @@
-#include "app/features/player/presentation/providers/media_session_announcer.h"
+#include "app/features/playback/presentation/providers/media_session_announcer.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 void MediaSessionAnnouncer::announceTrack(const Track& track, Duration duration) {
     if (session_) session_->setMetadata(track, duration);
@@ -27,4 +27,4 @@ void MediaSessionAnnouncer::hide() {
     if (session_) session_->hide();
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,7 +3,7 @@
 // track, the playback state, and a position now and then. Without a session nothing is sent.
 // UI thread only.
 
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The system's media session; calls never fail.
 class PlayerMediaSession {
@@ -47,4 +47,4 @@ private:
     std::int64_t positionEvents_ = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,7 +1,7 @@
-#include "app/features/player/presentation/providers/now_playing_format_provider.h"
+#include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 
 #include "app/core/localization/formatters.h"
-#include "app/features/player/data/datasources/track_format_probe.h"
+#include "app/features/playback/data/datasources/track_format_probe.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -10,7 +10,7 @@
 
 #include <utility>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -100,4 +100,4 @@ void NowPlayingFormatNotifier::probeFile(std::int64_t generation, const QString&
     watcher->setFuture(probing);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,8 +3,8 @@
 // answer. A local file is probed off the UI thread whenever the current item changes; a station
 // or a remote file has no file facts. An answer for an item that is no longer current is dropped.
 
-#include "app/features/player/domain/entities/now_playing_format.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/domain/entities/now_playing_format.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 
 #include "platform/state/async_value.h"
 #include "platform/state/generation_counter.h"
@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // A readable codec name for an FFmpeg decoder name: "mp3float" -> "MP3", "pcm_s24le" -> "WAV".
 QString humaneCodecName(const QString& decoderName);
@@ -55,4 +55,4 @@ inline const NotifierProvider<NowPlayingFormatNotifier> nowPlayingFormatProvider
         return notifier;
     }};
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

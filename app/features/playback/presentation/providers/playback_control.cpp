@@ -1,12 +1,12 @@
-#include "app/features/player/presentation/providers/playback_control.h"
+#include "app/features/playback/presentation/providers/playback_control.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/player/domain/utils/radio_departure.h"
-#include "app/features/player/domain/utils/shuffle_orders.h"
-#include "app/features/player/domain/utils/transport_choices.h"
-#include "app/features/player/presentation/providers/player_error_text.h"
+#include "app/features/playback/domain/utils/radio_departure.h"
+#include "app/features/playback/domain/utils/shuffle_orders.h"
+#include "app/features/playback/domain/utils/transport_choices.h"
+#include "app/core/localization/error_text.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 PlaybackControl::PlaybackControl(PlaybackControlParts parts)
     : parts_(std::move(parts)), host_(parts_.host), engine_(parts_.engine) {}
@@ -164,4 +164,4 @@ QCoro::Task<Result<void>> PlaybackControl::seekTo(Duration position) {
     co_return co_await parts_.seekToPosition.call(position);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

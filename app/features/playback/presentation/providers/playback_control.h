@@ -5,13 +5,13 @@
 // publish their error text in the player's state, except the restart seek of "previous" and
 // seekTo, which return their failure to the caller. UI thread only.
 
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/player/domain/entities/shuffle_mode.h"
-#include "app/features/player/domain/entities/transport_operation_generation.h"
-#include "app/features/player/domain/repositories/player_engine.h"
-#include "app/features/player/domain/usecases/player_use_cases.h"
-#include "app/features/player/domain/utils/alarm_interruption.h"
-#include "app/features/player/presentation/providers/media_session_announcer.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/shuffle_mode.h"
+#include "app/features/playback/domain/entities/transport_operation_generation.h"
+#include "app/features/playback/domain/repositories/player_engine.h"
+#include "app/features/playback/domain/usecases/player_use_cases.h"
+#include "app/features/playback/domain/utils/alarm_interruption.h"
+#include "app/features/playback/presentation/providers/media_session_announcer.h"
 
 #include <QCoroTask>
 
@@ -23,7 +23,7 @@
 #include <random>
 #include <utility>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // A pause the alarm asks for is undone when the alarm ends; the user's own pause is not.
 enum class PauseCause { user, alarm };
@@ -96,4 +96,4 @@ private:
     std::mt19937 tossRandom_{std::random_device{}()};
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,15 +3,15 @@
 // stored: every start begins with it off), shuffle mode and the button ring.
 
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/player/domain/repositories/player_engine.h"
-#include "app/features/player/presentation/providers/button_ring_notifier.h"
-#include "app/features/player/presentation/providers/crossfade_notifier.h"
-#include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
+#include "app/features/playback/domain/repositories/player_engine.h"
+#include "app/features/playback/presentation/providers/button_ring_notifier.h"
+#include "app/features/playback/presentation/providers/crossfade_notifier.h"
+#include "app/features/playback/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/providers.h"
 
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 inline const NotifierProvider<CrossfadeNotifier> crossfadeProvider{
     "crossfade",
@@ -27,4 +27,4 @@ inline const NotifierProvider<ButtonRingNotifier> buttonRingProvider{
     "buttonRing",
     [](Ref& ref) { return std::make_shared<ButtonRingNotifier>(ref.watch(sharedPreferencesProvider)); }};
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

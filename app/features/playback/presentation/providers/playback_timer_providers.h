@@ -3,9 +3,9 @@
 // replaceable action, read when it runs.
 
 #include "app/core/utils/test_time_scale.h"
-#include "app/features/player/presentation/providers/player_providers.h"
-#include "app/features/player/presentation/providers/sleep_timer_notifier.h"
-#include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/sleep_timer_notifier.h"
+#include "app/features/playback/presentation/providers/volume_schedule_notifier.h"
 #include "platform/state/providers.h"
 
 #include <QTime>
@@ -13,7 +13,7 @@
 #include <chrono>
 #include <functional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 inline const Provider<std::chrono::milliseconds> sleepTimerTickIntervalProvider{
     "sleepTimerTickInterval", [](Ref&) { return SleepTimerNotifier::kDefaultTickInterval; }};
@@ -65,4 +65,4 @@ inline const NotifierProvider<VolumeScheduleNotifier> volumeScheduleProvider{
         return notifier;
     }};
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,20 +1,20 @@
 // Construction, the latest-request-wins helpers and the loading of a new queue.
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/logging/log.h"
-#include "app/features/player/data/repositories/player_repository_impl.h"
-#include "app/features/player/domain/utils/queue_edits.h"
-#include "app/features/player/domain/utils/shuffle_orders.h"
-#include "app/features/player/presentation/providers/player_error_text.h"
-#include "app/features/player/presentation/providers/player_notifier_links.h"
-#include "app/features/player/presentation/providers/windows_radio_failure_message.h"
+#include "app/features/playback/data/repositories/player_repository_impl.h"
+#include "app/features/playback/domain/utils/queue_edits.h"
+#include "app/features/playback/domain/utils/shuffle_orders.h"
+#include "app/core/localization/error_text.h"
+#include "app/features/playback/presentation/providers/player_notifier_links.h"
+#include "app/features/playback/presentation/providers/radio_failure_message.h"
 #include "platform/state/async_tasks.h"
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     : Notifier(PlayerState()),
@@ -27,7 +27,7 @@ PlayerNotifier::PlayerNotifier(PlayerNotifierDependencies dependencies)
     if (!deps_.setStopAfterCurrent) deps_.setStopAfterCurrent = [](bool) {};
     if (!deps_.shuffleMode) deps_.shuffleMode = [] { return ShuffleMode::deck; };
     if (!deps_.trackById) deps_.trackById = [](const QString&) { return std::optional<Track>(); };
-    if (!deps_.radioDossier) deps_.radioDossier = std::make_shared<radio::RadioPlayDossier>(*deps_.clock);
+    if (!deps_.radioDossier) deps_.radioDossier = std::make_shared<playback::RadioPlayDossier>(*deps_.clock);
     if (!deps_.pauseTrack || !deps_.resumeTrack || !deps_.seekToPosition || !deps_.setVolume) {
         auto repository = std::make_shared<PlayerRepositoryImpl>(deps_.engine);
         if (!deps_.pauseTrack) deps_.pauseTrack = std::make_shared<const PauseTrack>(repository);
@@ -323,7 +323,7 @@ void PlayerNotifier::publishStationFailure(const QueueLoad& load, const QString&
              .bufferedPosition = Duration(0),
              .isLoading = false,
              .isRadioBuffering = false,
-             .errorMessage = errorMessageOf(windowsRadioFailureMessage(failed, engine_.nativeDeviceName()))});
+             .errorMessage = errorMessageOf(radioFailureMessage(failed, engine_.nativeDeviceName()))});
 }
 
 QCoro::Task<> PlayerNotifier::restoreQueueAfterFailedLoad(PlayerState old, QString failure, std::int64_t g) {
@@ -380,4 +380,4 @@ void PlayerNotifier::onDispose() {
     radio_->dispose();
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -6,22 +6,22 @@
 // instead return their failure to the caller. UI thread only.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/player/domain/entities/playlist_audio_item.h"
-#include "app/features/player/domain/entities/transport_operation_generation.h"
-#include "app/features/player/domain/repositories/player_engine.h"
-#include "app/features/player/domain/usecases/player_use_cases.h"
-#include "app/features/player/domain/utils/radio_departure.h"
-#include "app/features/player/domain/utils/track_queue_edits.h"
-#include "app/features/player/domain/utils/unplayable_track_run.h"
-#include "app/features/player/presentation/providers/clock_timer.h"
-#include "app/features/player/presentation/providers/crossfade_controller.h"
-#include "app/features/player/presentation/providers/hearing_contour_switch.h"
-#include "app/features/player/presentation/providers/media_session_announcer.h"
-#include "app/features/player/presentation/providers/playback_control.h"
-#include "app/features/player/presentation/providers/radio_playback_supervisor.h"
-#include "app/features/player/presentation/providers/saved_playback_state.h"
-#include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/playlist_audio_item.h"
+#include "app/features/playback/domain/entities/transport_operation_generation.h"
+#include "app/features/playback/domain/repositories/player_engine.h"
+#include "app/features/playback/domain/usecases/player_use_cases.h"
+#include "app/features/playback/domain/utils/radio_departure.h"
+#include "app/features/playback/domain/utils/track_queue_edits.h"
+#include "app/features/playback/domain/utils/unplayable_track_run.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
+#include "app/features/playback/presentation/providers/crossfade_controller.h"
+#include "app/features/playback/presentation/providers/hearing_contour_switch.h"
+#include "app/features/playback/presentation/providers/media_session_announcer.h"
+#include "app/features/playback/presentation/providers/playback_control.h"
+#include "app/features/playback/presentation/providers/radio_playback_supervisor.h"
+#include "app/features/playback/presentation/providers/saved_playback_state.h"
+#include "app/features/playback/presentation/providers/shuffle_mode_notifier.h"
 #include "platform/state/clock.h"
 #include "platform/state/notifier.h"
 #include "platform/state/serial_chain.h"
@@ -42,7 +42,7 @@
 #include <random>
 #include <vector>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // What the restore needs of the radio to replay a saved station.
 class PlayerRadioAccess {
@@ -75,7 +75,7 @@ struct PlayerNotifierDependencies {
     // Optional collaborators.
     std::shared_ptr<PlayerMediaSession> mediaSession;
     std::shared_ptr<PlayerRadioAccess> radio;
-    std::shared_ptr<radio::RadioPlayDossier> radioDossier;  // an own dossier when none is given
+    std::shared_ptr<playback::RadioPlayDossier> radioDossier;  // an own dossier when none is given
     // The hearing contour: the stored profile's preference curves (none without a profile), a
     // fresh read of the profile, the switch's provider, and the bands' way to the engine.
     std::function<QCoro::Task<Result<std::optional<HearingPreferenceCurves>>>()> readHearingProfile;
@@ -99,7 +99,7 @@ public:
     QCoro::Task<> setPlaylist(QList<Track> tracks, int initialIndex = 0,
                               std::optional<Duration> prebuffer = {});
     QCoro::Task<> resume();
-    using PauseCause = player::PauseCause;
+    using PauseCause = playback::PauseCause;
     QCoro::Task<> pause(PauseCause cause = PauseCause::user);
     QCoro::Task<> togglePlayPause();
     QCoro::Task<> next();
@@ -189,7 +189,7 @@ private:
     QCoro::Task<Result<void>> onTrackCompleted();
 
     // Queue edits.
-    QCoro::Task<Result<void>> setWindowsShuffleMode(ShuffleSwitch to);
+    QCoro::Task<Result<void>> setShuffleMode(ShuffleSwitch to);
     QCoro::Task<Result<void>> loadShortenedQueue(QList<Track> queue, int index, Duration start,
                                                  PlayerState before);
     std::optional<QString> currentTrackId() const {
@@ -248,4 +248,4 @@ private:
     std::unique_ptr<HearingContourSwitch> contour_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,8 +1,8 @@
 // The crossfade runs in its own controller; the notifier feeds it position events and cancels
 // it before every transport request.
-#include "app/features/player/presentation/providers/player_notifier_links.h"
+#include "app/features/playback/presentation/providers/player_notifier_links.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 void PlayerNotifier::checkCrossfade(const PositionData& data) {
     crossfade_->checkCrossfade(data.position, data.duration);
@@ -10,4 +10,4 @@ void PlayerNotifier::checkCrossfade(const PositionData& data) {
 
 QCoro::Task<> PlayerNotifier::cancelCrossfade() { return crossfade_->cancelCrossfade(); }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,10 +2,10 @@
 // What the station supervision, the crossfade and the playback control see of the player
 // notifier: its published state and its engine. Private to the notifier's sources.
 
-#include "app/features/player/presentation/providers/player_error_text.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/core/localization/error_text.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class PlayerNotifier::RadioLink final : public RadioSupervisionHost, public RadioSupervisionEngine {
 public:
@@ -101,4 +101,4 @@ private:
     PlayerNotifier& player_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

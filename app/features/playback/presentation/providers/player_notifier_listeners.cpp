@@ -1,12 +1,12 @@
 // The engine's streams folded into the state, and what happens at the end of a track.
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/player/domain/utils/transport_choices.h"
-#include "app/features/player/presentation/providers/player_error_text.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/domain/utils/transport_choices.h"
+#include "app/core/localization/error_text.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 void PlayerNotifier::initListeners() {
     const std::weak_ptr<PlayerNotifier> weak = std::static_pointer_cast<PlayerNotifier>(keepAlive());
@@ -134,4 +134,4 @@ QCoro::Task<Result<void>> PlayerNotifier::onTrackCompleted() {
     co_return {};
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

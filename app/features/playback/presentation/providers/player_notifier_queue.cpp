@@ -1,13 +1,13 @@
 // Queue edits, shuffle, loop, artwork and the sound settings.
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/player/domain/utils/track_queue_edits.h"
-#include "app/features/player/presentation/providers/player_error_text.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/domain/utils/track_queue_edits.h"
+#include "app/core/localization/error_text.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QCoro::Task<Result<void>> PlayerNotifier::toggleLoop() {
     auto alive = keepAlive();
@@ -23,7 +23,7 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
     auto alive = keepAlive();
     co_await restored();
     const bool on = !state().isShuffleEnabled();
-    const Result<void> switched = co_await setWindowsShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
+    const Result<void> switched = co_await setShuffleMode(on ? ShuffleSwitch::on : ShuffleSwitch::off);
     if (!switched) {
         publish({.isLoading = false,
                  .errorMessage = errorWithDetails(L10n::current().errShuffle(), switched.error())});
@@ -33,7 +33,7 @@ QCoro::Task<> PlayerNotifier::toggleShuffle() {
     co_await savePlaybackState();
 }
 
-QCoro::Task<Result<void>> PlayerNotifier::setWindowsShuffleMode(ShuffleSwitch to) {
+QCoro::Task<Result<void>> PlayerNotifier::setShuffleMode(ShuffleSwitch to) {
     const QList<Track> queue = state().playlist();
     if (!state().currentTrack() || queue.size() < 2) co_return {};
     if (to == ShuffleSwitch::on) unshuffledOrder_ = queue;
@@ -200,4 +200,4 @@ QCoro::Task<Result<void>> PlayerNotifier::setPlaybackSpeed(double speed) {
     co_return {};
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

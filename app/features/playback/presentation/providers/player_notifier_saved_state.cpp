@@ -1,12 +1,12 @@
 // The playback state kept across runs: when it is saved, and the restore at creation.
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/logging/log.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -114,4 +114,4 @@ QCoro::Task<> PlayerNotifier::resumeLastRadioStation([[maybe_unused]] std::share
     }
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -4,14 +4,14 @@
 // settings, the hearing profile and the track box are read when needed.
 
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/player/presentation/providers/playback_settings_providers.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
-#include "app/features/player/presentation/providers/player_service_providers.h"
-#include "app/features/radio/presentation/providers/radio_play_dossier_provider.h"
+#include "app/features/playback/presentation/providers/playback_settings_providers.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
+#include "app/features/playback/presentation/providers/player_service_providers.h"
+#include "app/features/playback/presentation/providers/radio_play_dossier_provider.h"
 
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The hearing contour switch as stored; the player sets it.
 inline const StateProvider<bool> dirizEraContourEnabledProvider{
@@ -46,7 +46,7 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{
         deps.mediaSession = ref.watch(playerMediaSessionProvider);
         deps.radio = ref.watch(playerRadioAccessProvider);
         deps.alarmRinging = ref.watch(alarmRingingProvider);
-        deps.radioDossier = ref.watch(radio::radioPlayDossierProvider);
+        deps.radioDossier = ref.watch(playback::radioPlayDossierProvider);
         ProviderContainer* container = &ref.container();
         deps.crossfadeSeconds = [container] { return container->read(crossfadeProvider).seconds; };
         deps.stopAfterCurrent = [container] { return container->read(stopAfterCurrentProvider); };
@@ -72,4 +72,4 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{
         return PlayerNotifier::create(std::move(deps));
     }};
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -9,14 +9,13 @@
 #include "app/core/services/equalizer_service.h"
 #include "app/features/audio_dna/data/diriz_era_repository_impl.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
-#include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/player/data/datasources/audio_engine.h"
-#include "app/features/player/data/repositories/player_repository_impl.h"
-#include "app/features/player/domain/usecases/player_use_cases.h"
-#include "app/features/player/presentation/providers/channel_media_session.h"
-#include "app/features/player/presentation/providers/player_notifier.h"
-#include "app/features/radio/presentation/providers/radio_airtime_priority_provider.h"
-#include "app/features/windows/audio/windows_audio_engine_providers.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
+#include "app/features/playback/data/repositories/player_repository_impl.h"
+#include "app/features/playback/domain/usecases/player_use_cases.h"
+#include "app/features/playback/presentation/providers/channel_media_session.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
+#include "app/features/playback/presentation/providers/radio_airtime_priority_provider.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "platform/state/async_tasks.h"
 #include "platform/state/providers.h"
 
@@ -24,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 using TrackLookup = std::function<std::optional<Track>(const QString& id)>;
 
@@ -37,8 +36,8 @@ inline QCoro::Task<Result<void>> disposeAudioEngine(std::shared_ptr<AudioEngine>
 inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
     "audioEngine", [](Ref& ref) {
         auto engine =
-            std::make_shared<AudioEngine>(ref.watch(native_audio::windowsAudioEngineBridgeProvider), nullptr,
-                                          Clock::system(), ref.watch(radio::radioAirtimePriorityProvider));
+            std::make_shared<AudioEngine>(ref.watch(native_audio::audioEngineBridgeProvider), nullptr,
+                                          Clock::system(), ref.watch(playback::radioAirtimePriorityProvider));
         ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
         return engine;
     }};
@@ -93,15 +92,10 @@ inline const FutureProvider<Result<std::optional<audio_dna::HearingProfile>>> cu
         }(ref.watch(playerDirizEraRepositoryProvider));
     }};
 
-// One record of the track box by id, as a track; the restore reads the saved queue through it.
+// A stored track by id; the restore reads the saved queue through it. Start-up hands in the
+// library's track box; without one no saved track is found.
 inline const Provider<TrackLookup> playerTrackLookupProvider{
-    "playerTrackLookup", [](Ref& ref) -> TrackLookup {
-        return [box = ref.watch(library::trackBoxProvider)](const QString& id) -> std::optional<Track> {
-            const auto record = box->get(id);
-            if (!record || !*record) return std::nullopt;
-            return (*record)->toEntity();
-        };
-    }};
+    "playerTrackLookup", [](Ref&) -> TrackLookup { return [](const QString&) { return std::optional<Track>(); }; }};
 
 // The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
 inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};
@@ -123,4 +117,4 @@ inline const Provider<Stream<bool>> alarmRingingProvider{
 inline const Provider<std::shared_ptr<ApplicationCloser>> applicationCloserProvider{
     "applicationCloser", [](Ref&) { return std::make_shared<ApplicationCloser>(); }};
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,14 +2,14 @@
 // `radioAirtimePriorityProvider`: the network's one airtime gate, shared by the station openings
 // that hold it and the radio scan that waits for it.
 
-#include "app/features/radio/data/radio_airtime_priority.h"
+#include "app/features/playback/data/radio_airtime_priority.h"
 #include "platform/state/provider.h"
 
 #include <memory>
 
-namespace torvelina::radio {
+namespace torvelina::playback {
 
 inline const Provider<std::shared_ptr<RadioAirtimePriority>> radioAirtimePriorityProvider{
     "radioAirtimePriority", [](Ref&) { return std::make_shared<RadioAirtimePriority>(); }};
 
-}  // namespace torvelina::radio
+}  // namespace torvelina::playback

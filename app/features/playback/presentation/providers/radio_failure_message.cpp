@@ -1,9 +1,9 @@
-#include "app/features/player/presentation/providers/windows_radio_failure_message.h"
+#include "app/features/playback/presentation/providers/radio_failure_message.h"
 
 #include <array>
 #include "app/core/localization/l10n.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool namesOutputDevice(const QString& text) {
 
 }  // namespace
 
-QString windowsRadioFailureMessage(const Error& error, const std::optional<QString>& deviceName) {
+QString radioFailureMessage(const Error& error, const std::optional<QString>& deviceName) {
     const QString text = errorText(error);
     const AppLocalizations& l10n = L10n::current();
     if (namesOutputDevice(text)) {
@@ -46,4 +46,4 @@ QString windowsRadioFailureMessage(const Error& error, const std::optional<QStri
     return l10n.errStationNotResponding(text);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
-QString windowsRadioFailureMessage(const Error& error, const std::optional<QString>& deviceName);
+QString radioFailureMessage(const Error& error, const std::optional<QString>& deviceName);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,14 +1,14 @@
 #pragma once
 // `radioPlayDossierProvider`: the running application's record of how each station's starts went.
 
-#include "app/features/radio/data/radio_play_dossier.h"
+#include "app/features/playback/data/radio_play_dossier.h"
 #include "platform/state/provider.h"
 
 #include <memory>
 
-namespace torvelina::radio {
+namespace torvelina::playback {
 
 inline const Provider<std::shared_ptr<RadioPlayDossier>> radioPlayDossierProvider{
     "radioPlayDossier", [](Ref&) { return std::make_shared<RadioPlayDossier>(); }};
 
-}  // namespace torvelina::radio
+}  // namespace torvelina::playback

@@ -1,15 +1,15 @@
-#include "app/features/player/presentation/providers/radio_playback_supervisor.h"
+#include "app/features/playback/presentation/providers/radio_playback_supervisor.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/services/radio_journal.h"
-#include "app/features/radio/domain/radio_recovery_policy.h"
+#include "app/features/playback/domain/radio_recovery_policy.h"
 #include "platform/state/async_tasks.h"
 
 #include <QUrl>
 
 #include <cstdlib>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -23,7 +23,7 @@ QString wholeSeconds(std::chrono::milliseconds duration) {
 }  // namespace
 
 RadioPlaybackSupervisor::RadioPlaybackSupervisor(RadioSupervisionHost& host, RadioSupervisionEngine& engine,
-                                                 Clock& clock, radio::RadioPlayDossier& dossier,
+                                                 Clock& clock, playback::RadioPlayDossier& dossier,
                                                  Journal journal)
     : host_(host),
       engine_(engine),
@@ -238,7 +238,7 @@ QCoro::Task<> RadioPlaybackSupervisor::reconnectSteps(std::shared_ptr<Alive> ali
     }
     if (!alive->alive) co_return;
     if (failed && radioGeneration_.isCurrent(r) && currentTrackHas(trackId)) {
-        armReconnectTimer(radio::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), true,
+        armReconnectTimer(playback::RadioRecoveryPolicy::backoffForAttempt(reconnectAttempts_), true,
                           [this, trackId, r] {
                               if (radioGeneration_.isCurrent(r))
                                   startDetached(reconnectRadioStream(trackId, r),
@@ -288,4 +288,4 @@ void RadioPlaybackSupervisor::addRadioFallbackCandidates(const QString& trackId,
     if (appended) host_.replaceStationFallbacks(trackId, fallbacks);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -6,9 +6,9 @@
 // Part of the player notifier's work, kept apart; all time on the injected clock. UI thread only.
 
 #include "app/audio_player/engine_transport_state.h"
-#include "app/features/player/presentation/providers/clock_timer.h"
-#include "app/features/player/presentation/providers/radio_supervision_host.h"
-#include "app/features/radio/data/radio_play_dossier.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
+#include "app/features/playback/presentation/providers/radio_supervision_host.h"
+#include "app/features/playback/data/radio_play_dossier.h"
 #include "platform/state/clock.h"
 #include "platform/state/generation_counter.h"
 
@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 class RadioPlaybackSupervisor {
 public:
@@ -37,7 +37,7 @@ public:
 
     // Without a journal the lines go to the radio journal.
     RadioPlaybackSupervisor(RadioSupervisionHost& host, RadioSupervisionEngine& engine, Clock& clock,
-                            radio::RadioPlayDossier& dossier, Journal journal = {});
+                            playback::RadioPlayDossier& dossier, Journal journal = {});
     ~RadioPlaybackSupervisor();
     RadioPlaybackSupervisor(const RadioPlaybackSupervisor&) = delete;
     RadioPlaybackSupervisor& operator=(const RadioPlaybackSupervisor&) = delete;
@@ -85,7 +85,7 @@ private:
     RadioSupervisionHost& host_;
     RadioSupervisionEngine& engine_;
     Clock& clock_;
-    radio::RadioPlayDossier& dossier_;
+    playback::RadioPlayDossier& dossier_;
     Journal journal_;
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 
@@ -102,4 +102,4 @@ private:
     std::optional<std::int64_t> reconnectInFlight_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,8 +2,8 @@
 // What the station supervision needs of the player: the current track and the radio flags of
 // the published state, the transport generation, and the engine calls it makes.
 
-#include "app/features/player/data/datasources/station_addresses.h"
-#include "app/features/player/domain/entities/radio_load_result.h"
+#include "app/features/playback/data/datasources/station_addresses.h"
+#include "app/features/playback/domain/entities/radio_load_result.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The current track as the supervision reads it; a station's id starts with "radio_".
 struct SupervisedTrack {
@@ -63,4 +63,4 @@ public:
     virtual std::optional<std::chrono::milliseconds> liveReserve() const = 0;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

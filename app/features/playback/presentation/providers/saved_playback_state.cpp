@@ -1,4 +1,4 @@
-#include "app/features/player/presentation/providers/saved_playback_state.h"
+#include "app/features/playback/presentation/providers/saved_playback_state.h"
 
 #include "app/core/storage/preference_keys.h"
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -123,4 +123,4 @@ std::optional<QString> SavedPlaybackState::lastRadioStationJson() const {
     return preferences_.getString(prefs::lastRadioStation.key());
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

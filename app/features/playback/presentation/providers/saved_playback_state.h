@@ -4,8 +4,8 @@
 // decides when; this decides which keys and values. UI thread only.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/player/presentation/providers/clock_timer.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
 #include "platform/base/result.h"
 #include "platform/state/clock.h"
 
@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // The transport settings as the restore applies them, each within its range.
 struct SavedPlayerSettings {
@@ -75,4 +75,4 @@ private:
     std::chrono::steady_clock::time_point positionDue_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

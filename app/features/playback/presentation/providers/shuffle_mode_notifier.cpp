@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/providers/shuffle_mode_notifier.h"
+#include "app/features/playback/presentation/providers/shuffle_mode_notifier.h"
 
 #include "app/core/storage/preference_keys.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString shuffleModeName(ShuffleMode mode) {
     return mode == ShuffleMode::toss ? QStringLiteral("toss") : QStringLiteral("deck");
@@ -21,4 +21,4 @@ bool ShuffleModeNotifier::setMode(ShuffleMode mode) {
     return preferences_->setString(prefs::shuffleMode.key(), shuffleModeName(mode));
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -2,14 +2,14 @@
 // The shuffle mode the user chose, stored by name at once on change.
 
 #include "app/core/storage/preferences_store.h"
-#include "app/features/player/domain/entities/shuffle_mode.h"
+#include "app/features/playback/domain/entities/shuffle_mode.h"
 #include "platform/state/notifier.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString shuffleModeName(ShuffleMode mode);
 
@@ -23,4 +23,4 @@ private:
     std::shared_ptr<PreferencesStore> preferences_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

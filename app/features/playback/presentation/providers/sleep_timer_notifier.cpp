@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/providers/sleep_timer_notifier.h"
+#include "app/features/playback/presentation/providers/sleep_timer_notifier.h"
 
 #include "platform/state/async_tasks.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 SleepTimerNotifier::SleepTimerNotifier(Clock& clock, PausePlayback pausePlayback,
                                        std::chrono::milliseconds tickInterval,
@@ -59,4 +59,4 @@ QCoro::Task<> SleepTimerNotifier::expire(std::shared_ptr<void> alive) {
     (void)alive;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

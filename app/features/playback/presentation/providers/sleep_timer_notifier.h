@@ -2,7 +2,7 @@
 // The sleep timer: pauses playback after a chosen time and shows what is left. Nothing of it is
 // stored. It counts by its tick length, not by measured time. UI thread only.
 
-#include "app/features/player/presentation/providers/clock_timer.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
 #include "platform/state/clock.h"
 #include "platform/state/notifier.h"
 
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct SleepTimerState {
     std::optional<std::chrono::milliseconds> remaining;  // none: no timer runs
@@ -52,4 +52,4 @@ private:
     bool expiring_ = false;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/providers/track_format_provider.h"
+#include "app/features/playback/presentation/providers/track_format_provider.h"
 
 #include <QStringList>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 bool isLosslessCodec(const QString& label) {
     static const QStringList lossless{
@@ -17,4 +17,4 @@ bool isDsdCodec(const QString& label) {
     return upper == QLatin1String("DSF") || upper == QLatin1String("DFF");
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,11 +3,11 @@
 
 #include <QString>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // "FLAC", "WAV", "ALAC", "AIFF", "APE", "WAVPACK", "TTA", "TAK" or "WMA LOSSLESS", in any case.
 bool isLosslessCodec(const QString& label);
 // "DSF" or "DFF", in any case.
 bool isDsdCodec(const QString& label);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

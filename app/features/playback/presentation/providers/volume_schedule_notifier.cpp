@@ -1,4 +1,4 @@
-#include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "app/features/playback/presentation/providers/volume_schedule_notifier.h"
 
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -160,4 +160,4 @@ void VolumeScheduleNotifier::save() const {
     if (deps_.store) deps_.store(state().toJsonText());
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -5,8 +5,8 @@
 // are stored as one JSON text. UI thread only.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/player/presentation/providers/clock_timer.h"
-#include "app/features/player/presentation/providers/volume_slot.h"
+#include "app/features/playback/presentation/providers/clock_timer.h"
+#include "app/features/playback/presentation/providers/volume_slot.h"
 #include "platform/base/result.h"
 #include "platform/state/clock.h"
 #include "platform/state/notifier.h"
@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct VolumeScheduleState {
     bool enabled = false;
@@ -83,4 +83,4 @@ private:
     std::optional<double> lastAppliedVolume_;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

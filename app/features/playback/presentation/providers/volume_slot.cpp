@@ -1,11 +1,11 @@
-#include "app/features/player/presentation/providers/volume_slot.h"
+#include "app/features/playback/presentation/providers/volume_slot.h"
 
 #include <QJsonValue>
 
 #include <cmath>
 #include <limits>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::optional<VolumeSlot> VolumeSlot::fromJson(const QJsonObject& json) {
     return VolumeSlot{*hour, *minute, volume.toDouble(), label.toString()};
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

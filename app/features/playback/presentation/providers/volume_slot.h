@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 struct VolumeSlot {
     int hour = 0;       // 0..23
@@ -32,4 +32,4 @@ struct VolumeSlot {
     bool operator==(const VolumeSlot&) const = default;
 };
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,9 +1,9 @@
-#include "app/features/player/presentation/widgets/volume_schedule_sheet.h"
+#include "app/features/playback/presentation/widgets/volume_schedule_sheet.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/player/presentation/providers/playback_timer_providers.h"
-#include "app/features/player/presentation/widgets/volume_slot_texts.h"
-#include "app/features/player/presentation/widgets/volume_slot_tile.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/playback/presentation/widgets/volume_slot_texts.h"
+#include "app/features/playback/presentation/widgets/volume_slot_tile.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
@@ -18,7 +18,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 namespace {
 
@@ -252,4 +252,4 @@ void VolumeScheduleSheet::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF((width() - 40) / 2.0, 12, 40, 4), 2, 2);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

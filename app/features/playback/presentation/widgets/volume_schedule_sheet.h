@@ -5,7 +5,7 @@
 // that publishes. Tiles are reused while the number of slots stays, so a slider being dragged is
 // not torn down by the change it causes.
 
-#include "app/features/player/presentation/providers/volume_schedule_notifier.h"
+#include "app/features/playback/presentation/providers/volume_schedule_notifier.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -22,7 +22,7 @@ namespace torvelina {
 
 class LabelledButton;
 
-namespace player {
+namespace playback {
 
 class VolumeSlotTile;
 
@@ -82,5 +82,5 @@ private:
     Subscription schedule_;
 };
 
-}  // namespace player
+}  // namespace playback
 }  // namespace torvelina

@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/widgets/volume_slot_texts.h"
+#include "app/features/playback/presentation/widgets/volume_slot_texts.h"
 
 #include "app/l10n/app_localizations.h"
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 QString formattedSlotTime(const VolumeSlot& slot) {
     return QStringLiteral("%1:%2").arg(slot.hour, 2, 10, QChar('0')).arg(slot.minute, 2, 10, QChar('0'));
@@ -24,4 +24,4 @@ QString localizedSlotLabel(const AppLocalizations& texts, const QString& label) 
     return label;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

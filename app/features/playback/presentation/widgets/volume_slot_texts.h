@@ -2,13 +2,13 @@
 // How the volume schedule's slots read on screen: the time, the label a new slot gets from its
 // hour, and stored labels shown in the language in force.
 
-#include "app/features/player/presentation/providers/volume_slot.h"
+#include "app/features/playback/presentation/providers/volume_slot.h"
 
 #include <QString>
 
 class AppLocalizations;
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 // "HH:MM" on the 24-hour clock.
 QString formattedSlotTime(const VolumeSlot& slot);
@@ -18,4 +18,4 @@ QString slotLabelForHour(const AppLocalizations& texts, int hour);
 // language in force; any other label stays as it was written.
 QString localizedSlotLabel(const AppLocalizations& texts, const QString& label);
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

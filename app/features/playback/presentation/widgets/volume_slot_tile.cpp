@@ -1,8 +1,8 @@
-#include "app/features/player/presentation/widgets/volume_slot_tile.h"
+#include "app/features/playback/presentation/widgets/volume_slot_tile.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/widgets/torvelina_slider.h"
-#include "app/features/player/presentation/widgets/volume_slot_texts.h"
+#include "app/features/playback/presentation/widgets/volume_slot_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 
 VolumeSlotTile::VolumeSlotTile(QWidget* parent) : QWidget(parent) {
     setFixedHeight(52);
@@ -120,4 +120,4 @@ void VolumeSlotTile::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(14, height() / 2.0), 4, 4);
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -3,7 +3,7 @@
 // volume slider (usable only while the schedule is on), the percentage and, when offered, a
 // remove cross. The slot in force is drawn in the accent colour.
 
-#include "app/features/player/presentation/providers/volume_slot.h"
+#include "app/features/playback/presentation/providers/volume_slot.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ namespace torvelina {
 class LabelledButton;
 class TorvelinaSlider;
 
-namespace player {
+namespace playback {
 
 class VolumeSlotTile : public QWidget {
     Q_OBJECT
@@ -54,5 +54,5 @@ private:
     LabelledButton* remove_;
 };
 
-}  // namespace player
+}  // namespace playback
 }  // namespace torvelina

@@ -1,17 +1,17 @@
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 
 namespace torvelina::radio {
 
 QCoro::Task<bool> playRadioStation(ProviderContainer* container, RadioStation station) {
-    player::Track track;
+    playback::Track track;
     track.id = QStringLiteral("radio_") + station.id;
     track.title = station.name;
     track.filePath = station.url;
-    auto play = container->notifier(player::playerProvider).setPlaylist({track});
+    auto play = container->notifier(playback::playerProvider).setPlaylist({track});
     co_await play;
-    const auto& current = container->read(player::playerProvider).currentTrack();
+    const auto& current = container->read(playback::playerProvider).currentTrack();
     co_return current && current->id == track.id;
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
-#include "app/features/player/presentation/providers/now_playing_format_provider.h"
-#include "app/features/player/presentation/providers/track_format_provider.h"
+#include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "app/features/playback/presentation/providers/track_format_provider.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -110,9 +110,9 @@ void LiveIntakeLine::refresh() {
 
     const LiveIntakeSnapshot& s = snapshot_;
     QStringList format;
-    if (!s.decoderName.isEmpty()) format.append(player::humaneCodecName(s.decoderName));
-    if (s.sampleRateHz > 0) format.append(player::formatOstirRate(s.sampleRateHz));
-    const bool lossless = !s.decoderName.isEmpty() && player::isLosslessCodec(s.decoderName);
+    if (!s.decoderName.isEmpty()) format.append(playback::humaneCodecName(s.decoderName));
+    if (s.sampleRateHz > 0) format.append(playback::formatOstirRate(s.sampleRateHz));
+    const bool lossless = !s.decoderName.isEmpty() && playback::isLosslessCodec(s.decoderName);
     paintLabel(values_[0], format.isEmpty() ? QStringLiteral("—") : format.join(QStringLiteral(" · ")),
                lossless ? QColor::fromRgba(kIntakeGreen) : light);
     paintLabel(values_[1],

@@ -1,7 +1,7 @@
-#include "app/features/windows/presentation/radio/radio_scan_controls.h"
+#include "app/features/radio/presentation/widgets/radio_scan_controls.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/features/windows/presentation/radio/radio_pane_rules.h"
+#include "app/features/radio/presentation/radio_pane_rules.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"

@@ -1,8 +1,8 @@
-#include "app/features/windows/presentation/radio/radio_station_row.h"
+#include "app/features/radio/presentation/widgets/radio_station_row.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/features/radio/presentation/widgets/station_logo_image.h"
-#include "app/features/windows/presentation/widgets/tabular_text.h"
+#include "app/shared/widgets/tabular_text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/busy_spinner.h"
 #include "app/shared/widgets/label_style.h"

@@ -2,8 +2,8 @@
 
 #include "app/core/navigation/back_handlers.h"
 #include "app/core/navigation/back_handlers_provider.h"
-#include "app/features/windows/presentation/widgets/windows_bit_perfect_section.h"
-#include "app/features/windows/presentation/widgets/windows_loudness_section.h"
+#include "app/features/settings/presentation/widgets/bit_perfect_section.h"
+#include "app/features/settings/presentation/widgets/loudness_section.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,9 +27,9 @@ SettingsPage::SettingsPage(ProviderContainer& container, bool showBack, QWidget*
                 [handlers = container.read(backHandlersProvider)] { (void)handlers->handle(); });
         layout->addWidget(back, 0, Qt::AlignLeft);
     }
-    layout->addWidget(new WindowsBitPerfectSection(container, content));
-    layout->addWidget(new WindowsLoudnessSection(container, content));
-    layout->addWidget(new WindowsDefaultPlayerSection(container, content));
+    layout->addWidget(new BitPerfectSection(container, content));
+    layout->addWidget(new LoudnessSection(container, content));
+    layout->addWidget(new DefaultPlayerSection(container, content));
     layout->addStretch();
     setWidget(content);
     viewport()->setAutoFillBackground(false);

@@ -1,14 +1,14 @@
-#include "app/features/windows/presentation/widgets/windows_bit_perfect_section.h"
+#include "app/features/settings/presentation/widgets/bit_perfect_section.h"
 
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/player/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_provider.h"
-#include "app/features/windows/presentation/providers/windows_eq_provider.h"
-#include "app/features/windows/presentation/widgets/windows_device_picker.h"
-#include "app/features/windows/presentation/widgets/windows_output_status.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/output/presentation/widgets/device_picker.h"
+#include "app/features/output/presentation/widgets/output_status.h"
 #include "app/l10n/app_localizations.h"
 #include "platform/state/async_tasks.h"
 
@@ -41,8 +41,8 @@ QString statusGlyph(OutputStatusLine::Icon icon) {
 
 // What the status line shows of the engine's state: the engine's state changes on every poll
 // while it plays, the line only when these facts do.
-std::optional<OutputEngineFacts> shownOutputFacts(const WindowsEqState& eq) {
-    const WindowsNativeState& engine = eq.dynamicAudioState();
+std::optional<OutputEngineFacts> shownOutputFacts(const EqState& eq) {
+    const NativeState& engine = eq.dynamicAudioState();
     if (!engine) return std::nullopt;
     return outputEngineFacts(*engine);
 }
@@ -60,29 +60,29 @@ QColor statusColour(OutputStatusLine::Tone tone, const PlayerSkin& skin) {
 }
 
 // The picker, opened once the fresh list has arrived and only while the section is on screen.
-QCoro::Task<> openDevicePicker(QPointer<WindowsBitPerfectSection> section, ProviderContainer* container) {
-    auto refresh = container->notifier(windowsBitPerfectProvider).refreshDevices();
+QCoro::Task<> openDevicePicker(QPointer<BitPerfectSection> section, ProviderContainer* container) {
+    auto refresh = container->notifier(bitPerfectProvider).refreshDevices();
     co_await refresh;
     if (!section || !section->isVisible()) co_return;
-    const WindowsBitPerfectState snapshot = container->read(windowsBitPerfectProvider);
+    const BitPerfectState snapshot = container->read(bitPerfectProvider);
     auto choose = [container](const QString& id) {
-        startDetached(container->notifier(windowsBitPerfectProvider).selectDevice(id),
+        startDetached(container->notifier(bitPerfectProvider).selectDevice(id),
                       "choosing the output device");
     };
     OverlayLayer* layer = OverlayLayer::of(section);
-    if (layer) layer->open(new WindowsDevicePicker(snapshot, std::move(choose), layer));
+    if (layer) layer->open(new DevicePicker(snapshot, std::move(choose), layer));
 }
 
 }  // namespace
 
-WindowsBitPerfectSection::WindowsBitPerfectSection(ProviderContainer& container, QWidget* parent)
+BitPerfectSection::BitPerfectSection(ProviderContainer& container, QWidget* parent)
     : SettingsSection(AppLocalizations::of(parent).wBitPerfectSection(), preferencesOf(container), parent),
       container_(container) {
     setObjectName(QStringLiteral("bitPerfectSection"));
     enabledTile_ = new SettingsTile(SettingsTileType::toggle, QStringLiteral("⚡"), this);
     enabledTile_->setObjectName(QStringLiteral("bitPerfectToggle"));
     connect(enabledTile_, &SettingsTile::toggled, this, [this](bool enabled) {
-        startDetached(container_.notifier(windowsBitPerfectProvider).setEnabled(enabled),
+        startDetached(container_.notifier(bitPerfectProvider).setEnabled(enabled),
                       "switching bit-perfect output");
     });
     addRow(enabledTile_);
@@ -107,30 +107,30 @@ WindowsBitPerfectSection::WindowsBitPerfectSection(ProviderContainer& container,
     addRow(status);
 
     auto rebuild = [this](const auto&) { refresh(); };
-    subscriptions_.push_back(container_.listen(windowsBitPerfectProvider, rebuild));
+    subscriptions_.push_back(container_.listen(bitPerfectProvider, rebuild));
     // Only the parts the section shows: the player publishes its position many times a second,
     // and restyling the section on each tick costs more than all of playback.
-    subscriptions_.push_back(container_.listen(select(windowsEqProvider, shownOutputFacts), rebuild));
+    subscriptions_.push_back(container_.listen(select(eqProvider, shownOutputFacts), rebuild));
     subscriptions_.push_back(
-        container_.listen(select(player::playerProvider, &player::PlayerState::isPlaying), rebuild));
+        container_.listen(select(playback::playerProvider, &playback::PlayerState::isPlaying), rebuild));
     refresh();
 }
 
-QCoro::Task<> WindowsBitPerfectSection::showDevicePicker() {
-    return openDevicePicker(QPointer<WindowsBitPerfectSection>(this), &container_);
+QCoro::Task<> BitPerfectSection::showDevicePicker() {
+    return openDevicePicker(QPointer<BitPerfectSection>(this), &container_);
 }
 
-bool WindowsBitPerfectSection::event(QEvent* event) {
+bool BitPerfectSection::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType()) refresh();
     return SettingsSection::event(event);
 }
 
-void WindowsBitPerfectSection::refresh() {
+void BitPerfectSection::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
-    const WindowsBitPerfectState& state = container_.read(windowsBitPerfectProvider);
-    const std::optional<OutputEngineFacts> engine = shownOutputFacts(container_.read(windowsEqProvider));
-    const bool playing = container_.read(player::playerProvider).isPlaying();
+    const BitPerfectState& state = container_.read(bitPerfectProvider);
+    const std::optional<OutputEngineFacts> engine = shownOutputFacts(container_.read(eqProvider));
+    const bool playing = container_.read(playback::playerProvider).isPlaying();
 
     setTitle(t.wBitPerfectSection());
     enabledTile_->setTitle(t.wBitPerfectToDac());

@@ -5,7 +5,7 @@
 // player plays.
 
 #include "app/features/settings/presentation/widgets/settings_section.h"
-#include "app/features/windows/presentation/providers/windows_bit_perfect_notifier.h"
+#include "app/features/output/presentation/providers/bit_perfect_notifier.h"
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>
@@ -19,10 +19,10 @@ namespace torvelina {
 
 class SettingsTile;
 
-class WindowsBitPerfectSection : public SettingsSection {
+class BitPerfectSection : public SettingsSection {
     Q_OBJECT
 public:
-    explicit WindowsBitPerfectSection(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit BitPerfectSection(ProviderContainer& container, QWidget* parent = nullptr);
 
     // Lists the devices anew, then opens the picker over a snapshot of the choice.
     QCoro::Task<> showDevicePicker();

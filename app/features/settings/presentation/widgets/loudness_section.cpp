@@ -1,12 +1,12 @@
-#include "app/features/windows/presentation/widgets/windows_loudness_section.h"
+#include "app/features/settings/presentation/widgets/loudness_section.h"
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/settings/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/windows/data/default_player_registration.h"
-#include "app/features/windows/presentation/providers/windows_eq_provider.h"
-#include "app/features/windows/presentation/widgets/windows_loudness_status.h"
+#include "app/features/desktop/data/default_player_registration.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/settings/presentation/widgets/loudness_status.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
@@ -25,15 +25,15 @@ namespace {
 constexpr int kProgressSteps = 1000;
 
 // What the section shows of the engine's state, which changes on every poll while it plays.
-std::tuple<bool, double, bool> shownLoudnessEngineState(const WindowsEqState& eq) {
-    const WindowsNativeState& engine = eq.dynamicAudioState();
+std::tuple<bool, double, bool> shownLoudnessEngineState(const EqState& eq) {
+    const NativeState& engine = eq.dynamicAudioState();
     if (!engine) return {false, 0.0, false};
     return {true, engine->trackGainDb, engine->exclusiveActive};
 }
 
 // Registers the program as the default player; on failure, while the section is still on
 // screen, says how to do it by hand.
-QCoro::Task<> makeDefaultPlayer(QPointer<WindowsDefaultPlayerSection> section) {
+QCoro::Task<> makeDefaultPlayer(QPointer<DefaultPlayerSection> section) {
     const DefaultPlayerRegistration registration = DefaultPlayerRegistration::forThisProgram();
     auto make = registration.makeDefault();
     const Result<void> done = co_await make;
@@ -41,12 +41,12 @@ QCoro::Task<> makeDefaultPlayer(QPointer<WindowsDefaultPlayerSection> section) {
     qWarning("%s", done.errorMessage().c_str());
     if (!section) co_return;
     SnackBar::show(section, AppLocalizations::of(section).wOpenSettingsFailed(),
-                   WindowsDefaultPlayerSection::kFailureSnackDuration);
+                   DefaultPlayerSection::kFailureSnackDuration);
 }
 
 }  // namespace
 
-WindowsLoudnessSection::WindowsLoudnessSection(ProviderContainer& container, QWidget* parent)
+LoudnessSection::LoudnessSection(ProviderContainer& container, QWidget* parent)
     : SettingsSection(AppLocalizations::of(parent).wLoudnessSection(),
                       container.read(sharedPreferencesProvider), parent),
       container_(container) {
@@ -55,7 +55,7 @@ WindowsLoudnessSection::WindowsLoudnessSection(ProviderContainer& container, QWi
     toggle_->setObjectName(QStringLiteral("loudnessToggle"));
     // The notifier flips its own value, whatever the switch shows.
     connect(toggle_, &SettingsTile::toggled, this, [this](bool) {
-        startDetached(container_.notifier(settings::loudnessAlignmentProvider).toggle(),
+        startDetached(container_.notifier(library::loudnessAlignmentProvider).toggle(),
                       "switching loudness alignment");
     });
     addRow(toggle_);
@@ -86,23 +86,23 @@ WindowsLoudnessSection::WindowsLoudnessSection(ProviderContainer& container, QWi
     addRow(status_);
 
     auto rebuild = [this](const auto&) { refresh(); };
-    subscriptions_.push_back(container_.listen(settings::loudnessAlignmentProvider, rebuild));
+    subscriptions_.push_back(container_.listen(library::loudnessAlignmentProvider, rebuild));
     // Only the gain and the output it shows: restyling the section on every poll of the playing
     // engine costs more than the playback itself.
-    subscriptions_.push_back(container_.listen(select(windowsEqProvider, shownLoudnessEngineState), rebuild));
+    subscriptions_.push_back(container_.listen(select(eqProvider, shownLoudnessEngineState), rebuild));
     refresh();
 }
 
-bool WindowsLoudnessSection::event(QEvent* event) {
+bool LoudnessSection::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType()) refresh();
     return SettingsSection::event(event);
 }
 
-void WindowsLoudnessSection::refresh() {
+void LoudnessSection::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
-    const settings::LoudnessAlignmentState& alignment = container_.read(settings::loudnessAlignmentProvider);
-    const WindowsNativeState& engine = container_.read(windowsEqProvider).dynamicAudioState();
+    const library::LoudnessAlignmentState& alignment = container_.read(library::loudnessAlignmentProvider);
+    const NativeState& engine = container_.read(eqProvider).dynamicAudioState();
     LoudnessInputs inputs{
         .enabled = alignment.isEnabled, .scanned = alignment.scanned, .total = alignment.total};
     if (engine) {
@@ -138,26 +138,26 @@ void WindowsLoudnessSection::refresh() {
     secondLine_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(skin.textMuted.name()));
 }
 
-WindowsDefaultPlayerSection::WindowsDefaultPlayerSection(ProviderContainer& container, QWidget* parent)
+DefaultPlayerSection::DefaultPlayerSection(ProviderContainer& container, QWidget* parent)
     : SettingsSection(AppLocalizations::of(parent).wDefaultPlayerSection(),
                       container.read(sharedPreferencesProvider), parent) {
     setObjectName(QStringLiteral("defaultPlayerSection"));
     tile_ = new SettingsTile(SettingsTileType::tap, QStringLiteral("↗"), this);
     tile_->setObjectName(QStringLiteral("defaultPlayerTile"));
     connect(tile_, &SettingsTile::tapped, this, [this] {
-        startDetached(makeDefaultPlayer(QPointer<WindowsDefaultPlayerSection>(this)),
+        startDetached(makeDefaultPlayer(QPointer<DefaultPlayerSection>(this)),
                       "making the default player");
     });
     addRow(tile_);
     refresh();
 }
 
-bool WindowsDefaultPlayerSection::event(QEvent* event) {
+bool DefaultPlayerSection::event(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) refresh();
     return SettingsSection::event(event);
 }
 
-void WindowsDefaultPlayerSection::refresh() {
+void DefaultPlayerSection::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     setTitle(t.wDefaultPlayerSection());
     tile_->setTitle(t.wOpenMusicWithThisPlayer());

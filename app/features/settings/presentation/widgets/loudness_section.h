@@ -15,10 +15,10 @@ namespace torvelina {
 
 class SettingsTile;
 
-class WindowsLoudnessSection : public SettingsSection {
+class LoudnessSection : public SettingsSection {
     Q_OBJECT
 public:
-    explicit WindowsLoudnessSection(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit LoudnessSection(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
     bool event(QEvent* event) override;
@@ -37,10 +37,10 @@ private:
     std::vector<Subscription> subscriptions_;
 };
 
-class WindowsDefaultPlayerSection : public SettingsSection {
+class DefaultPlayerSection : public SettingsSection {
     Q_OBJECT
 public:
-    explicit WindowsDefaultPlayerSection(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit DefaultPlayerSection(ProviderContainer& container, QWidget* parent = nullptr);
 
     // How long the failure message stays.
     static constexpr std::chrono::milliseconds kFailureSnackDuration{8000};

@@ -1,4 +1,4 @@
-#include "app/features/windows/presentation/widgets/windows_loudness_status.h"
+#include "app/features/settings/presentation/widgets/loudness_status.h"
 
 #include "app/core/localization/formatters.h"
 

@@ -18,8 +18,8 @@ protected:
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", previousDataHome_); }
 
-    player::Track trackAt(const QString& path) const {
-        player::Track t;
+    playback::Track trackAt(const QString& path) const {
+        playback::Track t;
         t.id = t.filePath = path;
         return t;
     }

@@ -95,7 +95,7 @@ TEST_F(StoredRecordsTest, ARecordWithoutARequiredFieldFailsTheOpen) {
 }
 
 TEST_F(StoredRecordsTest, ALibraryTrackStoredAndReadBackIsEqualButLosesItsAddedDate) {
-    player::Track track;
+    playback::Track track;
     track.id = track.filePath = QStringLiteral("/music/Ölbaum/01 – Intro.flac");
     track.title = QStringLiteral("Intro");
     track.artist = QStringLiteral("Band");
@@ -114,13 +114,13 @@ TEST_F(StoredRecordsTest, ALibraryTrackStoredAndReadBackIsEqualButLosesItsAddedD
     }
     auto store = makeStore();
     store::Box<TrackModel> box(store->openBox("tracks").value());
-    const player::Track back = (*box.get(BoxKey(track.id)))->toEntity();
+    const playback::Track back = (*box.get(BoxKey(track.id)))->toEntity();
     EXPECT_EQ(back, track);
     EXPECT_FALSE(back.addedAt.has_value());
 }
 
 TEST_F(StoredRecordsTest, APlaylistKeepsMillisecondsAndItsUtcFlag) {
-    player::Playlist p;
+    playback::Playlist p;
     p.id = QStringLiteral("p1");
     p.name = QStringLiteral("Mix");
     p.trackIds = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")};

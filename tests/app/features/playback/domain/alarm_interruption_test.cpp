@@ -1,13 +1,13 @@
 // What a ringing alarm does to playback, step by step.
 
-#include "app/features/player/domain/utils/alarm_interruption.h"
+#include "app/features/playback/domain/utils/alarm_interruption.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 // One run of events; each step's answer ("pause", "resume" or "-") is compared in order.
@@ -53,4 +53,4 @@ TEST(AlarmInterruption, PausesWhatPlayedAndResumesItUnlessTheUserDecidedOtherwis
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

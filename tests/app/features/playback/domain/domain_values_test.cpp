@@ -1,16 +1,16 @@
-#include "app/features/player/domain/entities/engine_failure.h"
-#include "app/features/player/domain/entities/player_state.h"
-#include "app/features/player/domain/entities/playlist.h"
-#include "app/features/player/domain/entities/track.h"
-#include "app/features/player/domain/entities/transport_operation_generation.h"
-#include "app/features/player/domain/usecases/player_use_cases.h"
+#include "app/features/playback/domain/entities/engine_failure.h"
+#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/playback/domain/entities/playlist.h"
+#include "app/features/playback/domain/entities/track.h"
+#include "app/features/playback/domain/entities/transport_operation_generation.h"
+#include "app/features/playback/domain/usecases/player_use_cases.h"
 
 #include <gtest/gtest.h>
 #include <QCoroTask>
 
 #include <cmath>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 using namespace std::chrono_literals;
@@ -230,4 +230,4 @@ TEST(PlayerUseCases, EachCallsItsRepositoryOperationAndVolumeIsClamped) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

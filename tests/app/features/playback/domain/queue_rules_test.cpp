@@ -1,10 +1,10 @@
 // The player's pure queue rules: reorder moves, removal, the toss pick, the shuffled start, the
 // station departure and which source the native engine plays.
 
-#include "app/features/player/domain/utils/native_source_choice.h"
-#include "app/features/player/domain/utils/queue_edits.h"
-#include "app/features/player/domain/utils/radio_departure.h"
-#include "app/features/player/domain/utils/shuffle_orders.h"
+#include "app/features/playback/domain/utils/native_source_choice.h"
+#include "app/features/playback/domain/utils/queue_edits.h"
+#include "app/features/playback/domain/utils/radio_departure.h"
+#include "app/features/playback/domain/utils/shuffle_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <set>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,4 +126,4 @@ TEST(NativeSourceChoice, FilesFirstThenTheStation) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,10 +1,10 @@
-#include "app/features/player/domain/utils/queue_window.h"
+#include "app/features/playback/domain/utils/queue_window.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace torvelina::player;
+using namespace torvelina::playback;
 
 TEST(QueueWindowTest, WindowsAroundTheIndex) {
     struct Case {

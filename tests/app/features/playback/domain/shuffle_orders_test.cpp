@@ -1,12 +1,12 @@
-#include "app/features/player/domain/utils/shuffle_orders.h"
-#include "app/features/player/domain/entities/track.h"
+#include "app/features/playback/domain/utils/shuffle_orders.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 std::function<int(int)> seeded(unsigned seed) {
@@ -55,4 +55,4 @@ TEST(RestoreOrder, PutsTheRestBackInTheRememberedOrder) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

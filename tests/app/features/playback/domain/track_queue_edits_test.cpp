@@ -1,13 +1,13 @@
 // The player's edits of its queue of tracks.
 
-#include "app/features/player/domain/utils/track_queue_edits.h"
+#include "app/features/playback/domain/utils/track_queue_edits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 Track withId(const QString& id) {
@@ -109,4 +109,4 @@ TEST(ArtworkUpdate, OnlyTracksGivenOtherArtworkChange) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -1,10 +1,10 @@
 // Which step next, previous and the end of a track take.
 
-#include "app/features/player/domain/utils/transport_choices.h"
+#include "app/features/playback/domain/utils/transport_choices.h"
 
 #include <gtest/gtest.h>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,4 +65,4 @@ TEST(LoopButton, TurnsOffOneAllAndBackToOff) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

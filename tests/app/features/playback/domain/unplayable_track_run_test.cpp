@@ -1,10 +1,10 @@
 // Skipping past tracks that fail to open, and where that stops.
 
-#include "app/features/player/domain/utils/unplayable_track_run.h"
+#include "app/features/playback/domain/utils/unplayable_track_run.h"
 
 #include <gtest/gtest.h>
 
-namespace torvelina::player {
+namespace torvelina::playback {
 namespace {
 
 TEST(UnplayableTrackRun, SkipsUntilAsManyFailedInARowAsTheQueueHoldsThenStartsOver) {
@@ -26,4 +26,4 @@ TEST(UnplayableTrackRun, APlayingTrackEndsTheRunAndTheLastTrackNeverSkips) {
 }
 
 }  // namespace
-}  // namespace torvelina::player
+}  // namespace torvelina::playback

@@ -10,7 +10,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 using torvelina::testing::writeBytes;
 
 Track coveredTrack(const QString& path, const QString& artist = "Ann", const QString& album = "Night") {

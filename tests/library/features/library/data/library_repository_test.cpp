@@ -12,7 +12,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 Track storedTrack(const QString& path, const QString& title = "Song",
                   std::optional<std::int64_t> cueStartMs = {}) {

@@ -10,7 +10,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Playlist;
+using playback::Playlist;
 using testing::samplePlaylist;
 using testing_support::runTask;
 

@@ -6,7 +6,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 Track treeTrack(const QString& path) {
     Track t;

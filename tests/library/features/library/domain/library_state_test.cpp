@@ -6,7 +6,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 Track track(const QString& id, const QString& title, const QString& artist = "Artist",
             const QString& album = "Album") {

@@ -90,12 +90,12 @@ TEST(PlayHistoryTest, MissingMembersDefaultAndTimesAreTruncated) {
 }
 
 TEST(HistoryTracksTest, LibraryTracksOfTheHistoryInItsOrderSkippingUnknownIds) {
-    player::Track one, two, twoAgain;
+    playback::Track one, two, twoAgain;
     one.id = "1";
     two.id = "2";
     twoAgain.id = "2";
     twoAgain.title = "later";
-    const QList<player::Track> tracks =
+    const QList<playback::Track> tracks =
         historyTracks({entry("2"), entry("cloud:x"), entry("1")}, {one, two, twoAgain});
     ASSERT_EQ(tracks.size(), 2);
     EXPECT_EQ(tracks[0].title, "later");  // a later track with the same id wins

@@ -6,7 +6,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 
 int signOf(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 

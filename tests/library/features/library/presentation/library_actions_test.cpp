@@ -22,7 +22,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 using testing_support::runTask;
 
 QStringList idsOf(const QList<Track>& tracks) {
@@ -94,7 +94,7 @@ protected:
 
     void storePlaylist(const QStringList& trackIds) {
         const QDateTime created = QDateTime::fromMSecsSinceEpoch(1000);
-        player::Playlist list{"1", "Mix", std::nullopt, trackIds, created, created, std::nullopt};
+        playback::Playlist list{"1", "Mix", std::nullopt, trackIds, created, created, std::nullopt};
         ASSERT_TRUE(
             playlistBox_
                 ->put(store::BoxKey("1"), std::make_shared<PlaylistModel>(PlaylistModel::fromEntity(list)))

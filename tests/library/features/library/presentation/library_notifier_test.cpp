@@ -23,7 +23,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 using testing::PendingAnswer;
 using testing_support::runTask;
 
@@ -330,9 +330,9 @@ TEST_F(LibraryNotifierTest, RemovingTheLastFolderCleansFavouritesAndPlaylists) {
     preferences_->setString(prefs::desktopMusicFolder.key(), path("Music"));
     preferences_->setString(prefs::libraryFavorites.key(), R"(["/m/0", "/m/1"])");
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(1000);
-    player::Playlist list{"1",     "Mix",   std::nullopt, {"/m/0", "/m/1", "radio_1", "/m/0"},
+    playback::Playlist list{"1",     "Mix",   std::nullopt, {"/m/0", "/m/1", "radio_1", "/m/0"},
                           created, created, std::nullopt};
-    player::Playlist untouched{"2", "Radio", std::nullopt, {"radio_1"}, created, created, std::nullopt};
+    playback::Playlist untouched{"2", "Radio", std::nullopt, {"radio_1"}, created, created, std::nullopt};
     ASSERT_TRUE(
         playlistBox_
             ->put(store::BoxKey("1"), std::make_shared<PlaylistModel>(PlaylistModel::fromEntity(list)))

@@ -9,8 +9,8 @@
 namespace torvelina::library {
 namespace {
 
-player::Track track(const QString& id) {
-    player::Track t;
+playback::Track track(const QString& id) {
+    playback::Track t;
     t.id = id;
     t.title = "Title " + id;
     t.artist = "Artist";

@@ -13,7 +13,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Playlist;
+using playback::Playlist;
 using testing::samplePlaylist;
 using testing_support::runTask;
 

@@ -102,7 +102,7 @@ TEST(CueSheetParser, AFileOfOneTrackFromTheStartIsNoSheet) {
     EXPECT_TRUE(CueSheetParser::parseAll(text).isEmpty());
 }
 
-TEST(CueSheetParser, DecodesUtf8ElseWindows1251) {
+TEST(CueSheetParser, DecodesUtf8ElseCp1251) {
     EXPECT_EQ(CueSheetParser::decodeBytes(QByteArray("\xC0\xE1\x98", 3)),
               QString::fromUtf8("Аб") + QChar(0x98));
     EXPECT_EQ(CueSheetParser::decodeBytes(QByteArray("\xD0\x90", 2)), QString::fromUtf8("А"));

@@ -11,7 +11,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 using torvelina::testing::fakeJpeg;
 using torvelina::testing::writeBytes;
 

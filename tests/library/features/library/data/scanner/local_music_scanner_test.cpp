@@ -17,7 +17,7 @@
 namespace torvelina::library {
 namespace {
 
-using player::Track;
+using playback::Track;
 using testing_support::runTask;
 using namespace torvelina::testing;
 
