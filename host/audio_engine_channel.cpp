@@ -6,7 +6,7 @@
 namespace host {
 
 AudioEngineChannel::AudioEngineChannel(toolkit::BinaryMessenger& messenger,
-                                                     std::unique_ptr<EngineOperations> engine)
+                                       std::unique_ptr<EngineOperations> engine)
     : engine_(std::move(engine)),
       control_(std::make_unique<EngineControlThread>()),
       channel_(std::make_unique<toolkit::MethodChannel>(messenger, QString::fromLatin1(kEngineChannelName))) {

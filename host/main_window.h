@@ -3,10 +3,10 @@
 // created (and releases them in reverse order), and takes the single-instance hand-over messages.
 
 #include "host/audio_decoder_channel.h"
+#include "host/audio_engine_channel.h"
 #include "host/incoming_audio_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
-#include "host/audio_engine_channel.h"
 #include "host/window_mode_bridge.h"
 #include "platform/toolkit/toolkit_engine.h"
 

@@ -25,7 +25,7 @@ WindowModeBridge::~WindowModeBridge() {
 }
 
 bool WindowModeBridge::handle(std::string_view method, std::optional<bool> enterArgument,
-                                     WindowModeAnswer answer) {
+                              WindowModeAnswer answer) {
     if (method == "commitFullscreenTransition")
         commit(std::move(answer));
     else if (method == "rollbackFullscreenTransition")

@@ -14,14 +14,14 @@
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
 #include "app/features/cloud/presentation/providers/cloud_track_face_provider.h"
+#include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_providers.h"
-#include "app/features/main/presentation/main_page.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/main/presentation/main_page.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
-#include "app/features/eq/presentation/providers/eq_provider.h"
-#include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDebug>

@@ -1,10 +1,10 @@
 // Costs of the equalizer core on the UI thread: compiling a layered parametric document, the
 // layered curve the screens draw and drag, worst-case calibration, and fitting free curves.
 
-#include "app/features/eq/domain/eq_preset.h"
 #include "app/features/eq/domain/eq_curve_fitter.h"
 #include "app/features/eq/domain/eq_layers.h"
 #include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/eq/domain/eq_preset.h"
 #include "app/features/eq/domain/eq_target_calibrator.h"
 
 #include "eq_bench_goals.h"
@@ -34,7 +34,7 @@ QList<EqParametricNode> layeredNodes() {
         nodes.append(peak(QStringLiteral("builtin_fullBassTreble_%1").arg(i++), hz, gainDb, 0.95));
     for (int c = 0; c < 14; ++c) {
         EqParametricNode n = peak(QStringLiteral("fluid_%1").arg(c), 40.0 * std::pow(1.55, c),
-                                         (c % 2 ? -1.5 : 2.0) + 0.1 * c, 0.7 + 0.2 * c);
+                                  (c % 2 ? -1.5 : 2.0) + 0.1 * c, 0.7 + 0.2 * c);
         if (c == 0) n.type = EqFilterType::lowShelf;
         if (c == 13) n.type = EqFilterType::highShelf;
         nodes.append(n);
@@ -44,10 +44,10 @@ QList<EqParametricNode> layeredNodes() {
 
 EqDocument layeredDocument() {
     return EqDocument({.presetId = QStringLiteral("bench"),
-                              .name = QStringLiteral("Bench"),
-                              .mode = EqMode::parametric24,
-                              .enabled = true,
-                              .parametricNodes = layeredNodes()});
+                       .name = QStringLiteral("Bench"),
+                       .mode = EqMode::parametric24,
+                       .enabled = true,
+                       .parametricNodes = layeredNodes()});
 }
 
 void BM_CompileLayeredParametric(benchmark::State& state) {
@@ -121,8 +121,7 @@ BENCHMARK(BM_WorstCaseCalibration)->Unit(benchmark::kMillisecond);
 enum Curve { smooth, spiky, random };
 
 EqDocument freeCurve(EqMode mode, Curve curve) {
-    EqDocument::Fields fields =
-        EqDocument::flat(mode, QStringLiteral("Fit"), QStringLiteral("fit")).fields();
+    EqDocument::Fields fields = EqDocument::flat(mode, QStringLiteral("Fit"), QStringLiteral("fit")).fields();
     fields.enabled = true;
     std::mt19937 generator(1234);
     std::uniform_real_distribution<double> gain(-10.0, 10.0);
@@ -170,8 +169,7 @@ void BM_Fit(benchmark::State& state) {
     eq_bench::report(state, name, times, 10.0, extra);
 }
 BENCHMARK(BM_Fit)
-    ->ArgsProduct({{static_cast<int>(EqMode::advanced64),
-                    static_cast<int>(EqMode::advanced128)},
+    ->ArgsProduct({{static_cast<int>(EqMode::advanced64), static_cast<int>(EqMode::advanced128)},
                    {smooth, spiky, random}})
     ->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,8 @@
 // Cost of one state poll's reply handling: parsing a full state map, and comparing an
 // unchanged reply with the last one (the path taken while nothing changes).
 
-#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 
 #include <benchmark/benchmark.h>
 

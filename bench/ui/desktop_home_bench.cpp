@@ -3,11 +3,11 @@
 // (goal under 2 ms a frame) and the running program's first frame with 50,000 tracks in the
 // library (goal under 300 ms from process start).
 
-#include "app/features/library/data/models/track_model.h"
 #include "app/core/storage/record_store.h"
 #include "app/core/storage/typed_box.h"
 #include "app/features/desktop/domain/waveform_shaping.h"
 #include "app/features/desktop/presentation/waveform_painter.h"
+#include "app/features/library/data/models/track_model.h"
 #include "bench/support/bench_goals.h"
 #include "host/engine/analysis/ffmpeg_loudness_source.h"
 #include "host/engine/analysis/waveform_reader.h"

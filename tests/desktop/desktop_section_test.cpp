@@ -1,6 +1,6 @@
 // The desktop's sections against the shared navigation index, and how the width divides the home.
 
-#include "app/features/desktop/domain/desktop_section.h"
+#include "app/core/navigation/desktop_section.h"
 #include "app/features/desktop/domain/shell_layout.h"
 
 #include <gtest/gtest.h>

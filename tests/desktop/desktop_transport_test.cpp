@@ -5,8 +5,8 @@
 #include "app/features/desktop/presentation/transport/transport_time_readout.h"
 #include "app/features/desktop/presentation/transport/transport_track_info.h"
 #include "app/features/desktop/presentation/transport/transport_volume.h"
-#include "app/shared/widgets/icon_button.h"
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
+#include "app/shared/widgets/icon_button.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -4,11 +4,11 @@
 
 #include "app/features/eq/presentation/equalizer_stand_in.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/eq/presentation/providers/eq_view_providers.h"
-#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
-#include "app/features/eq/presentation/widgets/eq_header_buttons.h"
-#include "app/shared/widgets/icon_button.h"
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/eq/presentation/providers/eq_view_providers.h"
+#include "app/features/eq/presentation/widgets/eq_header_buttons.h"
+#include "app/features/window/presentation/providers/fullscreen_providers.h"
+#include "app/shared/widgets/icon_button.h"
 #include "ui/ui_test_support.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 // the test draws by hand: which calls reach the host, what is published, and how a failed or
 // overtaken change is undone.
 
-#include "app/features/desktop/presentation/providers/fullscreen_controller.h"
+#include "app/features/window/presentation/providers/fullscreen_controller.h"
 #include "platform/toolkit/method_call_outcome.h"
 #include "platform/toolkit/method_channel.h"
 #include "support/drain_events.h"
@@ -104,8 +104,7 @@ class FullscreenControllerTest : public ::testing::Test {
 protected:
     // Long enough never to pass while a test runs, unless a test shortens it.
     std::shared_ptr<FullscreenController> make(
-        FullscreenController::Mode mode,
-        std::chrono::milliseconds settleLimit = std::chrono::seconds(30)) {
+        FullscreenController::Mode mode, std::chrono::milliseconds settleLimit = std::chrono::seconds(30)) {
         FullscreenController::Dependencies deps;
         deps.mode = mode;
         deps.service = host.service();

@@ -1,8 +1,8 @@
 // The program's own batch: library records from the track box, texts in the language in force.
 
 #include "app/core/localization/l10n.h"
-#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/desktop/presentation/desktop_incoming_audio.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "desktop/support/wav_bytes.h"
 #include "tests/app/support/box_test_support.h"
 

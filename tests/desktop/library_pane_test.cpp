@@ -1,8 +1,8 @@
 // The library pane: albums open by name, the playing album and track, the queue a click plays,
 // the empty hint and the covers.
 
-#include "app/features/desktop/domain/library_pane_rules.h"
 #include "app/features/desktop/presentation/library_pane.h"
+#include "app/features/desktop/domain/library_pane_rules.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The live stream's visuals in the signal path pane: the buffer colour scale, the intake
 // verdict that holds still at its thresholds, and the on-air panel's lines.
 
+#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 #include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
 #include "app/features/radio/presentation/widgets/live_intake_line.h"
-#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <QLabel>
@@ -154,8 +154,7 @@ TEST(LiveOnAirPanelTest, EveryLiveStateHasItsWord) {
         {S::off, "air is getting ready"},    {S::connecting, "knocking on the station"},
         {S::buffering, "building reserve"},  {S::playing, "playing"},
         {S::stalled, "hiccup, catching up"}, {S::failed, "gave up"}};
-    for (const auto& [state, word] : words)
-        EXPECT_EQ(liveStateLabel(*texts, state), QString::fromUtf8(word));
+    for (const auto& [state, word] : words) EXPECT_EQ(liveStateLabel(*texts, state), QString::fromUtf8(word));
 }
 
 }  // namespace

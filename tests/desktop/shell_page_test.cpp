@@ -4,13 +4,13 @@
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
-#include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
-#include "app/features/desktop/presentation/transport/transport_track_info.h"
-#include "app/shared/widgets/icon_button.h"
 #include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/desktop/presentation/transport/transport_track_info.h"
+#include "app/features/window/presentation/providers/fullscreen_providers.h"
+#include "app/shared/widgets/icon_button.h"
 #include "ui/ui_test_support.h"
 
 #include <QLabel>

@@ -2,11 +2,11 @@
 // inputs describe, the status rows growing and shrinking with the engine's buffer rows. Hidden
 // behind another tab it only keeps what it was given, and shows the latest when it is shown.
 
-#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/desktop/presentation/signal_path_pane.h"
+#include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 #include "app/features/desktop/presentation/widgets/signal_path_elements.h"
-#include "app/features/desktop/presentation/shell_pages.h"
-#include "app/features/desktop/presentation/signal_path_pane.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
 #include "eq/support/eq_controller_rig.h"
 #include "ui/ui_test_support.h"
 

@@ -50,8 +50,7 @@ std::shared_ptr<DynamicAudioState> exclusiveEngine() {
     return e;
 }
 
-SignalPathInputs playing(const std::shared_ptr<DynamicAudioState>& engine,
-                                double balanceDb = 0.0) {
+SignalPathInputs playing(const std::shared_ptr<DynamicAudioState>& engine, double balanceDb = 0.0) {
     SignalPathInputs in;
     in.player = PlayerState({.currentTrack = trackAt(QStringLiteral("/music/a.flac")),
                              .isPlaying = true,
@@ -96,8 +95,7 @@ TEST(SignalPathTest, TheSourceLabelNamesTheStreamTheExtensionOrALocalFile) {
 
 TEST(SignalPathTest, ThePreviewNamesTheDecodingPathAndTheSharedOutput) {
     const auto file = trackAt(QStringLiteral("/music/a.flac"));
-    EXPECT_EQ(SignalPath::preview(std::nullopt, false, std::nullopt).engineLabel,
-              QStringLiteral("IDLE"));
+    EXPECT_EQ(SignalPath::preview(std::nullopt, false, std::nullopt).engineLabel, QStringLiteral("IDLE"));
     EXPECT_EQ(SignalPath::preview(file, true, std::nullopt).engineLabel, QStringLiteral("TORVELINA"));
     EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).engineLabel, QStringLiteral("MPV"));
     EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).processingLabel,
@@ -106,8 +104,7 @@ TEST(SignalPathTest, ThePreviewNamesTheDecodingPathAndTheSharedOutput) {
               QStringLiteral("SYSTEM SHARED | Card"));
     EXPECT_EQ(SignalPath::preview(file, false, QStringLiteral("  ")).outputLabel(),
               QStringLiteral("SYSTEM SHARED"));
-    EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).outputLabel(),
-              QStringLiteral("SYSTEM SHARED"));
+    EXPECT_EQ(SignalPath::preview(file, false, std::nullopt).outputLabel(), QStringLiteral("SYSTEM SHARED"));
 }
 
 TEST(SignalPathViewTest, NothingPlayingShowsTheIdleDirectPathToTheDefaultDevice) {
@@ -121,8 +118,7 @@ TEST(SignalPathViewTest, NothingPlayingShowsTheIdleDirectPathToTheDefaultDevice)
     EXPECT_EQ(view.output, QStringLiteral("SYSTEM SHARED | Studio Card"));
     EXPECT_EQ(view.mixerTitle, QStringLiteral("SHARED MIX"));
     EXPECT_EQ(view.mixerValue, QStringLiteral("48 kHz | 32-bit float | 2 ch"));
-    EXPECT_EQ(rowOf(view, QStringLiteral("Playback")),
-              (SignalStatusRow{"Playback", "IDLE", Tone::grey}));
+    EXPECT_EQ(rowOf(view, QStringLiteral("Playback")), (SignalStatusRow{"Playback", "IDLE", Tone::grey}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Output mode")).value, QStringLiteral("COMPATIBLE"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Native bridge")),
               (SignalStatusRow{"Native bridge", "READY", Tone::ok}));
@@ -209,10 +205,8 @@ TEST(SignalPathViewTest, EffectsSwitchedOnOnTheMediaPlayerPathAreQueued) {
               (SignalStatusRow{"Output mode", "COMPATIBLE", Tone::pending}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Compressor")),
               (SignalStatusRow{"Compressor", "QUEUED", Tone::pending}));
-    EXPECT_EQ(rowOf(view, QStringLiteral("Reverb")),
-              (SignalStatusRow{"Reverb", "QUEUED", Tone::pending}));
-    EXPECT_EQ(rowOf(view, QStringLiteral("Gravity")),
-              (SignalStatusRow{"Gravity", "BYPASS", Tone::grey}));
+    EXPECT_EQ(rowOf(view, QStringLiteral("Reverb")), (SignalStatusRow{"Reverb", "QUEUED", Tone::pending}));
+    EXPECT_EQ(rowOf(view, QStringLiteral("Gravity")), (SignalStatusRow{"Gravity", "BYPASS", Tone::grey}));
     in.active = false;
     EXPECT_EQ(signalPathView(in, {}).processing, QStringLiteral("FX QUEUED"));
     in.compressorRequested = in.reverbRequested = false;
@@ -242,13 +236,10 @@ TEST(SignalPathViewTest, TheEngineNamesEveryStageItRunsInOrder) {
               (SignalStatusRow{"Dynamic EQ", "-1.25 dB", Tone::ok}));
     EXPECT_EQ(rowOf(view, QStringLiteral("Compressor")),
               (SignalStatusRow{"Compressor", "-2.50 dB", Tone::ok}));
-    EXPECT_EQ(rowOf(view, QStringLiteral("Fixed gain")),
-              (SignalStatusRow{"Fixed gain", "ACTIVE", Tone::ok}));
-    EXPECT_EQ(rowOf(view, QStringLiteral("Crystal")),
-              (SignalStatusRow{"Crystal", "ACTIVE", Tone::ok}));
+    EXPECT_EQ(rowOf(view, QStringLiteral("Fixed gain")), (SignalStatusRow{"Fixed gain", "ACTIVE", Tone::ok}));
+    EXPECT_EQ(rowOf(view, QStringLiteral("Crystal")), (SignalStatusRow{"Crystal", "ACTIVE", Tone::ok}));
     engine->dynamicTelemetry.isLearning = true;
-    EXPECT_EQ(rowOf(signalPathView(in, {}), QStringLiteral("Dynamic EQ")).value,
-              QStringLiteral("LEARNING"));
+    EXPECT_EQ(rowOf(signalPathView(in, {}), QStringLiteral("Dynamic EQ")).value, QStringLiteral("LEARNING"));
     // Loaded without anything switched on, the static stage is still named.
     auto plain = exclusiveEngine();
     EXPECT_EQ(signalPathView(playing(plain), {}).processing, QStringLiteral("FLUID EQ · 0 STATIC"));
@@ -308,8 +299,7 @@ TEST(SignalPathViewTest, TheEngineFactsChangeExactlyWhenTheViewDoes) {
         std::function<void(DynamicAudioState&)> change;
     } cases[] = {
         {"position", [](auto& e) { e.position = std::chrono::milliseconds(33'000); }},
-        {"spectrum",
-         [](auto& e) { e.spectrum = QList<double>(DynamicAudioState::kSpectrumBins, 0.3); }},
+        {"spectrum", [](auto& e) { e.spectrum = QList<double>(DynamicAudioState::kSpectrumBins, 0.3); }},
         {"channel peaks", [](auto& e) { e.channelPeakLeft = 0.8; }},
         {"limiter gain", [](auto& e) { e.limiterGainDb = -1.5; }},
         {"buffer 50 % to 50.4 %", [](auto& e) { e.bufferFillFrames = 504; }},
@@ -343,8 +333,7 @@ TEST(SignalPathViewTest, TheEngineFactsChangeExactlyWhenTheViewDoes) {
     for (const Case& c : cases) {
         auto changed = std::make_shared<DynamicAudioState>(*base);
         c.change(*changed);
-        const bool viewChanged =
-            !(signalPathView(playing(changed), QStringLiteral("DAC")) == baseView);
+        const bool viewChanged = !(signalPathView(playing(changed), QStringLiteral("DAC")) == baseView);
         const bool factsChanged = !(signalEngineFacts(*changed) == signalEngineFacts(*base));
         EXPECT_EQ(factsChanged, viewChanged) << c.what;
     }

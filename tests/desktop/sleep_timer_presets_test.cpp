@@ -1,7 +1,7 @@
 // The sleep-timer page's countdown text and preset labels.
 
-#include "app/core/utils/test_time_scale.h"
 #include "app/features/playback/domain/sleep_timer_presets.h"
+#include "app/core/utils/test_time_scale.h"
 #include "app/l10n/lookup_app_localizations.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +46,8 @@ TEST(SleepTimerTestTimeScale, OnlyANumberAboveOneSpeedsTheCountdownUpAtMostTwent
         const char* value;
         long long counted;
         long long firesEvery;
-    } cases[] = {{"", 1000, 1000}, {"abc", 1000, 1000}, {"0.5", 1000, 1000}, {"1", 1000, 1000},
-                 {"300", 15000, 50}, {"2", 1000, 500}};
+    } cases[] = {{"", 1000, 1000},  {"abc", 1000, 1000}, {"0.5", 1000, 1000},
+                 {"1", 1000, 1000}, {"300", 15000, 50},  {"2", 1000, 500}};
     for (const auto& c : cases) {
         qputenv(kTestTimeScaleVariable, c.value);
         const CountdownTick tick = countdownTickAtTestTime(1000ms);

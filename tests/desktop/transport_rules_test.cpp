@@ -41,8 +41,7 @@ TEST(TransportRulesTest, LiveStateTakesTheFirstThatApplies) {
                                                .isRadioBuffering = true,
                                                .errorMessage = std::optional<QString>(QStringLiteral("x"))})),
               LiveSignalState::reconnecting);
-    EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isReconnecting = true})),
-              LiveSignalState::reconnecting);
+    EXPECT_EQ(liveSignalStateOf(idle.copyWith({.isReconnecting = true})), LiveSignalState::reconnecting);
 }
 
 TEST(TransportRulesTest, StationsAndStreamLinesAreLiveWithoutALength) {

@@ -3,8 +3,8 @@
 // an unchanged value writes nothing.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/eq/presentation/providers/eq_view_providers.h"
 #include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
+#include "app/features/eq/presentation/providers/eq_view_providers.h"
 #include "ui/ui_test_support.h"
 
 #include <QFileInfo>
@@ -54,8 +54,7 @@ TEST_F(ViewStateTest, TheVisualModeCyclesThroughAllThreeAndIsReadBackAtTheNextSt
     auto watching = c->listen(visualModeProvider, [&](EqVisualMode mode) {
         seen.push_back(mode);
         // Published before it is written: the file still holds the previous mode.
-        EXPECT_NE(prefs.reload()->getInt(prefs::eqVisualMode.key()),
-                  std::optional<std::int64_t>(int(mode)));
+        EXPECT_NE(prefs.reload()->getInt(prefs::eqVisualMode.key()), std::optional<std::int64_t>(int(mode)));
     });
     for (int i = 0; i < 3; ++i) c->notifier(visualModeProvider).cycle();
     EXPECT_EQ(seen, (std::vector{EqVisualMode::eco, EqVisualMode::off, EqVisualMode::full}));
@@ -118,8 +117,7 @@ TEST_F(ViewStateTest, SelectingATabPublishesItThenWritesItsNameAndNeverTheOlderF
     auto c = open();
     ASSERT_EQ(c->read(sidePaneTabProvider), SidePaneTab::signal);
     std::vector<SidePaneTab> seen;
-    auto watching =
-        c->listen(sidePaneTabProvider, [&](SidePaneTab tab) { seen.push_back(tab); });
+    auto watching = c->listen(sidePaneTabProvider, [&](SidePaneTab tab) { seen.push_back(tab); });
     c->notifier(sidePaneTabProvider).select(SidePaneTab::radio);
     c->notifier(sidePaneTabProvider).select(SidePaneTab::radio);
     EXPECT_EQ(seen, std::vector{SidePaneTab::radio});

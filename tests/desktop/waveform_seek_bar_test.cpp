@@ -180,7 +180,9 @@ TEST(WaveformSeekBarFrames, TicksRepaintTheirStripAndLeaveTheFrameOfAWholeRepain
         const std::vector<QRect> asked = std::exchange(painted, {});
         for (const QRect& rect : asked) {
             // (The first round also paints what the finished load asked for.)
-            if (ticks > 0) EXPECT_LT(rect.width(), 20) << "a tick repaints its strip only";
+            if (ticks > 0) {
+                EXPECT_LT(rect.width(), 20) << "a tick repaints its strip only";
+            }
             recorder.pause(true);
             bar.render(&frame, rect.topLeft(), QRegion(rect));
             recorder.pause(false);

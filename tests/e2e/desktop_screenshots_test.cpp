@@ -5,13 +5,13 @@
 // rendering.
 
 #include "app/core/navigation/navigation_index.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/library_pane.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/desktop/presentation/side_pane.h"
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -57,7 +57,8 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
     auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     ASSERT_NE(shell, nullptr);
     ProviderContainer& c = program.container();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).isPlaying(); }, 60s));
+    ASSERT_TRUE(
+        InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).isPlaying(); }, 60s));
     startDetached(c.notifier(playback::playerProvider).seekTo(71s), "seeking for the picture");
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).position() > 72s; }, 20s));

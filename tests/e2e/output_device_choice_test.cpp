@@ -3,11 +3,11 @@
 // settings page lists both by name, and after the second card is chosen the next track's sound
 // reaches that card's file.
 
-#include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 
@@ -120,8 +120,7 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     QTest::mouseClick(cardTwo, Qt::LeftButton);
     device.clear();
     ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return c.read(bitPerfectProvider).deviceId == QStringLiteral("torvelina_card_two"); },
-        5s));
+        [&] { return c.read(bitPerfectProvider).deviceId == QStringLiteral("torvelina_card_two"); }, 5s));
     EXPECT_TRUE(openPicker.isNull() || !openPicker->isVisible()) << "a row closes the picker";
     EXPECT_TRUE(tile->subtitle().startsWith(QStringLiteral("Second Fake Card")))
         << tile->subtitle().toStdString();

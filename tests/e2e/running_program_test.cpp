@@ -6,10 +6,10 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/services/media_session_service.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
-#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "platform/toolkit/standard_method_codec.h"
@@ -92,7 +92,8 @@ TEST_F(RunningProgramTest, TheStoredHearingContourReachesTheEngineAndSwitchingIt
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return engine().dirizEraEqBands() == combined; }));
     EXPECT_TRUE(program.container().read(playback::dirizEraContourEnabledProvider));
 
-    auto switchingOff = program.container().notifier(playback::playerProvider).setDirizEraContourEnabled(false);
+    auto switchingOff =
+        program.container().notifier(playback::playerProvider).setDirizEraContourEnabled(false);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return engine().dirizEraEqBands().empty(); }));
     EXPECT_FALSE(program.container().read(playback::dirizEraContourEnabledProvider));
     EXPECT_EQ(data.preferences()->getBool(prefs::audioDnaContourEnabledV1.key()), false);

@@ -4,10 +4,10 @@
 // Pictures of the pane idle and playing are kept beside the desktop home's.
 
 #include "app/core/navigation/navigation_index.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 #include "app/features/desktop/presentation/side_pane.h"
 #include "app/features/desktop/presentation/signal_path_pane.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"

@@ -4,8 +4,8 @@
 // speed 1.25, which only the media player plays, the same curve comes through libmpv's filter.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/eq/domain/eq_plan_compiler.h"
 #include "app/features/eq/domain/bass_profile.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/program_run.h"
 
@@ -28,11 +28,11 @@ constexpr std::size_t kPeak = 1, kBass = 0, kReference = 3;
 
 EqDocument peakAt1k() {
     return EqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
-                              .name = QStringLiteral("One peak"),
-                              .mode = eq::EqMode::parametric24,
-                              .enabled = true,
-                              .parametricNodes = {{QStringLiteral("fluid_1"), eq::EqFilterType::peak,
-                                                   1000.0, 6.0, 1.0, 1.0, true}}});
+                       .name = QStringLiteral("One peak"),
+                       .mode = eq::EqMode::parametric24,
+                       .enabled = true,
+                       .parametricNodes = {{QStringLiteral("fluid_1"), eq::EqFilterType::peak, 1000.0, 6.0,
+                                            1.0, 1.0, true}}});
 }
 
 class StoredEqualizerTest : public EndToEndTest {
@@ -71,8 +71,7 @@ protected:
         const eq::EqPlan plan = eq::EqPlanCompiler().compile(peakAt1k(), kRate).value();
         const auto at = [&](int hz) {
             double db = 0.0;
-            for (const eq::EqPlanSection& s : plan.sections)
-                db += s.coefficients.magnitudeDb(hz, kRate);
+            for (const eq::EqPlanSection& s : plan.sections) db += s.coefficients.magnitudeDb(hz, kRate);
             if (withBass) db += native_audio::BassProfile.responseDbAt(kBassAmount, hz);
             return db;
         };

@@ -4,11 +4,11 @@
 // test-only time scale that start-up reads from the environment.
 
 #include "app/core/utils/test_time_scale.h"
-#include "app/features/playback/presentation/providers/playback_timer_providers.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -60,7 +60,8 @@ TEST_F(UtilityPagesEndToEndTest, TheShortestSleepTimerFromItsPageEndsThePlayingM
     const std::size_t setAt = device.frames();
 
     // Fifteen scaled minutes take three seconds; the player pauses when they end.
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !c.read(playback::playerProvider).isPlaying(); }, 30s))
+    ASSERT_TRUE(
+        InProcessProgram::waitUntil([&] { return !c.read(playback::playerProvider).isPlaying(); }, 30s))
         << "the countdown shows " << countdown->text().toStdString();
     const std::size_t pausedAt = device.frames();
     EXPECT_FALSE(c.read(playback::sleepTimerProvider).remaining);
@@ -92,8 +93,7 @@ TEST_F(UtilityPagesEndToEndTest, PicturesOfTheRadioPaneAndBothPages) {
     auto* side = program.find<SidePane>(QStringLiteral("windowsSidePane"));
     ASSERT_NE(side, nullptr);
     side->tabButton(SidePaneTab::radio)->click();
-    ASSERT_TRUE(
-        InProcessProgram::waitUntil([&] { return side->shownTab() == SidePaneTab::radio; }, 5s));
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return side->shownTab() == SidePaneTab::radio; }, 5s));
     const auto shoot = [&](const QString& name) {
         InProcessProgram::waitUntil([] { return false; }, 400ms);
         EXPECT_TRUE(

@@ -4,10 +4,10 @@
 // itself again under its own Xvfb display (with openbox as the window manager) when this process
 // draws offscreen. Screenshots of the display in each mode are kept for a person to look at.
 
-#include "app/features/desktop/presentation/next_rendered_frame.h"
-#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/window/presentation/next_rendered_frame.h"
+#include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"

@@ -1,10 +1,10 @@
 // The effect profiles: amounts to the settings the engine runs.
 
-#include "app/features/eq/domain/reverb_vocabulary.h"
 #include "app/features/eq/domain/bass_profile.h"
 #include "app/features/eq/domain/crystal_profile.h"
 #include "app/features/eq/domain/dynamic_eq_profile.h"
 #include "app/features/eq/domain/reverb_profile.h"
+#include "app/features/eq/domain/reverb_vocabulary.h"
 #include "app/features/eq/domain/wideband_compressor_profile.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +116,7 @@ TEST(DynamicAndCompressorProfiles, FollowTheAmount) {
         EXPECT_EQ(d.thresholdMode, DynamicEqThresholdMode::adaptive);
         EXPECT_NO_THROW(validate(d, 44100.0));
         for (const bool enabled : {true, false}) {
-            const WidebandCompressorSettings c =
-                WidebandCompressorProfile::settingsFor(enabled, r.given);
+            const WidebandCompressorSettings c = WidebandCompressorProfile::settingsFor(enabled, r.given);
             EXPECT_EQ(c.enabled, enabled);
             EXPECT_EQ(c.thresholdDbfs, r.thresholdDbfs) << r.given;
             EXPECT_EQ(c.ratio, r.ratio) << r.given;

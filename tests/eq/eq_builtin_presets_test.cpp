@@ -48,8 +48,7 @@ TEST(EqBuiltinPresets, ByIdIsExactAndCaseSensitive) {
     ASSERT_TRUE(EqBuiltinPresets::byId(QStringLiteral("builtin_flat")));
     EXPECT_TRUE(EqBuiltinPresets::byId(QStringLiteral("builtin_flat"))->parametricNodes().isEmpty());
     ASSERT_TRUE(EqBuiltinPresets::byId(QStringLiteral("builtin_classical")));
-    EXPECT_EQ(EqBuiltinPresets::byId(QStringLiteral("builtin_classical"))->name(),
-              QStringLiteral("Classic"));
+    EXPECT_EQ(EqBuiltinPresets::byId(QStringLiteral("builtin_classical"))->name(), QStringLiteral("Classic"));
     for (const char* id : {"builtin_Classical", "classical", "builtin_", "builtin_flat ", ""})
         EXPECT_FALSE(EqBuiltinPresets::byId(QString::fromLatin1(id))) << id;
 }

@@ -16,17 +16,16 @@ using namespace torvelina::eq;
 using namespace eq_test;
 
 EqDocument desktopDocument(QList<EqParametricNode> nodes, bool enabled = true,
-                                  EqHeadroomPolicy headroom = EqHeadroomPolicy::automatic,
-                                  EqLimiterPolicy limiter = EqLimiterPolicy::protect,
-                                  double manualPreampDb = 0.0) {
+                           EqHeadroomPolicy headroom = EqHeadroomPolicy::automatic,
+                           EqLimiterPolicy limiter = EqLimiterPolicy::protect, double manualPreampDb = 0.0) {
     return EqDocument({.presetId = QStringLiteral("torvelina_fluid_nodes_v2"),
-                              .name = QStringLiteral("Desk"),
-                              .mode = EqMode::parametric24,
-                              .enabled = enabled,
-                              .parametricNodes = std::move(nodes),
-                              .headroomPolicy = headroom,
-                              .manualPreampDb = manualPreampDb,
-                              .limiterPolicy = limiter});
+                       .name = QStringLiteral("Desk"),
+                       .mode = EqMode::parametric24,
+                       .enabled = enabled,
+                       .parametricNodes = std::move(nodes),
+                       .headroomPolicy = headroom,
+                       .manualPreampDb = manualPreampDb,
+                       .limiterPolicy = limiter});
 }
 
 TEST(EqControllerApply, TheMediaPlayersGainFollowsHeadroomAndLimiter) {
@@ -52,16 +51,12 @@ TEST(EqControllerApply, TheMediaPlayersGainFollowsHeadroomAndLimiter) {
     };
     for (const Row& row : rows) {
         const EqPlan plan = EqPlanCompiler().compile(row.document, 48000.0).value();
-        EXPECT_DOUBLE_EQ(EqController::mediaPlayerGainDb(row.document, plan), row.expected(plan))
-            << row.what;
+        EXPECT_DOUBLE_EQ(EqController::mediaPlayerGainDb(row.document, plan), row.expected(plan)) << row.what;
     }
     const EqDocument d = desktopDocument(boost6);
-    EXPECT_NEAR(
-        EqController::mediaPlayerGainDb(d, EqPlanCompiler().compile(d, 48000.0).value()), -6.5,
-        1e-3);
+    EXPECT_NEAR(EqController::mediaPlayerGainDb(d, EqPlanCompiler().compile(d, 48000.0).value()), -6.5, 1e-3);
     const EqDocument manual = desktopDocument(boost6, true, H::manual, L::protect, -9.0);
-    EXPECT_DOUBLE_EQ(EqController::mediaPlayerGainDb(
-                         manual, EqPlanCompiler().compile(manual, 48000).value()),
+    EXPECT_DOUBLE_EQ(EqController::mediaPlayerGainDb(manual, EqPlanCompiler().compile(manual, 48000).value()),
                      -9.0);
 }
 
@@ -208,8 +203,7 @@ TEST(EqControllerNodes, NodeEditsApplyAndSave) {
 
 TEST(EqControllerNodes, NodeEditsOfAGraphicDocumentFailAndChangeNothing) {
     ControllerRig rig;
-    EqDocument::Fields graphic =
-        pointCurve(EqMode::graphic10, [](double, int) { return 2.0; }).fields();
+    EqDocument::Fields graphic = pointCurve(EqMode::graphic10, [](double, int) { return 2.0; }).fields();
     graphic.presetId = QStringLiteral("torvelina_fluid_nodes_v2");
     rig.documents->stored = EqDocument(graphic);
     rig.start();

@@ -400,8 +400,7 @@ TEST(EqControllerEffects, PeakGuardAndDynamicAmountWaitForTheDynamicEqOrTheNextC
     rig.run(rig.controller->setBassEnabled(true));
     EXPECT_EQ(rig.engine->calls.front().inputs->plan.limiterPolicy, eq::EqLimiterPolicy::off)
         << "the next graph change carries the guard";
-    EXPECT_EQ(rig.engine->calls.front().inputs->dynamic,
-              native_audio::DynamicEqProfile::settingsFor(0.8));
+    EXPECT_EQ(rig.engine->calls.front().inputs->dynamic, native_audio::DynamicEqProfile::settingsFor(0.8));
 }
 
 TEST(EqControllerEffects, TheDynamicEqNeedsAnEngineAndItsSwitchOffForgetsTheReport) {

@@ -2,8 +2,8 @@
 
 #include "app/features/eq/domain/eq_curve_fitter.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/eq/domain/parametric_eq_response.h"
 #include "app/features/eq/domain/eq_layers.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 
 #include "eq_test_documents.h"
 
@@ -87,9 +87,8 @@ TEST(EqCurveFitter, RefusesWhenFewerThanTwoPointsLieBelowTheSafeBoundary) {
 }
 
 TEST(EqCurveFitter, FlatOrSwitchedOffCurvesGiveNoNodes) {
-    const EqCurveFitResult flat = fitter.fit(
-        EqDocument::flat(EqMode::advanced128, QStringLiteral("F"), QStringLiteral("f")),
-        48000.0);
+    const EqCurveFitResult flat =
+        fitter.fit(EqDocument::flat(EqMode::advanced128, QStringLiteral("F"), QStringLiteral("f")), 48000.0);
     EXPECT_TRUE(flat.nodes.isEmpty());
     EXPECT_EQ(flat.rmsErrorDb, 0.0);
     EqDocument::Fields off = pointCurve(EqMode::advanced64, smile).fields();

@@ -18,11 +18,10 @@ using namespace torvelina;
 using namespace torvelina::eq;
 using Fields = EqDocument::Fields;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 Fields graphic10() {
-    return EqDocument::flat(EqMode::graphic10, QStringLiteral("G"), QStringLiteral("g"))
-        .fields();
+    return EqDocument::flat(EqMode::graphic10, QStringLiteral("G"), QStringLiteral("g")).fields();
 }
 Fields parametric16(QList<EqParametricNode> nodes) {
     return {.presetId = QStringLiteral("p"),
@@ -58,7 +57,7 @@ TEST(EqDocumentValidation, RefusesTheFirstViolationWithItsText) {
     preamp.manualPreampDb = 0.5;  // refused even though the policy is auto
     preamp.graphicPoints.clear();
     Fields preampNaN = graphic10();
-    preampNaN.manualPreampDb = kNaN;
+    preampNaN.manualPreampDb = kNotANumber;
     Fields graphicShort = graphic10();
     graphicShort.graphicPoints.removeLast();
     Fields graphicWithNode = graphic10();
@@ -103,7 +102,7 @@ TEST(EqDocumentValidation, RefusesTheFirstViolationWithItsText) {
         {"quality high", withNode([](auto& n) { n.quality = 18.01; }), "Invalid argument (quality): 18.01"},
         {"slope high", withNode([](auto& n) { n.shelfSlope = 1.5; }), "Invalid argument (shelfSlope): 1.5"},
         {"node gain before quality", withNode([](auto& n) {
-             n.gainDb = kNaN;
+             n.gainDb = kNotANumber;
              n.quality = 0;
          }),
          "Invalid argument (gainDb): NaN"},
@@ -130,8 +129,7 @@ TEST(EqDocumentValidation, BoundsAreInclusive) {
 }
 
 TEST(EqDocument, FlatDocumentsOfEveryMode) {
-    const EqDocument g31 =
-        EqDocument::flat(EqMode::graphic31, QStringLiteral("F"), QStringLiteral("f"));
+    const EqDocument g31 = EqDocument::flat(EqMode::graphic31, QStringLiteral("F"), QStringLiteral("f"));
     ASSERT_EQ(g31.graphicPoints().size(), 31);
     EXPECT_EQ(g31.graphicPoints().first().id, QStringLiteral("graphic31_0"));
     EXPECT_EQ(g31.graphicPoints().last().id, QStringLiteral("graphic31_30"));
@@ -144,14 +142,13 @@ TEST(EqDocument, FlatDocumentsOfEveryMode) {
     EXPECT_EQ(g31.headroomPolicy(), EqHeadroomPolicy::automatic);
     EXPECT_EQ(g31.limiterPolicy(), EqLimiterPolicy::protect);
 
-    const EqDocument a128 =
-        EqDocument::flat(EqMode::advanced128, QStringLiteral("F"), QStringLiteral("f"));
+    const EqDocument a128 = EqDocument::flat(EqMode::advanced128, QStringLiteral("F"), QStringLiteral("f"));
     EXPECT_EQ(a128.advancedPoints().size(), 128);
     EXPECT_TRUE(a128.graphicPoints().isEmpty());
     EXPECT_EQ(a128.advancedPoints()[5].id, QStringLiteral("advanced128_5"));
 
-    const EqDocument radio = EqDocument::flat(
-        EqMode::parametric16, QStringLiteral("Radio flat"), QStringLiteral("radio_flat"));
+    const EqDocument radio =
+        EqDocument::flat(EqMode::parametric16, QStringLiteral("Radio flat"), QStringLiteral("radio_flat"));
     EXPECT_TRUE(radio.parametricNodes().isEmpty());
 }
 

@@ -2,10 +2,10 @@
 
 #include "app/features/eq/domain/eq_layers.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/eq/domain/eq_preset.h"
-#include "app/features/eq/domain/parametric_eq_response.h"
 #include "app/features/eq/domain/eq_curve_resampler.h"
+#include "app/features/eq/domain/eq_preset.h"
 #include "app/features/eq/domain/eq_target_calibrator.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 
 #include "eq_test_documents.h"
 
@@ -17,9 +17,9 @@ namespace {
 
 using namespace torvelina;
 using namespace torvelina::eq;
-using eq_test::node;
 using eq::EqPreset;
 using eq::Genre;
+using eq_test::node;
 
 // A genre's ten targets as the built-in presets carry them.
 QList<EqParametricNode> genreTargets(Genre genre) {
@@ -39,12 +39,11 @@ TEST(EqLayers, CorrectionsAloneAreHeardAsSet) {
     EXPECT_TRUE(EqLayers::presetTargets(user).isEmpty());
     EXPECT_EQ(EqLayers::corrections(user), user);
     EXPECT_EQ(EqLayers::effectiveNodes(user, 48000.0), user);
-    EXPECT_NEAR(
-        EqLayers::gainDbAt(user, 500.0, 48000.0),
-        ParametricEqResponse::gainDbAt({EqLayers::asBand(user[0]), EqLayers::asBand(user[1]),
-                                        EqLayers::asBand(user[2])},
-                                       500.0, 48000.0),
-        0.0);
+    EXPECT_NEAR(EqLayers::gainDbAt(user, 500.0, 48000.0),
+                ParametricEqResponse::gainDbAt(
+                    {EqLayers::asBand(user[0]), EqLayers::asBand(user[1]), EqLayers::asBand(user[2])}, 500.0,
+                    48000.0),
+                0.0);
 }
 
 TEST(EqLayers, TargetsComeFirstCalibratedThenTheCorrections) {
@@ -73,8 +72,7 @@ TEST(EqTargetCalibrator, EveryGenreMeetsItsTableWithinTolerance) {
             for (const EqParametricNode& target : targets) {
                 EXPECT_NEAR(ParametricEqResponse::gainDbAt(bands, target.frequencyHz, rate), target.gainDb,
                             EqTargetCalibrator::toleranceDb)
-                    << eq::nameOf(genre).toStdString() << " at " << target.frequencyHz << " Hz, "
-                    << rate;
+                    << eq::nameOf(genre).toStdString() << " at " << target.frequencyHz << " Hz, " << rate;
             }
         }
     }
@@ -82,7 +80,7 @@ TEST(EqTargetCalibrator, EveryGenreMeetsItsTableWithinTolerance) {
 
 TEST(EqTargetCalibrator, UnreachableTargetsStopAtTheLimit) {
     const QList<EqParametricNode> targets = {node(QStringLiteral("builtin_a"), 100, 20),
-                                                    node(QStringLiteral("builtin_b"), 10000, 3)};
+                                             node(QStringLiteral("builtin_b"), 10000, 3)};
     const QList<EqParametricNode> calibrated = EqTargetCalibrator::calibrate(targets, 48000.0);
     EXPECT_EQ(calibrated[0].gainDb, 12.0);
     EXPECT_EQ(calibrated[0].id, QStringLiteral("builtin_a"));
@@ -91,8 +89,7 @@ TEST(EqTargetCalibrator, UnreachableTargetsStopAtTheLimit) {
 
 TEST(EqTargetCalibrator, DisabledTargetsAreOnlyLimited) {
     QList<EqParametricNode> targets = genreTargets(Genre::bass);
-    targets.append(
-        node(QStringLiteral("builtin_off"), 3000, -20, EqFilterType::peak, 1.0, 1.0, false));
+    targets.append(node(QStringLiteral("builtin_off"), 3000, -20, EqFilterType::peak, 1.0, 1.0, false));
     const QList<EqParametricNode> calibrated = EqTargetCalibrator::calibrate(targets, 48000.0);
     EXPECT_EQ(calibrated.last().gainDb, -12.0);
     EXPECT_FALSE(calibrated.last().enabled);
@@ -111,7 +108,7 @@ TEST(EqTargetCalibrator, SwitchesOffForShelvesCoincidentOrSingleTargets) {
     unchanged(coincident);
     unchanged({node(QStringLiteral("builtin_only"), 1000, 30)});  // not even limited
     QList<EqParametricNode> oneEnabled = {node(QStringLiteral("builtin_a"), 100, 30),
-                                                 node(QStringLiteral("builtin_b"), 200, 3)};
+                                          node(QStringLiteral("builtin_b"), 200, 3)};
     oneEnabled[1].enabled = false;
     unchanged(oneEnabled);
     EXPECT_THROW((void)EqTargetCalibrator::calibrate({}, 0.0), ArgumentError);
@@ -119,15 +116,14 @@ TEST(EqTargetCalibrator, SwitchesOffForShelvesCoincidentOrSingleTargets) {
 
 TEST(EqCurveResampler, LaysCurvesOntoTheAdvancedGrid) {
     EXPECT_TRUE(EqCurveResampler::resample({}).isEmpty());
-    const QList<EqPoint> single =
-        EqCurveResampler::resample({{QStringLiteral("p"), 1000, 4.5, false}});
+    const QList<EqPoint> single = EqCurveResampler::resample({{QStringLiteral("p"), 1000, 4.5, false}});
     ASSERT_EQ(single.size(), 64);
     for (const EqPoint& p : single) EXPECT_EQ(p.gainDb, 4.5);
     EXPECT_EQ(single[7].id, QStringLiteral("advanced64_7"));
     EXPECT_TRUE(single[7].enabled);
 
     const QList<EqPoint> curve = {{QStringLiteral("a"), 100, -2, true},
-                                         {QStringLiteral("b"), 10000, 5, true}};
+                                  {QStringLiteral("b"), 10000, 5, true}};
     for (const EqPoint& p : EqCurveResampler::resample(curve)) {
         if (p.frequencyHz <= 100) {
             EXPECT_EQ(p.gainDb, -2.0);

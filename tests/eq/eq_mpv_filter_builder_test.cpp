@@ -40,9 +40,9 @@ TEST(EqMpvFilterBuilder, OnePeak) {
 }
 
 TEST(EqMpvFilterBuilder, ShelvesAreCarriedWithTheirSlope) {
-    EXPECT_EQ(EqMpvFilterBuilder::build(
-                  planOf({{ParametricEqFilterType::lowShelf, 120.0, 4.0, 1.0, 0.5, true}})),
-              QStringLiteral("lavfi=[lowshelf=f=120:t=s:w=0.5:g=4]"));
+    EXPECT_EQ(
+        EqMpvFilterBuilder::build(planOf({{ParametricEqFilterType::lowShelf, 120.0, 4.0, 1.0, 0.5, true}})),
+        QStringLiteral("lavfi=[lowshelf=f=120:t=s:w=0.5:g=4]"));
     EXPECT_EQ(EqMpvFilterBuilder::build(
                   planOf({{ParametricEqFilterType::highShelf, 8000.0, -2.5, 3.0, 1.0, true}})),
               QStringLiteral("lavfi=[highshelf=f=8000:t=s:w=1:g=-2.5]"));
@@ -56,12 +56,11 @@ TEST(EqMpvFilterBuilder, NoSectionsNoFilterWhateverThePreamp) {
 TEST(EqMpvFilterBuilder, SectionsKeepThePlanOrder) {
     const EqPlan plan =
         EqPlanCompiler()
-            .compile(
-                eq_test::parametric(
-                    {eq_test::node(QStringLiteral("hi"), 9000, 2, EqFilterType::highShelf, 1, 0.7),
-                     eq_test::node(QStringLiteral("mid"), 1000, -3, EqFilterType::peak, 2),
-                     eq_test::node(QStringLiteral("lo"), 80, 5, EqFilterType::lowShelf, 1, 1)}),
-                48000.0)
+            .compile(eq_test::parametric(
+                         {eq_test::node(QStringLiteral("hi"), 9000, 2, EqFilterType::highShelf, 1, 0.7),
+                          eq_test::node(QStringLiteral("mid"), 1000, -3, EqFilterType::peak, 2),
+                          eq_test::node(QStringLiteral("lo"), 80, 5, EqFilterType::lowShelf, 1, 1)}),
+                     48000.0)
             .value();
     EXPECT_EQ(EqMpvFilterBuilder::build(plan),
               QStringLiteral("lavfi=[lowshelf=f=80:t=s:w=1:g=5,equalizer=f=1000:t=q:w=2:g=-3,"

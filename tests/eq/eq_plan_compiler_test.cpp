@@ -3,8 +3,8 @@
 #include "app/features/eq/domain/eq_plan_compiler.h"
 #include "app/core/utils/fnv1a64.h"
 #include "app/core/utils/value_errors.h"
-#include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/features/eq/domain/parametric_eq_response.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 
 #include "eq_test_documents.h"
 
@@ -22,19 +22,18 @@ using eq_test::node;
 // tested on their own below).
 struct PlanOfDocument {
     EqPlan compile(const EqDocument& document, double sampleRateHz,
-                          EqPlanCompiler::Options options = {}) const {
+                   EqPlanCompiler::Options options = {}) const {
         return EqPlanCompiler().compile(document, sampleRateHz, options).value();
     }
 };
 const PlanOfDocument compiler;
 
 EqDocument radioFlat() {
-    return EqDocument::flat(EqMode::parametric16, QStringLiteral("Radio flat"),
-                                   QStringLiteral("radio_flat"));
+    return EqDocument::flat(EqMode::parametric16, QStringLiteral("Radio flat"), QStringLiteral("radio_flat"));
 }
 
-EqDocument withPolicies(const EqDocument& document, EqHeadroomPolicy headroom,
-                               EqLimiterPolicy limiter, double manualPreampDb = 0.0) {
+EqDocument withPolicies(const EqDocument& document, EqHeadroomPolicy headroom, EqLimiterPolicy limiter,
+                        double manualPreampDb = 0.0) {
     EqDocument::Fields fields = document.fields();
     fields.headroomPolicy = headroom;
     fields.limiterPolicy = limiter;
@@ -49,10 +48,10 @@ TEST(EqPlanCompiler, TheStationFallbackPlan) {
     EXPECT_EQ(plan.preampLinear, 1.0);
     EXPECT_EQ(plan.maximumBoostDb, 0.0);
     EXPECT_TRUE(plan.response.isEmpty());
-    EXPECT_EQ(EqPlanCompiler::fingerprintText(plan.mode, false, 48000.0, 2, 0.0, plan.limiterPolicy,
-                                                     -1.0, {}),
-              QStringLiteral("eq-plan-v1|parametric16|false|48000.000000000000|2|0.0000000000000000|protect|"
-                             "-1.0000000000000000|"));
+    EXPECT_EQ(
+        EqPlanCompiler::fingerprintText(plan.mode, false, 48000.0, 2, 0.0, plan.limiterPolicy, -1.0, {}),
+        QStringLiteral("eq-plan-v1|parametric16|false|48000.000000000000|2|0.0000000000000000|protect|"
+                       "-1.0000000000000000|"));
     EXPECT_EQ(plan.id, QStringLiteral("5bd0deecb33518c8"));
     EXPECT_EQ(plan.channelCount, 2);
     EXPECT_EQ(plan.limiterCeilingDbfs, -1.0);
@@ -97,13 +96,12 @@ TEST(EqPlanCompiler, ADisabledDocumentHasAFlatResponse) {
 }
 
 TEST(EqPlanCompiler, GraphicPointsBecomePeaksWithTheirBandQ) {
-    const EqDocument silent =
-        eq_test::pointCurve(EqMode::graphic10, [](double, int) { return 0.0; });
+    const EqDocument silent = eq_test::pointCurve(EqMode::graphic10, [](double, int) { return 0.0; });
     EXPECT_TRUE(compiler.compile(silent, 48000.0).sections.isEmpty());
 
     EqDocument::Fields fields = eq_test::pointCurve(EqMode::graphic10, [](double f, int) {
-                                           return f == 1000.0 ? 3.0 : 0.0;
-                                       }).fields();
+                                    return f == 1000.0 ? 3.0 : 0.0;
+                                }).fields();
     fields.graphicPoints[5].enabled = false;  // the only boosted point
     EXPECT_TRUE(compiler.compile(EqDocument(fields), 48000.0).sections.isEmpty());
 
@@ -150,22 +148,19 @@ TEST(EqPlanCompiler, PreampFollowsTheHeadroomAndLimiterPolicies) {
     const EqDocument boost = eq_test::parametric({node(QStringLiteral("a"), 1000, 6)});
     const auto preampOf = [](const EqDocument& d) { return compiler.compile(d, 48000.0).preampDb; };
     EXPECT_EQ(preampOf(boost), 0.0);  // auto with protect: the limiter catches peaks
-    const EqDocument unguarded =
-        withPolicies(boost, EqHeadroomPolicy::automatic, EqLimiterPolicy::off);
+    const EqDocument unguarded = withPolicies(boost, EqHeadroomPolicy::automatic, EqLimiterPolicy::off);
     EXPECT_NEAR(preampOf(unguarded), -6.5, 1e-9);
     // The auto preamp is computed without a response too.
     EXPECT_NEAR(compiler.compile(unguarded, 48000.0, {.computeResponse = false}).preampDb, -6.5, 1e-9);
     EXPECT_EQ(compiler.compile(unguarded, 48000.0, {.computeResponse = false}).maximumBoostDb, 0.0);
-    const EqDocument manual =
-        withPolicies(boost, EqHeadroomPolicy::manual, EqLimiterPolicy::protect, -3.0);
+    const EqDocument manual = withPolicies(boost, EqHeadroomPolicy::manual, EqLimiterPolicy::protect, -3.0);
     EXPECT_EQ(preampOf(manual), -3.0);
     EXPECT_EQ(preampOf(manual.copyWith({.enabled = false})), 0.0);
     EXPECT_EQ(preampOf(withPolicies(boost, EqHeadroomPolicy::off, EqLimiterPolicy::off)), 0.0);
     const EqPlan plan = compiler.compile(unguarded, 48000.0);
     EXPECT_NEAR(plan.preampLinear, std::pow(10.0, -6.5 / 20.0), 1e-12);
     EXPECT_NEAR(plan.maximumBoostDb, 6.0, 1e-9);
-    for (const EqResponsePoint& p : plan.response)
-        EXPECT_EQ(p.outputGainDb, p.eqGainDb + plan.preampDb);
+    for (const EqResponsePoint& p : plan.response) EXPECT_EQ(p.outputGainDb, p.eqGainDb + plan.preampDb);
 }
 
 TEST(EqPlanCompiler, TheIdHashesEverythingThatReachesTheSound) {
@@ -178,14 +173,12 @@ TEST(EqPlanCompiler, TheIdHashesEverythingThatReachesTheSound) {
         "a|lowShelf|100.00000000000000|-3.0000000000000000|1.0000000000000000|0.50000000000000000;"
         "b|peak|1000.0000000000000|2.5000000000000000|0.70699999999999996|1.0000000000000000;");
     EXPECT_EQ(EqPlanCompiler::fingerprintText(plan.mode, true, plan.sampleRate, 2, plan.preampDb,
-                                                     plan.limiterPolicy, -1.0, plan.sections),
+                                              plan.limiterPolicy, -1.0, plan.sections),
               text);
     EXPECT_EQ(plan.id, fnv1a64Hex(text));
     EXPECT_NE(compiler.compile(document, 48000.0).id, plan.id);
     EXPECT_NE(
-        compiler
-            .compile(withPolicies(document, EqHeadroomPolicy::automatic, EqLimiterPolicy::off),
-                     44100.0)
+        compiler.compile(withPolicies(document, EqHeadroomPolicy::automatic, EqLimiterPolicy::off), 44100.0)
             .id,
         plan.id);
     // The response is not part of the sound.

@@ -16,9 +16,9 @@ using namespace torvelina::eq;
 
 EqPlan boostedPlan(EqLimiterPolicy limiter) {
     return EqPlanCompiler()
-        .compile(eq_test::parametric({eq_test::node(QStringLiteral("a"), 1000, 6)},
-                                     EqMode::parametric24, limiter),
-                 48000.0)
+        .compile(
+            eq_test::parametric({eq_test::node(QStringLiteral("a"), 1000, 6)}, EqMode::parametric24, limiter),
+            48000.0)
         .value();
 }
 
@@ -71,11 +71,10 @@ TEST(EqPlan, WithoutStaticEq) {
     EXPECT_EQ(bypass.response[7].eqGainDb, 0.0);
     EXPECT_EQ(bypass.response[7].outputGainDb, 0.0);
     EXPECT_EQ(bypass.withoutStaticEq(), bypass);
-    const EqPlan flat = EqPlanCompiler()
-                                   .compile(EqDocument::flat(EqMode::graphic10,
-                                                                    QStringLiteral("F"), QStringLiteral("f")),
-                                            48000.0)
-                                   .value();
+    const EqPlan flat =
+        EqPlanCompiler()
+            .compile(EqDocument::flat(EqMode::graphic10, QStringLiteral("F"), QStringLiteral("f")), 48000.0)
+            .value();
     EXPECT_EQ(flat.withoutStaticEq(), flat);
 }
 

@@ -18,11 +18,10 @@ using Json = nlohmann::ordered_json;
 UtcMicros at(const char* text) { return *parseUtcTimestamp(QString::fromLatin1(text)); }
 
 EqStoredPreset parametricPreset() {
-    EqDocument::Fields f =
-        eq_test::parametric({eq_test::node(QStringLiteral("b\"\\\u00e9\U0001F3B5\n"), 1000, -3.5,
-                                           EqFilterType::highShelf, 0.707, 0.5),
-                             eq_test::node(QStringLiteral("a"), 31.25, 0.0000001)})
-            .fields();
+    EqDocument::Fields f = eq_test::parametric({eq_test::node(QStringLiteral("b\"\\\u00e9\U0001F3B5\n"), 1000,
+                                                              -3.5, EqFilterType::highShelf, 0.707, 0.5),
+                                                eq_test::node(QStringLiteral("a"), 31.25, 0.0000001)})
+                               .fields();
     f.name = QStringLiteral("  Ночь ");
     f.headroomPolicy = EqHeadroomPolicy::manual;
     f.manualPreampDb = -6.0;
@@ -31,8 +30,8 @@ EqStoredPreset parametricPreset() {
     extensions["zeta"] = Json::array({1, 2.5, "x", nullptr, Json::object()});
     extensions["alpha"] = {{"nested", {{"b", true}, {"a", Json::array()}}}};
     extensions["name"] = "never written";
-    return EqStoredPreset(EqDocument(f), at("2024-03-05T07:08:09.123Z"),
-                                 at("2024-03-05T07:08:09.123456Z"), -1.5, extensions);
+    return EqStoredPreset(EqDocument(f), at("2024-03-05T07:08:09.123Z"), at("2024-03-05T07:08:09.123456Z"),
+                          -1.5, extensions);
 }
 
 const char* kParametricText = R"({
@@ -101,14 +100,12 @@ TEST(EqPresetCodec, WritesTheExactTextAndReadsItBackByteForByte) {
 }
 
 TEST(EqPresetCodec, EveryFamilyRoundTrips) {
-    for (const EqMode mode :
-         {EqMode::graphic15, EqMode::advanced128, EqMode::parametric16}) {
+    for (const EqMode mode : {EqMode::graphic15, EqMode::advanced128, EqMode::parametric16}) {
         const EqDocument document =
             familyOf(mode) == EqFamily::parametric
                 ? EqDocument::flat(mode, QStringLiteral("Empty"), QStringLiteral("empty"))
                 : eq_test::pointCurve(mode, [](double f, int i) { return i % 2 ? -f / 4000.0 : 0.25; });
-        const EqStoredPreset preset(document, at("1999-12-31T23:59:59.999Z"),
-                                           at("2000-01-01T00:00:00.000Z"));
+        const EqStoredPreset preset(document, at("1999-12-31T23:59:59.999Z"), at("2000-01-01T00:00:00.000Z"));
         const QString text = EqPresetCodec::encode(preset).value();
         testing_support::keepFuzzSeed("eq_preset", text.toUtf8());
         EXPECT_EQ(EqPresetCodec::encode(EqPresetCodec::decode(text).value()).value(), text)
@@ -123,8 +120,7 @@ TEST(EqPresetCodec, LoneSurrogatesAndControlCharactersAreEscaped) {
     EqDocument::Fields f = eq_test::parametric({}).fields();
     f.name = QString(QChar(0xD83C)) + QStringLiteral("\x01\t\x7f");
     const QString text =
-        EqPresetCodec::encode(
-            EqStoredPreset(EqDocument(f), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z")))
+        EqPresetCodec::encode(EqStoredPreset(EqDocument(f), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z")))
             .value();
     EXPECT_TRUE(text.contains(QStringLiteral(R"("name": "\ud83c\u0001\t)") + QChar(0x7f) + QLatin1Char('"')));
 }
@@ -228,8 +224,8 @@ TEST(EqPresetCodec, SyntaxAndShapeErrors) {
 TEST(EqPresetCodec, ExtensionsThatAreNotJsonAreRefused) {
     Json extensions = Json::object();
     extensions["bad"] = std::numeric_limits<double>::quiet_NaN();
-    const EqStoredPreset preset(eq_test::parametric({}), at("2024-01-01T00:00Z"),
-                                       at("2024-01-01T00:00Z"), -1.0, extensions);
+    const EqStoredPreset preset(eq_test::parametric({}), at("2024-01-01T00:00Z"), at("2024-01-01T00:00Z"),
+                                -1.0, extensions);
     const auto encoded = EqPresetCodec::encode(preset);
     ASSERT_FALSE(encoded);
     EXPECT_EQ(formatMessage(encoded.error()), "Preset extensions are not JSON encodable: NaN");

@@ -25,8 +25,7 @@ using testing_support::runTask;
 const QString kId = QString::fromLatin1(EqPresetRepository::desktopDocumentId);
 
 EqDocument document(const QString& name, const QString& id = kId) {
-    EqDocument::Fields f =
-        eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 1000, 2)}).fields();
+    EqDocument::Fields f = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 1000, 2)}).fields();
     f.presetId = id;
     f.name = name;
     return EqDocument(f);
@@ -35,8 +34,8 @@ EqDocument document(const QString& name, const QString& id = kId) {
 class PresetRepositoryTest : public ::testing::Test {
 protected:
     std::shared_ptr<EqPresetRepository> repository(std::shared_ptr<PresetFileSystem> fs = nullptr) {
-        return EqPresetRepository::create(
-            folder(), fs ? fs : std::make_shared<PosixPresetFileSystem>(), [this] { return now; });
+        return EqPresetRepository::create(folder(), fs ? fs : std::make_shared<PosixPresetFileSystem>(),
+                                          [this] { return now; });
     }
     QString folder() const { return dir.path() + QStringLiteral("/presets/eq"); }
     QString file(const QString& suffix = {}) const {
@@ -52,9 +51,7 @@ protected:
         f.write(bytes);
     }
     QByteArray presetText(const QString& name, const QString& id = kId) {
-        return EqPresetCodec::encode(EqStoredPreset(document(name, id), now, now))
-            .value()
-            .toUtf8();
+        return EqPresetCodec::encode(EqStoredPreset(document(name, id), now, now)).value().toUtf8();
     }
     // The read's outcome: the preset's name, "none", or the failure's text.
     std::string read() {

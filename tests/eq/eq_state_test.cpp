@@ -1,9 +1,9 @@
 // The live equalizer's state value: its value rules and the curves drawn from its document.
 
 #include "app/features/eq/presentation/providers/eq_state.h"
-#include "app/features/eq/domain/parametric_eq_response.h"
 #include "app/features/eq/domain/eq_builtin_presets.h"
 #include "app/features/eq/domain/eq_layers.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 
 #include "eq_test_documents.h"
 
@@ -87,12 +87,11 @@ TEST(EqVisualModel, NodeHeightsAreTheWholeCurveAtEachCorrection) {
 }
 
 TEST(EqVisualModel, DocumentsWithoutCorrectionsDrawAFlatOrTargetCurveAndNoHeights) {
-    const EqVisualModel preset =
-        EqVisualModel::of(*EqBuiltinPresets::byId(QStringLiteral("builtin_rock")));
+    const EqVisualModel preset = EqVisualModel::of(*EqBuiltinPresets::byId(QStringLiteral("builtin_rock")));
     EXPECT_TRUE(preset.correctionNodes.isEmpty());
     EXPECT_TRUE(preset.nodeCurveGainDb.isEmpty());
-    const EqVisualModel graphic = EqVisualModel::of(
-        eq_test::pointCurve(EqMode::graphic10, [](double, int) { return 5.0; }));
+    const EqVisualModel graphic =
+        EqVisualModel::of(eq_test::pointCurve(EqMode::graphic10, [](double, int) { return 5.0; }));
     EXPECT_TRUE(graphic.effectiveNodes.isEmpty());
     ASSERT_EQ(graphic.responsePoints.size(), 384);
     for (const EqPoint& p : graphic.responsePoints) EXPECT_EQ(p.gainDb, 0.0);

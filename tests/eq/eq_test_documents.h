@@ -11,26 +11,24 @@ namespace eq_test {
 using namespace torvelina::eq;
 
 inline EqParametricNode node(const QString& id, double frequencyHz, double gainDb,
-                                    EqFilterType type = EqFilterType::peak,
-                                    double quality = 1.0, double shelfSlope = 1.0, bool enabled = true) {
+                             EqFilterType type = EqFilterType::peak, double quality = 1.0,
+                             double shelfSlope = 1.0, bool enabled = true) {
     return {id, type, frequencyHz, gainDb, quality, shelfSlope, enabled};
 }
 
-inline EqDocument parametric(QList<EqParametricNode> nodes,
-                                    EqMode mode = EqMode::parametric24,
-                                    EqLimiterPolicy limiter = EqLimiterPolicy::protect) {
+inline EqDocument parametric(QList<EqParametricNode> nodes, EqMode mode = EqMode::parametric24,
+                             EqLimiterPolicy limiter = EqLimiterPolicy::protect) {
     return EqDocument({.presetId = QStringLiteral("test"),
-                              .name = QStringLiteral("Test"),
-                              .mode = mode,
-                              .enabled = true,
-                              .parametricNodes = std::move(nodes),
-                              .limiterPolicy = limiter});
+                       .name = QStringLiteral("Test"),
+                       .mode = mode,
+                       .enabled = true,
+                       .parametricNodes = std::move(nodes),
+                       .limiterPolicy = limiter});
 }
 
 // A graphic or advanced document whose gain at each frequency comes from `gainAt`.
 inline EqDocument pointCurve(EqMode mode, const std::function<double(double, int)>& gainAt) {
-    const EqDocument flat =
-        EqDocument::flat(mode, QStringLiteral("Curve"), QStringLiteral("curve"));
+    const EqDocument flat = EqDocument::flat(mode, QStringLiteral("Curve"), QStringLiteral("curve"));
     EqDocument::Fields fields = flat.fields();
     fields.enabled = true;
     QList<EqPoint>& points =

@@ -66,10 +66,9 @@ TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
     // One instant for both times: two readings, taken in either order, could put the update first.
     const auto now = utcNow();
     const QString good =
-        EqPresetCodec::encode(
-            EqStoredPreset(
-                curve.copyWith({.presetId = QStringLiteral("user_a"), .name = QStringLiteral("A")}), now,
-                now))
+        EqPresetCodec::encode(EqStoredPreset(curve.copyWith({.presetId = QStringLiteral("user_a"),
+                                                             .name = QStringLiteral("A")}),
+                                             now, now))
             .value();
     nlohmann::json list = nlohmann::json::array({"not a preset", good.toStdString(), 7});
     prefs->setString(prefs::parametricEqUserPresetsV1.key(), QString::fromStdString(list.dump()));

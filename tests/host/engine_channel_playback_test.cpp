@@ -1,10 +1,10 @@
 // The application's calls reach the real engine through the channel and the sound reaches the
 // (captured) device.
 
+#include "host/audio_engine_channel.h"
 #include "host/engine_call_dispatcher.h"
 #include "host/engine_value_conversion.h"
 #include "host/native_engine_operations.h"
-#include "host/audio_engine_channel.h"
 
 #include "engine/support/alsa_capture.h"
 #include "engine/support/audio_fixtures.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 using host::WindowForm;
-using host::WindowModeError;
 using host::WindowModeBridge;
+using host::WindowModeError;
 namespace errors = host::window_mode_errors;
 
 namespace {

@@ -38,8 +38,8 @@ const LayerRule kRules[] = {
 // The feature folders of app/features, bottom to top (the README's layout table says what each
 // holds). A new feature takes its place here.
 const std::vector<std::string> kFeatureOrder = {
-    "engine", "eq", "audio_dna", "playback", "output", "cloud", "radio", "library",
-    "alarm",  "smart_eq", "settings", "player", "main", "desktop",
+    "window",  "engine", "eq",       "audio_dna", "playback", "output", "cloud",   "radio",
+    "library", "alarm",  "smart_eq", "settings",  "player",   "main",   "desktop",
 };
 
 void PrintTo(const LayerRule& rule, std::ostream* os) { *os << rule.name; }
@@ -108,7 +108,8 @@ std::vector<std::string> violations(const LayerRule& rule) {
         forEachInclude(top, [&](const std::string& file, int number, const std::string& header) {
             if (!startsWith(file, rule.scope)) return;
             for (const char* forbidden : rule.forbidden)
-                if (startsWith(header, forbidden)) found.push_back(file + ":" + std::to_string(number) + ": " + header);
+                if (startsWith(header, forbidden))
+                    found.push_back(file + ":" + std::to_string(number) + ": " + header);
         });
     }
     return found;
@@ -150,7 +151,9 @@ class LayerRules : public ::testing::TestWithParam<LayerRule> {};
 
 TEST_P(LayerRules, Hold) { EXPECT_EQ(violations(GetParam()), std::vector<std::string>{}); }
 
-TEST(FeatureOrder, NoFeatureIncludesOneAboveIt) { EXPECT_EQ(featureOrderViolations(), std::vector<std::string>{}); }
+TEST(FeatureOrder, NoFeatureIncludesOneAboveIt) {
+    EXPECT_EQ(featureOrderViolations(), std::vector<std::string>{});
+}
 
 INSTANTIATE_TEST_SUITE_P(SourceTree, LayerRules, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.name); });

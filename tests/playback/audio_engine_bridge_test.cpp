@@ -29,8 +29,7 @@ NativeDspInputs dspInputs() {
     NativeDspInputs dsp;
     dsp.plan.sampleRate = 48000.0;
     dsp.plan.preampLinear = 0.5;
-    dsp.plan.sections = {
-        torvelina::eq::EqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
+    dsp.plan.sections = {torvelina::eq::EqPlanSection{QStringLiteral("s"), {}, {1.0, 0.1, 0.2, 0.3, 0.4}}};
     return dsp;
 }
 
@@ -45,10 +44,9 @@ protected:
 
 TEST_F(BridgeTest, LoadSendsItsArgumentsAndParsesTheReply) {
     host.answer("loadDynamicLocal", validStateMap(90000));
-    const DynamicAudioState state =
-        runTask(
-            bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"), 90'000'999us, 0.8, -1.5, dspInputs()))
-            .value();
+    const DynamicAudioState state = runTask(bridge.loadDynamicLocal(QStringLiteral("/music/a.flac"),
+                                                                    90'000'999us, 0.8, -1.5, dspInputs()))
+                                        .value();
     EXPECT_EQ(state.position, 90s);
     ASSERT_EQ(host.calls.size(), 1u);
     const EncodableMap& arguments = *host.calls[0].arguments.map();
@@ -234,8 +232,8 @@ TEST_F(BridgeTest, CapabilitiesProviderProbesThroughTheBridgeOnce) {
                               {"wasapiExclusiveImplemented", false},
                               {"bitPerfectVerified", false}};
     host.answer("probeCapabilities", capabilities);
-    torvelina::ProviderContainer container({audioEngineBridgeProvider.overrideWithValue(
-        std::make_shared<const AudioEngineBridge>(messenger))});
+    torvelina::ProviderContainer container(
+        {audioEngineBridgeProvider.overrideWithValue(std::make_shared<const AudioEngineBridge>(messenger))});
     EXPECT_TRUE(container.read(audioEngineCapabilitiesProvider).isLoading());
     ASSERT_TRUE(playback_test::eventually(
         [&] { return container.read(audioEngineCapabilitiesProvider).hasValue(); }));

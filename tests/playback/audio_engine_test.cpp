@@ -92,8 +92,7 @@ protected:
 }  // namespace
 
 TEST_F(AudioEngineTest, ANewQueueEntersTheNativePathOnlyWhenProcessingIsWanted) {
-    EXPECT_TRUE(
-        runTask(engine->configureDynamicEq(inputs())).ok());  // remembers a plan, wants nothing
+    EXPECT_TRUE(runTask(engine->configureDynamicEq(inputs())).ok());  // remembers a plan, wants nothing
     loadFile();
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(engine->isDynamicEqActive());
@@ -205,8 +204,7 @@ TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
 
 TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
     loadFile();
-    EXPECT_TRUE(
-        runTask(engine->enableDynamicEq(inputs())).ok());  // the reply says playing: 33 ms polls
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());  // the reply says playing: 33 ms polls
     std::vector<long> pollTimes;
     bool failing = true;
     const auto start = clock.now();
@@ -341,8 +339,7 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
 
 TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
     host.answer("setOutputDevice", validStateMap(0, false));
-    const NativeState reply =
-        runTask(engine->setOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 "))).value();
+    const NativeState reply = runTask(engine->setOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 "))).value();
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(torvelina::mpv::MpvAudioBackend::audioDevice, QStringLiteral("hw:CARD=DAC,DEV=0"));
     EXPECT_EQ(*host.calls.at(0).arguments.map()->find("deviceId"), EncodableValue(" hw:CARD=DAC,DEV=0 "));

@@ -2,8 +2,8 @@
 // how native states map onto the published transport state and positions.
 
 #include "app/features/playback/domain/utils/audio_source_classification.h"
-#include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/features/engine/domain/poll_policy.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,7 @@ TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
     state.live = true;
     state.playing = false;
     state.liveState = LiveState::connecting;
-    EXPECT_EQ(transportPlayerState(state),
-              (EngineTransportState{false, EngineTransportStage::buffering}));
+    EXPECT_EQ(transportPlayerState(state), (EngineTransportState{false, EngineTransportStage::buffering}));
     state.liveState = LiveState::playing;
     EXPECT_EQ(transportPlayerState(state), (EngineTransportState{true, EngineTransportStage::ready}));
     state.liveState = LiveState::failed;
@@ -88,8 +87,7 @@ TEST(NativeStateMapping, TransportStateOfLiveAndFileStates) {
     EXPECT_EQ(transportPlayerState(state), (EngineTransportState{false, EngineTransportStage::idle}));
     state.live = false;
     state.completed = true;
-    EXPECT_EQ(transportPlayerState(state),
-              (EngineTransportState{false, EngineTransportStage::completed}));
+    EXPECT_EQ(transportPlayerState(state), (EngineTransportState{false, EngineTransportStage::completed}));
 }
 
 TEST(NativeStateMapping, BufferedPositionIsCappedByTheDuration) {

@@ -7,8 +7,8 @@
 #include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
-#include "host/native_engine_operations.h"
 #include "host/audio_engine_channel.h"
+#include "host/native_engine_operations.h"
 
 #include "engine/support/alsa_capture.h"
 #include "support/run_task.h"
@@ -53,7 +53,7 @@ public:
     }
 
     static torvelina::playback::Track fileTrack(const QString& id, const std::string& path,
-                                              int durationSeconds) {
+                                                int durationSeconds) {
         torvelina::playback::Track track;
         track.id = id;
         track.title = id;

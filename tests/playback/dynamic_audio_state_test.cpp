@@ -2,9 +2,9 @@
 
 #include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/core/localization/l10n.h"
-#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 #include "app/features/engine/domain/output_device.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "platform/toolkit/standard_method_codec.h"
 #include "tests/support/fuzz_seed.h"
 
@@ -183,16 +183,14 @@ EncodableMap capabilityMap(EncodableValue schema = 3) {
 
 std::string capabilityError(const EncodableMap& map) {
     keepReplySeed(map);
-    const torvelina::Result<AudioEngineCapabilities> parsed =
-        AudioEngineCapabilities::fromMap(map);
+    const torvelina::Result<AudioEngineCapabilities> parsed = AudioEngineCapabilities::fromMap(map);
     return parsed ? "parsed" : parsed.errorMessage();
 }
 
 }  // namespace
 
 TEST(AudioEngineCapabilities, SchemaFormatAndFlags) {
-    const AudioEngineCapabilities parsed =
-        AudioEngineCapabilities::fromMap(capabilityMap()).value();
+    const AudioEngineCapabilities parsed = AudioEngineCapabilities::fromMap(capabilityMap()).value();
     EXPECT_TRUE(parsed.nativeDynamicLocalImplemented);
     EXPECT_EQ(parsed.defaultOutputDevice, QStringLiteral("Speakers"));
     EXPECT_EQ(parsed.sharedMixFormatLabel(), QStringLiteral("44.1 kHz | 24-bit in 32-bit | 2 ch"));

@@ -3,9 +3,9 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/record_store.h"
-#include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/features/library/presentation/providers/loudness_alignment_notifier.h"
 #include "app/features/output/presentation/providers/bit_perfect_notifier.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/playback/presentation/providers/player_notifier.h"
 #include "app/features/playback/data/radio_play_dossier.h"
+#include "app/features/playback/presentation/providers/player_notifier.h"
 #include "platform/state/manual_clock.h"
 #include "player_test_support.h"
 #include "support/run_task.h"

@@ -1,3 +1,4 @@
+#include "app/features/library/presentation/providers/library_track_lookup.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/support/box_test_support.h"
 #include "player_notifier_fixture.h"
@@ -20,6 +21,7 @@ TEST_F(PlayerNotifierProviderTest, ThePlayerRestoresFromTheTrackBoxAndReadsTheSi
     ProviderContainer container({
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::trackBoxProvider.overrideWithValue(tracks),
+        playerTrackLookupProvider.overrideWith(library::trackLookupFromBox),
         playerEngineProvider.overrideWithValue(engine),
         playerClockProvider.overrideWithValue(&clock),
     });

@@ -186,13 +186,12 @@ TEST(RadioLoader, LiveOutcomeOfEachNativeState) {
         Phase phase;
         LiveOutcome outcome;
     };
-    for (const Case& c : {Case{false, Phase::playing, LiveOutcome::waiting},
-                          Case{true, Phase::off, LiveOutcome::waiting},
-                          Case{true, Phase::connecting, LiveOutcome::waiting},
-                          Case{true, Phase::buffering, LiveOutcome::connected},
-                          Case{true, Phase::playing, LiveOutcome::connected},
-                          Case{true, Phase::stalled, LiveOutcome::connected},
-                          Case{true, Phase::failed, LiveOutcome::failed}})
+    for (const Case& c :
+         {Case{false, Phase::playing, LiveOutcome::waiting}, Case{true, Phase::off, LiveOutcome::waiting},
+          Case{true, Phase::connecting, LiveOutcome::waiting},
+          Case{true, Phase::buffering, LiveOutcome::connected},
+          Case{true, Phase::playing, LiveOutcome::connected},
+          Case{true, Phase::stalled, LiveOutcome::connected}, Case{true, Phase::failed, LiveOutcome::failed}})
         EXPECT_EQ(liveOutcome(NativeLiveReading{c.live, c.phase, {}, {}}), c.outcome) << int(c.phase);
 }
 

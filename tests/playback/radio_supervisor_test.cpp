@@ -5,9 +5,9 @@
 #include "task_probe.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/playback/presentation/providers/radio_playback_supervisor.h"
-#include "app/features/playback/presentation/providers/radio_failure_message.h"
 #include "app/features/playback/domain/radio_recovery_policy.h"
+#include "app/features/playback/presentation/providers/radio_failure_message.h"
+#include "app/features/playback/presentation/providers/radio_playback_supervisor.h"
 #include "platform/toolkit/method_call_outcome.h"
 
 #include <gtest/gtest.h>

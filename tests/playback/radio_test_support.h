@@ -2,9 +2,9 @@
 // Test doubles for station loading and supervision: a native path whose answers per address are
 // scripted, a player host that keeps the radio flags, and an engine whose loads are scripted.
 
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "app/features/playback/data/datasources/radio_loader.h"
 #include "app/features/playback/presentation/providers/radio_supervision_host.h"
-#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "platform/state/manual_clock.h"
 #include "platform/toolkit/method_call_outcome.h"
 

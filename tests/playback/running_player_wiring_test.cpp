@@ -8,9 +8,9 @@
 #include "app/core/services/media_session_service.h"
 #include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #pragma once
-// How the player's operations turn a failure into the error text they publish.
+// How operations turn a failure into the error text they publish.
 
 #include "app/core/localization/l10n.h"
 #include "platform/base/result.h"

@@ -1,4 +1,4 @@
-#include "app/features/desktop/domain/desktop_section.h"
+#include "app/core/navigation/desktop_section.h"
 
 #include "app/l10n/app_localizations.h"
 

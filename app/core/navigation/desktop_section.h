@@ -11,13 +11,23 @@ class AppLocalizations;
 
 namespace torvelina {
 
-enum class DesktopSection { library, player, radio, equalizer, alarm, sleepTimer, volumeSchedule, about, settings };
+enum class DesktopSection {
+    library,
+    player,
+    radio,
+    equalizer,
+    alarm,
+    sleepTimer,
+    volumeSchedule,
+    about,
+    settings
+};
 
 inline constexpr int kDesktopSectionCount = 9;
 inline constexpr std::array<DesktopSection, kDesktopSectionCount> kDesktopSections{
-    DesktopSection::library,   DesktopSection::player,     DesktopSection::radio,
-    DesktopSection::equalizer, DesktopSection::alarm,      DesktopSection::sleepTimer,
-    DesktopSection::volumeSchedule, DesktopSection::about, DesktopSection::settings};
+    DesktopSection::library,        DesktopSection::player, DesktopSection::radio,
+    DesktopSection::equalizer,      DesktopSection::alarm,  DesktopSection::sleepTimer,
+    DesktopSection::volumeSchedule, DesktopSection::about,  DesktopSection::settings};
 
 // The section's place in the page stack.
 constexpr int sectionIndex(DesktopSection section) { return static_cast<int>(section); }

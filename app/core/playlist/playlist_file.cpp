@@ -1,8 +1,8 @@
 #include "app/core/playlist/playlist_file.h"
 
+#include "app/core/utils/cp1251.h"
 #include "app/core/utils/strict_utf8.h"
 #include "app/core/utils/unicode_trim.h"
-#include "app/core/utils/cp1251.h"
 
 #include <QRegularExpression>
 

@@ -74,24 +74,21 @@ inline constexpr PreferenceKey desktopHiddenTrackPathsV1{"desktop_hidden_track_p
 inline constexpr PreferenceKey playHistoryV1{"play_history_v1", PreferenceType::text, false};
 inline constexpr PreferenceKey folderResumeV1{"folder_resume_v1", PreferenceType::text, false};
 inline constexpr PreferenceKey desktopMusicFolder{"desktop_music_folder", PreferenceType::text, false};
-inline constexpr PreferenceKey bitPerfectEnabledV1{"windows_bit_perfect_enabled_v1",
-                                                          PreferenceType::boolean, false};
-inline constexpr PreferenceKey bitPerfectDeviceV1{"windows_bit_perfect_device_v1",
-                                                         PreferenceType::text, false};
+inline constexpr PreferenceKey bitPerfectEnabledV1{"windows_bit_perfect_enabled_v1", PreferenceType::boolean,
+                                                   false};
+inline constexpr PreferenceKey bitPerfectDeviceV1{"windows_bit_perfect_device_v1", PreferenceType::text,
+                                                  false};
 inline constexpr PreferenceKey sidePaneTab{"windows_side_pane_tab", PreferenceType::text, false};
 inline constexpr PreferenceKey sidePaneShowsLibrary{"windows_side_pane_shows_library",
-                                                           PreferenceType::boolean, false};
+                                                    PreferenceType::boolean, false};
 inline constexpr PreferenceKey eqVisualMode{"windows_eq_visual_mode", PreferenceType::integer, false};
-inline constexpr PreferenceKey eqSidePanelVisible{"windows_eq_side_panel_visible",
-                                                         PreferenceType::boolean, false};
-inline constexpr PreferenceKey dynamicEqEnabled{"windows_dynamic_eq_enabled", PreferenceType::boolean,
-                                                       false};
-inline constexpr PreferenceKey dynamicEqAmount{"windows_dynamic_eq_amount", PreferenceType::real,
-                                                      false};
+inline constexpr PreferenceKey eqSidePanelVisible{"windows_eq_side_panel_visible", PreferenceType::boolean,
+                                                  false};
+inline constexpr PreferenceKey dynamicEqEnabled{"windows_dynamic_eq_enabled", PreferenceType::boolean, false};
+inline constexpr PreferenceKey dynamicEqAmount{"windows_dynamic_eq_amount", PreferenceType::real, false};
 inline constexpr PreferenceKey compressorEnabled{"windows_compressor_enabled", PreferenceType::boolean,
-                                                        false};
-inline constexpr PreferenceKey compressorAmount{"windows_compressor_amount", PreferenceType::real,
-                                                       false};
+                                                 false};
+inline constexpr PreferenceKey compressorAmount{"windows_compressor_amount", PreferenceType::real, false};
 inline constexpr PreferenceKey crystalSoundEnabled{"crystal_sound_enabled", PreferenceType::boolean, false};
 inline constexpr PreferenceKey crystalSoundIntensity{"crystal_sound_intensity", PreferenceType::real, false};
 inline constexpr PreferenceKey bassBoostEnabled{"bass_boost_enabled", PreferenceType::boolean, false};
@@ -102,8 +99,7 @@ inline constexpr PreferenceKey reverbPreset{"reverb_preset", PreferenceType::tex
 inline constexpr PreferenceKey reverbDecayScale{"reverb_decay_scale", PreferenceType::real, false};
 inline constexpr PreferenceKey loudnessNormEnabled{"loudness_norm_enabled", PreferenceType::boolean, false};
 inline constexpr PreferenceKey loudnessNormGain{"loudness_norm_gain", PreferenceType::integer, false};
-inline constexpr PreferenceKey peakGuardEnabled{"windows_peak_guard_enabled", PreferenceType::boolean,
-                                                       false};
+inline constexpr PreferenceKey peakGuardEnabled{"windows_peak_guard_enabled", PreferenceType::boolean, false};
 inline constexpr PreferenceKey radioLastMode{"radio_last_mode", PreferenceType::text, false};
 inline constexpr PreferenceKey radioCatalogWorldV2{"radio_catalog_world_v2", PreferenceType::text, false};
 inline constexpr PreferenceKey radioCatalogRussiaV2{"radio_catalog_russia_v2", PreferenceType::text, false};

@@ -1,7 +1,7 @@
 #include "app/core/utils/station_text.h"
 
-#include "app/core/utils/strict_utf8.h"
 #include "app/core/utils/cp1251.h"
+#include "app/core/utils/strict_utf8.h"
 
 namespace torvelina {
 namespace {

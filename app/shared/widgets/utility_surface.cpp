@@ -57,8 +57,7 @@ public:
 
 }  // namespace
 
-UtilitySurface::UtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body,
-                                             QWidget* parent)
+UtilitySurface::UtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body, QWidget* parent)
     : QScrollArea(parent), title_(std::move(title)), subtitle_(std::move(subtitle)) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);

@@ -20,8 +20,7 @@ public:
     using Text = std::function<QString(const AppLocalizations&)>;
     static constexpr int kMaxContentWidth = 920;
 
-    UtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body,
-                          QWidget* parent = nullptr);
+    UtilitySurface(MaterialIcon icon, Text title, Text subtitle, QWidget* body, QWidget* parent = nullptr);
 
     QString titleText() const;
     QString subtitleText() const;

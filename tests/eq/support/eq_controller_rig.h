@@ -195,9 +195,8 @@ public:
         if (withEngine) deps.engine = engine;
         if (withPreferences) {
             deps.preferences = preferences;
-            deps.userPresets = userPresets
-                                   ? userPresets
-                                   : std::make_shared<torvelina::eq::UserEqPresetsStore>(preferences);
+            deps.userPresets =
+                userPresets ? userPresets : std::make_shared<torvelina::eq::UserEqPresetsStore>(preferences);
         }
         deps.clock = &clock;
         controller = torvelina::EqController::create(std::move(deps));

@@ -6,8 +6,8 @@
 // in one message.
 
 #include "app/core/services/incoming_audio_service.h"
-#include "app/features/playback/domain/entities/track.h"
 #include "app/features/desktop/data/incoming_file_check.h"
+#include "app/features/playback/domain/entities/track.h"
 
 #include <QList>
 #include <QString>

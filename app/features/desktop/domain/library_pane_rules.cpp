@@ -20,7 +20,8 @@ bool isLibraryPaneAlbumOpen(const library::AlbumInfo& album, const std::optional
     return openAlbum && *openAlbum == album.album;
 }
 
-bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album, const std::optional<playback::Track>& current) {
+bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album,
+                               const std::optional<playback::Track>& current) {
     return current && current->album == album.album;
 }
 

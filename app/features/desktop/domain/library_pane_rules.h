@@ -27,7 +27,8 @@ QList<LibraryPaneRow> libraryPaneRows(const library::LibraryState& library,
                                       const std::optional<QString>& openAlbum);
 
 bool isLibraryPaneAlbumOpen(const library::AlbumInfo& album, const std::optional<QString>& openAlbum);
-bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album, const std::optional<playback::Track>& current);
+bool isLibraryPaneCurrentAlbum(const library::AlbumInfo& album,
+                               const std::optional<playback::Track>& current);
 
 // The album to keep open after a click on `album`: none when it was open, else that album.
 std::optional<QString> libraryPaneToggled(const library::AlbumInfo& album,

@@ -3,7 +3,7 @@
 // 1080 logical pixels, and the 288-pixel side pane from 1280 pixels on for the sections that
 // have something to show beside them.
 
-#include "app/features/desktop/domain/desktop_section.h"
+#include "app/core/navigation/desktop_section.h"
 
 namespace torvelina {
 

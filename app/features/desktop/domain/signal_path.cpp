@@ -3,7 +3,7 @@
 namespace torvelina {
 
 SignalPath SignalPath::preview(const std::optional<playback::Track>& track, bool loaded,
-                                             const std::optional<QString>& defaultDevice) {
+                               const std::optional<QString>& defaultDevice) {
     SignalPath path;
     path.sourceLabel = sourceLabelOf(track);
     path.engineLabel = !track   ? QStringLiteral("IDLE")

@@ -22,7 +22,7 @@ struct SignalPath {
     // `loaded`: the native engine holds the item; `defaultDevice`: the default output device's
     // name, none while the engine's capabilities are unknown.
     static SignalPath preview(const std::optional<playback::Track>& track, bool loaded,
-                                     const std::optional<QString>& defaultDevice);
+                              const std::optional<QString>& defaultDevice);
     // "NO SOURCE", "LIVE STREAM", "LOCAL FILE" or the file's extension in capitals ("FLAC").
     static QString sourceLabelOf(const std::optional<playback::Track>& track);
 

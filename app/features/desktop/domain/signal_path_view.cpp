@@ -128,7 +128,7 @@ QList<SignalStatusRow> statusRows(const SignalPathInputs& in, const SignalFacts&
     }
     rows.append({QStringLiteral("Signal status"),
                  signalStatusLabel(f.engine ? &*f.engine : nullptr, QStringLiteral("DIRECT"),
-                                          f.fixedGainActive, in.active, in.player.stereoBalanceDb()),
+                                   f.fixedGainActive, in.active, in.player.stereoBalanceDb()),
                  signalTone(f.exclusive, false)});
     return rows;
 }
@@ -169,8 +169,8 @@ SignalEngineFacts signalEngineFacts(const DynamicAudioState& e) {
     return facts;
 }
 
-QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback,
-                                 bool fixedGainActive, bool active, double balanceDb) {
+QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback, bool fixedGainActive,
+                          bool active, double balanceDb) {
     if (!engine || !engine->exclusive) return fallback;
     const QString dsp = QStringLiteral("DSP ACTIVE");
     if (active || fixedGainActive || engine->dynamic || engine->compressor || engine->bass ||

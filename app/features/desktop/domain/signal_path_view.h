@@ -3,10 +3,10 @@
 // the stage texts top to bottom, the status rows with their tones and the verdict. Pure, so the
 // pane only paints what this returns.
 
-#include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/desktop/domain/signal_path.h"
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
-#include "app/features/desktop/domain/signal_path.h"
+#include "app/features/playback/domain/entities/player_state.h"
 
 #include <QList>
 #include <QString>
@@ -82,7 +82,7 @@ struct SignalPathView {
 SignalPathView signalPathView(const SignalPathInputs& inputs, const QString& dacShort);
 
 // The verdict: "BIT-PERFECT" or "DSP ACTIVE" in exclusive output, else `fallback`.
-QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback,
-                                 bool fixedGainActive, bool active, double balanceDb);
+QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback, bool fixedGainActive,
+                          bool active, double balanceDb);
 
 }  // namespace torvelina

@@ -2,8 +2,8 @@
 // The desktop transport bar's rules: what counts as live, the shown length, the live signal
 // state, the readouts' text, the mute button and the layout by width.
 
-#include "app/features/playback/domain/entities/player_state.h"
 #include "app/features/desktop/domain/live_signal_state.h"
+#include "app/features/playback/domain/entities/player_state.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/navigation/navigation_index.h"
-#include "app/features/library/presentation/providers/library_box_providers.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/desktop/data/incoming_playlist_tracks.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDir>

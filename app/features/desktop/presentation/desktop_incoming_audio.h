@@ -8,8 +8,8 @@
 // UI thread only.
 
 #include "app/core/services/incoming_audio_service.h"
-#include "app/features/playback/domain/entities/track.h"
 #include "app/features/desktop/data/incoming_batch.h"
+#include "app/features/playback/domain/entities/track.h"
 #include "platform/state/clock.h"
 #include "platform/state/provider_container.h"
 

@@ -5,9 +5,9 @@
 #include "app/features/desktop/presentation/transport/transport_time_readout.h"
 #include "app/features/desktop/presentation/transport/transport_track_info.h"
 #include "app/features/desktop/presentation/transport/transport_volume.h"
-#include "app/shared/widgets/icon_button.h"
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/icon_button.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -35,8 +35,7 @@ QColor dimmed(const PlayerSkin& skin) {
 
 }  // namespace
 
-DesktopTransport::DesktopTransport(DesktopWaveformService* waveforms, QWidget* parent)
-    : QWidget(parent) {
+DesktopTransport::DesktopTransport(DesktopWaveformService* waveforms, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("windows-desktop-transport"));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -4,8 +4,8 @@
 #include "app/core/theme/material_icons.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/shared/widgets/artwork_image.h"
 #include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/artwork_image.h"
 #include "platform/state/async_tasks.h"
 
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // the open album's name; the rest it reads from the library and the player. Rows are painted,
 // and only those in view, so a library of any size costs the same to show.
 
+#include "app/features/desktop/domain/library_pane_rules.h"
 #include "app/features/library/domain/library_state.h"
 #include "app/features/playback/domain/entities/track.h"
-#include "app/features/desktop/domain/library_pane_rules.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 

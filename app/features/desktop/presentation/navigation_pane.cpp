@@ -2,9 +2,9 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/features/desktop/domain/shell_layout.h"
+#include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/brand_mark.h"
 #include "app/shared/widgets/icon_button.h"
-#include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -245,8 +245,7 @@ void NavigationPane::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
     const AppLocalizations& t = AppLocalizations::of(this);
     const bool compact = inputs_.compact;
-    setFixedWidth(compact ? ShellLayout::kCompactNavigationWidth
-                          : ShellLayout::kNavigationWidth);
+    setFixedWidth(compact ? ShellLayout::kCompactNavigationWidth : ShellLayout::kNavigationWidth);
 
     brandText_->setVisible(!compact);
     QFont brandFont(skin.titleFont);

@@ -4,8 +4,8 @@
 // shell hands it the selected section and two actions. Normal form 208 pixels wide with labels,
 // compact form 72 pixels wide with icons only and the labels as tooltips.
 
+#include "app/core/navigation/desktop_section.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/desktop/domain/desktop_section.h"
 
 #include <QAbstractButton>
 #include <QVariantAnimation>

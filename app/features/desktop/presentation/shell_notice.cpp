@@ -2,8 +2,8 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
-#include "app/shared/widgets/icon_button.h"
 #include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,18 +3,18 @@
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/services/binary_messenger_provider.h"
 #include "app/core/skins/skin_scope.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/features/radio/presentation/providers/play_radio_station.h"
-#include "app/features/radio/presentation/providers/radio_provider.h"
-#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
-#include "app/features/desktop/presentation/providers/waveform_service_provider.h"
-#include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/desktop_incoming_audio.h"
+#include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
-#include "app/features/radio/presentation/radio_stepper.h"
+#include "app/features/desktop/presentation/providers/waveform_service_provider.h"
 #include "app/features/desktop/presentation/shell_notice.h"
 #include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/radio/presentation/providers/play_radio_station.h"
+#include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/radio/presentation/radio_stepper.h"
+#include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "platform/state/async_tasks.h"
 
 #include <QGridLayout>
@@ -81,8 +81,7 @@ void detach(QCoro::Task<T> task, const char* what) {
 
 }  // namespace
 
-ShellPage::ShellPage(ProviderContainer* container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsShellPage"));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
@@ -122,8 +121,7 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent)
         escape_->setEnabled(appFullscreen_ || eqFullscreen_);
         refreshNavigation();
     });
-    eqFullscreenState_ =
-        container_->watch(eqFullscreenProvider, [this](bool on) { setEqFullscreen(on); });
+    eqFullscreenState_ = container_->watch(eqFullscreenProvider, [this](bool on) { setEqFullscreen(on); });
 }
 
 ShellPage::~ShellPage() = default;
@@ -146,8 +144,8 @@ void ShellPage::buildNormalLayout() {
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("windowsPageStack"));
     for (const DesktopSection section : kDesktopSections) {
-        QWidget* page = section == DesktopSection::equalizer ? equalizerPage_
-                                                             : buildShellPage(section, container_);
+        QWidget* page =
+            section == DesktopSection::equalizer ? equalizerPage_ : buildShellPage(section, container_);
         pages_[std::size_t(sectionIndex(section))] = page;
         stack_->addWidget(page);
     }

@@ -7,7 +7,7 @@
 // queue. F11 switches application fullscreen and Escape leaves it; in EQ fullscreen the
 // equalizer page stands alone and Escape leaves that.
 
-#include "app/features/desktop/domain/desktop_section.h"
+#include "app/core/navigation/desktop_section.h"
 #include "app/features/desktop/domain/shell_layout.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"

@@ -1,12 +1,12 @@
 #include "app/features/desktop/presentation/shell_pages.h"
 
-#include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/features/desktop/presentation/library_pane.h"
+#include "app/features/desktop/presentation/signal_path_pane.h"
+#include "app/features/eq/presentation/equalizer_stand_in.h"
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
-#include "app/features/eq/presentation/equalizer_stand_in.h"
-#include "app/features/desktop/presentation/library_pane.h"
 #include "app/features/radio/presentation/radio_pane.h"
-#include "app/features/desktop/presentation/signal_path_pane.h"
+#include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/placeholder_page.h"
 
@@ -40,8 +40,7 @@ QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container) {
     if (tab == SidePaneTab::library) return new LibraryPane(container);
     if (tab == SidePaneTab::radio) return new RadioPane(container);
     if (tab == SidePaneTab::signal) return new SignalPathPane(container);
-    auto* pane =
-        new PlaceholderPage([tab](const AppLocalizations& t) { return sidePaneTabLabel(t, tab); });
+    auto* pane = new PlaceholderPage([tab](const AppLocalizations& t) { return sidePaneTabLabel(t, tab); });
     pane->setObjectName(QStringLiteral("sidePane_") + sidePaneTabName(tab));
     return pane;
 }

@@ -3,7 +3,7 @@
 // the one place that names them: a screen that arrives replaces its stand-in here, and the
 // shell itself does not change. Stand-ins show their section's title.
 
-#include "app/features/desktop/domain/desktop_section.h"
+#include "app/core/navigation/desktop_section.h"
 #include "app/features/desktop/presentation/providers/side_pane_tab_notifier.h"
 #include "platform/state/provider_container.h"
 

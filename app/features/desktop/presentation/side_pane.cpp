@@ -15,13 +15,11 @@ namespace torvelina {
 
 namespace {
 
-constexpr std::array<SidePaneTab, 3> kTabs{SidePaneTab::library, SidePaneTab::radio,
-                                                  SidePaneTab::signal};
+constexpr std::array<SidePaneTab, 3> kTabs{SidePaneTab::library, SidePaneTab::radio, SidePaneTab::signal};
 
 }  // namespace
 
-SidePaneTabButton::SidePaneTabButton(SidePaneTab tab, QWidget* parent)
-    : QAbstractButton(parent), tab_(tab) {
+SidePaneTabButton::SidePaneTabButton(SidePaneTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab) {
     setObjectName(QStringLiteral("sidePaneTab_") + sidePaneTabName(tab));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -67,8 +65,7 @@ void SidePaneTabButton::paintEvent(QPaintEvent*) {
                                              Qt::ElideRight, width() - 8));
 }
 
-SidePane::SidePane(ProviderContainer* container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+SidePane::SidePane(ProviderContainer* container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("windowsSidePane"));
     setFixedWidth(ShellLayout::kSidePaneWidth);
     auto* column = new QVBoxLayout(this);
@@ -106,9 +103,7 @@ SidePane::SidePane(ProviderContainer* container, QWidget* parent)
     }
 }
 
-SidePaneTabButton* SidePane::tabButton(SidePaneTab tab) const {
-    return tabs_[std::size_t(tab)];
-}
+SidePaneTabButton* SidePane::tabButton(SidePaneTab tab) const { return tabs_[std::size_t(tab)]; }
 
 QWidget* SidePane::pane(SidePaneTab tab) const { return panes_[std::size_t(tab)]; }
 

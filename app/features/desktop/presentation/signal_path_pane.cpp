@@ -1,12 +1,12 @@
 #include "app/features/desktop/presentation/signal_path_pane.h"
 
+#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/playback/presentation/providers/track_format_provider.h"
-#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
-#include "app/features/eq/presentation/providers/eq_provider.h"
-#include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
-#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QFrame>
@@ -148,8 +148,7 @@ SignalPathPane::SignalPathPane(ProviderContainer* container, QWidget* parent)
                        return std::make_tuple(s.currentTrack(), s.isPlaying(), s.stereoBalanceDb());
                    }),
             changed));
-        subscriptions_.push_back(
-            container_->listen(native_audio::audioEngineCapabilitiesProvider, changed));
+        subscriptions_.push_back(container_->listen(native_audio::audioEngineCapabilitiesProvider, changed));
         subscriptions_.push_back(container_->listen(select(eqProvider, shownEqFacts), changed));
         subscriptions_.push_back(container_->listen(playback::nowPlayingFormatProvider, changed));
     }

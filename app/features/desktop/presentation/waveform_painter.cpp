@@ -66,8 +66,8 @@ void paintLiveSignal(QPainter& p, double w, double h, const WaveformPaintInput& 
         case LiveSignalState::reconnecting: {
             const double breath = 0.3 + 0.32 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t));
             const double half = (0.08 + 0.08 * breath) * w;
-            const QColor color = withAlpha(
-                input.liveState == LiveSignalState::connecting ? kLit : kReconnecting, breath);
+            const QColor color =
+                withAlpha(input.liveState == LiveSignalState::connecting ? kLit : kReconnecting, breath);
             // A soft halo under the line stands in for its blur.
             roundLine(p, {w / 2 - half, mid}, {w / 2 + half, mid}, withAlpha(color, breath * 0.35), 7.0);
             roundLine(p, {w / 2 - half, mid}, {w / 2 + half, mid}, color, 3.2);

@@ -5,8 +5,8 @@
 // are rendered once per waveform and size into pictures at the device pixel ratio; a frame only
 // blits them, clipped at the playhead, so painting costs the same whatever the waveform.
 
-#include "app/features/desktop/domain/waveform_shaping.h"
 #include "app/features/desktop/domain/live_signal_state.h"
+#include "app/features/desktop/domain/waveform_shaping.h"
 
 #include <QImage>
 #include <QPainterPath>

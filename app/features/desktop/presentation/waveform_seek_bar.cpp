@@ -22,8 +22,7 @@ QString percentText(double fraction) {
 
 class WaveformSeekBarAccessible : public QAccessibleWidget {
 public:
-    explicit WaveformSeekBarAccessible(WaveformSeekBar* bar)
-        : QAccessibleWidget(bar, QAccessible::Slider) {}
+    explicit WaveformSeekBarAccessible(WaveformSeekBar* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
@@ -65,8 +64,7 @@ void installWaveformSeekBarAccessibility() {
     static std::once_flag once;
     std::call_once(once, [] {
         QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
-            if (className == QLatin1String("torvelina::WindowsWaveformSeekBar") && object &&
-                object->isWidgetType())
+            if (className == QLatin1String("torvelina::WaveformSeekBar") && object && object->isWidgetType())
                 return new WaveformSeekBarAccessible(static_cast<WaveformSeekBar*>(object));
             return nullptr;
         });
@@ -145,9 +143,9 @@ void WaveformSeekBar::reload() {
 
 void WaveformSeekBar::syncLiveAnimation(bool restart) {
     const auto state = config_.liveState;
-    const bool animated = config_.live && (state == LiveSignalState::connecting ||
-                                           state == LiveSignalState::playing ||
-                                           state == LiveSignalState::reconnecting);
+    const bool animated =
+        config_.live && (state == LiveSignalState::connecting || state == LiveSignalState::playing ||
+                         state == LiveSignalState::reconnecting);
     if (!animated) {
         animation_.stop();
         animation_.setCurrentTime(0);
@@ -170,9 +168,7 @@ QString WaveformSeekBar::accessibleLabel() const {
 
 QString WaveformSeekBar::valueText() { return percentText(shownFraction()); }
 
-QString WaveformSeekBar::valueTextAfterStep(double step) {
-    return percentText(shownFraction() + step);
-}
+QString WaveformSeekBar::valueTextAfterStep(double step) { return percentText(shownFraction() + step); }
 
 bool WaveformSeekBar::stepBy(double step) {
     if (!model_.seekingEnabled()) return false;

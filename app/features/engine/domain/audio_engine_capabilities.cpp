@@ -1,6 +1,6 @@
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 
-#include "app/features/engine/data/native_reply_reader.h"
+#include "app/features/engine/domain/native_reply_reader.h"
 
 namespace torvelina::native_audio {
 
@@ -8,8 +8,7 @@ namespace {
 const std::string kCapabilityText = "Invalid native audio capability: ";
 }
 
-Result<AudioEngineCapabilities> AudioEngineCapabilities::fromMap(
-    const toolkit::EncodableMap& map) {
+Result<AudioEngineCapabilities> AudioEngineCapabilities::fromMap(const toolkit::EncodableMap& map) {
     const NativeReplyReader read(map, kCapabilityText);
     const toolkit::EncodableValue* schemaValue = read.find("schemaVersion");
     const auto schema = schemaValue ? schemaValue->integer() : std::nullopt;

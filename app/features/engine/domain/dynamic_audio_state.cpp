@@ -3,7 +3,7 @@
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/utils/station_text.h"
-#include "app/features/engine/data/native_reply_reader.h"
+#include "app/features/engine/domain/native_reply_reader.h"
 
 #include <cmath>
 

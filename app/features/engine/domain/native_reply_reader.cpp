@@ -1,4 +1,4 @@
-#include "app/features/engine/data/native_reply_reader.h"
+#include "app/features/engine/domain/native_reply_reader.h"
 
 #include <cmath>
 

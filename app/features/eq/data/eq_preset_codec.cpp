@@ -200,8 +200,8 @@ Result<EqStoredPreset> decodeRoot(const Json& root) {
     TORVELINA_TRY_ASSIGN(const UtcMicros createdAt, requiredDateTime(root, "createdAt"));
     TORVELINA_TRY_ASSIGN(const UtcMicros updatedAt, requiredDateTime(root, "updatedAt"));
     TORVELINA_TRY_ASSIGN(const double ceiling, requiredDouble(*limiter, "ceilingDbTp"));
-    Result<EqStoredPreset> preset = EqStoredPreset::checked(
-        std::move(document).value(), createdAt, updatedAt, ceiling, std::move(extensions));
+    Result<EqStoredPreset> preset = EqStoredPreset::checked(std::move(document).value(), createdAt, updatedAt,
+                                                            ceiling, std::move(extensions));
     if (!preset) return modelRefusal(preset.error());
     return preset;
 }

@@ -44,16 +44,14 @@ Result<QString> EqPresetFiles::readText(const QString& file) const {
     return std::move(*text);
 }
 
-Result<EqStoredPreset> EqPresetFiles::save(const EqDocument& document,
-                                                         UtcMicros now) const {
+Result<EqStoredPreset> EqPresetFiles::save(const EqDocument& document, UtcMicros now) const {
     const QString id = document.presetId();
     TORVELINA_TRY_ASSIGN(const std::optional<EqStoredPreset> existing, readIfExists(id, now));
     // A creation time in the future (the clock was set back since) is brought back to now, so
     // the preset stays valid and the edit is saved.
     const UtcMicros createdAt = existing ? std::min(existing->createdAt(), now) : now;
-    const EqStoredPreset preset(
-        document, createdAt, now, existing ? existing->limiterCeilingDbTp() : -1.0,
-        existing ? existing->extensions() : EqStoredPreset::Extensions::object());
+    const EqStoredPreset preset(document, createdAt, now, existing ? existing->limiterCeilingDbTp() : -1.0,
+                                existing ? existing->extensions() : EqStoredPreset::Extensions::object());
     const QString file = presetFile(id);
     const QString temporary = temporaryOf(file);
     const QString backup = backupOf(file);
@@ -89,12 +87,10 @@ Result<EqStoredPreset> EqPresetFiles::save(const EqDocument& document,
                                  QStringLiteral("Atomic preset replacement failed"), file, &replaced.error());
 }
 
-Result<std::optional<EqStoredPreset>> EqPresetFiles::readIfExists(const QString& id,
-                                                                                UtcMicros now) const {
+Result<std::optional<EqStoredPreset>> EqPresetFiles::readIfExists(const QString& id, UtcMicros now) const {
     Result<EqStoredPreset> found = read(id, now);
     if (found) return std::optional<EqStoredPreset>(std::move(found).value());
-    if (presetErrorKind(found.error()) == PresetErrorKind::notFound)
-        return std::optional<EqStoredPreset>();
+    if (presetErrorKind(found.error()) == PresetErrorKind::notFound) return std::optional<EqStoredPreset>();
     return found.error();
 }
 
@@ -185,8 +181,7 @@ Result<void> EqPresetFiles::quarantine(const QString& file, UtcMicros now) const
     return moveIntoPlace(file, target);
 }
 
-Error EqPresetFiles::quarantineFailure(const QString& file, const Error& formatError,
-                                              UtcMicros now) const {
+Error EqPresetFiles::quarantineFailure(const QString& file, const Error& formatError, UtcMicros now) const {
     if (const Result<void> moved = quarantine(file, now); !moved) return moved.error();
     return presetRepositoryError(PresetErrorKind::corruptFile, kCorruptMessage, file, &formatError);
 }

@@ -5,8 +5,8 @@
 // interrupted save; a file that cannot be decoded is moved to a quarantine folder, never
 // overwritten. Synchronous: the repository runs it on a worker, one operation per id at a time.
 
-#include "app/features/eq/data/preset_file_system.h"
 #include "app/features/eq/data/eq_stored_preset.h"
+#include "app/features/eq/data/preset_file_system.h"
 
 #include <memory>
 #include <optional>

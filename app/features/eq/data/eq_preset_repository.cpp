@@ -42,15 +42,15 @@ Result<std::shared_ptr<EqPresetRepository>> EqPresetRepository::forCurrentUser()
                   std::make_shared<PosixPresetFileSystem>(), utcNow);
 }
 
-std::shared_ptr<EqPresetRepository> EqPresetRepository::create(
-    QString folder, std::shared_ptr<PresetFileSystem> fileSystem, Clock clock) {
+std::shared_ptr<EqPresetRepository> EqPresetRepository::create(QString folder,
+                                                               std::shared_ptr<PresetFileSystem> fileSystem,
+                                                               Clock clock) {
     return std::shared_ptr<EqPresetRepository>(
         new EqPresetRepository(std::move(folder), std::move(fileSystem), std::move(clock)));
 }
 
-EqPresetRepository::EqPresetRepository(QString folder,
-                                                     std::shared_ptr<PresetFileSystem> fileSystem,
-                                                     Clock clock)
+EqPresetRepository::EqPresetRepository(QString folder, std::shared_ptr<PresetFileSystem> fileSystem,
+                                       Clock clock)
     : folder_(std::move(folder)), fs_(std::move(fileSystem)), clock_(std::move(clock)) {}
 
 std::shared_ptr<SerialChain> EqPresetRepository::lockFor(const QString& id) {
@@ -63,8 +63,7 @@ void EqPresetRepository::releaseIfIdle(const QString& id, const std::shared_ptr<
     if (chain->idle() && locks_.value(id) == chain) locks_.remove(id);
 }
 
-QCoro::Task<Result<EqStoredPreset>> EqPresetRepository::saveDocument(
-    const EqDocument& document) {
+QCoro::Task<Result<EqStoredPreset>> EqPresetRepository::saveDocument(const EqDocument& document) {
     if (!isValidPresetId(document.presetId()))
         throw ArgumentError::text(
             document.presetId(), QStringLiteral("presetId"),
@@ -77,8 +76,8 @@ QCoro::Task<Result<std::optional<EqStoredPreset>>> EqPresetRepository::readIfExi
 }
 
 template <class Value, class Step, class Argument>
-QCoro::Task<Value> EqPresetRepository::runLocked(std::shared_ptr<EqPresetRepository> self,
-                                                        QString id, Step step, Argument argument) {
+QCoro::Task<Value> EqPresetRepository::runLocked(std::shared_ptr<EqPresetRepository> self, QString id,
+                                                 Step step, Argument argument) {
     const std::shared_ptr<SerialChain> chain = self->lockFor(id);
     // The file steps answer every failure (a full disk, a damaged file) as a value.
     Value outcome = co_await chain->run(step, self, std::move(argument));
@@ -86,8 +85,8 @@ QCoro::Task<Value> EqPresetRepository::runLocked(std::shared_ptr<EqPresetReposit
     co_return outcome;
 }
 
-QCoro::Task<Result<EqStoredPreset>> EqPresetRepository::saveLocked(
-    std::shared_ptr<EqPresetRepository> self, EqDocument document) {
+QCoro::Task<Result<EqStoredPreset>> EqPresetRepository::saveLocked(std::shared_ptr<EqPresetRepository> self,
+                                                                   EqDocument document) {
     const auto step = [](std::shared_ptr<EqPresetRepository> repository,
                          EqDocument toSave) -> QCoro::Task<Result<EqStoredPreset>> {
         EqPresetFiles files(repository->folder_, repository->fs_);

@@ -5,8 +5,8 @@
 // one at a time in call order, a failed one does not block the next, and different ids do not
 // wait for each other.
 
-#include "app/features/eq/data/preset_file_system.h"
 #include "app/features/eq/data/eq_stored_preset.h"
+#include "app/features/eq/data/preset_file_system.h"
 
 #include "platform/state/serial_chain.h"
 
@@ -30,8 +30,8 @@ public:
     // when neither is set. Creates nothing on disk.
     static Result<std::shared_ptr<EqPresetRepository>> forCurrentUser();
     static std::shared_ptr<EqPresetRepository> create(QString folder,
-                                                             std::shared_ptr<PresetFileSystem> fileSystem,
-                                                             Clock clock);
+                                                      std::shared_ptr<PresetFileSystem> fileSystem,
+                                                      Clock clock);
 
     // Throws at once (not through the task) ArgumentError naming presetId for an id that is not
     // 1-128 ASCII letters, digits, dots, underscores or hyphens starting with a letter or digit.
@@ -49,14 +49,14 @@ public:
 private:
     EqPresetRepository(QString folder, std::shared_ptr<PresetFileSystem> fileSystem, Clock clock);
 
-    static QCoro::Task<Result<EqStoredPreset>> saveLocked(
-        std::shared_ptr<EqPresetRepository> self, EqDocument document);
+    static QCoro::Task<Result<EqStoredPreset>> saveLocked(std::shared_ptr<EqPresetRepository> self,
+                                                          EqDocument document);
     static QCoro::Task<Result<std::optional<EqStoredPreset>>> readLocked(
         std::shared_ptr<EqPresetRepository> self, QString id);
     // Runs `step` after the id's earlier operations and releases the id's lock when idle.
     template <class Value, class Step, class Argument>
-    static QCoro::Task<Value> runLocked(std::shared_ptr<EqPresetRepository> self, QString id,
-                                        Step step, Argument argument);
+    static QCoro::Task<Value> runLocked(std::shared_ptr<EqPresetRepository> self, QString id, Step step,
+                                        Argument argument);
     std::shared_ptr<SerialChain> lockFor(const QString& id);
     void releaseIfIdle(const QString& id, const std::shared_ptr<SerialChain>& chain);
 

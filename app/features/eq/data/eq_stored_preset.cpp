@@ -20,9 +20,8 @@ std::optional<ArgumentError> storedPresetViolation(UtcMicros createdAt, UtcMicro
 
 }  // namespace
 
-EqStoredPreset::EqStoredPreset(EqDocument document, UtcMicros createdAt,
-                                             UtcMicros updatedAt, double limiterCeilingDbTp,
-                                             Extensions extensions)
+EqStoredPreset::EqStoredPreset(EqDocument document, UtcMicros createdAt, UtcMicros updatedAt,
+                               double limiterCeilingDbTp, Extensions extensions)
     : document_(std::move(document)),
       createdAt_(createdAt),
       updatedAt_(updatedAt),
@@ -31,13 +30,12 @@ EqStoredPreset::EqStoredPreset(EqDocument document, UtcMicros createdAt,
     if (auto violation = storedPresetViolation(createdAt, updatedAt, limiterCeilingDbTp)) throw *violation;
 }
 
-Result<EqStoredPreset> EqStoredPreset::checked(EqDocument document, UtcMicros createdAt,
-                                                             UtcMicros updatedAt, double limiterCeilingDbTp,
-                                                             Extensions extensions) {
+Result<EqStoredPreset> EqStoredPreset::checked(EqDocument document, UtcMicros createdAt, UtcMicros updatedAt,
+                                               double limiterCeilingDbTp, Extensions extensions) {
     if (auto violation = storedPresetViolation(createdAt, updatedAt, limiterCeilingDbTp))
         return Error(violation->what());
     return EqStoredPreset(std::move(document), createdAt, updatedAt, limiterCeilingDbTp,
-                                 std::move(extensions));
+                          std::move(extensions));
 }
 
 }  // namespace torvelina::eq

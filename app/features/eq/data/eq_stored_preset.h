@@ -18,11 +18,10 @@ public:
     // ArgumentError naming limiterCeilingDbTp outside -12..0 or not finite; ArgumentError
     // "updatedAt cannot be earlier than createdAt".
     EqStoredPreset(EqDocument document, UtcMicros createdAt, UtcMicros updatedAt,
-                          double limiterCeilingDbTp = -1.0, Extensions extensions = Extensions::object());
+                   double limiterCeilingDbTp = -1.0, Extensions extensions = Extensions::object());
     // The same checks for values read from a file: the first violation fails with its text.
-    static Result<EqStoredPreset> checked(EqDocument document, UtcMicros createdAt,
-                                                 UtcMicros updatedAt, double limiterCeilingDbTp,
-                                                 Extensions extensions);
+    static Result<EqStoredPreset> checked(EqDocument document, UtcMicros createdAt, UtcMicros updatedAt,
+                                          double limiterCeilingDbTp, Extensions extensions);
 
     const EqDocument& document() const { return document_; }
     UtcMicros createdAt() const { return createdAt_; }

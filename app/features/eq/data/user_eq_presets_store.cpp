@@ -1,8 +1,8 @@
 #include "app/features/eq/data/user_eq_presets_store.h"
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/eq/domain/eq_builtin_presets.h"
 #include "app/features/eq/data/eq_preset_codec.h"
+#include "app/features/eq/domain/eq_builtin_presets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,8 +100,7 @@ QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::saveQueued(
         document.copyWith({.presetId = QStringLiteral("user_") + trimmed.toLower(), .name = trimmed});
     const UtcMicros now = utcNow();
     // A new preset has no extensions, the one part that can fail to encode.
-    const Entry entry{eq::EqPresetCodec::encode(eq::EqStoredPreset(named, now, now)).value(),
-                      named};
+    const Entry entry{eq::EqPresetCodec::encode(eq::EqStoredPreset(named, now, now)).value(), named};
     qsizetype at = -1;
     for (qsizetype i = 0; i < entries.size();) {
         if (!sameName(entries[i], trimmed)) {

@@ -14,7 +14,6 @@ inline constexpr audio::ParametricEqBand kCrystalProfileBands[] = {
     {audio::ParametricEqFilterType::highShelf, 6680.96996702649, 5.429197150796521, 1.0, 1.0, true},
 };
 
-inline constexpr SectionEffectProfile CrystalProfile{kCrystalProfileBands, "torvelina-crystal-",
-                                                                   5.5};
+inline constexpr SectionEffectProfile CrystalProfile{kCrystalProfileBands, "torvelina-crystal-", 5.5};
 
 }  // namespace torvelina::native_audio

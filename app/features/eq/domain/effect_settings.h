@@ -6,8 +6,8 @@
 
 #include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
 #include "app/core/audio/wideband_compressor/wideband_compressor_settings.h"
-#include "app/features/eq/domain/reverb_vocabulary.h"
 #include "app/features/eq/domain/eq_plan.h"
+#include "app/features/eq/domain/reverb_vocabulary.h"
 
 #include "platform/toolkit/encodable_value.h"
 

@@ -12,8 +12,7 @@ constexpr double kTargetQuality = 0.95;
 }  // namespace
 
 EqDocument EqBuiltinPresets::flat() {
-    return EqDocument::flat(EqMode::parametric24, QStringLiteral("Flat"),
-                                   QStringLiteral("builtin_flat"));
+    return EqDocument::flat(EqMode::parametric24, QStringLiteral("Flat"), QStringLiteral("builtin_flat"));
 }
 
 EqDocument EqBuiltinPresets::fromGenre(eq::Genre genre) {
@@ -28,9 +27,9 @@ EqDocument EqBuiltinPresets::fromGenre(eq::Genre genre) {
                       kTargetQuality, 1.0, true});
     }
     return EqDocument({.presetId = kPrefix + name,
-                              .name = preset.name,
-                              .mode = EqMode::parametric24,
-                              .parametricNodes = std::move(nodes)});
+                       .name = preset.name,
+                       .mode = EqMode::parametric24,
+                       .parametricNodes = std::move(nodes)});
 }
 
 QList<EqDocument> EqBuiltinPresets::all() {

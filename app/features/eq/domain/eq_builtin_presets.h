@@ -3,8 +3,8 @@
 // parametric24 document per genre of the genre table. Their node ids begin "builtin_", which
 // makes them preset targets that the layers calibrate.
 
-#include "app/features/eq/domain/genre.h"
 #include "app/features/eq/domain/eq_document.h"
+#include "app/features/eq/domain/genre.h"
 
 #include <QList>
 

@@ -240,14 +240,12 @@ void validateRequest(const EqDocument& document, double sampleRateHz) {
                                    QStringLiteral("Advanced 64/128 document required"));
     if (!std::isfinite(sampleRateHz) || sampleRateHz < kMinimumRateHz || sampleRateHz > kMaximumRateHz)
         throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
-    static_assert(EqCurveFitter::maximumSectionGainDb > 0.0 &&
-                  EqCurveFitter::maximumSectionGainDb <= 24.0);
+    static_assert(EqCurveFitter::maximumSectionGainDb > 0.0 && EqCurveFitter::maximumSectionGainDb <= 24.0);
 }
 
 }  // namespace
 
-EqCurveFitResult EqCurveFitter::fit(const EqDocument& document,
-                                                  double sampleRateHz) const {
+EqCurveFitResult EqCurveFitter::fit(const EqDocument& document, double sampleRateHz) const {
     clearUpperVectorState();
     validateRequest(document, sampleRateHz);
     const double boundaryHz = kSafeNyquistFraction * sampleRateHz;

@@ -13,7 +13,7 @@ namespace torvelina::eq {
 
 struct EqCurveFitResult {
     QList<EqParametricNode> nodes;  // sorted, enabled, ids advanced_fit_00, 01, ...
-    double rmsErrorDb = 0.0;               // against the unsmoothed target over the usable points
+    double rmsErrorDb = 0.0;        // against the unsmoothed target over the usable points
 };
 
 class EqCurveFitter {

@@ -1,7 +1,7 @@
 #include "app/features/eq/domain/eq_layers.h"
 
-#include "app/features/eq/domain/parametric_eq_response.h"
 #include "app/features/eq/domain/eq_target_calibrator.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 
 namespace torvelina::eq {
 
@@ -25,10 +25,8 @@ QList<EqParametricNode> EqLayers::corrections(const QList<EqParametricNode>& nod
     return rest;
 }
 
-QList<EqParametricNode> EqLayers::effectiveNodes(const QList<EqParametricNode>& nodes,
-                                                               double sampleRateHz) {
-    QList<EqParametricNode> effective =
-        EqTargetCalibrator::calibrate(presetTargets(nodes), sampleRateHz);
+QList<EqParametricNode> EqLayers::effectiveNodes(const QList<EqParametricNode>& nodes, double sampleRateHz) {
+    QList<EqParametricNode> effective = EqTargetCalibrator::calibrate(presetTargets(nodes), sampleRateHz);
     effective.append(corrections(nodes));
     return effective;
 }
@@ -38,16 +36,13 @@ ParametricEqBand EqLayers::asBand(const EqParametricNode& node) {
             node.quality,          node.shelfSlope,  node.enabled};
 }
 
-QList<ParametricEqBand> EqLayers::effectiveBands(const QList<EqParametricNode>& nodes,
-                                                        double sampleRateHz) {
+QList<ParametricEqBand> EqLayers::effectiveBands(const QList<EqParametricNode>& nodes, double sampleRateHz) {
     QList<ParametricEqBand> bands;
-    for (const EqParametricNode& node : effectiveNodes(nodes, sampleRateHz))
-        bands.append(asBand(node));
+    for (const EqParametricNode& node : effectiveNodes(nodes, sampleRateHz)) bands.append(asBand(node));
     return bands;
 }
 
-double EqLayers::gainDbAt(const QList<EqParametricNode>& nodes, double frequencyHz,
-                                 double sampleRateHz) {
+double EqLayers::gainDbAt(const QList<EqParametricNode>& nodes, double frequencyHz, double sampleRateHz) {
     return ParametricEqResponse::gainDbAt(effectiveBands(nodes, sampleRateHz), frequencyHz, sampleRateHz);
 }
 

@@ -22,14 +22,12 @@ public:
     // The calibrated targets in order, then the corrections unchanged and in order.
     // ArgumentError naming sampleRate for a rate that is not finite or not above 0, even when
     // the list has no targets.
-    static QList<EqParametricNode> effectiveNodes(const QList<EqParametricNode>& nodes,
-                                                         double sampleRateHz);
+    static QList<EqParametricNode> effectiveNodes(const QList<EqParametricNode>& nodes, double sampleRateHz);
     static audio::ParametricEqBand asBand(const EqParametricNode& node);
     static QList<audio::ParametricEqBand> effectiveBands(const QList<EqParametricNode>& nodes,
                                                          double sampleRateHz);
     // The layered curve's gain at one frequency.
-    static double gainDbAt(const QList<EqParametricNode>& nodes, double frequencyHz,
-                           double sampleRateHz);
+    static double gainDbAt(const QList<EqParametricNode>& nodes, double frequencyHz, double sampleRateHz);
 };
 
 }  // namespace torvelina::eq

@@ -119,19 +119,16 @@ EqFilterType nodeTypeOf(audio::ParametricEqFilterType type) {
     return EqFilterType::peak;
 }
 
-std::optional<EqMode> eqModeNamed(const QString& name) {
-    return named(name, kAllEqModes);
-}
+std::optional<EqMode> eqModeNamed(const QString& name) { return named(name, kAllEqModes); }
 
 std::optional<EqFilterType> eqFilterTypeNamed(const QString& name) {
-    constexpr EqFilterType all[] = {EqFilterType::peak, EqFilterType::lowShelf,
-                                           EqFilterType::highShelf};
+    constexpr EqFilterType all[] = {EqFilterType::peak, EqFilterType::lowShelf, EqFilterType::highShelf};
     return named(name, all);
 }
 
 std::optional<EqHeadroomPolicy> eqHeadroomPolicyNamed(const QString& name) {
-    constexpr EqHeadroomPolicy all[] = {EqHeadroomPolicy::automatic,
-                                               EqHeadroomPolicy::manual, EqHeadroomPolicy::off};
+    constexpr EqHeadroomPolicy all[] = {EqHeadroomPolicy::automatic, EqHeadroomPolicy::manual,
+                                        EqHeadroomPolicy::off};
     return named(name, all);
 }
 

@@ -11,24 +11,15 @@
 
 namespace torvelina::eq {
 
-enum class EqMode {
-    graphic10,
-    graphic15,
-    graphic31,
-    parametric16,
-    parametric24,
-    advanced64,
-    advanced128
-};
+enum class EqMode { graphic10, graphic15, graphic31, parametric16, parametric24, advanced64, advanced128 };
 enum class EqFamily { graphic, parametric, advanced };
 enum class EqFilterType { peak, lowShelf, highShelf };
 enum class EqHeadroomPolicy { automatic, manual, off };  // "auto" in text
 enum class EqLimiterPolicy { off, protect };
 
-inline constexpr EqMode kAllEqModes[] = {
-    EqMode::graphic10,    EqMode::graphic15,    EqMode::graphic31,
-    EqMode::parametric16, EqMode::parametric24, EqMode::advanced64,
-    EqMode::advanced128};
+inline constexpr EqMode kAllEqModes[] = {EqMode::graphic10,    EqMode::graphic15,    EqMode::graphic31,
+                                         EqMode::parametric16, EqMode::parametric24, EqMode::advanced64,
+                                         EqMode::advanced128};
 
 // Family, number of controls (exact for graphic and advanced, a maximum for parametric) and
 // the most biquad sections a compiled plan may hold (never above the engine's 32).

@@ -38,9 +38,9 @@ struct EqPlan {
     double preampDb = 0.0;
     double preampLinear = 1.0;
     QList<EqPlanSection> sections;    // at most the mode's section budget
-    double maximumBoostDb = 0.0;             // 0 when no response was computed
+    double maximumBoostDb = 0.0;      // 0 when no response was computed
     QList<EqResponsePoint> response;  // 512 log-spaced points, or none
-    double fitRmsDb = 0.0;                   // advanced documents only
+    double fitRmsDb = 0.0;            // advanced documents only
     EqLimiterPolicy limiterPolicy = EqLimiterPolicy::protect;
     bool forcePeakProtection = false;
     double limiterCeilingDbfs = -1.0;

@@ -5,9 +5,9 @@
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/value_errors.h"
 #include "app/core/utils/vector_state.h"
-#include "app/features/eq/domain/parametric_eq_response.h"
 #include "app/features/eq/domain/eq_frequency_sets.h"
 #include "app/features/eq/domain/eq_layers.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +43,7 @@ double safeFrequency(double frequencyHz, double sampleRateHz) {
     return std::clamp(frequencyHz, 10.0, std::max(10.0, 0.49 * sampleRateHz));
 }
 
-Result<EqPlanSection> designSection(const QString& id, const ParametricEqBand& band,
-                                           double sampleRateHz) {
+Result<EqPlanSection> designSection(const QString& id, const ParametricEqBand& band, double sampleRateHz) {
     TORVELINA_TRY_ASSIGN(const BiquadCoefficients c, ParametricEqDesigner::design(band, sampleRateHz));
     if (!std::isfinite(c.b0) || !std::isfinite(c.b1) || !std::isfinite(c.b2) || !std::isfinite(c.a1) ||
         !std::isfinite(c.a2))
@@ -73,16 +72,15 @@ Result<QList<EqPlanSection>> compileGraphic(const QList<EqPoint>& points, double
 }
 
 Result<QList<EqPlanSection>> compileParametricNodes(const QList<EqParametricNode>& nodes,
-                                                           double sampleRateHz) {
+                                                    double sampleRateHz) {
     QList<EqParametricNode> kept;
     for (const EqParametricNode& node : nodes)
         if (node.enabled && std::fabs(node.gainDb) > kSilentGainDb) kept.append(node);
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const EqParametricNode& a, const EqParametricNode& b) {
-                         if (a.frequencyHz != b.frequencyHz) return a.frequencyHz < b.frequencyHz;
-                         if (a.type != b.type) return static_cast<int>(a.type) < static_cast<int>(b.type);
-                         return a.id < b.id;  // UTF-16 code unit order
-                     });
+    std::stable_sort(kept.begin(), kept.end(), [](const EqParametricNode& a, const EqParametricNode& b) {
+        if (a.frequencyHz != b.frequencyHz) return a.frequencyHz < b.frequencyHz;
+        if (a.type != b.type) return static_cast<int>(a.type) < static_cast<int>(b.type);
+        return a.id < b.id;  // UTF-16 code unit order
+    });
     QList<EqPlanSection> sections;
     sections.reserve(kept.size());
     for (const EqParametricNode& node : kept) {
@@ -95,8 +93,8 @@ Result<QList<EqPlanSection>> compileParametricNodes(const QList<EqParametricNode
     return sections;
 }
 
-double resolvePreampDb(const EqDocument& document, bool hasSections,
-                       const DesignedEqResponse& response, std::optional<double> maximumBoostDb) {
+double resolvePreampDb(const EqDocument& document, bool hasSections, const DesignedEqResponse& response,
+                       std::optional<double> maximumBoostDb) {
     if (!document.enabled() || !hasSections) return 0.0;
     switch (document.headroomPolicy()) {
         case EqHeadroomPolicy::off:
@@ -116,11 +114,9 @@ QString p17(double value) { return precisionNumberText(value, 17); }
 
 }  // namespace
 
-QString EqPlanCompiler::fingerprintText(EqMode mode, bool enabled, double sampleRateHz,
-                                               int channelCount, double preampDb,
-                                               EqLimiterPolicy limiterPolicy,
-                                               double limiterCeilingDbfs,
-                                               const QList<EqPlanSection>& sections) {
+QString EqPlanCompiler::fingerprintText(EqMode mode, bool enabled, double sampleRateHz, int channelCount,
+                                        double preampDb, EqLimiterPolicy limiterPolicy,
+                                        double limiterCeilingDbfs, const QList<EqPlanSection>& sections) {
     const QChar bar = QLatin1Char('|');
     QString text = QStringLiteral("eq-plan-v1|");
     text += nameOf(mode) + bar;
@@ -154,7 +150,7 @@ Result<void> EqPlanCompiler::checkSectionBudget(EqMode mode, qsizetype sectionCo
 }
 
 Result<EqPlan> EqPlanCompiler::compile(const EqDocument& document, double sampleRateHz,
-                                                     Options options) const {
+                                       Options options) const {
     clearUpperVectorState();
     validateCompilationRequest(sampleRateHz, options.generation);
 
@@ -166,10 +162,10 @@ Result<EqPlan> EqPlanCompiler::compile(const EqDocument& document, double sample
                 break;
             }
             case EqFamily::parametric: {
-                TORVELINA_TRY_ASSIGN(plan.sections,
-                                     compileParametricNodes(EqLayers::effectiveNodes(
-                                                                document.parametricNodes(), sampleRateHz),
-                                                            sampleRateHz));
+                TORVELINA_TRY_ASSIGN(
+                    plan.sections,
+                    compileParametricNodes(EqLayers::effectiveNodes(document.parametricNodes(), sampleRateHz),
+                                           sampleRateHz));
                 break;
             }
             case EqFamily::advanced: {

@@ -27,8 +27,7 @@ public:
     // (negative), as the fitter's own argument checks: a caller's mistake. Fails ("Bad state: ...")
     // when the sections exceed the mode's budget or a section does not design to finite
     // coefficients.
-    Result<EqPlan> compile(const EqDocument& document, double sampleRateHz,
-                                  Options options) const;
+    Result<EqPlan> compile(const EqDocument& document, double sampleRateHz, Options options) const;
     Result<EqPlan> compile(const EqDocument& document, double sampleRateHz) const {
         return compile(document, sampleRateHz, Options{});
     }
@@ -36,8 +35,8 @@ public:
     // The text the plan id hashes: everything that reaches the sound, numbers with 17
     // significant digits.
     static QString fingerprintText(EqMode mode, bool enabled, double sampleRateHz, int channelCount,
-                                   double preampDb, EqLimiterPolicy limiterPolicy,
-                                   double limiterCeilingDbfs, const QList<EqPlanSection>& sections);
+                                   double preampDb, EqLimiterPolicy limiterPolicy, double limiterCeilingDbfs,
+                                   const QList<EqPlanSection>& sections);
 
     // Whether compile takes this rate (finite, 8000..768000 Hz); the failure carries the text of
     // compile's ArgumentError, for callers whose rate comes from outside.

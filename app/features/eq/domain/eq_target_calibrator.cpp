@@ -29,8 +29,7 @@ struct EnabledTarget {
 };
 
 double limited(double gainDb) {
-    return std::clamp(gainDb, -EqTargetCalibrator::maximumGainDb,
-                      EqTargetCalibrator::maximumGainDb);
+    return std::clamp(gainDb, -EqTargetCalibrator::maximumGainDb, EqTargetCalibrator::maximumGainDb);
 }
 
 // The response at `at` of a peak with target d's frequency and quality and the given gain.
@@ -55,8 +54,7 @@ double maximumTargetError(const std::vector<EnabledTarget>& enabled, const std::
     return worst;
 }
 
-bool calibrationApplies(const std::vector<EnabledTarget>& enabled,
-                        const QList<EqParametricNode>& targets) {
+bool calibrationApplies(const std::vector<EnabledTarget>& enabled, const QList<EqParametricNode>& targets) {
     if (targets.size() < 2 || enabled.size() < 2) return false;
     for (const EnabledTarget& e : enabled)
         if (targets[e.index].type != EqFilterType::peak) return false;
@@ -71,8 +69,8 @@ bool calibrationApplies(const std::vector<EnabledTarget>& enabled,
 
 }  // namespace
 
-QList<EqParametricNode> EqTargetCalibrator::calibrate(
-    const QList<EqParametricNode>& targets, double sampleRateHz) {
+QList<EqParametricNode> EqTargetCalibrator::calibrate(const QList<EqParametricNode>& targets,
+                                                      double sampleRateHz) {
     if (!std::isfinite(sampleRateHz) || sampleRateHz <= 0.0)
         throw ArgumentError::value(sampleRateHz, QStringLiteral("sampleRate"));
     static_assert(toleranceDb > 0.0);

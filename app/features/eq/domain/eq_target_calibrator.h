@@ -18,8 +18,7 @@ public:
     // Same order, ids and fields, gains calibrated. Returned unchanged when fewer than two are
     // enabled, an enabled target is not a peak, or two enabled targets coincide. ArgumentError
     // naming sampleRate when it is not finite or not above 0 (checked before anything else).
-    static QList<EqParametricNode> calibrate(const QList<EqParametricNode>& targets,
-                                                    double sampleRateHz);
+    static QList<EqParametricNode> calibrate(const QList<EqParametricNode>& targets, double sampleRateHz);
 };
 
 }  // namespace torvelina::eq

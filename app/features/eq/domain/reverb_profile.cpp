@@ -44,7 +44,7 @@ ReverbPreset ReverbProfile::presetFromId(const std::optional<QString>& id) {
 }
 
 ReverbSettings ReverbProfile::settingsFor(bool enabled, ReverbPreset preset, double amount,
-                                                        ReverbDecay decay) {
+                                          ReverbDecay decay) {
     ReverbSettings settings;
     settings.enabled = enabled;
     settings.amount = CrystalFlowVisualState::unit(amount);

@@ -11,7 +11,7 @@ namespace torvelina::native_audio {
 class ReverbProfile {
 public:
     static ReverbSettings settingsFor(bool enabled, ReverbPreset preset, double amount,
-                                             ReverbDecay decay = ReverbDecay::medium);
+                                      ReverbDecay decay = ReverbDecay::medium);
     // The engine's wet level, 0..0.9.
     static double wetForAmount(double amount);
     // The room whose id is the text; hall for any other text or none.

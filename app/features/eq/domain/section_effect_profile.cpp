@@ -12,7 +12,7 @@ constexpr double kDrawingRateHz = 48000.0;
 }  // namespace
 
 SectionEffectSettings SectionEffectProfile::settingsFor(bool enabled, double amount,
-                                                                      double sampleRateHz) const {
+                                                        double sampleRateHz) const {
     SectionEffectSettings settings;
     settings.enabled = enabled;
     settings.amount = CrystalFlowVisualState::unit(amount);

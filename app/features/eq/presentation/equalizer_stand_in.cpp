@@ -1,11 +1,11 @@
 #include "app/features/eq/presentation/equalizer_stand_in.h"
 
-#include "app/features/desktop/domain/desktop_section.h"
+#include "app/core/navigation/desktop_section.h"
 #include "app/features/eq/presentation/providers/eq_view_providers.h"
-#include "app/features/desktop/presentation/providers/fullscreen_providers.h"
 #include "app/features/eq/presentation/widgets/eq_header_buttons.h"
-#include "app/shared/widgets/icon_button.h"
+#include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/placeholder_page.h"
 
 #include <QHBoxLayout>
@@ -52,17 +52,14 @@ EqualizerStandIn::EqualizerStandIn(ProviderContainer* container, QWidget* parent
 
     // The callers do not wait for the changes: each control follows the published state.
     ProviderContainer* c = container_;
-    connect(visualMode_, &QAbstractButton::clicked, this,
-            [c] { c->notifier(visualModeProvider).cycle(); });
-    connect(panel_, &QAbstractButton::clicked, this,
-            [c] { c->notifier(eqSidePanelProvider).toggle(); });
+    connect(visualMode_, &QAbstractButton::clicked, this, [c] { c->notifier(visualModeProvider).cycle(); });
+    connect(panel_, &QAbstractButton::clicked, this, [c] { c->notifier(eqSidePanelProvider).toggle(); });
     connect(fullscreen_, &QAbstractButton::clicked, this,
             [c] { c->notifier(eqFullscreenProvider).toggle(); });
-    visualModeState_ = container_->watch(visualModeProvider,
-                                         [this](EqVisualMode mode) { visualMode_->setMode(mode); });
+    visualModeState_ =
+        container_->watch(visualModeProvider, [this](EqVisualMode mode) { visualMode_->setMode(mode); });
     panelState_ = container_->watch(eqSidePanelProvider, [this](bool visible) { showPanel(visible); });
-    fullscreenState_ =
-        container_->watch(eqFullscreenProvider, [this](bool on) { showFullscreen(on); });
+    fullscreenState_ = container_->watch(eqFullscreenProvider, [this](bool on) { showFullscreen(on); });
 }
 
 void EqualizerStandIn::showPanel(bool visible) {

@@ -20,7 +20,7 @@ public:
 
     Result<QList<playback::Track>> getAllTracks() const override;
     QCoro::Task<Result<QList<playback::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
-                                                        AbandonCheck abandoned) override;
+                                                          AbandonCheck abandoned) override;
     Result<void> saveTracks(const QList<playback::Track>& tracks) override;
     Result<QList<playback::Track>> searchTracks(const QString& query) const override;
     Result<void> deleteTrack(const QString& id) override;

@@ -16,9 +16,9 @@
 namespace torvelina::library {
 
 struct FolderNode {
-    QString path;                 // as spelt in the track paths, without a trailing "/"
-    QString name;                 // what the folder view shows
-    QList<FolderNode> children;   // sub-folders holding tracks somewhere below, natural order
+    QString path;                   // as spelt in the track paths, without a trailing "/"
+    QString name;                   // what the folder view shows
+    QList<FolderNode> children;     // sub-folders holding tracks somewhere below, natural order
     QList<playback::Track> tracks;  // the tracks directly here, in folder-track order
     std::int64_t totalTracks = 0;
 

@@ -4,7 +4,8 @@
 
 namespace torvelina::library {
 
-QList<playback::Track> historyTracks(const QList<HistoryEntry>& history, const QList<playback::Track>& library) {
+QList<playback::Track> historyTracks(const QList<HistoryEntry>& history,
+                                     const QList<playback::Track>& library) {
     // A later track with the same id wins, as a map filled in list order keeps it.
     QHash<QString, const playback::Track*> byId;
     byId.reserve(library.size());

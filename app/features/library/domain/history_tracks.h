@@ -9,6 +9,7 @@
 
 namespace torvelina::library {
 
-QList<playback::Track> historyTracks(const QList<HistoryEntry>& history, const QList<playback::Track>& library);
+QList<playback::Track> historyTracks(const QList<HistoryEntry>& history,
+                                     const QList<playback::Track>& library);
 
 }  // namespace torvelina::library

@@ -21,7 +21,7 @@ public:
     // Scans the sources, stores the result as the whole content of the store and gives the tracks
     // found, or why the scan or the store failed.
     virtual QCoro::Task<Result<QList<playback::Track>>> scanMusic(ScanPass pass, PartialTracks onPartial,
-                                                                AbandonCheck abandoned) = 0;
+                                                                  AbandonCheck abandoned) = 0;
     // The store holds exactly these tracks afterwards (one per file and CUE start).
     virtual Result<void> saveTracks(const QList<playback::Track>& tracks) = 0;
     // Stored tracks whose title, artist or album contains the query, ignoring letter case; fails

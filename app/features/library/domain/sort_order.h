@@ -61,7 +61,8 @@ int compareNatural(const QString& a, const QString& b);
 
 // A copy sorted by `type` (stable: equal tracks keep their order), reversed when descending;
 // CUE disc images are then kept whole except in the title and duration orders.
-QList<playback::Track> sortTracksForTest(const QList<playback::Track>& tracks, SortType type, bool descending);
+QList<playback::Track> sortTracksForTest(const QList<playback::Track>& tracks, SortType type,
+                                         bool descending);
 
 // The songs of each disc image gathered, in start order, at the place of its first song.
 QList<playback::Track> keepCueDiscsWhole(const QList<playback::Track>& tracks);

@@ -59,8 +59,7 @@ QString chipName(RadioPaneChip chip) {
 
 }  // namespace
 
-RadioPane::RadioPane(ProviderContainer* container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+RadioPane::RadioPane(ProviderContainer* container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("sidePane_radio"));
     if (container_) {
         play_ = [container = container_](radio::RadioStation station) {
@@ -209,7 +208,7 @@ void RadioPane::play(const radio::RadioStation& station) {
 }
 
 QCoro::Task<> RadioPane::playStation(QPointer<RadioPane> pane, quint64 visit, Play play,
-                                            radio::RadioStation station) {
+                                     radio::RadioStation station) {
     bool becameCurrent = false;
     try {
         becameCurrent = co_await play(station);

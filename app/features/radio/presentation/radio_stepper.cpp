@@ -6,7 +6,7 @@
 namespace torvelina {
 
 void RadioStepper::step(const radio::RadioStation& station, const QList<radio::RadioStation>& list,
-                               int step) {
+                        int step) {
     if (*switching_) return;
     const std::optional<radio::RadioStation> next = radio::adjacentRadioStation(station, list, step);
     if (!next || !play_) return;

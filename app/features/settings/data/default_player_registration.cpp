@@ -1,6 +1,6 @@
-#include "app/features/desktop/data/default_player_registration.h"
+#include "app/features/settings/data/default_player_registration.h"
 
-#include "app/features/desktop/data/desktop_entry.h"
+#include "app/features/settings/data/desktop_entry.h"
 
 #include <QCoreApplication>
 #include <QCoroProcess>

@@ -1,4 +1,4 @@
-#include "app/features/desktop/data/desktop_entry.h"
+#include "app/features/settings/data/desktop_entry.h"
 
 namespace torvelina {
 

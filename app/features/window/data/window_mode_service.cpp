@@ -1,11 +1,11 @@
-#include "app/features/desktop/data/window_mode_service.h"
+#include "app/features/window/data/window_mode_service.h"
 
 #include "platform/toolkit/method_channel.h"
 
 namespace torvelina {
 
 QCoro::Task<Result<void>> WindowModeService::call(std::string method,
-                                                         toolkit::EncodableValue argument) const {
+                                                  toolkit::EncodableValue argument) const {
     const QPointer<toolkit::BinaryMessenger> messenger = messenger_;
     if (!messenger) co_return Result<void>{};
     toolkit::MethodChannel channel(*messenger, QString::fromLatin1(kChannel));

@@ -1,4 +1,4 @@
-#include "app/features/desktop/presentation/next_rendered_frame.h"
+#include "app/features/window/presentation/next_rendered_frame.h"
 
 #include "app/audio_player/completer.h"
 #include "platform/state/async_tasks.h"

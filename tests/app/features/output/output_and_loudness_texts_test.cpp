@@ -2,8 +2,8 @@
 // the loudness section writes it, and the loudness switch's subtitle, progress and status.
 
 #include "app/core/localization/l10n.h"
-#include "app/features/settings/presentation/widgets/loudness_status.h"
 #include "app/features/output/presentation/widgets/output_status.h"
+#include "app/features/settings/presentation/widgets/loudness_status.h"
 
 #include <functional>
 

@@ -3,10 +3,10 @@
 // answers with, and the message shown when `xdg-mime` fails.
 
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/desktop/data/default_player_registration.h"
-#include "app/features/desktop/data/desktop_entry.h"
+#include "app/features/settings/data/default_player_registration.h"
+#include "app/features/settings/data/desktop_entry.h"
 #include "app/features/settings/presentation/widgets/loudness_section.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 

@@ -35,12 +35,10 @@ SidePaneTabNotifier::SidePaneTabNotifier(std::shared_ptr<PreferencesStore> prefe
 SidePaneTab SidePaneTabNotifier::restore(const PreferencesStore* preferences) {
     if (!preferences) return SidePaneTab::library;
     if (const auto stored = preferences->getString(prefs::sidePaneTab.key())) {
-        for (const auto tab :
-             {SidePaneTab::library, SidePaneTab::radio, SidePaneTab::signal})
+        for (const auto tab : {SidePaneTab::library, SidePaneTab::radio, SidePaneTab::signal})
             if (*stored == sidePaneTabName(tab)) return tab;
     }
-    if (preferences->getBool(prefs::sidePaneShowsLibrary.key()) == false)
-        return SidePaneTab::signal;
+    if (preferences->getBool(prefs::sidePaneShowsLibrary.key()) == false) return SidePaneTab::signal;
     return SidePaneTab::library;
 }
 

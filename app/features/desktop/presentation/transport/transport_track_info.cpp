@@ -2,8 +2,8 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/features/desktop/presentation/transport/transport_cover.h"
-#include "app/shared/widgets/elided_label.h"
 #include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,7 +42,8 @@ TransportTrackInfo::TransportTrackInfo(QWidget* parent) : QWidget(parent) {
 }
 
 void TransportTrackInfo::setTrack(const std::optional<playback::Track>& track,
-                                  const std::optional<QString>& stationName, std::function<void()> openPlayer) {
+                                  const std::optional<QString>& stationName,
+                                  std::function<void()> openPlayer) {
     openPlayer_ = std::move(openPlayer);
     const bool changed = track != track_;
     track_ = track;

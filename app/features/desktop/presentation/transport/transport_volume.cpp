@@ -3,9 +3,9 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/widgets/torvelina_slider.h"
 #include "app/features/desktop/domain/transport_rules.h"
+#include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/tabular_text.h"
-#include "app/l10n/app_localizations.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 
+#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 #include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
 #include "app/features/radio/presentation/widgets/live_intake_line.h"
-#include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 
 #include <QEvent>
 #include <QLabel>

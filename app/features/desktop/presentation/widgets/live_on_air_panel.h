@@ -3,8 +3,8 @@
 // engine: the stream's state word, the engine's error when it gave up, the reserve gauge, the
 // intake figures and the stall count.
 
-#include "app/features/radio/domain/live_intake_snapshot.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
+#include "app/features/radio/domain/live_intake_snapshot.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QWidget>

@@ -49,7 +49,7 @@ SignalStage::SignalStage(const QString& title, Kind kind, QWidget* parent)
 }
 
 void SignalStage::setValue(const QString& title, const QString& value,
-                                  std::optional<style::Gradient> gradient, int pointSize) {
+                           std::optional<style::Gradient> gradient, int pointSize) {
     if (title == title_ && value == value_ && gradient == gradient_ && pointSize == pointSize_) return;
     const bool reflow = value != value_ || pointSize != pointSize_;
     title_ = title;
@@ -161,7 +161,7 @@ void SignalStatusLine::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = QColor::fromRgba(row_.tone == SignalTone::ok        ? style::kOk
                                            : row_.tone == SignalTone::pending ? style::kPending
-                                                                                     : style::kDimGrey);
+                                                                              : style::kDimGrey);
     const qreal middle = height() / 2.0;
     p.setPen(Qt::NoPen);
     p.setBrush(colour);

@@ -3,12 +3,12 @@
 
 #include "app/features/eq/presentation/providers/eq_controller.h"
 
-#include "app/core/localization/l10n.h"
 #include "app/core/localization/error_text.h"
-#include "app/features/eq/domain/eq_mpv_filter_builder.h"
+#include "app/core/localization/l10n.h"
 #include "app/features/eq/domain/bass_profile.h"
 #include "app/features/eq/domain/crystal_profile.h"
 #include "app/features/eq/domain/dynamic_eq_profile.h"
+#include "app/features/eq/domain/eq_mpv_filter_builder.h"
 #include "app/features/eq/domain/reverb_profile.h"
 #include "app/features/eq/domain/wideband_compressor_profile.h"
 #include "app/features/eq/presentation/providers/eq_saved_settings.h"
@@ -117,8 +117,8 @@ QCoro::Task<> EqController::load() {
     if (disposed()) co_return;
     if (const Result<void> restored = co_await restoreDesiredRuntimeGraph(); !restored) {
         if (disposed()) co_return;
-        publish({.errorMessage = errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(),
-                                                          restored.error())});
+        publish({.errorMessage =
+                     errorWithDetails(L10n::current().wErrSavedEffectsNotStarted(), restored.error())});
     }
     if (disposed()) co_return;
     publish({.isLoading = false});
@@ -138,7 +138,7 @@ double EqController::mediaPlayerGainDb(const EqDocument& document, const EqPlan&
 }
 
 EqPlan EqController::runtimePlan(const EqPlan& plan, const EqDocument& document,
-                                               const EqEffectValues& effects) {
+                                 const EqEffectValues& effects) {
     EqPlan runtime = plan;
     // The effects keep running while the static EQ is switched off.
     if (!document.enabled()) runtime = runtime.withoutStaticEq();
@@ -165,22 +165,22 @@ native_audio::DynamicEqBandSettings EqController::dynamicSettings() const {
 
 native_audio::WidebandCompressorSettings EqController::compressorSettings() const {
     return native_audio::WidebandCompressorProfile::settingsFor(state().isCompressorEnabled(),
-                                                                       state().compressorAmount());
+                                                                state().compressorAmount());
 }
 
 native_audio::BassSettings EqController::bassSettings() const {
     return native_audio::BassProfile.settingsFor(state().isBassEnabled(), state().bassAmount(),
-                                                        state().sampleRateHz());
+                                                 state().sampleRateHz());
 }
 
 native_audio::CrystalSettings EqController::crystalSettings() const {
-    return native_audio::CrystalProfile.settingsFor(state().isCrystalEnabled(),
-                                                           state().crystalAmount(), state().sampleRateHz());
+    return native_audio::CrystalProfile.settingsFor(state().isCrystalEnabled(), state().crystalAmount(),
+                                                    state().sampleRateHz());
 }
 
 native_audio::ReverbSettings EqController::reverbSettings() const {
     return native_audio::ReverbProfile::settingsFor(state().isReverbEnabled(), state().reverbPreset(),
-                                                           state().reverbAmount(), state().reverbDecay());
+                                                    state().reverbAmount(), state().reverbDecay());
 }
 
 native_audio::NativeDspInputs EqController::nativeInputs(const EqPlan& plan) const {
@@ -203,8 +203,8 @@ QCoro::Task<> EqController::apply(bool save) {
     publish({.isApplying = true, .errorMessage = kClearError});
     const auto superseded = [this, request] { return disposed() || !applyGeneration_.isCurrent(request); };
     const auto fail = [this](const Error& error) {
-        publish({.isApplying = false,
-                 .errorMessage = errorWithDetails(L10n::current().wErrEqApply(), error)});
+        publish(
+            {.isApplying = false, .errorMessage = errorWithDetails(L10n::current().wErrEqApply(), error)});
     };
     const Result<EqPlan> compiled = compileCurrent(state().sampleRateHz());
     if (!compiled) {

@@ -38,12 +38,12 @@ namespace torvelina {
 class EqController final : public Notifier<EqState> {
 public:
     struct Dependencies {
-        std::shared_ptr<EqDocumentStore> documents;          // required
-        std::shared_ptr<EqMediaPlayerFilter> mediaPlayer;    // required
-        std::shared_ptr<EqNativeEngine> engine;              // none: no native path, no rate tracking
-        std::shared_ptr<PreferencesStore> preferences;              // none: defaults, nothing stored
+        std::shared_ptr<EqDocumentStore> documents;           // required
+        std::shared_ptr<EqMediaPlayerFilter> mediaPlayer;     // required
+        std::shared_ptr<EqNativeEngine> engine;               // none: no native path, no rate tracking
+        std::shared_ptr<PreferencesStore> preferences;        // none: defaults, nothing stored
         std::shared_ptr<eq::UserEqPresetsStore> userPresets;  // none without preferences
-        Clock* clock = nullptr;  // for new node ids; the system clock when none
+        Clock* clock = nullptr;                               // for new node ids; the system clock when none
     };
 
     // Reads the saved settings, follows the engine and starts the load (not awaited).
@@ -90,7 +90,7 @@ public:
     // Asks the engine once for the native path, so the live spectrum is there.
     QCoro::Task<> ensureSpectrumAnalyzer();
 
-    // ---- Effects (windows_eq_controller_effects.cpp): previews change only the state; commits and
+    // ---- Effects (eq_controller_effects.cpp): previews change only the state; commits and
     // switches store the value and rebuild the native graph. A graph change that fails is a text
     // in the state; an operation that stores its value first fails when the store refuses it.
     void previewDynamicEqAmount(double amount);
@@ -119,7 +119,7 @@ public:
     static double mediaPlayerGainDb(const eq::EqDocument& document, const eq::EqPlan& plan);
     // What the native engine runs of a compiled plan, with the current effect values.
     static eq::EqPlan runtimePlan(const eq::EqPlan& plan, const eq::EqDocument& document,
-                                         const EqEffectValues& effects);
+                                  const EqEffectValues& effects);
 
     explicit EqController(Dependencies dependencies);
 
@@ -142,7 +142,7 @@ private:
         EqController* controller_;
     };
 
-    // ---- Start-up (windows_eq_controller.cpp).
+    // ---- Start-up (eq_controller.cpp).
     void followEngine();
     void onEngineState(const NativeState& state);
     QCoro::Task<> load();
@@ -164,14 +164,14 @@ private:
     QCoro::Task<Result<void>> restoreDesiredRuntimeGraph();
     QCoro::Task<> recompileForSampleRate(qint64 rateHz);
 
-    // ---- Document editing (windows_eq_controller_document.cpp).
+    // ---- Document editing (eq_controller_document.cpp).
     void setDocument(eq::EqDocument document);
     QCoro::Task<> setDocumentAndApply(std::function<std::optional<eq::EqDocument>()> change);
     void addNodeNow(const QString& id, double frequencyHz, double gainDb, double quality);
     void previewNodeNow(const NodePreview& preview);
     void previewGraphNodeNow(const QString& id, double frequencyHz, double targetGainDb);
 
-    // ---- Effects (windows_eq_controller_effects.cpp).
+    // ---- Effects (eq_controller_effects.cpp).
     enum class Busy { graph, applying };  // isDynamicEqTransitioning, isApplying
     using Text = QString (AppLocalizations::*)() const;
     using EffectChange = std::function<void(EqEffectValues&)>;

@@ -4,8 +4,8 @@
 
 #include "app/features/eq/presentation/providers/eq_controller.h"
 
-#include "app/core/logging/log.h"
 #include "app/core/localization/error_text.h"
+#include "app/core/logging/log.h"
 #include "app/features/eq/domain/eq_builtin_presets.h"
 #include "app/features/eq/domain/eq_layers.h"
 
@@ -25,8 +25,7 @@ double clampGainDb(double db) { return std::clamp(db, -12.0, 12.0); }
 double clampQuality(double q) { return std::clamp(q, 0.1, 18.0); }
 
 // The document with the node of that id changed (the others as they are).
-EqDocument withNode(const EqDocument& document, const QString& id,
-                           const EqParametricNode::Changes& changes) {
+EqDocument withNode(const EqDocument& document, const QString& id, const EqParametricNode::Changes& changes) {
     QList<EqParametricNode> nodes = document.parametricNodes();
     for (EqParametricNode& node : nodes)
         if (node.id == id) node = node.copyWith(changes);
@@ -64,8 +63,8 @@ void EqController::addNodeNow(const QString& id, double frequencyHz, double gain
     const double hz = clampFrequencyHz(frequencyHz);
     // A peak adds exactly its gain at its centre, so the curve then passes through `gainDb` there.
     const double base = EqLayers::gainDbAt(nodes, hz, state().sampleRateHz());
-    nodes.append({id, eq::EqFilterType::peak, hz, clampGainDb(gainDb - base), clampQuality(quality),
-                  1.0, true});
+    nodes.append(
+        {id, eq::EqFilterType::peak, hz, clampGainDb(gainDb - base), clampQuality(quality), 1.0, true});
     setDocument(document.copyWith({.parametricNodes = std::move(nodes)}));
 }
 

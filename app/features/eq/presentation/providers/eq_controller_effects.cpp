@@ -5,9 +5,9 @@
 
 #include "app/features/eq/presentation/providers/eq_controller.h"
 
+#include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/utils/value_errors.h"
-#include "app/core/localization/error_text.h"
 #include "app/features/eq/domain/crystal_flow_visual_state.h"
 
 #include <cmath>
@@ -31,8 +31,7 @@ void EqController::updateEffects(const EffectChange& change) {
     publish({.effects = effects, .errorMessage = kClearError});
 }
 
-Result<void> EqController::storePreference(const PreferenceKey& key,
-                                                  const PreferencesStore::Value& value) {
+Result<void> EqController::storePreference(const PreferenceKey& key, const PreferencesStore::Value& value) {
     if (!deps_.preferences) return {};
     PreferencesStore& p = *deps_.preferences;
     const QString name = key.key();
@@ -189,18 +188,17 @@ QCoro::Task<Result<void>> EqController::commitBassAmount(double amount) {
 
 QCoro::Task<Result<void>> EqController::commitCrystalAmount(double amount) {
     return commitSectionAmount(
-        {&EqEffectValues::crystalAmount, &EqEffectValues::isCrystalEnabled,
-         &prefs::crystalSoundIntensity, &AppLocalizations::wErrCrystalIntensity,
-         &AppLocalizations::wCrystalIntensitySavedLater},
+        {&EqEffectValues::crystalAmount, &EqEffectValues::isCrystalEnabled, &prefs::crystalSoundIntensity,
+         &AppLocalizations::wErrCrystalIntensity, &AppLocalizations::wCrystalIntensitySavedLater},
         amount);
 }
 
 // ---- Reverb: amount and room are stored only once the engine has them
 
 QCoro::Task<Result<void>> EqController::commitReverbValue(EffectChange change, EffectChange restore,
-                                                                 const PreferenceKey* key,
-                                                                 PreferencesStore::Value stored,
-                                                                 Text errorText, Text savedLaterText) {
+                                                          const PreferenceKey* key,
+                                                          PreferencesStore::Value stored, Text errorText,
+                                                          Text savedLaterText) {
     auto alive = keepAlive();
     updateEffects(change);
     if (!state().isReverbEnabled()) co_return storePreference(*key, stored);
@@ -208,8 +206,7 @@ QCoro::Task<Result<void>> EqController::commitReverbValue(EffectChange change, E
     if (disposed()) co_return {};
     if (!native) {
         TORVELINA_CO_TRY(storePreference(*key, stored));
-        publish({.isDynamicEqTransitioning = false,
-                 .errorMessage = errorMessageOf(textOf(savedLaterText))});
+        publish({.isDynamicEqTransitioning = false, .errorMessage = errorMessageOf(textOf(savedLaterText))});
         co_return {};
     }
     publish({.isDynamicEqTransitioning = true});
@@ -298,9 +295,8 @@ QCoro::Task<Result<void>> EqController::commitCompressorAmount(double amount) {
     if (!failure) {
         publish({.isDynamicEqTransitioning = false, .errorMessage = kClearError});
     } else {
-        publish(
-            {.isDynamicEqTransitioning = false,
-             .errorMessage = errorWithDetails(L10n::current().wErrCompressorStrength(), *failure)});
+        publish({.isDynamicEqTransitioning = false,
+                 .errorMessage = errorWithDetails(L10n::current().wErrCompressorStrength(), *failure)});
     }
     co_return {};
 }
@@ -319,9 +315,8 @@ QCoro::Task<> EqController::configureDynamicEqGraph(Text errorText) {
         if (disposed()) co_return;
     }
     if (configured)
-        publish({.appliedPlan = plan.value(),
-                 .isDynamicEqTransitioning = false,
-                 .errorMessage = kClearError});
+        publish(
+            {.appliedPlan = plan.value(), .isDynamicEqTransitioning = false, .errorMessage = kClearError});
     else
         publish({.isDynamicEqTransitioning = false,
                  .errorMessage = errorWithDetails(textOf(errorText), configured.error())});
@@ -388,9 +383,8 @@ QCoro::Task<> EqController::setDynamicEqEnabled(bool enabled) {
     const Result<void> restored = co_await restoreDesiredRuntimeGraph();
     (void)restored;
     if (disposed()) co_return;
-    publish(
-        {.isDynamicEqTransitioning = false,
-         .errorMessage = errorWithDetails(L10n::current().wErrDynamicEqState(), switched.error())});
+    publish({.isDynamicEqTransitioning = false,
+             .errorMessage = errorWithDetails(L10n::current().wErrDynamicEqState(), switched.error())});
 }
 
 // ---- Fixed gain: stored in hundredths of a decibel

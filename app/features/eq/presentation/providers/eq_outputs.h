@@ -1,7 +1,7 @@
 #pragma once
 // What the equalizer controller drives: the native engine's effect graph, the media player's
 // filter chain and the stored desktop document. One small interface each, so that tests can hold
-// any step; windows_eq_provider.h hands in the program's own (the audio engine, libmpv, the
+// any step; eq_provider.h and start-up hand in the program's own (the audio engine, libmpv, the
 // preset repository).
 
 #include "app/features/eq/domain/eq_document.h"

@@ -13,14 +13,13 @@ QCoro::Task<Result<std::optional<eq::EqDocument>>> readDocument(
     using Read = Result<std::optional<eq::EqDocument>>;
     TORVELINA_CO_TRY(repository);
     auto reading = repository.value()->readIfExists();
-    TORVELINA_CO_TRY_ASSIGN(const std::optional<eq::EqStoredPreset> stored,
-                            co_await std::move(reading));
+    TORVELINA_CO_TRY_ASSIGN(const std::optional<eq::EqStoredPreset> stored, co_await std::move(reading));
     if (!stored) co_return Read(std::nullopt);
     co_return Read(std::optional<eq::EqDocument>(stored->document()));
 }
 
-QCoro::Task<Result<void>> saveStoredDocument(
-    Result<std::shared_ptr<eq::EqPresetRepository>> repository, eq::EqDocument document) {
+QCoro::Task<Result<void>> saveStoredDocument(Result<std::shared_ptr<eq::EqPresetRepository>> repository,
+                                             eq::EqDocument document) {
     TORVELINA_CO_TRY(repository);
     auto save = repository.value()->saveDocument(document);
     TORVELINA_CO_TRY(co_await std::move(save));

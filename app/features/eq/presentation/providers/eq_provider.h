@@ -4,10 +4,10 @@
 // engine or preferences store makes a new controller.
 
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/eq/presentation/providers/user_eq_presets_store_provider.h"
 #include "app/features/eq/data/eq_preset_repository.h"
 #include "app/features/eq/presentation/providers/eq_controller.h"
 #include "app/features/eq/presentation/providers/eq_program_outputs.h"
+#include "app/features/eq/presentation/providers/user_eq_presets_store_provider.h"
 
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
@@ -19,9 +19,8 @@ namespace torvelina {
 // The desktop equalizer's preset files; one repository, so its per-file order holds across
 // controllers. Without an XDG data folder there is none: the equalizer still starts and says why
 // its document cannot be opened.
-inline const Provider<Result<std::shared_ptr<eq::EqPresetRepository>>>
-    eqPresetRepositoryProvider{"windowsEqPresetRepository",
-                                      [](Ref&) { return eq::EqPresetRepository::forCurrentUser(); }};
+inline const Provider<Result<std::shared_ptr<eq::EqPresetRepository>>> eqPresetRepositoryProvider{
+    "windowsEqPresetRepository", [](Ref&) { return eq::EqPresetRepository::forCurrentUser(); }};
 
 // The native path the equalizer drives. Start-up hands in the playback engine's; without one the
 // equalizer has no native path and follows no stream rate.
@@ -31,8 +30,7 @@ inline const Provider<std::shared_ptr<EqNativeEngine>> eqNativeEngineProvider{
 inline const NotifierProvider<EqController> eqProvider{
     "windowsEq", [](Ref& ref) {
         EqController::Dependencies deps;
-        deps.documents =
-            std::make_shared<RepositoryEqDocumentStore>(ref.watch(eqPresetRepositoryProvider));
+        deps.documents = std::make_shared<RepositoryEqDocumentStore>(ref.watch(eqPresetRepositoryProvider));
         deps.mediaPlayer = std::make_shared<MpvEqMediaPlayerFilter>();
         deps.engine = ref.watch(eqNativeEngineProvider);
         deps.preferences = ref.watch(sharedPreferencesProvider);

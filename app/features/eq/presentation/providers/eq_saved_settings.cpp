@@ -1,7 +1,7 @@
 #include "app/features/eq/presentation/providers/eq_saved_settings.h"
 
-#include "app/features/eq/domain/reverb_profile.h"
 #include "app/features/eq/domain/crystal_flow_visual_state.h"
+#include "app/features/eq/domain/reverb_profile.h"
 
 #include <cmath>
 #include <variant>
@@ -25,8 +25,7 @@ double readDouble(const PreferencesStore* preferences, const PreferenceKey& key,
 
 }  // namespace
 
-double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
-                                 double fallback) {
+double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key, double fallback) {
     if (!preferences) return fallback;
     const std::optional<PreferencesStore::Value> raw = preferences->get(key.key());
     if (!raw) return fallback;
@@ -42,12 +41,10 @@ EqEffectValues readEqEffectValues(const PreferencesStore* preferences) {
     EqEffectValues v;
     v.isDynamicEqEnabled = readFlag(preferences, prefs::dynamicEqEnabled, defaults.isDynamicEqEnabled);
     v.dynamicEqAmount = readDouble(preferences, prefs::dynamicEqAmount, defaults.dynamicEqAmount);
-    v.isCompressorEnabled =
-        readFlag(preferences, prefs::compressorEnabled, defaults.isCompressorEnabled);
+    v.isCompressorEnabled = readFlag(preferences, prefs::compressorEnabled, defaults.isCompressorEnabled);
     v.compressorAmount = readDouble(preferences, prefs::compressorAmount, defaults.compressorAmount);
     v.isCrystalEnabled = readFlag(preferences, prefs::crystalSoundEnabled, defaults.isCrystalEnabled);
-    v.crystalAmount =
-        readEqEffectAmount(preferences, prefs::crystalSoundIntensity, defaults.crystalAmount);
+    v.crystalAmount = readEqEffectAmount(preferences, prefs::crystalSoundIntensity, defaults.crystalAmount);
     v.isBassEnabled = readFlag(preferences, prefs::bassBoostEnabled, defaults.isBassEnabled);
     v.bassAmount = readEqEffectAmount(preferences, prefs::bassBoostGain, defaults.bassAmount);
     v.isReverbEnabled = readFlag(preferences, prefs::reverbEnabled, defaults.isReverbEnabled);

@@ -14,8 +14,7 @@ namespace torvelina {
 EqEffectValues readEqEffectValues(const PreferencesStore* preferences);
 // An amount 0..1: an integer counts hundredths, another finite number is itself, anything else
 // (absent, not finite, text, a flag) is `fallback`; clamped to 0..1.
-double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key,
-                                 double fallback);
+double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key, double fallback);
 // Rewrites crystal, bass and reverb amounts stored as integers as the fraction they mean.
 void migrateEqAmountHundredths(PreferencesStore* preferences);
 

@@ -1,10 +1,10 @@
 #include "app/features/eq/presentation/providers/eq_state.h"
 
-#include "app/features/eq/domain/parametric_eq_response.h"
-#include "app/features/eq/domain/eq_layers.h"
-#include "app/features/eq/domain/dynamic_eq_profile.h"
-#include "app/features/eq/domain/wideband_compressor_profile.h"
 #include "app/features/eq/domain/crystal_flow_visual_state.h"
+#include "app/features/eq/domain/dynamic_eq_profile.h"
+#include "app/features/eq/domain/eq_layers.h"
+#include "app/features/eq/domain/parametric_eq_response.h"
+#include "app/features/eq/domain/wideband_compressor_profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,7 @@ EqVisualModel EqVisualModel::of(const EqDocument& document) {
     model.effectiveNodes = EqLayers::effectiveNodes(nodes, kSampleRateHz);
     QList<audio::ParametricEqBand> bands;
     bands.reserve(model.effectiveNodes.size());
-    for (const eq::EqParametricNode& node : model.effectiveNodes)
-        bands.append(EqLayers::asBand(node));
+    for (const eq::EqParametricNode& node : model.effectiveNodes) bands.append(EqLayers::asBand(node));
     const eq::DesignedEqResponse response(bands, kSampleRateHz);
     for (const eq::ParametricEqResponsePoint& p : response.sampleLogarithmic(kResponsePointCount))
         model.responsePoints.append({QStringLiteral("response_") + QString::number(p.frequencyHz, 'f', 3),
@@ -45,14 +44,13 @@ EqEffectValues EqEffectValues::normalized(double previousFixedGainDb) const {
 
 EqDocument EqState::defaultDocument() {
     return EqDocument::flat(eq::EqMode::parametric24, QStringLiteral("TORVELINA FLUID EQ"),
-                                   QStringLiteral("torvelina_fluid_nodes_v2"));
+                            QStringLiteral("torvelina_fluid_nodes_v2"));
 }
 
 EqState EqState::initial(const EqEffectValues& effects) {
     EqState state;
     state.document_ = std::make_shared<const EqDocument>(defaultDocument());
-    state.visualModel_ =
-        std::make_shared<const EqVisualModel>(EqVisualModel::of(*state.document_));
+    state.visualModel_ = std::make_shared<const EqVisualModel>(EqVisualModel::of(*state.document_));
     state.effects_ = effects.normalized(EqEffectValues{}.fixedGainDb);
     return state;
 }
@@ -67,8 +65,7 @@ EqState EqState::copyWith(const Changes& changes) const {
     EqState next = *this;
     if (changes.document) {
         next.document_ = std::make_shared<const EqDocument>(*changes.document);
-        next.visualModel_ =
-            std::make_shared<const EqVisualModel>(EqVisualModel::of(*next.document_));
+        next.visualModel_ = std::make_shared<const EqVisualModel>(EqVisualModel::of(*next.document_));
     }
     if (changes.appliedPlan) next.appliedPlan_ = changes.appliedPlan;
     if (changes.isLoading) next.isLoading_ = *changes.isLoading;

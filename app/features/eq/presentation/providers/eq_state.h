@@ -4,10 +4,10 @@
 // the last error or notice. Replaced whole on every change; the curves are rebuilt only when the
 // document is replaced.
 
-#include "app/features/eq/domain/reverb_vocabulary.h"
+#include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/features/eq/domain/eq_document.h"
 #include "app/features/eq/domain/eq_plan.h"
-#include "app/features/engine/domain/dynamic_audio_state.h"
+#include "app/features/eq/domain/reverb_vocabulary.h"
 
 #include <QHash>
 #include <QList>

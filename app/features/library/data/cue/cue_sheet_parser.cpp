@@ -1,7 +1,7 @@
 #include "app/features/library/data/cue/cue_sheet_parser.h"
 
-#include "app/core/utils/strict_utf8.h"
 #include "app/core/utils/cp1251.h"
+#include "app/core/utils/strict_utf8.h"
 #include "app/features/library/domain/library_path.h"
 
 #include <QStringList>

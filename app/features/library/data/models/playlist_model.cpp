@@ -32,12 +32,12 @@ Result<playback::Playlist> PlaylistModel::toEntity() const {
             const QString* text = item.get<QString>();
             if (!text)
                 return Result<playback::Playlist>::failure("PlaylistModel " + id.toStdString() +
-                                                         ": a track id is not a text");
+                                                           ": a track id is not a text");
             ids.push_back(*text);
         }
     } else if (!trackIds.is<QList<std::int64_t>>() || !trackIds.get<QList<std::int64_t>>()->isEmpty()) {
         return Result<playback::Playlist>::failure("PlaylistModel " + id.toStdString() +
-                                                 ": track ids are not texts");
+                                                   ": track ids are not texts");
     }
     playback::Playlist p;
     p.id = id;

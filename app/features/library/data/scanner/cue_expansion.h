@@ -18,6 +18,7 @@ QList<playback::Track> cueTracksFor(const playback::Track& file, const CueSheet&
 // Reads the ".cue" files in the folders of the tracks and expands every file a sheet claims (the
 // first sheet to claim a file wins); the songs of a claimed file get its folder's cover. Folders
 // the walk listed are not listed again. Blocks on the file system; safe on any thread.
-QList<playback::Track> expandCueAlbums(const QList<playback::Track>& tracks, const WalkedCueSheets& walked = {});
+QList<playback::Track> expandCueAlbums(const QList<playback::Track>& tracks,
+                                       const WalkedCueSheets& walked = {});
 
 }  // namespace torvelina::library

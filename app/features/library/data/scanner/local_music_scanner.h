@@ -69,8 +69,8 @@ public:
     // the artwork folder cannot be made. An abandoned scan stops after its running batch and
     // gives an empty list.
     QCoro::Task<Result<QList<playback::Track>>> scanTracks(QList<playback::Track> stored, ScanPass pass,
-                                                         PartialTracks onPartial = {},
-                                                         AbandonCheck abandoned = {});
+                                                           PartialTracks onPartial = {},
+                                                           AbandonCheck abandoned = {});
 
     // "v2:<artwork folder>:<count>:<bytes>:<newest ms>", or nothing when it could not be taken.
     QCoro::Task<std::optional<QString>> desktopLibraryFingerprint();
@@ -80,8 +80,8 @@ public:
 
 private:
     QCoro::Task<QList<playback::Track>> buildBatchTracks(const QStringList& paths, MetadataBatchResult& batch,
-                                                       const QHash<QString, std::int64_t>& knownDurations,
-                                                       ScanPass pass, DurationCache& durations);
+                                                         const QHash<QString, std::int64_t>& knownDurations,
+                                                         ScanPass pass, DurationCache& durations);
 
     ScannerEnvironment environment_;
     QStringList files_;

@@ -11,8 +11,8 @@ class ScanMusic {
 public:
     explicit ScanMusic(std::shared_ptr<LibraryRepository> repository) : repository_(std::move(repository)) {}
     QCoro::Task<Result<QList<playback::Track>>> call(ScanPass pass = ScanPass::full,
-                                                   PartialTracks onPartial = {},
-                                                   AbandonCheck abandoned = {}) const {
+                                                     PartialTracks onPartial = {},
+                                                     AbandonCheck abandoned = {}) const {
         return repository_->scanMusic(pass, std::move(onPartial), std::move(abandoned));
     }
 

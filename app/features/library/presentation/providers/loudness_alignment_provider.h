@@ -21,9 +21,8 @@ inline std::shared_ptr<store::RecordStore> openRecordStoreOrNone(Ref& ref) {
 inline const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvider{
     "loudnessAlignment", [](Ref& ref) {
         auto preferences = ref.watch(sharedPreferencesProvider);
-        return std::make_shared<LoudnessAlignmentNotifier>(
-            std::move(preferences), openRecordStoreOrNone(ref),
-            ref.read(native_audio::audioEngineBridgeProvider));
+        return std::make_shared<LoudnessAlignmentNotifier>(std::move(preferences), openRecordStoreOrNone(ref),
+                                                           ref.read(native_audio::audioEngineBridgeProvider));
     }};
 
 }  // namespace torvelina::library

@@ -42,8 +42,8 @@ QString questionBody(const AppLocalizations& l10n, const playback::Track& track,
 
 }  // namespace
 
-TrackDeletionDialog::TrackDeletionDialog(const playback::Track& track, const QList<playback::Track>& songsOfFile,
-                                         QWidget* parent)
+TrackDeletionDialog::TrackDeletionDialog(const playback::Track& track,
+                                         const QList<playback::Track>& songsOfFile, QWidget* parent)
     : OverlayEntry(parent), promise_(std::make_shared<QPromise<bool>>()) {
     setObjectName(QStringLiteral("track-deletion-dialog"));
     promise_->start();

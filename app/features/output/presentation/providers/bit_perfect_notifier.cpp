@@ -20,9 +20,9 @@ bool BitPerfectState::selectedSupportsBitPerfect() const {
     return device && device->supportsBitPerfect();
 }
 
-BitPerfectNotifier::BitPerfectNotifier(
-    std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<playback::AudioEngine> engine,
-    std::shared_ptr<const native_audio::AudioEngineBridge> bridge)
+BitPerfectNotifier::BitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
+                                       std::shared_ptr<playback::AudioEngine> engine,
+                                       std::shared_ptr<const native_audio::AudioEngineBridge> bridge)
     : Notifier(BitPerfectState{}),
       preferences_(std::move(preferences)),
       engine_(std::move(engine)),
@@ -31,8 +31,8 @@ BitPerfectNotifier::BitPerfectNotifier(
 std::shared_ptr<BitPerfectNotifier> BitPerfectNotifier::create(
     std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<playback::AudioEngine> engine,
     std::shared_ptr<const native_audio::AudioEngineBridge> bridge) {
-    auto notifier = std::make_shared<BitPerfectNotifier>(std::move(preferences), std::move(engine),
-                                                                std::move(bridge));
+    auto notifier =
+        std::make_shared<BitPerfectNotifier>(std::move(preferences), std::move(engine), std::move(bridge));
     auto start = [](std::shared_ptr<BitPerfectNotifier> self) -> QCoro::Task<> {
         co_await self->applySavedOutput();
         self->outputReady_.complete();
@@ -51,8 +51,7 @@ QCoro::Task<> BitPerfectNotifier::outputReady() const {
 QCoro::Task<> BitPerfectNotifier::applySavedOutput() {
     auto alive = keepAlive();
     const bool enabled = preferences_->getBool(prefs::bitPerfectEnabledV1.key()).value_or(false);
-    const QString deviceId =
-        preferences_->getString(prefs::bitPerfectDeviceV1.key()).value_or(QString());
+    const QString deviceId = preferences_->getString(prefs::bitPerfectDeviceV1.key()).value_or(QString());
     BitPerfectState next = state();
     next.enabled = enabled;
     next.deviceId = deviceId;

@@ -7,8 +7,8 @@
 
 #include "app/audio_player/completer.h"
 #include "app/core/storage/preferences_store.h"
-#include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/features/engine/domain/output_device.h"
+#include "app/features/playback/data/datasources/audio_engine.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
@@ -35,8 +35,8 @@ struct BitPerfectState {
 class BitPerfectNotifier final : public Notifier<BitPerfectState> {
 public:
     BitPerfectNotifier(std::shared_ptr<PreferencesStore> preferences,
-                              std::shared_ptr<playback::AudioEngine> engine,
-                              std::shared_ptr<const native_audio::AudioEngineBridge> bridge);
+                       std::shared_ptr<playback::AudioEngine> engine,
+                       std::shared_ptr<const native_audio::AudioEngineBridge> bridge);
     // Applies the saved output, then lists the devices.
     static std::shared_ptr<BitPerfectNotifier> create(
         std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<playback::AudioEngine> engine,

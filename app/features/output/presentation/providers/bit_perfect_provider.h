@@ -3,9 +3,9 @@
 // saved output reaches the engine before the first track plays.
 
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/output/presentation/providers/bit_perfect_notifier.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "platform/state/notifier_provider.h"
 
 namespace torvelina {
@@ -13,8 +13,8 @@ namespace torvelina {
 inline const NotifierProvider<BitPerfectNotifier> bitPerfectProvider{
     "windowsBitPerfect", [](Ref& ref) {
         return BitPerfectNotifier::create(ref.read(sharedPreferencesProvider),
-                                                 ref.read(playback::audioEngineProvider),
-                                                 ref.read(native_audio::audioEngineBridgeProvider));
+                                          ref.read(playback::audioEngineProvider),
+                                          ref.read(native_audio::audioEngineBridgeProvider));
     }};
 
 }  // namespace torvelina

@@ -11,8 +11,7 @@
 
 namespace torvelina {
 
-bool isPickerRowSelected(const BitPerfectState& snapshot,
-                         const native_audio::OutputDevice& device) {
+bool isPickerRowSelected(const BitPerfectState& snapshot, const native_audio::OutputDevice& device) {
     return snapshot.deviceId.isEmpty() ? device.isDefault : device.id == snapshot.deviceId;
 }
 
@@ -20,9 +19,8 @@ namespace {
 
 constexpr int kDialogWidth = 460;
 
-QPushButton* deviceRow(const BitPerfectState& snapshot,
-                       const native_audio::OutputDevice& device, const AppLocalizations& t,
-                       const PlayerSkin& skin, QWidget* parent) {
+QPushButton* deviceRow(const BitPerfectState& snapshot, const native_audio::OutputDevice& device,
+                       const AppLocalizations& t, const PlayerSkin& skin, QWidget* parent) {
     const bool selected = isPickerRowSelected(snapshot, device);
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("deviceRow"));
@@ -60,8 +58,7 @@ QPushButton* deviceRow(const BitPerfectState& snapshot,
 
 }  // namespace
 
-DevicePicker::DevicePicker(const BitPerfectState& snapshot, Choose choose,
-                                         QWidget* parent)
+DevicePicker::DevicePicker(const BitPerfectState& snapshot, Choose choose, QWidget* parent)
     : OverlayEntry(parent) {
     setObjectName(QStringLiteral("devicePicker"));
     const PlayerSkin& skin = SkinScope::of(parent ? parent : this);

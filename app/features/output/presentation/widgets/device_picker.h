@@ -23,7 +23,6 @@ protected:
 
 // The row marked as chosen: the saved id, or the default device while none is saved. A saved
 // id the list no longer holds marks no row.
-bool isPickerRowSelected(const BitPerfectState& snapshot,
-                         const native_audio::OutputDevice& device);
+bool isPickerRowSelected(const BitPerfectState& snapshot, const native_audio::OutputDevice& device);
 
 }  // namespace torvelina

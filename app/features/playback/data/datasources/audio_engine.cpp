@@ -1,10 +1,10 @@
 #include "app/features/playback/data/datasources/audio_engine.h"
 
 #include "app/core/logging/ignored_failure.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "app/features/playback/domain/utils/audio_source_classification.h"
 #include "app/features/playback/domain/utils/queue_edits.h"
 #include "app/features/playback/domain/utils/queue_window.h"
-#include "app/features/playback/data/datasources/native_audio_errors.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -160,8 +160,7 @@ Stream<double> AudioEngine::volumeStream() const {
     return native_->activeStream().distinct().switchMap(
         [states = native_->stateStream(), media = player_->volumeStream()](bool active) {
             if (active)
-                return presentStates(states, [](const DynamicAudioState& s) { return s.volume; })
-                    .distinct();
+                return presentStates(states, [](const DynamicAudioState& s) { return s.volume; }).distinct();
             return media;
         });
 }
@@ -221,8 +220,7 @@ std::optional<NativeSource> AudioEngine::currentNativeSource() const {
     const PlaylistAudioItem* item = nullptr;
     if (loadedItems_ && index && *index >= 0 && *index < loadedItems_->size())
         item = &(*loadedItems_)[*index];
-    return nativeSourceFor(item, liveUrl_,
-                           [](const QString& path) { return QFileInfo(path).isFile(); });
+    return nativeSourceFor(item, liveUrl_, [](const QString& path) { return QFileInfo(path).isFile(); });
 }
 
 bool AudioEngine::isCurrentSourceLoad(SourceGeneration generation) const {
@@ -427,8 +425,7 @@ QCoro::Task<Result<void>> AudioEngine::setSpeed(double speed) {
 
 QCoro::Task<Result<void>> AudioEngine::setStereoBalanceDb(double balanceDb) {
     transport_.stereoBalanceDb = std::clamp(std::isfinite(balanceDb) ? balanceDb : 0.0, -6.0, 6.0);
-    if (isDynamicEqActive())
-        co_return co_await native_->setStereoBalanceDb(transport_.stereoBalanceDb);
+    if (isDynamicEqActive()) co_return co_await native_->setStereoBalanceDb(transport_.stereoBalanceDb);
     if (transport_.allowNativePath()) co_return co_await native_->restoreRequest(std::nullopt);
     co_return {};
 }
@@ -458,9 +455,7 @@ QCoro::Task<Result<void>> AudioEngine::enableDynamicEq(native_audio::NativeDspIn
     co_return co_await native_->enableDynamicEq(std::move(inputs));
 }
 
-QCoro::Task<Result<void>> AudioEngine::disableDynamicEq() {
-    co_return co_await native_->disableDynamicEq();
-}
+QCoro::Task<Result<void>> AudioEngine::disableDynamicEq() { co_return co_await native_->disableDynamicEq(); }
 
 bool AudioEngine::canActivateNativeDspForCurrentSource() const {
     return native_->canActivateForCurrentSource();

@@ -6,11 +6,11 @@
 // of hand-over); the published streams switch with the path. UI thread only.
 
 #include "app/audio_player/audio_player.h"
+#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 #include "app/features/playback/data/datasources/native_path_controller.h"
 #include "app/features/playback/data/datasources/radio_loader.h"
 #include "app/features/playback/domain/entities/playlist_audio_item.h"
 #include "app/features/playback/domain/repositories/player_engine.h"
-#include "app/features/playback/data/datasources/audio_engine_bridge.h"
 
 #include "platform/state/clock.h"
 #include "platform/state/generation_counter.h"

@@ -31,15 +31,13 @@ EncodableMap loudnessResultOf(const EncodableMap& reply) {
 }  // namespace
 
 AudioEngineBridge::AudioEngineBridge(toolkit::BinaryMessenger& messenger)
-    : channel_(
-          std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kEngineChannel))) {}
+    : channel_(std::make_shared<toolkit::MethodChannel>(messenger, QString::fromLatin1(kEngineChannel))) {}
 
 EncodableMap AudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
     validate(dsp.dynamic, dsp.plan.sampleRate);
     const double totalBoostDb =
         dsp.plan.maximumBoostDb + dsp.bass.headroomDb + dsp.crystal.headroomDb + dsp.reverb.headroomDb;
-    const bool limiterEnabled =
-        dsp.plan.limiterPolicy == eq::EqLimiterPolicy::protect && totalBoostDb > 1e-9;
+    const bool limiterEnabled = dsp.plan.limiterPolicy == eq::EqLimiterPolicy::protect && totalBoostDb > 1e-9;
     return EncodableMap{
         {"preampLinear", dsp.plan.preampLinear},
         {"staticSections", coefficientMaps(dsp.plan.sections)},
@@ -55,7 +53,7 @@ EncodableMap AudioEngineBridge::dspMap(const NativeDspInputs& dsp) {
 }
 
 AudioEngineBridge::State AudioEngineBridge::invokeDynamicState(std::string method,
-                                                                             EncodableValue arguments) const {
+                                                               EncodableValue arguments) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     Result<EncodableValue> answer = co_await channel->invokeMethodForValue(method, std::move(arguments));
     TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
@@ -67,11 +65,9 @@ AudioEngineBridge::State AudioEngineBridge::invokeDynamicState(std::string metho
     co_return state;
 }
 
-AudioEngineBridge::State AudioEngineBridge::loadDynamicLocal(QString path,
-                                                                           std::chrono::microseconds start,
-                                                                           double volume,
-                                                                           double stereoBalanceDb,
-                                                                           NativeDspInputs dsp) const {
+AudioEngineBridge::State AudioEngineBridge::loadDynamicLocal(QString path, std::chrono::microseconds start,
+                                                             double volume, double stereoBalanceDb,
+                                                             NativeDspInputs dsp) const {
     EncodableMap arguments{{"path", path.toStdString()},
                            {"positionMs", wholeMillis(start)},
                            {"volume", volume},
@@ -81,8 +77,8 @@ AudioEngineBridge::State AudioEngineBridge::loadDynamicLocal(QString path,
 }
 
 AudioEngineBridge::State AudioEngineBridge::loadDynamicLive(QString url, double volume,
-                                                                          double stereoBalanceDb,
-                                                                          NativeDspInputs dsp) const {
+                                                            double stereoBalanceDb,
+                                                            NativeDspInputs dsp) const {
     EncodableMap arguments{{"url", url.toStdString()},
                            {"volume", volume},
                            {"stereoBalanceDb", stereoBalanceDb},
@@ -94,15 +90,11 @@ AudioEngineBridge::State AudioEngineBridge::configureDynamicDsp(NativeDspInputs 
     return invokeDynamicState("configureDynamicDsp", EncodableMap{{"dsp", dspMap(dsp)}});
 }
 
-AudioEngineBridge::State AudioEngineBridge::playDynamic() const {
-    return invokeDynamicState("playDynamic");
-}
+AudioEngineBridge::State AudioEngineBridge::playDynamic() const { return invokeDynamicState("playDynamic"); }
 AudioEngineBridge::State AudioEngineBridge::pauseDynamic() const {
     return invokeDynamicState("pauseDynamic");
 }
-AudioEngineBridge::State AudioEngineBridge::stopDynamic() const {
-    return invokeDynamicState("stopDynamic");
-}
+AudioEngineBridge::State AudioEngineBridge::stopDynamic() const { return invokeDynamicState("stopDynamic"); }
 AudioEngineBridge::State AudioEngineBridge::unloadDynamic() const {
     return invokeDynamicState("unloadDynamic");
 }
@@ -110,8 +102,7 @@ AudioEngineBridge::State AudioEngineBridge::getDynamicState() const {
     return invokeDynamicState("getDynamicState");
 }
 
-AudioEngineBridge::State AudioEngineBridge::seekDynamic(
-    std::chrono::microseconds position) const {
+AudioEngineBridge::State AudioEngineBridge::seekDynamic(std::chrono::microseconds position) const {
     return invokeDynamicState("seekDynamic", EncodableMap{{"positionMs", wholeMillis(position)}});
 }
 
@@ -119,8 +110,7 @@ AudioEngineBridge::State AudioEngineBridge::setDynamicVolume(double volume) cons
     return invokeDynamicState("setDynamicVolume", EncodableMap{{"volume", volume}});
 }
 
-AudioEngineBridge::State AudioEngineBridge::setDynamicStereoBalance(
-    double stereoBalanceDb) const {
+AudioEngineBridge::State AudioEngineBridge::setDynamicStereoBalance(double stereoBalanceDb) const {
     return invokeDynamicState("setDynamicStereoBalance", EncodableMap{{"stereoBalanceDb", stereoBalanceDb}});
 }
 
@@ -166,8 +156,7 @@ QCoro::Task<Result<AudioEngineCapabilities>> AudioEngineBridge::probeCapabilitie
     co_return capabilities;
 }
 
-QCoro::Task<Result<std::optional<EncodableMap>>> AudioEngineBridge::probeTrackFormat(
-    QString path) const {
+QCoro::Task<Result<std::optional<EncodableMap>>> AudioEngineBridge::probeTrackFormat(QString path) const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     EncodableMap arguments{{"path", path.toStdString()}};
     Result<EncodableValue> answer =

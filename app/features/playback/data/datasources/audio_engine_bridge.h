@@ -9,8 +9,8 @@
 
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
-#include "app/features/eq/domain/native_dsp_inputs.h"
 #include "app/features/engine/domain/output_device.h"
+#include "app/features/eq/domain/native_dsp_inputs.h"
 
 #include "platform/base/result.h"
 #include "platform/toolkit/method_channel.h"

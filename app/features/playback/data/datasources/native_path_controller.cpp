@@ -3,10 +3,10 @@
 
 #include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/playback/domain/utils/audio_source_classification.h"
+#include "app/features/eq/domain/dynamic_eq_profile.h"
 #include "app/features/eq/domain/eq_plan_compiler.h"
 #include "app/features/playback/data/datasources/native_audio_errors.h"
-#include "app/features/eq/domain/dynamic_eq_profile.h"
+#include "app/features/playback/domain/utils/audio_source_classification.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/async_tasks.h"
@@ -14,9 +14,9 @@
 namespace torvelina::playback {
 
 using audio::Micros;
+using native_audio::DynamicAudioState;
 using native_audio::DynamicEqBandSettings;
 using native_audio::NativeDspInputs;
-using native_audio::DynamicAudioState;
 
 namespace {
 
@@ -63,7 +63,7 @@ eq::EqPlan radioFallbackPlan() {
     static const EqPlan plan =
         EqPlanCompiler()
             .compile(EqDocument::flat(EqMode::parametric16, QStringLiteral("Radio flat"),
-                                             QStringLiteral("radio_flat")),
+                                      QStringLiteral("radio_flat")),
                      48000.0, {.computeResponse = false})
             .value();
     return plan;
@@ -75,9 +75,8 @@ DynamicEqBandSettings stationDynamicEqSettings() {
     return settings;
 }
 
-NativePathController::NativePathController(
-    std::shared_ptr<const native_audio::AudioEngineBridge> bridge, NativePathFront& front,
-    Clock& clock)
+NativePathController::NativePathController(std::shared_ptr<const native_audio::AudioEngineBridge> bridge,
+                                           NativePathFront& front, Clock& clock)
     : bridge_(std::move(bridge)), front_(front), clock_(clock) {}
 
 NativePathController::~NativePathController() {

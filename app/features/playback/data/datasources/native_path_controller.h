@@ -5,8 +5,8 @@
 // a time through one chain. UI thread only.
 
 #include "app/audio_player/audio_player.h"
-#include "app/features/playback/domain/utils/native_source_choice.h"
 #include "app/features/playback/data/datasources/audio_engine_bridge.h"
+#include "app/features/playback/domain/utils/native_source_choice.h"
 
 #include "platform/base/result.h"
 #include "platform/state/clock.h"

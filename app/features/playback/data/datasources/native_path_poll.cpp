@@ -3,8 +3,8 @@
 // stopped by itself is reported.
 #include "app/features/playback/data/datasources/native_path_controller.h"
 
-#include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "app/features/engine/domain/poll_policy.h"
+#include "app/features/playback/data/datasources/native_audio_errors.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -36,8 +36,7 @@ QCoro::Task<> NativePathController::pollLoop(NativePathController* self, std::sh
     }
 }
 
-std::optional<QString> nativeStopReason(const DynamicAudioState* previous,
-                                        const DynamicAudioState& current) {
+std::optional<QString> nativeStopReason(const DynamicAudioState* previous, const DynamicAudioState& current) {
     if (previous == nullptr || !previous->playing || previous->completed || current.live) return std::nullopt;
     if (current.playing || current.completed || !current.loaded || !current.error) return std::nullopt;
     return current.error;
@@ -102,8 +101,7 @@ QCoro::Task<Result<NativeState>> NativePathController::readState() {
     TORVELINA_CO_TRY_ASSIGN(toolkit::EncodableMap map, std::move(*read));
     // Moved, not copied: the answer holds a few hundred values and comes 30 times a second.
     toolkit::EncodableValue fresh(std::move(map));
-    if (lastState_ && lastStateMap_ &&
-        native_audio::AudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
+    if (lastState_ && lastStateMap_ && native_audio::AudioEngineBridge::sameAnswer(fresh, *lastStateMap_))
         co_return NativeState(lastState_);  // a copy: g++ 12 moves from a named member in co_return
     Result<DynamicAudioState> parsed = DynamicAudioState::fromMap(*fresh.map());
     if (!parsed) co_return native_audio::nativeFormatError(parsed.errorMessage());

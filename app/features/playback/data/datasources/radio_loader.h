@@ -5,8 +5,8 @@
 
 #include "app/features/playback/data/datasources/radio_native_path.h"
 #include "app/features/playback/data/datasources/station_addresses.h"
-#include "app/features/playback/domain/entities/radio_load_result.h"
 #include "app/features/playback/data/radio_airtime_priority.h"
+#include "app/features/playback/domain/entities/radio_load_result.h"
 #include "platform/base/result.h"
 #include "platform/state/clock.h"
 

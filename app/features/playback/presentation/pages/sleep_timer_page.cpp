@@ -2,12 +2,12 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/torvelina_theme.h"
-#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/domain/sleep_timer_presets.h"
-#include "app/shared/widgets/utility_card.h"
-#include "app/shared/widgets/utility_surface.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
+#include "app/shared/widgets/utility_card.h"
+#include "app/shared/widgets/utility_surface.h"
 #include "app/shared/widgets/wrap_row.h"
 
 #include <QHBoxLayout>

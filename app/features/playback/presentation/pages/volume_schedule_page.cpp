@@ -34,8 +34,7 @@ private:
 
 }  // namespace
 
-VolumeSchedulePage::VolumeSchedulePage(ProviderContainer* container, QWidget* parent)
-    : QWidget(parent) {
+VolumeSchedulePage::VolumeSchedulePage(ProviderContainer* container, QWidget* parent) : QWidget(parent) {
     auto* card = new UtilityCard;
     card->setObjectName(QStringLiteral("volumeScheduleCard"));
     card->setContentsMargins(UtilityCard::kGlowMargin, UtilityCard::kGlowMargin, UtilityCard::kGlowMargin,

@@ -18,8 +18,7 @@ QCoro::Task<Result<void>> AudioEngineEqNativeEngine::enableSpectrumAnalyzer(
     return engine_->enableSpectrumAnalyzer(std::move(inputs));
 }
 
-QCoro::Task<Result<void>> AudioEngineEqNativeEngine::enableDynamicEq(
-    native_audio::NativeDspInputs inputs) {
+QCoro::Task<Result<void>> AudioEngineEqNativeEngine::enableDynamicEq(native_audio::NativeDspInputs inputs) {
     return engine_->enableDynamicEq(std::move(inputs));
 }
 
@@ -31,9 +30,7 @@ QCoro::Task<bool> AudioEngineEqNativeEngine::canActivateNativeDspForCurrentSourc
     return ready(engine_->canActivateNativeDspForCurrentSource());
 }
 
-bool AudioEngineEqNativeEngine::isDynamicEqActive() const {
-    return engine_->isDynamicEqActive();
-}
+bool AudioEngineEqNativeEngine::isDynamicEqActive() const { return engine_->isDynamicEqActive(); }
 
 Stream<bool> AudioEngineEqNativeEngine::dynamicEqActiveStream() const {
     return engine_->dynamicEqActiveStream();

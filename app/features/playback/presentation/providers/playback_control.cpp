@@ -1,10 +1,10 @@
 #include "app/features/playback/presentation/providers/playback_control.h"
 
+#include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
 #include "app/features/playback/domain/utils/radio_departure.h"
 #include "app/features/playback/domain/utils/shuffle_orders.h"
 #include "app/features/playback/domain/utils/transport_choices.h"
-#include "app/core/localization/error_text.h"
 
 namespace torvelina::playback {
 

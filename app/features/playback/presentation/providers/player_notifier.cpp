@@ -1,13 +1,13 @@
 // Construction, the latest-request-wins helpers and the loading of a new queue.
 #include "app/features/playback/presentation/providers/player_notifier.h"
 
+#include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/logging/log.h"
 #include "app/features/playback/data/repositories/player_repository_impl.h"
 #include "app/features/playback/domain/utils/queue_edits.h"
 #include "app/features/playback/domain/utils/shuffle_orders.h"
-#include "app/core/localization/error_text.h"
 #include "app/features/playback/presentation/providers/player_notifier_links.h"
 #include "app/features/playback/presentation/providers/radio_failure_message.h"
 #include "platform/state/async_tasks.h"

@@ -1,8 +1,8 @@
 // The engine's streams folded into the state, and what happens at the end of a track.
+#include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/features/playback/domain/utils/transport_choices.h"
-#include "app/core/localization/error_text.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
 

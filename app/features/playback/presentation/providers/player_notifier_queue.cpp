@@ -1,8 +1,8 @@
 // Queue edits, shuffle, loop, artwork and the sound settings.
+#include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/playback/domain/utils/track_queue_edits.h"
-#include "app/core/localization/error_text.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 
 #include <algorithm>

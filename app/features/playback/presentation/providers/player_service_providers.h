@@ -12,10 +12,10 @@
 #include "app/features/playback/data/datasources/audio_engine.h"
 #include "app/features/playback/data/repositories/player_repository_impl.h"
 #include "app/features/playback/domain/usecases/player_use_cases.h"
+#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/channel_media_session.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 #include "app/features/playback/presentation/providers/radio_airtime_priority_provider.h"
-#include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "platform/state/async_tasks.h"
 #include "platform/state/providers.h"
 
@@ -95,7 +95,8 @@ inline const FutureProvider<Result<std::optional<audio_dna::HearingProfile>>> cu
 // A stored track by id; the restore reads the saved queue through it. Start-up hands in the
 // library's track box; without one no saved track is found.
 inline const Provider<TrackLookup> playerTrackLookupProvider{
-    "playerTrackLookup", [](Ref&) -> TrackLookup { return [](const QString&) { return std::optional<Track>(); }; }};
+    "playerTrackLookup",
+    [](Ref&) -> TrackLookup { return [](const QString&) { return std::optional<Track>(); }; }};
 
 // The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
 inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};

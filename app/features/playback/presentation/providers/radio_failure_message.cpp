@@ -9,7 +9,7 @@ namespace {
 
 // A refused channel call reads as the engine's own message, when it gave one; anything else
 // as its whole text.
-QString errorText(const Error& error) {
+QString engineOwnText(const Error& error) {
     if (error.reason) {
         const QString own = QString::fromStdString(*error.reason).trimmed();
         if (!own.isEmpty()) return own;
@@ -37,7 +37,7 @@ bool namesOutputDevice(const QString& text) {
 }  // namespace
 
 QString radioFailureMessage(const Error& error, const std::optional<QString>& deviceName) {
-    const QString text = errorText(error);
+    const QString text = engineOwnText(error);
     const AppLocalizations& l10n = L10n::current();
     if (namesOutputDevice(text)) {
         const QString named = deviceName ? deviceName->trimmed() : QString();

@@ -6,9 +6,9 @@
 // Part of the player notifier's work, kept apart; all time on the injected clock. UI thread only.
 
 #include "app/audio_player/engine_transport_state.h"
+#include "app/features/playback/data/radio_play_dossier.h"
 #include "app/features/playback/presentation/providers/clock_timer.h"
 #include "app/features/playback/presentation/providers/radio_supervision_host.h"
-#include "app/features/playback/data/radio_play_dossier.h"
 #include "platform/state/clock.h"
 #include "platform/state/generation_counter.h"
 

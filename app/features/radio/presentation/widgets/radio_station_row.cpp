@@ -2,11 +2,11 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/features/radio/presentation/widgets/station_logo_image.h"
-#include "app/shared/widgets/tabular_text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/busy_spinner.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
+#include "app/shared/widgets/tabular_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,12 +3,12 @@
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/output/presentation/widgets/device_picker.h"
 #include "app/features/output/presentation/widgets/output_status.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
 #include "app/l10n/app_localizations.h"
 #include "platform/state/async_tasks.h"
 
@@ -66,8 +66,7 @@ QCoro::Task<> openDevicePicker(QPointer<BitPerfectSection> section, ProviderCont
     if (!section || !section->isVisible()) co_return;
     const BitPerfectState snapshot = container->read(bitPerfectProvider);
     auto choose = [container](const QString& id) {
-        startDetached(container->notifier(bitPerfectProvider).selectDevice(id),
-                      "choosing the output device");
+        startDetached(container->notifier(bitPerfectProvider).selectDevice(id), "choosing the output device");
     };
     OverlayLayer* layer = OverlayLayer::of(section);
     if (layer) layer->open(new DevicePicker(snapshot, std::move(choose), layer));

@@ -4,8 +4,8 @@
 // output does right now. Follows the output choice, the engine's latest state and whether the
 // player plays.
 
-#include "app/features/settings/presentation/widgets/settings_section.h"
 #include "app/features/output/presentation/providers/bit_perfect_notifier.h"
+#include "app/features/settings/presentation/widgets/settings_section.h"
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>

@@ -2,11 +2,11 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/shared_preferences_provider.h"
-#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
-#include "app/features/settings/presentation/widgets/settings_tile.h"
-#include "app/features/desktop/data/default_player_registration.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/library/presentation/providers/loudness_alignment_provider.h"
+#include "app/features/settings/data/default_player_registration.h"
 #include "app/features/settings/presentation/widgets/loudness_status.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
@@ -145,8 +145,7 @@ DefaultPlayerSection::DefaultPlayerSection(ProviderContainer& container, QWidget
     tile_ = new SettingsTile(SettingsTileType::tap, QStringLiteral("↗"), this);
     tile_->setObjectName(QStringLiteral("defaultPlayerTile"));
     connect(tile_, &SettingsTile::tapped, this, [this] {
-        startDetached(makeDefaultPlayer(QPointer<DefaultPlayerSection>(this)),
-                      "making the default player");
+        startDetached(makeDefaultPlayer(QPointer<DefaultPlayerSection>(this)), "making the default player");
     });
     addRow(tile_);
     refresh();

@@ -1,7 +1,7 @@
-#include "app/features/desktop/presentation/providers/fullscreen_controller.h"
+#include "app/features/window/presentation/providers/fullscreen_controller.h"
 
 #include "app/core/logging/ignored_failure.h"
-#include "app/features/desktop/presentation/next_rendered_frame.h"
+#include "app/features/window/presentation/next_rendered_frame.h"
 #include "platform/state/async_tasks.h"
 
 #include <string>
@@ -44,7 +44,7 @@ FullscreenTransition FullscreenController::setFullscreen(bool target) {
 }
 
 QCoro::Task<Result<void>> FullscreenController::finish(QCoro::Task<Result<void>> run,
-                                                              FullscreenTransition done) {
+                                                       FullscreenTransition done) {
     Result<void> ended = co_await run;
     done.complete(ended);
     co_return ended;
@@ -69,8 +69,8 @@ QCoro::Task<Result<void>> FullscreenController::waitForSettledLayout() const {
     co_return Result<void>{};
 }
 
-QCoro::Task<Result<void>> FullscreenController::transition(
-    std::shared_ptr<FullscreenController> self, bool target, std::uint64_t generation) {
+QCoro::Task<Result<void>> FullscreenController::transition(std::shared_ptr<FullscreenController> self,
+                                                           bool target, std::uint64_t generation) {
     if (self->disposed() || self->generation_ != generation)
         co_return Result<void>{};  // a later request wins
     if (self->applied_ == target) {
@@ -97,8 +97,8 @@ QCoro::Task<Result<void>> FullscreenController::transition(
     co_return changed;
 }
 
-QCoro::Task<Result<void>> FullscreenController::change(
-    std::shared_ptr<FullscreenController> self, bool target, bool windowChanges, bool* begun) {
+QCoro::Task<Result<void>> FullscreenController::change(std::shared_ptr<FullscreenController> self,
+                                                       bool target, bool windowChanges, bool* begun) {
     const auto service = self->deps_.service;
     if (windowChanges) {
         auto begin = service->beginFullscreenTransition(target);
@@ -133,8 +133,7 @@ QCoro::Task<Result<void>> FullscreenController::change(
     co_return Result<void>{};
 }
 
-QCoro::Task<> FullscreenController::closeFailedChange(
-    std::shared_ptr<FullscreenController> self) {
+QCoro::Task<> FullscreenController::closeFailedChange(std::shared_ptr<FullscreenController> self) {
     const auto service = self->deps_.service;
     auto rollback = service->rollbackFullscreenTransition();
     Result<void> closed = co_await rollback;

@@ -7,8 +7,8 @@
 // published state. While a change runs, animated views are told to hold back.
 
 #include "app/audio_player/completer.h"
-#include "app/features/desktop/data/window_mode_service.h"
-#include "app/features/desktop/presentation/providers/fullscreen_transition_coordinator.h"
+#include "app/features/window/data/window_mode_service.h"
+#include "app/features/window/presentation/providers/fullscreen_transition_coordinator.h"
 #include "platform/base/result.h"
 #include "platform/state/notifier.h"
 
@@ -51,8 +51,8 @@ public:
 
 private:
     static QCoro::Task<Result<void>> finish(QCoro::Task<Result<void>> run, FullscreenTransition done);
-    static QCoro::Task<Result<void>> transition(std::shared_ptr<FullscreenController> self,
-                                                bool target, std::uint64_t generation);
+    static QCoro::Task<Result<void>> transition(std::shared_ptr<FullscreenController> self, bool target,
+                                                std::uint64_t generation);
     // The steps of one change; `begun` tells whether the host has begun it.
     static QCoro::Task<Result<void>> change(std::shared_ptr<FullscreenController> self, bool target,
                                             bool windowChanges, bool* begun);

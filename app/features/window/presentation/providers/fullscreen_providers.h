@@ -4,27 +4,25 @@
 // controllers. All live for the whole run; both modes are off at every start.
 
 #include "app/core/services/binary_messenger_provider.h"
-#include "app/features/desktop/presentation/providers/fullscreen_controller.h"
+#include "app/features/window/presentation/providers/fullscreen_controller.h"
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
 
 namespace torvelina {
 
 inline const Provider<std::shared_ptr<const WindowModeService>> windowModeServiceProvider{
-    "windowsWindowModeService", [](Ref& ref) {
-        return std::make_shared<const WindowModeService>(ref.read(binaryMessengerProvider));
-    }};
+    "windowsWindowModeService",
+    [](Ref& ref) { return std::make_shared<const WindowModeService>(ref.read(binaryMessengerProvider)); }};
 
 inline const Provider<std::shared_ptr<FullscreenTransitionCoordinator>>
-    fullscreenTransitionCoordinatorProvider{
-        "windowsFullscreenTransitionCoordinator",
-        [](Ref&) { return std::make_shared<FullscreenTransitionCoordinator>(); }};
+    fullscreenTransitionCoordinatorProvider{"windowsFullscreenTransitionCoordinator", [](Ref&) {
+                                                return std::make_shared<FullscreenTransitionCoordinator>();
+                                            }};
 
-inline const StateProvider<bool> fullscreenVisualsSuspendedProvider{
-    "windowsFullscreenVisualsSuspended", false};
+inline const StateProvider<bool> fullscreenVisualsSuspendedProvider{"windowsFullscreenVisualsSuspended",
+                                                                    false};
 
-inline FullscreenController::Dependencies fullscreenDependencies(
-    Ref& ref, FullscreenController::Mode mode) {
+inline FullscreenController::Dependencies fullscreenDependencies(Ref& ref, FullscreenController::Mode mode) {
     FullscreenController::Dependencies deps;
     deps.mode = mode;
     deps.service = ref.read(windowModeServiceProvider);

@@ -1,4 +1,4 @@
-#include "app/features/desktop/presentation/providers/fullscreen_transition_coordinator.h"
+#include "app/features/window/presentation/providers/fullscreen_transition_coordinator.h"
 
 #include "platform/state/async_tasks.h"
 

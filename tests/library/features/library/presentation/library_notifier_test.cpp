@@ -331,7 +331,7 @@ TEST_F(LibraryNotifierTest, RemovingTheLastFolderCleansFavouritesAndPlaylists) {
     preferences_->setString(prefs::libraryFavorites.key(), R"(["/m/0", "/m/1"])");
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(1000);
     playback::Playlist list{"1",     "Mix",   std::nullopt, {"/m/0", "/m/1", "radio_1", "/m/0"},
-                          created, created, std::nullopt};
+                            created, created, std::nullopt};
     playback::Playlist untouched{"2", "Radio", std::nullopt, {"radio_1"}, created, created, std::nullopt};
     ASSERT_TRUE(
         playlistBox_

@@ -117,7 +117,8 @@ TEST_F(PlaylistsNotifierTest, AMoveOutsideTheListIsReportedAndChangesNothing) {
     runTask(notifier_->loadPlaylists());
     runTask(notifier_->reorderTrack("1", 5, 0));
     ASSERT_TRUE(state().errorMessage.has_value());
-    EXPECT_TRUE(state().errorMessage->startsWith(L10n::current().errMove() + ": ")) << state().errorMessage->toStdString();
+    EXPECT_TRUE(state().errorMessage->startsWith(L10n::current().errMove() + ": "))
+        << state().errorMessage->toStdString();
     EXPECT_EQ(stored("1")->trackIds, (QStringList{"A", "B"}));
     EXPECT_EQ(state().playlists.size(), 1);
 }
