@@ -31,3 +31,30 @@ function(torvelina_precompile target)
   endforeach()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# A compiler cache, where installed, serves every build: a clean checkout of a commit that this
+# machine built before, in whatever folder, compiles nothing again. It sees the checkout's paths
+# as relative ones (CCACHE_BASEDIR on the command line; the debug information's folder is not
+# hashed) and accepts the precompiled headers with the sloppiness they need. CCACHE_DISABLE=1 in
+# the environment turns it off for one build.
+option(TORVELINA_CCACHE "Compile through ccache where it is installed" ON)
+find_program(TORVELINA_CCACHE_PROGRAM ccache)
+if(TORVELINA_CCACHE AND TORVELINA_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${TORVELINA_CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+# The tests' and benchmarks' assertions name their files (__FILE__): mapped to paths within the
+# checkout, those objects too are the same from any folder (the directories of tests/, bench/ and
+# fuzz/ add it to their targets).
+set(TORVELINA_PREFIX_MAP -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
+# mold, where installed, links instead of GNU ld: the sanitizer-instrumented application library
+# and the test executables take GNU ld the better part of two minutes on two cores, mold seconds.
+option(TORVELINA_MOLD "Link with mold where it is installed" ON)
+find_program(TORVELINA_MOLD_PROGRAM mold)
+if(TORVELINA_MOLD AND TORVELINA_MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
+endif()

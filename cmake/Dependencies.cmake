@@ -4,6 +4,11 @@ find_package(Threads REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets Network OpenGL OpenGLWidgets Concurrent Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 qcoro_enable_coroutines()
+# Qt's test library hands every test file the folders of its target (for QFINDTESTDATA, which no
+# test uses): they would make each compilation depend on where the checkout lies.
+get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
@@ -15,7 +20,6 @@ find_package(nlohmann_json 3 REQUIRED)
 
 if(TORVELINA_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(TORVELINA_BENCH)
   find_package(benchmark REQUIRED)

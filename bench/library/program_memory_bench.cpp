@@ -4,10 +4,11 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
-#include "bench/support/bench_goals.h"
 #include "bench/library/generated_library.h"
 #include "bench/library/synthetic_library.h"
 #include "bench/library/track_box_fixture.h"
+#include "bench/support/bench_goals.h"
+#include "tests/support/build_folders.h"
 
 #include <benchmark/benchmark.h>
 #include <QDir>
@@ -80,7 +81,7 @@ double programResidentMb(const ProgramHome& h, QString& error) {
     QProcess program;
     program.setProcessEnvironment(h.environment());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio"), {});
+    program.start(QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio"), {});
     if (!program.waitForStarted(10000)) {
         error = "the program did not start";
         return -1;

@@ -11,6 +11,7 @@
 #include "bench/support/bench_goals.h"
 #include "host/engine/analysis/ffmpeg_loudness_source.h"
 #include "host/engine/analysis/waveform_reader.h"
+#include "tests/support/build_folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -186,7 +187,7 @@ struct LibraryHome {
 
 void BM_FirstFrameWith50000Tracks(benchmark::State& state) {
     LibraryHome library(50000);
-    const QString program = QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio");
+    const QString program = QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio");
     double total = 0;
     for (auto _ : state) {
         QProcess process;

@@ -4,6 +4,7 @@
 
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/program_run.h"
+#include "tests/support/build_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,11 +31,12 @@ class InstalledProgramTest : public EndToEndTest {};
 TEST_F(InstalledProgramTest, TheInstalledProgramFindsItsFontsBesideItselfAndPlays) {
     const QString prefix = home.workDir() + QStringLiteral("/prefix");
     QString output;
-    ASSERT_EQ(runInstalledStep(QStringLiteral("cmake"),
-                               {QStringLiteral("--install"), QStringLiteral(TORVELINA_BINARY_DIR),
-                                QStringLiteral("--prefix"), prefix},
-                               &output),
-              0)
+    ASSERT_EQ(
+        runInstalledStep(QStringLiteral("cmake"),
+                         {QStringLiteral("--install"), QString::fromStdString(testing_support::buildFolder()),
+                          QStringLiteral("--prefix"), prefix},
+                         &output),
+        0)
         << output.toStdString();
     const QString folder = prefix + QStringLiteral("/lib/torvelina-audio");
     for (const QString& installed :

@@ -1,4 +1,5 @@
 #include "engine_fixtures.h"
+#include "tests/support/build_folders.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,10 +13,10 @@ namespace {
 
 std::string fixtureFolder() {
     static std::once_flag once;
-    static const std::string folder = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures";
+    static const std::string folder = testing_support::buildFolder() + "/engine_fixtures";
     std::call_once(once, [] {
-        const std::string command =
-            std::string("\"") + TORVELINA_SOURCE_DIR + "/tests/engine/make_fixtures.sh\" \"" + folder + "\"";
+        const std::string command = std::string("\"") + testing_support::sourceFolder() +
+                                    "/tests/engine/make_fixtures.sh\" \"" + folder + "\"";
         if (std::system(command.c_str()) != 0) {
             throw std::runtime_error("fixture generation failed: " + command);
         }

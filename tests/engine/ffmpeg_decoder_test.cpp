@@ -10,6 +10,7 @@
 
 #include "engine_fixtures.h"
 #include "host/engine/decode/dts_sniff.h"
+#include "tests/support/build_folders.h"
 
 namespace torvelina::engine {
 namespace {
@@ -194,7 +195,7 @@ TEST(FfmpegDecoder, UndecodablePacketsAreSkippedAndOnlyAFileWhereNothingDecodesF
 TEST(FfmpegDecoder, EmptyPathFails) { EXPECT_FALSE(FfmpegDecoder::open("").ok()); }
 
 TEST(FfmpegDecoder, LocalPathWithAColonIsAFileNotAProtocol) {
-    const std::string dir = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures";
+    const std::string dir = testing_support::buildFolder() + "/engine_fixtures";
     const std::string odd = dir + "/odd:name.wav";
     std::filesystem::copy_file(fixturePath("tone_48000.wav"), odd,
                                std::filesystem::copy_options::overwrite_existing);

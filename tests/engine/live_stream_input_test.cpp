@@ -12,6 +12,7 @@
 #include "host/engine/decode/ffmpeg_decoder.h"
 #include "host/engine/decode/ffmpeg_error.h"
 #include "icy_test_server.h"
+#include "tests/support/build_folders.h"
 
 namespace torvelina::engine {
 namespace {
@@ -273,7 +274,7 @@ TEST(InputProtocols, RemotePlaylistWithANetworkSegmentStillPlays) {
 
 TEST(InputProtocols, LocalPlaylistCannotReachTheNetwork) {
     IcyTestServer server({audioReply()});
-    const std::string path = std::string(TORVELINA_BINARY_DIR) + "/engine_fixtures/network_list.m3u8";
+    const std::string path = testing_support::buildFolder() + "/engine_fixtures/network_list.m3u8";
     std::ofstream(path) << playlistWith(server.url("/segment.mp3"));
     EXPECT_FALSE(FfmpegDecoder::open(path).ok());
     EXPECT_EQ(server.requestCount(), 0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "tests/support/build_folders.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ GeneratorRun generate(const QByteArray& englishJson, const char* code = nullptr,
                       const QByteArray& otherJson = {}) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
-    QStringList arguments{QStringLiteral(TORVELINA_SOURCE_DIR "/app/l10n/generate_tables.py"),
-                          writeFile(dir, QStringLiteral("app_localizations.keys"), kKeys),
-                          dir.filePath("out"),
-                          writeFile(dir, QStringLiteral("app_localizations_en.json"), englishJson)};
+    QStringList arguments{
+        QString::fromStdString(testing_support::sourceFolder() + "/app/l10n/generate_tables.py"),
+        writeFile(dir, QStringLiteral("app_localizations.keys"), kKeys), dir.filePath("out"),
+        writeFile(dir, QStringLiteral("app_localizations_en.json"), englishJson)};
     if (code) {
         arguments << writeFile(dir, QStringLiteral("app_localizations_%1.json").arg(QLatin1String(code)),
                                otherJson);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/build_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,7 +90,7 @@ bool isSource(const fs::path& p) {
 // Calls `visit(file, line number, header)` for every include of every source file under `top`.
 template <class Visit>
 void forEachInclude(const char* top, Visit visit) {
-    const fs::path root(TORVELINA_SOURCE_DIR);
+    const fs::path root(testing_support::sourceFolder());
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
         if (!entry.is_regular_file() || !isSource(entry.path())) continue;
         const std::string relative = fs::relative(entry.path(), root).generic_string();

@@ -1,6 +1,7 @@
 #include "app/core/theme/app_fonts.h"
 #include "app/core/theme/torvelina_theme.h"
 #include "app/core/theme/woff_font.h"
+#include "tests/support/build_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,8 @@ namespace {
 
 // The packages scripts/setup installed beside the sources, which the build copies beside the program.
 bool packagesInstalled() {
-    return QFileInfo::exists(
-        QStringLiteral(TORVELINA_SOURCE_DIR "/third_party_fonts/node_modules/@fontsource/cinzel"));
+    return QFileInfo::exists(QString::fromStdString(testing_support::sourceFolder() +
+                                                    "/third_party_fonts/node_modules/@fontsource/cinzel"));
 }
 
 TEST(AppFonts, MissingPackagesLoadNothing) {
@@ -31,7 +32,8 @@ TEST(AppFonts, PackagesGiveBothFamiliesWithEveryScript) {
     if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
     // Found beside the program (the tests lie beside it), wherever the build folder is.
     const QString dir = AppFonts::fontsourceDir();
-    ASSERT_EQ(dir, QDir(QStringLiteral(TORVELINA_BINARY_DIR "/bin/fonts/@fontsource")).absolutePath());
+    ASSERT_EQ(dir, QDir(QString::fromStdString(testing_support::buildFolder() + "/bin/fonts/@fontsource"))
+                       .absolutePath());
     const QStringList loaded = AppFonts::ensureLoaded();
     EXPECT_TRUE(loaded.contains(QStringLiteral("Cinzel")));
     EXPECT_TRUE(loaded.contains(QStringLiteral("Montserrat")));

@@ -11,6 +11,7 @@
 #include "app/core/widgets/torvelina_slider.h"
 #include "app/features/library/presentation/widgets/edit_tags_sheet.h"
 #include "app/l10n/app_localizations_registry.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/run_task.h"
 #include "ui_test_support.h"
 
@@ -31,7 +32,7 @@ namespace torvelina {
 namespace {
 
 QString shotDir() {
-    const QString dir = QStringLiteral(TORVELINA_BINARY_DIR "/screenshots");
+    const QString dir = QString::fromStdString(testing_support::buildFolder() + "/screenshots");
     QDir().mkpath(dir);
     return dir;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app/startup_error_app.h"
 #include "app/app/torvelina_audio_app.h"
+#include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
 #include "app/core/storage/crc32.h"
 #include "app/core/storage/shared_preferences_provider.h"
@@ -39,6 +40,8 @@ auto& preferencesOf(const StartupOutcome& o) { return *o.container->read(sharedP
 class AppStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A start-up that got as far as the root view left its language in force for the process.
+        L10n::resetToStartupStateForTests();
         previousOutput_ = Log::output();
         Log::setOutput(log_);
         env_.directories.supportDirectory = dir_.path() + "/support";

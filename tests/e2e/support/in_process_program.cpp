@@ -1,6 +1,7 @@
 #include "e2e/support/in_process_program.h"
 
 #include "app/app/torvelina_audio_app.h"
+#include "tests/support/build_folders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,8 +20,8 @@ std::vector<std::string> utf8(const QStringList& arguments) {
 }  // namespace
 
 InProcessProgram::InProcessProgram(const QStringList& arguments)
-    : window_(std::make_unique<host::MainWindow>(
-          toolkit::ToolkitProject{QStringLiteral(TORVELINA_BINARY_DIR "/bin/app.so"), utf8(arguments)})) {
+    : window_(std::make_unique<host::MainWindow>(toolkit::ToolkitProject{
+          QString::fromStdString(testing_support::buildFolder() + "/bin/app.so"), utf8(arguments)})) {
     QStringList files;
     for (const QString& a : arguments)
         if (!a.isEmpty() && !a.startsWith(QLatin1Char('-'))) files << a;

@@ -1,4 +1,5 @@
 #include "e2e/support/program_run.h"
+#include "tests/support/build_folders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +17,9 @@ QString readText(const QString& path) {
 
 }  // namespace
 
-QString ProgramRun::programPath() { return QStringLiteral(TORVELINA_BINARY_DIR "/bin/torvelina_audio"); }
+QString ProgramRun::programPath() {
+    return QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio");
+}
 
 ProgramRun::ProgramRun(const TestHome& home, const CapturedSoundDevice& device, QString program)
     : home_(home), device_(device), program_(std::move(program)) {}

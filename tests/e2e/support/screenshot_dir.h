@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QString>
 
+#include "tests/support/build_folders.h"
+
 namespace torvelina::e2e {
 
 inline QString screenshotDir() {
     const QByteArray keep = qgetenv("TORVELINA_E2E_SCREENSHOTS");
-    const QString dir =
-        keep.isEmpty() ? QStringLiteral(TORVELINA_BINARY_DIR "/screenshots") : QString::fromLocal8Bit(keep);
+    const QString dir = keep.isEmpty()
+                            ? QString::fromStdString(testing_support::buildFolder() + "/screenshots")
+                            : QString::fromLocal8Bit(keep);
     QDir().mkpath(dir);
     return dir;
 }

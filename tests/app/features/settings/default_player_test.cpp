@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "support/run_task.h"
+#include "tests/support/build_folders.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ private:
 };
 
 TEST(DesktopEntry, TheInstalledEntryIsTheOneTheProgramWrites) {
-    const QString installed =
-        readWholeText(QStringLiteral(TORVELINA_SOURCE_DIR "/share/torvelina-audio.desktop"));
+    const QString installed = readWholeText(
+        QString::fromStdString(testing_support::sourceFolder() + "/share/torvelina-audio.desktop"));
     ASSERT_FALSE(installed.isEmpty());
     EXPECT_EQ(installed, desktopEntryText(QStringLiteral("torvelina_audio")));
     EXPECT_TRUE(installed.contains(QStringLiteral("\nExec=torvelina_audio %F\n")));

@@ -1,0 +1,15 @@
+#include "tests/support/build_folders.h"
+
+namespace testing_support {
+
+const std::string& sourceFolder() {
+    static const std::string folder = TORVELINA_SOURCE_DIR;
+    return folder;
+}
+
+const std::string& buildFolder() {
+    static const std::string folder = TORVELINA_BINARY_DIR;
+    return folder;
+}
+
+}  // namespace testing_support
