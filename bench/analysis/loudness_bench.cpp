@@ -148,6 +148,7 @@ double ffmpegEbur128Lufs(const std::string& path) {
     AVFrame* frame = av_frame_alloc();
     AVFrame* filtered = av_frame_alloc();
     double lufs = std::nan("");
+    bool fed = true;  // a frame the filter refused makes the figure meaningless
     const auto drainSink = [&] {
         while (av_buffersink_get_frame(sink, filtered) >= 0) {
             if (const AVDictionaryEntry* entry =
@@ -159,7 +160,7 @@ double ffmpegEbur128Lufs(const std::string& path) {
     };
     const auto drainDecoder = [&] {
         while (avcodec_receive_frame(decoder.get(), frame) >= 0) {
-            av_buffersrc_add_frame(source, frame);
+            if (av_buffersrc_add_frame(source, frame) < 0) fed = false;
             drainSink();
         }
     };
@@ -170,12 +171,12 @@ double ffmpegEbur128Lufs(const std::string& path) {
     }
     avcodec_send_packet(decoder.get(), nullptr);
     drainDecoder();
-    av_buffersrc_add_frame(source, nullptr);
+    if (av_buffersrc_add_frame(source, nullptr) < 0) fed = false;
     drainSink();
     av_frame_free(&filtered);
     av_frame_free(&frame);
     av_packet_free(&packet);
-    return lufs;
+    return fed ? lufs : std::nan("");
 }
 
 // Our scan and the filter in alternation, several rounds, medians of the process's CPU time.
