@@ -81,7 +81,7 @@ double programResidentMb(const ProgramHome& h, QString& error) {
     QProcess program;
     program.setProcessEnvironment(h.environment());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio"), {});
+    program.start(QString::fromStdString(testing_support::programPath()), {});
     if (!program.waitForStarted(10000)) {
         error = "the program did not start";
         return -1;

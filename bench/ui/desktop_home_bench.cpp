@@ -187,7 +187,7 @@ struct LibraryHome {
 
 void BM_FirstFrameWith50000Tracks(benchmark::State& state) {
     LibraryHome library(50000);
-    const QString program = QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio");
+    const QString program = QString::fromStdString(testing_support::programPath());
     double total = 0;
     for (auto _ : state) {
         QProcess process;

@@ -23,7 +23,7 @@ TEST(ProgramSmoke, StartsLoadsAppAndExitsAfterFirstFrame) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TORVELINA_EXIT_AFTER_FIRST_FRAME", "1");
     program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio"), {});
+    program.start(QString::fromStdString(testing_support::programPath()), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForFinished(60000)) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -45,8 +45,7 @@ TEST(ProgramSmoke, ASecondStartHandsItsFilesOverAndExitsAtOnce) {
         env.insert("XDG_DATA_HOME", runtime.path() + "/data");
         env.insert("XDG_CONFIG_HOME", runtime.path() + "/config");
         env.insert("HOME", runtime.path());
-        const QString program =
-            QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio");
+        const QString program = QString::fromStdString(testing_support::programPath());
 
         QProcess first;
         first.setProcessEnvironment(env);

@@ -12,4 +12,6 @@ const std::string& buildFolder() {
     return folder;
 }
 
+std::string programPath() { return buildFolder() + "/bin/torvelina_audio"; }
+
 }  // namespace testing_support

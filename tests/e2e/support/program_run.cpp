@@ -17,9 +17,7 @@ QString readText(const QString& path) {
 
 }  // namespace
 
-QString ProgramRun::programPath() {
-    return QString::fromStdString(testing_support::buildFolder() + "/bin/torvelina_audio");
-}
+QString ProgramRun::programPath() { return QString::fromStdString(testing_support::programPath()); }
 
 ProgramRun::ProgramRun(const TestHome& home, const CapturedSoundDevice& device, QString program)
     : home_(home), device_(device), program_(std::move(program)) {}
