@@ -32,10 +32,11 @@ function(torvelina_precompile target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# A compiler cache, where installed, serves every build: a clean checkout of a commit that this
-# machine built before, in whatever folder, compiles nothing again. It sees the checkout's paths
-# as relative ones (CCACHE_BASEDIR on the command line; the debug information's folder is not
-# hashed) and accepts the precompiled headers with the sloppiness they need. CCACHE_DISABLE=1 in
+# A compiler cache, where installed, serves every build: a folder that built a commit before
+# compiles only what changed since. It sees the checkout's paths as relative ones (CCACHE_BASEDIR
+# on the command line; the debug information's folder is not hashed) and accepts the precompiled
+# headers with the sloppiness they need; objects built over a precompiled header still miss it from
+# another folder, since the header's own path is part of their key. CCACHE_DISABLE=1 in
 # the environment turns it off for one build.
 option(TORVELINA_CCACHE "Compile through ccache where it is installed" ON)
 find_program(TORVELINA_CCACHE_PROGRAM ccache)

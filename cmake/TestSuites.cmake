@@ -6,8 +6,8 @@
 # Testing/gtest/<area>/<suite>.xml (scripts/slowest lists the slowest), and the CTest name is
 # <area>:<suite>, so `ctest -R PlayHistoryTest` still finds a suite.
 #
-# A suite whose tests change what the process keeps for its whole life (Qt's font fallback lists,
-# say) is named under ONE_PROCESS_PER_TEST: each of its tests runs alone, as <area>:<Suite>.<Test>.
+# A suite whose tests must not share a process is named under ONE_PROCESS_PER_TEST: each of its
+# tests runs alone, as <area>:<Suite>.<Test>.
 #
 # torvelina_add_test_suites(<target> LABEL <area> [ENVIRONMENT <var=value>...]
 #                           [ONE_PROCESS_PER_TEST <suite>...])
