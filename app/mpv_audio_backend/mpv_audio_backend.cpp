@@ -82,11 +82,15 @@ QCoro::Task<Result<audio::PlatformPlayer*>> MpvAudioBackend::createPlayer(QStrin
     if (players_.count(id))
         co_return platformError(QStringLiteral("Player ") + id + QStringLiteral(" already exists!"));
     qCDebug(mpvAudioBackendLog).noquote() << "instantiating new player " + id;
-    if (unfilteredPlayerSlots > 0) {
+    if (unfilteredPlayerIdsAlways.contains(id)) {
+        unfilteredPlayerIds_.insert(id);
+    } else if (unfilteredPlayerSlots > 0) {
         --unfilteredPlayerSlots;
         unfilteredPlayerIds_.insert(id);
     }
-    Result<std::unique_ptr<MpvPlayer>> created = MpvPlayer::create(id);
+    const MpvPlayer::Filtering filtering =
+        unfilteredPlayerIds_.contains(id) ? MpvPlayer::Filtering::none : MpvPlayer::Filtering::equalizer;
+    Result<std::unique_ptr<MpvPlayer>> created = MpvPlayer::create(id, filtering);
     if (!created.ok()) {
         unfilteredPlayerIds_.remove(id);
         co_return platformError(QString::fromStdString(created.errorMessage()));

@@ -37,6 +37,9 @@ public:
     static inline double audioFilterGainDb = 0.0;
     static inline QString audioDevice;
     static inline int unfilteredPlayerSlots = 0;
+    // Players that never take the filter chain, whichever player the back-end sets up first (the
+    // alarm's sound is not the music's to equalize).
+    static inline QSet<QString> unfilteredPlayerIdsAlways;
     // libmpv's audio output driver for new players; empty leaves libmpv's choice. Tests set "null".
     static inline QString audioOutputDriver;
 

@@ -52,7 +52,7 @@ Result<void> applyAudioFilter(MpvClientPlayer& player, const QString& filter, do
 
 }  // namespace
 
-Result<std::unique_ptr<MpvPlayer>> MpvPlayer::create(QString id) {
+Result<std::unique_ptr<MpvPlayer>> MpvPlayer::create(QString id, Filtering filtering) {
     MpvClientOptions options;
     options.title = MpvAudioBackend::playerTitle;
     options.bufferSizeBytes = MpvAudioBackend::bufferSize;
@@ -61,12 +61,12 @@ Result<std::unique_ptr<MpvPlayer>> MpvPlayer::create(QString id) {
     options.audioOutput = MpvAudioBackend::audioOutputDriver;
     Result<std::unique_ptr<MpvClientPlayer>> client = MpvClientPlayer::create(options);
     if (!client.ok()) return Result<std::unique_ptr<MpvPlayer>>::failure(client.errorMessage());
-    std::unique_ptr<MpvPlayer> player(new MpvPlayer(std::move(id), std::move(client).value()));
+    std::unique_ptr<MpvPlayer> player(new MpvPlayer(std::move(id), filtering, std::move(client).value()));
     return player;
 }
 
-MpvPlayer::MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player)
-    : id_(std::move(id)), player_(std::move(player)) {
+MpvPlayer::MpvPlayer(QString id, Filtering filtering, std::unique_ptr<MpvClientPlayer> player)
+    : id_(std::move(id)), filtering_(filtering), player_(std::move(player)) {
     ready_.complete();  // the handle is initialised by the time the wrapper exists
     if (MpvAudioBackend::networkCacheEnabled) {
         setNetworkProperty(QStringLiteral("cache"), QStringLiteral("yes"));
@@ -80,7 +80,8 @@ MpvPlayer::MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player)
         setNetworkProperty(QStringLiteral("demuxer-readahead-secs"),
                            QString::number(MpvAudioBackend::networkCacheSeconds));
     }
-    if (!MpvAudioBackend::audioFilter.isEmpty() || MpvAudioBackend::audioFilterGainDb != 0.0) {
+    if (filtering_ == Filtering::equalizer &&
+        (!MpvAudioBackend::audioFilter.isEmpty() || MpvAudioBackend::audioFilterGainDb != 0.0)) {
         // The handle was created a moment ago: only a disposed player refuses.
         (void)applyAudioFilter(*player_, MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb);
     }
@@ -278,8 +279,9 @@ QCoro::Task<Result<std::optional<Micros>>> MpvPlayer::load(audio::AudioSource so
                                               QString::number(MpvAudioBackend::cachePauseWaitSeconds)));
 
     TORVELINA_CO_TRY(co_await player_->open(std::move(items), startIndex, playing_));
-    TORVELINA_CO_TRY(
-        co_await setAudioFilter(MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb));
+    if (filtering_ == Filtering::equalizer)
+        TORVELINA_CO_TRY(
+            co_await setAudioFilter(MpvAudioBackend::audioFilter, MpvAudioBackend::audioFilterGainDb));
     loaded_ = true;
     // The item may have opened while the steps above were awaited; its buffering event is past.
     if (!player_->isBuffering() &&

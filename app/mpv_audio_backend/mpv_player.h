@@ -17,8 +17,11 @@ Q_DECLARE_LOGGING_CATEGORY(mpvPlayerLog)
 
 class MpvPlayer final : public audio::PlatformPlayer {
 public:
+    // Whether the process-wide filter chain reaches the player.
+    enum class Filtering { equalizer, none };
+
     // Creates the wrapper player from the back-end's process-wide settings.
-    static Result<std::unique_ptr<MpvPlayer>> create(QString id);
+    static Result<std::unique_ptr<MpvPlayer>> create(QString id, Filtering filtering = Filtering::equalizer);
     ~MpvPlayer() override;
 
     QString id() const override { return id_; }
@@ -55,7 +58,7 @@ public:
     MpvClientPlayer& client() { return *player_; }
 
 private:
-    explicit MpvPlayer(QString id, std::unique_ptr<MpvClientPlayer> player);
+    MpvPlayer(QString id, Filtering filtering, std::unique_ptr<MpvClientPlayer> player);
     void subscribe();
     void setNetworkProperty(const QString& name, const QString& value);
     const MpvMediaItem* currentMedia() const;
@@ -69,6 +72,7 @@ private:
     void onError(const QString& text);
 
     QString id_;
+    Filtering filtering_;
     std::unique_ptr<MpvClientPlayer> player_;
     audio::Completer<> ready_;
     audio::EngineTransportStage stage_ = audio::EngineTransportStage::idle;

@@ -31,6 +31,7 @@ protected:
     void TearDown() override {
         runTask(backend->disposeAllPlayers());
         MpvAudioBackend::unfilteredPlayerSlots = 0;
+        MpvAudioBackend::unfilteredPlayerIdsAlways.clear();
         EXPECT_TRUE(succeeded(runTask(MpvAudioBackend::setAudioFilter(QString(), 0.0))));
         runTask(MpvAudioBackend::setAudioDevice(QString()));
     }
@@ -122,6 +123,27 @@ TEST_F(MpvAudioBackendTest, FilterReachesPlayersButNotTheExemptOne) {
     ASSERT_TRUE(succeeded(runTask(createOnly(backend, QStringLiteral("alarm")))));
     EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("alarm")));
     EXPECT_EQ(property(QStringLiteral("alarm"), "af"), filteredChain(QStringLiteral("alarm")));
+}
+
+TEST_F(MpvAudioBackendTest, APlayerMarkedUnfilteredNeverTakesTheChainWhoeverLoadsFirst) {
+    MpvAudioBackend::unfilteredPlayerIdsAlways = {QStringLiteral("alarm")};
+    ASSERT_TRUE(
+        succeeded(runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -6.5))));
+    // The music's player is set up first and takes the chain; the alarm's, set up later, does not,
+    // neither when it is made nor when it loads a sound.
+    AudioPlayer music(QStringLiteral("main"));
+    AudioPlayer alarm(QStringLiteral("alarm"));
+    const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
+    ASSERT_TRUE(succeeded(runTask(music.setAudioSource(UriAudioSource{wav, {}, UriSourceKind::progressive, {}}))));
+    ASSERT_TRUE(succeeded(runTask(alarm.setAudioSource(UriAudioSource{wav, {}, UriSourceKind::progressive, {}}))));
+    EXPECT_TRUE(backend->isUnfiltered(QStringLiteral("alarm")));
+    EXPECT_FALSE(backend->isUnfiltered(QStringLiteral("main")));
+    EXPECT_EQ(property(QStringLiteral("main"), "af"), filteredChain(QStringLiteral("main")));
+    EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
+    ASSERT_TRUE(succeeded(runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -3.0))));
+    EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
+    runTask(music.dispose());
+    runTask(alarm.dispose());
 }
 
 TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {
