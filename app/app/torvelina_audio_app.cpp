@@ -12,6 +12,7 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/theme/app_fonts.h"
+#include "app/features/alarm/presentation/providers/alarm_list_provider.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
 #include "app/features/cloud/presentation/providers/cloud_track_face_provider.h"
 #include "app/features/desktop/presentation/shell_page.h"
@@ -139,6 +140,9 @@ void TorvelinaAudioApp::startLongLivedServices() {
     (void)container_->read(library::playHistoryProvider);
     (void)container_->read(library::markedTrackIdProvider);
     (void)container_->read(library::playlistsProvider);
+    // The alarm list tidies the stored alarms at the start (old presets go) whether or not its
+    // page is ever shown.
+    (void)container_->read(alarm::alarmListProvider);
     container_->read(playback::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();

@@ -10,7 +10,9 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/alarm/data/fired_alarm_switch_off.h"
 #include "app/features/alarm/data/foreground_alarm_service.h"
+#include "app/features/alarm/data/mpv_alarm_player.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
 #include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
@@ -22,11 +24,14 @@
 #include "app/features/library/presentation/providers/notification_art_provider.h"
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
+#include "app/features/window/data/window_mode_service.h"
 #include "app/main/media_backend_startup.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
 
 #include <optional>
 #include <stdexcept>
@@ -109,6 +114,29 @@ QCoro::Task<std::optional<QString>> resolveNotificationArt(std::shared_ptr<Notif
     co_return co_await art->find(std::move(filePath), std::move(fallback));
 }
 
+// Where the alarm's built-in signal is copied for libmpv to open.
+QString alarmCacheFolder(const AppDirectories& dirs) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) return cache + QStringLiteral("/torvelina-audio");
+    return dirs.supportDirectory + QStringLiteral("/cache");
+}
+
+QCoro::Task<Result<void>> showWindowForAlarm(toolkit::BinaryMessenger* messenger) {
+    const WindowModeService windowMode(messenger);
+    co_return co_await windowMode.showAndFocus();
+}
+
+alarm::ForegroundAlarmService::Services alarmServices(const StartupEnvironment& env) {
+    alarm::ForegroundAlarmService::Services services;
+    services.makePlayer = [folder = alarmCacheFolder(env.directories)]() -> std::unique_ptr<alarm::AlarmPlayer> {
+        return std::make_unique<alarm::MpvAlarmPlayer>(folder);
+    };
+    services.showWindow = [messenger = QPointer<toolkit::BinaryMessenger>(env.messenger)] {
+        return showWindowForAlarm(messenger.data());
+    };
+    return services;
+}
+
 Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment& env) {
     using Started = Result<std::shared_ptr<ProviderContainer>>;
     const AppDirectories& dirs = env.directories;
@@ -143,20 +171,9 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     std::shared_ptr<Box<alarm::AlarmModel>> alarmBox = alarms.value();
     alarm::ForegroundAlarmService::AlarmList storedAlarms;
     for (const auto& a : alarmBox->values()) storedAlarms.push_back(a);
+    auto alarmService = std::make_shared<alarm::ForegroundAlarmService>(alarmServices(env));
     // A one-time alarm that rang is stored disabled.
-    auto alarmService = std::make_shared<alarm::ForegroundAlarmService>();
-    alarmService->initialize(storedAlarms, [weakBox = std::weak_ptr<Box<alarm::AlarmModel>>(alarmBox)](
-                                               const alarm::AlarmModel& rang) {
-        auto box = weakBox.lock();
-        if (!box || !box->raw().isOpen()) return;
-        auto stored = box->get(store::BoxKey(rang.id));
-        if (!stored || !(*stored)->isEnabled) return;
-        auto disabled = std::make_shared<const alarm::AlarmModel>((*stored)->copyWith(false));
-        if (auto put = box->put(store::BoxKey(rang.id), disabled); !put) {
-            Log::warning(QStringLiteral("Windows alarm could not be disabled after ringing: ") + rang.label,
-                         QString::fromStdString(put.errorMessage()));
-        }
-    });
+    alarmService->initialize(storedAlarms, alarm::switchOffFiredAlarmIn(alarmBox));
 
     auto preferences = PreferencesStore::load(
         dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);

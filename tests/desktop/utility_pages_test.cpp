@@ -9,6 +9,7 @@
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
 #include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/presentation/widgets/volume_schedule_sheet.h"
+#include "app/shared/widgets/toggle_switch.h"
 #include "app/features/playback/presentation/widgets/volume_slot_tile.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "app/shared/widgets/utility_card.h"

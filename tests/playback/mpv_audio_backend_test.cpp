@@ -142,8 +142,8 @@ TEST_F(MpvAudioBackendTest, APlayerMarkedUnfilteredNeverTakesTheChainWhoeverLoad
     EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
     ASSERT_TRUE(succeeded(runTask(MpvAudioBackend::setAudioFilter(QStringLiteral("lavfi-volume=volume=0.5"), -3.0))));
     EXPECT_EQ(property(QStringLiteral("alarm"), "af"), QStringLiteral(""));
-    runTask(music.dispose());
-    runTask(alarm.dispose());
+    EXPECT_TRUE(succeeded(runTask(music.dispose())));
+    EXPECT_TRUE(succeeded(runTask(alarm.dispose())));
 }
 
 TEST_F(MpvAudioBackendTest, DeviceIsWrittenInAlsaFormOrAuto) {

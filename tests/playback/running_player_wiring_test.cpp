@@ -8,6 +8,8 @@
 #include "app/core/services/media_session_service.h"
 #include "app/core/storage/app_directories_provider.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/features/alarm/presentation/providers/alarm_box_provider.h"
+#include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
@@ -21,6 +23,7 @@
 #include "playback/fake_engine_channel.h"
 #include "playback/native_state_maps.h"
 #include "player_notifier_fixture.h"
+#include "support/quiet_alarm_service.h"
 #include "tests/app/support/box_test_support.h"
 
 namespace player_testing {
@@ -40,6 +43,7 @@ protected:
         ASSERT_TRUE(records->openBox("tracks").ok());
         ASSERT_TRUE(records->openBox("hearing_profiles").ok());
         ASSERT_TRUE(records->openBox("playlists").ok());
+        ASSERT_TRUE(records->openBox("alarms").ok());
         for (const char* method : {"setTrackGain", "setBitPerfect"})
             host.answer(method, playback_test::validStateMap());
         host.answer("listOutputDevices", toolkit::EncodableList{});
@@ -61,6 +65,9 @@ protected:
             native_audio::audioEngineBridgeProvider.overrideWithValue(
                 std::make_shared<const native_audio::AudioEngineBridge>(messenger)),
             playerEngineProvider.overrideWithValue(std::shared_ptr<PlayerEngine>(engine)),
+            alarm::alarmBoxProvider.overrideWithValue(
+                std::make_shared<store::Box<alarm::AlarmModel>>(records->box("alarms"))),
+            alarm::foregroundAlarmServiceProvider.overrideWithValue(testing_support::quietAlarmService()),
         };
         for (Override& o : extra) overrides.push_back(std::move(o));
         RootViewOptions options;

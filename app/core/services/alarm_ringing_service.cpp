@@ -8,7 +8,26 @@ BehaviorSubject<std::optional<RingingAlarm>>& ringing() {
     return subject;
 }
 
+AlarmRingingService::StopHook& stopHook() {
+    static AlarmRingingService::StopHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void AlarmRingingService::setStopHook(StopHook hook) { stopHook() = std::move(hook); }
+
+QCoro::Task<Result<void>> AlarmRingingService::stop() {
+    const std::optional<RingingAlarm> record = current();
+    if (!record) co_return Result<void>{};
+    Result<void> stopped;
+    if (const StopHook hook = stopHook()) {
+        auto stopping = hook();
+        stopped = co_await stopping;
+    }
+    if (current() && current()->id == record->id) dismiss();
+    co_return stopped;
+}
 
 Stream<std::optional<RingingAlarm>> AlarmRingingService::currentAlarm() {
     return ringing().stream().distinct();

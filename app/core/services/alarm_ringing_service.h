@@ -3,12 +3,16 @@
 // and the player pauses the music until it stops. The alarm service publishes it when an alarm
 // starts ringing and clears it when the user stops it. UI thread only.
 
+#include "platform/base/result.h"
 #include "platform/state/stream.h"
+
+#include <QCoroTask>
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace torvelina::alarm {
@@ -28,6 +32,14 @@ public:
 
     static void show(const RingingAlarm& alarm);
     static void dismiss();
+
+    // What silences the ringing sound; the alarm service installs it.
+    using StopHook = std::function<QCoro::Task<Result<void>>()>;
+    static void setStopHook(StopHook hook);
+    // Silences the ringing and then clears the record it silenced, also when silencing failed
+    // (whose failure it returns); a newer ringing that began meanwhile stays. Nothing happens
+    // while no alarm rings.
+    static QCoro::Task<Result<void>> stop();
 };
 
 }  // namespace torvelina::alarm

@@ -456,8 +456,11 @@ Result<void> RecordBox::writeBatch(
                      compacted.errorMessage().c_str());
         }
     }
+    changes_.notify();
     return {};
 }
+
+Subscription RecordBox::watch(std::function<void()> onChange) { return changes_.add(std::move(onChange)); }
 
 Result<void> RecordBox::compact() {
     std::vector<std::pair<std::int64_t, Entry*>> live;

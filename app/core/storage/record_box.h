@@ -7,6 +7,7 @@
 #include "app/core/storage/record_value.h"
 #include "app/core/storage/type_adapter.h"
 #include "platform/base/result.h"
+#include "platform/state/listener_list.h"
 
 #include <QString>
 
@@ -82,6 +83,10 @@ public:
     Result<void> deleteAll(const std::vector<BoxKey>& keys);
     Result<void> close();
 
+    // Hears every write that changed the box (a put, a deletion of a stored key, a batch of
+    // them), once it is in the box. UI thread only.
+    Subscription watch(std::function<void()> onChange);
+
     // What the file looks like now: for tests, diagnostics and benchmarks.
     std::int64_t supersededCount() const { return superseded_; }
     std::int64_t writeOffset() const { return writeOffset_; }
@@ -121,6 +126,7 @@ private:
     std::optional<std::string> lastCompactionError_;
     QString repairCopyPath_;
     std::int64_t repairDroppedBytes_ = 0;
+    ListenerList<> changes_;
 };
 
 }  // namespace torvelina::store

@@ -72,6 +72,7 @@ public:
     }
     Result<void> deleteKey(const BoxKey& key) { return box_->deleteKey(key); }
     Result<void> deleteAll(const std::vector<BoxKey>& keys) { return box_->deleteAll(keys); }
+    Subscription watch(std::function<void()> onChange) { return box_->watch(std::move(onChange)); }
 
 private:
     std::shared_ptr<RecordBox> box_;

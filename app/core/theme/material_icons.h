@@ -60,6 +60,16 @@ inline constexpr MaterialIcon favoriteBorderRounded{"favorite_border", MaterialI
 inline constexpr MaterialIcon playlistRemoveRounded{"playlist_remove", MaterialIcon::Style::round};
 inline constexpr MaterialIcon visibilityOffOutlined{"visibility_off", MaterialIcon::Style::outlined};
 inline constexpr MaterialIcon deleteOutlineRounded{"delete_outline", MaterialIcon::Style::round};
+inline constexpr MaterialIcon alarmOnRounded{"alarm_on", MaterialIcon::Style::round};
+inline constexpr MaterialIcon alarmOffRounded{"alarm_off", MaterialIcon::Style::round};
+inline constexpr MaterialIcon medicationRounded{"medication", MaterialIcon::Style::round};
+inline constexpr MaterialIcon notificationsRounded{"notifications", MaterialIcon::Style::round};
+inline constexpr MaterialIcon notificationsActiveRounded{"notifications_active", MaterialIcon::Style::round};
+inline constexpr MaterialIcon addCircleRounded{"add_circle", MaterialIcon::Style::round};
+inline constexpr MaterialIcon arrowBackRounded{"arrow_back", MaterialIcon::Style::round};
+inline constexpr MaterialIcon folderOpenRounded{"folder_open", MaterialIcon::Style::round};
+inline constexpr MaterialIcon chevronRightRounded{"chevron_right", MaterialIcon::Style::round};
+inline constexpr MaterialIcon checkRounded{"check", MaterialIcon::Style::round};
 }  // namespace icons
 
 class MaterialIcons {

@@ -15,6 +15,7 @@
 #include "app/main/media_backend_startup.h"
 #include "tests/app/support/box_test_support.h"
 #include "tests/app/support/recording_log_output.h"
+#include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -259,8 +260,10 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
     auto& service = *outcome.container->read(alarm::foregroundAlarmServiceProvider);
     EXPECT_EQ(service.scheduledCount(), 2);
     EXPECT_TRUE(log_->entries().join('\n').contains("Windows foreground alarms initialized: 2"));
-    service.alarmRang(*once);
-    service.alarmRang(*daily);
+    // What the service calls once a one-time alarm rings: start-up's switch-off in the box. The
+    // repeating alarm never goes to it.
+    ASSERT_TRUE(service.oneShotFired());
+    EXPECT_TRUE(testing_support::runTask(service.oneShotFired()(*once)).ok());
     auto& alarms = alarmsOf(outcome);
     EXPECT_FALSE((*alarms.get(BoxKey("once")))->isEnabled);
     EXPECT_TRUE((*alarms.get(BoxKey("daily")))->isEnabled);

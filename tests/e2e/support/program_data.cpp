@@ -52,6 +52,22 @@ void ProgramData::addLibraryTrack(const library::TrackModel& model) const {
     });
 }
 
+void ProgramData::addAlarm(const alarm::AlarmModel& alarm) const {
+    withBox(home_, QStringLiteral("alarms"), [&](store::RecordBox& raw) {
+        store::Box<alarm::AlarmModel> alarms(std::shared_ptr<store::RecordBox>(&raw, [](store::RecordBox*) {}));
+        ASSERT_TRUE(alarms.put(store::BoxKey(alarm.id), std::make_shared<alarm::AlarmModel>(alarm)).ok());
+    });
+}
+
+QList<alarm::AlarmModel> ProgramData::alarms() const {
+    QList<alarm::AlarmModel> out;
+    withBox(home_, QStringLiteral("alarms"), [&](store::RecordBox& raw) {
+        store::Box<alarm::AlarmModel> alarms(std::shared_ptr<store::RecordBox>(&raw, [](store::RecordBox*) {}));
+        for (const auto& alarm : alarms.values()) out << *alarm;
+    });
+    return out;
+}
+
 void ProgramData::storeHearingProfile(const std::map<int, double>& leftDb,
                                       const std::map<int, double>& rightDb) const {
     auto curve = [](const std::map<int, double>& points) {

@@ -1,9 +1,10 @@
 #pragma once
 // What earlier runs of the program leave in a home, written with the program's own stores: tracks
-// of the library, a hearing profile, the preferences; and the preferences read back as the next
+// of the library, alarms, a hearing profile, the preferences; and the preferences read back as the next
 // start would read them. Every box is closed again at once, so the program can open it.
 
 #include "app/core/storage/preferences_store.h"
+#include "app/features/alarm/data/models/alarm_model.h"
 #include "app/features/eq/domain/eq_document.h"
 #include "app/features/library/data/models/track_model.h"
 #include "e2e/support/test_home.h"
@@ -24,6 +25,9 @@ public:
     void addLibraryTrack(const QString& path, const QString& title, int durationSeconds) const;
     // A record of the library as given, stored under its id.
     void addLibraryTrack(const library::TrackModel& model) const;
+    // An alarm as the alarm list stores it; the alarms stored now.
+    void addAlarm(const alarm::AlarmModel& alarm) const;
+    QList<alarm::AlarmModel> alarms() const;
     // The hearing test's result: a preference curve per ear (frequency -> dB).
     void storeHearingProfile(const std::map<int, double>& leftDb, const std::map<int, double>& rightDb) const;
     // The queue, the current track and its position as the player saves them.

@@ -1,5 +1,6 @@
 #include "app/features/desktop/presentation/shell_pages.h"
 
+#include "app/features/alarm/presentation/pages/alarm_page.h"
 #include "app/features/desktop/presentation/library_pane.h"
 #include "app/features/desktop/presentation/signal_path_pane.h"
 #include "app/features/eq/presentation/equalizer_stand_in.h"
@@ -17,6 +18,11 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
         auto* settings = new SettingsPage(*container, /*showBack=*/false);
         settings->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return settings;
+    }
+    if (section == DesktopSection::alarm && container) {
+        auto* alarms = new alarm::AlarmPage(*container, /*showBackButton=*/false);
+        alarms->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
+        return alarms;
     }
     if (section == DesktopSection::sleepTimer || section == DesktopSection::volumeSchedule) {
         QWidget* page = section == DesktopSection::sleepTimer

@@ -32,4 +32,6 @@ QCoro::Task<Result<void>> WindowModeService::abortFullscreenTransition() const {
     return call("abortFullscreenTransition", {});
 }
 
+QCoro::Task<Result<void>> WindowModeService::showAndFocus() const { return call("showAndFocus", {}); }
+
 }  // namespace torvelina

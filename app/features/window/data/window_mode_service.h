@@ -1,5 +1,6 @@
 #pragma once
-// The client of the window-mode channel: the host's four steps of a fullscreen change. Each
+// The client of the window-mode channel: the host's four steps of a fullscreen change, and bringing
+// the window to the front (a ringing alarm asks for it). Each
 // call completes when the host answers and fails with the host's error (code and text). Without
 // a host (screens built alone) every step succeeds at once: there is no window to change.
 
@@ -22,6 +23,9 @@ public:
     QCoro::Task<Result<void>> commitFullscreenTransition() const;
     QCoro::Task<Result<void>> rollbackFullscreenTransition() const;
     QCoro::Task<Result<void>> abortFullscreenTransition() const;
+    // Restores the window when minimized, raises it and gives it the focus; where the window
+    // manager refuses the focus the host asks for the user's attention instead.
+    QCoro::Task<Result<void>> showAndFocus() const;
 
 private:
     QCoro::Task<Result<void>> call(std::string method, toolkit::EncodableValue argument) const;

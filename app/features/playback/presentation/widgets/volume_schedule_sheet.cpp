@@ -7,6 +7,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
+#include "app/shared/widgets/toggle_switch.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -58,26 +59,6 @@ protected:
 
 }  // namespace
 
-ScheduleSwitch::ScheduleSwitch(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(sizeHint());
-}
-
-void ScheduleSwitch::paintEvent(QPaintEvent*) {
-    const PlayerSkin& skin = SkinScope::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor track = isChecked() ? skin.accent : skin.textMuted;
-    track.setAlphaF(isChecked() ? 0.5 : 0.3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(track);
-    p.drawRoundedRect(QRectF(2, 5, width() - 4, height() - 10), 7, 7);
-    p.setBrush(isChecked() ? skin.accent : skin.textSecondary);
-    const qreal r = height() / 2.0 - 2;
-    p.drawEllipse(QPointF(isChecked() ? width() - r - 2 : r + 2, height() / 2.0), r, r);
-}
-
 VolumeScheduleSheet::VolumeScheduleSheet(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container), pickTime_(pickTimeInDialog) {
     setObjectName(QStringLiteral("volumeScheduleSheet"));
@@ -91,7 +72,7 @@ VolumeScheduleSheet::VolumeScheduleSheet(ProviderContainer* container, QWidget* 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("volumeScheduleTitle"));
     header->addWidget(title_, 1);
-    switch_ = new ScheduleSwitch(this);
+    switch_ = new ToggleSwitch(this);
     switch_->setObjectName(QStringLiteral("volumeScheduleSwitch"));
     connect(switch_, &QAbstractButton::clicked, this, [this] {
         // The switch shows the published state, not its own click.

@@ -21,21 +21,11 @@ class QVBoxLayout;
 namespace torvelina {
 
 class LabelledButton;
+class ToggleSwitch;
 
 namespace playback {
 
 class VolumeSlotTile;
-
-// The schedule's on/off switch.
-class ScheduleSwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit ScheduleSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {44, 24}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 class VolumeScheduleSheet : public QWidget {
     Q_OBJECT
@@ -56,7 +46,7 @@ public:
 
     const VolumeScheduleState& state() const { return state_; }
     QList<VolumeSlotTile*> tiles() const { return tiles_; }
-    ScheduleSwitch* enabledSwitch() const { return switch_; }
+    ToggleSwitch* enabledSwitch() const { return switch_; }
     LabelledButton* addButton() const { return add_; }
     QAbstractButton* resetButton() const { return reset_; }
 
@@ -74,7 +64,7 @@ private:
     PickTime pickTime_;
     QLabel* title_;
     QLabel* hint_;
-    ScheduleSwitch* switch_;
+    ToggleSwitch* switch_;
     QVBoxLayout* tileColumn_;
     QList<VolumeSlotTile*> tiles_;
     LabelledButton* add_;

@@ -26,14 +26,14 @@ TEST(AlarmModel, ARecordReadsBackEqualWithItsRepeatDaysInOrder) {
     QTemporaryDir dir;
     {
         store::RecordStore s(dir.path());
-        testing::registerApplicationAdapters(s);
+        ::torvelina::testing::registerApplicationAdapters(s);
         ASSERT_TRUE(s.openBox("alarms")
                         .value()
                         ->put(BoxKey("a"), store::RecordPtr(std::make_shared<AlarmModel>(sampleAlarm())))
                         .ok());
     }
     store::RecordStore s(dir.path());
-    testing::registerApplicationAdapters(s);
+    ::torvelina::testing::registerApplicationAdapters(s);
     store::Box<AlarmModel> box(s.openBox("alarms").value());
     EXPECT_EQ(**box.get(BoxKey("a")), sampleAlarm());
 }
