@@ -10,6 +10,7 @@
 #include "platform/state/async_tasks.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -47,11 +48,16 @@ protected:
 RingingAlarmOverlay::RingingAlarmOverlay(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ringingAlarmOverlay"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* outer = new QGridLayout(this);
+    // The column fills the window up to its widest and stays centred beyond: the stop button spans
+    // it, the brand sits at its left edge.
+    auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(32, 28, 32, 36);
     auto* content = new QWidget(this);
     content->setMaximumWidth(kMaxContentWidth);
-    outer->addWidget(content, 0, 0, Qt::AlignHCenter);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addStretch(1);
+    outer->addWidget(content, 1000);
+    outer->addStretch(1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
