@@ -1,24 +1,28 @@
-// Alarms in the running program. An alarm stored for the next minute rings while music plays: the
-// music pauses, the alarm's own sound is heard on the captured device, the ringing overlay shows
-// its label, and stopping it from the overlay brings the music back. An alarm made on the alarm
-// page through its sheet is in the box at the next start and listed again.
+// Alarms in the running program. An alarm stored for the next minute rings while music plays in the
+// program started as a user starts it, on a display of the test's own: the music pauses, the
+// alarm's own sound is heard on the captured device, the ringing overlay covers the window, and a
+// click on its stop button brings the music back. An alarm made on the alarm page through its
+// sheet is in the box at the next start and listed again.
 
-#include "app/core/navigation/navigation_index.h"
 #include "app/features/alarm/presentation/pages/alarm_page.h"
-#include "app/features/alarm/presentation/providers/alarm_box_provider.h"
-#include "app/features/alarm/presentation/ringing_alarm_overlay.h"
 #include "app/features/alarm/presentation/widgets/alarm_card.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
-#include "app/shared/widgets/labelled_button.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/program_run.h"
 #include "e2e/support/screenshot_dir.h"
+#include "e2e/support/test_display.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimeEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace torvelina::e2e {
 namespace {
@@ -27,6 +31,8 @@ using namespace std::chrono_literals;
 
 constexpr int kMusicHz = 440;
 constexpr int kAlarmHz = 1000;
+// Larger than the window's first size, which the program opens with.
+constexpr QSize kScreen(1280, 800);
 
 class AlarmEndToEndTest : public EndToEndTest {
 protected:
@@ -37,6 +43,36 @@ protected:
         if (frames < std::size_t(kRate)) return {};
         MultiTone probe{{kMusicHz, kAlarmHz}, amplitude};
         return probe.levelsDb(samples, frames - std::size_t(kRate));
+    }
+    // Whether, within `limit`, a whole second of captured sound holds the tone of `hz` at its
+    // file's level (`amplitude`) and the other tone 30 dB or more below it.
+    bool heardAlone(int hz, double amplitude, std::chrono::milliseconds limit) const {
+        return eventually(
+            [&] {
+                const auto levels = lastSecondLevels(amplitude);
+                if (levels.size() != 2) return false;
+                const bool isMusic = hz == kMusicHz;
+                const double wanted = isMusic ? levels[0] : levels[1];
+                const double other = isMusic ? levels[1] : levels[0];
+                return std::abs(wanted) < 1.5 && other < wanted - 30.0;
+            },
+            limit);
+    }
+    static bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > limit.count()) return false;
+            QThread::msleep(250);
+        }
+        return true;
+    }
+    static bool nearBlack(QRgb pixel) { return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40; }
+    static bool stopRed(QRgb pixel) { return qRed(pixel) > 170 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+    // The overlay's stop button: a red bar across the overlay's column.
+    static bool stopButtonOn(const QImage& screen) {
+        const QRect red = areaOf(screen, stopRed);
+        return red.width() > 400 && red.height() > 40 && red.height() < 80;
     }
     void keepScreenshot(InProcessProgram& program, const QString& name) const {
         program.screenshot().save(screenshotDir() + QLatin1Char('/') + name);
@@ -49,59 +85,67 @@ TEST_F(AlarmEndToEndTest, AnAlarmPausesTheMusicRingsItsSoundAndStopsFromTheOverl
     data.savePlayback({music}, 0, 0, /*playOnLaunch=*/true);
     const QString tone = multiToneFile(QStringLiteral("alarm_tone.flac"), MultiTone{{kAlarmHz}, 0.25, 3});
 
-    // The next minute, at least 20 s away: time for the program to start and play some music.
-    while (QDateTime::currentDateTime().time().second() > 40) QTest::qWait(200);
-    const QDateTime due = QDateTime::currentDateTime().addSecs(60);
+    // The alarm is due at the next whole minute, 20 to 35 s away: time for the program to start
+    // and play some music first.
+    QDateTime now = QDateTime::currentDateTime();
+    while (now.time().second() < 25 || now.time().second() > 40) {
+        QThread::msleep(200);
+        now = QDateTime::currentDateTime();
+    }
+    const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    const QDateTime dueAt = thisMinute.addSecs(60);
     alarm::AlarmModel stored;
     stored.id = QStringLiteral("1765700000000");
-    stored.hour = due.time().hour();
-    stored.minute = due.time().minute();
+    stored.hour = dueAt.time().hour();
+    stored.minute = dueAt.time().minute();
     stored.label = QStringLiteral("Morning run");
     stored.soundPath = tone;
     data.addAlarm(stored);
 
-    pointThisProcessAtTheHome();
-    InProcessProgram program;
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    ASSERT_TRUE(device.waitForSound(kRate, 30s)) << "the music is not heard";
-    auto* overlay = program.find<RingingAlarmOverlay>(QStringLiteral("ringingAlarmOverlay"));
-    ASSERT_TRUE(overlay);
-    EXPECT_TRUE(overlay->isHidden());
-    const auto musicBefore = lastSecondLevels(0.1);
-    ASSERT_EQ(musicBefore.size(), 2U);
-    EXPECT_NEAR(musicBefore[0], 0.0, 1.0) << "the music plays at its own level";
+    TestDisplay display(home.workDir(), kScreen);
+    ASSERT_TRUE(display.start()) << "no test display";
+    ProgramRun program(home, device);
+    program.showOnDisplay(display.name());
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
+    ASSERT_TRUE(device.waitForSound(kRate, 30s)) << "the music is not heard\n" << program.diagnostics();
+    ASSERT_GT(QDateTime::currentDateTime().secsTo(dueAt), 1) << "the program started too late to hear music first";
+    ASSERT_TRUE(heardAlone(kMusicHz, 0.1, 5s)) << "the music plays at its own level\n" << program.diagnostics();
+    const QImage before = display.grab();
+    before.save(screenshotDir() + QStringLiteral("/alarm_before.png"));
+    EXPECT_FALSE(stopButtonOn(before)) << "no overlay before the alarm";
 
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return overlay->isVisible(); }, 90s)) << "the alarm never rang";
-    EXPECT_EQ(program.find<QLabel>(QStringLiteral("ringingAlarmTitle"))->text(), QStringLiteral("Morning run"));
-    EXPECT_EQ(program.find<QLabel>(QStringLiteral("ringingAlarmTime"))->text(),
-              QDateTime::currentDateTime().toString(QStringLiteral("HH:mm")));
-    // The music pauses and the alarm's tone is what is heard.
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return !program.container().read(playback::playerProvider).isPlaying(); }, 10s));
-    const std::size_t ringingFrom = device.frames();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.frames() >= ringingFrom + 2 * kRate; }, 20s));
-    const auto ringing = lastSecondLevels(0.25);
-    ASSERT_EQ(ringing.size(), 2U);
-    EXPECT_NEAR(ringing[1], 0.0, 1.5) << "the alarm's tone at its own level, no equalizer";
-    EXPECT_LT(ringing[0], -30.0) << "the music is paused";
-    keepScreenshot(program, QStringLiteral("alarm_ringing.png"));
+    // At the alarm's minute the music pauses and the alarm's tone is what is heard, at the file's
+    // own level: nothing of the equalizer is in its way.
+    QThread::msleep(std::max<qint64>(0, QDateTime::currentDateTime().msecsTo(dueAt)));
+    ASSERT_TRUE(heardAlone(kAlarmHz, 0.25, 20s)) << "the alarm is not heard\n" << program.diagnostics();
 
+    // The ringing overlay covers the window: the near-black ground and the wide red stop button.
+    QImage ringing;
+    ASSERT_TRUE(eventually(
+        [&] {
+            ringing = display.grab();
+            return shareOf(ringing, nearBlack) > 0.5 && stopButtonOn(ringing);
+        },
+        10s))
+        << "the ringing overlay does not show\n"
+        << program.diagnostics();
+    ringing.save(screenshotDir() + QStringLiteral("/alarm_ringing.png"));
+
+    // Stopping it from the overlay brings the music back and silences the alarm.
+    display.click(areaOf(ringing, stopRed).center());
+    ASSERT_TRUE(eventually([&] { return !stopButtonOn(display.grab()); }, 10s))
+        << "the overlay stays after its stop button was clicked\n"
+        << program.diagnostics();
+    ASSERT_TRUE(heardAlone(kMusicHz, 0.1, 20s)) << "the music does not resume alone\n" << program.diagnostics();
+    display.grab().save(screenshotDir() + QStringLiteral("/alarm_stopped.png"));
+
+    program.requestExit();
+    ASSERT_TRUE(program.waitForExit(10s)) << program.diagnostics();
     // A one-time alarm is switched off once it rang.
-    const auto rang = program.container().read(alarm::alarmBoxProvider)->get(store::BoxKey(stored.id));
-    ASSERT_TRUE(rang);
-    EXPECT_FALSE((*rang)->isEnabled);
-
-    QTest::mouseClick(overlay->stopButton(), Qt::LeftButton);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return overlay->isHidden(); }, 10s));
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return program.container().read(playback::playerProvider).isPlaying(); }, 10s))
-        << "the music resumes";
-    const std::size_t resumedFrom = device.frames();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.frames() >= resumedFrom + 2 * kRate; }, 20s));
-    const auto after = lastSecondLevels(0.1);
-    ASSERT_EQ(after.size(), 2U);
-    EXPECT_NEAR(after[0], 0.0, 1.0) << "the music plays again";
-    EXPECT_LT(after[1] + 20.0 * std::log10(0.25 / 0.1), -30.0) << "the alarm is silent";
+    const QList<alarm::AlarmModel> after = data.alarms();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_FALSE(after[0].isEnabled);
 }
 
 TEST_F(AlarmEndToEndTest, AnAlarmAddedOnThePageIsStoredAndListedAtTheNextStart) {

@@ -31,8 +31,14 @@ ProgramRun::~ProgramRun() {
 QProcessEnvironment ProgramRun::environment() const {
     QProcessEnvironment env = home_.environment();
     env.insert(QStringLiteral("ALSA_CONFIG_PATH"), device_.alsaConfigPath());
+    if (!display_.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
     return env;
 }
+
+void ProgramRun::showOnDisplay(const QString& name) { display_ = name; }
 
 bool ProgramRun::start(const QStringList& arguments) {
     static int runs = 0;

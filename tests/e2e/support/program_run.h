@@ -26,6 +26,9 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    // Shows the program on X display `name` (a TestDisplay's) instead of drawing offscreen; before `start`.
+    void showOnDisplay(const QString& name);
+
     bool start(const QStringList& arguments = {});
     // The window exists (the running instance listens for a second start).
     bool waitUntilReady(std::chrono::milliseconds limit = std::chrono::seconds(60));
@@ -55,6 +58,7 @@ private:
     const TestHome& home_;
     const CapturedSoundDevice& device_;
     const QString program_;
+    QString display_;
     QProcess process_;
     QString outputFile_;
     int runNumber_ = 0;
