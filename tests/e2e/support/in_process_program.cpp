@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 
 namespace torvelina::e2e {
 
@@ -31,8 +32,16 @@ InProcessProgram::InProcessProgram(const QStringList& arguments)
 InProcessProgram::~InProcessProgram() {
     window_->destroyWindow();
     window_.reset();
-    // Let the application's last posted work run while its objects still exist.
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    // A process that ends takes its background work with it; this one goes on, and the next
+    // start opens the same stores. So background jobs of this start finish, and the coroutines
+    // that wait on them resume, see their owner gone and let go of the stores, before it returns.
+    for (int round = 0; round < 20; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (QThreadPool::globalInstance()->activeThreadCount() == 0 && round >= 4) break;
+    }
 }
 
 bool InProcessProgram::start(std::function<void(host::MainWindow&)> created,
