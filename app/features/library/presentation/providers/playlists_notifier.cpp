@@ -77,7 +77,7 @@ QCoro::Task<QString> PlaylistsNotifier::newPlaylistId(std::int64_t nowMs) {
     co_return QString::number(candidate);
 }
 
-QCoro::Task<> PlaylistsNotifier::createPlaylist(QString name) {
+QCoro::Task<std::optional<QString>> PlaylistsNotifier::createPlaylist(QString name) {
     auto alive = keepAlive();
     const QDateTime now = now_();
     auto numbering = newPlaylistId(now.toMSecsSinceEpoch());
@@ -87,7 +87,10 @@ QCoro::Task<> PlaylistsNotifier::createPlaylist(QString name) {
     playlist.createdAt = now;
     playlist.updatedAt = now;
     auto finishing = finishWrite(repository_->createPlaylist(playlist), &AppLocalizations::errCreate);
-    co_await finishing;
+    // Callers add to this id only: "the last playlist of the list" may be an older one when
+    // the write failed.
+    if (!co_await finishing) co_return std::nullopt;
+    co_return playlist.id;
 }
 
 QCoro::Task<> PlaylistsNotifier::renamePlaylist(QString playlistId, QString newName) {

@@ -41,7 +41,8 @@ public:
 
     QCoro::Task<> loadPlaylists();
     // The name is kept as given, spaces included.
-    QCoro::Task<> createPlaylist(QString name);
+    // The new playlist's id; none when it could not be stored (the state then holds the error).
+    QCoro::Task<std::optional<QString>> createPlaylist(QString name);
     // An unknown playlist is left alone without a message.
     QCoro::Task<> renamePlaylist(QString playlistId, QString newName);
     QCoro::Task<> deletePlaylist(QString playlistId);

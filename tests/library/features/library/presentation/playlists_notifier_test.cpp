@@ -71,7 +71,7 @@ TEST_F(PlaylistsNotifierTest, OneDamagedRecordStillYieldsTheOtherPlaylists) {
 }
 
 TEST_F(PlaylistsNotifierTest, CreatingKeepsTheNameAsGivenAndNumbersItByTime) {
-    runTask(notifier_->createPlaylist("  Road trip "));
+    EXPECT_EQ(runTask(notifier_->createPlaylist("  Road trip ")), std::optional<QString>("1750000000123"));
     ASSERT_EQ(state().playlists.size(), 1);
     const Playlist& p = state().playlists[0];
     EXPECT_EQ(p.id, "1750000000123");
@@ -166,6 +166,15 @@ TEST_F(PlaylistsNotifierTest, AFailedWriteKeepsTheListAndNamesTheOperation) {
         << state().errorMessage->toStdString();
     EXPECT_EQ(state().playlists.size(), 1);
     EXPECT_FALSE(state().isLoading);
+}
+
+TEST_F(PlaylistsNotifierTest, AFailedCreationAnswersNoIdSoNothingIsAddedToAnOlderPlaylist) {
+    put(samplePlaylist("1"));
+    runTask(notifier_->loadPlaylists());
+    ASSERT_TRUE(box_->raw().close());
+    EXPECT_EQ(runTask(notifier_->createPlaylist("Road")), std::nullopt);
+    EXPECT_TRUE(state().errorMessage.has_value());
+    EXPECT_EQ(state().playlists.size(), 1);
 }
 
 }  // namespace
