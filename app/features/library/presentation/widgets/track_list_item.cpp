@@ -1,0 +1,308 @@
+#include "app/features/library/presentation/widgets/track_list_item.h"
+
+#include "app/core/skins/skin_scope.h"
+#include "app/core/theme/material_icons.h"
+#include "app/core/theme/torvelina_theme.h"
+#include "app/shared/images/sized_image_loader.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSvgRenderer>
+
+namespace torvelina::library {
+
+namespace {
+
+constexpr int kArtSide = 56;
+constexpr int kHeartSide = 40;
+constexpr int kIconSide = 26;
+constexpr int kPadding = 12;
+
+QColor rowAlpha(QColor c, double alpha) {
+    c.setAlphaF(alpha);
+    return c;
+}
+
+// The program's icon as the artwork placeholder, drawn once per size.
+const QImage& placeholderArt(int side, qreal ratio) {
+    static QImage cached;
+    const int pixels = int(side * ratio);
+    if (cached.width() != pixels) {
+        cached = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        cached.fill(Qt::transparent);
+        QPainter p(&cached);
+        QSvgRenderer icon(QStringLiteral(":/torvelina-audio/torvelina-audio.svg"));
+        if (icon.isValid()) icon.render(&p, QRectF(pixels * 0.12, pixels * 0.12, pixels * 0.76, pixels * 0.76));
+        cached.setDevicePixelRatio(ratio);
+    }
+    return cached;
+}
+
+}  // namespace
+
+int trackNumberColumnWidth(const TrackRowOptions& options, std::optional<qint64> number) {
+    if (!options.showTrackNumber && !options.numberFromPosition) return 0;
+    return options.numberFromPosition && number && *number >= 1000 ? 36 : 26;
+}
+
+int trackNumberGap(const TrackRowOptions& options) { return options.showTrackNumber ? 8 : 0; }
+
+TrackRowIcon trackRowIcon(bool playing, bool marked) {
+    if (playing) return TrackRowIcon::equaliser;
+    return marked ? TrackRowIcon::pause : TrackRowIcon::play;
+}
+
+TrackRowDelegate::TrackRowDelegate(const TrackRowsModel* model, TrackRowOptions options, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), options_(std::move(options)) {}
+
+QSize TrackRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), options_.rowHeight};
+}
+
+QRect TrackRowDelegate::heartRect(const QRect& row) const {
+    if (!options_.showHeart) return {};
+    const QRect frame = row.adjusted(0, 4, 0, -4);
+    return QRect(frame.right() - kPadding - kIconSide - 4 - kHeartSide, frame.center().y() - kHeartSide / 2, kHeartSide,
+                 kHeartSide);
+}
+
+void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int row = index.row();
+    if (row < 0 || row >= model_->rowCount()) return;
+    const playback::Track& track = model_->track(row);
+    const PlayerSkin& skin = SkinScope::of(qobject_cast<const QWidget*>(option.widget));
+    const bool playing = model_->isPlaying(row);
+    const bool marked = model_->isMarked(row);
+    const bool highlighted = playing || marked;
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QRectF frame = QRectF(option.rect).adjusted(0.75, 4.75, -0.75, -4.75);
+    if (row == pressedRow_) {
+        // Pressed rows shrink a little about their centre.
+        const QPointF centre = frame.center();
+        p->translate(centre);
+        p->scale(0.95, 0.95);
+        p->translate(-centre);
+    }
+    p->setPen(QPen(highlighted ? rowAlpha(skin.accent, 0.6) : rowAlpha(skin.border, 0.3), highlighted ? 1.5 : 1.0));
+    p->setBrush(highlighted ? rowAlpha(skin.accent, 0.10) : skin.surface);
+    p->drawRoundedRect(frame, 12, 12);
+    if (option.state & QStyle::State_HasFocus) {
+        p->setPen(QPen(rowAlpha(skin.accent, 0.8), 1, Qt::DotLine));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(frame.adjusted(2, 2, -2, -2), 10, 10);
+    }
+
+    double x = frame.left() + kPadding;
+    const double mid = frame.center().y();
+    // Number column.
+    std::optional<qint64> number;
+    if (options_.numberFromPosition) {
+        number = row + 1;
+    } else if (options_.showTrackNumber) {
+        number = track.trackNumber;
+    }
+    const int numberWidth = trackNumberColumnWidth(options_, number);
+    if (numberWidth > 0) {
+        QFont f = option.font;
+        f.setPixelSize(13);
+        p->setFont(f);
+        p->setPen(playing ? skin.accent : rowAlpha(skin.textSecondary, 0.75));
+        p->drawText(QRectF(x, mid - 10, numberWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
+                    number ? QString::number(*number) : QString());
+        x += numberWidth + trackNumberGap(options_);
+    }
+    // Artwork.
+    const QRectF art(x, mid - kArtSide / 2.0, kArtSide, kArtSide);
+    p->setPen(QPen(rowAlpha(skin.accent, highlighted ? 0.5 : 0.3), 1));
+    p->setBrush(skin.surface);
+    p->drawRoundedRect(art, 8, 8);
+    {
+        QPainterPath clip;
+        clip.addRoundedRect(art.adjusted(1, 1, -1, -1), 7, 7);
+        p->save();
+        p->setClipPath(clip, Qt::IntersectClip);
+        std::optional<QImage> picture;
+        if (track.albumArtPath && !track.albumArtPath->isEmpty())
+            picture = SizedImageLoader::shared().get(*track.albumArtPath, kRowArtDecodeSide);
+        if (picture && !picture->isNull()) {
+            const QSizeF size = QSizeF(picture->size()).scaled(art.size(), Qt::KeepAspectRatioByExpanding);
+            p->drawImage(QRectF(art.center().x() - size.width() / 2, art.center().y() - size.height() / 2, size.width(),
+                                size.height()),
+                         *picture);
+        } else {
+            p->drawImage(art.adjusted(1, 1, -1, -1), placeholderArt(kArtSide, p->device()->devicePixelRatioF()));
+        }
+        p->restore();
+    }
+    x = art.right() + 12;
+
+    // Right side, from the end: state icon, heart, duration.
+    double right = frame.right() - kPadding;
+    const QRectF iconBox(right - kIconSide, mid - kIconSide / 2.0, kIconSide, kIconSide);
+    const TrackRowIcon icon = trackRowIcon(playing, marked);
+    MaterialIcons::paint(*p,
+                         icon == TrackRowIcon::equaliser ? icons::equalizerRounded
+                         : icon == TrackRowIcon::pause   ? icons::pauseCircleOutlineRounded
+                                                         : icons::playCircleOutlineRounded,
+                         iconBox, skin.accent);
+    right = iconBox.left() - 4;
+    if (options_.showHeart) {
+        const bool favourite = model_->isFavorite(row);
+        const QRectF heart = QRectF(right - kHeartSide, mid - kHeartSide / 2.0, kHeartSide, kHeartSide).adjusted(9, 9, -9, -9);
+        MaterialIcons::paint(*p, favourite ? icons::favoriteRounded : icons::favoriteBorderRounded, heart,
+                             favourite ? QColor::fromRgba(TorvelinaColors::error) : skin.textMuted);
+        right -= kHeartSide;
+    }
+    QFont small = option.font;
+    small.setPixelSize(12);
+    p->setFont(small);
+    const QString duration = track.formattedDuration();
+    const double durationWidth = QFontMetricsF(small).horizontalAdvance(duration) + 8;
+    p->setPen(skin.textMuted);
+    p->drawText(QRectF(right - durationWidth, mid - 10, durationWidth, 20), Qt::AlignRight | Qt::AlignVCenter, duration);
+    right -= durationWidth + 8;
+
+    // Text block.
+    const double textWidth = std::max(0.0, right - x);
+    const QString format = options_.formatLine ? options_.formatLine(track) : QString();
+    const double lines = format.isEmpty() ? 2 : 3;
+    double y = mid - lines * 10;
+    QFont title = option.font;
+    title.setPixelSize(15);
+    title.setWeight(QFont::DemiBold);
+    p->setFont(title);
+    p->setPen(playing ? skin.accent : skin.textPrimary);
+    p->drawText(QRectF(x, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(title).elidedText(track.title, Qt::ElideRight, int(textWidth)));
+    y += 20;
+    QFont artist = option.font;
+    artist.setPixelSize(13);
+    p->setFont(artist);
+    p->setPen(playing ? rowAlpha(skin.accent, 0.7) : skin.textSecondary);
+    p->drawText(QRectF(x, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(artist).elidedText(track.artist, Qt::ElideRight, int(textWidth)));
+    if (!format.isEmpty()) {
+        y += 20;
+        p->setFont(small);
+        p->setPen(highlighted ? rowAlpha(skin.accent, 0.85) : rowAlpha(skin.textSecondary, 0.75));
+        p->drawText(QRectF(x, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(small).elidedText(format, Qt::ElideRight, int(textWidth)));
+    }
+    p->restore();
+}
+
+TrackListView::TrackListView(TrackRowOptions options, QWidget* parent) : QListView(parent) {
+    model_ = new TrackRowsModel(this);
+    delegate_ = new TrackRowDelegate(model_, std::move(options), this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(delegate_->options().rowHeight / 3);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
+    viewport()->setAutoFillBackground(false);
+    longPress_.setSingleShot(true);
+    longPress_.setInterval(500);
+    connect(&longPress_, &QTimer::timeout, this, [this] {
+        if (pressedRow_ < 0) return;
+        longPressFired_ = true;
+        const int row = pressedRow_;
+        clearPress();
+        emit longPressed(row);
+    });
+    // Rows repaint when their artwork arrives.
+    connect(&SizedImageLoader::shared(), &SizedImageLoader::loaded, viewport(),
+            [this](const QString&, int side) {
+                if (side == kRowArtDecodeSide) viewport()->update();
+            });
+}
+
+void TrackListView::clearPress() {
+    if (pressedRow_ >= 0) {
+        delegate_->setPressedRow(-1);
+        viewport()->update(visualRect(model_->index(pressedRow_)));
+    }
+    pressedRow_ = -1;
+}
+
+void TrackListView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        pressedRow_ = index.row();
+        pressAt_ = event->position().toPoint();
+        longPressFired_ = false;
+        delegate_->setPressedRow(pressedRow_);
+        viewport()->update(visualRect(index));
+        longPress_.start();
+        setCurrentIndex(index);
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void TrackListView::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging off the row (or far enough to scroll) cancels the press.
+    if (pressedRow_ >= 0 && (event->position().toPoint() - pressAt_).manhattanLength() > 12) {
+        longPress_.stop();
+        clearPress();
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
+    longPress_.stop();
+    const int row = pressedRow_;
+    clearPress();
+    if (event->button() != Qt::LeftButton || row < 0 || longPressFired_) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || index.row() != row) return;
+    if (delegate_->heartRect(visualRect(index)).contains(event->position().toPoint())) {
+        emit favoriteToggled(row);
+        return;
+    }
+    emit tapped(row);
+}
+
+void TrackListView::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    const bool menu = event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier);
+    if (row >= 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        emit tapped(row);
+        return;
+    }
+    if (row >= 0 && menu) {
+        emit longPressed(row);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TrackListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // The keyboard's menu key is the long press.
+        event->ignore();
+        return;
+    }
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid()) emit contextMenuAt(index.row(), event->globalPos());
+}
+
+void TrackListView::leaveEvent(QEvent* event) {
+    longPress_.stop();
+    clearPress();
+    QListView::leaveEvent(event);
+}
+
+}  // namespace torvelina::library

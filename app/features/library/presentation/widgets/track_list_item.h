@@ -1,0 +1,91 @@
+#pragma once
+// The one row in which every library list shows a track, drawn by a delegate so that a list of
+// 50,000 tracks costs only its visible rows: artwork (decoded at 224 pixels off the UI thread),
+// title, artist, format line, duration, an optional heart and the state icon. The current track
+// is highlighted. The view reports taps, long presses (500 ms, or Enter / the Menu key /
+// Shift+F10 on the focused row), right clicks and heart clicks; it acts on none of them itself.
+
+#include "app/features/library/presentation/widgets/track_rows_model.h"
+
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace torvelina::library {
+
+inline constexpr int kRowArtDecodeSide = 224;
+
+struct TrackRowOptions {
+    int rowHeight = 90;
+    bool showTrackNumber = false;
+    bool numberFromPosition = false;  // the row's position + 1, as the playlist page numbers
+    bool showHeart = true;
+    // The format line under the artist ("FLAC :: 24.1 MB"); none shows no line.
+    std::function<QString(const playback::Track&)> formatLine;
+};
+
+// The number column's width: 26, or 36 for a given number of 1000 or more; 0 without a column.
+int trackNumberColumnWidth(const TrackRowOptions& options, std::optional<qint64> number);
+// The gap after the number column: only with the track's own number shown.
+int trackNumberGap(const TrackRowOptions& options);
+
+enum class TrackRowIcon { equaliser, pause, play };
+TrackRowIcon trackRowIcon(bool playing, bool marked);
+
+class TrackRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TrackRowDelegate(const TrackRowsModel* model, TrackRowOptions options, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where the heart of a row drawn in `rowRect` lies.
+    QRect heartRect(const QRect& rowRect) const;
+    void setPressedRow(int row) { pressedRow_ = row; }
+    const TrackRowOptions& options() const { return options_; }
+
+private:
+    const TrackRowsModel* model_;
+    TrackRowOptions options_;
+    int pressedRow_ = -1;
+};
+
+class TrackListView : public QListView {
+    Q_OBJECT
+public:
+    TrackListView(TrackRowOptions options, QWidget* parent = nullptr);
+
+    TrackRowsModel* rows() const { return model_; }
+    TrackRowDelegate* delegate() const { return delegate_; }
+
+signals:
+    void tapped(int row);
+    void longPressed(int row);
+    void contextMenuAt(int row, QPoint globalPosition);
+    void favoriteToggled(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void clearPress();
+
+    TrackRowsModel* model_;
+    TrackRowDelegate* delegate_;
+    QTimer longPress_;
+    int pressedRow_ = -1;
+    bool longPressFired_ = false;
+    QPoint pressAt_;
+};
+
+}  // namespace torvelina::library
