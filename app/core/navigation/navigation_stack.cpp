@@ -4,6 +4,13 @@
 
 namespace torvelina {
 
+NavigationStack* NavigationStack::of(QWidget* context) {
+    for (QWidget* w = context ? context->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<NavigationStack*>(w)) return stack;
+    }
+    return nullptr;
+}
+
 NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);

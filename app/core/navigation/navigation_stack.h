@@ -31,6 +31,9 @@ public:
 
     explicit NavigationStack(QWidget* parent = nullptr);
 
+    // The stack that `context` is shown in (the nearest along its ancestors); null when none.
+    static NavigationStack* of(QWidget* context);
+
     // The first page; it is never popped.
     void setHome(QWidget* page);
     void setRoutes(QHash<QString, PageBuilder> routes) { routes_ = std::move(routes); }

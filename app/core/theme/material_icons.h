@@ -70,6 +70,34 @@ inline constexpr MaterialIcon arrowBackRounded{"arrow_back", MaterialIcon::Style
 inline constexpr MaterialIcon folderOpenRounded{"folder_open", MaterialIcon::Style::round};
 inline constexpr MaterialIcon chevronRightRounded{"chevron_right", MaterialIcon::Style::round};
 inline constexpr MaterialIcon checkRounded{"check", MaterialIcon::Style::round};
+inline constexpr MaterialIcon folderOutlined{"folder", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon folderOpenOutlined{"folder_open", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon createNewFolderOutlined{"create_new_folder", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon audioFileOutlined{"audio_file", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon playlistAddRounded{"playlist_add", MaterialIcon::Style::round};
+inline constexpr MaterialIcon publicRounded{"public", MaterialIcon::Style::round};
+inline constexpr MaterialIcon addLinkRounded{"add_link", MaterialIcon::Style::round};
+inline constexpr MaterialIcon cleaningServicesOutlined{"cleaning_services", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon refreshRounded{"refresh", MaterialIcon::Style::round};
+inline constexpr MaterialIcon arrowDropDownRounded{"arrow_drop_down", MaterialIcon::Style::round};
+inline constexpr MaterialIcon albumOutlined{"album", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon peopleOutlined{"people", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon queueMusicRounded{"queue_music", MaterialIcon::Style::round};
+inline constexpr MaterialIcon cloudOutlined{"cloud", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon dragHandleRounded{"drag_handle", MaterialIcon::Style::round};
+inline constexpr MaterialIcon musicOffRounded{"music_off", MaterialIcon::Style::round};
+inline constexpr MaterialIcon restoreRounded{"restore", MaterialIcon::Style::round};
+inline constexpr MaterialIcon autoAwesomeRounded{"auto_awesome", MaterialIcon::Style::round};
+inline constexpr MaterialIcon forumOutlined{"forum", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon chatBubbleOutlined{"chat_bubble_outline", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon groupsOutlined{"groups", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon pauseCircleOutlineRounded{"pause_circle_outline", MaterialIcon::Style::round};
+inline constexpr MaterialIcon myLocationRounded{"my_location", MaterialIcon::Style::round};
+inline constexpr MaterialIcon historyRounded{"history", MaterialIcon::Style::round};
+inline constexpr MaterialIcon infoOutlined{"info", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon skipNextOutlined{"queue_play_next", MaterialIcon::Style::round};
+inline constexpr MaterialIcon addToQueueRounded{"add_to_queue", MaterialIcon::Style::round};
+inline constexpr MaterialIcon editRounded{"edit", MaterialIcon::Style::round};
 }  // namespace icons
 
 class MaterialIcons {

@@ -3,6 +3,7 @@
 #include "app/core/skins/skin_scope.h"
 
 #include <QEvent>
+#include <QPushButton>
 #include <QTimer>
 
 namespace torvelina {
@@ -37,12 +38,33 @@ SnackBar::SnackBar(QWidget* window, const QString& text, std::chrono::millisecon
     QTimer::singleShot(duration, this, &QObject::deleteLater);
 }
 
+void SnackBar::addAction(const QString& text, std::function<void()> onAction) {
+    const PlayerSkin& skin = SkinScope::of(parentWidget());
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QStringLiteral("snackBarAction"));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; border: none; padding: 4px 8px; "
+                                         "background: transparent; }")
+                              .arg(skin.accent.name()));
+    button->adjustSize();
+    setStyleSheet(styleSheet() + QStringLiteral(" padding-right: %1px;").arg(button->width() + 24));
+    connect(button, &QPushButton::clicked, this, [this, onAction = std::move(onAction)] {
+        hide();
+        deleteLater();
+        if (onAction) onAction();
+    });
+    place();
+}
+
 void SnackBar::place() {
     QWidget* window = parentWidget();
     const int width = std::min(kMaximumWidth, window->width() - 2 * kMargin);
     setFixedWidth(std::max(width, 120));
     adjustSize();
     move((window->width() - this->width()) / 2, window->height() - height() - kMargin);
+    if (auto* action = findChild<QPushButton*>(QStringLiteral("snackBarAction"), Qt::FindDirectChildrenOnly))
+        action->move(this->width() - action->width() - 12, (height() - action->height()) / 2);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

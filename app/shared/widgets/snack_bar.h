@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace torvelina {
@@ -19,6 +20,8 @@ public:
     static SnackBar* show(QWidget* context, const QString& text, std::chrono::milliseconds duration,
                           std::optional<QColor> background = std::nullopt);
     std::chrono::milliseconds duration() const { return duration_; }
+    // A button at the message's end ("Restore"); a click runs `onAction` and closes the message.
+    void addAction(const QString& text, std::function<void()> onAction);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

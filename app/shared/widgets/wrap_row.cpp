@@ -16,22 +16,41 @@ void WrapRow::addItem(QWidget* item) {
     updateGeometry();
 }
 
+void WrapRow::setCentred(bool centred) {
+    centred_ = centred;
+    arrange(width(), true);
+}
+
 int WrapRow::arrange(int width, bool place) const {
-    int x = 0;
     int y = 0;
-    int rowHeight = 0;
-    for (QWidget* item : items_) {
-        const QSize size = item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
-            y += rowHeight + gap_;
-            rowHeight = 0;
+    qsizetype first = 0;
+    while (first < items_.size()) {
+        // One row: as many items as fit, at least one.
+        int rowWidth = 0;
+        int rowHeight = 0;
+        qsizetype end = first;
+        for (; end < items_.size(); ++end) {
+            const int itemWidth = sizeOf(items_[end]).width();
+            if (end > first && rowWidth + gap_ + itemWidth > width) break;
+            rowWidth += (end > first ? gap_ : 0) + itemWidth;
+            rowHeight = std::max(rowHeight, sizeOf(items_[end]).height());
         }
-        if (place) item->setGeometry(x, y, size.width(), size.height());
-        x += size.width() + gap_;
-        rowHeight = std::max(rowHeight, size.height());
+        if (place) {
+            int x = centred_ ? std::max(0, (width - rowWidth) / 2) : 0;
+            for (qsizetype i = first; i < end; ++i) {
+                const QSize size = sizeOf(items_[i]);
+                items_[i]->setGeometry(x, y, size.width(), size.height());
+                x += size.width() + gap_;
+            }
+        }
+        y += rowHeight + (end < items_.size() ? gap_ : 0);
+        first = end;
     }
-    return items_.isEmpty() ? 0 : y + rowHeight;
+    return y;
+}
+
+QSize WrapRow::sizeOf(const QWidget* item) {
+    return item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
 }
 
 int WrapRow::heightForWidth(int width) const { return arrange(width, false); }

@@ -4,6 +4,8 @@
 #include "app/features/desktop/presentation/library_pane.h"
 #include "app/features/desktop/presentation/signal_path_pane.h"
 #include "app/features/eq/presentation/equalizer_stand_in.h"
+#include "app/features/library/presentation/pages/about_page.h"
+#include "app/features/library/presentation/pages/library_page.h"
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
 #include "app/features/radio/presentation/radio_pane.h"
@@ -30,6 +32,16 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
                             : new VolumeSchedulePage(container);
         page->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return page;
+    }
+    if (section == DesktopSection::library) {
+        auto* library = new library::LibraryPage(container);
+        library->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
+        return library;
+    }
+    if (section == DesktopSection::about) {
+        auto* about = new library::AboutPage(/*showBack=*/false);
+        about->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
+        return about;
     }
     if (section == DesktopSection::equalizer) {
         auto* equalizer = new EqualizerStandIn(container);

@@ -399,7 +399,9 @@ QCoro::Task<Result<void>> LibraryNotifier::unhideTrackFromLibrary(QString path) 
 QCoro::Task<Result<void>> LibraryNotifier::unhideAlbumFromLibrary(QString album) {
     auto alive = keepAlive();
     QMap<QString, QString> hidden = savedHiddenTracks(*deps_.preferences);
-    hidden.removeIf([&album](const auto& entry) { return entry.value() == album; });
+    // Grouped by the trimmed album text, so an album stored with stray spaces comes back whole.
+    const QString wanted = album.trimmed();
+    hidden.removeIf([&wanted](const auto& entry) { return entry.value().trimmed() == wanted; });
     if (auto saved = saveHiddenTracks(hidden); !saved) co_return saved;
     auto scanning = scanMusic();
     co_await scanning;
