@@ -4,6 +4,7 @@
 
 #include "app/features/playback/data/datasources/station_addresses.h"
 #include "app/features/playback/domain/entities/radio_load_result.h"
+#include "platform/base/result.h"
 
 #include <QCoroTask>
 #include <QString>
