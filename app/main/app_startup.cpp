@@ -16,6 +16,8 @@
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
 #include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
+#include "app/features/cloud/data/http_range_source.h"
+#include "app/features/cloud/presentation/providers/cloud_http_client_provider.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/data/pamyat_papok.h"
@@ -24,6 +26,8 @@
 #include "app/features/library/presentation/providers/notification_art_provider.h"
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
+#include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "app/features/radio/presentation/providers/station_format_facts.h"
 #include "app/features/window/data/window_mode_service.h"
 #include "app/main/media_backend_startup.h"
 
@@ -202,6 +206,13 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         auto engine = ref.watch(playback::audioEngineProvider);
         if (!engine) return nullptr;
         return std::make_shared<AudioEngineEqNativeEngine>(std::move(engine));
+    }));
+    overrides.push_back(playback::nowPlayingStationFactsProvider.overrideWith(
+        [](Ref& ref) { return radio::stationFactsFrom(ref.container()); }));
+    overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref& ref) -> playback::RemoteFileOpener {
+        return [network = ref.watch(cloud::cloudHttpClientProvider)](const QUrl& url) {
+            return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(network, url));
+        };
     }));
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }

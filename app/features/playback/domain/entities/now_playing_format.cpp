@@ -2,9 +2,9 @@
 
 #include "app/core/localization/formatters.h"
 #include "app/core/localization/l10n.h"
+#include "app/features/playback/domain/entities/codec_names.h"
 
 #include <QHash>
-#include <QStringList>
 
 namespace torvelina::playback {
 
@@ -36,6 +36,23 @@ const QHash<QString, QString>& codecIdLabels() {
         {QStringLiteral("audio/x-dff"), QStringLiteral("DFF")},
     };
     return labels;
+}
+
+void appendPart(QString& line, const std::optional<QString>& part) {
+    if (!part || part->isEmpty()) return;
+    if (!line.isEmpty()) line += QStringLiteral(" • ");
+    line += *part;
+}
+
+// The line after its leading label: rate, bit depth (else bitrate), channels.
+QString joinedWith(const std::optional<QString>& lead, const TrackFormatInfo& info) {
+    QString line;
+    appendPart(line, lead);
+    appendPart(line, info.sampleRateLabel());
+    const std::optional<QString> depth = info.bitDepthLabel();
+    appendPart(line, depth ? depth : info.bitrateLabel());
+    appendPart(line, info.channelsLabel());
+    return line;
 }
 
 }  // namespace
@@ -73,20 +90,39 @@ std::optional<QString> TrackFormatInfo::channelsLabel() const {
     return L10n::current().channelsCount(int(*channels));
 }
 
+bool TrackFormatInfo::isDsd() const {
+    if (!codecId) return false;
+    return codecId->compare(QLatin1String("audio/x-dsf"), Qt::CaseInsensitive) == 0 ||
+           codecId->compare(QLatin1String("audio/x-dff"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> TrackFormatInfo::dsdClassLabel() const {
+    if (!isDsd() || !sampleRateHz || *sampleRateHz <= 0) return std::nullopt;
+    // 44.1 kHz first: a rate that is a multiple of both belongs to the 44.1 family.
+    std::int64_t base = 0;
+    if (*sampleRateHz % 44100 == 0)
+        base = 44100;
+    else if (*sampleRateHz % 48000 == 0)
+        base = 48000;
+    else
+        return std::nullopt;
+    return QStringLiteral("DSD") + QString::number(*sampleRateHz / base);
+}
+
 std::optional<QString> NowPlayingFormat::codecLabel() const {
-    return trackInfo ? trackInfo->codecLabel() : std::nullopt;
+    std::optional<QString> fileLabel;
+    if (!isRadio) fileLabel = fileCodecLabel ? fileCodecLabel : trackInfo ? trackInfo->codecLabel() : std::nullopt;
+    return buildHonestRadioCodecLabel(fileLabel, isRadio ? liveCodec : std::nullopt);
 }
 
 QString NowPlayingFormat::formatLine() const {
     if (!trackInfo) return {};
-    QStringList parts;
-    for (const std::optional<QString>& part :
-         {codecLabel(), trackInfo->sampleRateLabel(),
-          trackInfo->bitDepthLabel() ? trackInfo->bitDepthLabel() : trackInfo->bitrateLabel(),
-          trackInfo->channelsLabel()}) {
-        if (part && !part->isEmpty()) parts.append(*part);
-    }
-    return parts.join(QStringLiteral(" • "));
+    return joinedWith(codecLabel(), *trackInfo);
+}
+
+QString NowPlayingFormat::detailLine() const {
+    if (!trackInfo) return {};
+    return joinedWith(trackInfo->dsdClassLabel(), *trackInfo);
 }
 
 }  // namespace torvelina::playback

@@ -1,6 +1,6 @@
 #include "app/features/playback/domain/utils/audio_source_classification.h"
 
-#include <QRegularExpression>
+#include "app/features/playback/domain/utils/track_file_name.h"
 
 #include <cmath>
 
@@ -9,24 +9,6 @@ namespace torvelina::playback {
 namespace {
 
 QString lastDotPart(const QString& text) { return text.section(QLatin1Char('.'), -1).toLower(); }
-
-QString percentDecoded(const QString& text) {
-    const QString decoded = QUrl::fromPercentEncoding(text.toUtf8());
-    return decoded.contains(QChar::ReplacementCharacter) ? text : decoded;
-}
-
-// A filename parameter in its plain, starred (RFC 5987), percent-encoded or UTF-8-prefixed form.
-std::optional<QString> filenameParameter(const QString& query) {
-    for (const QString& pair : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const QString key = percentDecoded(pair.section(QLatin1Char('='), 0, 0)).toLower();
-        if (key != QLatin1String("filename") && key != QLatin1String("filename*")) continue;
-        QString value = percentDecoded(pair.section(QLatin1Char('='), 1));
-        if (value.startsWith(QLatin1String("UTF-8''"), Qt::CaseInsensitive)) value = value.mid(7);
-        value = percentDecoded(value);
-        if (value.contains(QLatin1Char('.'))) return value;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -50,18 +32,6 @@ bool isSupportedNativeDspSource(const QString& text) {
     const QUrl uri = resolveAudioSourceUri(text);
     if (uri.scheme().toLower() != QLatin1String("file")) return false;
     return nativeExtensions().contains(lastDotPart(uri.toLocalFile()));
-}
-
-QString fileNameFromPath(const QString& pathOrUrl) {
-    const qsizetype cut = pathOrUrl.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-    const QString beforeQuery = cut < 0 ? pathOrUrl : pathOrUrl.left(cut);
-    const QString name = percentDecoded(beforeQuery.section(QLatin1Char('/'), -1));
-    if (name.contains(QLatin1Char('.'))) return name;
-    const qsizetype queryStart = pathOrUrl.indexOf(QLatin1Char('?'));
-    if (queryStart < 0) return name;
-    QString query = pathOrUrl.mid(queryStart + 1);
-    query = query.section(QLatin1Char('#'), 0, 0);
-    return filenameParameter(query).value_or(name);
 }
 
 bool isSupportedNativeRemoteFileSource(const QString& text) {

@@ -22,8 +22,4 @@ bool isSupportedNativeLiveSource(const QString& text);
 // |speed - 1| <= 1e-9 and -6 <= balance <= 6 dB, both finite.
 bool nativeTransportParametersCompatible(double speed, double stereoBalanceDb);
 
-// The file name of a path or URL: before the first "?" or "#", after the last "/", percent-
-// decoded; a name without "." takes a filename parameter of the query that has one.
-QString fileNameFromPath(const QString& pathOrUrl);
-
 }  // namespace torvelina::playback
