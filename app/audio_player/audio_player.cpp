@@ -65,6 +65,8 @@ QCoro::Task<Result<PlatformPlayer*>> AudioPlayer::platform() {
     TORVELINA_CO_TRY(co_await platform_->setVolume(volume_));
     if (speed_ != 1.0) TORVELINA_CO_TRY(co_await platform_->setSpeed(speed_));
     if (loopMode_ != LoopMode::off) TORVELINA_CO_TRY(co_await platform_->setLoopMode(loopMode_));
+    if (invertLeft_ || invertRight_)
+        TORVELINA_CO_TRY(co_await platform_->setPhaseInvert(invertLeft_, invertRight_));
     if (playing_) TORVELINA_CO_TRY(co_await platform_->play());
     co_return platform_;
 }
@@ -154,6 +156,13 @@ QCoro::Task<Result<void>> AudioPlayer::setSpeed(double speed) {
     if (speed != speed_) speedSubject_.add(speed_ = speed);
     if (!platform_) co_return Result<void>{};
     co_return co_await platform_->setSpeed(speed);
+}
+
+QCoro::Task<Result<void>> AudioPlayer::setPhaseInvert(bool left, bool right) {
+    invertLeft_ = left;
+    invertRight_ = right;
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->setPhaseInvert(left, right);
 }
 
 QCoro::Task<Result<void>> AudioPlayer::setPitch(double pitch) {

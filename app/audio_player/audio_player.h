@@ -41,6 +41,8 @@ public:
     QCoro::Task<Result<void>> setPitch(double pitch);
     QCoro::Task<Result<void>> setLoopMode(LoopMode mode);
     QCoro::Task<Result<void>> setShuffleModeEnabled(bool enabled);
+    // Kept for a back-end player created later, as the volume is.
+    QCoro::Task<Result<void>> setPhaseInvert(bool left, bool right);
     QCoro::Task<Result<void>> insertEntries(int index, std::vector<QueueAudioSource> children);
     QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex);
     // Disposes the back-end player; the object may be reused by a later load.
@@ -98,6 +100,7 @@ private:
     double volume_ = 1.0, speed_ = 1.0, pitch_ = 1.0;
     LoopMode loopMode_ = LoopMode::off;
     bool shuffle_ = false;
+    bool invertLeft_ = false, invertRight_ = false;
     quint64 loadGeneration_ = 0;
     BehaviorSubject<EngineTransportState> playerState_{EngineTransportState{}};
     BehaviorSubject<Micros> position_{Micros{0}};

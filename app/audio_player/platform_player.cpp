@@ -41,5 +41,8 @@ QCoro::Task<Result<void>> PlatformPlayer::moveEntry(int, int) {
     co_return unimplemented("concatenatingMove");
 }
 QCoro::Task<Result<void>> PlatformPlayer::setSkipSilence(bool) { co_return unimplemented("setSkipSilence"); }
+QCoro::Task<Result<void>> PlatformPlayer::setPhaseInvert(bool, bool) {
+    co_return unimplemented("setPhaseInvert");
+}
 
 }  // namespace torvelina::audio

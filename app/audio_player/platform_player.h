@@ -48,6 +48,8 @@ public:
     virtual QCoro::Task<Result<void>> insertEntries(int index, std::vector<QueueAudioSource> children);
     virtual QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex);
     virtual QCoro::Task<Result<void>> setSkipSilence(bool enabled);
+    // Turns the left and/or right channel upside down (multiplies it by −1).
+    virtual QCoro::Task<Result<void>> setPhaseInvert(bool left, bool right);
 
 protected:
     void sendEvent(const PlaybackEvent& event) const {

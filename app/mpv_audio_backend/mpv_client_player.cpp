@@ -279,6 +279,13 @@ Result<void> MpvClientPlayer::setVolume(double volume0to100) {
     return {};
 }
 
+QString phaseInvertFilter(bool left, bool right) {
+    if (!left && !right) return {};
+    const auto sign = [](bool inverted) { return inverted ? QStringLiteral("-1*") : QString(); };
+    return QStringLiteral("lavfi=[aformat=channel_layouts=stereo,pan=stereo|c0=") + sign(left) +
+           QStringLiteral("c0|c1=") + sign(right) + QStringLiteral("c1]");
+}
+
 void MpvClientPlayer::writeFilterChain() {
     QStringList chain;
     if (!equalizerFilter_.isEmpty()) chain.append(equalizerFilter_);
@@ -286,12 +293,22 @@ void MpvClientPlayer::writeFilterChain() {
         (void)setProperty(QStringLiteral("audio-pitch-correction"), QStringLiteral("no"));
         chain.append(QStringLiteral("scaletempo:scale=") + fixedText(rate_ / pitch_));
     }
+    if (const QString inversion = phaseInvertFilter(invertLeft_, invertRight_); !inversion.isEmpty())
+        chain.append(inversion);
     (void)setProperty(QStringLiteral("af"), chain.join(QLatin1Char(',')));
 }
 
 Result<void> MpvClientPlayer::setEqualizerFilter(const QString& chain) {
     TORVELINA_TRY(requireHandle());
     equalizerFilter_ = chain;
+    writeFilterChain();
+    return {};
+}
+
+Result<void> MpvClientPlayer::setPhaseInvert(bool left, bool right) {
+    TORVELINA_TRY(requireHandle());
+    invertLeft_ = left;
+    invertRight_ = right;
     writeFilterChain();
     return {};
 }

@@ -23,6 +23,10 @@
 
 namespace torvelina::mpv {
 
+// The "af" stage that multiplies the chosen channels by −1, on stereo (other layouts are mixed to
+// stereo first, as the output is); empty when neither is chosen.
+QString phaseInvertFilter(bool left, bool right);
+
 enum class PlaylistMode { none, single, loop };
 
 struct MpvClientOptions {
@@ -87,6 +91,8 @@ public:
     Result<void> setPitch(double pitch);
     // The equalizer's part of the "af" chain; the tempo filter, once set, stays behind it.
     Result<void> setEqualizerFilter(const QString& chain);
+    // The channels turned upside down, at the very end of the "af" chain.
+    Result<void> setPhaseInvert(bool left, bool right);
     Result<void> setPlaylistMode(PlaylistMode mode);
     QCoro::Task<Result<void>> setShuffle(bool shuffle);
 
@@ -106,7 +112,8 @@ private:
     void handlePropertyChange(std::uint64_t id, const mpv_event_property& property);
     void handleEndFile(const mpv_event_end_file& endFile);
     void updateBuffering();
-    // "af": the equalizer's chain, then the tempo filter once rate or pitch has been set.
+    // "af": the equalizer's chain, then the tempo filter once rate or pitch has been set, then
+    // the phase inversion.
     void writeFilterChain();
     QString filenameOfEntry(std::int64_t entryId) const;
     void reloadOrderFromMpv();
@@ -130,6 +137,7 @@ private:
     double rate_ = 1.0, pitch_ = 1.0;
     bool tempoSet_ = false;
     QString equalizerFilter_;
+    bool invertLeft_ = false, invertRight_ = false;
     std::uint64_t nextReplyId_ = 1;
     std::unordered_map<std::uint64_t, audio::Completer<Result<int>>> pendingReplies_;
     // Replies resume their waiters from the event loop, possibly after this player is gone; a

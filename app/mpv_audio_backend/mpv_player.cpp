@@ -340,6 +340,10 @@ QCoro::Task<Result<void>> MpvPlayer::setVolume(double volume) {
 
 QCoro::Task<Result<void>> MpvPlayer::setSpeed(double speed) { co_return player_->setRate(speed); }
 
+QCoro::Task<Result<void>> MpvPlayer::setPhaseInvert(bool left, bool right) {
+    co_return player_->setPhaseInvert(left, right);
+}
+
 QCoro::Task<Result<void>> MpvPlayer::setPitch(double pitch) { co_return player_->setPitch(pitch); }
 
 QCoro::Task<Result<void>> MpvPlayer::setLoopMode(audio::LoopMode mode) {

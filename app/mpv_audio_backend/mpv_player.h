@@ -36,6 +36,7 @@ public:
     QCoro::Task<Result<void>> setVolume(double volume) override;
     QCoro::Task<Result<void>> setSpeed(double speed) override;
     QCoro::Task<Result<void>> setPitch(double pitch) override;
+    QCoro::Task<Result<void>> setPhaseInvert(bool left, bool right) override;
     QCoro::Task<Result<void>> setLoopMode(audio::LoopMode mode) override;
     QCoro::Task<Result<void>> setShuffleMode(audio::ShuffleMode mode) override;
     QCoro::Task<Result<void>> insertEntries(int index,

@@ -125,6 +125,20 @@ TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterward
     EXPECT_EQ(engine->position(), 42000ms);
 }
 
+TEST_F(AudioEngineTest, AnInversionChosenOnTheMediaPlayerTravelsWithTheNextEntry) {
+    loadFile();
+    startPlayingAt(42000ms);
+    runTask(engine->setPhaseInvert(true, false));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(media().requests.back(), "phase 10");
+
+    host.answer("setDynamicPhaseInvert", validStateMap(42000));
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    EXPECT_EQ(host.methods(),
+              (std::vector<std::string>{"loadDynamicLocal", "setDynamicPhaseInvert", "playDynamic"}));
+    EXPECT_EQ(*host.calls[1].arguments.map(), (EncodableMap{{"left", true}, {"right", false}}));
+}
+
 TEST_F(AudioEngineTest, WithBitPerfectTheMediaPlayerPausesBeforeTheLoad) {
     EXPECT_TRUE(runTask(engine->setBitPerfect(true)).ok());
     loadFile();

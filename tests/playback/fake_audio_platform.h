@@ -58,6 +58,10 @@ public:
     }
     QCoro::Task<Result<void>> setVolume(double) override { co_return Result<void>{}; }
     QCoro::Task<Result<void>> setSpeed(double) override { co_return Result<void>{}; }
+    QCoro::Task<Result<void>> setPhaseInvert(bool left, bool right) override {
+        requests.push_back(std::string("phase ") + (left ? "1" : "0") + (right ? "1" : "0"));
+        co_return Result<void>{};
+    }
     QCoro::Task<Result<void>> setLoopMode(torvelina::audio::LoopMode) override { co_return Result<void>{}; }
     QCoro::Task<Result<void>> setShuffleMode(torvelina::audio::ShuffleMode) override {
         co_return Result<void>{};

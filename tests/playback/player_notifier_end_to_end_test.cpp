@@ -1,6 +1,7 @@
 // A generated queue played through the player notifier over the real engine front: a FLAC with
 // an EQ plan on the native path (the host's engine behind its channel), an Ogg on the media-player
-// path (libmpv). The sound is taken from the captured ALSA device.
+// path (libmpv), and the phase inversion on either path. The sound is taken from the captured ALSA
+// device.
 
 #include "engine/support/audio_fixtures.h"
 #include "playback/audio_fixtures.h"
@@ -25,6 +26,17 @@ double peakDbOfSecondHalf(const std::vector<float>& samples) {
     for (std::size_t i = samples.size() / 2; i < samples.size(); ++i)
         peak = std::max(peak, std::fabs(samples[i]));
     return 20.0 * std::log10(std::max(peak, 1e-9f));
+}
+
+// The highest sample against the deepest one of a channel over the second half: a tone whose
+// peaks above zero are twice those below reads 2, upside down 0.5.
+double lopsidedness(const std::vector<float>& samples, int channel) {
+    float high = 0.0f, low = 0.0f;
+    for (std::size_t frame = samples.size() / 4; frame * 2 + 1 < samples.size(); ++frame) {
+        high = std::max(high, samples[frame * 2 + std::size_t(channel)]);
+        low = std::min(low, samples[frame * 2 + std::size_t(channel)]);
+    }
+    return low < 0.0f ? double(high) / double(-low) : 0.0;
 }
 
 class PlayerNotifierEndToEndTest : public ::testing::Test {
@@ -75,6 +87,46 @@ TEST_F(PlayerNotifierEndToEndTest, AnOggPlaysOnTheMediaPlayerPath) {
     EXPECT_TRUE(engine->isPlaylistLoaded());
     EXPECT_NEAR(peakDb, -6.02, 0.5);  // lossy: a little room
     expectPlaying(QStringLiteral("media"));
+}
+
+TEST_F(PlayerNotifierEndToEndTest, TheChosenChannelIsTurnedUpsideDownOnEitherPath) {
+    // Float samples: the capture reads the device's stream as float, whichever path plays.
+    const std::string wav =
+        fixtures::generateFixture("e2e_lopsided.wav",
+                                  "ffmpeg -y -loglevel error -f lavfi -i "
+                                  "\"aevalsrc='0.3*cos(2*PI*200*t)+0.15*cos(2*PI*400*t)':s=48000:d=5\" "
+                                  "-ac 2 -c:a pcm_f32le {out}");
+    struct Case {
+        const char* path;
+        bool nativePath;
+    };
+    for (const Case& c : {Case{"media player", false}, Case{"native", true}}) {
+        SCOPED_TRACE(c.path);
+        if (c.nativePath) {
+            native_audio::NativeDspInputs dsp;
+            dsp.plan.sampleRate = 48000.0;
+            EXPECT_TRUE(runTask(engine->enableSpectrumAnalyzer(dsp)).ok());
+        }
+        // Chosen before the track starts: the path it plays on picks the choice up.
+        runTask(notifier->setPhaseInvert(true, false));
+        const Track track = playback_test::CapturedPlayerRig::fileTrack(QStringLiteral("lopsided"), wav, 5);
+        const std::vector<float> sound = rig.playAndCapture(track, 48000);
+        EXPECT_EQ(engine->isDynamicEqActive(), c.nativePath);
+        EXPECT_LT(lopsidedness(sound, 0), 0.65);
+        EXPECT_GT(lopsidedness(sound, 1), 1.6);
+
+        // Changed while it plays: heard at once.
+        runTask(notifier->setPhaseInvert(false, true));
+        auto& capture = torvelina::engine::testing::AlsaCapture::instance();
+        const std::size_t from = capture.samples().size() / 2 + 24000;  // past what was queued
+        ASSERT_TRUE(capture.waitForFrames(from + 48000, 15s));
+        const std::vector<float> all = capture.samples();
+        const std::vector<float> later(all.begin() + std::ptrdiff_t(from * 2), all.end());
+        EXPECT_GT(lopsidedness(later, 0), 1.6);
+        EXPECT_LT(lopsidedness(later, 1), 0.65);
+        runTask(notifier->setPhaseInvert(false, false));
+        runTask(notifier->pause());
+    }
 }
 
 }  // namespace

@@ -431,6 +431,13 @@ QCoro::Task<Result<void>> AudioEngine::setStereoBalanceDb(double balanceDb) {
 }
 
 QCoro::Task<> AudioEngine::setPhaseInvert(bool left, bool right) {
+    // Both paths hear it: the media player plays whatever the native path does not.
+    transport_.phaseInvertLeft = left;
+    transport_.phaseInvertRight = right;
+    const Result<void> media = co_await player_->setPhaseInvert(left, right);
+    if (!media)
+        logIgnoredFailure(QStringLiteral("Audio engine: inverting the phase on the media player"),
+                          QStringLiteral("the native path still inverts it"), media.error());
     co_await native_->setPhaseInvert(left, right);
 }
 

@@ -188,6 +188,15 @@ QCoro::Task<Result<void>> NativePathController::startOnEngine(NativeSource sourc
             : bridge->loadDynamicLive(source.address, settings.volume, settings.stereoBalanceDb, sent);
     TORVELINA_CO_TRY_ASSIGN(DynamicAudioState reply, co_await std::move(load));
     TORVELINA_CO_TRY(ensureCurrent(generation));
+    // The engine keeps the flags it was last given, perhaps long ago: what was chosen since
+    // travels with the entry.
+    if (settings.phaseInvertLeft || settings.phaseInvertRight || engineMayInvert_) {
+        engineMayInvert_ = true;
+        TORVELINA_CO_TRY_ASSIGN(reply, co_await bridge->setDynamicPhaseInvert(settings.phaseInvertLeft,
+                                                                              settings.phaseInvertRight));
+        engineMayInvert_ = settings.phaseInvertLeft || settings.phaseInvertRight;
+        TORVELINA_CO_TRY(ensureCurrent(generation));
+    }
     if (wasPlaying) {
         const Micros now = player.position();
         if (std::chrono::abs(now - Micros(reply.position)) > Micros(8000)) {
@@ -350,7 +359,9 @@ QCoro::Task<Result<void>> NativePathController::setStereoBalanceDb(double balanc
 QCoro::Task<> NativePathController::setPhaseInvert(bool left, bool right) {
     if (!active()) co_return;
     const auto bridge = bridge_;
+    engineMayInvert_ = true;
     const Result<void> inverted = publishReply(co_await bridge->setDynamicPhaseInvert(left, right));
+    if (inverted) engineMayInvert_ = left || right;
     if (!inverted)
         logIgnored("inverting the phase", "the stored choice applies when the path is entered again",
                    inverted.error());

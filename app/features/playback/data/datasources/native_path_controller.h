@@ -28,12 +28,14 @@ inline NativeState sharedNativeState(native_audio::DynamicAudioState state) {
     return std::make_shared<const native_audio::DynamicAudioState>(std::move(state));
 }
 
-// Volume, speed and balance as the user set them; the native engine runs only at speed 1 and a
-// balance within its range.
+// Volume, speed, balance and phase inversion as the user set them; the native engine runs only at
+// speed 1 and a balance within its range.
 struct TransportSettings {
     double volume = 1.0;
     double speed = 1.0;
     double stereoBalanceDb = 0.0;
+    bool phaseInvertLeft = false;
+    bool phaseInvertRight = false;
     bool allowNativePath() const;
 };
 
@@ -171,6 +173,8 @@ private:
     bool dynamicEqWanted_ = false;
     bool spectrumWanted_ = false;
     bool bitPerfectWanted_ = false;
+    // Whether the engine may still hold an inversion from an earlier request.
+    bool engineMayInvert_ = false;
 
     std::int64_t pollToken_ = 0;
     // The poll loop's wait: cancelled when polling stops or the path goes.
