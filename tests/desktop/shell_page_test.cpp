@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace torvelina {
@@ -61,6 +63,32 @@ TEST_F(ShellPageTest, OpensOnTheLibraryThenOnTheEqualizerAfterTheFirstFrame) {
     EXPECT_EQ(shell->page(DesktopSection::equalizer)->objectName(),
               QStringLiteral("windows-equalizer-surface"));
     EXPECT_TRUE(shell->navigationPane()->button(DesktopSection::equalizer)->selected());
+}
+
+TEST_F(ShellPageTest, AChosenStartPageOpensInsteadOfTheEqualizerAndVisitsAreRemembered) {
+    const struct {
+        const char* stored;
+        std::optional<std::int64_t> lastVisited;
+        int opened;
+    } cases[] = {{"player", std::nullopt, 1},  {"radio", std::nullopt, 5},
+                 {"library", std::nullopt, 0}, {"last", 9, 9},
+                 {"sound", std::nullopt, 0},   {"nonsense", std::nullopt, 0}};
+    for (const auto& c : cases) {
+        testing::TempPreferences local;
+        local.store->setString(prefs::startupSectionV1.key(), QString::fromLatin1(c.stored));
+        if (c.lastVisited) local.store->setInt(prefs::startupLastIndexV1.key(), *c.lastVisited);
+        auto localContainer = local.container();
+        {
+            ShellPage page(localContainer.get());
+            page.resize(1920, 1080);
+            page.show();
+            settle();
+            EXPECT_EQ(localContainer->read(navigationIndexProvider), c.opened) << c.stored;
+            localContainer->notifier(navigationIndexProvider).set(7);
+            EXPECT_EQ(local.reload()->getInt(prefs::startupLastIndexV1.key()), 7) << c.stored;
+        }
+        localContainer->dispose();
+    }
 }
 
 TEST_F(ShellPageTest, AnUnlistedIndexShowsTheEqualizerAndSettingsHighlightsOnlyTheGear) {

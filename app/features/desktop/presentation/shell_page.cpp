@@ -10,10 +10,12 @@
 #include "app/features/desktop/presentation/shell_notice.h"
 #include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/main/presentation/start_tab.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/radio_stepper.h"
+#include "app/features/settings/presentation/providers/startup_section_notifier.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "platform/state/async_tasks.h"
 
@@ -298,8 +300,18 @@ void ShellPage::showNotice(const QString& text) {
 
 void ShellPage::afterFirstFrame() {
     if (!container_) return;
-    // The desktop always opens on the equalizer, whatever was shown before the last exit.
-    container_->notifier(navigationIndexProvider).set(navigationIndexOf(DesktopSection::equalizer));
+    // The desktop opens on the equalizer unless the user chose a page to open on; from then on
+    // the page shown is remembered for the "last visited" choice.
+    StartupSectionNotifier& startup = container_->notifier(startupSectionProvider);
+    const int start = startup.chosen()
+                          ? startTabFor(startup.state(), container_->read(playback::playerProvider),
+                                        startup.lastVisitedIndex())
+                          : navigationIndexOf(DesktopSection::equalizer);
+    container_->notifier(navigationIndexProvider).set(start);
+    ProviderContainer* c = container_;
+    visited_ = container_->listen(navigationIndexProvider, [c](int index) {
+        c->notifier(startupSectionProvider).rememberVisited(index);
+    });
     toolkit::BinaryMessenger* messenger = container_->read(binaryMessengerProvider);
     if (!messenger) return;
     incoming_ = new DesktopIncomingAudio(*container_, *messenger, this);

@@ -3,9 +3,9 @@
 // the middle, the side pane (library, radio, signal path) on the right of wide windows, and the
 // transport bar along the bottom. The shown section follows the shared navigation index; the
 // nine pages are made once and kept, hidden ones included. After its first frame the home opens
-// the equalizer and starts taking the files handed to the program, which become the player's
-// queue. F11 switches application fullscreen and Escape leaves it; in EQ fullscreen the
-// equalizer page stands alone and Escape leaves that.
+// the equalizer (or the page the user chose to open on) and starts taking the files handed to the
+// program, which become the player's queue. F11 switches application fullscreen and Escape leaves
+// it; in EQ fullscreen the equalizer page stands alone and Escape leaves that.
 
 #include "app/core/navigation/desktop_section.h"
 #include "app/features/desktop/domain/shell_layout.h"
@@ -89,6 +89,7 @@ private:
     bool eqFullscreen_ = false;
     bool firstFrameShown_ = false;
     Subscription navigationIndex_;
+    Subscription visited_;
     Subscription player_;
     Subscription radio_;
     Subscription appFullscreenState_;

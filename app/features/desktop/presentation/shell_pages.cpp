@@ -17,7 +17,7 @@ namespace torvelina {
 
 QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
     if (section == DesktopSection::settings && container) {
-        auto* settings = new SettingsPage(*container, /*showBack=*/false);
+        auto* settings = new SettingsPage(*container);
         settings->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return settings;
     }

@@ -7,23 +7,15 @@
 
 #include <functional>
 
+#include "support/in_language.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace torvelina;
 
-class SectionTexts : public ::testing::Test {
-protected:
-    void SetUp() override { useLanguage("en"); }
-    void TearDown() override { L10n::resetToStartupStateForTests(); }
-    static void useLanguage(const char* code) {
-        auto table = lookupAppLocalizations(QString::fromLatin1(code));
-        ASSERT_TRUE(table.ok()) << code;
-        L10n::sync(table.value());
-    }
-    const AppLocalizations& t() const { return L10n::current(); }
-};
+class SectionTexts : public torvelina::testing::InLanguage {};
 
 TEST_F(SectionTexts, TheOutputStatusLineShowsTheFirstCaseThatHolds) {
     using Tone = OutputStatusLine::Tone;

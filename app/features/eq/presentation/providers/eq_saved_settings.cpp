@@ -3,6 +3,7 @@
 #include "app/features/eq/domain/crystal_flow_visual_state.h"
 #include "app/features/eq/domain/reverb_profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -36,6 +37,13 @@ double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceK
     return fallback;
 }
 
+std::int64_t readLoudnessNormGainHundredths(const PreferencesStore* preferences) {
+    constexpr std::int64_t kDefault = 300;
+    const std::optional<std::int64_t> stored =
+        preferences ? preferences->getInt(prefs::loudnessNormGain.key()) : std::nullopt;
+    return std::clamp<std::int64_t>(stored.value_or(kDefault), 0, 600);
+}
+
 EqEffectValues readEqEffectValues(const PreferencesStore* preferences) {
     const EqEffectValues defaults;
     EqEffectValues v;
@@ -54,9 +62,7 @@ EqEffectValues readEqEffectValues(const PreferencesStore* preferences) {
     v.reverbDecay =
         reverbDecayFromScale(readDouble(preferences, prefs::reverbDecayScale, scaleOf(ReverbDecay::medium)));
     v.isFixedGainEnabled = readFlag(preferences, prefs::loudnessNormEnabled, defaults.isFixedGainEnabled);
-    const std::optional<std::int64_t> hundredths =
-        preferences ? preferences->getInt(prefs::loudnessNormGain.key()) : std::nullopt;
-    v.fixedGainDb = hundredths ? static_cast<double>(*hundredths) / 100.0 : defaults.fixedGainDb;
+    v.fixedGainDb = static_cast<double>(readLoudnessNormGainHundredths(preferences)) / 100.0;
     v.isPeakGuardEnabled = readFlag(preferences, prefs::peakGuardEnabled, defaults.isPeakGuardEnabled);
     return v;
 }

@@ -8,6 +8,8 @@
 #include "app/core/storage/preferences_store.h"
 #include "app/features/eq/presentation/providers/eq_state.h"
 
+#include <cstdint>
+
 namespace torvelina {
 
 // Without a store every value is its default.
@@ -15,6 +17,8 @@ EqEffectValues readEqEffectValues(const PreferencesStore* preferences);
 // An amount 0..1: an integer counts hundredths, another finite number is itself, anything else
 // (absent, not finite, text, a flag) is `fallback`; clamped to 0..1.
 double readEqEffectAmount(const PreferencesStore* preferences, const PreferenceKey& key, double fallback);
+// The loudness-normalisation gain in hundredths of a dB: 300 when absent, clamped to 0..600.
+std::int64_t readLoudnessNormGainHundredths(const PreferencesStore* preferences);
 // Rewrites crystal, bass and reverb amounts stored as integers as the fraction they mean.
 void migrateEqAmountHundredths(PreferencesStore* preferences);
 

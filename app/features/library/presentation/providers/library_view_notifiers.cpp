@@ -24,18 +24,6 @@ Result<void> LibrarySectionOrderNotifier::setOrder(const QList<LibrarySection>& 
     return Result<void>::success();
 }
 
-PreferenceSwitchNotifier::PreferenceSwitchNotifier(std::shared_ptr<PreferencesStore> preferences,
-                                                   const PreferenceKey& key, bool whenAbsent)
-    : Notifier(preferences->getBool(key.key()).value_or(whenAbsent)),
-      preferences_(std::move(preferences)),
-      key_(key.key()) {}
-
-void PreferenceSwitchNotifier::toggle() {
-    const bool next = !state();
-    setState(next);
-    if (!preferences_->setBool(key_, next)) warnUnwritten(key_);
-}
-
 std::optional<QString> sleduyushchayaMetka(const std::optional<QString>& current,
                                            const std::optional<QString>& newId) {
     if (newId && !newId->startsWith(QStringLiteral("radio_"))) return newId;

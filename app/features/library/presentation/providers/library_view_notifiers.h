@@ -4,6 +4,7 @@
 // highlight. UI thread.
 
 #include "app/core/storage/preference_keys.h"
+#include "app/core/storage/preference_switch_notifier.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/features/library/domain/library_section.h"
 #include "platform/base/result.h"
@@ -27,18 +28,6 @@ public:
 
 private:
     std::shared_ptr<PreferencesStore> preferences_;
-};
-
-// A yes/no preference: its stored value (or the default when absent), flipped and written back.
-class PreferenceSwitchNotifier : public Notifier<bool> {
-public:
-    PreferenceSwitchNotifier(std::shared_ptr<PreferencesStore> preferences, const PreferenceKey& key,
-                             bool whenAbsent);
-    void toggle();
-
-private:
-    std::shared_ptr<PreferencesStore> preferences_;
-    QString key_;
 };
 
 // The alphabet index beside long lists; on unless switched off.

@@ -1,18 +1,57 @@
 #pragma once
-// The settings page of the desktop home. Its output section comes first; the loudness and
-// default-player sections follow. Sections of other settings join here as they arrive.
+// The settings screen: its title, the search field, and the list: the cloud button (while nothing
+// is searched), then the sections in their order:
+// bit-perfect output, sound, playback, automation, loudness alignment, default player, library,
+// language and appearance, backup, about. The search text filters every section's rows; it
+// outlives the screen, so a return finds the same rows.
 
+#include "app/features/settings/presentation/pages/settings_flows.h"
 #include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
 
-#include <QScrollArea>
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
 
 namespace torvelina {
 
-class SettingsPage : public QScrollArea {
+class SettingsSearchField;
+class SettingsSearchScope;
+class SettingsSection;
+class LabelledButton;
+
+class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    // `showBack`: a back button above the sections (the desktop home has none).
-    SettingsPage(ProviderContainer& container, bool showBack, QWidget* parent = nullptr);
+    static constexpr int kMaxContentWidth = 760;
+
+    explicit SettingsPage(ProviderContainer& container, QWidget* parent = nullptr);
+    SettingsPage(ProviderContainer& container, SettingsPageServices services, QWidget* parent = nullptr);
+
+    const QList<SettingsSection*>& sections() const { return sections_; }
+    SettingsSearchField* searchField() const { return search_; }
+    QScrollArea* list() const { return list_; }
+    LabelledButton* cloudButton() const { return cloud_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // The library's cloud tab, in place of this screen.
+    void openCloud();
+    void retranslate();
+    void restyle();
+
+    ProviderContainer& container_;
+    QLabel* title_;
+    LabelledButton* cloud_;
+    SettingsSearchField* search_;
+    QScrollArea* list_;
+    SettingsSearchScope* scope_;
+    QList<SettingsSection*> sections_;
+    Subscription query_;
 };
 
 }  // namespace torvelina

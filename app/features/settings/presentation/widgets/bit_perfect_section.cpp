@@ -2,7 +2,6 @@
 
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_scope.h"
-#include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/output/presentation/widgets/device_picker.h"
@@ -20,10 +19,6 @@
 namespace torvelina {
 
 namespace {
-
-std::shared_ptr<PreferencesStore> preferencesOf(ProviderContainer& container) {
-    return container.read(sharedPreferencesProvider);
-}
 
 QString statusGlyph(OutputStatusLine::Icon icon) {
     switch (icon) {
@@ -75,20 +70,21 @@ QCoro::Task<> openDevicePicker(QPointer<BitPerfectSection> section, ProviderCont
 }  // namespace
 
 BitPerfectSection::BitPerfectSection(ProviderContainer& container, QWidget* parent)
-    : SettingsSection(AppLocalizations::of(parent).wBitPerfectSection(), preferencesOf(container), parent),
+    : SettingsSection(container, QStringLiteral("wBitPerfectSection"),
+                      AppLocalizations::of(parent).wBitPerfectSection(), parent),
       container_(container) {
     setObjectName(QStringLiteral("bitPerfectSection"));
-    enabledTile_ = new SettingsTile(SettingsTileType::toggle, QStringLiteral("⚡"), this);
+    enabledTile_ = new SettingsTile(SettingsTileType::toggle, icons::boltRounded, this);
     enabledTile_->setObjectName(QStringLiteral("bitPerfectToggle"));
-    connect(enabledTile_, &SettingsTile::toggled, this, [this](bool enabled) {
+    enabledTile_->setOnChanged([this](bool enabled) {
         startDetached(container_.notifier(bitPerfectProvider).setEnabled(enabled),
                       "switching bit-perfect output");
     });
     addRow(enabledTile_);
-    deviceTile_ = new SettingsTile(SettingsTileType::tap, QStringLiteral("🔈"), this);
+    deviceTile_ =
+        new SettingsTile(SettingsTileType::tap, MaterialIcon{"speaker", MaterialIcon::Style::round}, this);
     deviceTile_->setObjectName(QStringLiteral("outputDeviceTile"));
-    connect(deviceTile_, &SettingsTile::tapped, this,
-            [this] { startDetached(showDevicePicker(), "opening the device picker"); });
+    deviceTile_->setOnTap([this] { startDetached(showDevicePicker(), "opening the device picker"); });
     addRow(deviceTile_);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("outputDeviceNote"));

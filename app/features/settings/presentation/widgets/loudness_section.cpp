@@ -1,7 +1,6 @@
 #include "app/features/settings/presentation/widgets/loudness_section.h"
 
 #include "app/core/skins/skin_scope.h"
-#include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/settings/data/default_player_registration.h"
@@ -47,14 +46,15 @@ QCoro::Task<> makeDefaultPlayer(QPointer<DefaultPlayerSection> section) {
 }  // namespace
 
 LoudnessSection::LoudnessSection(ProviderContainer& container, QWidget* parent)
-    : SettingsSection(AppLocalizations::of(parent).wLoudnessSection(),
-                      container.read(sharedPreferencesProvider), parent),
+    : SettingsSection(container, QStringLiteral("wLoudnessSection"),
+                      AppLocalizations::of(parent).wLoudnessSection(), parent),
       container_(container) {
     setObjectName(QStringLiteral("loudnessSection"));
-    toggle_ = new SettingsTile(SettingsTileType::toggle, QStringLiteral("🎚"), this);
+    toggle_ = new SettingsTile(SettingsTileType::toggle,
+                               MaterialIcon{"graphic_eq", MaterialIcon::Style::round}, this);
     toggle_->setObjectName(QStringLiteral("loudnessToggle"));
     // The notifier flips its own value, whatever the switch shows.
-    connect(toggle_, &SettingsTile::toggled, this, [this](bool) {
+    toggle_->setOnChanged([this](bool) {
         startDetached(container_.notifier(library::loudnessAlignmentProvider).toggle(),
                       "switching loudness alignment");
     });
@@ -139,12 +139,13 @@ void LoudnessSection::refresh() {
 }
 
 DefaultPlayerSection::DefaultPlayerSection(ProviderContainer& container, QWidget* parent)
-    : SettingsSection(AppLocalizations::of(parent).wDefaultPlayerSection(),
-                      container.read(sharedPreferencesProvider), parent) {
+    : SettingsSection(container, QStringLiteral("wDefaultPlayerSection"),
+                      AppLocalizations::of(parent).wDefaultPlayerSection(), parent) {
     setObjectName(QStringLiteral("defaultPlayerSection"));
-    tile_ = new SettingsTile(SettingsTileType::tap, QStringLiteral("↗"), this);
+    tile_ = new SettingsTile(SettingsTileType::tap, MaterialIcon{"open_in_new", MaterialIcon::Style::round},
+                             this);
     tile_->setObjectName(QStringLiteral("defaultPlayerTile"));
-    connect(tile_, &SettingsTile::tapped, this, [this] {
+    tile_->setOnTap([this] {
         startDetached(makeDefaultPlayer(QPointer<DefaultPlayerSection>(this)), "making the default player");
     });
     addRow(tile_);

@@ -1,0 +1,81 @@
+#include "app/features/settings/presentation/pages/settings_about_section.h"
+
+#include "app/core/constants/app_build_settings.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/l10n/app_localizations.h"
+#include "platform/state/async_tasks.h"
+
+#include <QVBoxLayout>
+
+namespace torvelina {
+
+SettingsBackupSection::SettingsBackupSection(ProviderContainer& container, SettingsPageServices services,
+                                             QWidget* parent)
+    : SettingsPageSection(container, std::move(services), QStringLiteral("settingsSectionBackup"),
+                          AppLocalizations::of(parent).settingsSectionBackup(), parent) {
+    setObjectName(QStringLiteral("settingsBackupSection"));
+    save_ = addTile(SettingsTileType::tap, MaterialIcon{"save_alt", MaterialIcon::Style::round},
+                    QStringLiteral("settingsBackupSave"));
+    restore_ = addTile(SettingsTileType::tap, MaterialIcon{"restore", MaterialIcon::Style::round},
+                       QStringLiteral("settingsBackupRestore"));
+    markPending(save_);
+    markPending(restore_);
+    refresh();
+}
+
+void SettingsBackupSection::refresh() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    setTitle(t.settingsSectionBackup());
+    save_->setTitle(t.backupSaveTitle());
+    save_->setSubtitle(t.backupSaveSubtitle());
+    restore_->setTitle(t.backupRestoreTitle());
+    restore_->setSubtitle(t.backupRestoreSubtitle());
+}
+
+SettingsAboutSection::SettingsAboutSection(ProviderContainer& container, SettingsPageServices services,
+                                           QWidget* parent)
+    : SettingsPageSection(container, std::move(services), QStringLiteral("settingsSectionAbout"),
+                          AppLocalizations::of(parent).settingsSectionAbout(), parent) {
+    setObjectName(QStringLiteral("settingsAboutSection"));
+    ProviderContainer* c = &container_;
+    exit_ = addTile(SettingsTileType::tap, MaterialIcon{"power_settings_new", MaterialIcon::Style::round},
+                    QStringLiteral("settingsExit"));
+    exit_->setOnTap([c] {
+        startDetached(c->notifier(playback::playerProvider).exitApplication(), "leaving the player");
+    });
+    // Not a plain row of the section: a search never shows it.
+    version_ = new QWidget(this);
+    version_->setObjectName(QStringLiteral("settingsVersion"));
+    auto* holder = new QVBoxLayout(version_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    versionTile_ = new SettingsTile(SettingsTileType::info, icons::infoOutlineRounded, version_);
+    holder->addWidget(versionTile_);
+    addRow(version_);
+    if (!services_.guideSite.isEmpty()) {
+        guide_ = addTile(SettingsTileType::tap, MaterialIcon{"menu_book", MaterialIcon::Style::round},
+                         QStringLiteral("settingsGuide"));
+        guide_->setOnTap([this] { openGuide(this, services_); });
+    }
+    about_ = addTile(SettingsTileType::tap, MaterialIcon{"auto_awesome", MaterialIcon::Style::round},
+                     QStringLiteral("settingsAboutProject"));
+    // The about page arrives with the library page.
+    markPending(about_);
+    refresh();
+}
+
+void SettingsAboutSection::refresh() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    setTitle(t.settingsSectionAbout());
+    exit_->setTitle(t.settingsExitApp());
+    exit_->setSubtitle(t.settingsExitAppHint());
+    versionTile_->setTitle(t.version());
+    versionTile_->setSubtitle(AppBuildSettings::version());
+    if (guide_) {
+        guide_->setTitle(t.howToUse());
+        guide_->setSubtitle(t.howToUseSubtitle());
+    }
+    about_->setTitle(t.aboutProject());
+    about_->setSubtitle(QString());
+}
+
+}  // namespace torvelina
