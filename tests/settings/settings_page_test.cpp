@@ -8,6 +8,8 @@
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/utils/glass_bottom_sheet.h"
+#include "app/features/alarm/presentation/pages/alarm_page.h"
+#include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
 #include "app/features/settings/presentation/providers/settings_providers.h"
@@ -239,9 +241,8 @@ TEST_F(SettingsPageTest, ASwitchRowFlipsWhereverItIsTappedAndStoresItsValue) {
 
 TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
     open();
-    for (const char* name : {"settingsAlarms", "settingsMusicSources", "settingsClearLibrary", "settingsSkin",
-                             "settingsAccentColour", "settingsAboutProject", "settingsBackupSave",
-                             "settingsEqStudio", "settingsHearingTest"}) {
+    for (const char* name : {"settingsSkin", "settingsAccentColour", "settingsBackupSave", "settingsEqStudio",
+                             "settingsHearingTest"}) {
         SettingsTile* row = tile(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_FALSE(row->isEnabled()) << name;
@@ -320,6 +321,38 @@ TEST_F(SettingsPageTest, TheSpeedSheetOffersSixSpeedsAndTheSleepTimerStarts) {
     off->click();
     settle();
     EXPECT_EQ(tile("settingsSleepTimer")->subtitle(), QStringLiteral("Off"));
+}
+
+TEST_F(SettingsPageTest, TheAlarmsAndAboutRowsSlideInTheirPagesWhichGoBackToTheSettings) {
+    open();
+    for (const char* row : {"settingsAlarms", "settingsAboutProject"}) {
+        tap(tile(row));
+        root->navigator().finishTransition();
+        QWidget* page = root->navigator().top();
+        ASSERT_EQ(root->navigator().depth(), 2) << row;
+        const bool expected = std::string_view(row) == "settingsAlarms"
+                                  ? qobject_cast<alarm::AlarmPage*>(page) != nullptr
+                                  : qobject_cast<library::AboutPage*>(page) != nullptr;
+        EXPECT_TRUE(expected) << row;
+        QAbstractButton* back = nullptr;
+        for (auto* button : page->findChildren<QAbstractButton*>())
+            if (button->objectName().contains(QStringLiteral("back"), Qt::CaseInsensitive)) back = button;
+        ASSERT_NE(back, nullptr) << row;
+        back->click();
+        root->navigator().finishTransition();
+        settle();
+        EXPECT_EQ(root->navigator().depth(), 1) << row;
+    }
+}
+
+TEST_F(SettingsPageTest, TheSourcesRowOpensTheSourcesSheetAndClearingAsksFirst) {
+    open();
+    tap(tile("settingsMusicSources"));
+    ASSERT_NE(newestShownChild<GlassBottomSheet>(*root), nullptr);
+    newestShownChild<GlassBottomSheet>(*root)->close();
+    settle();
+    tap(tile("settingsClearLibrary"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->findChild<QWidget*>(QStringLiteral("clearLibraryDialog")); }, 5000));
 }
 
 TEST_F(SettingsPageTest, TheLanguageRowSlidesInTheLanguagePage) {

@@ -1,6 +1,7 @@
 #include "app/features/settings/presentation/pages/settings_about_section.h"
 
 #include "app/core/constants/app_build_settings.h"
+#include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/l10n/app_localizations.h"
 #include "platform/state/async_tasks.h"
@@ -58,8 +59,7 @@ SettingsAboutSection::SettingsAboutSection(ProviderContainer& container, Setting
     }
     about_ = addTile(SettingsTileType::tap, MaterialIcon{"auto_awesome", MaterialIcon::Style::round},
                      QStringLiteral("settingsAboutProject"));
-    // The about page arrives with the library page.
-    markPending(about_);
+    about_->setOnTap([this] { openPage(new library::AboutPage(/*showBack=*/true)); });
     refresh();
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/language_selection_page.h"
-#include "app/core/navigation/navigation_stack.h"
 #include "app/core/skins/skin_notifier.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
 #include "app/features/settings/domain/settings_labels.h"
@@ -85,10 +84,7 @@ SettingsAppearanceSection::SettingsAppearanceSection(ProviderContainer& containe
 }
 
 void SettingsAppearanceSection::openLanguages() {
-    NavigationStack* stack = NavigationStack::of(this);
-    if (!stack) return;
-    auto* page = new LanguageSelectionPage(container_);
-    stack->push(SlideRoute{page, SlideDirection::right});
+    openPage(new LanguageSelectionPage(container_));
 }
 
 void SettingsAppearanceSection::refresh() {

@@ -1,5 +1,6 @@
 #include "app/features/settings/presentation/pages/settings_automation_section.h"
 
+#include "app/features/alarm/presentation/pages/alarm_page.h"
 #include "app/features/settings/presentation/pages/settings_sheets.h"
 #include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/l10n/app_localizations.h"
@@ -18,8 +19,7 @@ SettingsAutomationSection::SettingsAutomationSection(ProviderContainer& containe
                           AppLocalizations::of(parent).settingsSectionAutomation(), parent) {
     setObjectName(QStringLiteral("settingsAutomationSection"));
     alarms_ = addTile(SettingsTileType::tap, icons::alarmRounded, QStringLiteral("settingsAlarms"));
-    // The alarm page arrives with the alarms.
-    markPending(alarms_);
+    alarms_->setOnTap([this] { openPage(new alarm::AlarmPage(container_, /*showBackButton=*/true)); });
     volumeSchedule_ =
         addTile(SettingsTileType::tap, icons::scheduleRounded, QStringLiteral("settingsVolumeSchedule"));
     volumeSchedule_->setOnTap([this] { showVolumeScheduleSheet(this, &container_); });

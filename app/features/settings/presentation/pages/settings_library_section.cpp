@@ -2,6 +2,7 @@
 
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_providers.h"
+#include "app/features/library/presentation/widgets/music_sources_sheet.h"
 #include "app/features/settings/domain/settings_labels.h"
 #include "app/features/settings/presentation/providers/settings_providers.h"
 #include "app/l10n/app_localizations.h"
@@ -44,8 +45,9 @@ SettingsLibrarySection::SettingsLibrarySection(ProviderContainer& container, Set
                 QStringLiteral("settingsFolderArtFirst"));
     sources_ = addTile(SettingsTileType::tap, MaterialIcon{"list", MaterialIcon::Style::round},
                        QStringLiteral("settingsMusicSources"));
-    // The sources sheet and the clearing confirmation arrive with the library page.
-    markPending(sources_);
+    sources_->setOnTap([this] {
+        startDetached(library::showMusicSourcesSheet(QPointer<QWidget>(this), &container_), "showing the music sources");
+    });
     rescan_ =
         addTile(SettingsTileType::tap, icons::restartAltRounded, QStringLiteral("settingsRefreshLibrary"));
     rescan_->setOnTap([c, idle] {
@@ -54,7 +56,10 @@ SettingsLibrarySection::SettingsLibrarySection(ProviderContainer& container, Set
     });
     clear_ = addTile(SettingsTileType::tap, MaterialIcon{"cleaning_services", MaterialIcon::Style::outlined},
                      QStringLiteral("settingsClearLibrary"));
-    markPending(clear_);
+    clear_->setOnTap([this] {
+        startDetached(library::confirmAndClearMusicSources(QPointer<QWidget>(this), &container_),
+                      "clearing the music sources");
+    });
     alphabet_ = addTile(SettingsTileType::toggle, MaterialIcon{"sort_by_alpha", MaterialIcon::Style::round},
                         QStringLiteral("settingsAlphabetIndex"));
     alphabet_->setOnChanged([c](bool) { c->notifier(library::alphabetIndexVisibilityProvider).toggle(); });

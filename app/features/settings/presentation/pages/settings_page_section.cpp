@@ -1,5 +1,6 @@
 #include "app/features/settings/presentation/pages/settings_page_section.h"
 
+#include "app/core/navigation/navigation_stack.h"
 #include "app/features/settings/domain/settings_labels.h"
 
 namespace torvelina {
@@ -35,6 +36,15 @@ void SettingsPageSection::refreshSwitches(const AppLocalizations& texts) {
         row.tile->setSubtitle(hintOrOff(on, (texts.*row.hint)(), texts));
         row.tile->setValue(on);
     }
+}
+
+void SettingsPageSection::openPage(QWidget* page) {
+    NavigationStack* stack = NavigationStack::of(this);
+    if (!stack) {
+        delete page;
+        return;
+    }
+    stack->push(SlideRoute{page, SlideDirection::right});
 }
 
 void SettingsPageSection::markPending(SettingsTile* tile) {

@@ -39,6 +39,8 @@ protected:
     void follow(const P& provider) {
         subscriptions_.push_back(container_.listen(provider, [this](const auto&) { refresh(); }));
     }
+    // Slides `page` in over the settings; it goes back through its own back button.
+    void openPage(QWidget* page);
     // A row whose screen comes with a later version: dimmed, inert, with a tooltip saying so.
     void markPending(SettingsTile* tile);
 
