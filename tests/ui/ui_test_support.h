@@ -12,7 +12,7 @@
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
-#include "support/quiet_alarm_service.h"
+#include "tests/support/quiet_alarm_service.h"
 #include "platform/state/provider_container.h"
 #include "tests/app/support/box_test_support.h"
 
