@@ -85,10 +85,10 @@ TEST_F(AlarmEndToEndTest, AnAlarmPausesTheMusicRingsItsSoundAndStopsFromTheOverl
     data.savePlayback({music}, 0, 0, /*playOnLaunch=*/true);
     const QString tone = multiToneFile(QStringLiteral("alarm_tone.flac"), MultiTone{{kAlarmHz}, 0.25, 3});
 
-    // The alarm is due at the next whole minute, 20 to 35 s away: time for the program to start
-    // and play some music first.
+    // The alarm is due at the next whole minute, 40 to 60 s away: time for the program to start
+    // and play some music first, even on a busy machine.
     QDateTime now = QDateTime::currentDateTime();
-    while (now.time().second() < 25 || now.time().second() > 40) {
+    while (now.time().second() > 20) {
         QThread::msleep(200);
         now = QDateTime::currentDateTime();
     }
