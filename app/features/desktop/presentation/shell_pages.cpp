@@ -8,6 +8,7 @@
 #include "app/features/library/presentation/pages/library_page.h"
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
+#include "app/features/player/presentation/pages/player_page.h"
 #include "app/features/radio/presentation/radio_pane.h"
 #include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/l10n/app_localizations.h"
@@ -43,6 +44,7 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
         about->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return about;
     }
+    if (section == DesktopSection::player) return new player::PlayerPage(container);
     if (section == DesktopSection::equalizer) {
         auto* equalizer = new EqualizerStandIn(container);
         equalizer->setObjectName(QString::fromLatin1(kEqualizerSurface));

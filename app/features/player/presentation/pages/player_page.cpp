@@ -1,0 +1,492 @@
+#include "app/features/player/presentation/pages/player_page.h"
+
+#include "app/core/navigation/navigation_index.h"
+#include "app/core/navigation/tab_history.h"
+#include "app/core/skins/skin_scope.h"
+#include "app/features/library/presentation/cover_sheet.h"
+#include "app/features/library/presentation/providers/library_providers.h"
+#include "app/features/library/presentation/providers/library_view_providers.h"
+#include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "app/features/playback/presentation/providers/playback_settings_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/player/domain/player_page_rules.h"
+#include "app/features/player/presentation/widgets/album_art_widget.h"
+#include "app/features/player/presentation/widgets/now_playing_eq_monitor.h"
+#include "app/features/player/presentation/widgets/player_action_button.h"
+#include "app/features/player/presentation/widgets/player_controls.h"
+#include "app/features/player/presentation/widgets/progress_slider.h"
+#include "app/features/player/presentation/widgets/track_info.h"
+#include "app/features/player/presentation/widgets/volume_overlay.h"
+#include "app/features/player/presentation/widgets/volume_slider.h"
+#include "app/features/radio/presentation/providers/play_radio_station.h"
+#include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/settings/presentation/providers/settings_switch_providers.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/blurred_album_background.h"
+#include "app/shared/widgets/snack_bar.h"
+#include "platform/state/async_tasks.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace torvelina::player {
+
+namespace {
+
+constexpr QRgb kPlayerErrorRed = 0xFFC62828;
+constexpr QRgb kPlayerFavoriteRed = 0xFFD32F2F;
+constexpr int kPlayerSideSpacer = 40;
+
+QWidget* sideSpacer(QWidget* parent, int side) {
+    auto* widget = new QWidget(parent);
+    widget->setFixedSize(side, side);
+    return widget;
+}
+
+template <class T>
+void startPageTask(QCoro::Task<T> task, const char* what) {
+    startDetached(std::move(task), what);
+}
+
+}  // namespace
+
+PlayerPage::PlayerPage(ProviderContainer* container, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      gesture_([this](std::chrono::milliseconds delay, std::function<void()> run) {
+          // Tied to the page: a page gone takes its pending hide with it.
+          QTimer::singleShot(delay, this, std::move(run));
+      }) {
+    setObjectName(QStringLiteral("page_player"));
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("playerContent"));
+    background_ = new BlurredAlbumBackground({}, content_, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background_);
+
+    art_ = new AlbumArtWidget(content_);
+    art_->installEventFilter(this);
+    overlay_ = new VolumeOverlay(art_);
+    overlay_->hide();
+
+    titleRow_ = new QWidget(content_);
+    auto* titleRow = new QHBoxLayout(titleRow_);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    trackInfo_ = new TrackInfo(titleRow_);
+    favorite_ = new PlayerActionButton(titleRow_);
+    favorite_->setObjectName(QStringLiteral("playerFavorite"));
+    favoriteSpacer_ = sideSpacer(titleRow_, kPlayerSideSpacer);
+    titleRow->addWidget(sideSpacer(titleRow_, kPlayerSideSpacer));
+    titleRow->addWidget(trackInfo_, 1);
+    titleRow->addWidget(favorite_, 0, Qt::AlignVCenter);
+    titleRow->addWidget(favoriteSpacer_, 0, Qt::AlignVCenter);
+    // The add button's place: its sheet comes with the track actions.
+    titleRow->addWidget(sideSpacer(titleRow_, kPlayerSideSpacer));
+
+    radioBlock_ = new QWidget(content_);
+    radioBlock_->setObjectName(QStringLiteral("playerRadioBlock"));
+    auto* radioColumn = new QVBoxLayout(radioBlock_);
+    radioColumn->setContentsMargins(0, 0, 0, 0);
+    radioColumn->setSpacing(6);
+    auto* radioRow = new QHBoxLayout;
+    radioTitle_ = new QLabel(radioBlock_);
+    radioTitle_->setObjectName(QStringLiteral("playerRadioTitle"));
+    radioTitle_->setAlignment(Qt::AlignCenter);
+    radioTitle_->setWordWrap(true);
+    radioFavorite_ = new PlayerActionButton(radioBlock_);
+    radioFavorite_->setObjectName(QStringLiteral("playerStationFavorite"));
+    radioRow->addWidget(sideSpacer(radioBlock_, kPlayerSideSpacer));
+    radioRow->addWidget(radioTitle_, 1);
+    radioRow->addWidget(radioFavorite_);
+    radioColumn->addLayout(radioRow);
+    liveLine_ = new QLabel(radioBlock_);
+    liveLine_->setObjectName(QStringLiteral("playerLiveAir"));
+    liveLine_->setAlignment(Qt::AlignCenter);
+    radioColumn->addWidget(liveLine_);
+
+    progress_ = new ProgressSlider(content_);
+    controls_ = new PlayerControls(content_, content_);
+    volume_ = new VolumeSlider(content_);
+    eqMonitor_ = new NowPlayingEqMonitor(
+        container_,
+        [this] {
+            if (container_) container_->notifier(navigationIndexProvider).set(2);
+        },
+        content_);
+    divider_ = new QWidget(content_);
+    divider_->setFixedWidth(1);
+
+    gesture_.onChanged = [this] { refreshOverlay(); };
+    connect(favorite_, &QAbstractButton::clicked, this, [this] {
+        if (!container_ || !state_.currentTrack() || currentIsRadio()) return;
+        startPageTask(
+            container_->notifier(library::libraryProvider).toggleFavorite(state_.currentTrack()->id),
+            "marking a favourite");
+    });
+    connect(radioFavorite_, &QAbstractButton::clicked, this, [this] {
+        if (!container_ || !state_.currentTrack()) return;
+        const auto station =
+            radio::radioStationForTrackId(state_.currentTrack()->id, container_->read(radio::radioProvider));
+        if (station) container_->notifier(radio::radioProvider).toggleFavorite(*station);
+    });
+
+    if (container_) state_ = container_->read(playback::playerProvider);
+    layout_ = PlayerPageLayout::forArea(size());
+    arrange();
+    refresh();
+}
+
+PlayerPage::~PlayerPage() = default;
+
+bool PlayerPage::currentIsRadio() const { return player::isRadioItem(state_.currentTrack()); }
+
+void PlayerPage::follow() {
+    if (!container_ || player_.active()) return;
+    state_ = container_->read(playback::playerProvider);
+    // A message already there before the page came back is not told again.
+    errors_.reset(state_.errorMessage());
+    player_ = container_->listen(playback::playerProvider,
+                                 [this](const playback::PlayerState& state) { onPlayer(state); });
+    const auto again = [this](const auto&) { refresh(); };
+    ring_ = container_->listen(playback::buttonRingProvider, again);
+    library_ = container_->listen(library::libraryProvider, [this](const auto&) { refreshFavorite(); });
+    radio_ = container_->listen(radio::radioProvider, again);
+    format_ = container_->listen(playback::nowPlayingFormatProvider, [this](const auto&) {
+        if (currentIsRadio()) refresh();
+    });
+    settings_[0] = container_->listen(coverBlurOffProvider, again);
+    settings_[1] = container_->listen(showRemainingTimeProvider, [this](const auto&) { refreshTimeline(); });
+    settings_[2] = container_->listen(volumeSliderOnPlayerProvider, again);
+    settings_[3] = container_->listen(quietDrivingProvider, again);
+    refresh();
+}
+
+void PlayerPage::unfollow() {
+    player_ = Subscription();
+    ring_ = Subscription();
+    library_ = Subscription();
+    radio_ = Subscription();
+    format_ = Subscription();
+    for (auto& setting : settings_) setting = Subscription();
+}
+
+void PlayerPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    follow();
+}
+
+void PlayerPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    unfollow();
+}
+
+void PlayerPage::onPlayer(const playback::PlayerState& state) {
+    const bool newError = errors_.tell(state.errorMessage());
+    // Position ticks arrive many times a second: one that moves nothing else moves the seek bar.
+    const bool timelineOnly = state.copyWith({.position = state_.position(),
+                                              .bufferedPosition = state_.bufferedPosition()}) == state_;
+    state_ = state;
+    if (timelineOnly) {
+        refreshTimeline();
+    } else {
+        refresh();
+    }
+    if (newError) showError(*state_.errorMessage());
+}
+
+void PlayerPage::showError(const QString& message) {
+    ++errorsShown_;
+    SnackBar::show(this, message, std::chrono::seconds(3), QColor::fromRgba(kPlayerErrorRed));
+}
+
+bool PlayerPage::stationCycling() const {
+    if (!container_ || !currentIsRadio()) return false;
+    const radio::RadioState& radio = container_->read(radio::radioProvider);
+    const auto station = radio::radioStationForTrackId(state_.currentTrack()->id, radio);
+    return station && radio::radioCycleListForStation(station->id, radio).size() >= 2;
+}
+
+void PlayerPage::switchStation(int step) {
+    if (!container_ || !state_.currentTrack()) return;
+    const radio::RadioState& radio = container_->read(radio::radioProvider);
+    const auto station = radio::radioStationForTrackId(state_.currentTrack()->id, radio);
+    if (!station) return;
+    const auto next =
+        radio::adjacentRadioStation(*station, radio::radioCycleListForStation(station->id, radio), step);
+    if (next) startPageTask(radio::playRadioStation(container_, *next), "switching the station");
+}
+
+void PlayerPage::swipeTrack(int direction) {
+    if (!container_) return;
+    if (stationCycling()) {
+        switchStation(direction);
+        return;
+    }
+    auto& player = container_->notifier(playback::playerProvider);
+    if (direction < 1) {
+        startPageTask(player.previous(), "going to the previous track");
+    } else {
+        startPageTask(player.next(), "going to the next track");
+    }
+}
+
+void PlayerPage::openCurrentAlbum() {
+    const auto album = albumToOpen(state_.currentTrack());
+    if (!container_ || !album) return;
+    container_->notifier(library::requestedLibraryAlbumProvider).set(*album);
+    container_->notifier(tabHistoryProvider).goTo(0);
+}
+
+void PlayerPage::refreshTimeline() {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    ProgressSlider::Inputs progress;
+    progress.position = duration_cast<milliseconds>(state_.position());
+    progress.duration =
+        duration_cast<milliseconds>(state_.duration().value_or(playback::PlayerState::Duration{0}));
+    ProviderContainer* c = container_;
+    if (c) {
+        progress.showRemaining = c->read(showRemainingTimeProvider);
+        progress.seek = [c](milliseconds position) {
+            startPageTask(c->notifier(playback::playerProvider).seekTo(position), "seeking");
+        };
+        progress.toggleRemaining = [c] { c->notifier(showRemainingTimeProvider).toggle(); };
+    }
+    progress_->setInputs(std::move(progress));
+}
+
+void PlayerPage::refreshFavorite() {
+    const bool track = state_.currentTrack().has_value();
+    const bool radioItem = currentIsRadio();
+    favorite_->setVisible(track && !radioItem);
+    favoriteSpacer_->setVisible(!track || radioItem);
+    const AppLocalizations& t = AppLocalizations::of(this);
+    const QColor red = QColor::fromRgba(kPlayerFavoriteRed);
+    const QColor plainRing(255, 255, 255, int(0.55 * 255));
+    if (track && !radioItem && container_) {
+        const bool favorite =
+            container_->read(library::libraryProvider).favoriteTrackIds().contains(state_.currentTrack()->id);
+        favorite_->setLook(
+            favorite ? torvelina::icons::favoriteRounded : torvelina::icons::favoriteBorderRounded,
+            favorite ? red : QColor(Qt::white), favorite ? red : plainRing);
+        favorite_->setToolTip(favorite ? t.removeFromFavorites() : t.addToFavorites());
+        favorite_->setAccessibleName(favorite_->toolTip());
+    }
+    std::optional<radio::RadioStation> station;
+    if (radioItem && container_)
+        station =
+            radio::radioStationForTrackId(state_.currentTrack()->id, container_->read(radio::radioProvider));
+    radioFavorite_->setVisible(station.has_value());
+    if (station) {
+        const auto& favorites = container_->read(radio::radioProvider).favorites;
+        const bool mine = std::any_of(favorites.begin(), favorites.end(),
+                                      [&](const radio::RadioStation& s) { return s.id == station->id; });
+        radioFavorite_->setLook(
+            mine ? torvelina::icons::favoriteRounded : torvelina::icons::favoriteBorderRounded,
+            mine ? red : QColor(Qt::white), mine ? red : plainRing);
+        radioFavorite_->setToolTip(mine ? t.removeStationFromMine() : t.addStationToMine());
+        radioFavorite_->setAccessibleName(radioFavorite_->toolTip());
+    }
+}
+
+void PlayerPage::refresh() {
+    const PlayerSkin& skin = SkinScope::of(this);
+    const AppLocalizations& t = AppLocalizations::of(this);
+    ProviderContainer* c = container_;
+    const bool radioItem = currentIsRadio();
+    const std::optional<playback::Track>& track = state_.currentTrack();
+
+    const bool blurOff = c && c->read(coverBlurOffProvider);
+    const QString artPath = track && track->albumArtPath ? *track->albumArtPath : QString();
+    QColor tint = skin.background;
+    background_->setLook({blurOff || radioItem ? QString() : artPath, tint, 0.55, 30});
+
+    AlbumArtWidget::Inputs art;
+    art.artPath = track ? track->albumArtPath : std::nullopt;
+    art.radio = radioItem;
+    art.quiet = c && c->read(quietDrivingProvider);
+    art.swipeLeft = [this] { swipeTrack(+1); };
+    art.swipeRight = [this] { swipeTrack(-1); };
+    art.dragStart = [this] {
+        gesture_.start(container_ ? container_->read(playback::playerProvider).volume() : state_.volume());
+    };
+    art.dragUpdate = [this](double dy) {
+        const double volume = gesture_.update(dy);
+        if (container_)
+            startPageTask(container_->notifier(playback::playerProvider).setVolume(volume),
+                          "setting the volume");
+    };
+    art.dragEnd = [this] { gesture_.end(); };
+    if (track && c) {
+        art.longPress = [this, c] {
+            if (!state_.currentTrack()) return;
+            startPageTask(library::showCoverSheet(QPointer<QWidget>(this), c, *state_.currentTrack()),
+                          "showing the cover");
+        };
+    }
+    art_->setInputs(std::move(art));
+
+    TrackInfo::Inputs info;
+    info.track = radioItem ? std::nullopt : track;
+    info.showAlbum = true;
+    info.onOpenAlbum = [this] { openCurrentAlbum(); };
+    if (!layout_.tablet) info.maxLines = 2;
+    trackInfo_->setInputs(std::move(info));
+
+    // The station's block: its name and what the stream announces, else "LIVE".
+    QString liveTitle;
+    if (radioItem && c) {
+        if (const auto* format = c->read(playback::nowPlayingFormatProvider).valueOrNull())
+            liveTitle = format->liveTitle.trimmed();
+    }
+    QFont radioFont(skin.titleFont);
+    radioFont.setPixelSize(17);
+    radioFont.setWeight(QFont::Bold);
+    radioTitle_->setFont(radioFont);
+    radioTitle_->setText(track ? track->title : QString());
+    radioTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(skin.textPrimary.name(QColor::HexArgb)));
+    QFont liveFont(skin.bodyFont);
+    liveFont.setPixelSize(13);
+    liveFont.setWeight(liveTitle.isEmpty() ? QFont::Bold : QFont::Medium);
+    liveLine_->setFont(liveFont);
+    liveLine_->setText(QStringLiteral("\u25CF  ") + (liveTitle.isEmpty() ? t.liveAir() : liveTitle));
+    liveLine_->setStyleSheet(QStringLiteral("color: %1;").arg(skin.accent.name(QColor::HexArgb)));
+    titleRow_->setVisible(!radioItem);
+    radioBlock_->setVisible(radioItem);
+    refreshFavorite();
+
+    refreshTimeline();
+    progress_->setVisible(!radioItem);
+
+    PlayerControls::Inputs controls;
+    controls.isPlaying = state_.isPlaying();
+    controls.isLoopEnabled = state_.isLoopEnabled();
+    controls.loopMode = state_.loopMode();
+    controls.isShuffleEnabled = state_.isShuffleEnabled();
+    controls.ring =
+        effectiveRing(skin.id, c ? c->read(playback::buttonRingProvider) : playback::PlayerButtonRing::none);
+    if (c) {
+        const bool cycling = stationCycling();
+        const auto& engine = c->read(playback::audioEngineProvider);
+        controls.hasNext = cycling || (engine && engine->hasNext());
+        controls.hasPrevious = cycling || (engine && engine->hasPrevious());
+        controls.onNext = [this] { swipeTrack(+1); };
+        controls.onPrevious = [this] { swipeTrack(-1); };
+        controls.onPlayPause = [c] {
+            startPageTask(c->notifier(playback::playerProvider).togglePlayPause(), "play or pause");
+        };
+        controls.onToggleLoop = [c] {
+            startPageTask(c->notifier(playback::playerProvider).toggleLoop(), "looping");
+        };
+        controls.onToggleShuffle = [c] {
+            startPageTask(c->notifier(playback::playerProvider).toggleShuffle(), "shuffling");
+        };
+    }
+    controls_->setInputs(std::move(controls));
+
+    VolumeSlider::Inputs volume;
+    volume.volume = state_.volume();
+    if (c) {
+        volume.onChanged = [c](double value) {
+            startPageTask(c->notifier(playback::playerProvider).setVolume(value), "setting the volume");
+        };
+    }
+    volume_->setInputs(std::move(volume));
+    volume_->setVisible(!c || c->read(volumeSliderOnPlayerProvider));
+
+    QColor line = skin.accent;
+    line.setAlphaF(0.12);
+    divider_->setStyleSheet(QStringLiteral("background: %1;").arg(line.name(QColor::HexArgb)));
+    refreshOverlay();
+}
+
+void PlayerPage::refreshOverlay() {
+    const auto volume = gesture_.overlayVolume();
+    overlay_->setVisible(volume.has_value());
+    if (!volume) return;
+    overlay_->setVolume(*volume, SkinScope::of(this).accent);
+    overlay_->move((art_->width() - overlay_->width()) / 2, (art_->height() - overlay_->height()) / 2);
+    overlay_->raise();
+}
+
+void PlayerPage::arrange() {
+    // The widgets stay; only the layout that places them is made anew.
+    delete content_->layout();
+    const auto vertical = [](QWidget* owner) {
+        auto* column = new QVBoxLayout(owner);
+        column->setSpacing(0);
+        return column;
+    };
+    if (layout_.tablet) {
+        auto* row = new QHBoxLayout(content_);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(16);
+        row->addWidget(art_, 5);
+        row->addWidget(divider_);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(titleRow_);
+        column->addWidget(radioBlock_);
+        column->addSpacing(8);
+        column->addWidget(progress_);
+        column->addSpacing(8);
+        column->addWidget(eqMonitor_, 1);
+        column->addSpacing(12);
+        column->addWidget(controls_);
+        column->addSpacing(4);
+        column->addWidget(volume_);
+        column->addSpacing(8);
+        row->addLayout(column, 5);
+        divider_->show();
+        eqMonitor_->show();
+    } else {
+        auto* column = vertical(content_);
+        column->setContentsMargins(16, 8, 16, 8);
+        column->addWidget(art_, 1);
+        column->addWidget(titleRow_);
+        column->addWidget(radioBlock_);
+        column->addWidget(progress_);
+        column->addSpacing(layout_.gapAboveControls);
+        column->addWidget(controls_);
+        column->addSpacing(4);
+        column->addWidget(volume_);
+        divider_->hide();
+        eqMonitor_->hide();
+    }
+    arranged_ = true;
+}
+
+void PlayerPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const PlayerPageLayout next = PlayerPageLayout::forArea(size());
+    if (next == layout_ && arranged_) return;
+    const bool tabletChanged = next.tablet != layout_.tablet;
+    layout_ = next;
+    arrange();
+    if (tabletChanged) refresh();
+}
+
+bool PlayerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == art_ && event->type() == QEvent::Resize) refreshOverlay();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PlayerPage::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        // Placed under a skin: every part takes its colours anew.
+        broadcastToDescendants(this, SkinScope::changedEventType());
+        refresh();
+    }
+    if (event->type() == QEvent::LanguageChange || event->type() == SkinScope::changedEventType()) refresh();
+    return QWidget::event(event);
+}
+
+}  // namespace torvelina::player
