@@ -2,7 +2,7 @@
 // The player page's small decisions, kept apart from its widgets.
 
 #include "app/features/playback/domain/entities/track.h"
-#include "app/features/playback/presentation/providers/button_ring_notifier.h"
+#include "app/features/playback/domain/entities/player_button_ring.h"
 
 #include <QString>
 

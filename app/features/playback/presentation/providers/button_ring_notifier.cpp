@@ -4,18 +4,6 @@
 
 namespace torvelina::playback {
 
-QString playerButtonRingName(PlayerButtonRing ring) {
-    switch (ring) {
-        case PlayerButtonRing::vinyl:
-            return QStringLiteral("vinyl");
-        case PlayerButtonRing::none:
-            return QStringLiteral("none");
-        case PlayerButtonRing::gear:
-            break;
-    }
-    return QStringLiteral("gear");
-}
-
 ButtonRingNotifier::ButtonRingNotifier(std::shared_ptr<PreferencesStore> preferences)
     : Notifier(load(*preferences)), preferences_(std::move(preferences)) {}
 

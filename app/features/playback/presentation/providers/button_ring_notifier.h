@@ -2,6 +2,7 @@
 // The decoration drawn around the player's transport buttons. Stored by name at once on change.
 
 #include "app/core/storage/preferences_store.h"
+#include "app/features/playback/domain/entities/player_button_ring.h"
 #include "platform/state/notifier.h"
 
 #include <QString>
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace torvelina::playback {
-
-enum class PlayerButtonRing { gear, vinyl, none };
-
-QString playerButtonRingName(PlayerButtonRing ring);
 
 class ButtonRingNotifier : public Notifier<PlayerButtonRing> {
 public:
