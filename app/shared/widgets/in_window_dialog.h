@@ -5,13 +5,12 @@
 // being torn down unanswered all answer no. With a text field, a blank (after trimming) entry
 // is refused silently and the dialog stays open.
 
-#include "app/core/navigation/overlay_layer.h"
+#include "app/shared/widgets/dimmed_panel_entry.h"
+#include "platform/state/once_answer.h"
 
 #include <QFuture>
-#include <QPromise>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -19,7 +18,7 @@ class QPushButton;
 
 namespace torvelina {
 
-class InWindowDialog : public OverlayEntry {
+class InWindowDialog : public DimmedPanelEntry {
     Q_OBJECT
 public:
     struct Texts {
@@ -40,28 +39,19 @@ public:
     static QFuture<bool> confirm(QWidget* context, const Texts& texts, const QString& objectName);
 
     InWindowDialog(const Texts& texts, QWidget* parent);
-    ~InWindowDialog() override;
 
-    QFuture<std::optional<QString>> answer() const { return future_; }
+    QFuture<std::optional<QString>> answer() const { return answer_.future(); }
     void dismiss() override { answerWith(std::nullopt); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void accept();
     void answerWith(std::optional<QString> answer);
-    void placePanel();
 
-    QWidget* panel_ = nullptr;
     QLineEdit* field_ = nullptr;
-    std::shared_ptr<QPromise<std::optional<QString>>> promise_;
-    QFuture<std::optional<QString>> future_;
-    bool answered_ = false;
+    OnceAnswer<std::optional<QString>> answer_{std::nullopt};
 };
 
 }  // namespace torvelina

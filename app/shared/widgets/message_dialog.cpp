@@ -4,10 +4,7 @@
 #include "app/shared/widgets/label_style.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,38 +12,31 @@ namespace torvelina {
 
 namespace {
 
-constexpr int kPanelWidth = 420;
+DimmedPanelEntry::Look messageLook(const PlayerSkin& skin) {
+    return DimmedPanelEntry::Look(QStringLiteral("message-dialog-panel"), skin.surface, skin.accent)
+        .withRimOpacity(0.35)
+        .withWidth(420);
+}
 
 }  // namespace
 
 MessageDialog::MessageDialog(QWidget* context, const QString& title, const QString& text,
                              const QList<Button>& buttons)
-    : promise_(std::make_shared<QPromise<int>>()) {
+    : DimmedPanelEntry(messageLook(SkinScope::of(context))) {
     setObjectName(QStringLiteral("message-dialog"));
-    promise_->start();
-    future_ = promise_->future();
-    setFocusPolicy(Qt::StrongFocus);
-    const PlayerSkin& skin = SkinScope::of(context ? context : this);
+    const PlayerSkin& skin = SkinScope::of(context);
+    QWidget* panel = this->panel();
 
-    panel_ = new QWidget(this);
-    panel_->setObjectName(QStringLiteral("message-dialog-panel"));
-    panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setFixedWidth(kPanelWidth);
-    QColor rim = skin.accent;
-    rim.setAlphaF(0.35);
-    panel_->setStyleSheet(QStringLiteral("#message-dialog-panel { background: %1; border: 1px solid %2; "
-                                         "border-radius: 12px; }")
-                              .arg(skin.surface.name(), rim.name(QColor::HexArgb)));
-    auto* layout = new QVBoxLayout(panel_);
+    auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(14);
 
-    auto* heading = new QLabel(title, panel_);
+    auto* heading = new QLabel(title, panel);
     heading->setObjectName(QStringLiteral("message-dialog-title"));
     heading->setWordWrap(true);
     styleLabel(heading, {skin.textPrimary, 18, 600, skin.titleFont});
     layout->addWidget(heading);
-    auto* body = new QLabel(text, panel_);
+    auto* body = new QLabel(text, panel);
     body->setObjectName(QStringLiteral("message-dialog-text"));
     body->setWordWrap(true);
     body->setTextFormat(Qt::PlainText);
@@ -58,7 +48,7 @@ MessageDialog::MessageDialog(QWidget* context, const QString& title, const QStri
     row->addStretch();
     for (int i = 0; i < buttons.size(); ++i) {
         const Button& spec = buttons[i];
-        auto* button = new QPushButton(spec.text, panel_);
+        auto* button = new QPushButton(spec.text, panel);
         button->setObjectName(spec.objectName);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -70,15 +60,6 @@ MessageDialog::MessageDialog(QWidget* context, const QString& title, const QStri
         row->addWidget(button);
     }
     layout->addLayout(row);
-    placePanel();
-}
-
-MessageDialog::~MessageDialog() {
-    // Torn down with its window, it still answers: the waiting flow ends quietly.
-    if (!answered_) {
-        promise_->addResult(-1);
-        promise_->finish();
-    }
 }
 
 MessageDialog* MessageDialog::open(QWidget* context, const QString& title, const QString& text,
@@ -89,39 +70,8 @@ MessageDialog* MessageDialog::open(QWidget* context, const QString& title, const
 }
 
 void MessageDialog::answerWith(int index) {
-    if (answered_) return;
-    answered_ = true;
-    promise_->addResult(index);
-    promise_->finish();
-    hide();
-    deleteLater();
-}
-
-void MessageDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 140));  // the page dimmed behind the question
-}
-
-void MessageDialog::resizeEvent(QResizeEvent* event) {
-    OverlayEntry::resizeEvent(event);
-    placePanel();
-}
-
-void MessageDialog::placePanel() {
-    panel_->adjustSize();
-    panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
-}
-
-void MessageDialog::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint())) answerWith(-1);
-}
-
-void MessageDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        answerWith(-1);
-        return;
-    }
-    OverlayEntry::keyPressEvent(event);
+    answer_.give(index);
+    closeEntry();
 }
 
 }  // namespace torvelina

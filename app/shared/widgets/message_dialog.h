@@ -3,19 +3,17 @@
 // dimmed page. It answers with the index of the button chosen, or -1 when it was dismissed (a tap
 // outside, Escape, the back button, or the window going away).
 
-#include "app/core/navigation/overlay_layer.h"
+#include "app/shared/widgets/dimmed_panel_entry.h"
+#include "platform/state/once_answer.h"
 
 #include <QColor>
 #include <QFuture>
 #include <QList>
-#include <QPromise>
 #include <QString>
-
-#include <memory>
 
 namespace torvelina {
 
-class MessageDialog : public OverlayEntry {
+class MessageDialog : public DimmedPanelEntry {
     Q_OBJECT
 public:
     struct Button {
@@ -26,29 +24,17 @@ public:
     };
 
     MessageDialog(QWidget* context, const QString& title, const QString& text, const QList<Button>& buttons);
-    ~MessageDialog() override;
 
     // Opens the dialog in the window of `context`.
     static MessageDialog* open(QWidget* context, const QString& title, const QString& text,
                                const QList<Button>& buttons);
 
-    QFuture<int> answer() const { return future_; }
+    QFuture<int> answer() const { return answer_.future(); }
     void dismiss() override { answerWith(-1); }
     void answerWith(int index);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void placePanel();
-
-    QWidget* panel_ = nullptr;
-    std::shared_ptr<QPromise<int>> promise_;
-    QFuture<int> future_;
-    bool answered_ = false;
+    OnceAnswer<int> answer_{-1};
 };
 
 }  // namespace torvelina

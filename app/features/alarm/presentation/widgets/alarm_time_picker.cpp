@@ -5,13 +5,31 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace torvelina::alarm {
+
+namespace {
+
+// Large digits on the page's own dark background, the buttons in the accent.
+DimmedPanelEntry::Look pickerLook(const PlayerSkin& skin) {
+    const QString rules = QStringLiteral(
+                              "QTimeEdit { color: %1; background: transparent; border: none; "
+                              "font-size: 48px; font-weight: 300; selection-background-color: %2; "
+                              "selection-color: %3; }"
+                              "QPushButton { color: %2; font-weight: 600; padding: 6px 14px; "
+                              "border: none; background: transparent; }")
+                              .arg(skin.textPrimary.name(), skin.accent.name(), skin.background.name());
+    return DimmedPanelEntry::Look(QStringLiteral("alarm-time-picker-panel"), skin.background, skin.accent)
+        .withRimOpacity(0.4)
+        .withRadius(16)
+        .withChildRules(rules)
+        .withDimAlpha(150);
+}
+
+}  // namespace
 
 AlarmTimePicker* AlarmTimePicker::open(QWidget* context, QTime initial, std::function<void(QTime)> chosen) {
     auto* picker = new AlarmTimePicker(context, initial, std::move(chosen));
@@ -21,27 +39,14 @@ AlarmTimePicker* AlarmTimePicker::open(QWidget* context, QTime initial, std::fun
 }
 
 AlarmTimePicker::AlarmTimePicker(QWidget* context, QTime initial, std::function<void(QTime)> chosen)
-    : chosen_(std::move(chosen)) {
+    : DimmedPanelEntry(pickerLook(SkinScope::of(context))), chosen_(std::move(chosen)) {
     setObjectName(QStringLiteral("alarm-time-picker"));
-    setFocusPolicy(Qt::StrongFocus);
-    const PlayerSkin& skin = SkinScope::of(context ? context : this);
     const AppLocalizations& texts = AppLocalizations::of(context ? context : this);
-    panel_ = new QWidget(this);
-    panel_->setObjectName(QStringLiteral("alarm-time-picker-panel"));
-    panel_->setAttribute(Qt::WA_StyledBackground);
-    QColor rim = skin.accent;
-    rim.setAlphaF(0.4);
-    panel_->setStyleSheet(
-        QStringLiteral("#alarm-time-picker-panel { background: %1; border: 1px solid %2; border-radius: 16px; }"
-                       "QTimeEdit { color: %3; background: transparent; border: none; font-size: 48px; "
-                       "font-weight: 300; selection-background-color: %4; selection-color: %1; }"
-                       "QPushButton { color: %4; font-weight: 600; padding: 6px 14px; border: none; "
-                       "background: transparent; }")
-            .arg(skin.background.name(), rim.name(QColor::HexArgb), skin.textPrimary.name(), skin.accent.name()));
-    auto* column = new QVBoxLayout(panel_);
+    QWidget* panel = this->panel();
+    auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(28, 22, 28, 14);
     column->setSpacing(12);
-    field_ = new QTimeEdit(initial, panel_);
+    field_ = new QTimeEdit(initial, panel);
     field_->setObjectName(QStringLiteral("alarm-time-field"));
     field_->setDisplayFormat(QStringLiteral("HH:mm"));
     field_->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -50,9 +55,9 @@ AlarmTimePicker::AlarmTimePicker(QWidget* context, QTime initial, std::function<
     column->addWidget(field_);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* cancel = new QPushButton(texts.cancel(), panel_);
+    auto* cancel = new QPushButton(texts.cancel(), panel);
     cancel->setObjectName(QStringLiteral("alarm-time-cancel"));
-    auto* ok = new QPushButton(texts.ok(), panel_);
+    auto* ok = new QPushButton(texts.ok(), panel);
     ok->setObjectName(QStringLiteral("alarm-time-ok"));
     row->addWidget(cancel);
     row->addWidget(ok);
@@ -62,46 +67,19 @@ AlarmTimePicker::AlarmTimePicker(QWidget* context, QTime initial, std::function<
 }
 
 void AlarmTimePicker::confirm() {
-    if (closed_) return;
     const QTime time = field_->time();
-    close();
+    if (!closeEntry()) return;
     if (chosen_) chosen_(QTime(time.hour(), time.minute()));
 }
 
-void AlarmTimePicker::dismiss() { close(); }
-
-void AlarmTimePicker::close() {
-    if (closed_) return;
-    closed_ = true;
-    hide();
-    deleteLater();
-}
-
-void AlarmTimePicker::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 150));
-}
-
-void AlarmTimePicker::resizeEvent(QResizeEvent* event) {
-    OverlayEntry::resizeEvent(event);
-    panel_->adjustSize();
-    panel_->move((width() - panel_->width()) / 2, (height() - panel_->height()) / 2);
-}
-
-void AlarmTimePicker::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint())) dismiss();
-}
+void AlarmTimePicker::dismiss() { closeEntry(); }
 
 void AlarmTimePicker::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         confirm();
         return;
     }
-    OverlayEntry::keyPressEvent(event);
+    DimmedPanelEntry::keyPressEvent(event);
 }
 
 }  // namespace torvelina::alarm

@@ -2,7 +2,7 @@
 // The alarm's time picker: a 24-hour time field with large digits on a dark panel in the window,
 // confirmed or cancelled. It answers only when the user confirms.
 
-#include "app/core/navigation/overlay_layer.h"
+#include "app/shared/widgets/dimmed_panel_entry.h"
 
 #include <QTime>
 
@@ -12,7 +12,7 @@ class QTimeEdit;
 
 namespace torvelina::alarm {
 
-class AlarmTimePicker : public OverlayEntry {
+class AlarmTimePicker : public DimmedPanelEntry {
     Q_OBJECT
 public:
     // Opens the picker in the window of `context`, starting at `initial`.
@@ -23,19 +23,13 @@ public:
     void dismiss() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     AlarmTimePicker(QWidget* context, QTime initial, std::function<void(QTime)> chosen);
-    void close();
 
-    QWidget* panel_;
     QTimeEdit* field_;
     std::function<void(QTime)> chosen_;
-    bool closed_ = false;
 };
 
 }  // namespace torvelina::alarm

@@ -8,10 +8,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,7 +18,9 @@ namespace torvelina::library {
 
 namespace {
 
-constexpr int kInfoPanelWidth = 460;
+DimmedPanelEntry::Look infoLook(const PlayerSkin& skin) {
+    return DimmedPanelEntry::Look(QStringLiteral("trackInfoPanel"), skin.surface, skin.border).withWidth(460);
+}
 
 // Reads the facts on a pool thread and hands them to the dialog while it is still open.
 QCoro::Task<> loadFileFacts(QPointer<TrackInfoDialog> dialog, QString path) {
@@ -39,28 +39,23 @@ TrackInfoDialog* TrackInfoDialog::open(QWidget* context, const playback::Track& 
     return dialog;
 }
 
-TrackInfoDialog::TrackInfoDialog(playback::Track track, QWidget* parent) : OverlayEntry(parent), track_(std::move(track)) {
+TrackInfoDialog::TrackInfoDialog(playback::Track track, QWidget* parent)
+    : DimmedPanelEntry(infoLook(SkinScope::of(parent)), parent), track_(std::move(track)) {
     setObjectName(QStringLiteral("trackInfoDialog"));
-    setFocusPolicy(Qt::StrongFocus);
-    const PlayerSkin& skin = SkinScope::of(parent ? parent : this);
+    const PlayerSkin& skin = SkinScope::of(parent);
     const AppLocalizations& t = AppLocalizations::of(parent ? parent : this);
-    panel_ = new QWidget(this);
-    panel_->setObjectName(QStringLiteral("trackInfoPanel"));
-    panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setFixedWidth(kInfoPanelWidth);
-    panel_->setStyleSheet(QStringLiteral("#trackInfoPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                              .arg(skin.surface.name(), skin.border.name()));
-    auto* column = new QVBoxLayout(panel_);
+    QWidget* panel = this->panel();
+    auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(22, 18, 22, 12);
-    auto* title = new QLabel(t.info(), panel_);
+    auto* title = new QLabel(t.info(), panel);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(skin.textPrimary.name()));
     column->addWidget(title);
-    rows_ = new QWidget(panel_);
+    rows_ = new QWidget(panel);
     rowsLayout_ = new QVBoxLayout(rows_);
     rowsLayout_->setContentsMargins(0, 8, 0, 8);
     rowsLayout_->setSpacing(10);
     column->addWidget(rows_);
-    auto* close = new QPushButton(t.close(), panel_);
+    auto* close = new QPushButton(t.close(), panel);
     close->setObjectName(QStringLiteral("trackInfoClose"));
     close->setFlat(true);
     close->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding: 6px 12px;").arg(skin.accent.name()));
@@ -126,36 +121,6 @@ void TrackInfoDialog::copyPath() {
     if (window) SnackBar::show(window, copied, std::chrono::seconds(2));
 }
 
-void TrackInfoDialog::dismiss() {
-    hide();
-    deleteLater();
-}
-
-void TrackInfoDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 140));
-}
-
-void TrackInfoDialog::resizeEvent(QResizeEvent* event) {
-    OverlayEntry::resizeEvent(event);
-    placePanel();
-}
-
-void TrackInfoDialog::placePanel() {
-    panel_->adjustSize();
-    panel_->move((width() - panel_->width()) / 2, std::max(0, (height() - panel_->height()) / 2));
-}
-
-void TrackInfoDialog::mousePressEvent(QMouseEvent* event) {
-    if (!panel_->geometry().contains(event->position().toPoint())) dismiss();
-}
-
-void TrackInfoDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    OverlayEntry::keyPressEvent(event);
-}
+void TrackInfoDialog::dismiss() { closeEntry(); }
 
 }  // namespace torvelina::library

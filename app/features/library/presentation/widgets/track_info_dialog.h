@@ -4,15 +4,13 @@
 // stalled network mount delays only those two rows, never the window.
 
 #include "app/features/library/presentation/utils/track_info_texts.h"
-#include "app/core/navigation/overlay_layer.h"
-
-#include <QPointer>
+#include "app/shared/widgets/dimmed_panel_entry.h"
 
 class QVBoxLayout;
 
 namespace torvelina::library {
 
-class TrackInfoDialog : public OverlayEntry {
+class TrackInfoDialog : public DimmedPanelEntry {
     Q_OBJECT
 public:
     TrackInfoDialog(playback::Track track, QWidget* parent);
@@ -26,20 +24,12 @@ public:
 signals:
     void pathCopied();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void rebuildRows();
     void copyPath();
-    void placePanel();
 
     playback::Track track_;
     std::optional<FileFacts> facts_;
-    QWidget* panel_ = nullptr;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
 };
