@@ -1,0 +1,25 @@
+#pragma once
+// One listed cloud folder: its entries in the service's order, at most kMaxItems of them.
+
+#include "app/core/network/cloud_item.h"
+
+#include <QList>
+#include <QString>
+
+namespace torvelina {
+
+struct CloudFolder {
+    // Bounds every listing: memory, requests and the length of the lists screens build.
+    static constexpr qsizetype kMaxItems = 1000;
+
+    QString name;
+    QList<CloudItem> items;
+    // The listing stopped at kMaxItems while the service still had entries.
+    bool truncated = false;
+
+    QList<CloudItem> folders() const;
+
+    bool operator==(const CloudFolder&) const = default;
+};
+
+}  // namespace torvelina

@@ -1,0 +1,85 @@
+// Reading a listing once it has arrived: a 2 MB folder-view page with 1000 entries and a bucket
+// listing of 1000 keys, each held to 20 ms.
+
+#include "app/core/network/google_drive_public_reader.h"
+#include "app/core/network/s3_public_reader.h"
+#include "bench/support/bench_goals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+namespace {
+
+namespace tb = torvelina::bench;
+
+QString folderViewPage() {
+    QString page = QStringLiteral("<html><head><title>Big album - Google Drive</title></head><body>");
+    // Each entry padded with markup the scan has to pass over, as the service's page has.
+    const QString padding(1900, QLatin1Char(' '));
+    for (int i = 0; i < 1000; ++i)
+        page += QStringLiteral(R"(<div class="flip-entry" id="entry-1a2b3c%1" tabindex="0"><div class="flip-entry-visual">)"
+                               R"(<a href="https://drive.google.com/file/d/1a2b3c%1/view?usp=drive_web" target="_blank">)"
+                               R"(<div class="flip-entry-thumb">%2</div><div class="flip-entry-title">Track %1 &amp; more.flac</div>)"
+                               R"(</a></div></div>)")
+                    .arg(i)
+                    .arg(padding);
+    return page + QStringLiteral("</body></html>");
+}
+
+QString bucketListing() {
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?><ListBucketResult><Name>bucket</Name><Prefix>music/</Prefix>)");
+    for (int i = 0; i < 1000; ++i)
+        xml += QStringLiteral("<Contents><Key>music/Artist &amp; Band - Track %1.flac</Key><LastModified>2024-01-01T00:00:00.000Z"
+                              "</LastModified><ETag>&quot;0123456789abcdef&quot;</ETag><Size>%2</Size>"
+                              "<StorageClass>STANDARD</StorageClass></Contents>")
+                   .arg(i)
+                   .arg(30000000 + i);
+    return xml + QStringLiteral("<IsTruncated>false</IsTruncated></ListBucketResult>");
+}
+
+void BM_FolderViewPage(benchmark::State& state) {
+    const QString page = folderViewPage();
+    state.counters["pageMB"] = double(page.toUtf8().size()) / 1e6;
+    for (auto _ : state) {
+        const auto folder = torvelina::GoogleDrivePublicReader::folderOfPage(page, QStringLiteral("dl.example"));
+        benchmark::DoNotOptimize(folder.items.size());
+    }
+}
+BENCHMARK(BM_FolderViewPage)->Unit(benchmark::kMillisecond);
+
+void BM_BucketListing(benchmark::State& state) {
+    const QString xml = bucketListing();
+    for (auto _ : state) {
+        torvelina::CloudFolder folder;
+        benchmark::DoNotOptimize(torvelina::S3PublicReader::addListing(xml, QStringLiteral("music/"),
+                                                                       QStringLiteral("https://h/bucket"), folder));
+        benchmark::DoNotOptimize(folder.items.size());
+    }
+}
+BENCHMARK(BM_BucketListing)->Unit(benchmark::kMillisecond);
+
+// Reports each benchmark's mean time per reading against its goal.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            tb::reportGoal(run.benchmark_name() + " ms per listing", ms, "ms", tb::GoalDirection::atMost, 20.0);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    tb::printGoals();
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "support/https_stand_in.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace testing_support {
+
+namespace {
+
+struct Identity {
+    QSslCertificate certificate;
+    QSslKey key;
+    QByteArray pem;
+};
+
+// A self-signed certificate for 127.0.0.1, made once per process.
+const Identity& identity() {
+    static const Identity made = [] {
+        Identity out;
+        QTemporaryDir dir;
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString certificate = dir.filePath(QStringLiteral("certificate.pem"));
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), certificate});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return out;
+        QFile keyFile(key);
+        QFile certificateFile(certificate);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly)) return out;
+        out.pem = certificateFile.readAll();
+        out.certificate = QSslCertificate(out.pem, QSsl::Pem);
+        out.key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+        return out;
+    }();
+    return made;
+}
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+}  // namespace
+
+HttpsStandIn::HttpsStandIn(Handler handler) : handler_(std::move(handler)) {
+    const Identity& id = identity();
+    if (id.certificate.isNull() || id.key.isNull()) return;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(id.certificate);
+    tls.setPrivateKey(id.key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server_.setSslConfiguration(tls);
+    connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* next = server_.nextPendingConnection()) serve(static_cast<QSslSocket*>(next));
+    });
+    server_.listen(QHostAddress::LocalHost, 0);
+}
+
+HttpsStandIn::~HttpsStandIn() = default;
+
+bool HttpsStandIn::listening() const { return server_.isListening(); }
+
+quint16 HttpsStandIn::port() const { return server_.serverPort(); }
+
+QString HttpsStandIn::authority() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+
+QByteArray HttpsStandIn::caPem() { return identity().pem; }
+
+void HttpsStandIn::serve(QSslSocket* socket) {
+    socket->setParent(this);
+    auto received = std::make_shared<QByteArray>();
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::readyRead, this, [this, socket, received] {
+        received->append(socket->readAll());
+        const qsizetype end = received->indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QList<QByteArray> lines = received->left(end).split('\n');
+        received->clear();
+        disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        StandInRequest request;
+        request.target = first.value(1);
+        const QUrl url(QString::fromLatin1(request.target), QUrl::StrictMode);
+        request.path = url.path(QUrl::FullyDecoded);
+        request.query = QUrlQuery(url.query(QUrl::FullyEncoded));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0) request.headers.push_back({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+        }
+        requests_.push_back(request);
+        const StandInAnswer answer = handler_ ? handler_(request) : StandInAnswer::withStatus(404);
+
+        const qint64 length = answer.kind == StandInAnswer::Body::whole ? answer.body.size() : qint64(1) << 40;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
+        if (!answer.contentType.isEmpty()) head += "Content-Type: " + answer.contentType + "\r\n";
+        head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        switch (answer.kind) {
+        case StandInAnswer::Body::whole:
+            socket->write(answer.body);
+            bodyBytesSent_ += answer.body.size();
+            socket->disconnectFromHost();
+            break;
+        case StandInAnswer::Body::stall: {
+            // Never silent for long, never done: only a limit on the whole answer ends it.
+            auto* trickle = new QTimer(socket);
+            connect(trickle, &QTimer::timeout, socket, [this, socket] {
+                socket->write("x");
+                ++bodyBytesSent_;
+            });
+            trickle->start(100);
+            break;
+        }
+        case StandInAnswer::Body::endless: {
+            const QByteArray chunk(64 * 1024, 'x');
+            auto more = [this, socket, chunk] {
+                if (socket->bytesToWrite() > 4 * chunk.size()) return;
+                socket->write(chunk);
+                bodyBytesSent_ += chunk.size();
+            };
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+            more();
+            break;
+        }
+        }
+    });
+    if (socket->bytesAvailable() > 0) emit socket->readyRead();
+}
+
+}  // namespace testing_support
