@@ -317,8 +317,10 @@ QCoro::Task<Result<void>> MpvPlayer::pause() {
 }
 
 QCoro::Task<Result<void>> MpvPlayer::seek(Micros position, std::optional<int> index) {
+    // Only a different entry is jumped to: libmpv restarts the file whose own position is
+    // written back, and refuses the seek that follows while it opens it again.
     const bool moved = index && *index != player_->index();
-    if (index) {
+    if (moved) {
         TORVELINA_CO_TRY(co_await player_->jump(*index));
         if (!playing_) TORVELINA_CO_TRY(player_->setPause(true));
     }

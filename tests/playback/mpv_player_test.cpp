@@ -95,6 +95,18 @@ TEST_F(MpvPlayerTest, InitialPositionOfAClipIsSoughtOnceTheLengthIsKnown) {
     EXPECT_EQ(player.duration(), 120s);  // no clip end: the file's length minus the start
 }
 
+TEST_F(MpvPlayerTest, ASeekNamingTheCurrentEntryOnlySeeks) {
+    const QString wav = generatedTone(QStringLiteral("three.wav"), 3.0);
+    ASSERT_TRUE(succeeded(runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(wav)}}))));
+    // libmpv restarts a file whose own playlist position is written back, and refuses a seek
+    // while it opens it again.
+    for (const Micros position : {Micros(1s), Micros(2s), Micros(500ms)}) {
+        ASSERT_TRUE(succeeded(runTask(player.seek(position, 0))));
+        EXPECT_TRUE(eventually([&] { return std::abs(mpvTimePos() - position.count() / 1e6) < 0.05; }))
+            << mpvTimePos();
+    }
+}
+
 TEST_F(MpvPlayerTest, InsertingTwoAtOneKeepsTheirOrder) {
     const QString a = generatedTone(QStringLiteral("a.wav"), 2.0),
                   b = generatedTone(QStringLiteral("b.wav"), 2.0),
