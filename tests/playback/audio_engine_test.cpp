@@ -9,7 +9,11 @@
 #include "platform/state/manual_clock.h"
 
 #include <gtest/gtest.h>
+
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <functional>
 
 #include "playback/audio_fixtures.h"
 #include "playback/fake_audio_platform.h"
@@ -123,6 +127,33 @@ TEST_F(AudioEngineTest, EntryStartsAtTheMediaPlayersPositionAndPausesItAfterward
     EXPECT_TRUE(engine->isDynamicEqActive());
     EXPECT_TRUE(engine->isPlaying());
     EXPECT_EQ(engine->position(), 42000ms);
+}
+
+TEST_F(AudioEngineTest, AQueueStepOnTheNativePathStartsTheNewItemAtItsBeginning) {
+    const QString first = generatedTone(QStringLiteral("step_a.flac"), 1.0);
+    const QString second = generatedTone(QStringLiteral("step_b.flac"), 1.0);
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(first), item(second)}, 0, 0us)).ok());
+    startPlayingAt(42010ms);
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    // The media player still reports where the item it left was (42 s, handed back by the path).
+    media().staleIndexSeeks = true;
+    struct Step {
+        const char* name;
+        std::function<QCoro::Task<Result<void>>()> run;
+    };
+    const Step steps[] = {{"next", [this] { return engine->seekToNext(); }},
+                          {"previous", [this] { return engine->seekToPrevious(); }},
+                          {"index", [this] { return engine->seekToIndex(1); }}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.calls.clear();
+        ASSERT_TRUE(runTask(step.run()).ok());
+        const auto load = std::find_if(host.calls.begin(), host.calls.end(),
+                                       [](const auto& call) { return call.method == "loadDynamicLocal"; });
+        ASSERT_NE(load, host.calls.end());
+        EXPECT_EQ(*load->arguments.map()->find("positionMs"), EncodableValue(std::int64_t{0}));
+        EXPECT_TRUE(engine->isDynamicEqActive());
+    }
 }
 
 TEST_F(AudioEngineTest, AnInversionChosenOnTheMediaPlayerTravelsWithTheNextEntry) {
@@ -267,6 +298,30 @@ TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
     clock.advance(300ms);
     drainEvents();
     for (const std::string& method : host.methods()) EXPECT_NE(method, "pauseDynamic");
+}
+
+TEST_F(AudioEngineTest, APollAnsweredAfterAQueueStepSaysNothingOfTheNewItem) {
+    const QString first = generatedTone(QStringLiteral("step_a.flac"), 1.0);
+    const QString second = generatedTone(QStringLiteral("step_b.flac"), 1.0);
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(first), item(second)}, 0, 0us)).ok());
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    host.holdNext.insert("getDynamicState");
+    clock.advance(33ms);
+    drainEvents();
+    ASSERT_EQ(host.pending.size(), 1u);
+
+    ASSERT_TRUE(runTask(engine->seekToNext()).ok());
+    ASSERT_TRUE(runTask(engine->play()).ok());
+    host.calls.clear();
+    // The first item's end (already paused there), asked for before the step, arrives after it.
+    EncodableMap ended = validStateMap(1000, false);
+    ended.set("completed", true);
+    host.releaseHeld(ended);
+    drainEvents();
+    for (const std::string& method : host.methods()) EXPECT_NE(method, "pauseDynamic");
+    EXPECT_TRUE(engine->isPlaying());
+    ASSERT_NE(engine->dynamicAudioStateOrNull(), nullptr);
+    EXPECT_FALSE(engine->dynamicAudioStateOrNull()->completed);
 }
 
 TEST_F(AudioEngineTest, AnUnchangedAnswerPublishesNothing) {

@@ -51,7 +51,7 @@ public:
         requests.push_back("seek " + std::to_string(position.count() / 1000) +
                            (index ? " @" + std::to_string(*index) : ""));
         if (refusedSeek) co_return torvelina::Error{*refusedSeek};
-        event.position = position;
+        if (!(index && staleIndexSeeks)) event.position = position;
         if (index) event.currentIndex = *index;
         sendEvent(event);
         co_return Result<void>{};
@@ -88,6 +88,9 @@ public:
     torvelina::audio::PlaybackEvent event;
     std::optional<torvelina::audio::AudioSource> lastSource;
     bool holdLoads = false;
+    // A step to another entry goes on reporting the previous entry's position for a while, as
+    // libmpv does until the new file has opened.
+    bool staleIndexSeeks = false;
     // The text a seek or an insertion fails with, while set.
     std::optional<std::string> refusedSeek, refusedInsert;
     std::optional<torvelina::audio::Completer<>> pendingLoad;

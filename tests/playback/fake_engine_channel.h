@@ -10,6 +10,8 @@
 #include "tests/support/fuzz_seed.h"
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,11 @@ public:
         host_.setMethodCallHandler(
             [this](const toolkit::MethodCall& call, std::unique_ptr<toolkit::MethodResult> result) {
                 calls.push_back({call.method, call.arguments});
+                if (const auto held = holdNext.find(call.method); held != holdNext.end()) {
+                    holdNext.erase(held);
+                    pending.push_back(std::move(result));
+                    return;
+                }
                 testing_support::keepFuzzSeed("engine_call",
                                               toolkit::StandardMethodCodec::encodeMethodCall(call));
                 const auto found = answers.find(call.method);
@@ -66,8 +73,18 @@ public:
         return names;
     }
 
+    // Answers the oldest held call with `value`.
+    void releaseHeld(toolkit::EncodableValue value) {
+        std::unique_ptr<toolkit::MethodResult> result = std::move(pending.front());
+        pending.erase(pending.begin());
+        result->success(value);
+    }
+
     std::map<std::string, Answer> answers;
     std::vector<RecordedCall> calls;
+    // The next call of each method named here waits for `releaseHeld` instead of its answer.
+    std::set<std::string> holdNext;
+    std::vector<std::unique_ptr<toolkit::MethodResult>> pending;
 
 private:
     toolkit::MethodChannel host_;

@@ -126,11 +126,11 @@ std::optional<NativePathController::Remembered> NativePathController::remembered
 QCoro::Task<Result<void>> NativePathController::enter(NativeDspInputs inputs, bool dynamicEqEnabled,
                                                       SourceGeneration generation) {
     co_return co_await transitions_.run(&NativePathController::enterUnlocked, this, std::move(inputs),
-                                        dynamicEqEnabled, generation);
+                                        dynamicEqEnabled, generation, false);
 }
 
 QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs inputs, bool dynamicEqEnabled,
-                                                              SourceGeneration generation) {
+                                                              SourceGeneration generation, bool itemStart) {
     TORVELINA_CO_TRY(ensureCurrent(generation));
     if (inputs.plan.sampleRate <= 0.0) co_return engineError(EngineFailure::rateUnknown, kRateUnknownText);
     if (!front_.transportSettings().allowNativePath())
@@ -155,7 +155,8 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
 
     audio::AudioPlayer& player = front_.mediaPlayer();
     const bool wasPlaying = file && player.playing();
-    const Micros notedPosition = file ? player.position() : Micros{0};
+    // After a step the media player may still report where the previous item was.
+    const Micros notedPosition = file && !itemStart ? player.position() : Micros{0};
     const bool bitPerfect = bitPerfectWanted_;
     if (bitPerfect && wasPlaying) {
         TORVELINA_CO_TRY(co_await player.pause());
@@ -282,7 +283,8 @@ QCoro::Task<Result<void>> NativePathController::enterWith(Remembered what) {
     NativeDspInputs inputs = remembered(dynamicEqWanted_);
     inputs.plan = std::move(what.plan);
     inputs.dynamic = what.settings;
-    co_return co_await enter(std::move(inputs), dynamicEqWanted_, std::nullopt);
+    co_return co_await transitions_.run(&NativePathController::enterUnlocked, this, std::move(inputs),
+                                        dynamicEqWanted_, std::nullopt, true);
 }
 
 QCoro::Task<Result<void>> NativePathController::restoreAfterStep(Remembered what) {

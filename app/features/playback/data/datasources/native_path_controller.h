@@ -102,7 +102,8 @@ public:
 
     // The plan and band to come back with: none unless the path is active and has both.
     std::optional<Remembered> rememberedForStep() const;
-    // Enters for the new current item with the remembered effects and the given plan and band.
+    // Enters for the new current item, at its start, with the remembered effects and the given
+    // plan and band.
     QCoro::Task<Result<void>> enterWith(Remembered remembered);
 
     // Transport while active; the engine's refusal is the failure.
@@ -133,8 +134,10 @@ private:
     Result<void> ensureCurrent(SourceGeneration generation) const;
     native_audio::NativeDspInputs remembered(bool dynamicEqEnabled) const;
     void remember(const native_audio::NativeDspInputs& inputs);
+    // `itemStart`: the entry is for an item the queue just stepped to, which starts at its
+    // beginning whatever the media player still reports.
     QCoro::Task<Result<void>> enterUnlocked(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
-                                            SourceGeneration generation);
+                                            SourceGeneration generation, bool itemStart);
     // Loads the source on the engine, brings it to the media player's place and publishes the path.
     QCoro::Task<Result<void>> startOnEngine(NativeSource source, std::chrono::microseconds notedPosition,
                                             bool wasPlaying, bool bitPerfect,

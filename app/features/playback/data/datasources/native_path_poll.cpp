@@ -53,11 +53,23 @@ QCoro::Task<> NativePathController::pollOnce() {
     if (pollBackoffUntil_ && *pollBackoffUntil_ > now) co_return;
     pollInFlight_ = true;
     const std::shared_ptr<bool> alive = alive_;
+    // The path may be left or entered for another item while the answer travels (a queue step):
+    // an answer about the source it left must not end the one now loaded.
+    const std::int64_t token = pollToken_;
+    const auto superseded = [this, token] { return pollToken_ != token; };
     Result<NativeState> polled = co_await readState();
     if (!*alive) co_return;
+    if (superseded()) {
+        pollInFlight_ = false;
+        co_return;
+    }
     if (polled && polled.value()->completed && polled.value()->playing && !polled.value()->live) {
         Result<NativeState> paused = co_await transitions_.run(&NativePathController::completionPause, this);
         if (!*alive) co_return;
+        if (superseded()) {
+            pollInFlight_ = false;
+            co_return;
+        }
         if (!paused)
             polled = paused.error();
         else if (paused.value())
