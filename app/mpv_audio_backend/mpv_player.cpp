@@ -323,6 +323,11 @@ QCoro::Task<Result<void>> MpvPlayer::seek(Micros position, std::optional<int> in
     if (moved) {
         TORVELINA_CO_TRY(co_await player_->jump(*index));
         if (!playing_) TORVELINA_CO_TRY(player_->setPause(true));
+        // The entry is current from here on: libmpv reports it only later, and whoever reads the
+        // current entry meanwhile (the native path entering for it) must not get the previous one.
+        currentIndex_ = *index;
+        bufferedPosition_ = Micros{0};
+        duration_.reset();
     }
     position_ = position;
     const Micros target = position + currentClipStart().value_or(Micros{0});

@@ -107,6 +107,18 @@ TEST_F(MpvPlayerTest, ASeekNamingTheCurrentEntryOnlySeeks) {
     }
 }
 
+TEST_F(MpvPlayerTest, AJumpToAnotherEntryIsCurrentBeforeLibmpvReportsIt) {
+    const QString a = generatedTone(QStringLiteral("a.wav"), 2.0),
+                  b = generatedTone(QStringLiteral("b.wav"), 2.0);
+    ASSERT_TRUE(succeeded(runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(a), uri(b)}}))));
+    // Started, not yet awaited: no event of libmpv's has been delivered.
+    QCoro::Task<Result<void>> seeking = player.seek(Micros{0}, 1);
+    EXPECT_EQ(player.currentIndex(), 1);
+    ASSERT_TRUE(succeeded(runTask(std::move(seeking))));
+    EXPECT_EQ(player.currentIndex(), 1);
+    EXPECT_TRUE(eventually([&] { return mpv().client().index() == 1; }));
+}
+
 TEST_F(MpvPlayerTest, InsertingTwoAtOneKeepsTheirOrder) {
     const QString a = generatedTone(QStringLiteral("a.wav"), 2.0),
                   b = generatedTone(QStringLiteral("b.wav"), 2.0),
