@@ -1,5 +1,6 @@
 // Library → Tracks: every track of the music folder is a row; a click on the second row is heard
-// and the library stays on screen; typing narrows the rows and the count.
+// and the library stays on screen; a row's format line names the codec and the file's size;
+// typing narrows the rows and the count.
 
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/pages/library_page.h"
@@ -7,11 +8,13 @@
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/widgets/track_list_item.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/track_format_provider.h"
 #include "app/shared/widgets/alphabet_index_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -57,6 +60,14 @@ TEST_F(TracksTabEndToEndTest, AClickedRowIsHeardAndSearchNarrowsTheList) {
 
     // The second row, by title order: Birch.
     ASSERT_EQ(list->rows()->track(1).title, QStringLiteral("Birch"));
+    // Its format line, as the painted rows learned it: the codec, then the file's size.
+    const playback::Track birch = list->rows()->track(1);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] {
+        list->viewport()->repaint();
+        return list->formatBadges()->of(birch).text().startsWith(QStringLiteral("FLAC :: "));
+    })) << list->formatBadges()->of(birch).text().toStdString();
+    EXPECT_EQ(list->formatBadges()->of(birch).text(),
+              QStringLiteral("FLAC :: ") + playback::formatFileSize(QFileInfo(birch.filePath).size()));
     device.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(1)).center());
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms); }, 30s));

@@ -167,6 +167,7 @@ TracksTab::TracksTab(ProviderContainer* container, std::function<void(const play
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     TrackRowOptions options;
     options.rowHeight = kTracksRowHeight;
+    options.container = container_;
     list_ = new TrackListView(options, body_);
     // The bar and the button float over the list: they follow its geometry, which the body's
     // layout settles only after the tab's own resize.

@@ -100,6 +100,7 @@ PlayHistoryList::PlayHistoryList(ProviderContainer* container, QWidget* parent) 
     TrackRowOptions options;
     options.rowHeight = 90;
     options.showHeart = false;
+    options.container = container_;
     list_ = new TrackListView(options, this);
     list_->setObjectName(QStringLiteral("playHistoryTracks"));
     column->addWidget(list_, 1);

@@ -55,8 +55,9 @@ TrackRowIcon trackRowIcon(bool playing, bool marked) {
     return marked ? TrackRowIcon::pause : TrackRowIcon::play;
 }
 
-TrackRowDelegate::TrackRowDelegate(const TrackRowsModel* model, TrackRowOptions options, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), options_(std::move(options)) {}
+TrackRowDelegate::TrackRowDelegate(const TrackRowsModel* model, TrackFormatBadges* badges, TrackRowOptions options,
+                                   QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), badges_(badges), options_(std::move(options)) {}
 
 QSize TrackRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), options_.rowHeight};
@@ -169,7 +170,7 @@ void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 
     // Text block.
     const double textWidth = std::max(0.0, right - x);
-    const QString format = options_.formatLine ? options_.formatLine(track) : QString();
+    const TrackFormatBadgeText& format = badges_->of(track);
     const double lines = format.isEmpty() ? 2 : 3;
     double y = mid - lines * 10;
     QFont title = option.font;
@@ -188,17 +189,16 @@ void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
                 QFontMetrics(artist).elidedText(track.artist, Qt::ElideRight, int(textWidth)));
     if (!format.isEmpty()) {
         y += 20;
-        p->setFont(small);
-        p->setPen(highlighted ? rowAlpha(skin.accent, 0.85) : rowAlpha(skin.textSecondary, 0.75));
-        p->drawText(QRectF(x, y, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(small).elidedText(format, Qt::ElideRight, int(textWidth)));
+        paintTrackFormatBadge(*p, QRectF(x, y, textWidth, 20), format, small,
+                              highlighted ? rowAlpha(skin.accent, 0.85) : rowAlpha(skin.textSecondary, 0.75));
     }
     p->restore();
 }
 
 TrackListView::TrackListView(TrackRowOptions options, QWidget* parent) : QListView(parent) {
     model_ = new TrackRowsModel(this);
-    delegate_ = new TrackRowDelegate(model_, std::move(options), this);
+    badges_ = new TrackFormatBadges(options.container, this);
+    delegate_ = new TrackRowDelegate(model_, badges_, std::move(options), this);
     setModel(model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(true);
@@ -224,6 +224,8 @@ TrackListView::TrackListView(TrackRowOptions options, QWidget* parent) : QListVi
             [this](const QString&, int side) {
                 if (side == kRowArtDecodeSide) viewport()->update();
             });
+    // A file size arrived: sizes come in bursts as a page of rows shows, so one repaint serves them.
+    connect(badges_, &TrackFormatBadges::changed, viewport(), [this] { viewport()->update(); });
 }
 
 void TrackListView::clearPress() {
@@ -297,6 +299,14 @@ void TrackListView::contextMenuEvent(QContextMenuEvent* event) {
     }
     const QModelIndex index = indexAt(event->pos());
     if (index.isValid()) emit contextMenuAt(index.row(), event->globalPos());
+}
+
+void TrackListView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        badges_->relabel();
+        viewport()->update();
+    }
+    QListView::changeEvent(event);
 }
 
 void TrackListView::leaveEvent(QEvent* event) {

@@ -5,6 +5,7 @@
 // is highlighted. The view reports taps, long presses (500 ms, or Enter / the Menu key /
 // Shift+F10 on the focused row), right clicks and heart clicks; it acts on none of them itself.
 
+#include "app/features/library/presentation/widgets/track_format_badge.h"
 #include "app/features/library/presentation/widgets/track_rows_model.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,8 @@ struct TrackRowOptions {
     bool showTrackNumber = false;
     bool numberFromPosition = false;  // the row's position + 1, as the playlist page numbers
     bool showHeart = true;
-    // The format line under the artist ("FLAC :: 24.1 MB"); none shows no line.
-    std::function<QString(const playback::Track&)> formatLine;
+    // Where the format line's file sizes are read; without it the line shows codec labels alone.
+    ProviderContainer* container = nullptr;
 };
 
 // The number column's width: 26, or 36 for a given number of 1000 or more; 0 without a column.
@@ -39,7 +40,8 @@ TrackRowIcon trackRowIcon(bool playing, bool marked);
 class TrackRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TrackRowDelegate(const TrackRowsModel* model, TrackRowOptions options, QObject* parent = nullptr);
+    TrackRowDelegate(const TrackRowsModel* model, TrackFormatBadges* badges, TrackRowOptions options,
+                     QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -51,6 +53,7 @@ public:
 
 private:
     const TrackRowsModel* model_;
+    TrackFormatBadges* badges_;
     TrackRowOptions options_;
     int pressedRow_ = -1;
 };
@@ -62,6 +65,7 @@ public:
 
     TrackRowsModel* rows() const { return model_; }
     TrackRowDelegate* delegate() const { return delegate_; }
+    TrackFormatBadges* formatBadges() const { return badges_; }
 
 signals:
     void tapped(int row);
@@ -76,11 +80,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void clearPress();
 
     TrackRowsModel* model_;
+    TrackFormatBadges* badges_;
     TrackRowDelegate* delegate_;
     QTimer longPress_;
     int pressedRow_ = -1;
