@@ -300,6 +300,21 @@ TEST_F(AudioEngineTest, AFileThatEndsWhilePlayingIsPausedButALiveStreamIsNot) {
     for (const std::string& method : host.methods()) EXPECT_NE(method, "pauseDynamic");
 }
 
+TEST_F(AudioEngineTest, ANewQueueEntersTheNativePathWhereTheLoadPutsTheItem) {
+    NativeDspInputs withCompressor = inputs();
+    withCompressor.compressor.enabled = true;
+    EXPECT_TRUE(runTask(engine->configureDynamicEq(withCompressor)).ok());
+    loadFile();
+    media().lateInitialSeeks = true;
+    host.calls.clear();
+    const QString flac = generatedTone(QStringLiteral("restored.flac"), 1.0);
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(flac)}, 0, 2000ms)).ok());
+    const auto load = std::find_if(host.calls.begin(), host.calls.end(),
+                                   [](const auto& call) { return call.method == "loadDynamicLocal"; });
+    ASSERT_NE(load, host.calls.end());
+    EXPECT_EQ(*load->arguments.map()->find("positionMs"), EncodableValue(std::int64_t{2000}));
+}
+
 TEST_F(AudioEngineTest, APollAnsweredAfterAQueueStepSaysNothingOfTheNewItem) {
     const QString first = generatedTone(QStringLiteral("step_a.flac"), 1.0);
     const QString second = generatedTone(QStringLiteral("step_b.flac"), 1.0);

@@ -34,6 +34,7 @@ public:
             pendingLoad = release;
             co_await release;
         }
+        if (lateInitialSeeks) event.position = Micros{0};
         event.stage = torvelina::audio::EngineTransportStage::ready;
         event.duration = Micros(std::chrono::seconds(200));
         sendEvent(event);
@@ -91,6 +92,8 @@ public:
     // A step to another entry goes on reporting the previous entry's position for a while, as
     // libmpv does until the new file has opened.
     bool staleIndexSeeks = false;
+    // A load reports the file's start until its initial seek has landed, as libmpv does.
+    bool lateInitialSeeks = false;
     // The text a seek or an insertion fails with, while set.
     std::optional<std::string> refusedSeek, refusedInsert;
     std::optional<torvelina::audio::Completer<>> pendingLoad;

@@ -279,7 +279,7 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
         TORVELINA_CO_TRY(
             co_await player_->seek(initialPosition, clampedQueueIndex(start, int(loadedItems_->size()))));
         TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
-        TORVELINA_CO_TRY(co_await native_->restoreRequest(generation));
+        TORVELINA_CO_TRY(co_await native_->restoreRequest(generation, initialPosition));
         co_return ensureCurrentSourceLoad(generation);
     }
     const QueueWindow window =
@@ -294,7 +294,7 @@ QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAu
         logIgnoredFailure(QStringLiteral("Audio engine: loading the queue"),
                           QStringLiteral("the media player reports it on its error stream"), loaded.error());
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));
-    TORVELINA_CO_TRY(co_await native_->restoreRequest(generation));
+    TORVELINA_CO_TRY(co_await native_->restoreRequest(generation, initialPosition));
     co_return ensureCurrentSourceLoad(generation);
 }
 

@@ -126,11 +126,12 @@ std::optional<NativePathController::Remembered> NativePathController::remembered
 QCoro::Task<Result<void>> NativePathController::enter(NativeDspInputs inputs, bool dynamicEqEnabled,
                                                       SourceGeneration generation) {
     co_return co_await transitions_.run(&NativePathController::enterUnlocked, this, std::move(inputs),
-                                        dynamicEqEnabled, generation, false);
+                                        dynamicEqEnabled, generation, std::nullopt);
 }
 
 QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs inputs, bool dynamicEqEnabled,
-                                                              SourceGeneration generation, bool itemStart) {
+                                                              SourceGeneration generation,
+                                                              std::optional<Micros> startAt) {
     TORVELINA_CO_TRY(ensureCurrent(generation));
     if (inputs.plan.sampleRate <= 0.0) co_return engineError(EngineFailure::rateUnknown, kRateUnknownText);
     if (!front_.transportSettings().allowNativePath())
@@ -155,8 +156,7 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
 
     audio::AudioPlayer& player = front_.mediaPlayer();
     const bool wasPlaying = file && player.playing();
-    // After a step the media player may still report where the previous item was.
-    const Micros notedPosition = file && !itemStart ? player.position() : Micros{0};
+    const Micros notedPosition = !file ? Micros{0} : startAt ? *startAt : player.position();
     const bool bitPerfect = bitPerfectWanted_;
     if (bitPerfect && wasPlaying) {
         TORVELINA_CO_TRY(co_await player.pause());
@@ -267,14 +267,16 @@ QCoro::Task<> NativePathController::dropPath() {
     state_.add(NativeState{});
 }
 
-QCoro::Task<Result<void>> NativePathController::restoreRequest(SourceGeneration generation) {
+QCoro::Task<Result<void>> NativePathController::restoreRequest(SourceGeneration generation,
+                                                               std::optional<Micros> startAt) {
     TORVELINA_CO_TRY(ensureCurrent(generation));
     if (!anyProcessingWanted(BitPerfectWish::counts)) co_return {};
     if (active() || !front_.transportSettings().allowNativePath() || !plan_ || !dynamicSettings_)
         co_return {};
     NativeDspInputs inputs = remembered(dynamicEqWanted_);
     inputs.dynamic = *dynamicSettings_;
-    const Result<void> entered = co_await enter(std::move(inputs), dynamicEqWanted_, generation);
+    const Result<void> entered = co_await transitions_.run(&NativePathController::enterUnlocked, this,
+                                                           std::move(inputs), dynamicEqWanted_, generation, startAt);
     if (!entered) logIgnored("entering for the new item", "it plays on the media player", entered.error());
     co_return {};
 }
@@ -284,7 +286,7 @@ QCoro::Task<Result<void>> NativePathController::enterWith(Remembered what) {
     inputs.plan = std::move(what.plan);
     inputs.dynamic = what.settings;
     co_return co_await transitions_.run(&NativePathController::enterUnlocked, this, std::move(inputs),
-                                        dynamicEqWanted_, std::nullopt, true);
+                                        dynamicEqWanted_, std::nullopt, Micros{0});
 }
 
 QCoro::Task<Result<void>> NativePathController::restoreAfterStep(Remembered what) {

@@ -92,7 +92,9 @@ public:
     QCoro::Task<Result<void>> leave(RememberedPlan plan, AfterLeaving after);
     // Enters again for the current item when any processing is wanted and the path is free to run;
     // fails only as superseded (a failed entry is logged and the media player plays).
-    QCoro::Task<Result<void>> restoreRequest(SourceGeneration generation);
+    // `startAt`: where the load put the item, which the media player may not report yet.
+    QCoro::Task<Result<void>> restoreRequest(SourceGeneration generation,
+                                             std::optional<std::chrono::microseconds> startAt = std::nullopt);
     // After a skip away from the native path: enters for the new item with what it had, or leaves
     // the item to the media player, which plays.
     QCoro::Task<Result<void>> restoreAfterStep(Remembered remembered);
@@ -134,10 +136,11 @@ private:
     Result<void> ensureCurrent(SourceGeneration generation) const;
     native_audio::NativeDspInputs remembered(bool dynamicEqEnabled) const;
     void remember(const native_audio::NativeDspInputs& inputs);
-    // `itemStart`: the entry is for an item the queue just stepped to, which starts at its
-    // beginning whatever the media player still reports.
+    // `startAt`: where the item starts when the caller knows it (a queue step, a load), since the
+    // media player may still report the previous item's place; else the media player's position.
     QCoro::Task<Result<void>> enterUnlocked(native_audio::NativeDspInputs inputs, bool dynamicEqEnabled,
-                                            SourceGeneration generation, bool itemStart);
+                                            SourceGeneration generation,
+                                            std::optional<std::chrono::microseconds> startAt);
     // Loads the source on the engine, brings it to the media player's place and publishes the path.
     QCoro::Task<Result<void>> startOnEngine(NativeSource source, std::chrono::microseconds notedPosition,
                                             bool wasPlaying, bool bitPerfect,
