@@ -113,10 +113,7 @@ QCoro::Task<Result<CloudFolder>> BeelineCloudPublicReader::read(QUrl link, QStri
         item.name = asText(node.value(QStringLiteral("name")));
         item.path = asText(node.value(QStringLiteral("id")));
         if (item.name.isEmpty() || item.path.isEmpty()) continue;
-        if (folder.items.size() >= CloudFolder::kMaxItems) {
-            folder.truncated = true;
-            break;
-        }
+        if (!folder.roomForOneMore()) break;
         item.isFolder = node.value(QStringLiteral("type")).toString() == QLatin1String("dir");
         item.size = asInt(node.value(QStringLiteral("size")));
         folder.items.push_back(std::move(item));

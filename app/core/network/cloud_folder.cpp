@@ -9,4 +9,10 @@ QList<CloudItem> CloudFolder::folders() const {
     return found;
 }
 
+bool CloudFolder::roomForOneMore() {
+    if (items.size() < kMaxItems) return true;
+    truncated = true;
+    return false;
+}
+
 }  // namespace torvelina

@@ -18,6 +18,9 @@ struct CloudFolder {
     bool truncated = false;
 
     QList<CloudItem> folders() const;
+    // True while one more entry fits; at the bound, marks the listing cut short and answers false,
+    // so the reader stops asking.
+    bool roomForOneMore();
 
     bool operator==(const CloudFolder&) const = default;
 };

@@ -44,10 +44,7 @@ CloudFolder GoogleDrivePublicReader::folderOfPage(const QString& page, const QSt
     folder.name = folderViewTitle(page);
     for (auto it = entryPattern().globalMatch(page); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (folder.items.size() >= CloudFolder::kMaxItems) {
-            folder.truncated = true;
-            break;
-        }
+        if (!folder.roomForOneMore()) break;
         CloudItem item;
         item.path = match.captured(1);
         item.name = unescapeFolderViewText(match.captured(3)).trimmed();

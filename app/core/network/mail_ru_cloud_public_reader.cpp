@@ -87,10 +87,7 @@ QCoro::Task<Result<CloudFolder>> MailRuCloudPublicReader::read(QUrl link, QStrin
             item.name = asText(object.value(QStringLiteral("name")));
             item.path = asText(object.value(QStringLiteral("weblink")));
             if (item.name.isEmpty() || item.path.isEmpty()) continue;
-            if (folder.items.size() >= CloudFolder::kMaxItems) {
-                folder.truncated = true;
-                co_return folder;
-            }
+            if (!folder.roomForOneMore()) co_return folder;
             item.isFolder = object.value(QStringLiteral("type")).toString() == QLatin1String("folder");
             item.size = asInt(object.value(QStringLiteral("size")));
             if (!item.isFolder) item.file = directLink(view, item.path);

@@ -106,19 +106,13 @@ std::optional<QString> S3PublicReader::addListing(const QString& xml, const QStr
     for (const QString& common : xmlElements(xml, QStringLiteral("CommonPrefixes"))) {
         const QString value = decodedXmlText(firstXmlElement(common, QStringLiteral("Prefix")).value_or(QString()).trimmed());
         if (value.isEmpty() || value == prefix) continue;
-        if (folder.items.size() >= CloudFolder::kMaxItems) {
-            folder.truncated = true;
-            return std::nullopt;
-        }
+        if (!folder.roomForOneMore()) return std::nullopt;
         folder.items.push_back(CloudItem{lastPathSegment(value), value, std::nullopt, 0, true});
     }
     for (const QString& contents : xmlElements(xml, QStringLiteral("Contents"))) {
         const QString key = decodedXmlText(firstXmlElement(contents, QStringLiteral("Key")).value_or(QString()).trimmed());
         if (key.isEmpty() || key == prefix || key.endsWith(QLatin1Char('/'))) continue;
-        if (folder.items.size() >= CloudFolder::kMaxItems) {
-            folder.truncated = true;
-            return std::nullopt;
-        }
+        if (!folder.roomForOneMore()) return std::nullopt;
         bool ok = false;
         const qint64 size = firstXmlElement(contents, QStringLiteral("Size")).value_or(QString()).trimmed().toLongLong(&ok);
         folder.items.push_back(CloudItem{lastPathSegment(key), key, linkTo(base, key), ok ? size : 0, false});
