@@ -1,7 +1,8 @@
-// The audio decoder's waveforms across the channel: the host's worker decodes, the application's
-// waveform service asks and reads the answer.
+// The audio decoder across the channel: the host's workers decode, the application's waveform
+// and spectrum services ask and read the answers.
 
 #include "host/audio_decoder_channel.h"
+#include "app/core/services/spectrum_service.h"
 #include "app/core/services/waveform_service.h"
 
 #include "engine/support/audio_fixtures.h"
@@ -19,15 +20,16 @@ using toolkit::EncodableMap;
 class AudioDecoderChannelTest : public ::testing::Test {
 protected:
     void SetUp() override { toolkit::BinaryMessenger::connect(hostSide, appSide); }
-    toolkit::MethodCallOutcome call(toolkit::EncodableValue arguments) {
+    toolkit::MethodCallOutcome call(toolkit::EncodableValue arguments, std::string method = "getWaveform") {
         toolkit::MethodChannel channel(appSide, QString::fromLatin1(host::kAudioDecoderChannelName));
-        return runTask(channel.invokeMethod("getWaveform", std::move(arguments)));
+        return runTask(channel.invokeMethod(std::move(method), std::move(arguments)));
     }
 
     toolkit::BinaryMessenger hostSide;
     toolkit::BinaryMessenger appSide;
     host::AudioDecoderChannel channel{hostSide};
     torvelina::WaveformService service{&appSide};
+    torvelina::SpectrumService spectra{&appSide};
     QTemporaryDir dir;
 };
 
@@ -79,6 +81,73 @@ TEST_F(AudioDecoderChannelTest, TheChannelNamesWhatIsWrong) {
         call(EncodableMap{{"path", "/x.flac"}, {"samples", std::int64_t(10)}, {"normalization", "none"}});
     ASSERT_TRUE(otherNormalization.isError());
     EXPECT_EQ(otherNormalization.error().code, "invalid_arguments");
+}
+
+// The band that holds a tone is the loudest, wherever in the file the window lies.
+TEST_F(AudioDecoderChannelTest, AFilesSpectrumPeaksInTheBandOfItsTone) {
+    struct Row {
+        int rateHz;
+        int toneHz;
+    };
+    for (const Row& row : {Row{44100, 1000}, Row{48000, 5000}, Row{96000, 250}}) {
+        const QString file =
+            QString::fromStdString(torvelina::engine::testing::sineWav(row.rateHz, 3.0, 0.5, row.toneHz));
+        for (auto at : {std::chrono::milliseconds(0), std::chrono::milliseconds(1700)}) {
+            const auto answer = runTask(spectra.getSpectrum(file, 128, at));
+            ASSERT_TRUE(answer.ok()) << answer.errorMessage();
+            const QList<double>& bands = answer.value();
+            ASSERT_EQ(bands.size(), 128);
+            const auto loudest = std::max_element(bands.begin(), bands.end()) - bands.begin();
+            const int expected = int(std::floor(std::log(row.toneHz / 20.0) / std::log(1000.0) * 128));
+            EXPECT_NEAR(double(loudest), double(expected), 1.0) << row.rateHz << " Hz, tone " << row.toneHz;
+            EXPECT_GT(bands[loudest], 0.6);
+            EXPECT_LT(bands[5], 0.3) << "far from the tone the spectrum is low";
+            for (double v : bands) EXPECT_TRUE(v >= 0.0 && v <= 1.0);
+        }
+    }
+    // Past the end the window is silent; one band is the whole range.
+    const QString file = QString::fromStdString(torvelina::engine::testing::sineWav(44100, 1.0, 0.5));
+    const auto past = runTask(spectra.getSpectrum(file, 16, std::chrono::seconds(30)));
+    ASSERT_TRUE(past.ok()) << past.errorMessage();
+    EXPECT_EQ(*std::max_element(past.value().begin(), past.value().end()), 0.0);
+    const auto one = runTask(spectra.getSpectrum(file, 1, std::chrono::milliseconds(100)));
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one.value().size(), 1);
+}
+
+TEST_F(AudioDecoderChannelTest, SpectrumRequestsAreRefusedWithTheirReasons) {
+    const QString file = QString::fromStdString(torvelina::engine::testing::sineWav(44100, 1.0));
+    for (int bands : {0, 129, -3}) {
+        const auto refused = runTask(spectra.getSpectrum(file, bands, std::chrono::milliseconds(0)));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.errorMessage(), "Must be between 1 and 128");
+    }
+    const auto missing = runTask(
+        spectra.getSpectrum(dir.filePath(QStringLiteral("gone.flac")), 128, std::chrono::milliseconds(0)));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.errorMessage().rfind("FFmpeg: open: ", 0), 0u) << missing.errorMessage();
+    // Without the host's end nobody answers.
+    torvelina::SpectrumService alone;
+    EXPECT_EQ(runTask(alone.getSpectrum(file, 128, std::chrono::milliseconds(0))).errorMessage(),
+              "Unknown spectrum analysis error");
+
+    const auto noPosition =
+        call(EncodableMap{{"path", "/x.flac"}, {"numberOfBands", std::int64_t(8)}}, "getSpectrum");
+    ASSERT_TRUE(noPosition.isError());
+    EXPECT_EQ(noPosition.error().message, "Missing number: positionMs");
+    const auto tooMany = call(
+        EncodableMap{
+            {"path", "/x.flac"}, {"positionMs", std::int64_t(0)}, {"numberOfBands", std::int64_t(200)}},
+        "getSpectrum");
+    ASSERT_TRUE(tooMany.isError());
+    EXPECT_EQ(tooMany.error().code, "invalid_arguments");
+    EXPECT_EQ(tooMany.error().message, "Must be between 1 and 128");
+    const auto unreadable = call(
+        EncodableMap{
+            {"path", "/nowhere/x.flac"}, {"positionMs", std::int64_t(0)}, {"numberOfBands", std::int64_t(8)}},
+        "getSpectrum");
+    ASSERT_TRUE(unreadable.isError());
+    EXPECT_EQ(unreadable.error().code, "spectrum_failed");
 }
 
 }  // namespace

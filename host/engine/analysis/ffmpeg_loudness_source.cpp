@@ -54,9 +54,13 @@ public:
     std::int64_t durationMs() const override { return durationMs_; }
     std::int64_t read(std::int32_t* samples, std::size_t capacity) override;
     bool seek(std::int64_t positionMs) override;
+    bool seekExactly(std::int64_t positionMs) override;
 
 private:
     bool convert(const std::uint8_t** input, int inputSamples);
+    // After an exact seek: drops what the received frame holds before the target. False when
+    // the whole frame lies before it.
+    bool keepFromTarget();
 
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
     std::unique_ptr<AVCodecContext, CodecFreer> decoder_;
@@ -74,6 +78,8 @@ private:
     bool inputExhausted_ = false;
     bool decoderDrained_ = false;
     bool resamplerFlushed_ = false;
+    std::int64_t exactTargetMs_ = -1;   // an exact seek's target until a frame reaches it
+    std::size_t skipOutputFrames_ = 0;  // of the frame being converted, before the target
 };
 
 Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) {
@@ -190,12 +196,21 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
         }
         const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (received == 0) {
+            if (exactTargetMs_ >= 0 && !keepFromTarget()) {
+                av_frame_unref(frame_.get());
+                continue;
+            }
             const bool converted =
                 convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
             av_frame_unref(frame_.get());
             if (!converted) {
                 failure = AVERROR(ENOMEM);
                 break;
+            }
+            if (skipOutputFrames_ > 0) {
+                const auto channelCount = static_cast<std::size_t>(outputLayout_.nb_channels);
+                bufferRead_ = std::min(bufferFill_, skipOutputFrames_ * channelCount);
+                skipOutputFrames_ = 0;
             }
         } else if (received == AVERROR_EOF) {
             decoderDrained_ = true;
@@ -243,6 +258,31 @@ bool FfmpegLoudnessSource::seek(std::int64_t positionMs) {
     inputExhausted_ = false;
     decoderDrained_ = false;
     resamplerFlushed_ = false;
+    exactTargetMs_ = -1;
+    skipOutputFrames_ = 0;
+    return true;
+}
+
+bool FfmpegLoudnessSource::seekExactly(std::int64_t positionMs) {
+    if (!seek(positionMs)) return false;
+    exactTargetMs_ = std::max<std::int64_t>(0, positionMs);
+    return true;
+}
+
+bool FfmpegLoudnessSource::keepFromTarget() {
+    const std::int64_t pts = frame_->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+        exactTargetMs_ = -1;  // no time to go by: read on from the seek point
+        return true;
+    }
+    const AVRational base = format_->streams[streamIndex_]->time_base;
+    const double startSeconds = double(pts) * av_q2d(base);
+    const double targetSeconds = double(exactTargetMs_) / 1000.0;
+    const double endSeconds = startSeconds + double(frame_->nb_samples) / double(inputRateHz_);
+    if (endSeconds <= targetSeconds) return false;
+    exactTargetMs_ = -1;
+    if (targetSeconds > startSeconds)
+        skipOutputFrames_ = static_cast<std::size_t>((targetSeconds - startSeconds) * outputRateHz_);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the loudness scan reads: interleaved signed 32-bit PCM frames of an opened file, with
-// its rate, channel count and duration, and a coarse seek for excerpts. The scan opens its
+// its rate, channel count and duration, and a coarse seek for excerpts (or an exact one). The scan opens its
 // source through a LoudnessSourceOpener on its own thread and uses it from there only.
 
 #include "platform/base/result.h"
@@ -28,6 +28,9 @@ public:
 
     // Moves to the seek point at or before `positionMs`; false on failure.
     virtual bool seek(std::int64_t positionMs) = 0;
+    // Moves to `positionMs` itself where the decoder tells the time of what it decodes (the
+    // frames before it are decoded and dropped); else as seek().
+    virtual bool seekExactly(std::int64_t positionMs) { return seek(positionMs); }
 };
 
 // Opens `path` (UTF-8). With maxRateHz >= 1 the source rate is halved while it exceeds

@@ -4,6 +4,7 @@
 // a fall with a 0.18 s half-life. Owned by the spectrum worker; the published values may be
 // read from any thread (each one atomically, without ordering between them).
 
+#include "host/engine/analysis/log_band_layout.h"
 #include "host/engine/analysis/stereo_real_fft.h"
 
 #include <array>
@@ -19,10 +20,6 @@ public:
     static constexpr std::size_t kWindowFrames = 4096;
     static constexpr std::size_t kHopFrames = 512;
     static constexpr std::size_t kBandCount = 192;
-    static constexpr double kLowestHz = 20.0;
-    static constexpr double kHighestHz = 20000.0;
-    static constexpr double kTiltDbPerOctave = 4.5;
-    static constexpr double kFloorDb = -90.0;
     static constexpr double kHalfLifeSeconds = 0.18;
 
     explicit SpectrumBands(double sampleRateHz);
@@ -38,12 +35,7 @@ public:
         return published_[band].load(std::memory_order_relaxed);
     }
 
-    struct BandRange {
-        int firstBin = 1;
-        int lastBin = 0;  // empty when lastBin < firstBin
-        double tiltDb = 0.0;
-    };
-    const BandRange& bandRange(std::size_t band) const noexcept { return ranges_[band]; }
+    const LogBand& bandRange(std::size_t band) const noexcept { return ranges_[band]; }
     double decayPerAnalysis() const noexcept { return decay_; }
 
 private:
@@ -51,7 +43,7 @@ private:
     std::vector<double> window_;
     double windowSum_ = 0.0;
     std::vector<double> binPower_;  // bins 0..N/2
-    std::array<BandRange, kBandCount> ranges_{};
+    std::vector<LogBand> ranges_;
     double decay_ = 0.0;
     std::array<double, kBandCount> smoothed_{};
     std::array<std::atomic<float>, kBandCount> published_{};
