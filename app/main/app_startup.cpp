@@ -18,6 +18,7 @@
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/cloud/data/http_range_source.h"
 #include "app/features/cloud/presentation/providers/cloud_http_client_provider.h"
+#include "app/features/eq/presentation/providers/eq_playback_link.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/data/folder_art_first.h"
 #include "app/features/library/data/pamyat_papok.h"
@@ -28,6 +29,7 @@
 #include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/radio/presentation/providers/station_format_facts.h"
+#include "app/features/playback/presentation/providers/player_eq_playback_link.h"
 #include "app/features/window/data/window_mode_service.h"
 #include "app/main/media_backend_startup.h"
 
@@ -214,6 +216,7 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
             return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(network, url));
         };
     }));
+    overrides.push_back(eqPlaybackProvider.overrideWith(playback::playerEqPlaybackLink));
     return std::make_shared<ProviderContainer>(std::move(overrides));
 }
 

@@ -248,15 +248,18 @@ TEST(EqControllerPresets, UserPresetsTakeFreeNamesOnly) {
     rig.documents->stored = desktopDocument({node(QStringLiteral("fluid_1"), 500, 3)});
     rig.start();
     EqController& c = *rig.controller;
-    for (const char* taken : {"  flat ", "", "   ", "torvelina eq", "HEAVY METAL"})
-        EXPECT_FALSE(rig.run(c.saveUserPreset(QString::fromLatin1(taken)))) << taken;
+    for (const char* taken : {"  flat ", "", "   ", "torvelina eq", "HEAVY METAL"}) {
+        const Result<bool> refused = rig.run(c.saveUserPreset(QString::fromLatin1(taken)));
+        ASSERT_TRUE(refused.ok()) << taken;
+        EXPECT_FALSE(refused.value()) << taken;
+    }
     EXPECT_TRUE(c.userPresets().isEmpty());
     EXPECT_TRUE(rig.documents->saves.empty());
 
     const std::int64_t revision = rig.state().userPresetsRevision();
-    EXPECT_TRUE(rig.run(c.saveUserPreset(QStringLiteral(" TORVELINA FLUID EQ "))))
+    EXPECT_TRUE(rig.run(c.saveUserPreset(QStringLiteral(" TORVELINA FLUID EQ "))).value())
         << "the desktop default name is not reserved";
-    EXPECT_TRUE(rig.run(c.saveUserPreset(QStringLiteral("  Evening  "))));
+    EXPECT_TRUE(rig.run(c.saveUserPreset(QStringLiteral("  Evening  "))).value());
     ASSERT_EQ(c.userPresets().size(), 2);
     EXPECT_EQ(c.userPresets()[1].name(), QStringLiteral("Evening"));
     EXPECT_EQ(c.userPresets()[1].presetId(), QStringLiteral("user_evening"));
@@ -271,8 +274,13 @@ TEST(EqControllerPresets, UserPresetsTakeFreeNamesOnly) {
     ControllerRig noPreferences;
     noPreferences.withPreferences = false;
     noPreferences.start();
-    EXPECT_FALSE(noPreferences.run(noPreferences.controller->saveUserPreset(QStringLiteral("Night"))));
+    // No store: not a taken name, but a save that cannot happen, with the reason.
+    const Result<bool> unsaved =
+        noPreferences.run(noPreferences.controller->saveUserPreset(QStringLiteral("Night")));
+    ASSERT_FALSE(unsaved.ok());
+    EXPECT_EQ(unsaved.errorMessage(), EqController::kNoUserPresetStore);
     EXPECT_TRUE(noPreferences.controller->userPresets().isEmpty());
+    EXPECT_EQ(noPreferences.state().document().name(), EqState::defaultDocument().name());
 }
 
 // Two saves that overlap both reach the stored list: they share one store and its write queue.
@@ -294,11 +302,28 @@ TEST(EqControllerPresets, TwoOverlappingUserPresetSavesBothPersist) {
     rig.clock.advance(100ms);
     rig.clock.advance(100ms);
     ASSERT_TRUE(first->done && second->done);
-    EXPECT_TRUE(*first->value && *second->value);
+    EXPECT_TRUE(first->value->value() && second->value->value());
     const QList<EqDocument> stored = eq::UserEqPresetsStore(rig.preferences).load();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0].name(), QStringLiteral("Morning"));
     EXPECT_EQ(stored[1].name(), QStringLiteral("Night"));
+}
+
+// A store that cannot write tells why; the document keeps its name and nothing is applied.
+TEST(EqControllerPresets, ASaveTheStoreRefusesFailsWithTheStoresReason) {
+    ControllerRig rig;
+    rig.userPresets = std::make_shared<eq::UserEqPresetsStore>(
+        rig.preferences, [](QString, QString) -> QCoro::Task<Result<void>> {
+            co_return Result<void>::failure("Preferences: the disk is full");
+        });
+    rig.start();
+    const QString before = rig.state().document().name();
+    const std::size_t saves = rig.documents->saves.size();
+    const Result<bool> saved = rig.run(rig.controller->saveUserPreset(QStringLiteral("Mine")));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.errorMessage(), "Preferences: the disk is full");
+    EXPECT_EQ(rig.state().document().name(), before);
+    EXPECT_EQ(rig.documents->saves.size(), saves);
 }
 
 // Of two applications that overlap, the later one wins even when the earlier one finishes last.

@@ -1,6 +1,7 @@
 #pragma once
 // Blurred shapes for glows and shadows. A blurred circle is drawn as a radial gradient that
-// follows the profile of a Gaussian-blurred disc, so no image has to be blurred per frame.
+// follows the profile of a Gaussian-blurred disc, a blurred rectangle as the product of two edge
+// gradients, so no image has to be blurred per frame.
 
 #include <QColor>
 #include <QPainter>
@@ -11,6 +12,14 @@ namespace torvelina {
 
 // A filled circle of `radius` in `color`, blurred with `sigma`.
 void paintBlurredCircle(QPainter& painter, QPointF centre, double radius, const QColor& color, double sigma);
+
+// A rectangle in `color`, blurred with `sigma`: the blur of a rectangle is the product of two
+// edge profiles, drawn as two gradients on a small layer (no image is blurred).
+void paintBlurredRect(QPainter& painter, const QRectF& rect, const QColor& color, double sigma);
+
+// The outline of `rect` stroked `strokeWidth` wide in `color`, blurred with `sigma`.
+void paintBlurredRectOutline(QPainter& painter, const QRectF& rect, double strokeWidth, const QColor& color,
+                             double sigma);
 
 // A fully rounded rectangle (a pill) in `color`, blurred with `sigma`.
 void paintBlurredPill(QPainter& painter, const QRectF& rect, const QColor& color, double sigma);

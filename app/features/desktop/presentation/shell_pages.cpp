@@ -3,7 +3,7 @@
 #include "app/features/alarm/presentation/pages/alarm_page.h"
 #include "app/features/desktop/presentation/library_pane.h"
 #include "app/features/desktop/presentation/signal_path_pane.h"
-#include "app/features/eq/presentation/equalizer_stand_in.h"
+#include "app/features/eq/presentation/equalizer_page.h"
 #include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/library/presentation/pages/library_page.h"
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
@@ -46,7 +46,12 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
     }
     if (section == DesktopSection::player) return new player::PlayerPage(container);
     if (section == DesktopSection::equalizer) {
-        auto* equalizer = new EqualizerStandIn(container);
+        // The right column shows the desktop's own signal path pane.
+        auto* equalizer = new EqualizerPage(container, [container](QWidget* parent) -> QWidget* {
+            auto* pane = new SignalPathPane(container, parent);
+            pane->setObjectName(QStringLiteral("eqSignalPathPane"));
+            return pane;
+        });
         equalizer->setObjectName(QString::fromLatin1(kEqualizerSurface));
         return equalizer;
     }

@@ -37,6 +37,9 @@ namespace torvelina {
 
 class EqController final : public Notifier<EqState> {
 public:
+    static constexpr const char* kNoUserPresetStore =
+        "EQ presets: there is no preset store without the preferences";
+
     struct Dependencies {
         std::shared_ptr<EqDocumentStore> documents;           // required
         std::shared_ptr<EqMediaPlayerFilter> mediaPlayer;     // required
@@ -83,7 +86,9 @@ public:
     QCoro::Task<> reset();
     QCoro::Task<> applyBuiltinPreset(QString presetId);
     QCoro::Task<> applyUserPreset(eq::EqDocument preset);
-    QCoro::Task<bool> saveUserPreset(QString name);
+    // True when saved under the trimmed name; false for an empty or reserved name; fails when no
+    // preset store exists or the store could not write, with the reason.
+    QCoro::Task<Result<bool>> saveUserPreset(QString name);
     QCoro::Task<> deleteUserPreset(QString name);
     QList<eq::EqDocument> userPresets() const;
 

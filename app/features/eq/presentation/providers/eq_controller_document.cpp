@@ -171,21 +171,20 @@ QCoro::Task<> EqController::applyUserPreset(EqDocument preset) {
     co_await apply();
 }
 
-QCoro::Task<bool> EqController::saveUserPreset(QString name) {
+QCoro::Task<Result<bool>> EqController::saveUserPreset(QString name) {
     auto alive = keepAlive();
     co_await untilLoaded();
     const QString trimmed = name.trimmed();
     // The desktop default name is not reserved: only the built-in presets' and the smart EQ's.
-    if (disposed() || !deps_.userPresets || trimmed.isEmpty() ||
-        eq::UserEqPresetsStore::isBuiltinName(trimmed))
-        co_return false;
+    if (disposed() || trimmed.isEmpty() || eq::UserEqPresetsStore::isBuiltinName(trimmed)) co_return false;
+    if (!deps_.userPresets) co_return Result<bool>::failure(kNoUserPresetStore);
     const eq::UserEqPresetsStore::Presets saved =
         co_await deps_.userPresets->save(state().document(), trimmed);
     if (!saved) {
-        // The list on disk is as it was; the caller hears that nothing was saved.
+        // The list on disk is as it was; the caller hears why nothing was saved.
         Log::warning(QStringLiteral("EQ preset was not saved: ") + trimmed,
                      QString::fromStdString(saved.errorMessage()));
-        co_return false;
+        co_return saved.error();
     }
     if (disposed()) co_return true;
     publish({.document = state().document().copyWith({.name = trimmed}),

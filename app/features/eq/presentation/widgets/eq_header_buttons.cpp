@@ -1,6 +1,10 @@
 #include "app/features/eq/presentation/widgets/eq_header_buttons.h"
 
 #include "app/core/skins/skin_scope.h"
+#include "app/core/widgets/soft_shapes.h"
+#include "app/features/eq/presentation/theme/sound_lab_theme.h"
+#include "app/features/eq/presentation/widgets/lit_animation.h"
+#include "app/features/eq/presentation/widgets/paint_scale.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QPainter>
@@ -10,7 +14,7 @@ namespace torvelina {
 
 namespace {
 
-constexpr QColor kGold(0xD4, 0xAF, 0x37);
+constexpr QColor kHeaderGold(0xD4, 0xAF, 0x37);
 constexpr QColor kCalmGreen(0x4C, 0xD9, 0x7B);
 constexpr QColor kIdleGrey(0x74, 0x79, 0x84);
 constexpr QColor kDarkFill(0x16, 0x18, 0x1D);
@@ -22,13 +26,13 @@ QColor headerColourWithAlpha(QColor colour, double alpha) {
 }
 
 // The rounded box both header buttons are drawn in: tinted with the accent and bordered in it
-// while lit, dark with a grey border otherwise.
-void paintButtonBox(QPainter& p, const QRectF& area, const QColor& accent, bool lit) {
+// while lit, dark with a grey border otherwise; `lit` fades between the two.
+void paintButtonBox(QPainter& p, const QRectF& area, const QColor& accent, double lit) {
     QPainterPath box;
     box.addRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.fillPath(box, kDarkFill);
-    if (lit) p.fillPath(box, headerColourWithAlpha(accent, 0.12));
-    p.setPen(QPen(lit ? headerColourWithAlpha(accent, 0.72) : kGreyBorder, 1));
+    if (lit > 0) p.fillPath(box, headerColourWithAlpha(accent, 0.12 * lit));
+    p.setPen(QPen(sound_lab::lerp(kGreyBorder, headerColourWithAlpha(accent, 0.72), lit), 1));
     p.drawPath(box);
 }
 
@@ -42,11 +46,52 @@ QFont labelFont(const QWidget* widget, int pixels) {
 
 }  // namespace
 
+EqLetterToggle::EqLetterToggle(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("eqLetterToggle"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setText(QStringLiteral("EQ"));
+    setFixedSize(sizeHint());
+    fade_ = new LitAnimation(this);
+    refreshTexts();
+}
+
+void EqLetterToggle::setState(bool enabled, bool busy) {
+    enabled_ = enabled;
+    busy_ = busy;
+    setEnabled(!busy);
+    fade_->fadeTo(enabled ? 1.0 : 0.0);
+    refreshTexts();
+}
+
+void EqLetterToggle::refreshTexts() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    setToolTip(enabled_ ? t.wEqOnTapOff() : t.wEqOffTapOn());
+    setAccessibleName(toolTip());
+}
+
+bool EqLetterToggle::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) refreshTexts();
+    return QAbstractButton::event(event);
+}
+
+void EqLetterToggle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF size = beginScaledPaint(p, this);
+    QFont face = sound_lab::pixelFont(30, QFont::Black);
+    p.setFont(face);
+    p.setPen(sound_lab::lerp(QColor(0x5A, 0x60, 0x68), QColor(0xDA, 0xA5, 0x20), fade_->progress()));
+    p.drawText(QRectF(QPointF(), size), Qt::AlignCenter, text());
+}
+
 VisualModeButton::VisualModeButton(QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("eqVisualModeButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
+    fadeFrom_ = colour(mode_);
+    fade_ = new LitAnimation(this, 1.0);
     refreshTexts();
 }
 
@@ -65,7 +110,7 @@ QString VisualModeButton::label(EqVisualMode mode) {
 QColor VisualModeButton::colour(EqVisualMode mode) {
     switch (mode) {
         case EqVisualMode::full:
-            return kGold;
+            return kHeaderGold;
         case EqVisualMode::eco:
             return kCalmGreen;
         case EqVisualMode::off:
@@ -76,7 +121,10 @@ QColor VisualModeButton::colour(EqVisualMode mode) {
 
 void VisualModeButton::setMode(EqVisualMode mode) {
     if (mode == mode_) return;
+    // The new colour fades in from the one shown now.
+    fadeFrom_ = sound_lab::lerp(fadeFrom_, colour(mode_), fade_->progress());
     mode_ = mode;
+    fade_->replay();
     refreshTexts();
     update();
 }
@@ -99,8 +147,9 @@ bool VisualModeButton::event(QEvent* event) {
 void VisualModeButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = colour(mode_);
-    paintButtonBox(p, rect(), accent, mode_ != EqVisualMode::off);
+    const QSizeF size = beginScaledPaint(p, this);
+    const QColor accent = sound_lab::lerp(fadeFrom_, colour(mode_), fade_->progress());
+    paintButtonBox(p, QRectF(QPointF(), size), accent, mode_ != EqVisualMode::off ? 1.0 : 0.0);
     static constexpr MaterialIcon kSparkle{"auto_awesome", MaterialIcon::Style::round};
     static constexpr MaterialIcon kLeaf{"eco", MaterialIcon::Style::round};
     static constexpr MaterialIcon kEyeOff{"visibility_off", MaterialIcon::Style::round};
@@ -110,11 +159,11 @@ void VisualModeButton::paintEvent(QPaintEvent*) {
     const double iconSide = 18;
     QFont font = labelFont(this, 11);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(label(mode_));
-    const double left = (width() - iconSide - 8 - textWidth) / 2;
-    MaterialIcons::paint(p, icon, QRectF(left, (height() - iconSide) / 2, iconSide, iconSide), accent);
+    const double left = (size.width() - iconSide - 8 - textWidth) / 2;
+    MaterialIcons::paint(p, icon, QRectF(left, (size.height() - iconSide) / 2, iconSide, iconSide), accent);
     p.setFont(font);
     p.setPen(accent);
-    p.drawText(QRectF(left + iconSide + 8, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRectF(left + iconSide + 8, 0, textWidth + 2, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
                label(mode_));
 }
 
@@ -126,6 +175,43 @@ PresetModeButton::PresetModeButton(QString label, MaterialIcon icon, QWidget* pa
     setAccessibleName(label_);
     setFixedHeight(48);
     setMinimumWidth(sizeHint().width());
+    fade_ = new LitAnimation(this);
+    refreshTooltip();
+}
+
+void PresetModeButton::setLabel(QString label) {
+    if (label == label_) return;
+    label_ = std::move(label);
+    setText(label_);
+    setAccessibleName(label_);
+    updateGeometry();
+    update();
+}
+
+void PresetModeButton::setTooltips(QString showTooltip, QString hideTooltip) {
+    showTooltip_ = std::move(showTooltip);
+    hideTooltip_ = std::move(hideTooltip);
+    refreshTooltip();
+}
+
+void PresetModeButton::refreshTooltip() {
+    const AppLocalizations& t = AppLocalizations::of(this);
+    if (active_) {
+        setToolTip(hideTooltip_.isEmpty() ? t.wHidePresets() : hideTooltip_);
+    } else {
+        setToolTip(showTooltip_.isEmpty() ? t.wShowPresets() : showTooltip_);
+    }
+}
+
+bool PresetModeButton::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) refreshTooltip();
+    return QAbstractButton::event(event);
+}
+
+void PresetModeButton::setGlow(bool glow) {
+    if (glow == glow_) return;
+    glow_ = glow;
+    update();
 }
 
 QSize PresetModeButton::sizeHint() const {
@@ -136,20 +222,27 @@ QSize PresetModeButton::sizeHint() const {
 void PresetModeButton::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    fade_->fadeTo(active ? 1.0 : 0.0);
+    refreshTooltip();
     update();
 }
 
 void PresetModeButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintButtonBox(p, rect(), kGold, active_);
-    const QColor ink = active_ ? kGold : kIdleGrey;
+    const QSizeF size = beginScaledPaint(p, this);
+    const double lit = fade_->progress();
+    paintButtonBox(p, QRectF(QPointF(), size), kHeaderGold, lit);
+    const QColor ink = sound_lab::lerp(kIdleGrey, kHeaderGold, lit);
     const double iconSide = 18;
-    MaterialIcons::paint(p, icon_, QRectF((width() - iconSide) / 2, 7, iconSide, iconSide),
-                         active_ ? QColor(Qt::white) : kIdleGrey);
+    const QRectF iconBox((size.width() - iconSide) / 2, 7, iconSide, iconSide);
+    if (glow_)
+        paintBlurredCircle(p, iconBox.center(), iconSide / 2,
+                           headerColourWithAlpha(QColor(0x6A, 0xD7, 0xFF), 0.65), 10);
+    MaterialIcons::paint(p, icon_, iconBox, active_ || glow_ ? QColor(Qt::white) : kIdleGrey);
     p.setFont(labelFont(this, 9));
     p.setPen(ink);
-    p.drawText(QRectF(0, 28, width(), 14), Qt::AlignCenter, label_);
+    p.drawText(QRectF(0, 28, size.width(), 14), Qt::AlignCenter, label_);
 }
 
 }  // namespace torvelina

@@ -2,9 +2,10 @@
 // VISION and is kept, PANEL hides and brings back the right pane and is kept, and the fullscreen
 // button puts the equalizer alone on screen until Escape.
 
-#include "app/features/eq/presentation/equalizer_stand_in.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/eq/presentation/equalizer_page.h"
+#include "app/features/eq/presentation/pages/equalizer_header.h"
 #include "app/features/eq/presentation/providers/eq_view_providers.h"
 #include "app/features/eq/presentation/widgets/eq_header_buttons.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
@@ -18,7 +19,7 @@
 namespace torvelina {
 namespace {
 
-class EqualizerStandInTest : public ::testing::Test {
+class EqualizerPageViewControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         container = prefs.container();
@@ -26,7 +27,7 @@ protected:
         shell->resize(1600, 900);
         shell->show();
         settle();
-        equalizer = qobject_cast<EqualizerStandIn*>(shell->page(DesktopSection::equalizer));
+        equalizer = qobject_cast<EqualizerPage*>(shell->page(DesktopSection::equalizer));
         ASSERT_NE(equalizer, nullptr);
     }
     void TearDown() override {
@@ -44,11 +45,11 @@ protected:
     testing::TempPreferences prefs;
     std::shared_ptr<ProviderContainer> container;
     std::unique_ptr<ShellPage> shell;
-    EqualizerStandIn* equalizer = nullptr;
+    EqualizerPage* equalizer = nullptr;
 };
 
-TEST_F(EqualizerStandInTest, TheVisualModeButtonStepsThroughTheModesAndKeepsTheChoice) {
-    VisualModeButton* button = equalizer->visualModeButton();
+TEST_F(EqualizerPageViewControlsTest, TheVisualModeButtonStepsThroughTheModesAndKeepsTheChoice) {
+    VisualModeButton* button = equalizer->header()->visualModeButton();
     struct Step {
         const char* label;
         const char* tooltip;
@@ -68,8 +69,8 @@ TEST_F(EqualizerStandInTest, TheVisualModeButtonStepsThroughTheModesAndKeepsTheC
     EXPECT_EQ(prefs.reload()->getInt(prefs::eqVisualMode.key()), 1);
 }
 
-TEST_F(EqualizerStandInTest, PanelHidesTheRightPaneAndBringsItBack) {
-    PresetModeButton* panel = equalizer->panelButton();
+TEST_F(EqualizerPageViewControlsTest, PanelHidesTheRightPaneAndBringsItBack) {
+    PresetModeButton* panel = equalizer->header()->panelButton();
     EXPECT_FALSE(panel->active());
     EXPECT_EQ(panel->toolTip(), QStringLiteral("Hide the right pane — graph at full width"));
     panel->click();
@@ -79,8 +80,8 @@ TEST_F(EqualizerStandInTest, PanelHidesTheRightPaneAndBringsItBack) {
     EXPECT_EQ(prefs.reload()->getBool(prefs::eqSidePanelVisible.key()), false);
 }
 
-TEST_F(EqualizerStandInTest, TheFullscreenButtonShowsTheEqualizerAloneUntilEscape) {
-    IconButton* fullscreen = equalizer->fullscreenButton();
+TEST_F(EqualizerPageViewControlsTest, TheFullscreenButtonShowsTheEqualizerAloneUntilEscape) {
+    IconButton* fullscreen = equalizer->header()->fullscreenButton();
     EXPECT_EQ(fullscreen->toolTip(), QStringLiteral("Expand only the equalizer to full screen"));
     fullscreen->click();
     settleUntil([&] { return shell->eqFullscreen(); });

@@ -1,0 +1,428 @@
+#include "app/features/eq/presentation/equalizer_page.h"
+
+#include "app/core/services/spectrum_service_provider.h"
+#include "app/features/eq/presentation/pages/equalizer_header.h"
+#include "app/features/eq/presentation/pages/equalizer_visuals.h"
+#include "app/features/eq/presentation/pages/preset_strip.h"
+#include "app/features/eq/presentation/pages/spectrum_stand_in.h"
+#include "app/features/eq/presentation/pages/user_preset_dialogs.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/eq/presentation/providers/eq_view_providers.h"
+#include "app/features/eq/presentation/widgets/frame_ticker.h"
+#include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
+#include "app/features/window/presentation/providers/fullscreen_providers.h"
+
+#include "platform/state/async_tasks.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace torvelina {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #30343B;"));
+    return line;
+}
+
+// The right column's box around the signal path pane.
+class PaneBox : public QWidget {
+public:
+    explicit PaneBox(QWidget* pane, QWidget* parent) : QWidget(parent) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(1, 1, 1, 1);
+        if (pane) {
+            pane->setParent(this);
+            column->addWidget(pane);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(sound_lab::kDivider, 1));
+        p.setBrush(sound_lab::withAlpha(QColor(0x12, 0x14, 0x19), 0.82));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
+}  // namespace
+
+struct EqualizerPage::Derived {
+    explicit Derived(EqState state) : eq(std::move(state)) {}
+
+    EqState eq;
+    EqPlaybackView player;
+    EqVisualMode mode = EqVisualMode::full;
+    bool suspended = false;
+    bool eqFullscreen = false;
+    bool sidePanel = true;
+    bool reduceVisuals = false;
+    bool visualsOff = false;
+    bool nativeAvailable = false;
+    bool nativeActive = false;
+    bool isCrystalActive = false;
+    bool isBassActive = false;
+    bool isReverbActive = false;
+    bool fxGlow = false;
+};
+
+EqualizerPage::EqualizerPage(ProviderContainer* container, PaneFactory signalPathPane, QWidget* parent)
+    : QWidget(parent), container_(container), paneFactory_(std::move(signalPathPane)) {
+    setObjectName(QStringLiteral("windows-equalizer-surface"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    framed_ = new QWidget(this);
+    framed_->setObjectName(QStringLiteral("eqFramedContent"));
+    column_ = new QVBoxLayout(framed_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    EqualizerHeader::Actions actions;
+    ProviderContainer* c = container_;
+    if (c) {
+        // The controls never wait for the controller: what they show follows its state.
+        const auto eq = [c]() -> EqController& { return c->notifier(eqProvider); };
+        actions.onEnabledChanged = [eq](bool on) { startDetached(eq().setEnabled(on), "switching the EQ"); };
+        actions.onDynamicEqChanged = [eq](bool on) {
+            startDetached(eq().setDynamicEqEnabled(on), "switching the dynamic EQ");
+        };
+        actions.onDynamicEqAmountChanged = [eq](double v) { eq().previewDynamicEqAmount(v); };
+        actions.onDynamicEqAmountCommitted = [eq](double v) {
+            startDetached(eq().commitDynamicEqAmount(v), "storing the dynamic EQ amount");
+        };
+        actions.onCompressorChanged = [eq](bool on) {
+            startDetached(eq().setCompressorEnabled(on), "switching the compressor");
+        };
+        actions.onCompressorAmountChanged = [eq](double v) { eq().previewCompressorAmount(v); };
+        actions.onCompressorAmountCommitted = [eq](double v) {
+            startDetached(eq().commitCompressorAmount(v), "storing the compressor amount");
+        };
+        actions.onFixedGainChanged = [eq](bool on) {
+            startDetached(eq().setFixedGainEnabled(on), "switching the fixed gain");
+        };
+        actions.onPeakGuardChanged = [eq](bool on) {
+            startDetached(eq().setPeakGuardEnabled(on), "switching the peak guard");
+        };
+        actions.onFixedGainPreview = [eq](double db) { eq().previewFixedGainDb(db); };
+        actions.onFixedGainCommit = [eq](double db) {
+            startDetached(eq().commitFixedGainDb(db), "storing the fixed gain");
+        };
+        actions.onReset = [eq] { startDetached(eq().reset(), "resetting the EQ curve"); };
+        actions.onCycleVisualMode = [c] { c->notifier(visualModeProvider).cycle(); };
+        actions.onVolumeChanged = [c](double v) { c->notifier(eqPlaybackProvider).setVolume(v); };
+        actions.onToggleFullscreen = [c] { c->notifier(eqFullscreenProvider).toggle(); };
+        actions.onToggleSidePanel = [c] { c->notifier(eqSidePanelProvider).toggle(); };
+    }
+    actions.onTogglePresets = [this] { togglePresets(); };
+    actions.onToggleFx = [this] { toggleFx(); };
+    header_ = new EqualizerHeader(std::move(actions), framed_);
+    column_->addWidget(header_);
+    column_->addWidget(divider(framed_));
+
+    PresetStrip::Actions strip;
+    if (c) {
+        strip.onApplyBuiltin = [c](QString id) {
+            startDetached(c->notifier(eqProvider).applyBuiltinPreset(std::move(id)),
+                          "applying a built-in preset");
+        };
+        strip.onApplyUser = [c](eq::EqDocument preset) {
+            startDetached(c->notifier(eqProvider).applyUserPreset(std::move(preset)),
+                          "applying a user preset");
+        };
+        strip.onSave = [this, c] { user_preset_dialogs::saveCurrentPreset(this, c); };
+        strip.onDeleteUser = [this, c](QString name) {
+            user_preset_dialogs::confirmDeleteUserPreset(this, c, name);
+        };
+    }
+    presetStrip_ = new PresetStrip(std::move(strip), framed_);
+    presetStrip_->hide();
+    column_->addWidget(presetStrip_);
+    presetDivider_ = divider(framed_);
+    presetDivider_->hide();
+    column_->addWidget(presetDivider_);
+    // The effects strip's place (TORVELINA FX).
+    fxStrip_ = new QWidget(framed_);
+    fxStrip_->setObjectName(QStringLiteral("eqFxStrip"));
+    fxStrip_->hide();
+    column_->addWidget(fxStrip_);
+    fxDivider_ = divider(framed_);
+    fxDivider_->hide();
+    column_->addWidget(fxDivider_);
+
+    buildContent();
+    column_->addWidget(content_, 1);
+
+    frame_ = new SoundLabFrame(this);
+    frame_->raise();
+
+    ticker_ = new FrameTicker([this](std::chrono::microseconds elapsed) { onFrame(elapsed); }, this);
+    EqualizerVisuals::Sources sources;
+    sources.engine = [c]() -> NativeState {
+        return c ? c->read(eqProvider).dynamicAudioState() : NativeState();
+    };
+    sources.player = [c] { return c ? c->read(eqPlaybackProvider) : EqPlaybackView(); };
+    sources.visualMode = [c] { return c ? c->read(visualModeProvider) : EqVisualMode::full; };
+    sources.shown = [this] { return isVisible() && window() && !window()->isMinimized(); };
+    if (c) {
+        const std::shared_ptr<const SpectrumService> spectra = c->read(spectrumServiceProvider);
+        sources.spectrum = [spectra](QString path, int bands, std::chrono::milliseconds at) {
+            return spectra->getSpectrum(std::move(path), bands, at);
+        };
+    }
+    EqualizerVisuals::Ticker ticker{
+        [this] { return ticker_->isActive(); },
+        [this] {
+            const EqVisualMode mode = container_ ? container_->read(visualModeProvider) : EqVisualMode::full;
+            ticker_->setInterval(visuals_->wantedInterval(mode));
+            ticker_->start();
+        },
+        [this] { ticker_->stop(); }};
+    visuals_ = std::make_shared<EqualizerVisuals>(std::move(sources), std::move(ticker), Clock::system());
+    adoptDisplayRefreshRate();
+
+    poll_.setInterval(EqualizerVisuals::kPollInterval);
+    connect(&poll_, &QTimer::timeout, this, [this] { visuals_->pollSpectrum(); });
+    poll_.start();
+
+    if (c) {
+        subscriptions_.push_back(c->listen(eqProvider, [this](const EqState&) { refresh(); }));
+        subscriptions_.push_back(c->listen(eqPlaybackProvider, [this](const EqPlaybackView&) { refresh(); }));
+        subscriptions_.push_back(c->listen(visualModeProvider, [this](EqVisualMode) { refresh(); }));
+        subscriptions_.push_back(c->listen(eqSidePanelProvider, [this](bool) {
+            refresh();
+            arrangeContent();
+        }));
+        subscriptions_.push_back(c->listen(eqFullscreenProvider, [this](bool) { refresh(); }));
+        subscriptions_.push_back(c->listen(fullscreenVisualsSuspendedProvider, [this](bool) { refresh(); }));
+        // Once the page exists: one poll.
+        QTimer::singleShot(0, this, [this] { visuals_->pollSpectrum(); });
+    }
+    ticker_->start();
+    refresh();
+}
+
+EqualizerPage::~EqualizerPage() {
+    poll_.stop();
+    ticker_->stop();
+    subscriptions_.clear();
+}
+
+QWidget* EqualizerPage::curveArea() const { return curve_; }
+
+void EqualizerPage::buildContent() {
+    content_ = new QWidget(framed_);
+    content_->setObjectName(QStringLiteral("eqContent"));
+    content_->installEventFilter(this);
+    curve_ = new SpectrumStandIn(content_);
+    meterColumn_ = new QWidget(content_);
+    meterColumn_->setObjectName(QStringLiteral("eqMeterColumn"));
+    auto* meterLayout = new QVBoxLayout(meterColumn_);
+    meterLayout->setContentsMargins(0, 0, 0, 0);
+    meterLayout->setSpacing(8);
+    // The balance knob's place above the meters.
+    auto* balanceSlot = new QWidget(meterColumn_);
+    balanceSlot->setObjectName(QStringLiteral("eqBalanceSlot"));
+    balanceSlot->setFixedHeight(52);
+    meterLayout->addWidget(balanceSlot);
+    meters_ = new SoundLabVuMeterPair(meterColumn_);
+    meterLayout->addWidget(meters_, 1);
+    rightColumn_ = new QWidget(content_);
+    rightColumn_->setObjectName(QStringLiteral("eqRightColumn"));
+    auto* right = new QVBoxLayout(rightColumn_);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(10);
+    // The inspector's place above the pane.
+    auto* inspectorSlot = new QWidget(rightColumn_);
+    inspectorSlot->setObjectName(QStringLiteral("eqInspectorSlot"));
+    inspectorSlot->hide();
+    right->addWidget(inspectorSlot);
+    right->addWidget(new PaneBox(paneFactory_ ? paneFactory_(nullptr) : nullptr, rightColumn_), 1);
+
+    narrowScroll_ = new QScrollArea(content_);
+    narrowScroll_->setObjectName(QStringLiteral("eqNarrowScroll"));
+    narrowScroll_->setWidgetResizable(true);
+    narrowScroll_->setFrameShape(QFrame::NoFrame);
+    narrowScroll_->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    narrowColumn_ = new QWidget;
+    narrowScroll_->setWidget(narrowColumn_);
+    narrowScroll_->hide();
+}
+
+void EqualizerPage::arrangeContent() {
+    const bool wide = content_->width() >= kWideFrom;
+    const bool sidePanel = container_ ? container_->read(eqSidePanelProvider) : true;
+    if (wide != wide_) {
+        wide_ = wide;
+        QWidget* host = wide ? content_ : narrowColumn_;
+        for (QWidget* part : {static_cast<QWidget*>(curve_), meterColumn_, rightColumn_}) {
+            part->setParent(host);
+            part->show();
+        }
+        narrowScroll_->setVisible(!wide);
+    }
+    if (wide) {
+        // A margin of 20; the curve takes what the meter column and the right column leave.
+        const QRect inner = content_->rect().adjusted(20, 20, -20, -20);
+        int right = inner.right() + 1;
+        rightColumn_->setVisible(sidePanel);
+        if (sidePanel) {
+            right -= kRightColumnWidth;
+            rightColumn_->setGeometry(right, inner.top(), kRightColumnWidth, inner.height());
+            right -= 14;
+        }
+        right -= kMeterColumnWidth;
+        meterColumn_->setGeometry(right, inner.top(), kMeterColumnWidth, inner.height());
+        right -= 14;
+        curve_->setGeometry(inner.left(), inner.top(), std::max(0, right - inner.left()), inner.height());
+        return;
+    }
+    // Narrow: one scrolling column, the right column under the meters whatever the panel says.
+    narrowScroll_->setGeometry(content_->rect());
+    rightColumn_->show();
+    const int width = std::max(0, narrowScroll_->viewport()->width() - 32);
+    const int rightHeight = std::max(360, rightColumn_->sizeHint().height());
+    curve_->setGeometry(16, 16, width, 390);
+    meterColumn_->setGeometry(16 + (width - kMeterColumnWidth) / 2, 16 + 390 + 14, kMeterColumnWidth,
+                              160 + 60);
+    rightColumn_->setGeometry(16, 16 + 390 + 14 + 220 + 14, width, rightHeight);
+    narrowColumn_->setMinimumHeight(16 + 390 + 14 + 220 + 14 + rightHeight + 16);
+}
+
+void EqualizerPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    framed_->setGeometry(SoundLabFrame::contentRect(size()));
+    frame_->setGeometry(rect());
+    frame_->raise();
+}
+
+void EqualizerPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    adoptDisplayRefreshRate();
+    arrangeContent();
+    // Shown again: the next poll brings the spectrum back to life.
+    visuals_->wake();
+    // The engine is asked for its spectrum only while the page is open, since that takes the
+    // current item onto the native path where it can.
+    if (container_)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                startDetached(container_->notifier(eqProvider).ensureSpectrumAnalyzer(),
+                              "asking for the live spectrum");
+        });
+}
+
+bool EqualizerPage::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) adoptDisplayRefreshRate();
+    return QWidget::event(event);
+}
+
+bool EqualizerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) arrangeContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EqualizerPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    backdrop_.paint(p, QRectF(rect()));
+}
+
+void EqualizerPage::adoptDisplayRefreshRate() {
+    const QScreen* shown = screen();
+    visuals_->adoptDisplayRefreshRate(shown ? shown->refreshRate() : 60.0);
+}
+
+void EqualizerPage::togglePresets() {
+    showPresets_ = !showPresets_;
+    shownPresets_.reset();
+    presetStrip_->setVisible(showPresets_);
+    presetDivider_->setVisible(showPresets_);
+    refresh();
+}
+
+void EqualizerPage::toggleFx() {
+    showFx_ = !showFx_;
+    fxStrip_->setVisible(showFx_ && fxStrip_->layout());
+    fxDivider_->setVisible(fxStrip_->isVisibleTo(framed_));
+    refresh();
+}
+
+EqualizerPage::Derived EqualizerPage::derive() const {
+    Derived d(container_ ? container_->read(eqProvider) : EqState::initial({}));
+    if (!container_) return d;
+    d.player = container_->read(eqPlaybackProvider);
+    d.mode = container_->read(visualModeProvider);
+    d.suspended = container_->read(fullscreenVisualsSuspendedProvider);
+    d.eqFullscreen = container_->read(eqFullscreenProvider);
+    d.sidePanel = container_->read(eqSidePanelProvider);
+    d.reduceVisuals = d.suspended || d.mode != EqVisualMode::full;
+    d.visualsOff = d.mode == EqVisualMode::off;
+    d.nativeAvailable = d.player.nativeAvailable();
+    const NativeState& engine = d.eq.dynamicAudioState();
+    d.nativeActive = d.nativeAvailable && engine && engine->loaded;
+    d.isCrystalActive = d.nativeActive && engine->crystalEnabled;
+    d.isBassActive = d.nativeActive && engine->bassEnabled;
+    d.isReverbActive = d.nativeActive && engine->reverbEnabled;
+    d.fxGlow = d.nativeActive && (engine->crystalEnabled || engine->bassEnabled || engine->reverbEnabled);
+    return d;
+}
+
+void EqualizerPage::refresh() {
+    const Derived d = derive();
+    refreshHeader(d);
+    if (showPresets_ && container_) {
+        const auto presets = std::make_pair(d.eq.document().name(), d.eq.userPresetsRevision());
+        if (presets != shownPresets_) {
+            shownPresets_ = presets;
+            presetStrip_->present(presets.first, container_->notifier(eqProvider).userPresets());
+        }
+    }
+    refreshVisuals();
+}
+
+void EqualizerPage::refreshHeader(const Derived& d) {
+    EqualizerHeader::Inputs inputs;
+    inputs.eq = d.eq;
+    inputs.nativeAvailable = d.nativeAvailable;
+    inputs.visualMode = d.mode;
+    inputs.playerVolume = d.player.volume;
+    inputs.isEqFullscreen = d.eqFullscreen;
+    inputs.isSidePanelVisible = d.sidePanel;
+    inputs.showPresets = showPresets_;
+    inputs.showFx = showFx_;
+    inputs.fxGlow = d.fxGlow;
+    if (inputs != header_->inputs()) header_->present(inputs);
+}
+
+void EqualizerPage::refreshVisuals() {
+    const EqVisualMode mode = container_ ? container_->read(visualModeProvider) : EqVisualMode::full;
+    const bool signal = visuals_->hasSignal();
+    curve_->setSpectrum(signal && mode != EqVisualMode::off ? visuals_->smoothedSpectrum() : QList<double>(),
+                        signal && mode == EqVisualMode::full ? visuals_->peakHold() : QList<double>(),
+                        visuals_->version());
+    const NativeState engine = container_ ? container_->read(eqProvider).dynamicAudioState() : NativeState();
+    if (engine && engine->loaded && engine->playing)
+        meters_->setLevels(visuals_->meterLevel(), engine->channelPeakLeft, engine->channelPeakRight);
+    else
+        meters_->setLevels(visuals_->meterLevel());
+}
+
+void EqualizerPage::onFrame(std::chrono::microseconds elapsed) {
+    if (!visuals_->onTick(elapsed)) return;
+    ++visualFrames_;
+    refreshVisuals();
+}
+
+}  // namespace torvelina
