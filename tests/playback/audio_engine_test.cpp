@@ -76,6 +76,12 @@ protected:
         const QString flac = generatedTone(QStringLiteral("engine.flac"), 1.0);
         EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata({item(flac, clipStart)}, 0, 0us)).ok());
     }
+    // After a first queue, a load of `file` that the media player holds until the test releases it.
+    QCoro::Task<Result<void>> heldQueueLoad(const QString& file, std::chrono::microseconds position) {
+        loadFile();
+        media().holdLoads = true;
+        return engine->loadPlaylistWithMetadata({item(file)}, 0, position);
+    }
     void startPlayingAt(std::chrono::microseconds position) {
         EXPECT_TRUE(runTask(engine->play()).ok());
         media().reportPosition(position);
@@ -229,11 +235,24 @@ TEST_F(AudioEngineTest, ACueTrackStaysOnTheMediaPlayer) {
     EXPECT_EQ(clip.start, std::optional<torvelina::audio::Micros>(300s));
 }
 
-TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
-    loadFile();
-    media().holdLoads = true;
+TEST_F(AudioEngineTest, AnEntryAskedForWhileAQueueLoadsStartsWhereTheLoadPutsTheItem) {
     const QString other = generatedTone(QStringLiteral("engine2.flac"), 1.0);
-    auto load = engine->loadPlaylistWithMetadata({item(other)}, 0, 0us);
+    auto load = heldQueueLoad(other, 500ms);
+    ASSERT_TRUE(media().pendingLoad.has_value());
+    EXPECT_TRUE(runTask(engine->enableSpectrumAnalyzer(inputs())).ok());
+    EXPECT_TRUE(host.calls.empty());
+    media().pendingLoad->complete();
+    EXPECT_TRUE(runTask(std::move(load)).ok());
+
+    ASSERT_EQ(host.methods(), std::vector<std::string>{"loadDynamicLocal"});
+    const EncodableMap& started = *host.calls[0].arguments.map();
+    EXPECT_EQ(*started.find("path"), EncodableValue(other.toStdString()));
+    EXPECT_EQ(*started.find("positionMs"), EncodableValue(std::int64_t{500}));
+    EXPECT_TRUE(engine->isDynamicEqActive());
+}
+
+TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
+    auto load = heldQueueLoad(generatedTone(QStringLiteral("engine2.flac"), 1.0), 0us);
     ASSERT_TRUE(media().pendingLoad.has_value());
     EXPECT_TRUE(runTask(engine->pause()).ok());
     media().pendingLoad->complete();

@@ -1,6 +1,7 @@
 #pragma once
 // A media-player back-end for engine tests: records requests, answers loads at once (or when
-// the test releases them) and reports positions the test chooses.
+// the test releases them: until then it reports the new item at its start, as a real back-end
+// does before it seeks) and reports positions the test chooses.
 
 #include "app/audio_player/completer.h"
 #include "app/audio_player/platform_player.h"
@@ -27,12 +28,13 @@ public:
         lastSource = source;
         event.stage = torvelina::audio::EngineTransportStage::loading;
         event.currentIndex = initialIndex.value_or(0);
-        event.position = initialPosition.value_or(Micros{0});
+        event.position = holdLoads ? Micros{0} : initialPosition.value_or(Micros{0});
         sendEvent(event);
         if (holdLoads) {
             torvelina::audio::Completer<> release;
             pendingLoad = release;
             co_await release;
+            event.position = initialPosition.value_or(Micros{0});
         }
         if (lateInitialSeeks) event.position = Micros{0};
         event.stage = torvelina::audio::EngineTransportStage::ready;

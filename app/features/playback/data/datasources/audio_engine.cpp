@@ -69,6 +69,18 @@ Stream<PositionData> mediaPositionData(const audio::AudioPlayer& player) {
         });
 }
 
+// Counts a queue load as under way for as long as it runs.
+class UnderWay {
+public:
+    explicit UnderWay(int& count) : count_(count) { ++count_; }
+    ~UnderWay() { --count_; }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+
+private:
+    int& count_;
+};
+
 }  // namespace
 
 EngineTransportState transportPlayerState(const DynamicAudioState& state) {
@@ -111,6 +123,7 @@ public:
     bool isCurrentSourceLoad(SourceGeneration generation) const override {
         return engine_.isCurrentSourceLoad(generation);
     }
+    bool isLoadingQueue() const override { return engine_.queueLoadsUnderWay_ > 0; }
     TransportSettings transportSettings() const override { return engine_.transport_; }
     void reportPlaybackError(const QString& text) override { engine_.playbackErrors_.add(text); }
 
@@ -265,6 +278,7 @@ bool AudioEngine::isSameQueue(const QList<PlaylistAudioItem>& items) const {
 QCoro::Task<Result<void>> AudioEngine::loadPlaylistWithMetadata(QList<PlaylistAudioItem> items,
                                                                 int initialIndex,
                                                                 std::chrono::microseconds initialPosition) {
+    const UnderWay underWay(queueLoadsUnderWay_);
     const std::int64_t generation = beginSourceLoad();
     TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::forgetUnlessWanted, AfterLeaving::stayPaused));
     TORVELINA_CO_TRY(ensureCurrentSourceLoad(generation));

@@ -140,6 +140,7 @@ private:
 
     std::optional<QList<PlaylistAudioItem>> loadedItems_;
     GenerationCounter sourceGeneration_;
+    int queueLoadsUnderWay_ = 0;
     std::optional<QString> liveUrl_;
     TransportSettings transport_;
     BehaviorSubject<bool> dspPlanActive_{false};

@@ -133,6 +133,8 @@ QCoro::Task<Result<void>> NativePathController::enterUnlocked(NativeDspInputs in
                                                               SourceGeneration generation,
                                                               std::optional<Micros> startAt) {
     TORVELINA_CO_TRY(ensureCurrent(generation));
+    // Left to the load under way, which enters for its item with what is wanted.
+    if (!generation && !active() && front_.isLoadingQueue()) co_return {};
     if (inputs.plan.sampleRate <= 0.0) co_return engineError(EngineFailure::rateUnknown, kRateUnknownText);
     if (!front_.transportSettings().allowNativePath())
         co_return native_audio::nativeStateError(kTransportText);

@@ -48,6 +48,9 @@ public:
     virtual std::optional<NativeSource> currentNativeSource() const = 0;
     // False once a newer source load began than the given one; true when none is given.
     virtual bool isCurrentSourceLoad(SourceGeneration generation) const = 0;
+    // True while a queue load is putting the media player on its item: the media player's item
+    // and position are not yet the ones to carry over, and the load enters for its item itself.
+    virtual bool isLoadingQueue() const = 0;
     virtual TransportSettings transportSettings() const = 0;
     // An item on the native path stopped by itself: the screens learn of it as of any other
     // playback error.
@@ -80,7 +83,9 @@ public:
     Stream<bool> activeStream() const { return active_.stream(); }
     Stream<NativeState> stateStream() const { return state_.stream(); }
 
-    // Entering and leaving (through the transition chain). Entering fails as superseded when a
+    // Entering and leaving (through the transition chain). An entry no load asked for, made while a
+    // queue load is under way, is left to the load: it succeeds at once, and the load enters with
+    // what is wanted once its item is in place. Entering fails as superseded when a
     // newer source load began, rateUnknown before the stream's rate is known, nativeState when the
     // transport settings or the current item rule the path out, settingsOutOfRange when the
     // dynamic-EQ settings do not fit the stream's rate, else with the engine's refusal; a failed
