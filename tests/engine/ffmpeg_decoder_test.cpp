@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/support/audio_fixtures.h"
 #include "engine_fixtures.h"
 #include "host/engine/decode/dts_sniff.h"
 #include "tests/support/build_folders.h"
@@ -243,6 +244,29 @@ INSTANTIATE_TEST_SUITE_P(Files, Seek,
                                            SeekCase{"ramp_20s.wav", 0, 0, 1e-6},
                                            SeekCase{"ramp_20s.flac", 15000, 44100, 1e-6},
                                            SeekCase{"ramp_20s.mp3", 10000, 44100, 0.01}));
+
+TEST(FfmpegDecoder, SeekInALosslessFileResumesAtTheExactSampleInsideACompressedBlock) {
+    // Each sample holds its own index (n / 2^23, exact in 24 bits), so the first sample read
+    // after a seek names the frame it came from.
+    const std::string path = testing::generateFixture(
+        "sample_index.flac",
+        "ffmpeg -v error -y -f lavfi -i aevalsrc=n/8388608:sample_rate=44100:duration=6 "
+        "-c:a flac -sample_fmt s32 {out}");
+    auto opened = FfmpegDecoder::open(path);
+    ASSERT_TRUE(opened.ok()) << opened.errorMessage();
+    FfmpegDecoder& decoder = *opened.value();
+    ASSERT_EQ(decoder.info().channels, 1);
+    // Inside 4096-sample blocks, forwards and backwards, and between two frames (4999 ms).
+    for (const int64_t targetMs : {2000, 3540, 1000, 0, 4999}) {
+        const int64_t target = (targetMs * 44100 + 500) / 1000;  // the nearest frame
+        EXPECT_EQ(decoder.seek(targetMs), target) << targetMs;
+        float first[64];
+        ASSERT_EQ(decoder.readFrames(first, 64), 64) << targetMs;
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_EQ(static_cast<int64_t>(std::lround(first[i] * 8388608.0F)), target + i) << targetMs;
+        }
+    }
+}
 
 TEST(FfmpegDecoder, SeekPastTheEndReturnsThePositionAndThenTheEnd) {
     auto opened = FfmpegDecoder::open(fixturePath("tone_44100_s16.wav"));

@@ -1,6 +1,7 @@
 #include "host/engine/decode/ffmpeg_audio_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -158,10 +159,23 @@ int FfmpegAudioPipeline::reconfigureForFrame(const AVFrame& frame) {
     return result;
 }
 
-int FfmpegAudioPipeline::convertFrame(const AVFrame& frame) {
-    if (resampler_ == nullptr) {
+int FfmpegAudioPipeline::convertFrame(const AVFrame& frame, int skipSamples) {
+    // The resampler takes at most 64 channels.
+    constexpr int kMaxChannels = 64;
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const int planes = planar ? frame.ch_layout.nb_channels : 1;
+    if (resampler_ == nullptr || skipSamples < 0 || skipSamples > frame.nb_samples || planes < 1 ||
+        planes > kMaxChannels) {
         return AVERROR(EINVAL);
     }
+    const int64_t skipBytes = int64_t{skipSamples} * av_get_bytes_per_sample(format) *
+                              (planar ? 1 : frame.ch_layout.nb_channels);
+    std::array<const uint8_t*, kMaxChannels> input{};
+    for (int plane = 0; plane < planes; ++plane) {
+        input[static_cast<size_t>(plane)] = frame.extended_data[plane] + skipBytes;
+    }
+    const int inputSamples = frame.nb_samples - skipSamples;
     const bool formatChanged =
         frame.format != inputFormat_ || (frame.sample_rate > 0 && frame.sample_rate != inputRateHz_) ||
         (frame.ch_layout.nb_channels > 0 && frame.ch_layout.nb_channels != inputLayout_.nb_channels);
@@ -171,15 +185,14 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame) {
             return result;
         }
     }
-    const int64_t room = av_rescale_rnd(resamplerDelayInputSamples() + frame.nb_samples, outputRateHz_,
+    const int64_t room = av_rescale_rnd(resamplerDelayInputSamples() + inputSamples, outputRateHz_,
                                         inputRateHz_, AV_ROUND_UP);
     int result = ensureBufferRoom(room);
     if (result < 0) {
         return result;
     }
     uint8_t* out = buffer_.data() + bufferFill_;
-    result = swr_convert(resampler_, &out, static_cast<int>(room),
-                         const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    result = swr_convert(resampler_, &out, static_cast<int>(room), input.data(), inputSamples);
     if (result < 0) {
         return result;
     }

@@ -43,8 +43,9 @@ public:
                            const AVChannelLayout& outputLayout, int outputRateHz);
     // Re-initialises the resampler, dropping the samples it holds back.
     int resetResampler();
-    // Appends a decoded frame, converted, to the buffer. Returns samples per channel added.
-    int convertFrame(const AVFrame& frame);
+    // Appends a decoded frame, converted, to the buffer, leaving out its first `skipSamples`
+    // samples per channel. Returns samples per channel added.
+    int convertFrame(const AVFrame& frame, int skipSamples = 0);
     // Takes one frame from the decoder and appends it, converted. Returns 0 when a frame was
     // added, else the decoder's code (try again, end of file) or an error of either step.
     int receiveAndConvert();

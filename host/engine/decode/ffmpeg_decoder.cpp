@@ -174,7 +174,10 @@ int64_t FfmpegDecoder::seek(int64_t positionMs) {
     if (stream == nullptr) {
         return AVERROR(EINVAL);
     }
-    const int64_t target = av_rescale_q(positionMs, AVRational{1, 1000}, stream->time_base);
+    // Position 0 is the first sample the decoder delivers; a stream whose first timestamp is
+    // after zero (an encoder delay the demuxer trims) counts from there.
+    const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(stream->start_time, 0) : 0;
+    const int64_t target = origin + av_rescale_q(positionMs, AVRational{1, 1000}, stream->time_base);
     int result = av_seek_frame(pipeline_.format(), pipeline_.streamIndex(), target, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
         return result;
@@ -189,12 +192,38 @@ int64_t FfmpegDecoder::seek(int64_t positionMs) {
     skippedError_ = 0;
 
     const int64_t requestedFrame = av_rescale(positionMs, pipeline_.outputRateHz(), 1000);
+    // The demuxer resumes at the block that holds the position: frames before it are decoded
+    // and dropped, and the one that holds it is cut at the exact sample. A frame without a
+    // timestamp is taken to follow the one before, the first to start at the position.
+    int64_t expectedStart = -1;
     AVFrame* frame = pipeline_.frame();
     while (true) {
         const int received = avcodec_receive_frame(pipeline_.codec(), frame);
         if (received == 0) {
             decodedAny_ = true;
-            break;
+            const int rateHz = frame->sample_rate > 0 ? frame->sample_rate : pipeline_.inputRateHz();
+            const int64_t targetSample = av_rescale(positionMs, rateHz, 1000);
+            if (expectedStart < 0) {
+                expectedStart = targetSample;
+            }
+            int64_t start = expectedStart;
+            if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+                start = av_rescale_q(frame->best_effort_timestamp - origin, stream->time_base,
+                                     AVRational{1, rateHz});
+            }
+            expectedStart = start + frame->nb_samples;
+            if (expectedStart <= targetSample) {
+                av_frame_unref(frame);
+                continue;
+            }
+            const int64_t skip = std::max<int64_t>(targetSample - start, 0);
+            const int converted = pipeline_.convertFrame(*frame, static_cast<int>(skip));
+            av_frame_unref(frame);
+            if (converted < 0) {
+                return converted;
+            }
+            const int64_t resumeFrame = av_rescale(start + skip, pipeline_.outputRateHz(), rateHz);
+            return std::max<int64_t>(resumeFrame, 0);
         }
         if (received == AVERROR_EOF) {
             decoderDrained_ = true;
@@ -216,17 +245,6 @@ int64_t FfmpegDecoder::seek(int64_t positionMs) {
             return fed;
         }
     }
-    int64_t resumeFrame = requestedFrame;
-    if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        resumeFrame = av_rescale_q(frame->best_effort_timestamp, stream->time_base,
-                                   AVRational{1, pipeline_.outputRateHz()});
-    }
-    const int converted = pipeline_.convertFrame(*frame);
-    av_frame_unref(frame);
-    if (converted < 0) {
-        return converted;
-    }
-    return std::max<int64_t>(resumeFrame, 0);
 }
 
 }  // namespace torvelina::engine

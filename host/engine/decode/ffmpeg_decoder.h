@@ -37,8 +37,9 @@ public:
     // The same as floats in [-1, 1) (sample x 2^-31), `frames` frames of info().channels
     // samples: frames written, 0 at the end, or a negative FFmpeg code.
     int64_t readFrames(float* interleaved, int64_t frames);
-    // Seeks to the container's seek point at or before the position. Returns the output
-    // frame where decoding resumes, or a negative FFmpeg code.
+    // Seeks to the sample at the position: what the decoder makes before it is dropped.
+    // Returns the output frame where decoding resumes (later than the position only where
+    // the file has a gap there), or a negative FFmpeg code.
     int64_t seek(int64_t positionMs);
 
 private:
