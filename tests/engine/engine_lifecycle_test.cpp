@@ -174,17 +174,23 @@ TEST(EngineLifecycle, TransportMovesThroughItsStates) {
 }
 
 TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
-    EngineHarness h;
+    // Pulled by hand: a sink rendering on its own thread goes on into the silence after the
+    // end, and the spectrum falls again before a poll can see the tone.
+    EngineHarness h(testing::TestSinkOutput::Mode::Manual);
+    const auto renderWholeItem = [&h] {
+        for (int block = 0; block < 50; ++block) h.sink().pull(480);
+    };
     ASSERT_TRUE(h.load(sineWav(48000, 0.5)));
     ASSERT_TRUE(h.waitUntilBuffered());
     ASSERT_EQ(failureText(h.engine().play()), "");
+    renderWholeItem();
     ASSERT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.completed; }));
     EngineSnapshot s = h.state();
     EXPECT_TRUE(s.loaded);
     EXPECT_EQ(s.positionMs, 500);
     EXPECT_EQ(s.underrunCount, 0);
-    // The spectrum saw the rendered tone.
-    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.spectrumWindowCount > 0; }));
+    // The spectrum saw the rendered tone: every full window of its 24,000 frames.
+    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.spectrumWindowCount >= 39; }));
     s = h.state();
     EXPECT_GT(*std::max_element(s.spectrum.begin(), s.spectrum.end()), 0.5);
 
@@ -193,7 +199,11 @@ TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
     s = h.state();
     EXPECT_FALSE(s.completed);
     EXPECT_LT(s.positionMs, 500);
-    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& st) { return st.completed; }));
+    // The decoder refills from the start meanwhile; blocks are pulled until the item ends again.
+    EXPECT_TRUE(h.waitFor([&h](const EngineSnapshot& st) {
+        if (!st.completed) h.sink().pull(480);
+        return st.completed;
+    }));
 }
 
 TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
