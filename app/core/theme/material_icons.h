@@ -81,6 +81,7 @@ inline constexpr MaterialIcon cleaningServicesOutlined{"cleaning_services", Mate
 inline constexpr MaterialIcon refreshRounded{"refresh", MaterialIcon::Style::round};
 inline constexpr MaterialIcon arrowDropDownRounded{"arrow_drop_down", MaterialIcon::Style::round};
 inline constexpr MaterialIcon albumOutlined{"album", MaterialIcon::Style::outlined};
+inline constexpr MaterialIcon checkCircleRounded{"check_circle", MaterialIcon::Style::round};
 inline constexpr MaterialIcon peopleOutlined{"people", MaterialIcon::Style::outlined};
 inline constexpr MaterialIcon queueMusicRounded{"queue_music", MaterialIcon::Style::round};
 inline constexpr MaterialIcon cloudOutlined{"cloud", MaterialIcon::Style::outlined};

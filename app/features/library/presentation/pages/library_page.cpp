@@ -4,6 +4,8 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
 #include "app/core/utils/glass_bottom_sheet.h"
+#include "app/features/library/presentation/pages/albums_tab.h"
+#include "app/features/library/presentation/pages/artists_tab.h"
 #include "app/features/library/presentation/pages/library_section_order_sheet.h"
 #include "app/features/library/presentation/pages/tracks_tab.h"
 #include "app/features/library/presentation/providers/library_providers.h"
@@ -185,6 +187,19 @@ LibraryPage::LibraryPage(ProviderContainer* container, QWidget* parent) : QWidge
 LibraryPage::~LibraryPage() = default;
 
 QWidget* LibraryPage::buildSectionContent(LibrarySection section) {
+    if (section == LibrarySection::albums) {
+        albumsTab_ = new AlbumsTab(container_, [this](const playback::Track& track, const QString& hideLabel) {
+            startDetached(showTrackOptions(this, container_, track, hideLabel), "the track options");
+        });
+        return albumsTab_;
+    }
+    if (section == LibrarySection::artists) {
+        artistsTab_ = new ArtistsTab(container_, [this](const playback::Track& track) {
+            startDetached(showTrackOptions(this, container_, track, AppLocalizations::of(this).removeFromLibrary()),
+                          "the track options");
+        });
+        return artistsTab_;
+    }
     if (section == LibrarySection::tracks) {
         tracksTab_ = new TracksTab(container_, [this](const playback::Track& track) {
             startDetached(showTrackOptions(this, container_, track, AppLocalizations::of(this).removeFromLibrary()),
@@ -229,6 +244,8 @@ void LibraryPage::applySectionOrder(const QList<LibrarySection>& order, LibraryS
 void LibraryPage::setLibraryState(const LibraryState& state) {
     for (auto& [section, frame] : frames_) frame->setLibraryState(state);
     if (tracksTab_) tracksTab_->setLibraryState(state);
+    if (albumsTab_) albumsTab_->setLibraryState(state);
+    if (artistsTab_) artistsTab_->setLibraryState(state);
     overlay_->setVisible(state.isScanning() && !state.hasTracks());
     if (overlay_->isVisible()) overlay_->raise();
     bar_->setInputs({bar_->inputs().folderPaths, bar_->inputs().filePaths, state.isScanning()});

@@ -27,6 +27,8 @@ class IconButton;
 
 namespace torvelina::library {
 
+class AlbumsTab;
+class ArtistsTab;
 class LibrarySectionFrame;
 class TracksTab;
 class MusicFolderBar;
@@ -51,6 +53,8 @@ public:
     QWidget* scanningOverlay() const { return overlay_; }
     QPushButton* createButton() const { return create_; }
     TracksTab* tracksTab() const { return tracksTab_; }
+    AlbumsTab* albumsTab() const { return albumsTab_; }
+    ArtistsTab* artistsTab() const { return artistsTab_; }
 
     // Whether the playlists tab shows its root (no playlist and no history open): only there is
     // the Create button offered.
@@ -91,6 +95,8 @@ private:
     QWidget* overlay_ = nullptr;
     QPushButton* create_ = nullptr;
     TracksTab* tracksTab_ = nullptr;
+    AlbumsTab* albumsTab_ = nullptr;
+    ArtistsTab* artistsTab_ = nullptr;
     bool playlistsRootShown_ = true;
     bool wasScanning_ = false;
     Subscription library_;

@@ -117,7 +117,7 @@ QCoro::Task<> PlaylistsNotifier::addTrackToPlaylist(QString playlistId, QString 
     co_await finishing;
 }
 
-QCoro::Task<int> PlaylistsNotifier::addTracksToPlaylist(QString playlistId, QStringList trackIds) {
+QCoro::Task<Result<int>> PlaylistsNotifier::addTracksToPlaylist(QString playlistId, QStringList trackIds) {
     auto alive = keepAlive();
     auto looking = repository_->getPlaylistById(playlistId);
     const std::optional<Playlist> playlist = co_await looking;
@@ -132,7 +132,8 @@ QCoro::Task<int> PlaylistsNotifier::addTracksToPlaylist(QString playlistId, QStr
     auto finishing = finishWrite(
         repository_->updatePlaylist(playlist->copyWith(std::nullopt, playlist->trackIds + fresh, now_())),
         &AppLocalizations::errAdd);
-    co_return (co_await finishing) ? int(fresh.size()) : 0;
+    if (co_await finishing) co_return int(fresh.size());
+    co_return Result<int>::failure(state().errorMessage.value_or(QString()).toStdString());
 }
 
 QCoro::Task<> PlaylistsNotifier::removeTrackFromPlaylist(QString playlistId, QString trackId) {

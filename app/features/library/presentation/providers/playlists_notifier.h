@@ -5,6 +5,7 @@
 
 #include "app/features/playback/domain/entities/playlist.h"
 #include "app/features/playback/domain/repositories/playlist_repository.h"
+#include "platform/base/result.h"
 #include "platform/state/notifier.h"
 
 #include <QCoroTask>
@@ -48,8 +49,9 @@ public:
     QCoro::Task<> deletePlaylist(QString playlistId);
     QCoro::Task<> addTrackToPlaylist(QString playlistId, QString trackId);
     // Appends the ids not yet in the playlist and gives how many; 0 (and nothing written) when
-    // all are there or the playlist is unknown.
-    QCoro::Task<int> addTracksToPlaylist(QString playlistId, QStringList trackIds);
+    // all are there or the playlist is unknown. A failed write answers the store's error (the
+    // state holds it too), so "nothing new" and "not written" stay apart.
+    QCoro::Task<Result<int>> addTracksToPlaylist(QString playlistId, QStringList trackIds);
     QCoro::Task<> removeTrackFromPlaylist(QString playlistId, QString trackId);
     // An unknown playlist is left alone; an index outside the list is reported.
     QCoro::Task<> reorderTrack(QString playlistId, qsizetype oldIndex, qsizetype newIndex);

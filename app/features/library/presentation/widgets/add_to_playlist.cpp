@@ -69,13 +69,13 @@ AddToPlaylistSheet::AddToPlaylistSheet(const QList<playback::Playlist>& playlist
     column->addWidget(create);
 }
 
-QFuture<std::optional<QString>> askNewPlaylistName(QWidget* screen) {
+QFuture<std::optional<QString>> askNewPlaylistName(QWidget* screen, const QString& name) {
     const AppLocalizations& t = AppLocalizations::of(screen);
     InWindowDialog::Texts naming;
     naming.title = t.newPlaylist();
     naming.cancel = t.cancel();
     naming.confirm = t.create();
-    naming.field = QString();
+    naming.field = name;
     naming.fieldHint = t.playlistName();
     return InWindowDialog::ask(screen, naming, QStringLiteral("createPlaylistDialog"));
 }
@@ -142,7 +142,10 @@ QCoro::Task<> createPlaylistWithTrack(QPointer<QWidget> screen, ProviderContaine
     }
     auto adding = container->notifier(playlistsProvider).addTrackToPlaylist(*id, track.id);
     co_await adding;
-    if (screen) SnackBar::show(screen, AppLocalizations::of(screen).playlistCreatedWithTrack(*name), kAddedSnack);
+    if (!screen) co_return;
+    // The playlist may be made and the track still refused: that is no success.
+    const auto& error = container->read(playlistsProvider).errorMessage;
+    SnackBar::show(screen, error.value_or(AppLocalizations::of(screen).playlistCreatedWithTrack(*name)), kAddedSnack);
 }
 
 }  // namespace torvelina::library

@@ -29,8 +29,9 @@ public:
                        QWidget* parent = nullptr);
 };
 
-// The "New playlist" question: the trimmed name, or none when the user backs out.
-QFuture<std::optional<QString>> askNewPlaylistName(QWidget* screen);
+// The "New playlist" question, its field filled with `name`: the trimmed name, or none when the
+// user backs out.
+QFuture<std::optional<QString>> askNewPlaylistName(QWidget* screen, const QString& name = {});
 QCoro::Task<> showAddToPlaylist(QPointer<QWidget> screen, ProviderContainer* container, playback::Track track);
 QCoro::Task<> createPlaylistWithTrack(QPointer<QWidget> screen, ProviderContainer* container, playback::Track track);
 

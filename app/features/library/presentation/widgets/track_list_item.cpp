@@ -3,6 +3,9 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
 #include "app/core/theme/torvelina_theme.h"
+#include "app/features/library/presentation/providers/library_view_providers.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/shared/images/placeholder_art.h"
 #include "app/shared/images/sized_image_loader.h"
 
 #include <QKeyEvent>
@@ -10,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QSvgRenderer>
 
 namespace torvelina::library {
 
@@ -26,22 +28,62 @@ QColor rowAlpha(QColor c, double alpha) {
     return c;
 }
 
-// The program's icon as the artwork placeholder, drawn once per size.
-const QImage& placeholderArt(int side, qreal ratio) {
-    static QImage cached;
-    const int pixels = int(side * ratio);
-    if (cached.width() != pixels) {
-        cached = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-        cached.fill(Qt::transparent);
-        QPainter p(&cached);
-        QSvgRenderer icon(QStringLiteral(":/torvelina-audio/torvelina-audio.svg"));
-        if (icon.isValid()) icon.render(&p, QRectF(pixels * 0.12, pixels * 0.12, pixels * 0.76, pixels * 0.76));
-        cached.setDevicePixelRatio(ratio);
-    }
-    return cached;
+}  // namespace
+
+ItemPress::ItemPress(QAbstractItemView* view, std::function<void(int)> showPressed)
+    : QObject(view), view_(view), showPressed_(std::move(showPressed)) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(500);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (row_ < 0) return;
+        fired_ = true;
+        const int row = row_;
+        cancel();
+        emit longPressed(row);
+    });
 }
 
-}  // namespace
+bool ItemPress::press(QMouseEvent* event) {
+    const QModelIndex index = view_->indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) return false;
+    row_ = index.row();
+    at_ = event->position().toPoint();
+    fired_ = false;
+    showPressed_(row_);
+    view_->viewport()->update(view_->visualRect(index));
+    timer_.start();
+    view_->setCurrentIndex(index);
+    return true;
+}
+
+void ItemPress::move(QMouseEvent* event) {
+    // Dragging off the item (or far enough to scroll) cancels the press.
+    if (row_ >= 0 && (event->position().toPoint() - at_).manhattanLength() > 12) cancel();
+}
+
+int ItemPress::release(QMouseEvent* event) {
+    const int row = row_;
+    cancel();
+    if (event->button() != Qt::LeftButton || row < 0 || fired_) return -1;
+    const QModelIndex index = view_->indexAt(event->position().toPoint());
+    return index.isValid() && index.row() == row ? row : -1;
+}
+
+void ItemPress::cancel() {
+    timer_.stop();
+    if (row_ >= 0) {
+        showPressed_(-1);
+        view_->viewport()->update(view_->visualRect(view_->model()->index(row_, 0)));
+    }
+    row_ = -1;
+}
+
+ItemPress::Key ItemPress::keyAction(const QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return Key::tap;
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier))
+        return Key::menu;
+    return Key::none;
+}
 
 int trackNumberColumnWidth(const TrackRowOptions& options, std::optional<qint64> number) {
     if (!options.showTrackNumber && !options.numberFromPosition) return 0;
@@ -210,15 +252,8 @@ TrackListView::TrackListView(TrackRowOptions options, QWidget* parent) : QListVi
     setMouseTracking(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
     viewport()->setAutoFillBackground(false);
-    longPress_.setSingleShot(true);
-    longPress_.setInterval(500);
-    connect(&longPress_, &QTimer::timeout, this, [this] {
-        if (pressedRow_ < 0) return;
-        longPressFired_ = true;
-        const int row = pressedRow_;
-        clearPress();
-        emit longPressed(row);
-    });
+    press_ = new ItemPress(this, [this](int row) { delegate_->setPressedRow(row); });
+    connect(press_, &ItemPress::longPressed, this, &TrackListView::longPressed);
     // Rows repaint when their artwork arrives.
     connect(&SizedImageLoader::shared(), &SizedImageLoader::loaded, viewport(),
             [this](const QString&, int side) {
@@ -228,49 +263,32 @@ TrackListView::TrackListView(TrackRowOptions options, QWidget* parent) : QListVi
     connect(badges_, &TrackFormatBadges::changed, viewport(), [this] { viewport()->update(); });
 }
 
-void TrackListView::clearPress() {
-    if (pressedRow_ >= 0) {
-        delegate_->setPressedRow(-1);
-        viewport()->update(visualRect(model_->index(pressedRow_)));
-    }
-    pressedRow_ = -1;
+void TrackListView::followPlayer(ProviderContainer* container) {
+    if (!container) return;
+    const auto playerFields = [](const playback::PlayerState& s) { return std::pair(currentTrackIdOf(s), s.isPlaying()); };
+    player_ = container->watch(select(playback::playerProvider, playerFields),
+                               [this](const std::pair<std::optional<QString>, bool>& now) {
+                                   model_->setPlayer(now.first, now.second);
+                               });
+    marked_ = container->watch(markedTrackIdProvider, [this](const std::optional<QString>& id) { model_->setMarked(id); });
 }
 
 void TrackListView::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid()) {
-        pressedRow_ = index.row();
-        pressAt_ = event->position().toPoint();
-        longPressFired_ = false;
-        delegate_->setPressedRow(pressedRow_);
-        viewport()->update(visualRect(index));
-        longPress_.start();
-        setCurrentIndex(index);
-        return;
-    }
-    QListView::mousePressEvent(event);
+    if (!press_->press(event)) QListView::mousePressEvent(event);
 }
 
 void TrackListView::mouseMoveEvent(QMouseEvent* event) {
-    // Dragging off the row (or far enough to scroll) cancels the press.
-    if (pressedRow_ >= 0 && (event->position().toPoint() - pressAt_).manhattanLength() > 12) {
-        longPress_.stop();
-        clearPress();
-    }
+    press_->move(event);
     QListView::mouseMoveEvent(event);
 }
 
 void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
-    longPress_.stop();
-    const int row = pressedRow_;
-    clearPress();
-    if (event->button() != Qt::LeftButton || row < 0 || longPressFired_) {
+    const int row = press_->release(event);
+    if (row < 0) {
         QListView::mouseReleaseEvent(event);
         return;
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid() || index.row() != row) return;
-    if (delegate_->heartRect(visualRect(index)).contains(event->position().toPoint())) {
+    if (delegate_->heartRect(visualRect(model_->index(row))).contains(event->position().toPoint())) {
         emit favoriteToggled(row);
         return;
     }
@@ -279,16 +297,14 @@ void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TrackListView::keyPressEvent(QKeyEvent* event) {
     const int row = currentIndex().isValid() ? currentIndex().row() : -1;
-    const bool menu = event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier);
-    if (row >= 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const ItemPress::Key action = row >= 0 ? ItemPress::keyAction(event) : ItemPress::Key::none;
+    if (action == ItemPress::Key::tap) {
         emit tapped(row);
-        return;
-    }
-    if (row >= 0 && menu) {
+    } else if (action == ItemPress::Key::menu) {
         emit longPressed(row);
-        return;
+    } else {
+        QListView::keyPressEvent(event);
     }
-    QListView::keyPressEvent(event);
 }
 
 void TrackListView::contextMenuEvent(QContextMenuEvent* event) {
@@ -310,8 +326,7 @@ void TrackListView::changeEvent(QEvent* event) {
 }
 
 void TrackListView::leaveEvent(QEvent* event) {
-    longPress_.stop();
-    clearPress();
+    press_->cancel();
     QListView::leaveEvent(event);
 }
 

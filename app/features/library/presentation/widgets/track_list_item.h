@@ -7,6 +7,7 @@
 
 #include "app/features/library/presentation/widgets/track_format_badge.h"
 #include "app/features/library/presentation/widgets/track_rows_model.h"
+#include "platform/state/subscription.h"
 
 #include <QElapsedTimer>
 #include <QListView>
@@ -15,6 +16,9 @@
 
 #include <functional>
 #include <optional>
+
+class QKeyEvent;
+class QMouseEvent;
 
 namespace torvelina::library {
 
@@ -33,6 +37,39 @@ struct TrackRowOptions {
 int trackNumberColumnWidth(const TrackRowOptions& options, std::optional<qint64> number);
 // The gap after the number column: only with the track's own number shown.
 int trackNumberGap(const TrackRowOptions& options);
+
+// A press on an item of a library list (track rows, album cards): the pressed item shrinks while
+// held (`showPressed` tells the painter which), 500 ms held is a long press, a move of more than
+// 12 pixels cancels, and a release on the pressed item taps it. Enter taps the focused item; the
+// Menu key and Shift+F10 are its long press.
+class ItemPress : public QObject {
+    Q_OBJECT
+public:
+    enum class Key { none, tap, menu };
+
+    ItemPress(QAbstractItemView* view, std::function<void(int row)> showPressed);
+
+    // Whether the press starts on an item (then the view leaves it alone).
+    bool press(QMouseEvent* event);
+    void move(QMouseEvent* event);
+    // The item this release taps; -1 for another button, a long press that fired or a release
+    // elsewhere.
+    int release(QMouseEvent* event);
+    void cancel();
+    // What a key does to the focused item.
+    static Key keyAction(const QKeyEvent* event);
+
+signals:
+    void longPressed(int row);
+
+private:
+    QAbstractItemView* view_;
+    std::function<void(int)> showPressed_;
+    QTimer timer_;
+    int row_ = -1;
+    bool fired_ = false;
+    QPoint at_;
+};
 
 enum class TrackRowIcon { equaliser, pause, play };
 TrackRowIcon trackRowIcon(bool playing, bool marked);
@@ -66,6 +103,8 @@ public:
     TrackRowsModel* rows() const { return model_; }
     TrackRowDelegate* delegate() const { return delegate_; }
     TrackFormatBadges* formatBadges() const { return badges_; }
+    // The rows follow the player's current track and the marked track from now on.
+    void followPlayer(ProviderContainer* container);
 
 signals:
     void tapped(int row);
@@ -83,15 +122,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void clearPress();
-
     TrackRowsModel* model_;
     TrackFormatBadges* badges_;
     TrackRowDelegate* delegate_;
-    QTimer longPress_;
-    int pressedRow_ = -1;
-    bool longPressFired_ = false;
-    QPoint pressAt_;
+    ItemPress* press_;
+    Subscription player_;
+    Subscription marked_;
 };
 
 }  // namespace torvelina::library

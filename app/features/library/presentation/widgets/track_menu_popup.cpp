@@ -1,5 +1,6 @@
 #include "app/features/library/presentation/widgets/track_menu_popup.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -29,17 +30,26 @@ TrackMenuPopup::TrackMenuPopup(const QList<Entry>& entries, const QColor& backgr
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(0);
     for (const Entry& entry : entries) {
+        if (entry.dividerAbove) {
+            auto* line = new QFrame(panel_);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 40);"));
+            layout->addWidget(line);
+        }
+        const QString text = entry.detail.isEmpty() ? entry.text : entry.text + QLatin1Char('\n') + entry.detail;
         auto* button = new QPushButton(
-            QIcon(MaterialIcons::pixmap(entry.icon, kIconSize, entry.color, devicePixelRatioF())), entry.text,
-            panel_);
+            QIcon(MaterialIcons::pixmap(entry.icon, kIconSize, entry.color, devicePixelRatioF())), text, panel_);
         button->setObjectName(entry.value);
         button->setIconSize(QSize(kIconSize, kIconSize));
         button->setFlat(true);
+        button->setEnabled(entry.enabled);
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; padding: 8px 16px; "
-                                             "border: none; } QPushButton:hover, QPushButton:focus { "
-                                             "background: rgba(255, 255, 255, 24); }")
-                                  .arg(entry.color.name()));
-        connect(button, &QPushButton::clicked, this, [this, value = entry.value] { closeWith(value); });
+                                             "border: none; font-weight: %2; } QPushButton:hover:enabled, "
+                                             "QPushButton:focus:enabled { background: rgba(255, 255, 255, 24); }")
+                                  .arg(entry.color.name(), entry.bold ? QStringLiteral("700") : QStringLiteral("400")));
+        if (entry.enabled) {
+            connect(button, &QPushButton::clicked, this, [this, value = entry.value] { closeWith(value); });
+        }
         layout->addWidget(button);
     }
     placePanel();

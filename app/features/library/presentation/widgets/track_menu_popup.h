@@ -1,7 +1,9 @@
 #pragma once
 // A small pop-up menu inside the window's overlay layer, its top-left corner at a point of the
-// layer (moved in where it would leave the window). Each entry is an icon and a text; choosing
-// one closes the menu with the entry's value, a click outside or Escape closes it with none.
+// layer (moved in where it would leave the window). Each entry is an icon and a text, with an
+// optional second line; choosing one closes the menu with the entry's value, a click outside or
+// Escape closes it with none. An entry that cannot be chosen (a header, a playlist that holds
+// everything already) is shown but takes no click.
 
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/theme/material_icons.h"
@@ -24,6 +26,10 @@ public:
         MaterialIcon icon;
         QString text;
         QColor color;
+        QString detail = {};  // a second, smaller line under the text
+        bool enabled = true;
+        bool bold = false;
+        bool dividerAbove = false;
     };
 
     TrackMenuPopup(const QList<Entry>& entries, const QColor& background, QPoint at,

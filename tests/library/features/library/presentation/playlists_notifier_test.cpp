@@ -4,6 +4,7 @@
 #include "app/features/library/data/playlist_repository_impl.h"
 #include "tests/library/support/playlist_box_fixture.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/library/support/refusing_playlist_writes.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -94,14 +95,14 @@ TEST_F(PlaylistsNotifierTest, PlaylistsMadeInOneMillisecondGetDistinctNumericIds
 
 TEST_F(PlaylistsNotifierTest, AddingSeveralTracksCountsOnlyNewOnesAndWritesNothingWhenAllArePresent) {
     put(samplePlaylist("1", {"a", "b"}));
-    EXPECT_EQ(runTask(notifier_->addTracksToPlaylist("1", {"b", "c", "c", "a"})), 2);
+    EXPECT_EQ(runTask(notifier_->addTracksToPlaylist("1", {"b", "c", "c", "a"})).valueOr(-1), 2);
     EXPECT_EQ(stored("1")->trackIds, (QStringList{"a", "b", "c", "c"}));
     EXPECT_EQ(stored("1")->updatedAt, kNow);
 
     const qint64 before = boxFileSize();
-    EXPECT_EQ(runTask(notifier_->addTracksToPlaylist("1", {"a", "c"})), 0);
+    EXPECT_EQ(runTask(notifier_->addTracksToPlaylist("1", {"a", "c"})).valueOr(-1), 0);
     EXPECT_EQ(boxFileSize(), before);
-    EXPECT_EQ(runTask(notifier_->addTracksToPlaylist("9", {"x"})), 0);
+    EXPECT_EQ(runTask(notifier_->addTracksToPlaylist("9", {"x"})).valueOr(-1), 0);
     EXPECT_FALSE(state().errorMessage.has_value());
 }
 
@@ -175,6 +176,20 @@ TEST_F(PlaylistsNotifierTest, AFailedCreationAnswersNoIdSoNothingIsAddedToAnOlde
     EXPECT_EQ(runTask(notifier_->createPlaylist("Road")), std::nullopt);
     EXPECT_TRUE(state().errorMessage.has_value());
     EXPECT_EQ(state().playlists.size(), 1);
+}
+
+TEST_F(PlaylistsNotifierTest, AFailedAddAnswersTheStoresErrorNotNothingNew) {
+    put(samplePlaylist("1", {"a"}));
+    const auto refusing = std::make_shared<PlaylistsNotifier>(
+        std::make_shared<testing::RefusingPlaylistWrites>(std::make_shared<PlaylistRepositoryImpl>(box_)),
+        [] { return kNow; });
+    runTask(refusing->loadPlaylists());
+    const Result<int> added = runTask(refusing->addTracksToPlaylist("1", {"a", "b"}));
+    ASSERT_FALSE(added.ok()) << "a refused write is no \"nothing new\"";
+    ASSERT_TRUE(refusing->state().errorMessage.has_value());
+    EXPECT_EQ(QString::fromStdString(added.errorMessage()), *refusing->state().errorMessage);
+    EXPECT_NE(added.errorMessage().find("Read-only file system"), std::string::npos);
+    EXPECT_EQ(stored("1")->trackIds, QStringList{"a"});
 }
 
 }  // namespace

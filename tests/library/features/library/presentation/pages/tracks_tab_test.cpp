@@ -19,7 +19,7 @@ namespace {
 
 using playback::Track;
 
-Track track(const QString& path, const QString& title = {}) {
+Track tabTrack(const QString& path, const QString& title = {}) {
     Track t;
     t.id = t.filePath = path;
     t.title = title.isEmpty() ? fileNameOfPath(path) : title;
@@ -34,7 +34,7 @@ TEST(TracksTabRulesTest, FormatChips) {
         {"/m/#1 Hits/a.flac", "FLAC"}, {"/m/b#2.mp3", "MP3"}, {"/m/no_extension", ""},
     };
     for (const auto& [path, chip] : cases) EXPECT_EQ(formatChipLabel(path), chip) << path.toStdString();
-    const QList<Track> all{track("/m/a.dsf"), track("/m/b.flac"), track("/m/c.dff"), track("/m/#d.mp3")};
+    const QList<Track> all{tabTrack("/m/a.dsf"), tabTrack("/m/b.flac"), tabTrack("/m/c.dff"), tabTrack("/m/#d.mp3")};
     QStringList kept;
     for (const Track& t : filterByFormat(all, QStringLiteral("DSD"))) kept << t.id;
     EXPECT_EQ(kept, (QStringList{"/m/a.dsf", "/m/c.dff"}));
@@ -60,7 +60,7 @@ TEST(TracksTabRulesTest, NamesOfPaths) {
 }
 
 TEST(TracksTabRulesTest, LettersPerSortAndScrollingBack) {
-    const QList<Track> rows{track("/m/x/b.flac", "Birch"), track("/m/y/a.flac", "Alpha")};
+    const QList<Track> rows{tabTrack("/m/x/b.flac", "Birch"), tabTrack("/m/y/a.flac", "Alpha")};
     EXPECT_EQ(alphabetLabelsFor(SortType::title, rows), (QStringList{"Birch", "Alpha"}));
     EXPECT_EQ(alphabetLabelsFor(SortType::folder, rows), (QStringList{"x", "y"}));
     EXPECT_EQ(alphabetLabelsFor(SortType::fileName, rows), (QStringList{"b.flac", "a.flac"}));
@@ -83,8 +83,8 @@ TEST(TracksTabTest, TheCountIgnoresTheFormatChipAndDsdKeepsBothFileKinds) {
     tab->resize(800, 600);
     scope.show();
     QList<Track> all;
-    for (int i = 0; i < 30; ++i) all << track(QStringLiteral("/m/%1.flac").arg(i, 2, 10, QLatin1Char('0')));
-    all << track("/m/x.dsf") << track("/m/y.dff");
+    for (int i = 0; i < 30; ++i) all << tabTrack(QStringLiteral("/m/%1.flac").arg(i, 2, 10, QLatin1Char('0')));
+    all << tabTrack("/m/x.dsf") << tabTrack("/m/y.dff");
     tab->setLibraryState(LibraryState().copyWith({.tracks = all}));
     EXPECT_EQ(tab->rows().size(), 32);
     EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("32 tracks"));
