@@ -106,6 +106,7 @@ void MpvPlayer::subscribe() {
             position_ = bufferedPosition_ = Micros{0};
             currentIndex_ = index;
             duration_.reset();
+            leaveCompleted();
         }
         updatePlaybackEvent();
     };
@@ -114,6 +115,8 @@ void MpvPlayer::subscribe() {
         if (completed && currentIndex_ + 1 == static_cast<int>(player_->playlist().size()) &&
             player_->playlistMode() == PlaylistMode::none)
             stage_ = EngineTransportStage::completed;
+        else if (!completed)
+            leaveCompleted();  // sought back from the end
         updatePlaybackEvent();
     };
     handlers.position = [this](Micros position) {
@@ -205,6 +208,11 @@ void MpvPlayer::failPendingLoad(const QString& text) {
     if (!loadCompleter_ || loadCompleter_->isCompleted()) return;
     loadCompleter_->complete(
         audio::audioPlayerError(audio::AudioPlayerErrorKind::playbackFailure, text.toStdString()));
+}
+
+// Another entry, or the last one sought back from its end, has something left to play.
+void MpvPlayer::leaveCompleted() {
+    if (stage_ == EngineTransportStage::completed) stage_ = EngineTransportStage::ready;
 }
 
 void MpvPlayer::updatePlaybackEvent() {
@@ -328,6 +336,7 @@ QCoro::Task<Result<void>> MpvPlayer::seek(Micros position, std::optional<int> in
         currentIndex_ = *index;
         bufferedPosition_ = Micros{0};
         duration_.reset();
+        leaveCompleted();
     }
     position_ = position;
     const Micros target = position + currentClipStart().value_or(Micros{0});

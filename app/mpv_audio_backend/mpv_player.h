@@ -68,6 +68,7 @@ private:
     void updateDuration(Micros duration);
     void completePendingLoad();
     void failPendingLoad(const QString& text);
+    void leaveCompleted();
     void updatePlaybackEvent();
     void onBuffering(bool buffering);
     void onError(const QString& text);

@@ -154,6 +154,27 @@ TEST_F(MpvPlayerTest, EndOfTheLastEntryCompletes) {
     EXPECT_EQ(player.currentIndex(), 1);
 }
 
+TEST_F(MpvPlayerTest, AQueueStartedAgainAfterItsEndIsNoLongerCompleteAndPlays) {
+    const QString one = generatedTone(QStringLiteral("again1.wav"), 1.0),
+                  two = generatedTone(QStringLiteral("again2.wav"), 1.0);
+    struct Case {
+        ConcatenatingAudioSource queue;
+        int firstEntry;
+    };
+    // Played again from its first entry: a jump back, or within the one entry a seek back.
+    for (const Case& c : {Case{{{uri(one), uri(two)}}, 0}, Case{{{uri(two)}}, 0}}) {
+        ASSERT_TRUE(succeeded(runTask(player.setAudioSource(c.queue))));
+        ASSERT_TRUE(succeeded(runTask(player.play())));
+        ASSERT_TRUE(eventually([&] { return player.playerState().stage == EngineTransportStage::completed; }));
+        ASSERT_TRUE(succeeded(runTask(player.seek(Micros{0}, c.firstEntry))));
+        EXPECT_NE(player.playerState().stage, EngineTransportStage::completed);
+        ASSERT_TRUE(succeeded(runTask(player.play())));
+        EXPECT_TRUE(eventually([&] { return player.currentIndex() == 0 && player.position() > 300ms; }))
+            << player.currentIndex().value_or(-1) << " " << player.position().count();
+        EXPECT_TRUE(eventually([&] { return player.playerState().stage == EngineTransportStage::completed; }));
+    }
+}
+
 TEST_F(MpvPlayerTest, WithLoopAllTheEndDoesNotComplete) {
     const QString one = generatedTone(QStringLiteral("loop.wav"), 1.5);
     ASSERT_TRUE(succeeded(runTask(player.setLoopMode(LoopMode::all))));
