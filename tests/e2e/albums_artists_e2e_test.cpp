@@ -60,10 +60,13 @@ protected:
         tag(chirpFile(QStringLiteral("03 Lighthouse.flac"), coast3), "Lighthouse", "Coast", "Mira", 3);
         tag(chirpFile(QStringLiteral("01 Fields.flac"), inland), "Fields", "Inland", "Oren", 1);
     }
-    // Sound comes out while the player's current song is `title` (with the player section shown,
-    // whose own drawing shares the run, the tone itself is checked on the library's rows only).
-    bool soundOf(ProviderContainer& c, const QString& title) {
-        if (!InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms); }, 30s)) return false;
+    // Sound comes out after `fromFrame` while the player's current song is `title` (with the player
+    // section shown, whose own drawing shares the run, the tone itself is checked on the library's
+    // rows only). A frame mark, not a cleared capture: the output may stay open from song to song,
+    // and a cleared capture keeps nothing until the next stream opens.
+    bool soundOf(ProviderContainer& c, const QString& title, std::size_t fromFrame) {
+        if (!InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms, -40.0, fromFrame); }, 30s))
+            return false;
         const auto& current = c.read(playback::playerProvider).currentTrack();
         return current && current->title == title;
     }
@@ -210,10 +213,10 @@ TEST_F(AlbumsArtistsEndToEndTest, AlbumsAndArtistsOpenPlayAndMakeAPlaylist) {
     // Open the album again: Play album opens the player.
     albums->openAlbum(coast.key);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return albums->albumShown(); }));
-    device.clear();
+    const std::size_t beforeAlbum = device.frames();
     QTest::mouseClick(albums->albumHeader()->playButton(), Qt::LeftButton);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(navigationIndexProvider) == 1; }, 30s));
-    EXPECT_TRUE(soundOf(c, QStringLiteral("Harbour")));
+    EXPECT_TRUE(soundOf(c, QStringLiteral("Harbour"), beforeAlbum));
 
     // Artists → Oren → play all is heard.
     c.notifier(navigationIndexProvider).set(0);
@@ -226,9 +229,9 @@ TEST_F(AlbumsArtistsEndToEndTest, AlbumsAndArtistsOpenPlayAndMakeAPlaylist) {
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return artists->artistShown(); }));
     QTest::qWait(200);
     EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/library_artist_open_1000x700.png")));
-    device.clear();
+    const std::size_t beforeArtist = device.frames();
     QTest::mouseClick(artists->artistHeader()->playButton(), Qt::LeftButton);
-    EXPECT_TRUE(soundOf(c, QStringLiteral("Fields")));
+    EXPECT_TRUE(soundOf(c, QStringLiteral("Fields"), beforeArtist));
 
     // Album menu → remove "Inland" → confirmed: gone from every tab, its file stays.
     c.notifier(navigationIndexProvider).set(0);
