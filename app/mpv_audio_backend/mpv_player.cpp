@@ -336,12 +336,13 @@ QCoro::Task<Result<void>> MpvPlayer::seek(Micros position, std::optional<int> in
         currentIndex_ = *index;
         bufferedPosition_ = Micros{0};
         duration_.reset();
-        leaveCompleted();
     }
     position_ = position;
     const Micros target = position + currentClipStart().value_or(Micros{0});
     // After a jump the known length is the previous item's until libmpv reports the new one.
     const std::optional<Micros> known = moved ? std::nullopt : player_->duration();
+    // Sought back from the end: libmpv tells that it left the end only later.
+    if (!known || target < *known) leaveCompleted();
     if (!known || *known < kOneSecond)
         pendingSeek_ = target;
     else
