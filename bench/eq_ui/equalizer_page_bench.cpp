@@ -164,9 +164,8 @@ void spectrumAt(benchmark::State& state, const QString& path, const char* what) 
         if (!done) loop.exec();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    const double p50 = ms[ms.size() / 2];
-    const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    const double p50 = bench::median(ms);
+    const double p95 = bench::percentile95(ms);
     state.counters["p50_ms"] = p50;
     state.counters["p95_ms"] = p95;
     bench::reportGoal(std::string("getSpectrum p50, ") + what, p50, "ms", GoalDirection::atMost, 20);

@@ -55,6 +55,12 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+double percentile95(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
 double numberAfter(const std::string& text, const std::string& key) {
     const std::size_t at = text.rfind(key);
     if (at == std::string::npos) return -1.0;

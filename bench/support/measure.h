@@ -24,6 +24,8 @@ struct ChildRun {
 ChildRun runCommand(const std::string& command);
 
 double median(std::vector<double> values);
+// The value 95 % of `values` do not exceed (the largest of fewer than 20).
+double percentile95(std::vector<double> values);
 
 // The value after `key` in `text` ("utime=" in "bench: utime=1.2s"), or a negative value.
 double numberAfter(const std::string& text, const std::string& key);

@@ -6,16 +6,15 @@
 #include "app/features/library/presentation/pages/albums_tab.h"
 #include "app/features/library/presentation/widgets/album_grid.h"
 #include "bench/support/bench_goals.h"
+#include "bench/ui/scroll_frames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -92,21 +91,8 @@ BENCHMARK(BM_AlbumsTabFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_AlbumsTabScrollWithCovers(benchmark::State& state) {
     AlbumsWindow window;
     window.tab->setLibraryState(library::LibraryState().copyWith({.tracks = albums().tracks}));
-    QScrollBar* bar = window.tab->grid()->verticalScrollBar();
-    QImage frame(window.scope.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
-    for (auto _ : state) {
-        for (int i = 0; i < 240; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            bar->setValue(bar->value() + 60);
-            QApplication::processEvents();  // decoded covers arrive
-            window.tab->grid()->viewport()->render(&frame);
-            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::sort(frames.begin(), frames.end());
-    const double p95 = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    double p95 = 0;
+    for (auto _ : state) p95 = bench::scrollFrameP95(*window.tab->grid(), 60);
     bench::reportGoal("albums tab scroll frame with covers loading, p95", p95, "ms", GoalDirection::atMost, 16);
 }
 BENCHMARK(BM_AlbumsTabScrollWithCovers)->Unit(benchmark::kMillisecond)->Iterations(1);

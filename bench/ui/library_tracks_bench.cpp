@@ -9,18 +9,19 @@
 #include "app/features/library/presentation/widgets/list_totals.h"
 #include "app/features/library/presentation/widgets/track_list_item.h"
 #include "bench/support/bench_goals.h"
+#include "bench/ui/scroll_frames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -130,21 +131,8 @@ BENCHMARK(BM_TracksTabKeystroke)->Unit(benchmark::kMillisecond)->Iterations(12);
 void BM_TracksTabScrollWithArtwork(benchmark::State& state) {
     Window window;
     window.tab->setLibraryState(library::LibraryState().copyWith({.tracks = library().tracks}));
-    QScrollBar* bar = window.tab->list()->verticalScrollBar();
-    QImage frame(window.scope.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
-    for (auto _ : state) {
-        for (int i = 0; i < 240; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            bar->setValue(bar->value() + 45);
-            QApplication::processEvents();  // decoded covers arrive
-            window.tab->list()->viewport()->render(&frame);
-            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::sort(frames.begin(), frames.end());
-    const double p95 = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    double p95 = 0;
+    for (auto _ : state) p95 = bench::scrollFrameP95(*window.tab->list(), 45);
     bench::reportGoal("tracks tab scroll frame with artwork loading, p95", p95, "ms", GoalDirection::atMost, 16);
 }
 BENCHMARK(BM_TracksTabScrollWithArtwork)->Unit(benchmark::kMillisecond)->Iterations(1);
