@@ -1,8 +1,10 @@
 #pragma once
 // The frames of a list scrolled step by step while its pictures load: each step moves the
-// scroll bar, lets the decoded pictures arrive and paints the viewport. A frame's cost is the
-// CPU time of the UI thread (the decoders run on their own threads), so a shared machine's
-// other work does not count against it.
+// scroll bar and runs the event loop once, in which the decoded pictures arrive and the window
+// repaints what the step exposed and what they changed, as the program itself does. (A forced
+// repaint of the whole viewport on top would count each frame twice.) A frame's cost is the CPU
+// time of the UI thread (the decoders run on their own threads), so a shared machine's other work
+// does not count against it.
 
 #include <QAbstractScrollArea>
 

@@ -23,6 +23,7 @@ namespace {
 constexpr int kCardMinWidth = 220;
 constexpr double kCardAspect = 0.85;  // width / height
 constexpr int kTextBand = 44;
+constexpr double kCardRadius = 12;
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(alpha);
@@ -58,6 +59,30 @@ QVariant AlbumGridModel::data(const QModelIndex& index, int role) const {
 AlbumCardDelegate::AlbumCardDelegate(const AlbumGridModel* model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model) {}
 
+QPixmap AlbumCardDelegate::fittedCover(const QString& path, const QImage& picture, QSize coverSize,
+                                       double dpr) const {
+    const QString key =
+        path + QStringLiteral("|%1x%2@%3").arg(coverSize.width()).arg(coverSize.height()).arg(dpr);
+    if (const QPixmap* cached = fittedCovers_.object(key)) return *cached;
+    QPixmap fitted(coverSize * dpr);
+    fitted.setDevicePixelRatio(dpr);
+    fitted.fill(Qt::transparent);
+    QPainter painter(&fitted);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // Rounded like the card at the top; the text band below keeps the bottom edge straight.
+    QPainterPath top;
+    top.addRoundedRect(QRectF(0, 0, coverSize.width(), coverSize.height() + 2 * kCardRadius), kCardRadius,
+                       kCardRadius);
+    painter.setClipPath(top);
+    const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(coverSize), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF((coverSize.width() - size.width()) / 2, (coverSize.height() - size.height()) / 2,
+                             size.width(), size.height()),
+                      picture);
+    painter.end();
+    fittedCovers_.insert(key, new QPixmap(fitted), std::max(1, int(fitted.width() * fitted.height() * 4 / 1024)));
+    return fitted;
+}
+
 QSize AlbumCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return cardSize_ + QSize(kAlbumGridSpacing, kAlbumGridSpacing);
 }
@@ -82,23 +107,20 @@ void AlbumCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         p->translate(-centre);
     }
     QPainterPath shape;
-    shape.addRoundedRect(card, 12, 12);
+    shape.addRoundedRect(card, kCardRadius, kCardRadius);
     p->fillPath(shape, skin.surface);
 
     // The cover fills the card above the text band.
     const QRectF cover(card.left(), card.top(), card.width(), std::max(0.0, card.height() - kTextBand));
-    p->save();
-    p->setClipPath(shape);
     std::optional<QImage> picture;
     if (album.albumArtPath && !album.albumArtPath->isEmpty()) {
         picture = SizedImageLoader::shared().get(*album.albumArtPath, kAlbumCoverDecodeSide);
     }
     if (picture && !picture->isNull()) {
-        const QSizeF size = QSizeF(picture->size()).scaled(cover.size(), Qt::KeepAspectRatioByExpanding);
-        p->setClipRect(cover, Qt::IntersectClip);
-        p->drawImage(QRectF(cover.center().x() - size.width() / 2, cover.center().y() - size.height() / 2,
-                            size.width(), size.height()),
-                     *picture);
+        // Whole pixels, so the fitted cover is copied as it is, not filtered again.
+        const QRect place = cover.toRect();
+        p->drawPixmap(place.topLeft(),
+                      fittedCover(*album.albumArtPath, *picture, place.size(), p->device()->devicePixelRatioF()));
     } else {
         const double side = std::min(cover.width(), cover.height()) * 0.6;
         const QRectF box(cover.center().x() - side / 2, cover.center().y() - side / 2, side, side);
@@ -110,7 +132,6 @@ void AlbumCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
             MaterialIcons::paint(*p, icons::albumRounded, small, withAlpha(skin.accent, 0.4));
         }
     }
-    p->restore();
 
     p->setPen(QPen(withAlpha(skin.border, 0.3), 1));
     p->setBrush(Qt::NoBrush);

@@ -8,7 +8,9 @@
 #include "app/features/library/domain/library_state.h"
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QListView>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace torvelina::library {
@@ -40,6 +42,9 @@ private:
     QList<AlbumInfo> albums_;
 };
 
+// Fitted covers kept, by their size in memory: about 200 at the widest card.
+inline constexpr int kFittedCoverCacheKib = 32 * 1024;
+
 class AlbumCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -51,9 +56,14 @@ public:
     void setPressedRow(int row) { pressedRow_ = row; }
 
 private:
+    // The cover cut to the card's rounded top and scaled to its place, made once per picture and
+    // size: a rounded clip on every card of every frame costs a scroll its pace.
+    QPixmap fittedCover(const QString& path, const QImage& picture, QSize coverSize, double dpr) const;
+
     const AlbumGridModel* model_;
     QSize cardSize_{220, 259};
     int pressedRow_ = -1;
+    mutable QCache<QString, QPixmap> fittedCovers_{kFittedCoverCacheKib};
 };
 
 class AlbumGridView : public QListView {
