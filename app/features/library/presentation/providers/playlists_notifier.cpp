@@ -31,25 +31,23 @@ PlaylistsNotifier::PlaylistsNotifier(std::shared_ptr<playback::PlaylistRepositor
     if (!now_) now_ = [] { return QDateTime::currentDateTime(); };
 }
 
-void PlaylistsNotifier::fail(const QString& message, const QString& details) {
-    if (disposed()) return;
-    setState(state().copyWith(std::nullopt, std::nullopt, L10n::current().errWithDetails(message, details)));
+QString PlaylistsNotifier::fail(const QString& message, const QString& details) {
+    const QString text = L10n::current().errWithDetails(message, details);
+    if (!disposed()) setState(state().copyWith(std::nullopt, std::nullopt, text));
+    return text;
 }
 
-void PlaylistsNotifier::fail(const QString& message, const Error& error) {
-    fail(message, playlistErrorText(error));
+QString PlaylistsNotifier::fail(const QString& message, const Error& error) {
+    return fail(message, playlistErrorText(error));
 }
 
-QCoro::Task<bool> PlaylistsNotifier::finishWrite(QCoro::Task<Result<void>> write, Message message) {
+QCoro::Task<Result<void>> PlaylistsNotifier::finishWrite(QCoro::Task<Result<void>> write, Message message) {
     const Result<void> written = co_await write;
-    if (disposed()) co_return false;
-    if (!written) {
-        fail(std::invoke(message, L10n::current()), written.error());
-        co_return false;
-    }
+    if (!written) co_return Result<void>::failure(fail(std::invoke(message, L10n::current()), written.error()).toStdString());
+    if (disposed()) co_return Result<void>::success();
     auto reloading = loadPlaylists();
     co_await reloading;
-    co_return true;
+    co_return Result<void>::success();
 }
 
 QCoro::Task<> PlaylistsNotifier::loadPlaylists() {
@@ -132,15 +130,16 @@ QCoro::Task<Result<int>> PlaylistsNotifier::addTracksToPlaylist(QString playlist
     auto finishing = finishWrite(
         repository_->updatePlaylist(playlist->copyWith(std::nullopt, playlist->trackIds + fresh, now_())),
         &AppLocalizations::errAdd);
-    if (co_await finishing) co_return int(fresh.size());
-    co_return Result<int>::failure(state().errorMessage.value_or(QString()).toStdString());
+    const Result<void> written = co_await finishing;
+    if (!written) co_return written.error();
+    co_return int(fresh.size());
 }
 
-QCoro::Task<> PlaylistsNotifier::removeTrackFromPlaylist(QString playlistId, QString trackId) {
+QCoro::Task<Result<void>> PlaylistsNotifier::removeTrackFromPlaylist(QString playlistId, QString trackId) {
     auto alive = keepAlive();
     auto finishing = finishWrite(repository_->removeTrackFromPlaylist(playlistId, trackId),
                                  &AppLocalizations::errDeleteTrack);
-    co_await finishing;
+    co_return co_await finishing;
 }
 
 QCoro::Task<> PlaylistsNotifier::reorderTrack(QString playlistId, qsizetype oldIndex, qsizetype newIndex) {
@@ -149,7 +148,10 @@ QCoro::Task<> PlaylistsNotifier::reorderTrack(QString playlistId, qsizetype oldI
     const std::optional<Playlist> playlist = co_await looking;
     if (disposed() || !playlist) co_return;
     Result<Playlist> moved = playlist->moveTrack(oldIndex, newIndex, now_());
-    if (!moved) co_return fail(L10n::current().errMove(), moved.error());
+    if (!moved) {
+        fail(L10n::current().errMove(), moved.error());
+        co_return;
+    }
     auto finishing =
         finishWrite(repository_->updatePlaylist(std::move(moved).value()), &AppLocalizations::errMove);
     co_await finishing;

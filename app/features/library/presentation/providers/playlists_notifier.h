@@ -49,10 +49,11 @@ public:
     QCoro::Task<> deletePlaylist(QString playlistId);
     QCoro::Task<> addTrackToPlaylist(QString playlistId, QString trackId);
     // Appends the ids not yet in the playlist and gives how many; 0 (and nothing written) when
-    // all are there or the playlist is unknown. A failed write answers the store's error (the
-    // state holds it too), so "nothing new" and "not written" stay apart.
+    // all are there or the playlist is unknown. A refused write answers the message the state
+    // shows, so a screen never reports it as "nothing new".
     QCoro::Task<Result<int>> addTracksToPlaylist(QString playlistId, QStringList trackIds);
-    QCoro::Task<> removeTrackFromPlaylist(QString playlistId, QString trackId);
+    // A refused write answers the state's message, as above.
+    QCoro::Task<Result<void>> removeTrackFromPlaylist(QString playlistId, QString trackId);
     // An unknown playlist is left alone; an index outside the list is reported.
     QCoro::Task<> reorderTrack(QString playlistId, qsizetype oldIndex, qsizetype newIndex);
 
@@ -61,11 +62,12 @@ private:
     // as another (or as one already stored) takes the next free number.
     QCoro::Task<QString> newPlaylistId(std::int64_t nowMs);
     using Message = QString (AppLocalizations::*)() const;
-    // Awaits one write: a failure becomes the message, a success reloads the list. True when
-    // written.
-    QCoro::Task<bool> finishWrite(QCoro::Task<Result<void>> write, Message message);
-    void fail(const QString& message, const QString& details);
-    void fail(const QString& message, const Error& error);
+    // Awaits one write: a failure becomes the message (and the answer's error), a success
+    // reloads the list.
+    QCoro::Task<Result<void>> finishWrite(QCoro::Task<Result<void>> write, Message message);
+    // Both give the message they published.
+    QString fail(const QString& message, const QString& details);
+    QString fail(const QString& message, const Error& error);
 
     std::shared_ptr<playback::PlaylistRepository> repository_;
     Clock now_;

@@ -132,9 +132,11 @@ TEST_F(PlaylistsNotifierTest, AnUnknownPlaylistIsLeftAloneByRenameAndMoveButFail
     runTask(notifier_->addTrackToPlaylist("9", "t"));
     EXPECT_EQ(state().errorMessage,
               message(L10n::current().errAdd(), "Ошибка добавления трека: Плейлист не найден"));
-    runTask(notifier_->removeTrackFromPlaylist("9", "t"));
+    const Result<void> removed = runTask(notifier_->removeTrackFromPlaylist("9", "t"));
     EXPECT_EQ(state().errorMessage,
               message(L10n::current().errDeleteTrack(), "Ошибка удаления трека: Плейлист не найден"));
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(QString::fromStdString(removed.errorMessage()), state().errorMessage);
     EXPECT_TRUE(box_->isEmpty());
 }
 
@@ -149,7 +151,7 @@ TEST_F(PlaylistsNotifierTest, EditsReloadTheListAndClearTheLastMessage) {
     EXPECT_FALSE(state().errorMessage.has_value());
 
     runTask(notifier_->addTrackToPlaylist("1", "b"));
-    runTask(notifier_->removeTrackFromPlaylist("1", "a"));
+    EXPECT_TRUE(runTask(notifier_->removeTrackFromPlaylist("1", "a")).ok());
     EXPECT_EQ(state().playlists[0].trackIds, QStringList{"b"});
     runTask(notifier_->deletePlaylist("1"));
     EXPECT_TRUE(state().playlists.isEmpty());
