@@ -22,6 +22,7 @@ constexpr int kArtSide = 56;
 constexpr int kHeartSide = 40;
 constexpr int kIconSide = 26;
 constexpr int kPadding = 12;
+constexpr int kTrailingButton = 36;
 
 QColor rowAlpha(QColor c, double alpha) {
     c.setAlphaF(alpha);
@@ -112,6 +113,18 @@ QRect TrackRowDelegate::heartRect(const QRect& row) const {
                  kHeartSide);
 }
 
+QRect TrackRowDelegate::handleRect(const QRect& row) const {
+    if (!options_.removeAndHandle) return {};
+    const QRect frame = row.adjusted(0, 4, 0, -4);
+    return QRect(frame.right() - kPadding / 2 - kTrailingButton, frame.center().y() - kTrailingButton / 2,
+                 kTrailingButton, kTrailingButton);
+}
+
+QRect TrackRowDelegate::removeRect(const QRect& row) const {
+    if (!options_.removeAndHandle) return {};
+    return handleRect(row).translated(-kTrailingButton, 0);
+}
+
 void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int row = index.row();
     if (row < 0 || row >= model_->rowCount()) return;
@@ -124,6 +137,17 @@ void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QRectF frame = QRectF(option.rect).adjusted(0.75, 4.75, -0.75, -4.75);
+    if (row == swipedRow_ && swipeShift_ > 0) {
+        const QColor red = QColor::fromRgba(TorvelinaColors::error);
+        p->setPen(Qt::NoPen);
+        p->setBrush(rowAlpha(red, 0.18));
+        p->drawRoundedRect(frame, 12, 12);
+        MaterialIcons::paint(*p, icons::deleteOutlineRounded,
+                             QRectF(frame.right() - 20 - kIconSide, frame.center().y() - kIconSide / 2.0, kIconSide,
+                                    kIconSide),
+                             red);
+        p->translate(-swipeShift_, 0);
+    }
     if (row == pressedRow_) {
         // Pressed rows shrink a little about their centre.
         const QPointF centre = frame.center();
@@ -184,16 +208,24 @@ void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     }
     x = art.right() + 12;
 
-    // Right side, from the end: state icon, heart, duration.
+    // Right side, from the end: state icon (or remove button and drag handle), heart, duration.
     double right = frame.right() - kPadding;
-    const QRectF iconBox(right - kIconSide, mid - kIconSide / 2.0, kIconSide, kIconSide);
-    const TrackRowIcon icon = trackRowIcon(playing, marked);
-    MaterialIcons::paint(*p,
-                         icon == TrackRowIcon::equaliser ? icons::equalizerRounded
-                         : icon == TrackRowIcon::pause   ? icons::pauseCircleOutlineRounded
-                                                         : icons::playCircleOutlineRounded,
-                         iconBox, skin.accent);
-    right = iconBox.left() - 4;
+    if (options_.removeAndHandle) {
+        const QRectF handle = QRectF(handleRect(option.rect)).adjusted(7, 7, -7, -7);
+        MaterialIcons::paint(*p, icons::dragHandleRounded, handle, skin.textMuted);
+        const QRectF remove = QRectF(removeRect(option.rect)).adjusted(8, 8, -8, -8);
+        MaterialIcons::paint(*p, icons::deleteOutlineRounded, remove, QColor::fromRgba(TorvelinaColors::error));
+        right = removeRect(option.rect).left() - 2;
+    } else {
+        const QRectF iconBox(right - kIconSide, mid - kIconSide / 2.0, kIconSide, kIconSide);
+        const TrackRowIcon icon = trackRowIcon(playing, marked);
+        MaterialIcons::paint(*p,
+                             icon == TrackRowIcon::equaliser ? icons::equalizerRounded
+                             : icon == TrackRowIcon::pause   ? icons::pauseCircleOutlineRounded
+                                                             : icons::playCircleOutlineRounded,
+                             iconBox, skin.accent);
+        right = iconBox.left() - 4;
+    }
     if (options_.showHeart) {
         const bool favourite = model_->isFavorite(row);
         const QRectF heart = QRectF(right - kHeartSide, mid - kHeartSide / 2.0, kHeartSide, kHeartSide).adjusted(9, 9, -9, -9);
@@ -273,6 +305,11 @@ void TrackListView::followPlayer(ProviderContainer* container) {
     marked_ = container->watch(markedTrackIdProvider, [this](const std::optional<QString>& id) { model_->setMarked(id); });
 }
 
+void TrackListView::cancelPress() {
+    longPress_.stop();
+    clearPress();
+}
+
 void TrackListView::mousePressEvent(QMouseEvent* event) {
     if (!press_->press(event)) QListView::mousePressEvent(event);
 }
@@ -290,6 +327,10 @@ void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (delegate_->heartRect(visualRect(model_->index(row))).contains(event->position().toPoint())) {
         emit favoriteToggled(row);
+        return;
+    }
+    if (delegate_->removeRect(visualRect(index)).contains(event->position().toPoint())) {
+        emit removeClicked(row);
         return;
     }
     emit tapped(row);

@@ -31,6 +31,9 @@ struct TrackRowOptions {
     bool showHeart = true;
     // Where the format line's file sizes are read; without it the line shows codec labels alone.
     ProviderContainer* container = nullptr;
+    // The playlist page's end of the row: a remove button and a drag handle in place of the
+    // state icon.
+    bool removeAndHandle = false;
 };
 
 // The number column's width: 26, or 36 for a given number of 1000 or more; 0 without a column.
@@ -83,9 +86,17 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // Where the heart of a row drawn in `rowRect` lies.
+    // Where the heart, the remove button and the drag handle of a row drawn in `rowRect` lie
+    // (empty where the row has none).
     QRect heartRect(const QRect& rowRect) const;
+    QRect removeRect(const QRect& rowRect) const;
+    QRect handleRect(const QRect& rowRect) const;
     void setPressedRow(int row) { pressedRow_ = row; }
+    // A row being swiped towards the start, drawn `shift` pixels to the left over a red band.
+    void setSwipe(int row, int shift) {
+        swipedRow_ = row;
+        swipeShift_ = shift;
+    }
     const TrackRowOptions& options() const { return options_; }
 
 private:
@@ -93,6 +104,8 @@ private:
     TrackFormatBadges* badges_;
     TrackRowOptions options_;
     int pressedRow_ = -1;
+    int swipedRow_ = -1;
+    int swipeShift_ = 0;
 };
 
 class TrackListView : public QListView {
@@ -111,6 +124,7 @@ signals:
     void longPressed(int row);
     void contextMenuAt(int row, QPoint globalPosition);
     void favoriteToggled(int row);
+    void removeClicked(int row);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -120,6 +134,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Forgets a press that became another gesture: no tap, no long press follows it.
+    void cancelPress();
 
 private:
     TrackRowsModel* model_;
