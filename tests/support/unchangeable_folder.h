@@ -1,5 +1,6 @@
 #pragma once
-// A folder in which nothing can be created, renamed or removed, for tests of refused writes.
+// A folder in which nothing can be created, renamed or removed (or a file that cannot be
+// written, even through a descriptor opened before), for tests of refused writes.
 
 #include <QByteArray>
 #include <QFile>
@@ -13,8 +14,8 @@
 
 namespace testing_support {
 
-// A folder whose entries nobody may change: read-only for a user, immutable for root (who
-// ignores permission bits). Undone on destruction.
+// A folder (or file) nobody may change: read-only for a user, immutable for root (who ignores
+// permission bits). Undone on destruction.
 class UnchangeableFolder {
 public:
     UnchangeableFolder(const UnchangeableFolder&) = delete;
@@ -25,7 +26,7 @@ public:
             made_ = ::chmod(path_.constData(), 0555) == 0;
             return;
         }
-        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
         if (fd < 0) return;
         int flags = 0;
         if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
@@ -40,7 +41,7 @@ public:
             ::chmod(path_.constData(), 0755);
             return;
         }
-        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
         int flags = 0;
         if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags &= ~FS_IMMUTABLE_FL;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -112,6 +113,12 @@ std::vector<float> CapturedSoundDevice::samples() const {
 std::size_t CapturedSoundDevice::frames() const {
     std::lock_guard lock(mutex_);
     return samples_.size() / kChannels;
+}
+
+std::vector<float> CapturedSoundDevice::tail(std::size_t frames) const {
+    std::lock_guard lock(mutex_);
+    const std::size_t values = std::min(samples_.size(), frames * kChannels);
+    return std::vector<float>(samples_.end() - std::ptrdiff_t(values), samples_.end());
 }
 
 std::vector<std::size_t> CapturedSoundDevice::streamStarts() const {

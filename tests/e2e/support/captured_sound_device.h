@@ -36,6 +36,8 @@ public:
     // Interleaved stereo samples captured so far (all streams, one after the other).
     std::vector<float> samples() const;
     std::size_t frames() const;
+    // The newest `frames` frames captured (all of them when fewer have arrived).
+    std::vector<float> tail(std::size_t frames) const;
     // The frame at which each device stream began, in order.
     std::vector<std::size_t> streamStarts() const;
     // Waits until at least `frames` frames have been captured; false when `limit` passes first.

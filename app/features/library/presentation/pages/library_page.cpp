@@ -7,6 +7,7 @@
 #include "app/features/library/presentation/pages/albums_tab.h"
 #include "app/features/library/presentation/pages/artists_tab.h"
 #include "app/features/library/presentation/pages/library_section_order_sheet.h"
+#include "app/features/library/presentation/pages/playlists_tab.h"
 #include "app/features/library/presentation/pages/tracks_tab.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_providers.h"
@@ -206,6 +207,11 @@ QWidget* LibraryPage::buildSectionContent(LibrarySection section) {
                           "the track options");
         });
         return tracksTab_;
+    }
+    if (section == LibrarySection::playlists) {
+        playlistsTab_ = new PlaylistsTab(container_);
+        connect(playlistsTab_, &PlaylistsTab::rootShownChanged, this, &LibraryPage::setPlaylistsRootShown);
+        return playlistsTab_;
     }
     // Each tab brings its own content; until then its title stands in.
     auto* placeholder =

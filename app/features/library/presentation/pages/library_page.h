@@ -30,6 +30,7 @@ namespace torvelina::library {
 class AlbumsTab;
 class ArtistsTab;
 class LibrarySectionFrame;
+class PlaylistsTab;
 class TracksTab;
 class MusicFolderBar;
 enum class LibraryAddAction;
@@ -55,6 +56,7 @@ public:
     TracksTab* tracksTab() const { return tracksTab_; }
     AlbumsTab* albumsTab() const { return albumsTab_; }
     ArtistsTab* artistsTab() const { return artistsTab_; }
+    PlaylistsTab* playlistsTab() const { return playlistsTab_; }
 
     // Whether the playlists tab shows its root (no playlist and no history open): only there is
     // the Create button offered.
@@ -97,6 +99,7 @@ private:
     TracksTab* tracksTab_ = nullptr;
     AlbumsTab* albumsTab_ = nullptr;
     ArtistsTab* artistsTab_ = nullptr;
+    PlaylistsTab* playlistsTab_ = nullptr;
     bool playlistsRootShown_ = true;
     bool wasScanning_ = false;
     Subscription library_;

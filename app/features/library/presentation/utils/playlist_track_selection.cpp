@@ -51,10 +51,30 @@ PathRules pathRulesOf(const QString& path) {
     return isDriveLetterPath(path.trimmed()) ? PathRules::windows : PathRules::posix;
 }
 
+// Most library paths are already their own key: absolute, no empty, "." or ".." segment, no
+// trailing separator. Found in one pass, without splitting.
+static bool alreadyNormalPosix(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/'))) return false;
+    if (path.size() == 1) return true;
+    qsizetype segmentStart = 1;
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != QLatin1Char('/')) continue;
+        const qsizetype length = i - segmentStart;
+        if (length == 0) return false;
+        if (path[segmentStart] == QLatin1Char('.') &&
+            (length == 1 || (length == 2 && path[segmentStart + 1] == QLatin1Char('.'))))
+            return false;
+        segmentStart = i + 1;
+    }
+    return true;
+}
+
 QString normalizedPath(const QString& path) {
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty()) return {};
-    return normalizedUnder(trimmed, pathRulesOf(trimmed));
+    const PathRules rules = pathRulesOf(trimmed);
+    if (rules == PathRules::posix && alreadyNormalPosix(trimmed)) return trimmed;
+    return normalizedUnder(trimmed, rules);
 }
 
 const QString& NormalizedPathCache::keyOf(const QString& path) {

@@ -9,7 +9,7 @@
 namespace torvelina::library {
 namespace {
 
-playback::Track track(const QString& id) {
+playback::Track historyTrack(const QString& id) {
     playback::Track t;
     t.id = id;
     t.title = "Title " + id;
@@ -27,7 +27,7 @@ protected:
         return std::make_unique<PlayHistoryNotifier>(preferences_, [this] { return now_; });
     }
     void play(PlayHistoryNotifier& n, const QString& id, bool playing = true) {
-        n.playerChanged(id, playing, track(id));
+        n.playerChanged(id, playing, historyTrack(id));
     }
     static QStringList ids(const QList<HistoryEntry>& h) {
         QStringList out;
@@ -57,7 +57,7 @@ TEST_F(PlayHistoryNotifierTest, IgnoresStationsPausesTheSameTrackAndAMismatchedC
     n->playerChanged(std::nullopt, true, std::nullopt);
     play(*n, "radio_7");
     play(*n, "A", false);
-    n->playerChanged(QStringLiteral("A"), true, track("other"));
+    n->playerChanged(QStringLiteral("A"), true, historyTrack("other"));
     n->playerChanged(QStringLiteral("A"), true, std::nullopt);
     EXPECT_TRUE(n->state().isEmpty());
 

@@ -15,6 +15,7 @@
 #include "app/features/library/presentation/widgets/music_sources_sheet.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
+#include "tests/library/support/scoped_home.h"
 #include "tests/support/drain_events.h"
 #include "tests/support/shown_child.h"
 #include "tests/ui/ui_test_support.h"
@@ -37,31 +38,7 @@ using namespace std::chrono_literals;
 using testing_support::drainEvents;
 using testing_support::newestShownChild;
 
-// A home of its own, so the library's default folders are the test's, not the machine's.
-class ScopedHome {
-public:
-    ScopedHome() {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_MUSIC_DIR"}) saved_.append({name, qgetenv(name)});
-        qputenv("HOME", QFile::encodeName(dir_.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(".config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(".local/share")));
-        QDir().mkpath(dir_.filePath("Music"));
-    }
-    ~ScopedHome() {
-        for (const auto& [name, value] : saved_) {
-            if (value.isNull()) {
-                qunsetenv(name);
-            } else {
-                qputenv(name, value);
-            }
-        }
-    }
-    QString path(const QString& relative) const { return dir_.filePath(relative); }
-
-private:
-    QTemporaryDir dir_;
-    QList<std::pair<const char*, QByteArray>> saved_;
-};
+using torvelina::testing::ScopedHome;
 
 QStringList tabTexts(const QTabBar* tabs) {
     QStringList texts;
