@@ -23,6 +23,7 @@ constexpr int kHeartSide = 40;
 constexpr int kIconSide = 26;
 constexpr int kPadding = 12;
 constexpr int kTrailingButton = 36;
+constexpr int kNumberClearance = 6;
 
 QColor rowAlpha(QColor c, double alpha) {
     c.setAlphaF(alpha);
@@ -179,7 +180,9 @@ void TrackRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         f.setPixelSize(13);
         p->setFont(f);
         p->setPen(playing ? skin.accent : rowAlpha(skin.textSecondary, 0.75));
-        p->drawText(QRectF(x, mid - 10, numberWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
+        // Without the gap after the column, the figures keep clear of the artwork inside it.
+        const int clearance = trackNumberGap(options_) > 0 ? 0 : kNumberClearance;
+        p->drawText(QRectF(x, mid - 10, numberWidth - clearance, 20), Qt::AlignRight | Qt::AlignVCenter,
                     number ? QString::number(*number) : QString());
         x += numberWidth + trackNumberGap(options_);
     }
