@@ -180,9 +180,18 @@ TEST_F(SettingsE2eTest, InvertingBothChannelsTurnsTheCapturedSoundUpsideDown) {
     tap(page->findChild<SettingsTile*>(QStringLiteral("settingsPhaseLeft")));
     tap(page->findChild<SettingsTile*>(QStringLiteral("settingsPhaseRight")));
     EXPECT_EQ(page->findChild<SettingsTile*>(QStringLiteral("settingsPhaseRight"))->value(), true);
+    // Each channel turns over once its change reaches the output, which a busy machine delays:
+    // the newest quarter second is watched until both have.
     const std::size_t after = device.frames();
-    ASSERT_TRUE(device.waitForFrames(after + kRate, 10s));
-    const auto inverted = lopsidedness(after + kRate / 2);
+    std::array<double, 2> inverted{};
+    InProcessProgram::waitUntil(
+        [&] {
+            const std::size_t now = device.frames();
+            if (now < after + kRate / 4) return false;
+            inverted = lopsidedness(now - kRate / 4);
+            return inverted[0] < 0.65 && inverted[1] < 0.65;
+        },
+        10s);
     EXPECT_LT(inverted[0], 0.65) << "left " << inverted[0];
     EXPECT_LT(inverted[1], 0.65) << "right " << inverted[1];
     EXPECT_EQ(data.preferences()->getBool(QStringLiteral("player_phase_invert_left")), true);
