@@ -308,10 +308,7 @@ void TrackListView::followPlayer(ProviderContainer* container) {
     marked_ = container->watch(markedTrackIdProvider, [this](const std::optional<QString>& id) { model_->setMarked(id); });
 }
 
-void TrackListView::cancelPress() {
-    longPress_.stop();
-    clearPress();
-}
+void TrackListView::cancelPress() { press_->cancel(); }
 
 void TrackListView::mousePressEvent(QMouseEvent* event) {
     if (!press_->press(event)) QListView::mousePressEvent(event);
@@ -332,7 +329,7 @@ void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
         emit favoriteToggled(row);
         return;
     }
-    if (delegate_->removeRect(visualRect(index)).contains(event->position().toPoint())) {
+    if (delegate_->removeRect(visualRect(model_->index(row))).contains(event->position().toPoint())) {
         emit removeClicked(row);
         return;
     }
