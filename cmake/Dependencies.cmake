@@ -1,7 +1,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets Network OpenGL OpenGLWidgets Concurrent Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets Network OpenGL OpenGLWidgets Concurrent Test DBus)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 qcoro_enable_coroutines()
 # Qt's test library hands every test file the folders of its target (for QFINDTESTDATA, which no

@@ -40,6 +40,7 @@ torvelina::Result<void> MainWindow::onCreate() {
         });
     incomingChannel_ = std::make_unique<IncomingAudioChannel>(messenger);
     for (const QString& path : std::exchange(pendingPaths_, {})) incomingChannel_->addFile(path);
+    mediaSessionChannel_ = std::make_unique<MediaSessionChannel>(messenger, [this] { bringToFront(); });
 
     setChildContent(engine_->view());
     engine_->setNextFrameCallback([this] {
@@ -63,13 +64,17 @@ std::uint8_t MainWindow::handleCopyData(std::uint32_t tag, const QByteArray& dat
     const std::optional<QString> path = handover::pathOf(tag, data);
     if (!path) return 0;
     if (!path->isEmpty()) deliverPath(*path);
+    bringToFront();
+    return 1;
+}
+
+void MainWindow::bringToFront() {
     if (isMinimized())
         showNormal();
     else
         show();
     raise();
     activateWindow();
-    return 1;
 }
 
 void MainWindow::deliverPath(const QString& path) {
@@ -85,6 +90,7 @@ void MainWindow::onDestroy() {
 }
 
 void MainWindow::releaseChannels() {
+    mediaSessionChannel_.reset();
     incomingChannel_.reset();
     windowModeChannel_.reset();
     windowModeBridge_.reset();

@@ -5,6 +5,7 @@
 #include "host/audio_decoder_channel.h"
 #include "host/audio_engine_channel.h"
 #include "host/incoming_audio_channel.h"
+#include "host/media_session_channel.h"
 #include "host/qt_window_mode_host.h"
 #include "host/top_level_window.h"
 #include "host/window_mode_bridge.h"
@@ -44,6 +45,7 @@ protected:
 
 private:
     void deliverPath(const QString& path);
+    void bringToFront();
     void releaseChannels();
 
     toolkit::ToolkitProject project_;
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<WindowModeBridge> windowModeBridge_;
     std::unique_ptr<toolkit::MethodChannel> windowModeChannel_;
     std::unique_ptr<IncomingAudioChannel> incomingChannel_;
+    std::unique_ptr<MediaSessionChannel> mediaSessionChannel_;
     QStringList pendingPaths_;
     std::function<void()> shown_;
 };

@@ -128,6 +128,8 @@ void TorvelinaAudioApp::startLongLivedServices() {
     }
     // The player: its saved queue comes back, and plays when play-on-launch is on.
     (void)container_->read(playback::playerProvider);
+    // Media keys and the desktop's now-playing controls reach the player from the start.
+    (void)container_->read(playback::mediaSessionActionsProvider);
     // The player screens' visualizer frames live for the whole run; the storage access the library
     // page listens to is settled from the start.
     (void)container_->read(playback::audioVisualizerProvider);

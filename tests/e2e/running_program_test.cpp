@@ -27,7 +27,7 @@ protected:
     }
 
     // Starts the program in this process; the media session's calls are noted on their way out
-    // and left unanswered, as on a desktop without a receiver.
+    // (the test takes the host's receiver's place) and left unanswered, as without a session bus.
     void start() {
         pointThisProcessAtTheHome();
         ASSERT_TRUE(program.start([this](host::MainWindow& window) {

@@ -25,10 +25,10 @@ public:
     // RadioNativePath.
     std::int64_t beginSourceLoad() override;
     bool isCurrentSourceLoad(std::int64_t generation) const override { return generation == generation_; }
-    QCoro::Task<Result<void>> stopMediaPlayer() override;
+    QCoro::Task<torvelina::Result<void>> stopMediaPlayer() override;
     void dropLoadedQueue() override {}
     void setLiveUrl(std::optional<QString> url) override { liveUrl_ = std::move(url); }
-    QCoro::Task<Result<void>> leaveNativePath() override;
+    QCoro::Task<torvelina::Result<void>> leaveNativePath() override;
     QCoro::Task<torvelina::Result<void>> enterNativeLive(std::int64_t generation) override;
     bool nativeActive() const override { return run_ != nullptr; }
     std::optional<torvelina::playback::NativeLiveReading> nativeLiveReading() const override;

@@ -22,8 +22,7 @@ QCoro::Task<std::optional<QString>> fallbackArt(QString, std::optional<QString> 
     co_return fallback;
 }
 
-// Sends one call and drops its outcome: on the desktop nothing answers the channel, and the
-// session is a courtesy, never a failure.
+// Sends one call and drops its outcome: the session is a courtesy, never a failure.
 QCoro::Task<void> sendIgnoringFailures(QPointer<toolkit::BinaryMessenger> target, QString channelName,
                                        std::string method, EncodableValue arguments) {
     if (!target) co_return;
@@ -94,6 +93,13 @@ QCoro::Task<void> MediaSessionService::updatePlaybackState(bool isPlaying, std::
 QCoro::Task<void> MediaSessionService::hideNotification() {
     co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "hideNotification",
                                   EncodableValue());
+}
+
+QCoro::Task<void> MediaSessionService::updateVolume(double volume) {
+    EncodableMap arguments;
+    arguments.set("volume", volume);
+    co_await sendIgnoringFailures(messenger(), QString::fromLatin1(kMediaSessionChannel), "updateVolume",
+                                  std::move(arguments));
 }
 
 QCoro::Task<void> AudioEffectsService::dispose() {

@@ -1,6 +1,6 @@
 #pragma once
-// Client of the media-session channel. The desktop host registers no handler for it, so every
-// call fails there; each failure is swallowed and callers never see an error.
+// Client of the media-session channel: the host shows what it hears in the desktop's media
+// controls. A call nobody answers (no host, no session bus) is swallowed; callers never see an error.
 
 #include "platform/toolkit/binary_messenger.h"
 
@@ -49,6 +49,8 @@ public:
     static QCoro::Task<void> updatePlaybackState(bool isPlaying, std::chrono::milliseconds position,
                                                  std::chrono::milliseconds duration, double speed = 1.0);
     static QCoro::Task<void> hideNotification();
+    // The player's volume, 0..1, for the desktop's media controls.
+    static QCoro::Task<void> updateVolume(double volume);
 
     // The desktop has no DAC volume control.
     static QCoro::Task<std::optional<double>> getDacVolumeLevel() { co_return std::nullopt; }

@@ -35,6 +35,7 @@ QProcessEnvironment ProgramRun::environment() const {
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
+    if (!sessionBus_.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_);
     return env;
 }
 

@@ -28,6 +28,8 @@ public:
 
     // Shows the program on X display `name` (a TestDisplay's) instead of drawing offscreen; before `start`.
     void showOnDisplay(const QString& name);
+    // Gives the program the session bus at `address` (the test home has none); before `start`.
+    void useSessionBus(const QString& address) { sessionBus_ = address; }
 
     bool start(const QStringList& arguments = {});
     // The window exists (the running instance listens for a second start).
@@ -59,6 +61,7 @@ private:
     const CapturedSoundDevice& device_;
     const QString program_;
     QString display_;
+    QString sessionBus_;
     QProcess process_;
     QString outputFile_;
     int runNumber_ = 0;

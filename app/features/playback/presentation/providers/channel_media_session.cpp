@@ -31,4 +31,8 @@ void ChannelMediaSession::hide() {
     startDetached(MediaSessionService::hideNotification(), "hiding the media session");
 }
 
+void ChannelMediaSession::setVolume(double volume) {
+    startDetached(MediaSessionService::updateVolume(volume), "media session volume");
+}
+
 }  // namespace torvelina::playback

@@ -1,7 +1,6 @@
 #pragma once
-// The player's media session over the media-session channel. The desktop host has no receiver for
-// that channel, so every call is answered "not implemented" and the answer is dropped; the
-// player never waits for these calls.
+// The player's media session over the media-session channel, which the host turns into the
+// desktop's media controls. Answers are dropped; the player never waits for these calls.
 
 #include "app/features/playback/presentation/providers/player_notifier.h"
 
@@ -13,6 +12,7 @@ public:
     void setPlaybackState(bool playing, std::chrono::microseconds position,
                           std::chrono::microseconds duration, double speed) override;
     void hide() override;
+    void setVolume(double volume) override;
 };
 
 }  // namespace torvelina::playback

@@ -23,6 +23,10 @@ void MediaSessionAnnouncer::announcePositionEvent(bool playing, Duration positio
     if (++positionEvents_ % kEveryPositions == 0) announcePlayback(playing, position, duration, speed);
 }
 
+void MediaSessionAnnouncer::announceVolume(double volume) {
+    if (session_) session_->setVolume(volume);
+}
+
 void MediaSessionAnnouncer::hide() {
     if (session_) session_->hide();
 }

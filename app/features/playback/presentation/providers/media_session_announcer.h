@@ -22,6 +22,8 @@ public:
     virtual void setPlaybackState(bool playing, std::chrono::microseconds position,
                                   std::chrono::microseconds duration, double speed) = 0;
     virtual void hide() = 0;
+    // The player's volume (0..1), for the desktop's volume control of the session.
+    virtual void setVolume(double) {}
 };
 
 class MediaSessionAnnouncer {
@@ -38,6 +40,7 @@ public:
     // Position events come many times a second; every 50th reaches the session.
     void announcePositionEvent(bool playing, Duration position, Duration duration, double speed);
     void hide();
+    void announceVolume(double volume);
 
 private:
     static constexpr int kEveryPositions = 50;

@@ -23,6 +23,7 @@ void PlayerNotifier::initListeners() {
         const auto self = weak.lock();
         if (!self || self->disposed() || self->crossfade_->crossfading()) return;
         self->publish({.volume = volume});
+        self->media_->announceVolume(volume);
     }));
     subscriptions_.push_back(engine_.speedStream().listen([weak](const double& speed) {
         if (const auto self = weak.lock(); self && !self->disposed()) self->publish({.playbackSpeed = speed});

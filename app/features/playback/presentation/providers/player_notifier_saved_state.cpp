@@ -48,6 +48,7 @@ QCoro::Task<Result<void>> PlayerNotifier::restoreSteps() {
     TORVELINA_CO_TRY(co_await engine_.setSpeed(settings.playbackSpeed));
     TORVELINA_CO_TRY(co_await engine_.setLoopMode(settings.loopMode));
     if (disposed()) co_return {};
+    media_->announceVolume(settings.volume);
     publish({.volume = settings.volume,
              .stereoBalanceDb = settings.stereoBalanceDb,
              .playbackSpeed = settings.playbackSpeed,

@@ -4,6 +4,8 @@
 // settings, the hearing profile and the track box are read when needed.
 
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/core/services/binary_messenger_provider.h"
+#include "app/features/playback/presentation/providers/media_session_actions.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 #include "app/features/playback/presentation/providers/player_service_providers.h"
@@ -70,6 +72,26 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{
             container->read(applicationCloserProvider)->closeApplication();
         };
         return PlayerNotifier::create(std::move(deps));
+    }};
+
+// The desktop's media controls reach the player through the host for the whole run.
+inline const Provider<std::shared_ptr<MediaSessionActions>> mediaSessionActionsProvider{
+    "mediaSessionActions", [](Ref& ref) {
+        ProviderContainer* c = &ref.container();
+        const auto player = [c] { return &c->notifier(playerProvider); };
+        MediaSessionHandlers handlers;
+        handlers.playPause = [player] { startDetached(player()->togglePlayPause(), "media key: play or pause"); };
+        handlers.play = [player] { startDetached(player()->resume(), "media key: play"); };
+        handlers.pause = [player] { startDetached(player()->pause(), "media key: pause"); };
+        handlers.next = [player] { startDetached(player()->next(), "media key: next"); };
+        handlers.previous = [player] { startDetached(player()->previous(), "media key: previous"); };
+        handlers.seek = [player](std::chrono::milliseconds position) {
+            startDetached(player()->seekTo(position), "media controls: seek");
+        };
+        handlers.setVolume = [player](double volume) {
+            startDetached(player()->setVolume(volume), "media controls: volume");
+        };
+        return std::make_shared<MediaSessionActions>(ref.watch(binaryMessengerProvider), std::move(handlers));
     }};
 
 }  // namespace torvelina::playback

@@ -101,7 +101,7 @@ inline const Provider<TrackLookup> playerTrackLookupProvider{
 // The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
 inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};
 
-// The system's media session, over its channel (unanswered on the desktop).
+// The system's media session, over its channel.
 inline const Provider<std::shared_ptr<PlayerMediaSession>> playerMediaSessionProvider{
     "playerMediaSession",
     [](Ref&) -> std::shared_ptr<PlayerMediaSession> { return std::make_shared<ChannelMediaSession>(); }};
