@@ -1,8 +1,6 @@
 #pragma once
-// Where the host keeps small values of the current user that another desktop keeps in its
-// registry: binary values under a key path, each kept in a small file under the user's config
-// folder ($XDG_CONFIG_HOME/torvelina-audio/registry/<key>/<value>; the folder keeps its first name
-// so saved values survive).
+// Small binary values of the current user, each in a file of its own under the program's config
+// folder ($XDG_CONFIG_HOME/torvelina-audio/<name>).
 
 #include <QByteArray>
 #include <QString>
@@ -15,16 +13,20 @@ namespace host {
 
 class UserConfigStore {
 public:
-    // `root` overrides the folder (tests); empty means the user's config folder.
+    // `root` overrides the folder (tests); empty means the program's config folder.
     explicit UserConfigStore(QString root = {});
 
-    std::optional<QByteArray> readBinary(const QString& keyPath, const QString& valueName) const;
+    const QString& root() const { return root_; }
+    std::optional<QByteArray> readBinary(const QString& name) const;
     // Replaces the value whole: a failed write leaves the old value in place.
-    torvelina::Result<void> writeBinary(const QString& keyPath, const QString& valueName,
-                                        const QByteArray& value) const;
+    torvelina::Result<void> writeBinary(const QString& name, const QByteArray& value) const;
+    // Takes a value over from a file of an earlier version (relative to the folder): when `name`
+    // has no value yet and the old file exists, its bytes are written under `name` and the old file
+    // goes. Returns the value under `name` afterwards.
+    std::optional<QByteArray> adoptOldFile(const QString& name, const QString& oldRelativePath) const;
 
 private:
-    QString filePath(const QString& keyPath, const QString& valueName) const;
+    QString filePath(const QString& name) const;
     QString root_;
 };
 

@@ -49,7 +49,7 @@ std::optional<WindowPlacement> WindowPlacementStore::decode(const QByteArray& va
 
 std::optional<WindowPlacement> WindowPlacementStore::load(
     const std::function<bool(QPoint)>& isOnMonitor) const {
-    const auto value = values_.readBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName));
+    const auto value = values_.adoptOldFile(QString::fromLatin1(kFileName), QString::fromLatin1(kOldFile));
     if (!value) return std::nullopt;
     return decode(*value, isOnMonitor);
 }
@@ -58,8 +58,7 @@ torvelina::Result<void> WindowPlacementStore::save(const WindowPlacement& placem
     if (placement.normalRect.width() < kMinimumWindowWidth ||
         placement.normalRect.height() < kMinimumWindowHeight)
         return {};
-    return values_.writeBinary(QString::fromLatin1(kKeyPath), QString::fromLatin1(kValueName),
-                               encode(placement));
+    return values_.writeBinary(QString::fromLatin1(kFileName), encode(placement));
 }
 
 }  // namespace host

@@ -24,8 +24,9 @@ struct WindowPlacement {
 
 class WindowPlacementStore {
 public:
-    static constexpr const char* kKeyPath = "Software\\TORVELINA\\Audio";
-    static constexpr const char* kValueName = "WindowPlacement";
+    static constexpr const char* kFileName = "window-placement";
+    // Where an earlier version kept it, read once and moved.
+    static constexpr const char* kOldFile = "registry/Software/TORVELINA/Audio/WindowPlacement";
 
     explicit WindowPlacementStore(UserConfigStore values = UserConfigStore());
 

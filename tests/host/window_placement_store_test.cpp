@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <csignal>
@@ -92,6 +94,24 @@ TEST(WindowPlacementStore, SavesOnlyWindowsOfAtLeastTheMinimumSize) {
     EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(3, 4, 1000, 700), true}));
 }
 
+TEST(WindowPlacementStore, ThePlacementAnEarlierVersionKeptIsReadOnceAndMovedToItsPlainName) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString oldFile = root.path() + "/registry/Software/TORVELINA/Audio/WindowPlacement";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(oldFile).path()));
+    QFile old(oldFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(value(1, 30, 40, 1100, 720));
+    old.close();
+
+    const WindowPlacementStore store{host::UserConfigStore(root.path())};
+    EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(30, 40, 1100, 720), false}));
+    EXPECT_TRUE(QFileInfo::exists(root.path() + "/window-placement"));
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/registry")) << "the old folders go with the old file";
+    ASSERT_TRUE(store.save({QRect(5, 6, 1200, 800), true}).ok());
+    EXPECT_EQ(store.load(anywhere), (WindowPlacement{QRect(5, 6, 1200, 800), true}));
+}
+
 TEST(WindowPlacementStore, AWriteThatFailsLeavesTheOldValueInPlace) {
     // A full disk, stood in for by a file-size limit: the write fails part-way.
     QTemporaryDir root;
@@ -117,7 +137,6 @@ TEST(WindowPlacementStore, AWriteThatFailsLeavesTheOldValueInPlace) {
         EXPECT_FALSE(result.ok()) << row.name;
         EXPECT_EQ(store.load(anywhere), old) << row.name;
         // No temporary file is left behind.
-        const QDir key(root.path() + "/Software/TORVELINA/Audio");
-        EXPECT_EQ(key.entryList(QDir::Files), QStringList{"WindowPlacement"}) << row.name;
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"window-placement"}) << row.name;
     }
 }
