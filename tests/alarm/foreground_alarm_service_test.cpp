@@ -95,7 +95,7 @@ TEST_F(ForegroundAlarmServiceTest, InitializingTwiceKeepsOneTimerPerEnabledAlarm
     EXPECT_EQ(service_->scheduledCount(), 2);
     EXPECT_EQ(timers_.live().size(), 2U);
     EXPECT_EQ(playersMade_, 1);
-    EXPECT_TRUE(logged().contains(QStringLiteral("Windows foreground alarms initialized: 2")));
+    EXPECT_TRUE(logged().contains(QStringLiteral("Foreground alarms initialized: 2")));
 }
 
 TEST_F(ForegroundAlarmServiceTest, ABlankSoundPathRingsTheBuiltInSignalWithoutAWarning) {

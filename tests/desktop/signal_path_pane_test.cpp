@@ -45,7 +45,7 @@ TEST(DesktopSignalPathPaneTest, TheSignalTabHoldsThePaneInItsScrollingColumn) {
     EXPECT_NE(signal->findChild<QScrollArea*>(QStringLiteral("windows-signal-path-scroll")), nullptr);
     EXPECT_EQ(stageValue(*signal, "source"), QStringLiteral("NO SOURCE"));
     EXPECT_EQ(stageValue(*signal, "decoder"), QStringLiteral("IDLE"));
-    EXPECT_EQ(stageValue(*signal, "mixer"), QStringLiteral("NOT AVAILABLE"));
+    EXPECT_EQ(stageValue(*signal, "mixer"), QStringLiteral("SYSTEM MIXER"));
 }
 
 TEST(DesktopSignalPathPaneTest, ThePaneShowsTheInputsItIsGivenAndFollowsTheirChanges) {
@@ -176,6 +176,35 @@ TEST_F(SignalPathPaneOverProvidersTest, EngineReportsReachThePaneWhileShownAndCa
     rig.engine->states.add(nullptr);
     EXPECT_EQ(row(QStringLiteral("PCM buffer")), QStringLiteral("<no row>"));
     EXPECT_EQ(row(QStringLiteral("Output mode")), QStringLiteral("COMPATIBLE"));
+}
+
+TEST(SignalPathElements, TextsCutShortEndInAnEllipsisAndShowWhollyAsATooltip) {
+    SignalStage stage(QStringLiteral("OUTPUT"), SignalStage::Kind::text);
+    const QString longWord = QStringLiteral("alsa_output.usb-Manufacturer_Long_Device_Name-00.analog-stereo");
+    stage.setValue(QStringLiteral("OUTPUT"), QStringLiteral("Shared ") + longWord);
+    stage.resize(160, stage.heightForWidth(160));
+    stage.show();
+    EXPECT_EQ(stage.toolTip(), QStringLiteral("Shared ") + longWord);
+    stage.setValue(QStringLiteral("OUTPUT"), QStringLiteral("ALSA"));
+    EXPECT_EQ(stage.toolTip(), QString()) << "a text that fits has no tooltip";
+
+    // The long word is not painted cut off at the box's edge: its line ends in an ellipsis.
+    stage.setValue(QStringLiteral("OUTPUT"), longWord);
+    QImage image(stage.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    stage.render(&image);
+    const int right = stage.width() - 1;
+    for (int y = 0; y < image.height(); ++y)
+        ASSERT_EQ(image.pixel(right, y), image.pixel(right, 0)) << "ink reaches the right edge at row " << y;
+
+    SignalStatusLine line;
+    line.setRow({QStringLiteral("Output device"), QStringLiteral("Built-in Audio Analog Stereo (PipeWire)"),
+                 SignalTone::ok});
+    line.resize(150, 18);
+    line.show();
+    EXPECT_EQ(line.toolTip(), QStringLiteral("Output device: Built-in Audio Analog Stereo (PipeWire)"));
+    line.resize(600, 18);
+    EXPECT_EQ(line.toolTip(), QString());
 }
 
 }  // namespace

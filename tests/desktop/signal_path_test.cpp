@@ -129,11 +129,11 @@ TEST(SignalPathViewTest, NothingPlayingShowsTheIdleDirectPathToTheDefaultDevice)
     EXPECT_EQ(view.rows.size(), 11);
 }
 
-TEST(SignalPathViewTest, UnknownCapabilitiesReadProbingWithNoMixFormatAndNoDevice) {
+TEST(SignalPathViewTest, UnknownCapabilitiesReadProbingAndTheSystemMixerWithNoDevice) {
     SignalPathInputs in;
     const auto view = signalPathView(in, QStringLiteral("DAC"));
     EXPECT_EQ(rowOf(view, QStringLiteral("Native bridge")).value, QStringLiteral("PROBING"));
-    EXPECT_EQ(view.mixerValue, QStringLiteral("NOT AVAILABLE"));
+    EXPECT_EQ(view.mixerValue, QStringLiteral("SYSTEM MIXER"));
     EXPECT_EQ(view.output, QStringLiteral("SYSTEM SHARED"));
 }
 

@@ -259,7 +259,7 @@ TEST_F(AppStartupTest, AOneTimeAlarmThatRangIsStoredDisabledAndARepeatingOneStay
     ASSERT_TRUE(outcome.errorText.isEmpty());
     auto& service = *outcome.container->read(alarm::foregroundAlarmServiceProvider);
     EXPECT_EQ(service.scheduledCount(), 2);
-    EXPECT_TRUE(log_->entries().join('\n').contains("Windows foreground alarms initialized: 2"));
+    EXPECT_TRUE(log_->entries().join('\n').contains("Foreground alarms initialized: 2"));
     // What the service calls once a one-time alarm rings: start-up's switch-off in the box. The
     // repeating alarm never goes to it.
     ASSERT_TRUE(service.oneShotFired());

@@ -68,7 +68,7 @@ void ForegroundAlarmService::initialize(const AlarmList& alarms, OneShotFired on
         });
         clockJumps_->start();
     }
-    Log::info(QStringLiteral("Windows foreground alarms initialized: %1").arg(scheduledCount()));
+    Log::info(QStringLiteral("Foreground alarms initialized: %1").arg(scheduledCount()));
 }
 
 void ForegroundAlarmService::schedule(const AlarmModel& alarm) {

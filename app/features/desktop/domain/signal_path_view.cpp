@@ -198,7 +198,9 @@ SignalPathView signalPathView(const SignalPathInputs& in, const QString& dacShor
     } else {
         view.mixerTitle = QStringLiteral("SHARED MIX");
         const auto mix = in.capabilities ? in.capabilities->sharedMixFormatLabel() : std::nullopt;
-        view.mixerValue = mix.value_or(QStringLiteral("NOT AVAILABLE"));
+        // Without a card's own mix format (a sound server, ALSA's configured default) the
+        // system's mixer takes the sound in whatever format it runs.
+        view.mixerValue = mix.value_or(QStringLiteral("SYSTEM MIXER"));
     }
     view.rows = statusRows(in, f);
     return view;

@@ -57,6 +57,7 @@ void SignalStage::setValue(const QString& title, const QString& value,
     gradient_ = gradient;
     pointSize_ = pointSize;
     if (reflow) updateGeometry();
+    updateToolTip();
     update();
 }
 
@@ -88,11 +89,25 @@ QStringList SignalStage::valueLines(int width) const {
             lines.append(metrics.elidedText(value_.mid(line.textStart()), Qt::ElideRight, width));
             break;
         }
-        lines.append(value_.mid(line.textStart(), line.textLength()).trimmed());
+        // A word longer than the box would be cut off mid-word: it ends in an ellipsis instead.
+        lines.append(metrics.elidedText(value_.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
+                                        width));
     }
     layout.endLayout();
     if (lines.isEmpty()) lines.append(QString());
     return lines;
+}
+
+void SignalStage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateToolTip();
+}
+
+void SignalStage::updateToolTip() {
+    const int inner = std::max(1, width() - kStageBorder - 2 * kStagePadding);
+    const QString shown = valueLines(inner).join(QLatin1Char(' '));
+    const bool cut = shown.contains(QChar(0x2026)) && !value_.contains(QChar(0x2026));
+    setToolTip(cut ? value_ : QString());
 }
 
 int SignalStage::heightForWidth(int width) const {
@@ -153,7 +168,28 @@ SignalStatusLine::SignalStatusLine(QWidget* parent) : QWidget(parent) {
 void SignalStatusLine::setRow(const SignalStatusRow& row) {
     if (row == row_) return;
     row_ = row;
+    updateToolTip();
     update();
+}
+
+void SignalStatusLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateToolTip();
+}
+
+SignalStatusLine::Fit SignalStatusLine::fit() const {
+    const QFontMetricsF labelMetrics(paneFont(8, QFont::Medium));
+    const QFontMetricsF valueMetrics(paneFont(8, QFont::Bold));
+    Fit f;
+    const qreal fullValue = valueMetrics.horizontalAdvance(row_.value);
+    f.valueWidth = std::min<qreal>(fullValue, width() * 0.6);
+    f.labelWidth = std::max<qreal>(0, width() - 14 - f.valueWidth - 8);
+    f.cut = fullValue > f.valueWidth || labelMetrics.horizontalAdvance(row_.label) > f.labelWidth;
+    return f;
+}
+
+void SignalStatusLine::updateToolTip() {
+    setToolTip(fit().cut ? row_.label + QStringLiteral(": ") + row_.value : QString());
 }
 
 void SignalStatusLine::paintEvent(QPaintEvent*) {
@@ -171,16 +207,15 @@ void SignalStatusLine::paintEvent(QPaintEvent*) {
     const QFont valueFont = paneFont(8, QFont::Bold);
     const QFontMetricsF labelMetrics(labelFont);
     const QFontMetricsF valueMetrics(valueFont);
-    const qreal valueWidth = std::min<qreal>(valueMetrics.horizontalAdvance(row_.value), width() * 0.6);
+    const Fit f = fit();
     const qreal baseline = middle + (valueMetrics.ascent() - valueMetrics.descent()) / 2.0;
     p.setFont(labelFont);
     p.setPen(QColor::fromRgba(style::kTitleGrey));
     p.drawText(QPointF(14, baseline),
-               labelMetrics.elidedText(row_.label, Qt::ElideRight,
-                                       std::max<qreal>(0, width() - 14 - valueWidth - 8)));
+               labelMetrics.elidedText(row_.label, Qt::ElideRight, f.labelWidth));
     p.setFont(valueFont);
     p.setPen(colour);
-    const QString value = valueMetrics.elidedText(row_.value, Qt::ElideRight, valueWidth);
+    const QString value = valueMetrics.elidedText(row_.value, Qt::ElideRight, f.valueWidth);
     p.drawText(QPointF(width() - valueMetrics.horizontalAdvance(value), baseline), value);
 }
 

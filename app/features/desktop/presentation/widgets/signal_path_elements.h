@@ -52,8 +52,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The whole value as a tooltip while the box shows it cut short.
+    void updateToolTip();
     QFont titleFont() const;
     QFont valueFont() const;
     QStringList valueLines(int width) const;
@@ -85,8 +88,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The label's and value's widths at the line's width, and whether either is cut short.
+    struct Fit {
+        qreal labelWidth = 0;
+        qreal valueWidth = 0;
+        bool cut = false;
+    };
+    Fit fit() const;
+    void updateToolTip();
+
     SignalStatusRow row_;
 };
 
