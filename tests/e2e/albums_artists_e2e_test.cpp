@@ -19,6 +19,7 @@
 #include "app/shared/widgets/icon_button.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/library_driver.h"
 #include "e2e/support/screenshot_dir.h"
 #include "platform/state/async_tasks.h"
 
@@ -106,11 +107,7 @@ TEST_F(AlbumsArtistsEndToEndTest, AlbumsAndArtistsOpenPlayAndMakeAPlaylist) {
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     program.window().resize(1000, 700);
     ProviderContainer& c = program.container();
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return !c.read(library::libraryProvider).isScanning() && c.read(library::libraryProvider).tracks().size() == 4; },
-        60s));
-    QTest::mouseClick(program.find(QStringLiteral("navButton_library")), Qt::LeftButton);
-    auto* page = program.find<library::LibraryPage>(QStringLiteral("page_library"));
+    auto* page = openScannedLibrary(program, 4);
     ASSERT_NE(page, nullptr);
     // The library opens on its albums: two cards.
     EXPECT_EQ(page->shownSection(), library::LibrarySection::albums);

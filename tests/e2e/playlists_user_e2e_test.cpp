@@ -18,6 +18,7 @@
 #include "app/shared/widgets/icon_button.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/library_driver.h"
 #include "e2e/support/screenshot_dir.h"
 
 #include <QApplication>
@@ -88,11 +89,7 @@ TEST_F(PlaylistsUserTest, CreateFillReorderPlayAndReplayFromTheHistory) {
                 screenshotDir() + QStringLiteral("/%1_%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
         }
     };
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return !c.read(library::libraryProvider).isScanning() && c.read(library::libraryProvider).tracks().size() == 3; },
-        60s));
-    QTest::mouseClick(program.find(QStringLiteral("navButton_library")), Qt::LeftButton);
-    auto* page = program.find<library::LibraryPage>(QStringLiteral("page_library"));
+    auto* page = openScannedLibrary(program, 3);
     ASSERT_NE(page, nullptr);
     page->showSection(library::LibrarySection::playlists);
     library::PlaylistsTab* tab = page->playlistsTab();

@@ -12,6 +12,7 @@
 #include "app/shared/widgets/alphabet_index_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/library_driver.h"
 #include "e2e/support/screenshot_dir.h"
 
 #include <QFileInfo>
@@ -41,11 +42,7 @@ TEST_F(TracksTabEndToEndTest, AClickedRowIsHeardAndSearchNarrowsTheList) {
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     program.window().resize(1600, 900);
     ProviderContainer& c = program.container();
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return !c.read(library::libraryProvider).isScanning() && c.read(library::libraryProvider).tracks().size() == 3; },
-        60s));
-    QTest::mouseClick(program.find(QStringLiteral("navButton_library")), Qt::LeftButton);
-    auto* page = program.find<library::LibraryPage>(QStringLiteral("page_library"));
+    auto* page = openScannedLibrary(program, 3);
     ASSERT_NE(page, nullptr);
     page->showSection(library::LibrarySection::tracks);
     library::TracksTab* tab = page->tracksTab();
