@@ -54,7 +54,13 @@ public:
         byStem_.reserve(tracks.size());
         for (const Track& t : tracks) {
             const QStringView path(t.filePath);
-            byName_.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), &t);
+            const QStringView name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            const auto named = byName_.find(name);
+            if (named == byName_.end()) {
+                byName_.insert(name, &t);
+            } else if (named.value() != nullptr && named.value()->filePath != t.filePath) {
+                named.value() = nullptr;  // files of that name in two folders: it names neither
+            }
             const QStringView stem = stemOf(path);
             const auto known = byStem_.find(stem);
             if (known == byStem_.end()) {
@@ -64,6 +70,7 @@ public:
             }
         }
     }
+    // The one file of that name in the whole library; nothing when several folders hold one.
     const Track* byName(const QString& name) const { return byName_.value(QStringView(name), nullptr); }
     const Track* byStem(const QString& path) const { return byStem_.value(stemOf(path), nullptr); }
     const Track* byPath(const QString& path) {
@@ -89,8 +96,12 @@ const Track* targetOf(const CueSheet& sheet, const QString& folder, const QStrin
         if (const Track* t = lookups.byPath(inFolder)) return t;
         return lookups.byStem(inFolder);
     }
-    if (const Track* t = lookups.byName(pathKey(name))) return t;
+    // The sheet's own folder first: albums ripped alike ("CDImage.flac" beside "CDImage.cue" in
+    // each) must not claim each other's files. Another folder's file only when it is the one
+    // file of that name.
+    if (const Track* t = lookups.byPath(inFolder)) return t;
     if (const Track* t = lookups.byStem(inFolder)) return t;
+    if (const Track* t = lookups.byName(pathKey(name))) return t;
     if (sheetsInFile == 1) return lookups.byStem(cuePath);
     return nullptr;
 }

@@ -128,6 +128,45 @@ TEST_F(CueExpansion, APathInTheSheetIsResolvedFromItsFolder) {
               (QStringList{"A/intro.mp3", "A/CD1/disc.flac#cue1", "A/CD1/disc.flac#cue2"}));
 }
 
+// A sheet names its file by name alone; which folder's file it means, case by case.
+TEST_F(CueExpansion, ASheetClaimsTheFileBesideItThenTheOneFileOfThatNameElsewhere) {
+    struct Case {
+        const char* what;
+        QStringList sheets;  // folder of each "CDImage.cue", all naming "CDImage.flac"
+        QStringList files;   // the scanned files
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"two albums ripped alike: each sheet claims its own file",
+         {"A", "B"},
+         {"A/CDImage.flac", "B/CDImage.flac"},
+         {"A/CDImage.flac#cue1", "A/CDImage.flac#cue2", "B/CDImage.flac#cue1", "B/CDImage.flac#cue2"}},
+        {"the file beside the sheet wins over the one elsewhere",
+         {"B"},
+         {"A/CDImage.flac", "B/CDImage.flac"},
+         {"A/CDImage.flac", "B/CDImage.flac#cue1", "B/CDImage.flac#cue2"}},
+        {"none beside the sheet, exactly one elsewhere: that one",
+         {"S"},
+         {"A/CDImage.flac", "S/notes.mp3"},
+         {"A/CDImage.flac#cue1", "A/CDImage.flac#cue2", "S/notes.mp3"}},
+        {"none beside the sheet, two elsewhere: neither",
+         {"S"},
+         {"A/CDImage.flac", "B/CDImage.flac", "S/notes.mp3"},
+         {"A/CDImage.flac", "B/CDImage.flac", "S/notes.mp3"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        const auto at = [&](const QString& relative) { return root.filePath(relative); };
+        for (const QString& folder : c.sheets)
+            ASSERT_TRUE(writeBytes(at(folder + "/CDImage.cue"), sheet("CDImage.flac")));
+        QList<Track> tracks;
+        for (const QString& file : c.files) tracks.append(fileTrack(at(file)));
+        QStringList got;
+        for (const Track& t : expandCueAlbums(tracks)) got.append(t.id.mid(root.path().size() + 1));
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
 TEST_F(CueExpansion, AnUnreadableSheetLeavesTheFilesWhole) {
     ASSERT_TRUE(writeBytes(path("A/a.cue"), "not a sheet at all"));
     const QList<Track> tracks{fileTrack(path("A/a.flac"))};
