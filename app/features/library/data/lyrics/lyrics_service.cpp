@@ -24,9 +24,9 @@ std::optional<QString> readTagLyrics(const QString& path) {
 std::optional<QString> id3Lyrics(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const std::optional<std::int64_t> length = audio::id3v2TagLength(file.read(10));
-    if (!length || !file.seek(0)) return std::nullopt;
-    return audio::lyricsFromId3(file.read(*length));
+    const std::optional<QByteArray> tag = LyricsService::id3TagBytes(file);
+    if (!tag) return std::nullopt;
+    return audio::lyricsFromId3(*tag);
 }
 
 std::optional<std::vector<LyricLine>> nonEmpty(std::vector<LyricLine> lines) {
@@ -45,6 +45,14 @@ std::optional<QString> LyricsService::lrcPathFor(const QString& audioPath) {
     const qsizetype dot = audioPath.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot < slash) return std::nullopt;
     return audioPath.left(dot) + QLatin1String(".lrc");
+}
+
+std::optional<QByteArray> LyricsService::id3TagBytes(QIODevice& file) {
+    const std::optional<std::int64_t> length = audio::id3v2TagLength(file.read(10));
+    if (!length || *length > file.size() || !file.seek(0)) return std::nullopt;
+    QByteArray tag = file.read(*length);
+    if (tag.size() < *length) return std::nullopt;
+    return tag;
 }
 
 QCoro::Task<std::optional<QString>> LyricsService::tagLyrics(std::shared_ptr<State> state, QString path) {

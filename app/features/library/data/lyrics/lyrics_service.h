@@ -10,7 +10,9 @@
 #include "app/features/library/domain/lyric_line.h"
 #include "platform/state/provider.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,11 @@ public:
     // The .lrc file that belongs to an audio file: its name with the extension replaced;
     // nothing when the file name has no extension.
     static std::optional<QString> lrcPathFor(const QString& audioPath);
+
+    // The whole ID3v2 tag at the start of an open file, or nothing. A header claiming more bytes
+    // than the file holds reads nothing: the claim (up to 256 MB) is never taken as a size to
+    // allocate.
+    static std::optional<QByteArray> id3TagBytes(QIODevice& file);
 
 private:
     struct State {

@@ -5,7 +5,10 @@
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace torvelina::library {
 namespace {
@@ -71,6 +74,38 @@ TEST(LyricsServiceLrcPath, TheExtensionIsTakenFromTheFileNameOnly) {
     EXPECT_EQ(LyricsService::lrcPathFor("/m/a.b.mp3"), QStringLiteral("/m/a.b.lrc"));
     EXPECT_EQ(LyricsService::lrcPathFor("/m/vol.2/track"), std::nullopt);
     EXPECT_EQ(LyricsService::lrcPathFor("track"), std::nullopt);
+}
+
+// A buffer that remembers the largest read asked of it: QIODevice::read sizes its result by the
+// request before any byte arrives.
+class RequestRecordingBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    qint64 largestRequest = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        largestRequest = std::max(largestRequest, maxSize);
+        return QBuffer::readData(data, maxSize);
+    }
+};
+
+TEST(LyricsServiceId3Tag, AHeaderClaimingMoreThanTheFileHoldsReservesNothingForIt) {
+    // Tag size 0x7F7F7F7F as a syncsafe number: 256 MB claimed by a 64-byte file.
+    QByteArray claimsTooMuch("ID3\x04\x00\x00\x7F\x7F\x7F\x7F", 10);
+    claimsTooMuch.append(54, 'x');
+    RequestRecordingBuffer lying;
+    lying.setData(claimsTooMuch);
+    ASSERT_TRUE(lying.open(QIODevice::ReadOnly));
+    EXPECT_EQ(LyricsService::id3TagBytes(lying), std::nullopt);
+    EXPECT_LE(lying.largestRequest, claimsTooMuch.size());
+
+    QByteArray fits("ID3\x03\x00\x00\x00\x00\x00\x04", 10);
+    fits.append("abcdrest of the file");
+    RequestRecordingBuffer honest;
+    honest.setData(fits);
+    ASSERT_TRUE(honest.open(QIODevice::ReadOnly));
+    EXPECT_EQ(LyricsService::id3TagBytes(honest), fits.left(14));
 }
 
 TEST(LyricsServiceMemo, TheLastFilesTagReadIsRememberedAlsoWhenItFoundNothing) {
