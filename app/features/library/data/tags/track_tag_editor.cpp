@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <taglib/fileref.h>
 #include <taglib/id3v2header.h>
@@ -13,6 +14,12 @@
 #include <taglib/tag.h>
 
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace torvelina::library {
 namespace {
@@ -42,6 +49,61 @@ bool saveMpeg(TagLib::MPEG::File& mpeg, int existingTags) {
                      TagLib::File::DoNotDuplicate);
 }
 
+bool copyContents(const QString& from, QFile& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kChunkBytes = qint64(1) << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunkBytes);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) return false;
+        if (to.write(chunk) != chunk.size()) return false;
+    }
+    return to.flush();
+}
+
+// The copy gets the original's permission bits (and, where allowed, its owner).
+bool keepsOriginalsMode(const QString& original, const QString& copy) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(original).constData(), &st) != 0) return false;
+    const QByteArray name = QFile::encodeName(copy);
+    // Only root may give a file away; otherwise the copy stays the editing user's, which is fine.
+    [[maybe_unused]] const bool owned = ::chown(name.constData(), st.st_uid, st.st_gid) == 0;
+    return ::chmod(name.constData(), st.st_mode & 07777) == 0;
+}
+
+bool syncToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Sets the changed tags in the file at `copy`; `original` names it in failures.
+Result<void> writeTagsInto(const QString& copy, const TrackTags& changes, const QString& original) {
+    const QByteArray name = QFile::encodeName(copy);
+    TagLib::FileRef ref(name.constData(), false);
+    if (ref.isNull() || !ref.file()->isValid() || !ref.tag())
+        return failure(TagWriteFailure::formatRefused, "format not writable", original);
+    if (ref.file()->readOnly()) return failure(TagWriteFailure::noPermission, "opened read-only", original);
+
+    auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(ref.file());
+    int mpegTags = TagLib::MPEG::File::ID3v2;
+    if (mpeg && mpeg->hasID3v1Tag()) mpegTags |= TagLib::MPEG::File::ID3v1;
+    if (mpeg && mpeg->hasAPETag()) mpegTags |= TagLib::MPEG::File::APE;
+
+    TagLib::Tag* tag = ref.tag();
+    if (changes.title) tag->setTitle(toTagLib(*changes.title));
+    if (changes.artist) tag->setArtist(toTagLib(*changes.artist));
+    if (changes.album) tag->setAlbum(toTagLib(*changes.album));
+    if (changes.year) tag->setYear(static_cast<unsigned int>(*changes.year));
+    if (changes.trackNumber) tag->setTrack(static_cast<unsigned int>(*changes.trackNumber));
+
+    const bool saved = mpeg ? saveMpeg(*mpeg, mpegTags) : ref.save();
+    if (!saved) return failure(TagWriteFailure::saveFailed, "TagLib could not save", original);
+    return {};
+}
+
 }  // namespace
 
 std::optional<TrackTags> TrackTagEditor::read(const QString& path) {
@@ -61,26 +123,27 @@ Result<void> TrackTagEditor::write(const QString& path, const TrackTags& changes
     if (!fitsTagNumber(changes.year) || !fitsTagNumber(changes.trackNumber))
         return failure(TagWriteFailure::formatRefused, "number out of range", path);
 
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::FileRef ref(name.constData(), false);
-    if (ref.isNull() || !ref.file()->isValid() || !ref.tag())
-        return failure(TagWriteFailure::formatRefused, "format not writable", path);
-    if (ref.file()->readOnly()) return failure(TagWriteFailure::noPermission, "opened read-only", path);
+    // The tags go into a copy beside the file, which replaces it only once complete and on disk:
+    // a crash or a full disk mid-write leaves the user's file as it was. A link is followed: the
+    // file it names is the one replaced.
+    const QFileInfo target(info.canonicalFilePath());
+    const QString folder = target.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return failure(TagWriteFailure::noPermission, "folder not writable", path);
+    QTemporaryFile copy(folder + QStringLiteral("/.tag-edit-XXXXXX") +
+                        (target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix()));
+    if (!copy.open()) return failure(TagWriteFailure::saveFailed, "no copy beside the file", path);
+    if (!copyContents(target.filePath(), copy))
+        return failure(TagWriteFailure::saveFailed, "copying failed", path);
+    copy.close();
 
-    auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(ref.file());
-    int mpegTags = TagLib::MPEG::File::ID3v2;
-    if (mpeg && mpeg->hasID3v1Tag()) mpegTags |= TagLib::MPEG::File::ID3v1;
-    if (mpeg && mpeg->hasAPETag()) mpegTags |= TagLib::MPEG::File::APE;
-
-    TagLib::Tag* tag = ref.tag();
-    if (changes.title) tag->setTitle(toTagLib(*changes.title));
-    if (changes.artist) tag->setArtist(toTagLib(*changes.artist));
-    if (changes.album) tag->setAlbum(toTagLib(*changes.album));
-    if (changes.year) tag->setYear(static_cast<unsigned int>(*changes.year));
-    if (changes.trackNumber) tag->setTrack(static_cast<unsigned int>(*changes.trackNumber));
-
-    const bool saved = mpeg ? saveMpeg(*mpeg, mpegTags) : ref.save();
-    if (!saved) return failure(TagWriteFailure::saveFailed, "TagLib could not save", path);
+    if (auto written = writeTagsInto(copy.fileName(), changes, path); !written) return written;
+    if (!keepsOriginalsMode(target.filePath(), copy.fileName()) || !syncToDisk(copy.fileName()))
+        return failure(TagWriteFailure::saveFailed, "the copy could not be made durable", path);
+    if (::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target.filePath()).constData()) != 0)
+        return failure(TagWriteFailure::saveFailed, "the copy could not replace the file", path);
+    copy.setAutoRemove(false);
+    syncToDisk(folder);  // the rename itself; the new file is in place either way
     return {};
 }
 

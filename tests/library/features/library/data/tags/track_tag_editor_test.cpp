@@ -1,8 +1,10 @@
 #include "app/features/library/data/tags/track_tag_editor.h"
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/unchangeable_folder.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -134,6 +136,32 @@ TEST_P(TrackTagEditorTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(writeAsUnprivilegedUser(file(), TrackTags{QStringLiteral("New"), std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
               int(TagWriteFailure::noPermission));
     EXPECT_EQ(contentOf(file()), before);
+}
+
+// The file alone is writable: an edit in place would succeed, a copy beside it cannot be made.
+TEST_P(TrackTagEditorTest, AReadOnlyFolderIsRefusedAndTheFileLeftByteForByte) {
+    ASSERT_TRUE(makeAudioFile(file(), fullTags()));
+    const QByteArray before = contentOf(file());
+    const auto result = [&] {
+        const testing_support::UnchangeableFolder readOnly(dir_.path());
+        EXPECT_TRUE(readOnly.made());
+        return TrackTagEditor::write(file(), yearOnly(2001));
+    }();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(TrackTagEditor::failureOf(result.error()), TagWriteFailure::noPermission);
+    EXPECT_EQ(contentOf(file()), before);
+}
+
+TEST_P(TrackTagEditorTest, TheEditedFileKeepsItsPermissionsAndLeavesNothingBeside) {
+    ASSERT_TRUE(makeAudioFile(file(), fullTags()));
+    ASSERT_EQ(chmod(QFile::encodeName(file()).constData(), 0640), 0);
+    ASSERT_TRUE(TrackTagEditor::write(file(), yearOnly(2001)).ok());
+    EXPECT_EQ(storedProperty(file(), "DATE"), QStringLiteral("2001"));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file()).fileName()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TrackTagEditorTest, ::testing::Values(".flac", ".mp3"),
