@@ -26,6 +26,7 @@ struct AudioTags {
     QString date;  // as written: "1999", "2020-05-01", ...
     QStringList genres;
     std::optional<std::int64_t> trackNumber;  // the number before any "/total"
+    std::optional<std::int64_t> discNumber;   // likewise
     QString lyrics;                           // the unsynchronised lyrics, as written
     std::optional<std::int64_t> durationMs;
     std::vector<TagPicture> pictures;  // empty unless pictures were asked for

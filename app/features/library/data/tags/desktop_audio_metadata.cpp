@@ -19,6 +19,10 @@ void DesktopAudioMetadata::appendJson(QByteArray& out) const {
     appendOptionalString(out, genre);
     out.append(",\"year\":");
     appendOptionalInteger(out, year);
+    out.append(",\"discNumber\":");
+    appendOptionalInteger(out, discNumber);
+    out.append(",\"trackNumber\":");
+    appendOptionalInteger(out, trackNumber);
     out.append('}');
 }
 

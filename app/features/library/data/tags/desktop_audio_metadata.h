@@ -17,11 +17,14 @@ struct DesktopAudioMetadata {
     std::optional<QString> albumArtPath;
     std::optional<QString> genre;
     std::optional<std::int64_t> year;  // 1000..9999
+    // From the tags, so an album lists disc by disc in track order whatever its files are named.
+    std::optional<std::int64_t> discNumber;
+    std::optional<std::int64_t> trackNumber;
 
     bool operator==(const DesktopAudioMetadata&) const = default;
 
-    // {"title", "artist", "album", "durationInSeconds", "albumArtPath", "genre", "year"}, every
-    // key written, absent values as null.
+    // {"title", "artist", "album", "durationInSeconds", "albumArtPath", "genre", "year",
+    // "discNumber", "trackNumber"}, every key written, absent values as null.
     void appendJson(QByteArray& out) const;
 };
 

@@ -33,6 +33,8 @@ DesktopAudioMetadata fromTags(const AudioTags& tags) {
     m.artist = cleanDesktopTag(tags.artist);
     m.album = cleanDesktopTag(tags.album);
     m.year = yearOfTagDate(tags.date);
+    m.discNumber = tags.discNumber;
+    m.trackNumber = tags.trackNumber;
     for (const QString& genre : tags.genres) {
         if (auto cleaned = cleanDesktopTag(genre)) {
             m.genre = std::move(cleaned);

@@ -13,12 +13,12 @@
 namespace torvelina::library {
 
 QString MetadataIndex::fileNameFor(bool preferFolderArt) {
-    return preferFolderArt ? QStringLiteral("metadata_index_v10_folder.json")
-                           : QStringLiteral("metadata_index_v10.json");
+    return preferFolderArt ? QStringLiteral("metadata_index_v11_folder.json")
+                           : QStringLiteral("metadata_index_v11.json");
 }
 
 void MetadataIndex::deleteOlderIndexFiles(const QString& artworkDir) {
-    for (int version = 3; version <= 9; ++version) {
+    for (int version = 3; version <= 10; ++version) {
         for (const char* mode : {"", "_folder"}) {
             const QString name =
                 QStringLiteral("metadata_index_v%1%2.json").arg(version).arg(QLatin1String(mode));

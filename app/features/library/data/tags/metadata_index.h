@@ -37,9 +37,10 @@ class MetadataIndex {
 public:
     static constexpr int kMinimumChangesBeforeWrite = 200;
 
-    // "metadata_index_v10.json", or "metadata_index_v10_folder.json" for folder-art-first.
+    // "metadata_index_v11.json", or "metadata_index_v11_folder.json" for folder-art-first. (v11
+    // records carry disc and track numbers; a v10 record would hide them until its file changed.)
     static QString fileNameFor(bool preferFolderArt);
-    // Deletes the index files of older versions (v3 to v9, both modes) from the folder.
+    // Deletes the index files of older versions (v3 to v10, both modes) from the folder.
     static void deleteOlderIndexFiles(const QString& artworkDir);
 
     // A missing, unreadable or non-object file gives an empty index; an entry of the wrong shape

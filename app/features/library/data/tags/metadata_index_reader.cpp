@@ -322,6 +322,10 @@ private:
                     m.durationInSeconds = seconds.value_or(0);
                 } else if (key_ == "year") {
                     integer(m.year, value);
+                } else if (key_ == "discNumber") {
+                    integer(m.discNumber, value);
+                } else if (key_ == "trackNumber") {
+                    integer(m.trackNumber, value);
                 }
                 skipSpace();
             } while (take(','));

@@ -139,6 +139,7 @@ Result<AudioTags> readAudioTags(const QString& path, PictureReading pictures) {
     tags.album = firstValue(properties, "ALBUM");
     tags.date = firstValue(properties, "DATE");
     tags.trackNumber = leadingNumber(firstValue(properties, "TRACKNUMBER").trimmed());
+    tags.discNumber = leadingNumber(firstValue(properties, "DISCNUMBER").trimmed());
     tags.lyrics = firstValue(properties, "LYRICS");
     if (const auto genres = properties.find("GENRE"); genres != properties.end()) {
         for (const TagLib::String& genre : genres->second) tags.genres.append(toQString(genre));

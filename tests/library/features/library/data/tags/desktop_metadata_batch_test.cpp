@@ -106,7 +106,7 @@ TEST_F(TagWorker, TheIndexKeepsItsKeysInOrder) {
     EXPECT_TRUE(
         text.contains(",\"light\":true,\"metadata\":{\"title\":\"One\",\"artist\":\"Ann\",\"album\":"
                       "\"First\",\"durationInSeconds\":1,\"albumArtPath\":null,\"genre\":\"Jazz\","
-                      "\"year\":1999}}"));
+                      "\"year\":1999,\"discNumber\":null,\"trackNumber\":null}}"));
 }
 
 TEST_F(TagWorker, AChangedSizeOrModificationTimeReadsTheFileAgain) {

@@ -17,6 +17,8 @@ TEST(MetadataIndexReader, ReadsWhatTheIndexWrites) {
     entry.metadata->artist = "A";
     entry.metadata->durationInSeconds = 245;
     entry.metadata->year = 1999;
+    entry.metadata->discNumber = 2;
+    entry.metadata->trackNumber = 9;
     index.put("/music/Ünïcode \"name\".mp3", entry);
     MetadataIndexEntry second{-5, 0, false, true, DesktopAudioMetadata{}};
     index.put("/music/b.mp3", second);
