@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace torvelina {
@@ -45,6 +47,33 @@ inline bool isValidUtf8(std::string_view text) noexcept {
         i += length;
     }
     return true;
+}
+
+// The text as UTF-8 with each byte that is not part of a well-formed sequence written as \xHH:
+// a name that is not UTF-8 shown to a person without losing which bytes it holds.
+inline std::string escapeNonUtf8Bytes(std::string_view text) {
+    std::string escaped;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The longest well-formed sequence starting here (1 to 4 bytes), else one escaped byte.
+        std::size_t taken = 0;
+        for (std::size_t length = 1; length <= 4 && i + length <= text.size(); ++length) {
+            if (isValidUtf8(text.substr(i, length))) {
+                taken = length;
+                break;
+            }
+        }
+        if (taken > 0) {
+            escaped.append(text.substr(i, taken));
+            i += taken;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
+        escaped += hex;
+        ++i;
+    }
+    return escaped;
 }
 
 }  // namespace torvelina

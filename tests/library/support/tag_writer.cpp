@@ -16,6 +16,9 @@
 #include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace torvelina::testing {
 namespace {
 
@@ -46,6 +49,7 @@ bool writeTags(const QString& path, const TagSpec& tags) {
     TagLib::PropertyMap properties = ref.file()->properties();
     if (!tags.date.isEmpty()) properties.replace("DATE", toTag(tags.date));
     if (!tags.trackNumber.isEmpty()) properties.replace("TRACKNUMBER", toTag(tags.trackNumber));
+    if (!tags.discNumber.isEmpty()) properties.replace("DISCNUMBER", toTag(tags.discNumber));
     if (!tags.lyrics.isEmpty()) properties.replace("LYRICS", toTag(tags.lyrics));
     ref.file()->setProperties(properties);
     if (!tags.picture.isEmpty()) {
@@ -69,6 +73,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size();
+}
+
+bool writeBytesAtRawPath(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
 }
 
 QByteArray noiseImage(int width, int height, const char* format, int quality, int seed) {

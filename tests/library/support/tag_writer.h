@@ -18,6 +18,7 @@ struct TagSpec {
     int pictureType = 3;
     QString trackNumber{};  // as written: "3", "03/12"
     QString lyrics{};       // unsynchronised lyrics
+    QString discNumber{};   // as written: "2", "2/2"
 };
 
 // Writes the tags into an existing MP3, FLAC or WAV file (pictures as APIC frames or FLAC
@@ -25,6 +26,9 @@ struct TagSpec {
 bool writeTags(const QString& path, const TagSpec& tags);
 
 bool writeBytes(const QString& path, const QByteArray& bytes);
+// The same at a path given as raw bytes (a name that is not UTF-8 has no QString that names it);
+// its folder must exist.
+bool writeBytesAtRawPath(const QByteArray& path, const QByteArray& bytes);
 
 // A real, decodable image in memory: a JPEG or PNG of noise, so its size follows its pixels.
 QByteArray noiseImage(int width, int height, const char* format, int quality = -1, int seed = 1);

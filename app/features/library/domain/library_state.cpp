@@ -195,6 +195,7 @@ LibraryState LibraryState::copyWith(const Changes& c) const {
     if (c.filterAlbum) next.filterAlbum_ = *c.filterAlbum;
     if (c.favoriteTrackIds) next.favoriteTrackIds_ = *c.favoriteTrackIds;
     if (c.showFavoritesOnly) next.showFavoritesOnly_ = *c.showFavoritesOnly;
+    if (c.scanNotice) next.scanNotice_ = *c.scanNotice;
 
     const bool tracksChanged = !next.tracks_.isSharedWith(tracks_) && next.tracks_ != tracks_;
     const bool favouritesChanged = tracksChanged || !(next.favoriteTrackIds_ == favoriteTrackIds_);
@@ -216,7 +217,7 @@ bool LibraryState::operator==(const LibraryState& o) const {
            sortDescending_ == o.sortDescending_ && folderSortType_ == o.folderSortType_ &&
            folderSortDescending_ == o.folderSortDescending_ && filterArtist_ == o.filterArtist_ &&
            filterAlbum_ == o.filterAlbum_ && favoriteTrackIds_ == o.favoriteTrackIds_ &&
-           showFavoritesOnly_ == o.showFavoritesOnly_;
+           showFavoritesOnly_ == o.showFavoritesOnly_ && scanNotice_ == o.scanNotice_;
 }
 
 namespace {

@@ -78,6 +78,9 @@ public:
     const std::optional<QString>& filterAlbum() const { return filterAlbum_; }
     const OrderedIdSet& favoriteTrackIds() const { return favoriteTrackIds_; }
     bool showFavoritesOnly() const { return showFavoritesOnly_; }
+    // What the last full scan left out and why, for the library to say once; nothing when it
+    // left nothing out. Not part of the text form.
+    const std::optional<QString>& scanNotice() const { return scanNotice_; }
 
     bool hasTracks() const { return !tracks_.isEmpty(); }
     bool showSearchResults() const { return !searchQuery_.isEmpty(); }
@@ -91,8 +94,8 @@ public:
     const QList<playback::Track>& tracksByArtist(const QString& artist) const;
     const FolderTree& folderTree() const;
 
-    // A copy with the given fields replaced. For `errorMessage`,
-    // `filterArtist` and `filterAlbum` a given empty optional clears the field.
+    // A copy with the given fields replaced. For `errorMessage`, `filterArtist`, `filterAlbum`
+    // and `scanNotice` a given empty optional clears the field.
     LibraryState copyWith(const Changes& changes) const;
 
     QString toString() const;
@@ -118,6 +121,7 @@ private:
     std::optional<QString> filterAlbum_;
     OrderedIdSet favoriteTrackIds_;
     bool showFavoritesOnly_ = false;
+    std::optional<QString> scanNotice_;
 
     // What is derived, in three parts by what each depends on. A copy shares a part while the
     // fields it depends on are unchanged (the same track list, the same sort): a change of the
@@ -143,6 +147,7 @@ struct LibraryState::Changes {
     std::optional<std::optional<QString>> filterAlbum{};
     std::optional<OrderedIdSet> favoriteTrackIds{};
     std::optional<bool> showFavoritesOnly{};
+    std::optional<std::optional<QString>> scanNotice{};
 };
 
 }  // namespace torvelina::library

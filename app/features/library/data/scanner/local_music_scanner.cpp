@@ -9,9 +9,11 @@
 #include "app/features/library/data/scanner/library_fingerprint.h"
 #include "app/features/library/data/scanner/music_walk.h"
 #include "app/features/library/domain/library_path.h"
+#include "platform/base/utf8.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -23,14 +25,20 @@ using playback::Track;
 
 constexpr int kTracksBuiltAtOnce = 3;
 
+struct WalkWarning {
+    QString text;  // the log line's text, naming the folder
+    QString error;
+};
+
 // What the walk found, and which sources could not be reached.
 struct CollectedFiles {
     QStringList files;                                // in path order
     std::vector<std::optional<FileStatus>> statuses;  // of `files`, as the walk read them
     QStringList unreachableRoots;
     QStringList unreachableFiles;
-    QStringList warnings;  // roots whose listing failed part-way, with the error
+    std::vector<WalkWarning> warnings;
     WalkedCueSheets cueSheets;
+    LeftOutNames leftOut;
 };
 
 CollectedFiles collectFiles(const QStringList& singleFiles, const QStringList& roots, bool rootsConfigured) {
@@ -52,12 +60,21 @@ CollectedFiles collectFiles(const QStringList& singleFiles, const QStringList& r
     }
     MusicWalk walk = walkMusicRoots(roots, WalkStatus::read);
     collected.cueSheets = std::move(walk.cueSheets);
+    collected.leftOut = std::move(walk.leftOut);
     for (const RootWalk& root : walk.roots) {
         if (root.reach == RootReach::partial) {
-            collected.warnings.append(root.root + QStringLiteral(": ") + root.error);
+            collected.warnings.push_back(
+                {QStringLiteral("Не удалось полностью прочитать папку ") + root.root, root.error});
             collected.unreachableRoots.append(root.root);
         } else if (root.reach != RootReach::complete && rootsConfigured) {
             collected.unreachableRoots.append(root.root);
+        }
+        // What could not be read below a reachable root keeps its stored tracks, as an unplugged
+        // source does; everything else of the root is up to date.
+        for (const SkippedEntry& skipped : root.skipped) {
+            collected.warnings.push_back({QStringLiteral("Пропускаю непрочитанное: ") + skipped.path, skipped.error});
+            collected.unreachableRoots.append(skipped.path);
+            collected.unreachableFiles.append(skipped.path);
         }
     }
     for (WalkedFile& file : walk.files) take(std::move(file));
@@ -88,6 +105,24 @@ QList<Track> withoutHidden(const QList<Track>& tracks, const QSet<QString>& hidd
     return visible;
 }
 
+// Files deleted since the walk found them; a deleted path that exists again was restored.
+QList<Track> withoutDeleted(const QList<Track>& tracks, const QSet<QString>& deleted) {
+    if (deleted.isEmpty()) return tracks;
+    QHash<QString, bool> gone;
+    QList<Track> kept;
+    kept.reserve(tracks.size());
+    for (const Track& t : tracks) {
+        const QString& key = pathKey(t.filePath);
+        if (deleted.contains(key)) {
+            auto known = gone.constFind(key);
+            if (known == gone.constEnd()) known = gone.insert(key, !QFileInfo::exists(t.filePath));
+            if (*known) continue;
+        }
+        kept.append(t);
+    }
+    return kept;
+}
+
 Track trackOf(const QString& path, const DesktopAudioMetadata& m, std::int64_t seconds,
               const std::optional<FileStatus>& status, const UnknownNames& unknown) {
     Track t;
@@ -107,6 +142,8 @@ Track trackOf(const QString& path, const DesktopAudioMetadata& m, std::int64_t s
     t.albumArtPath = m.albumArtPath;
     t.genre = m.genre;
     t.year = m.year;
+    t.discNumber = m.discNumber;
+    t.trackNumber = m.trackNumber;
     if (status) {
         // When the file appeared: a copy keeps its old modification time but is born now.
         const std::int64_t appeared =
@@ -260,17 +297,21 @@ QCoro::Task<Result<QList<Track>>> LocalMusicScanner::scanTracks(QList<Track> sto
     const QStringList singleFiles = files_;
     const QStringList roots = desktopRoots();
     const bool rootsConfigured = !folders_.isEmpty() || sourcesConfigured_;
-    const QSet<QString> hidden = hiddenPaths_;
 
     auto walk = [singleFiles, roots, rootsConfigured] {
         return collectFiles(singleFiles, roots, rootsConfigured);
     };
     auto walking = runInBackground(std::move(walk));
     const CollectedFiles collected = co_await walking;
-    for (const QString& warning : collected.warnings) {
-        Log::warning(QStringLiteral("Не удалось полностью прочитать папку ") +
-                         warning.section(QStringLiteral(": "), 0, 0),
-                     warning.section(QStringLiteral(": "), 1));
+    for (const WalkWarning& warning : collected.warnings) Log::warning(warning.text, warning.error);
+    if (pass == ScanPass::full) {
+        leftOut_ = collected.leftOut;
+        if (leftOut_.count > 0) {
+            Log::warning(QStringLiteral("Library: %1 audio files left out: their names are not UTF-8 text, and "
+                                        "the player opens files by name; one is \"%2\"")
+                             .arg(leftOut_.count)
+                             .arg(QString::fromStdString(escapeNonUtf8Bytes(leftOut_.example.toStdString()))));
+        }
     }
 
     TORVELINA_CO_TRY_ASSIGN(const ArtworkFolder artwork, artworkFolder());
@@ -317,7 +358,7 @@ QCoro::Task<Result<QList<Track>>> LocalMusicScanner::scanTracks(QList<Track> sto
             co_await finishing;
             co_return QList<Track>();
         }
-        if (onPartial && !lastBatch) onPartial(withoutHidden(result, hidden));
+        if (onPartial && !lastBatch) onPartial(withoutHidden(result, hiddenPaths_));
     }
 
     if (pass == ScanPass::full && total > 0) {
@@ -345,20 +386,20 @@ QCoro::Task<Result<QList<Track>>> LocalMusicScanner::scanTracks(QList<Track> sto
 
     auto expanding =
         runInBackground([result, sheets = collected.cueSheets] { return expandCueAlbums(result, sheets); });
-    QList<Track> tracks = withoutHidden(co_await expanding, hidden);
+    QList<Track> tracks = co_await expanding;
 
     // Tracks of sources that could not be reached stay as they were stored.
     if (!collected.unreachableRoots.isEmpty() || !collected.unreachableFiles.isEmpty()) {
         QSet<QString> found;
         for (const Track& t : tracks) found.insert(pathKey(t.filePath));
         for (const Track& t : stored) {
-            if (!found.contains(pathKey(t.filePath)) && !hidden.contains(pathKey(t.filePath)) &&
-                inUnreachableSource(t.filePath, collected)) {
+            if (!found.contains(pathKey(t.filePath)) && inUnreachableSource(t.filePath, collected)) {
                 tracks.append(t);
             }
         }
     }
-    co_return tracks;
+    // Hides and deletions the user made while this scan ran win over what it found.
+    co_return withoutDeleted(withoutHidden(tracks, hiddenPaths_), deletedFiles_);
 }
 
 QCoro::Task<std::optional<QString>> LocalMusicScanner::desktopLibraryFingerprint() {

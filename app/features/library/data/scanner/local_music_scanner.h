@@ -10,7 +10,9 @@
 #include "app/features/library/data/artwork/artwork_folder.h"
 #include "app/features/library/data/scanner/duration_cache.h"
 #include "app/features/library/data/scanner/duration_probe.h"
+#include "app/features/library/data/scanner/music_walk.h"
 #include "app/features/library/data/tags/desktop_metadata_batch.h"
+#include "app/features/library/domain/library_path.h"
 #include "app/features/library/domain/track_names.h"
 #include "app/features/playback/domain/entities/track.h"
 #include "platform/base/result.h"
@@ -52,7 +54,11 @@ public:
     void setDesktopMusicFolders(const QStringList& folders) { folders_ = normalized(folders); }
     void setDesktopMusicFiles(const QStringList& files) { files_ = normalized(files); }
     void setSourcesConfigured() { sourcesConfigured_ = true; }
+    // Read when a scan stores its result, so a file hidden while a scan runs stays out of it.
     void setHiddenPaths(const QStringList& paths);
+    // A file the user deleted: a scan that found it before it went does not bring it back (unless
+    // the file is there again, restored from the Trash).
+    void forgetDeletedFile(const QString& path) { deletedFiles_.insert(pathKey(path)); }
 
     const QStringList& desktopMusicFolders() const { return folders_; }
     const QStringList& desktopMusicFiles() const { return files_; }
@@ -72,6 +78,9 @@ public:
                                                            PartialTracks onPartial = {},
                                                            AbandonCheck abandoned = {});
 
+    // The audio files the last full pass left out because their names are not UTF-8 text.
+    const LeftOutNames& leftOutNames() const { return leftOut_; }
+
     // "v2:<artwork folder>:<count>:<bytes>:<newest ms>", or nothing when it could not be taken.
     QCoro::Task<std::optional<QString>> desktopLibraryFingerprint();
 
@@ -87,6 +96,8 @@ private:
     QStringList files_;
     QStringList folders_;
     QSet<QString> hiddenPaths_;
+    QSet<QString> deletedFiles_;
+    LeftOutNames leftOut_;
     bool sourcesConfigured_ = false;
     std::optional<ArtworkFolder> artworkFolder_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/features/library/data/scanner/audio_extensions.h"
 #include "app/features/library/domain/library_path.h"
+#include "platform/base/utf8.h"
 
 #include <QFile>
 
@@ -45,7 +46,7 @@ public:
         if (fd < 0) {
             walk.reach = errno == ENOENT || errno == ENOTDIR ? RootReach::missing : RootReach::partial;
             if (walk.reach == RootReach::partial)
-                walk.error = walk.root + ": " + QString::fromLocal8Bit(std::strerror(errno));
+                walk.error = QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
         const std::size_t entries = walkFolder(fd, walk.root, walk, 0);
@@ -53,17 +54,23 @@ public:
     }
 
 private:
-    void fail(RootWalk& walk, const QString& what, int error) {
+    // Below the root a failure costs only that entry; at the root it costs the root.
+    void fail(RootWalk& walk, const QString& what, int error, int depth) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
+        if (depth > 0) {
+            walk.skipped.push_back({what, reason});
+            return;
+        }
         if (walk.reach == RootReach::partial) return;
         walk.reach = RootReach::partial;
-        walk.error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        walk.error = reason;
     }
 
     // Takes ownership of `fd`; returns how many entries the folder holds.
     std::size_t walkFolder(int fd, const QString& folder, RootWalk& walk, int depth) {
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
-            fail(walk, folder, errno);
+            fail(walk, folder, errno, depth);
             ::close(fd);
             return 0;
         }
@@ -76,21 +83,17 @@ private:
                 continue;
             }
             ++entries;
-            unsigned char type = entry->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-                }
-            }
-            if (type == DT_DIR) {
+            const unsigned char type = typeOf(fd, *entry);
+            if (!isValidUtf8(name)) {
+                leaveOut(fd, name, type, QFile::encodeName(folder), depth + 1);
+            } else if (type == DT_DIR) {
                 const QString child = joinPath(folder, QFile::decodeName(name));
                 if (depth + 1 >= kMaxDepth) {
-                    fail(walk, child, ELOOP);
+                    fail(walk, child, ELOOP, depth + 1);
                 } else {
                     const int childFd = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                     if (childFd < 0) {
-                        fail(walk, child, errno);
+                        fail(walk, child, errno, depth + 1);
                     } else {
                         walkFolder(childFd, child, walk, depth + 1);
                     }
@@ -103,7 +106,9 @@ private:
                     struct statx st {};
                     if (::statx(fd, name, AT_SYMLINK_NOFOLLOW,
                                 STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) != 0) {
-                        fail(walk, file.path, errno);
+                        fail(walk, file.path, errno, depth + 1);
+                        errno = 0;
+                        continue;
                     } else {
                         FileStatus status;
                         status.sizeBytes = std::int64_t(st.stx_size);
@@ -118,12 +123,41 @@ private:
             errno = 0;
         }
         if (errno != 0) {
-            fail(walk, folder, errno);
+            fail(walk, folder, errno, depth);
         } else {
             out_.cueSheets.listedFolders.insert(folder);
         }
         ::closedir(dir);  // closes `fd` too
         return entries;
+    }
+
+    static unsigned char typeOf(int folderFd, const dirent& entry) {
+        if (entry.d_type != DT_UNKNOWN) return entry.d_type;
+        struct stat st {};
+        if (::fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+        return S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+
+    // An entry whose name is not UTF-8 text, or anything below it: its path cannot be kept as
+    // text, so no track could ever open it again. Its audio files are counted, not taken.
+    void leaveOut(int folderFd, const char* name, unsigned char type, const QByteArray& rawFolder, int depth) {
+        const QByteArray rawPath = rawFolder + '/' + name;
+        if (type == DT_REG && hasAcceptedAudioExtension(name)) {
+            if (out_.leftOut.count++ == 0) out_.leftOut.example = rawPath;
+            return;
+        }
+        if (type != DT_DIR || depth >= kMaxDepth) return;
+        const int fd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!isDotEntry(entry->d_name)) leaveOut(fd, entry->d_name, typeOf(fd, *entry), rawPath, depth + 1);
+        }
+        ::closedir(dir);
     }
 
     WalkStatus status_;

@@ -3,6 +3,7 @@
 // nor taken. It also says how each root answered, so that a folder on an unplugged drive or an
 // unmounted share is told apart from one that holds no music.
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -17,16 +18,24 @@
 namespace torvelina::library {
 
 enum class RootReach {
-    complete,  // listed to the end
+    complete,  // listed to the end, but for the `skipped` entries below it
     missing,   // no folder there (an unplugged drive, a renamed folder)
     empty,     // a folder without a single entry (an unmounted mount point looks like this)
-    partial,   // the listing failed part-way; what was found is kept
+    partial,   // the root's own listing failed part-way; what was found is kept
+};
+
+// A sub-folder (or file) below a root that could not be read: it is left out, the rest of the
+// root still counts. One folder without read access must not make its whole root look unplugged.
+struct SkippedEntry {
+    QString path;
+    QString error;
 };
 
 struct RootWalk {
     QString root;
     RootReach reach = RootReach::complete;
-    QString error;  // for `partial`
+    QString error;                      // for `partial`: the reason
+    std::vector<SkippedEntry> skipped;  // in walk order
 };
 
 struct WalkedFile {
@@ -40,10 +49,18 @@ struct WalkedCueSheets {
     QHash<QString, QStringList> sheetsByFolder;  // folder -> its ".cue" files
 };
 
+// Audio files whose path is not UTF-8 text: the program keeps paths as text, so such a file
+// would be listed under a name that opens nothing. They are left out and counted.
+struct LeftOutNames {
+    std::int64_t count = 0;
+    QByteArray example;  // the raw bytes of the first one's path
+};
+
 struct MusicWalk {
     std::vector<WalkedFile> files;  // files with an accepted audio extension, in walk order
     std::vector<RootWalk> roots;    // one per root, in order
     WalkedCueSheets cueSheets;
+    LeftOutNames leftOut;
 };
 
 enum class WalkStatus {

@@ -7,6 +7,7 @@
 #include "app/features/library/domain/library_path.h"
 #include "app/features/library/presentation/delete_status_texts.h"
 #include "app/features/library/presentation/providers/library_preferences.h"
+#include "platform/base/utf8.h"
 
 #include <QFileInfo>
 
@@ -429,7 +430,9 @@ QCoro::Task<MediaFileDeleteResult> LibraryNotifier::deleteTrack(QString trackId)
         co_return result;
     }
 
-    // The file is gone, and with it every song a CUE sheet cut from it.
+    // The file is gone, and with it every song a CUE sheet cut from it; a scan running now found
+    // it before it went and must not store it again.
+    if (deps_.scanner) deps_.scanner->forgetDeletedFile(track.filePath);
     QSet<QString> gone{track.id};
     for (const Track& t : state().tracks()) {
         if (t.filePath == track.filePath) gone.insert(t.id);
@@ -447,6 +450,12 @@ QCoro::Task<MediaFileDeleteResult> LibraryNotifier::deleteTrack(QString trackId)
     publish({.tracks = std::move(kept), .favoriteTrackIds = favourites});
     if (!saveFavorites()) co_return deleteFailed(Error{"the favourites could not be stored"});
     co_return result;
+}
+
+std::optional<QString> LibraryNotifier::scanNoticeOf(const LeftOutNames& leftOut) {
+    if (leftOut.count == 0) return std::nullopt;
+    const QString example = QString::fromStdString(escapeNonUtf8Bytes(leftOut.example.toStdString()));
+    return L10n::current().libraryNamesLeftOut(leftOut.count, example);
 }
 
 MediaFileDeleteResult LibraryNotifier::deleteFailed(const Error& error) {
@@ -500,7 +509,10 @@ QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
     if (disposed() || superseded()) co_return;
     QList<Track> full = withCoverOverrides(scanned.value());
     const OrderedIdSet favourites = state().favoriteTrackIds().keepingOnly(idsOf(full));
-    publish({.tracks = std::move(full), .isScanning = false, .favoriteTrackIds = favourites});
+    publish({.tracks = std::move(full),
+             .isScanning = false,
+             .favoriteTrackIds = favourites,
+             .scanNotice = scanNoticeOf(deps_.scanner ? deps_.scanner->leftOutNames() : LeftOutNames{})});
     if (!saveFavorites()) co_return fail(Error{"the favourites could not be stored"});
     if (deps_.refreshLoudness) deps_.refreshLoudness();
 }

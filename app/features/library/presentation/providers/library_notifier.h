@@ -108,6 +108,8 @@ private:
     bool saveFavorites();
     Result<void> saveHiddenTracks(const QMap<QString, QString>& hidden);
     QCoro::Task<> removeFromPlaylists(QSet<QString> ids);
+    // What a scan's left-out names make the library say, in the language in force now.
+    static std::optional<QString> scanNoticeOf(const LeftOutNames& leftOut);
     // Shows why a deletion failed and gives the failed result.
     MediaFileDeleteResult deleteFailed(const Error& error);
     bool markSourcesConfigured();

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace torvelina::library {
 namespace {
 
@@ -128,6 +130,20 @@ protected:
     Subscription subscription_;
     int playlistReloads_ = 0;
 };
+
+TEST_F(LibraryActionsTest, AFileWhoseNameIsNotUtf8IsLeftOutAndTheLibrarySaysSo) {
+    const QByteArray latin1 = QFile::encodeName(path("Music/Other")) + "/caf\xE9.mp3";
+    ASSERT_TRUE(testing::writeBytesAtRawPath(latin1, testing::readFileBytes(song())));
+    auto notifier = scanned();
+    EXPECT_EQ(idsOf(notifier->state().tracks()), (QStringList{blood(), star(), song()}))
+        << "no track under a name that opens nothing";
+    EXPECT_EQ(notifier->state().scanNotice(),
+              L10n::current().libraryNamesLeftOut(1, path("Music/Other") + QStringLiteral("/caf\\xE9.mp3")));
+
+    ASSERT_EQ(::unlink(latin1.constData()), 0);
+    runTask(notifier->scanMusic());
+    EXPECT_EQ(notifier->state().scanNotice(), std::nullopt) << "nothing left out, nothing to say";
+}
 
 TEST_F(LibraryActionsTest, AFavouriteTogglesOnAndOffAndIsStored) {
     auto notifier = scanned();

@@ -1,5 +1,6 @@
 #include "app/features/library/data/scanner/local_music_scanner.h"
 #include "app/features/library/data/tags/metadata_index.h"
+#include "app/features/library/domain/library_state.h"
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_bytes.h"
@@ -175,6 +176,76 @@ TEST_F(Scanner, LengthsComeFromTagsStoredTracksTheCacheThenAMeasurement) {
     EXPECT_EQ(measure_->measured.size(), 2);
 }
 
+// A two-disc soundtrack whose files are named by title: its album lists disc 1 before disc 2,
+// each in track order, from the tags, and a track without a number after the numbered ones.
+TEST_F(Scanner, AnAlbumListsDiscByDiscInTrackOrderFromTheTags) {
+    struct Row {
+        const char* file;  // named by title, so file order is no album order
+        const char* disc;
+        const char* track;
+    };
+    const Row rows[] = {{"Boss Theme", "2", "9"},      {"Credits", "2", "10"}, {"Dungeon", "1", "5"},
+                        {"Aria", "1", "12"},           {"Bonus", "1", ""},     {"Overture", "1/2", "01/12"},
+                        {"Zephyr", "", "3"}};
+    for (const Row& row : rows) {
+        TagSpec tags{row.file, "Composer", "Soundtrack"};
+        tags.discNumber = row.disc;
+        tags.trackNumber = row.track;
+        ASSERT_TRUE(makeAudioFile(path(QStringLiteral("music/Soundtrack/%1.flac").arg(row.file)), tags));
+    }
+    auto s = scanner({path("music")});
+    for (const ScanPass pass : {ScanPass::lightweight, ScanPass::full}) {
+        const LibraryState state = LibraryState().copyWith({.tracks = scan(*s, pass)});
+        ASSERT_EQ(state.albums().size(), 1);
+        QStringList order;
+        for (const Track& t : state.tracksByAlbum(state.albums()[0].key)) order.append(t.title);
+        EXPECT_EQ(order, (QStringList{"Overture", "Zephyr", "Dungeon", "Aria", "Bonus", "Boss Theme", "Credits"}))
+            << "an absent disc counts as disc 1";
+    }
+}
+
+// What the user does while a pass runs (here: while it measures the first length, after the
+// walk found every file) wins over what the pass found.
+TEST_F(Scanner, HidesAndDeletionsMadeDuringAPassWin) {
+    struct Case {
+        const char* what;
+        std::function<void(LocalMusicScanner&)> during;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"a file hidden", [&](LocalMusicScanner& s) { s.setHiddenPaths({path("music/b.mp3")}); },
+         {"music/a.mp3", "music/c.mp3"}},
+        {"a file deleted",
+         [&](LocalMusicScanner& s) {
+             ASSERT_TRUE(QFile::remove(path("music/c.mp3")));
+             s.forgetDeletedFile(path("music/c.mp3"));
+         },
+         {"music/a.mp3", "music/b.mp3"}},
+        {"a deleted file restored before the pass ends",
+         [&](LocalMusicScanner& s) {
+             s.forgetDeletedFile(path("music/c.mp3"));
+             untagged("music/c.mp3");
+         },
+         {"music/a.mp3", "music/b.mp3", "music/c.mp3"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"a", "b", "c"}) untagged(QStringLiteral("music/%1.mp3").arg(name));
+        QFile::remove(art() + "/durations_v1.json");  // every pass measures again
+        ScannerEnvironment env = environment();
+        LocalMusicScanner* running = nullptr;
+        bool done = false;
+        env.measureDuration = [&](QString measured) {
+            if (!done) c.during(*running);
+            done = true;
+            return measureWith(measure_, std::move(measured));
+        };
+        LocalMusicScanner s({}, {path("music")}, {}, true, std::move(env));
+        running = &s;
+        EXPECT_EQ(ids(scan(s, ScanPass::full), dir_.path()), c.expected) << c.what;
+        EXPECT_TRUE(done) << c.what;
+    }
+}
+
 TEST_F(Scanner, AnUnreachableRootKeepsItsStoredTracks) {
     untagged("usb/song.mp3");
     untagged("home/song.mp3");
@@ -196,6 +267,26 @@ TEST_F(Scanner, AnUnreachableRootKeepsItsStoredTracks) {
     ASSERT_TRUE(QFile::remove(path("home/song.mp3")));
     EXPECT_EQ(ids(scan(*s, ScanPass::full, before), dir_.path()),
               (QStringList{"home/z.mp3", "usb/song.mp3"}));
+}
+
+// A folder below a root that cannot be read (here: deeper than the walk goes) is skipped and
+// keeps its stored tracks; the rest of the root is up to date, so a deleted file goes.
+TEST_F(Scanner, AnUnreadableSubFolderIsSkippedNotItsRoot) {
+    untagged("music/a.mp3");
+    untagged("music/b.mp3");
+    QString deep = QStringLiteral("music");
+    for (int level = 0; level < 256; ++level) deep += QStringLiteral("/d");
+    untagged(deep + "/x.mp3");
+    auto s = scanner({path("music")});
+    QList<Track> stored = scan(*s, ScanPass::full);
+    ASSERT_EQ(ids(stored, dir_.path()), (QStringList{"music/a.mp3", "music/b.mp3"}));
+    Track x;
+    x.id = x.filePath = path(deep + "/x.mp3");
+    stored.append(x);  // found when the walk still went that deep
+
+    ASSERT_TRUE(QFile::remove(path("music/b.mp3")));
+    EXPECT_EQ(ids(scan(*s, ScanPass::full, stored), dir_.path()), (QStringList{"music/a.mp3", deep + "/x.mp3"}));
+    EXPECT_TRUE(runTask(s->desktopLibraryFingerprint()).has_value()) << "the library is known: no scan at every start";
 }
 
 TEST_F(Scanner, AMissingDefaultFolderIsNoLoss) {
