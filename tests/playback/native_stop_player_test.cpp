@@ -75,7 +75,10 @@ TEST(NativeStopPlayer, ANetworkReadThatBreaksOffIsShownAndStopsThePlayer) {
         clock.advance(33ms);
         drainEvents();
     }
-    EXPECT_EQ(notifier->state().errorMessage(), L10n::current().trackOpenFailed());
+    const AppLocalizations& l10n = L10n::current();
+    EXPECT_EQ(notifier->state().errorMessage(),
+              l10n.errWithDetails(l10n.trackOpenFailed(), QStringLiteral("native_stop.flac")))
+        << "a file that looks fine is named without a reason";
     EXPECT_FALSE(notifier->state().isPlaying());
 
     notifier->dispose();

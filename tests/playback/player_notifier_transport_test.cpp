@@ -1,5 +1,8 @@
 #include "player_notifier_fixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace player_testing {
 namespace {
 
@@ -83,8 +86,40 @@ TEST_F(PlayerNotifierTransportTest, ThreeFailingFilesAreSkippedUntilTheQueueLeng
     EXPECT_EQ(engine->calls.count("next"), 2);
     EXPECT_EQ(s.currentIndex(), 2);
     EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(s.errorMessage(), L10n::current().trackOpenFailed());
+    const AppLocalizations& l10n = L10n::current();
+    EXPECT_EQ(s.errorMessage(), l10n.errWithDetails(l10n.trackOpenFailed(), l10n.incomingSkipNotFound("t2.flac")))
+        << "the message names the file and why it cannot play";
     EXPECT_EQ(engine->calls.last(), "pause");
+}
+
+// A track skipped because it cannot open is skipped with a message that names it and says why.
+TEST_F(PlayerNotifierTransportTest, ASkippedTrackIsNamedWithItsReason) {
+    QTemporaryDir dir;
+    QFile empty(dir.filePath("empty.mp3"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile noise(dir.filePath("noise.mp3"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    ASSERT_EQ(noise.write(QByteArray(4096, '\x5A')), 4096);
+    noise.close();
+    const AppLocalizations& l10n = L10n::current();
+    const struct Case {
+        QString file;
+        QString why;
+    } cases[] = {{"empty.mp3", l10n.incomingSkipEmpty("empty.mp3")},
+                 {"noise.mp3", l10n.incomingSkipNotAudio("noise.mp3")},
+                 {"gone.mp3", l10n.incomingSkipNotFound("gone.mp3")}};
+    for (const Case& c : cases) {
+        engine = std::make_shared<FakeEngine>();
+        if (notifier) notifier->dispose();
+        make();
+        Track bad = makeTrack(c.file);
+        bad.filePath = dir.filePath(c.file);
+        engine->failingIds = {bad.filePath};
+        const auto& s = play({bad, makeTrack("good")});
+        EXPECT_EQ(s.currentTrack()->id, "good") << c.file.toStdString();
+        EXPECT_EQ(s.errorMessage(), l10n.errWithDetails(l10n.trackOpenFailed(), c.why));
+    }
 }
 
 TEST_F(PlayerNotifierTransportTest, AStartedTrackResetsTheErrorRunSoALaterFailureSkipsAgain) {

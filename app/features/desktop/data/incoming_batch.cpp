@@ -59,25 +59,7 @@ IncomingBatch buildIncomingBatch(const QList<IncomingAudio>& files, const QStrin
 QString incomingSkippedMessage(const QList<IncomingSkip>& skipped, const AppLocalizations& t) {
     if (skipped.isEmpty()) return {};
     QStringList lines;
-    for (const IncomingSkip& skip : skipped) {
-        switch (skip.reason) {
-            case IncomingSkipReason::notFound:
-                lines << t.incomingSkipNotFound(skip.name);
-                break;
-            case IncomingSkipReason::folder:
-                lines << t.incomingSkipFolder(skip.name);
-                break;
-            case IncomingSkipReason::empty:
-                lines << t.incomingSkipEmpty(skip.name);
-                break;
-            case IncomingSkipReason::unreadable:
-                lines << t.incomingSkipUnreadable(skip.name);
-                break;
-            case IncomingSkipReason::notAudio:
-                lines << t.incomingSkipNotAudio(skip.name);
-                break;
-        }
-    }
+    for (const IncomingSkip& skip : skipped) lines << playback::unplayableFileLine(skip.name, skip.reason, t);
     return t.incomingFilesSkipped(lines.join(QLatin1Char('\n')));
 }
 

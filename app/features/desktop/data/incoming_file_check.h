@@ -1,18 +1,16 @@
 #pragma once
-// Why a file handed to the program cannot play, told before it reaches the player: missing, a
-// folder, empty, unreadable, or of an audio type the tag reader knows but not readable as such
-// (random bytes named ".flac"). Types the reader does not know go on to the player, whose own
-// decoders may still play them. Synchronous; a quick look at the file's head.
+// Why a file handed to the program cannot play, told before it reaches the player: the player's
+// own check (missing, a folder, empty, unreadable, not readable as the audio type it claims).
 
-#include <QString>
-
-#include <optional>
+#include "app/features/playback/data/unplayable_file_check.h"
 
 namespace torvelina {
 
-enum class IncomingSkipReason { notFound, folder, empty, unreadable, notAudio };
+using IncomingSkipReason = playback::UnplayableReason;
 
 // Nothing when the file may play. `path` is absolute.
-std::optional<IncomingSkipReason> checkIncomingFile(const QString& path);
+inline std::optional<IncomingSkipReason> checkIncomingFile(const QString& path) {
+    return playback::whyUnplayable(path);
+}
 
 }  // namespace torvelina

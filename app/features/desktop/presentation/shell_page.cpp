@@ -10,6 +10,7 @@
 #include "app/features/desktop/presentation/shell_notice.h"
 #include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/start_tab.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
@@ -17,6 +18,7 @@
 #include "app/features/radio/presentation/radio_stepper.h"
 #include "app/features/settings/presentation/providers/startup_section_notifier.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
+#include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
 
 #include <QGridLayout>
@@ -116,8 +118,14 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(pa
         return;
     }
     navigationIndex_ = container_->watch(navigationIndexProvider, [this](int index) { applySection(index); });
-    player_ = container_->listen(playback::playerProvider,
-                                 [this](const playback::PlayerState&) { refreshTransport(); });
+    player_ = container_->listen(playback::playerProvider, [this](const playback::PlayerState& state) {
+        refreshTransport();
+        tellNew(told_.playerError, state.errorMessage(), section_ != DesktopSection::player);
+    });
+    // What a scan left out is said once, on whatever page the user is.
+    library_ = container_->listen(library::libraryProvider, [this](const library::LibraryState& state) {
+        tellNew(told_.scanNotice, state.scanNotice(), true);
+    });
     appFullscreenState_ = container_->watch(appFullscreenProvider, [this](bool on) {
         appFullscreen_ = on;
         escape_->setEnabled(appFullscreen_ || eqFullscreen_);
@@ -290,6 +298,17 @@ void ShellPage::refreshTransport() {
         detach(c->notifier(playback::playerProvider).setVolume(volume), "setting the volume");
     };
     transport_->setInputs(std::move(inputs));
+}
+
+void ShellPage::tellNew(std::optional<QString>& told, const std::optional<QString>& now, bool showHere) {
+    if (now == told) return;
+    told = now;
+    if (!now || !showHere) return;
+    // A message the screen that caused it already shows as a snack bar is not said twice.
+    for (const SnackBar* snack : window()->findChildren<SnackBar*>()) {
+        if (snack->isVisible() && snack->text() == *now) return;
+    }
+    showNotice(*now);
 }
 
 void ShellPage::showNotice(const QString& text) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QShortcut;
 class QStackedWidget;
@@ -65,6 +66,8 @@ private:
     void selectSection(DesktopSection section);
     void afterFirstFrame();
     void showNotice(const QString& text);
+    // Shows `now` as a notice when it differs from what was told last (and `showHere` holds).
+    void tellNew(std::optional<QString>& told, const std::optional<QString>& now, bool showHere);
 
     ProviderContainer* container_ = nullptr;
     QWidget* equalizerPage_ = nullptr;
@@ -91,6 +94,13 @@ private:
     Subscription navigationIndex_;
     Subscription visited_;
     Subscription player_;
+    Subscription library_;
+    // The last player error and scan notice told, so each is told once: a player error only
+    // while the player page, which shows its own, is not the one shown.
+    struct Told {
+        std::optional<QString> playerError;
+        std::optional<QString> scanNotice;
+    } told_;
     Subscription radio_;
     Subscription appFullscreenState_;
     Subscription eqFullscreenState_;

@@ -2,9 +2,13 @@
 #include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/ignored_failure.h"
+#include "app/core/logging/log.h"
+#include "app/features/playback/data/unplayable_file_check.h"
 #include "app/features/playback/domain/utils/transport_choices.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 #include "platform/state/async_tasks.h"
+
+#include <QFileInfo>
 
 namespace torvelina::playback {
 
@@ -60,13 +64,21 @@ void PlayerNotifier::onTransportState(const EngineTransportState& event) {
     radio_->watchRadioStreamHealth({event.playing, audio::EngineTransportStage(int(event.stage))});
 }
 
-void PlayerNotifier::onPlaybackError(const QString&) {
+void PlayerNotifier::onPlaybackError(const QString& engineText) {
     const auto& track = state().currentTrack();
     if (!track || isStation(*track)) return;
     const AfterUnplayable after = unplayableRun_.failed(engine_.hasNext(), state().playlist().size())
                                       ? AfterUnplayable::skipToNext
                                       : AfterUnplayable::stayPaused;
-    publish({.errorMessage = errorMessageOf(L10n::current().trackOpenFailed())});
+    // Never silently: the message names the file and, where the file shows it, why it cannot play
+    // (missing, empty, not audio); the engine's own words go to the log.
+    const AppLocalizations& l10n = L10n::current();
+    const QString& path = track->filePath;
+    const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+    const auto reason = path.contains(QLatin1String("://")) ? std::nullopt : whyUnplayable(path);
+    const QString why = reason ? unplayableFileLine(name, *reason, l10n) : name;
+    Log::warning(QStringLiteral("Player: skipping a track that cannot play: ") + track->filePath, engineText);
+    publish({.errorMessage = errorMessageOf(l10n.errWithDetails(l10n.trackOpenFailed(), why))});
     startDetached(skipAfterError(keepAlive(), after), "skipping an unplayable track");
 }
 
