@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 #include <taglib/flacfile.h>
 #include <taglib/tag.h>
 
@@ -54,17 +56,25 @@ QCoro::Task<> runEdit(QPointer<QWidget> screen, ProviderContainer* container, QS
     run->outcome = co_await std::move(editing);
 }
 
-class TagEditEndToEndTest : public EndToEndTest {};
+// The program started on a music folder with one song, listed under its old title.
+class TagEditEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        const Chirp tone{.startHz = 440.0, .slopeHzPerSecond = 0.0, .amplitude = 0.2, .seconds = 2.0};
+        song = chirpFile(QStringLiteral("Song.flac"), tone);
+        ASSERT_TRUE(setTitle(song, "Old title"));
+        pointThisProcessAtTheHome();
+        running = std::make_unique<InProcessProgram>();
+        ASSERT_TRUE(running->start()) << running->startError().toStdString();
+        ASSERT_TRUE(InProcessProgram::waitUntil([&] { return listedTitle(*running, song) == "Old title"; }, 60s));
+    }
+
+    QString song;
+    std::unique_ptr<InProcessProgram> running;
+};
 
 TEST_F(TagEditEndToEndTest, ANewTitleIsWrittenIntoTheFileAndTheLibraryListsIt) {
-    const Chirp tone{.startHz = 440.0, .slopeHzPerSecond = 0.0, .amplitude = 0.2, .seconds = 2.0};
-    const QString song = chirpFile(QStringLiteral("Song.flac"), tone);
-    ASSERT_TRUE(setTitle(song, "Old title"));
-    pointThisProcessAtTheHome();
-    InProcessProgram program;
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return listedTitle(program, song) == "Old title"; }, 60s));
-
+    InProcessProgram& program = *running;
     EditRun run;
     QCoro::Task<> editing = runEdit(QPointer<QWidget>(&program.window()), &program.container(), song, &run);
     auto* sheet = program.window().findChild<library::EditTagsSheet*>();
@@ -87,13 +97,7 @@ TEST_F(TagEditEndToEndTest, ANewTitleIsWrittenIntoTheFileAndTheLibraryListsIt) {
 // With the song's folder read-only the save fails, the sheet says so and stays open, and the file
 // is byte for byte what it was: the tags go into a copy beside it, never into the file itself.
 TEST_F(TagEditEndToEndTest, AFailedSaveInAReadOnlyFolderLeavesTheFileByteForByte) {
-    const Chirp tone{.startHz = 440.0, .slopeHzPerSecond = 0.0, .amplitude = 0.2, .seconds = 2.0};
-    const QString song = chirpFile(QStringLiteral("Song.flac"), tone);
-    ASSERT_TRUE(setTitle(song, "Old title"));
-    pointThisProcessAtTheHome();
-    InProcessProgram program;
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return listedTitle(program, song) == "Old title"; }, 60s));
+    InProcessProgram& program = *running;
     QFile file(song);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();

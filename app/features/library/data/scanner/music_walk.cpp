@@ -170,7 +170,7 @@ MusicWalk walkMusicRoots(const QStringList& roots, WalkStatus status) {
     MusicWalk walk;
     Walker walker(status, walk);
     for (const QString& root : roots) {
-        RootWalk rootWalk{root, RootReach::complete, {}};
+        RootWalk rootWalk{root, RootReach::complete, {}, {}};
         walker.walkRoot(rootWalk);
         walk.roots.push_back(std::move(rootWalk));
     }

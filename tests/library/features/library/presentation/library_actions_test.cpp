@@ -8,6 +8,7 @@
 #include "app/features/library/presentation/delete_status_texts.h"
 #include "app/features/library/presentation/providers/library_notifier.h"
 #include "app/features/library/presentation/providers/library_preferences.h"
+#include "platform/state/async_tasks.h"
 #include "tests/app/support/box_test_support.h"
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
@@ -71,7 +72,12 @@ protected:
 
     // A notifier over the real folder, scanned once.
     std::shared_ptr<LibraryNotifier> scanned() {
-        const ScannerEnvironment env = testing::scannerEnvironmentIn(QDir(dir_.path()));
+        ScannerEnvironment env = testing::scannerEnvironmentIn(QDir(dir_.path()));
+        // Read once per batch of a pass, after the walk: the moment a user acts during a pass.
+        env.preferFolderArt = [this] {
+            if (duringBatch_) duringBatch_();
+            return false;
+        };
         scanner_ = std::make_shared<LocalMusicScanner>(savedDesktopMusicFiles(*preferences_),
                                                        savedDesktopMusicFolders(*preferences_),
                                                        savedHiddenTracks(*preferences_).keys(), true, env);
@@ -117,6 +123,7 @@ protected:
         return QDir(path("data/Trash/") + folder).entryList(QDir::Files);
     }
 
+    std::function<void()> duringBatch_;
     QTemporaryDir dir_;
     QByteArray previousDataHome_;
     std::shared_ptr<PreferencesStore> preferences_;
@@ -197,6 +204,35 @@ TEST_F(LibraryActionsTest, HiddenTracksLeaveEverythingAndStayOutOfLaterScans) {
 
     runTask(notifier->scanMusic());
     EXPECT_EQ(idsOf(notifier->state().tracks()), QStringList{song()}) << "a rescan leaves them out";
+}
+
+// What the user does while a full pass runs wins over what that pass found.
+TEST_F(LibraryActionsTest, AHideOrADeletionDuringAFullPassIsNotUndoneByIt) {
+    struct Case {
+        const char* what;
+        std::function<void(LibraryNotifier&)> act;
+    };
+    const QList<Case> cases{
+        {"hidden", [&](LibraryNotifier& n) { startDetached(n.hideTracksFromLibrary({listed(n, song())}), "hiding"); }},
+        {"deleted to the Trash", [&](LibraryNotifier& n) { startDetached(n.deleteTrack(song()), "deleting"); }},
+    };
+    for (const Case& c : cases) {
+        if (!QFile::exists(song())) {
+            ASSERT_TRUE(testing::makeAudioFile(song(), {.title = "Song", .artist = "Other", .album = "Else"}));
+        }
+        preferences_->remove(prefs::desktopHiddenTrackPathsV1.key());
+        auto notifier = scanned();
+        ASSERT_TRUE(idsOf(notifier->state().tracks()).contains(song())) << c.what;
+        int batches = 0;
+        duringBatch_ = [&] {
+            if (++batches == 2) c.act(*notifier);  // the full pass's only batch
+        };
+        runTask(notifier->scanMusic());
+        duringBatch_ = {};
+        EXPECT_EQ(batches, 2) << c.what;
+        EXPECT_EQ(idsOf(notifier->state().tracks()), (QStringList{blood(), star()})) << c.what;
+        EXPECT_EQ(boxIds(), (QStringList{blood(), star()})) << c.what;
+    }
 }
 
 TEST_F(LibraryActionsTest, UnhidingAnAlbumMatchesItsNameExactlyAndRescansEitherWay) {
