@@ -30,6 +30,9 @@ enum class AudioPlayerErrorKind : int {
     platform,
     // libmpv refused a command or a property, or its player was already disposed.
     mediaLibrary,
+    // An item of the queue failed to open and the back-end went on to the next one by itself;
+    // the message is the item's address. Nothing is to be done but to say so.
+    itemSkipped,
 };
 
 inline Error audioPlayerError(AudioPlayerErrorKind kind, std::string message) {

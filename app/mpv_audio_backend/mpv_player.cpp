@@ -237,8 +237,15 @@ void MpvPlayer::onError(const QString& text) {
     static const QRegularExpression failedToOpen(QStringLiteral("^Failed to open (.*)\\.$"));
     const QRegularExpressionMatch match = failedToOpen.match(text);
     const MpvMediaItem* media = currentMedia();
+    // An entry that fails while the queue moves on by itself is skipped by libmpv; it must be
+    // heard of all the same.
+    const auto skipped = [&] {
+        sendError(audio::audioPlayerError(audio::AudioPlayerErrorKind::itemSkipped,
+                                          match.captured(1).toStdString()));
+    };
     if (match.hasMatch() && (!media || match.captured(1) != media->uri)) {
         qCCritical(mpvPlayerLog).noquote() << "ERROR OCCURRED: " + text;
+        skipped();
         return;
     }
     const bool wasLoading = stage_ == EngineTransportStage::loading;
@@ -249,8 +256,11 @@ void MpvPlayer::onError(const QString& text) {
     // A load must end; a stream that broke off after playing must be heard of, not just go idle.
     if (wasLoading) failPendingLoad(text);
     updatePlaybackEvent();
-    if (!wasLoading && hadPlayed)
+    if (!wasLoading && hadPlayed) {
         sendError(audio::audioPlayerError(audio::AudioPlayerErrorKind::playbackFailure, text.toStdString()));
+    } else if (!wasLoading && match.hasMatch()) {
+        skipped();
+    }
 }
 
 QCoro::Task<Result<std::optional<Micros>>> MpvPlayer::load(audio::AudioSource source,

@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAnEmptyFileSkippedAndTheGoodTracksPlay) {
-    const Chirp amber{.startHz = 300.0, .slopeHzPerSecond = 50.0, .amplitude = 0.25, .seconds = 8.0};
+    const Chirp amber{.startHz = 300.0, .slopeHzPerSecond = 50.0, .amplitude = 0.25, .seconds = 1.5};
     const Chirp zinc{.startHz = 2400.0, .slopeHzPerSecond = 50.0, .amplitude = 0.25, .seconds = 8.0};
     chirpFile(QStringLiteral("Amber.flac"), amber);
     const QString zincFile = chirpFile(QStringLiteral("Zinc.flac"), zinc);
@@ -117,7 +117,8 @@ TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAnEmptyFileSkippedAndTheG
     auto* page = program.find<library::LibraryPage>(QStringLiteral("page_library"));
     ASSERT_NE(page, nullptr);
 
-    // The empty file, played from the list, is skipped with its name and why; the next one plays.
+    // Played from the first row, the queue reaches the empty file: it is skipped with its name and
+    // why, and the next good track plays.
     page->showSection(library::LibrarySection::tracks);
     library::TracksTab* tab = page->tracksTab();
     ASSERT_NE(tab, nullptr);
@@ -125,12 +126,15 @@ TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAnEmptyFileSkippedAndTheG
     auto* list = tab->list();
     ASSERT_EQ(list->rows()->track(1).title, QStringLiteral("Birch"));
     device.clear();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(1)).center());
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms); }, 30s));
-    const auto samples = device.samples();
-    const auto start = firstSoundFrame(samples);
-    ASSERT_TRUE(start);
-    EXPECT_TRUE(zinc.timeAt(samples, *start + kRate / 100, kRate / 10).has_value()) << "the next good track plays";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(0)).center());
+    const auto playing = [&] {
+        const auto& current = c.read(playback::playerProvider).currentTrack();
+        return current ? current->filePath : QString();
+    };
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return playing() == music("Zinc.flac"); }, 30s)) << playing().toStdString();
+    const std::size_t reached = device.frames();
+    ASSERT_TRUE(device.waitForFrames(reached + kRate, 10s));
+    EXPECT_TRUE(zinc.timeAt(device.samples(), reached + kRate / 2, kRate / 10).has_value()) << "the next good track plays";
     const AppLocalizations& l10n = L10n::current();
     const QString skipped =
         l10n.errWithDetails(l10n.trackOpenFailed(), l10n.incomingSkipEmpty(QStringLiteral("Birch.mp3")));

@@ -266,6 +266,16 @@ TEST_F(AudioEngineTest, APauseSupersedesARunningLoadWithoutAnError) {
     EXPECT_EQ(errors, QStringList{QStringLiteral("Failed to open x.")});
 }
 
+// An entry the media player went past by itself is told as a skip, not as a failure to act on.
+TEST_F(AudioEngineTest, AnEntryTheMediaPlayerSkippedIsToldApartFromAFailure) {
+    loadFile();
+    QStringList skipped;
+    const torvelina::Subscription told = engine->skippedItemStream().listen([&](const QString& path) { skipped << path; });
+    media().skip("/music/empty.mp3");
+    EXPECT_EQ(skipped, QStringList{QStringLiteral("/music/empty.mp3")});
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(AudioEngineTest, PollsBackOffAfterFailuresAndRecoverOnSuccess) {
     loadFile();
     EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());  // the reply says playing: 33 ms polls

@@ -3,6 +3,7 @@
 // the test releases them: until then it reports the new item at its start, as a real back-end
 // does before it seeks) and reports positions the test chooses.
 
+#include "app/audio_player/audio_player_errors.h"
 #include "app/audio_player/completer.h"
 #include "app/audio_player/platform_player.h"
 
@@ -86,6 +87,10 @@ public:
         sendEvent(event);
     }
     void fail(const std::string& text) { sendError(torvelina::Error{text}); }
+    // libmpv went past an entry it could not open.
+    void skip(const std::string& address) {
+        sendError(torvelina::audio::audioPlayerError(torvelina::audio::AudioPlayerErrorKind::itemSkipped, address));
+    }
 
     std::vector<std::string> requests;
     torvelina::audio::PlaybackEvent event;

@@ -122,6 +122,17 @@ TEST_F(PlayerNotifierTransportTest, ASkippedTrackIsNamedWithItsReason) {
     }
 }
 
+TEST_F(PlayerNotifierTransportTest, AnItemTheEngineWentPastIsToldAndNothingElseIsDone) {
+    make();
+    play(makeTracks(3));
+    engine->calls.clear();
+    engine->skipped.add(QStringLiteral("/music/t1.flac"));
+    const AppLocalizations& l10n = L10n::current();
+    EXPECT_EQ(notifier->state().errorMessage(),
+              l10n.errWithDetails(l10n.trackOpenFailed(), l10n.incomingSkipNotFound("t1.flac")));
+    EXPECT_TRUE(engine->calls.isEmpty()) << engine->calls.join(", ").toStdString();
+}
+
 TEST_F(PlayerNotifierTransportTest, AStartedTrackResetsTheErrorRunSoALaterFailureSkipsAgain) {
     make();
     engine->failingIds = {"/music/t0.flac", "/music/t1.flac", "/music/t3.flac"};

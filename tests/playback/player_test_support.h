@@ -66,12 +66,14 @@ public:
     StreamController<PositionData> positions;
     StreamController<EngineTransportState> states;
     StreamController<QString> errors;
+    StreamController<QString> skipped;  // items the engine went past by itself
     StreamController<double> volumes;
     StreamController<double> speeds;
 
     Stream<PositionData> positionDataStream() const override { return positions.stream(); }
     Stream<EngineTransportState> playerStateStream() const override { return states.stream(); }
     Stream<QString> playbackErrorStream() const override { return errors.stream(); }
+    Stream<QString> skippedItemStream() const override { return skipped.stream(); }
     Stream<std::optional<int>> currentIndexStream() const override { return indexSubject.stream(); }
     Stream<double> volumeStream() const override { return volumes.stream(); }
     Stream<double> speedStream() const override { return speeds.stream(); }

@@ -1,5 +1,6 @@
 #include "app/features/playback/data/datasources/audio_engine.h"
 
+#include "app/audio_player/audio_player_errors.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "app/features/playback/domain/utils/audio_source_classification.h"
@@ -143,7 +144,11 @@ AudioEngine::AudioEngine(std::shared_ptr<const native_audio::AudioEngineBridge> 
     initRadioLoading();
     // A superseded load is no failure: it never reaches the listeners.
     errorSubscription_ = player_->errorStream().listen([this](const Error& error) {
-        if (!isSupersededLoad(error)) playbackErrors_.add(QString::fromStdString(error.message));
+        if (audio::audioPlayerErrorKind(error) == audio::AudioPlayerErrorKind::itemSkipped) {
+            skippedItems_.add(QString::fromStdString(error.message));
+        } else if (!isSupersededLoad(error)) {
+            playbackErrors_.add(QString::fromStdString(error.message));
+        }
     });
 }
 

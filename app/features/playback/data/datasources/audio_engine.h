@@ -36,6 +36,7 @@ public:
     Stream<PositionData> positionDataStream() const override;
     Stream<EngineTransportState> playerStateStream() const override;
     Stream<QString> playbackErrorStream() const override { return playbackErrors_.stream(); }
+    Stream<QString> skippedItemStream() const override { return skippedItems_.stream(); }
     Stream<std::optional<int>> currentIndexStream() const override { return player_->currentIndexStream(); }
     Stream<double> volumeStream() const override;
     Stream<double> speedStream() const override { return player_->speedStream(); }
@@ -146,6 +147,7 @@ private:
     BehaviorSubject<bool> dspPlanActive_{false};
     BehaviorSubject<bool> ostirActive_{false};
     StreamController<QString> playbackErrors_;
+    StreamController<QString> skippedItems_;
     Subscription errorSubscription_;
     std::map<int, double> dirizEraBands_;
 };

@@ -42,6 +42,9 @@ public:
     virtual Stream<PositionData> positionDataStream() const = 0;
     virtual Stream<EngineTransportState> playerStateStream() const = 0;
     virtual Stream<QString> playbackErrorStream() const = 0;
+    // The paths of queue items that failed to open while the engine went on to the next item by
+    // itself: only to be told, the engine already moved on.
+    virtual Stream<QString> skippedItemStream() const { return {}; }
     virtual Stream<std::optional<int>> currentIndexStream() const = 0;
     virtual Stream<double> volumeStream() const = 0;
     virtual Stream<double> speedStream() const = 0;

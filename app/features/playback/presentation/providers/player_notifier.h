@@ -179,6 +179,10 @@ private:
     void onPosition(const PositionData& data);
     void onTransportState(const EngineTransportState& event);
     void onPlaybackError(const QString& error);
+    // The engine went past a queue item it could not open: said, nothing else to do.
+    void onItemSkipped(const QString& address);
+    // "Couldn't open the track: <file name> (<why>)" in the language in force now.
+    static QString cannotOpenMessage(const QString& path);
     void onIndex(const std::optional<int>& index);
     // What follows a track change: playing on, or stopping at the start of the new track.
     enum class AfterTrackChange { playOn, stopAtStart };

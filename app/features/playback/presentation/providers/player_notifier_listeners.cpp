@@ -9,6 +9,7 @@
 #include "platform/state/async_tasks.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace torvelina::playback {
 
@@ -22,6 +23,7 @@ void PlayerNotifier::initListeners() {
     subscriptions_.push_back(engine_.positionDataStream().listen(bind(&PlayerNotifier::onPosition)));
     subscriptions_.push_back(engine_.playerStateStream().listen(bind(&PlayerNotifier::onTransportState)));
     subscriptions_.push_back(engine_.playbackErrorStream().listen(bind(&PlayerNotifier::onPlaybackError)));
+    subscriptions_.push_back(engine_.skippedItemStream().listen(bind(&PlayerNotifier::onItemSkipped)));
     subscriptions_.push_back(engine_.currentIndexStream().listen(bind(&PlayerNotifier::onIndex)));
     subscriptions_.push_back(engine_.volumeStream().listen([weak](const double& volume) {
         const auto self = weak.lock();
@@ -70,16 +72,24 @@ void PlayerNotifier::onPlaybackError(const QString& engineText) {
     const AfterUnplayable after = unplayableRun_.failed(engine_.hasNext(), state().playlist().size())
                                       ? AfterUnplayable::skipToNext
                                       : AfterUnplayable::stayPaused;
+    Log::warning(QStringLiteral("Player: skipping a track that cannot play: ") + track->filePath, engineText);
+    publish({.errorMessage = errorMessageOf(cannotOpenMessage(track->filePath))});
+    startDetached(skipAfterError(keepAlive(), after), "skipping an unplayable track");
+}
+
+void PlayerNotifier::onItemSkipped(const QString& address) {
+    const QString path = address.startsWith(QLatin1String("file://")) ? QUrl(address).toLocalFile() : address;
+    Log::warning(QStringLiteral("Player: the engine skipped a track that cannot play: ") + path);
+    publish({.errorMessage = errorMessageOf(cannotOpenMessage(path))});
+}
+
+QString PlayerNotifier::cannotOpenMessage(const QString& path) {
     // Never silently: the message names the file and, where the file shows it, why it cannot play
     // (missing, empty, not audio); the engine's own words go to the log.
     const AppLocalizations& l10n = L10n::current();
-    const QString& path = track->filePath;
     const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
     const auto reason = path.contains(QLatin1String("://")) ? std::nullopt : whyUnplayable(path);
-    const QString why = reason ? unplayableFileLine(name, *reason, l10n) : name;
-    Log::warning(QStringLiteral("Player: skipping a track that cannot play: ") + track->filePath, engineText);
-    publish({.errorMessage = errorMessageOf(l10n.errWithDetails(l10n.trackOpenFailed(), why))});
-    startDetached(skipAfterError(keepAlive(), after), "skipping an unplayable track");
+    return l10n.errWithDetails(l10n.trackOpenFailed(), reason ? unplayableFileLine(name, *reason, l10n) : name);
 }
 
 QCoro::Task<> PlayerNotifier::skipAfterError([[maybe_unused]] std::shared_ptr<void> alive,
