@@ -77,7 +77,7 @@ TEST(LyricsServiceLrcPath, TheExtensionIsTakenFromTheFileNameOnly) {
 }
 
 // A buffer that remembers the largest read asked of it: QIODevice::read sizes its result by the
-// request before any byte arrives.
+// request before any byte arrives. Opened unbuffered, so the requests are the reader's own.
 class RequestRecordingBuffer : public QBuffer {
 public:
     using QBuffer::QBuffer;
@@ -96,7 +96,7 @@ TEST(LyricsServiceId3Tag, AHeaderClaimingMoreThanTheFileHoldsReservesNothingForI
     claimsTooMuch.append(54, 'x');
     RequestRecordingBuffer lying;
     lying.setData(claimsTooMuch);
-    ASSERT_TRUE(lying.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(lying.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_EQ(LyricsService::id3TagBytes(lying), std::nullopt);
     EXPECT_LE(lying.largestRequest, claimsTooMuch.size());
 
@@ -104,7 +104,7 @@ TEST(LyricsServiceId3Tag, AHeaderClaimingMoreThanTheFileHoldsReservesNothingForI
     fits.append("abcdrest of the file");
     RequestRecordingBuffer honest;
     honest.setData(fits);
-    ASSERT_TRUE(honest.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(honest.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_EQ(LyricsService::id3TagBytes(honest), fits.left(14));
 }
 
