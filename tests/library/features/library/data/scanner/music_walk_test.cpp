@@ -48,8 +48,8 @@ std::string walkAsUnprivilegedUser(const QString& root) {
 TEST(MusicWalk, AFolderWithoutReadAccessIsSkippedAndItsRootStaysComplete) {
     QTemporaryDir dir;
     const QString root = dir.filePath("music");
-    ASSERT_TRUE(testing::writeBytes(root + "/a.mp3", "a"));
-    ASSERT_TRUE(testing::writeBytes(root + "/locked/b.mp3", "b"));
+    ASSERT_TRUE(torvelina::testing::writeBytes(root + "/a.mp3", "a"));
+    ASSERT_TRUE(torvelina::testing::writeBytes(root + "/locked/b.mp3", "b"));
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(root + "/locked").constData(), 0), 0);
 
@@ -65,7 +65,7 @@ TEST(MusicWalk, AFolderWithoutReadAccessIsSkippedAndItsRootStaysComplete) {
     ASSERT_EQ(chmod(QFile::encodeName(root + "/locked").constData(), 0755), 0);  // so the folder can go
 }
 
-bool writeRaw(const QByteArray& path) { return testing::writeBytesAtRawPath(path, "x"); }
+bool writeRaw(const QByteArray& path) { return torvelina::testing::writeBytesAtRawPath(path, "x"); }
 
 // A name that is not UTF-8 could only be kept as text with its bytes replaced, and that text
 // names no file: such audio files are counted, not taken, also below such a folder.
