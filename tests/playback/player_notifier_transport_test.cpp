@@ -98,7 +98,7 @@ TEST_F(PlayerNotifierTransportTest, ASkippedTrackIsNamedWithItsReason) {
     QFile empty(dir.filePath("empty.mp3"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    QFile noise(dir.filePath("noise.mp3"));
+    QFile noise(dir.filePath("noise.flac"));
     ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
     ASSERT_EQ(noise.write(QByteArray(4096, '\x5A')), 4096);
     noise.close();
@@ -107,7 +107,7 @@ TEST_F(PlayerNotifierTransportTest, ASkippedTrackIsNamedWithItsReason) {
         QString file;
         QString why;
     } cases[] = {{"empty.mp3", l10n.incomingSkipEmpty("empty.mp3")},
-                 {"noise.mp3", l10n.incomingSkipNotAudio("noise.mp3")},
+                 {"noise.flac", l10n.incomingSkipNotAudio("noise.flac")},
                  {"gone.mp3", l10n.incomingSkipNotFound("gone.mp3")}};
     for (const Case& c : cases) {
         engine = std::make_shared<FakeEngine>();
