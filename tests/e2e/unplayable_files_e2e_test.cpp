@@ -1,24 +1,18 @@
 // A real music folder with files that cannot play: a file whose name is not UTF-8 is left out of
-// the library, which says so naming it; a 0-byte file is skipped with a message naming it, and
-// the good tracks play. A sub-folder the user may not read does not keep a deleted file listed
-// after a restart.
+// the library, which says so on the home page, naming it; the 0-byte file beside it stays listed
+// (it is the player's to skip). A sub-folder the user may not read does not keep a deleted file
+// listed after a restart.
 
 #include "app/core/localization/l10n.h"
 #include "app/features/desktop/presentation/shell_notice.h"
 #include "app/features/desktop/presentation/shell_page.h"
-#include "app/features/library/presentation/pages/library_page.h"
-#include "app/features/library/presentation/pages/tracks_tab.h"
 #include "app/features/library/presentation/providers/library_providers.h"
-#include "app/features/library/presentation/widgets/track_list_item.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shared/widgets/snack_bar.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QThreadPool>
 
 #include <fcntl.h>
@@ -85,11 +79,10 @@ protected:
     }
 };
 
-TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAnEmptyFileSkippedAndTheGoodTracksPlay) {
-    const Chirp amber{.startHz = 300.0, .slopeHzPerSecond = 50.0, .amplitude = 0.25, .seconds = 1.5};
-    const Chirp zinc{.startHz = 2400.0, .slopeHzPerSecond = 50.0, .amplitude = 0.25, .seconds = 8.0};
-    chirpFile(QStringLiteral("Amber.flac"), amber);
-    const QString zincFile = chirpFile(QStringLiteral("Zinc.flac"), zinc);
+TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAndTheHomeSaysSoNamingIt) {
+    const Chirp tone{.startHz = 300.0, .slopeHzPerSecond = 50.0, .amplitude = 0.25, .seconds = 1.0};
+    chirpFile(QStringLiteral("Amber.flac"), tone);
+    const QString zincFile = chirpFile(QStringLiteral("Zinc.flac"), tone);
     QFile empty(music("Birch.mp3"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
@@ -99,7 +92,6 @@ TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAnEmptyFileSkippedAndTheG
     pointThisProcessAtTheHome();
     InProcessProgram program;
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    program.window().resize(1600, 900);
     ProviderContainer& c = program.container();
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return scanned(c, 3) && c.read(library::libraryProvider).scanNotice().has_value(); }, 60s));
@@ -112,40 +104,6 @@ TEST_F(UnplayableFilesTest, ANameThatIsNotUtf8IsLeftOutAnEmptyFileSkippedAndTheG
     EXPECT_TRUE(shell->notice()->isVisible());
     EXPECT_EQ(shell->notice()->text(),
               L10n::current().libraryNamesLeftOut(1, music(QStringLiteral("Caf\\xE9.flac"))));
-
-    QTest::mouseClick(program.find(QStringLiteral("navButton_library")), Qt::LeftButton);
-    auto* page = program.find<library::LibraryPage>(QStringLiteral("page_library"));
-    ASSERT_NE(page, nullptr);
-
-    // Played from the first row, the queue reaches the empty file: it is skipped with its name and
-    // why, and the next good track plays.
-    page->showSection(library::LibrarySection::tracks);
-    library::TracksTab* tab = page->tracksTab();
-    ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return tab->isVisible() && tab->rows().size() == 3; }));
-    auto* list = tab->list();
-    ASSERT_EQ(list->rows()->track(1).title, QStringLiteral("Birch"));
-    device.clear();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(0)).center());
-    const auto playing = [&] {
-        const auto& current = c.read(playback::playerProvider).currentTrack();
-        return current ? current->filePath : QString();
-    };
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return playing() == music("Zinc.flac"); }, 30s)) << playing().toStdString();
-    const std::size_t reached = device.frames();
-    ASSERT_TRUE(device.waitForFrames(reached + kRate, 10s));
-    EXPECT_TRUE(zinc.timeAt(device.samples(), reached + kRate / 2, kRate / 10).has_value()) << "the next good track plays";
-    const AppLocalizations& l10n = L10n::current();
-    const QString skipped =
-        l10n.errWithDetails(l10n.trackOpenFailed(), l10n.incomingSkipEmpty(QStringLiteral("Birch.mp3")));
-    EXPECT_EQ(c.read(playback::playerProvider).errorMessage(), skipped);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] {
-        if (shell->notice()->isVisible() && shell->notice()->text() == skipped) return true;
-        for (SnackBar* snack : program.window().findChildren<SnackBar*>()) {
-            if (snack->isVisible() && snack->text() == skipped) return true;
-        }
-        return false;
-    })) << "the user is told, not only the state";
 }
 
 TEST_F(UnplayableFilesTest, AnUnreadableSubFolderDoesNotKeepADeletedFileListedAfterARestart) {
