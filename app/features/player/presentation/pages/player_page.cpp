@@ -6,23 +6,33 @@
 #include "app/features/library/presentation/cover_sheet.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_providers.h"
+#include "app/features/library/presentation/track_deletion.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/player/domain/player_header_rules.h"
 #include "app/features/player/domain/player_page_rules.h"
+#include "app/features/player/presentation/pages/player_page_actions.h"
 #include "app/features/player/presentation/widgets/album_art_widget.h"
 #include "app/features/player/presentation/widgets/now_playing_eq_monitor.h"
 #include "app/features/player/presentation/widgets/player_action_button.h"
 #include "app/features/player/presentation/widgets/player_controls.h"
+#include "app/features/player/presentation/widgets/player_header.h"
+#include "app/features/player/presentation/widgets/player_icons.h"
+#include "app/features/player/presentation/widgets/player_menu.h"
+#include "app/features/player/presentation/widgets/player_timer_bar.h"
 #include "app/features/player/presentation/widgets/progress_slider.h"
 #include "app/features/player/presentation/widgets/track_info.h"
 #include "app/features/player/presentation/widgets/volume_overlay.h"
 #include "app/features/player/presentation/widgets/volume_slider.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/radio/presentation/providers/radio_recorder_notifier.h"
 #include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/blurred_album_background.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
 
@@ -42,6 +52,8 @@ namespace {
 constexpr QRgb kPlayerErrorRed = 0xFFC62828;
 constexpr QRgb kPlayerFavoriteRed = 0xFFD32F2F;
 constexpr int kPlayerSideSpacer = 40;
+constexpr QRgb kMenuDeleteRed = 0xFFD32F2F;
+constexpr QRgb kMenuRecordingRed = 0xFFFF5252;
 
 QWidget* sideSpacer(QWidget* parent, int side) {
     auto* widget = new QWidget(parent);
@@ -88,8 +100,11 @@ PlayerPage::PlayerPage(ProviderContainer* container, QWidget* parent)
     titleRow->addWidget(trackInfo_, 1);
     titleRow->addWidget(favorite_, 0, Qt::AlignVCenter);
     titleRow->addWidget(favoriteSpacer_, 0, Qt::AlignVCenter);
-    // The add button's place: its sheet comes with the track actions.
-    titleRow->addWidget(sideSpacer(titleRow_, kPlayerSideSpacer));
+    add_ = new PlayerActionButton(titleRow_);
+    add_->setObjectName(QStringLiteral("playerAdd"));
+    addSpacer_ = sideSpacer(titleRow_, kPlayerSideSpacer);
+    titleRow->addWidget(add_, 0, Qt::AlignVCenter);
+    titleRow->addWidget(addSpacer_, 0, Qt::AlignVCenter);
 
     radioBlock_ = new QWidget(content_);
     radioBlock_->setObjectName(QStringLiteral("playerRadioBlock"));
@@ -123,6 +138,20 @@ PlayerPage::PlayerPage(ProviderContainer* container, QWidget* parent)
         content_);
     divider_ = new QWidget(content_);
     divider_->setFixedWidth(1);
+    header_ = new PlayerHeader(content_);
+    menu_ = new PlayerMenu([this] { return menuRows(); }, [this](PlayerMenuItem item) { menuChosen(int(item)); },
+                           this);
+    sleepBar_ = new PlayerTimerBar(icons::bedtimeOutlined, 18, 13, content_);
+    sleepBar_->setObjectName(QStringLiteral("playerSleepBar"));
+    scheduleBar_ = new PlayerTimerBar(icons::scheduleRounded, 16, 12, content_);
+    scheduleBar_->setObjectName(QStringLiteral("playerScheduleBar"));
+    connect(sleepBar_, &QAbstractButton::clicked, this, [this] { showSleepTimerDialog(this, container_); });
+    connect(scheduleBar_, &QAbstractButton::clicked, this, [this] { showVolumeSchedule(this, container_); });
+    connect(add_, &QAbstractButton::clicked, this, [this] {
+        if (!container_ || !state_.currentTrack() || currentIsRadio()) return;
+        startPageTask(showTrackActionsSheet(QPointer<QWidget>(this), container_, *state_.currentTrack()),
+                      "showing the track actions");
+    });
 
     gesture_.onChanged = [this] { refreshOverlay(); };
     connect(favorite_, &QAbstractButton::clicked, this, [this] {
@@ -166,6 +195,8 @@ void PlayerPage::follow() {
     settings_[1] = container_->listen(showRemainingTimeProvider, [this](const auto&) { refreshTimeline(); });
     settings_[2] = container_->listen(volumeSliderOnPlayerProvider, again);
     settings_[3] = container_->listen(quietDrivingProvider, again);
+    sleepTimer_ = container_->listen(playback::sleepTimerProvider, [this](const auto&) { refreshBars(); });
+    schedule_ = container_->listen(playback::volumeScheduleProvider, [this](const auto&) { refreshBars(); });
     refresh();
 }
 
@@ -175,6 +206,8 @@ void PlayerPage::unfollow() {
     library_ = Subscription();
     radio_ = Subscription();
     format_ = Subscription();
+    sleepTimer_ = Subscription();
+    schedule_ = Subscription();
     for (auto& setting : settings_) setting = Subscription();
 }
 
@@ -268,6 +301,8 @@ void PlayerPage::refreshFavorite() {
     const bool radioItem = currentIsRadio();
     favorite_->setVisible(track && !radioItem);
     favoriteSpacer_->setVisible(!track || radioItem);
+    add_->setVisible(track && !radioItem);
+    addSpacer_->setVisible(!track || radioItem);
     const AppLocalizations& t = AppLocalizations::of(this);
     const QColor red = QColor::fromRgba(kPlayerFavoriteRed);
     const QColor plainRing(255, 255, 255, int(0.55 * 255));
@@ -279,6 +314,9 @@ void PlayerPage::refreshFavorite() {
             favorite ? red : QColor(Qt::white), favorite ? red : plainRing);
         favorite_->setToolTip(favorite ? t.removeFromFavorites() : t.addToFavorites());
         favorite_->setAccessibleName(favorite_->toolTip());
+        add_->setLook(icons::addRounded, QColor(Qt::white), plainRing);
+        add_->setToolTip(t.add());
+        add_->setAccessibleName(t.add());
     }
     std::optional<radio::RadioStation> station;
     if (radioItem && container_)
@@ -405,7 +443,144 @@ void PlayerPage::refresh() {
     QColor line = skin.accent;
     line.setAlphaF(0.12);
     divider_->setStyleSheet(QStringLiteral("background: %1;").arg(line.name(QColor::HexArgb)));
+    refreshHeader();
+    refreshBars();
     refreshOverlay();
+}
+
+void PlayerPage::refreshHeader() {
+    PlayerHeader::Inputs header;
+    header.caption = currentIsRadio() ? QStringLiteral("TORVELINA RADIO") : QStringLiteral("TORVELINA AUDIO");
+    if (const auto position = queuePosition(state_.playlist(), state_.currentIndex()))
+        header.queuePosition = queuePositionText(*position, AppLocalizations::of(this));
+    header.onBack = [this] {
+        // Straight to the library, leaving the tab history as it is.
+        if (container_) container_->notifier(navigationIndexProvider).set(0);
+    };
+    header.onMenu = [this] { openMenu(); };
+    header_->setInputs(std::move(header), SkinScope::of(this));
+}
+
+void PlayerPage::refreshBars() {
+    const QColor accent = SkinScope::of(this).accent;
+    if (!container_) return;
+    sleepBar_->setLook(sleepBarText(container_->read(playback::sleepTimerProvider), AppLocalizations::of(this)),
+                       accent);
+    scheduleBar_->setLook(scheduleBarText(container_->read(playback::volumeScheduleProvider)), accent);
+}
+
+void PlayerPage::openMenu() {
+    QWidget* button = header_->menuButton();
+    const QPoint below = button->mapToGlobal(QPoint(button->width(), button->height()));
+    menu_->popup(QPoint(below.x() - menu_->sizeHint().width(), below.y()));
+}
+
+QList<PlayerMenuRowSpec> PlayerPage::menuRows() const {
+    const PlayerSkin& skin = SkinScope::of(this);
+    const AppLocalizations& t = AppLocalizations::of(this);
+    const std::optional<playback::Track>& track = state_.currentTrack();
+    PlayerMenuFacts facts;
+    facts.hasTrack = track.has_value();
+    facts.radio = currentIsRadio();
+    facts.hasFolder = currentTrackFolder(track).has_value();
+    bool stopAfter = false;
+    bool scheduleOn = false;
+    radio::RadioRecording recording;
+    if (container_) {
+        if (track) {
+            const auto& tracks = container_->read(library::libraryProvider).tracks();
+            facts.inLibrary = std::any_of(tracks.begin(), tracks.end(),
+                                          [&](const playback::Track& t) { return t.id == track->id; });
+        }
+        stopAfter = container_->read(playback::stopAfterCurrentProvider);
+        scheduleOn = container_->read(playback::volumeScheduleProvider).enabled;
+        recording = container_->read(radio::radioRecorderProvider);
+    }
+    const QColor text = skin.textPrimary;
+    const QColor secondary = skin.textSecondary;
+    QList<PlayerMenuRowSpec> rows;
+    for (const PlayerMenuItem item : playerMenuItems(facts)) {
+        switch (item) {
+        case PlayerMenuItem::papka:
+            rows.append({item, icons::folderOpenRounded, skin.accent, t.showInFolder(), text});
+            break;
+        case PlayerMenuItem::record:
+            if (recording.isRecording) {
+                const QColor red = QColor::fromRgba(kMenuRecordingRed);
+                rows.append({item, icons::stopRounded, red,
+                             t.stopRecording() + QStringLiteral(" · ") +
+                                 recordingProgressText(recording.seconds, recording.bytes),
+                             text});
+            } else {
+                rows.append({item, fiberRecordIcon, skin.accent, t.recordRadio(), text});
+            }
+            break;
+        case PlayerMenuItem::lyrics: rows.append({item, lyricsIcon, text, t.lyrics(), text}); break;
+        case PlayerMenuItem::skin:
+            rows.append({.item = item, .icon = paletteIcon, .iconColour = text, .text = t.appearance(),
+                         .textColour = text, .dividerBefore = true});
+            break;
+        case PlayerMenuItem::sleep: rows.append({item, bedtimeIcon, text, t.sleepTimer(), text}); break;
+        case PlayerMenuItem::stopAfter:
+            rows.append({.item = item, .icon = stopAfter ? stopFilledIcon : stopOutlinedIcon, .iconColour = text,
+                         .text = t.stopAfterThisTrack(), .textColour = text, .switchOn = stopAfter});
+            break;
+        case PlayerMenuItem::schedule: {
+            PlayerMenuRowSpec row{item, icons::scheduleRounded, scheduleOn ? skin.accent : secondary, t.navSchedule(),
+                                  text};
+            if (scheduleOn) row.dot = skin.accent;
+            rows.append(row);
+            break;
+        }
+        case PlayerMenuItem::deleteTrack: {
+            const QColor red = QColor::fromRgba(kMenuDeleteRed);
+            rows.append({.item = item, .icon = icons::deleteOutlineRounded, .iconColour = red,
+                         .text = t.deleteFromDisk(), .textColour = red, .dividerBefore = true});
+            break;
+        }
+        case PlayerMenuItem::exit:
+            rows.append({.item = item, .icon = exitIcon, .iconColour = text, .text = t.exitApp(), .textColour = text,
+                         .dividerBefore = true});
+            break;
+        }
+    }
+    return rows;
+}
+
+void PlayerPage::menuChosen(int chosen) {
+    if (!container_) return;
+    switch (PlayerMenuItem(chosen)) {
+    case PlayerMenuItem::papka: showInFolder(); break;
+    case PlayerMenuItem::record:
+        startPageTask(toggleRadioRecording(QPointer<QWidget>(this), container_, state_.currentTrack()),
+                      "recording the stream");
+        break;
+    case PlayerMenuItem::lyrics:
+    case PlayerMenuItem::skin:
+        // Their screens come with the lyrics panel and the skin selection page.
+        break;
+    case PlayerMenuItem::sleep: showSleepTimerDialog(this, container_); break;
+    case PlayerMenuItem::stopAfter:
+        container_->notifier(playback::stopAfterCurrentProvider).update([](bool on) { return !on; });
+        break;
+    case PlayerMenuItem::schedule: showVolumeSchedule(this, container_); break;
+    case PlayerMenuItem::deleteTrack:
+        if (state_.currentTrack())
+            startPageTask(library::confirmTrackDeletion(QPointer<QWidget>(this), container_, *state_.currentTrack()),
+                          "deleting the track");
+        break;
+    case PlayerMenuItem::exit:
+        startPageTask(container_->notifier(playback::playerProvider).exitApplication(), "leaving the program");
+        break;
+    }
+}
+
+void PlayerPage::showInFolder() {
+    const auto folder = currentTrackFolder(state_.currentTrack());
+    if (!container_ || !folder) return;
+    container_->notifier(library::revealFolderProvider)
+        .set(library::RevealFolderRequest{*folder, state_.currentTrack()->filePath});
+    container_->notifier(navigationIndexProvider).set(0);
 }
 
 void PlayerPage::refreshOverlay() {
@@ -426,7 +601,12 @@ void PlayerPage::arrange() {
         return column;
     };
     if (layout_.tablet) {
-        auto* row = new QHBoxLayout(content_);
+        auto* page = new QVBoxLayout(content_);
+        page->setContentsMargins(0, 0, 0, 0);
+        page->setSpacing(0);
+        page->addWidget(header_);
+        auto* row = new QHBoxLayout;
+        page->addLayout(row, 1);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(16);
         row->addWidget(art_, 5);
@@ -443,6 +623,8 @@ void PlayerPage::arrange() {
         column->addWidget(controls_);
         column->addSpacing(4);
         column->addWidget(volume_);
+        column->addWidget(sleepBar_);
+        column->addWidget(scheduleBar_);
         column->addSpacing(8);
         row->addLayout(column, 5);
         divider_->show();
@@ -450,6 +632,7 @@ void PlayerPage::arrange() {
     } else {
         auto* column = vertical(content_);
         column->setContentsMargins(16, 8, 16, 8);
+        column->addWidget(header_);
         column->addWidget(art_, 1);
         column->addWidget(titleRow_);
         column->addWidget(radioBlock_);
@@ -458,6 +641,8 @@ void PlayerPage::arrange() {
         column->addWidget(controls_);
         column->addSpacing(4);
         column->addWidget(volume_);
+        column->addWidget(sleepBar_);
+        column->addWidget(scheduleBar_);
         divider_->hide();
         eqMonitor_->hide();
     }

@@ -4,7 +4,8 @@
 // controls and the volume bar. Side by side when its area is at least 600 wide and wider than
 // high, else one column, compact below 700 high. A vertical drag on the artwork sets the volume
 // (an overlay shows it), a fling changes the track, a long press opens the cover sheet. It follows
-// the player only while shown, and tells each new playback error once.
+// the player only while shown, and tells each new playback error once. Above it all the header
+// with the queue position and the menu; under the controls the sleep timer and schedule bars.
 
 #include "app/features/playback/domain/entities/player_state.h"
 #include "app/features/player/domain/player_page_layout.h"
@@ -29,6 +30,10 @@ class AlbumArtWidget;
 class NowPlayingEqMonitor;
 class PlayerActionButton;
 class PlayerControls;
+class PlayerHeader;
+class PlayerMenu;
+class PlayerTimerBar;
+struct PlayerMenuRowSpec;
 class ProgressSlider;
 class TrackInfo;
 class VolumeOverlay;
@@ -49,6 +54,11 @@ public:
     PlayerControls* controls() const { return controls_; }
     VolumeSlider* volumeSlider() const { return volume_; }
     NowPlayingEqMonitor* eqMonitor() const { return eqMonitor_; }
+    PlayerHeader* header() const { return header_; }
+    PlayerMenu* headerMenu() const { return menu_; }
+    PlayerActionButton* addButton() const { return add_; }
+    PlayerTimerBar* sleepBar() const { return sleepBar_; }
+    PlayerTimerBar* scheduleBar() const { return scheduleBar_; }
     const VolumeGesture& volumeGesture() const { return gesture_; }
     // Whether the page follows the providers (while it is shown).
     bool following() const { return player_.active(); }
@@ -59,6 +69,10 @@ public:
     void openCurrentAlbum();
     // A fling on the artwork: the next (+1) or previous (-1) track or station.
     void swipeTrack(int direction);
+    // The header's menu, below its button.
+    void openMenu();
+    // Asks the library to show the current track in its folder.
+    void showInFolder();
 
 protected:
     bool event(QEvent* event) override;
@@ -75,6 +89,10 @@ private:
     void refreshTimeline();
     void refreshFavorite();
     void refreshOverlay();
+    void refreshHeader();
+    void refreshBars();
+    QList<PlayerMenuRowSpec> menuRows() const;
+    void menuChosen(int item);
     void arrange();
     void showError(const QString& message);
     bool currentIsRadio() const;
@@ -107,6 +125,12 @@ private:
     VolumeSlider* volume_;
     NowPlayingEqMonitor* eqMonitor_;
     QWidget* divider_;
+    PlayerHeader* header_;
+    PlayerMenu* menu_;
+    PlayerActionButton* add_;
+    QWidget* addSpacer_;
+    PlayerTimerBar* sleepBar_;
+    PlayerTimerBar* scheduleBar_;
 
     Subscription player_;
     Subscription skin_;
@@ -114,6 +138,8 @@ private:
     Subscription library_;
     Subscription radio_;
     Subscription format_;
+    Subscription sleepTimer_;
+    Subscription schedule_;
     Subscription settings_[4];
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+// The player page's sleep timer sheet: its title (with "Turn off" while a timer runs), what the
+// timer does or how long is left when it opened, and six tiles from 15 minutes to 2 hours. It
+// shows the time left as it was when it opened; a choice is handed to the opener.
+
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace torvelina {
+class LabelledButton;
+}
+
+namespace torvelina::player {
+
+class SleepTimerSheet : public QWidget {
+    Q_OBJECT
+public:
+    struct Setup {
+        std::optional<std::chrono::milliseconds> remaining{};
+        std::function<void(std::int64_t minutes)> onChoose{};
+        std::function<void()> onTurnOff{};
+    };
+
+    explicit SleepTimerSheet(Setup setup, QWidget* parent = nullptr);
+
+    QString description() const;
+    // The tile of a choice in minutes, or null.
+    LabelledButton* option(std::int64_t minutes) const;
+    // Null when no timer runs.
+    LabelledButton* turnOffButton() const { return turnOff_; }
+
+private:
+    Setup setup_;
+    QLabel* description_;
+    LabelledButton* turnOff_ = nullptr;
+    QList<LabelledButton*> options_;
+};
+
+}  // namespace torvelina::player
