@@ -92,6 +92,12 @@ TEST_F(PlayerHeaderEndToEndTest, TheQueuePositionShowsAndStopAfterThisTrackEndsT
     InProcessProgram::waitUntil([] { return false; }, 300ms);
     EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/player_header_1400x900.png")));
 
+    // The menu of a library file, as it opens.
+    QTest::mouseClick(page->header()->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->headerMenu()->isVisible(); }, 5s));
+    InProcessProgram::waitUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(page->headerMenu()->grab().save(screenshotDir() + QStringLiteral("/player_header_menu.png")));
+    page->headerMenu()->hide();
     ASSERT_TRUE(choose(page, player::PlayerMenuItem::stopAfter));
     EXPECT_TRUE(program.container().read(playback::stopAfterCurrentProvider));
     // The first tone ends; the second becomes current, paused at its start.

@@ -13,6 +13,7 @@
 #include "app/features/player/presentation/widgets/player_action_button.h"
 #include "app/features/player/presentation/widgets/player_header.h"
 #include "app/features/player/presentation/widgets/player_menu.h"
+#include "app/features/player/presentation/widgets/player_timer_bar.h"
 #include "app/features/player/presentation/widgets/sleep_timer_sheet.h"
 #include "app/features/player/presentation/widgets/track_actions_sheet.h"
 #include "app/features/radio/presentation/providers/radio_recorder_notifier.h"
@@ -22,11 +23,13 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "app/shared/widgets/toggle_switch.h"
 #include "library/support/refusing_playlist_writes.h"
+#include "tests/support/build_folders.h"
 #include "tests/support/drain_events.h"
 #include "tests/support/run_task.h"
 #include "tests/support/shown_child.h"
 #include "ui/ui_test_support.h"
 
+#include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -219,6 +222,23 @@ TEST_F(PlayerHeaderTest, AddingToAPlaylistIsReportedOnlyWhenThePlaylistReadBackH
     drainEvents();
     EXPECT_EQ(snack(), QStringLiteral("Added to \u201CMix\u201D"));
     EXPECT_TRUE(container->read(library::playlistsProvider).playlists.value(0).trackIds.contains(song.id));
+}
+
+TEST_F(PlayerHeaderTest, PicturesOfTheHeaderTheTimerBarAndTheMenu) {
+    const QString dir = QString::fromStdString(testing_support::buildFolder() + "/screenshots");
+    QDir().mkpath(dir);
+    container->notifier(playback::sleepTimerProvider).setTimer(15);
+    withPage();
+    window.resize(480, 860);
+    drainEvents();
+    EXPECT_TRUE(page->sleepBar()->isVisible());
+    EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/player_header_phone.png")));
+    openMenu();
+    EXPECT_TRUE(page->headerMenu()->grab().save(dir + QStringLiteral("/player_header_menu_no_track.png")));
+    page->headerMenu()->hide();
+    showSleepTimerDialog(page, container.get());
+    drainEvents();
+    EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/player_sleep_sheet.png")));
 }
 
 }  // namespace
