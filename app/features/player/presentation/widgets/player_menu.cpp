@@ -1,5 +1,6 @@
 #include "app/features/player/presentation/widgets/player_menu.h"
 
+#include "app/features/player/presentation/widgets/player_icon.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/toggle_switch.h"
 
@@ -16,23 +17,6 @@ namespace {
 
 constexpr int kMenuIconSize = 20;
 constexpr int kMenuRowWidth = 280;
-
-class MenuIcon : public QWidget {
-public:
-    MenuIcon(MaterialIcon icon, QColor colour, QWidget* parent) : QWidget(parent), icon_(icon), colour_(colour) {
-        setFixedSize(kMenuIconSize, kMenuIconSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        MaterialIcons::paint(p, icon_, QRectF(rect()), colour_);
-    }
-
-private:
-    MaterialIcon icon_;
-    QColor colour_;
-};
 
 class MenuDot : public QWidget {
 public:
@@ -64,7 +48,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 16, 0);
         row->setSpacing(12);
-        row->addWidget(new MenuIcon(spec.icon, spec.iconColour, this));
+        row->addWidget(new PlayerIcon(spec.icon, spec.iconColour, kMenuIconSize, this));
         auto* text = new QLabel(spec.text, this);
         text->setObjectName(QStringLiteral("playerMenuText"));
         styleLabel(text, {spec.textColour, 14, 400, QStringLiteral("Montserrat")});

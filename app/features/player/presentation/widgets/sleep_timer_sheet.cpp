@@ -3,6 +3,7 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/player/domain/player_header_rules.h"
+#include "app/features/player/presentation/widgets/player_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/label_style.h"
 #include "app/shared/widgets/labelled_button.h"
@@ -18,20 +19,6 @@ namespace torvelina::player {
 namespace {
 
 constexpr QRgb kSleepTurnOffRed = 0xFFD32F2F;
-
-class SleepSheetIcon : public QWidget {
-public:
-    SleepSheetIcon(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) { setFixedSize(24, 24); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        MaterialIcons::paint(p, icons::bedtimeOutlined, QRectF(rect()), colour_);
-    }
-
-private:
-    QColor colour_;
-};
 
 QString sleepChoiceLabel(std::int64_t minutes, const AppLocalizations& t) {
     if (minutes == 60) return t.oneHour();
@@ -52,7 +39,7 @@ SleepTimerSheet::SleepTimerSheet(Setup setup, QWidget* parent) : QWidget(parent)
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(new SleepSheetIcon(skin.accent, this));
+    titleRow->addWidget(new PlayerIcon(icons::bedtimeOutlined, skin.accent, 24, this));
     auto* title = new QLabel(t.sleepTimer(), this);
     styleLabel(title, {skin.accent, 20, 700, skin.titleFont});
     titleRow->addWidget(title, 1);

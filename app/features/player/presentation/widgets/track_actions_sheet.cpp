@@ -2,6 +2,7 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
+#include "app/features/player/presentation/widgets/player_icon.h"
 #include "app/features/player/presentation/widgets/player_icons.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/elided_label.h"
@@ -19,24 +20,6 @@ namespace {
 
 constexpr QRgb kAlreadyAddedGreen = 0xFF4CAF50;
 
-class ActionIcon : public QWidget {
-public:
-    ActionIcon(MaterialIcon icon, QColor colour, int side, QWidget* parent)
-        : QWidget(parent), icon_(icon), colour_(colour) {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        MaterialIcons::paint(p, icon_, QRectF(rect()), colour_);
-    }
-
-private:
-    MaterialIcon icon_;
-    QColor colour_;
-};
-
 // One entry: icon, title, subtitle and an optional chevron; clickable only with an action.
 class ActionEntry : public QAbstractButton {
 public:
@@ -47,7 +30,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
         row->setSpacing(16);
-        row->addWidget(new ActionIcon(icon, iconColour, 24, this));
+        row->addWidget(new PlayerIcon(icon, iconColour, 24, this));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* titleLabel = new ElidedLabel(this);
@@ -60,7 +43,7 @@ public:
         texts->addWidget(titleLabel);
         texts->addWidget(subtitleLabel);
         row->addLayout(texts, 1);
-        if (chevron) row->addWidget(new ActionIcon(icons::chevronRightRounded, skin.textMuted, 20, this));
+        if (chevron) row->addWidget(new PlayerIcon(icons::chevronRightRounded, skin.textMuted, 20, this));
         subtitle_ = subtitleLabel;
     }
     QString subtitle() const { return subtitle_->text(); }
@@ -90,7 +73,7 @@ TrackActionsSheet::TrackActionsSheet(Setup setup, QWidget* parent) : QWidget(par
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
-    heading->addWidget(new ActionIcon(icons::addRounded, skin.accent, 24, this));
+    heading->addWidget(new PlayerIcon(icons::addRounded, skin.accent, 24, this));
     auto* title = new QLabel(t.add(), this);
     styleLabel(title, {skin.textPrimary, 18, 600, skin.bodyFont});
     heading->addWidget(title, 1);
