@@ -80,8 +80,8 @@ protected:
 };
 
 TEST_F(PlayerHeaderEndToEndTest, TheQueuePositionShowsAndStopAfterThisTrackEndsTheSoundAfterTheFirst) {
-    const QString low = tone(QStringLiteral("A Low.flac"), 440, 3);
-    const QString high = tone(QStringLiteral("B High.flac"), 880, 3);
+    const QString low = tone(QStringLiteral("A Low.flac"), 440, 6);
+    const QString high = tone(QStringLiteral("B High.flac"), 880, 6);
     InProcessProgram program({low, high});
     auto* page = startOn(program);
     ASSERT_NE(page, nullptr);
