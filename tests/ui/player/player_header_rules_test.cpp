@@ -24,7 +24,10 @@ Track at(const QString& path, const QString& id = {}) {
     return t;
 }
 
-const AppLocalizations& english() { return *lookupAppLocalizations(u"en").value(); }
+const AppLocalizations& english() {
+    static const auto table = lookupAppLocalizations(u"en").value();
+    return *table;
+}
 
 TEST(PlayerHeaderRulesTest, AFolderIsThePathBeforeItsLastSlash) {
     const struct {
