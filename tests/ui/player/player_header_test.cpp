@@ -4,6 +4,7 @@
 
 #include "app/core/localization/localization_scope.h"
 #include "app/core/navigation/navigation_index.h"
+#include "app/core/skins/skin_scope.h"
 #include "app/features/library/data/playlist_repository_impl.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
@@ -167,7 +168,9 @@ TEST_F(PlayerHeaderTest, TheSleepSheetSetsAndReplacesTheTimerAndOffersToTurnItOf
 
 TEST_F(PlayerHeaderTest, TheTrackActionsSheetMarksPlaylistsThatHoldTheTrackAndSaysWhenThereAreNone) {
     const Track song = file(QStringLiteral("/music/a.flac"));
-    TrackActionsSheet empty({.track = song, .offerAlarm = true}, &window);
+    const PlayerSkin skin = SkinScope::of(&window);
+    const AppLocalizations& texts = AppLocalizations::of(&window);
+    TrackActionsSheet empty({.track = song, .offerAlarm = true}, skin, texts, &window);
     EXPECT_EQ(empty.emptyText(), QStringLiteral("No playlists yet. You can create them in the library."));
     EXPECT_NE(empty.alarmEntry(), nullptr);
     EXPECT_EQ(empty.alarmEntry()->objectName(), QStringLiteral("track-set-as-alarm-action"));
@@ -183,7 +186,7 @@ TEST_F(PlayerHeaderTest, TheTrackActionsSheetMarksPlaylistsThatHoldTheTrackAndSa
     TrackActionsSheet lists({.track = song,
                              .playlists = {holding, other},
                              .onAddTo = [&](const playback::Playlist& p) { added << p.id; }},
-                            &window);
+                            skin, texts, &window);
     EXPECT_EQ(lists.alarmEntry(), nullptr);
     EXPECT_EQ(lists.emptyText(), QString());
     EXPECT_EQ(lists.playlistSubtitle("1"), QStringLiteral("Already added"));

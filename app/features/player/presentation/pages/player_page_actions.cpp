@@ -34,7 +34,9 @@ constexpr double kActionsSheetHeightShare = 0.75;
 void showSleepTimerDialog(QWidget* page, ProviderContainer* container) {
     if (!page || !container) return;
     const auto remaining = container->read(playback::sleepTimerProvider).remaining;
-    (void)showGlassBottomSheet(page, SkinScope::of(page), [&](GlassBottomSheet& sheet) -> QWidget* {
+    const PlayerSkin skin = SkinScope::of(page);
+    const AppLocalizations& texts = AppLocalizations::of(page);
+    (void)showGlassBottomSheet(page, skin, [&](GlassBottomSheet& sheet) -> QWidget* {
         const QPointer<GlassBottomSheet> closing(&sheet);
         SleepTimerSheet::Setup setup;
         setup.remaining = remaining;
@@ -46,7 +48,7 @@ void showSleepTimerDialog(QWidget* page, ProviderContainer* container) {
             if (closing) closing->close();
             container->notifier(playback::sleepTimerProvider).cancelTimer();
         };
-        return new SleepTimerSheet(std::move(setup), &sheet);
+        return new SleepTimerSheet(std::move(setup), skin, texts, &sheet);
     });
 }
 
@@ -57,8 +59,10 @@ QCoro::Task<> showTrackActionsSheet(QPointer<QWidget> page, ProviderContainer* c
     const QList<playback::Playlist> playlists = container->read(library::playlistsProvider).playlists;
     const bool offerAlarm = container->read(alarm::alarmSchedulingSupportedProvider) && isLocalAlarmTrack(track);
     const int maxHeight = int(page->window()->height() * kActionsSheetHeightShare);
+    const PlayerSkin skin = SkinScope::of(page);
+    const AppLocalizations& texts = AppLocalizations::of(page);
     QFuture<QVariant> closing = showGlassBottomSheet(
-        page, SkinScope::of(page),
+        page, skin,
         [&](GlassBottomSheet& sheet) -> QWidget* {
             const QPointer<GlassBottomSheet> glass(&sheet);
             TrackActionsSheet::Setup setup;
@@ -77,7 +81,7 @@ QCoro::Task<> showTrackActionsSheet(QPointer<QWidget> page, ProviderContainer* c
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-            auto* content = new TrackActionsSheet(std::move(setup), &sheet);
+            auto* content = new TrackActionsSheet(std::move(setup), skin, texts, &sheet);
             scroll->setWidget(content);
             scroll->setMaximumHeight(maxHeight);
             scroll->setMinimumHeight(std::min(maxHeight, content->sizeHint().height()));

@@ -29,10 +29,9 @@ QString sleepChoiceLabel(std::int64_t minutes, const AppLocalizations& t) {
 
 }  // namespace
 
-SleepTimerSheet::SleepTimerSheet(Setup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup)) {
+SleepTimerSheet::SleepTimerSheet(Setup setup, const PlayerSkin& skin, const AppLocalizations& t, QWidget* parent)
+    : QWidget(parent), setup_(std::move(setup)) {
     setObjectName(QStringLiteral("sleepTimerSheet"));
-    const PlayerSkin& skin = SkinScope::of(parent ? parent : this);
-    const AppLocalizations& t = AppLocalizations::of(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(12);

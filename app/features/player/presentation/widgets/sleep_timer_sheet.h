@@ -10,10 +10,12 @@
 #include <functional>
 #include <optional>
 
+class AppLocalizations;
 class QLabel;
 
 namespace torvelina {
 class LabelledButton;
+struct PlayerSkin;
 }
 
 namespace torvelina::player {
@@ -27,7 +29,8 @@ public:
         std::function<void()> onTurnOff{};
     };
 
-    explicit SleepTimerSheet(Setup setup, QWidget* parent = nullptr);
+    // Texts and colours are the opener's: a sheet lies outside the page's scopes.
+    SleepTimerSheet(Setup setup, const PlayerSkin& skin, const AppLocalizations& texts, QWidget* parent = nullptr);
 
     QString description() const;
     // The tile of a choice in minutes, or null.

@@ -63,10 +63,9 @@ private:
 
 }  // namespace
 
-TrackActionsSheet::TrackActionsSheet(Setup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup)) {
+TrackActionsSheet::TrackActionsSheet(Setup setup, const PlayerSkin& skin, const AppLocalizations& t, QWidget* parent)
+    : QWidget(parent), setup_(std::move(setup)) {
     setObjectName(QStringLiteral("trackActionsSheet"));
-    const PlayerSkin& skin = SkinScope::of(parent ? parent : this);
-    const AppLocalizations& t = AppLocalizations::of(parent ? parent : this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(8);

@@ -11,6 +11,12 @@
 
 #include <functional>
 
+class AppLocalizations;
+
+namespace torvelina {
+struct PlayerSkin;
+}
+
 namespace torvelina::player {
 
 class TrackActionsSheet : public QWidget {
@@ -24,7 +30,8 @@ public:
         std::function<void(const playback::Playlist&)> onAddTo{};
     };
 
-    explicit TrackActionsSheet(Setup setup, QWidget* parent = nullptr);
+    // Texts and colours are the opener's: a sheet lies outside the page's scopes.
+    TrackActionsSheet(Setup setup, const PlayerSkin& skin, const AppLocalizations& texts, QWidget* parent = nullptr);
 
     // The alarm entry, or null when not offered.
     QWidget* alarmEntry() const { return alarm_; }
