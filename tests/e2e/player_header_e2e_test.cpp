@@ -26,6 +26,7 @@
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
+#include "e2e/support/sine_tones.h"
 #include "tests/support/shown_child.h"
 
 #include <QDir>
@@ -41,27 +42,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The level of one frequency in the left channel over `frames` frames from `from`, in dBFS.
-double headerToneDb(const std::vector<float>& stereo, std::size_t from, std::size_t frames, double hz) {
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < frames && 2 * (from + i) < stereo.size(); ++i) {
-        const double phase = 2 * std::numbers::pi * hz * double(i) / kRate;
-        re += stereo[2 * (from + i)] * std::cos(phase);
-        im += stereo[2 * (from + i)] * std::sin(phase);
-    }
-    const double amplitude = 2 * std::hypot(re, im) / double(frames);
-    return amplitude > 0 ? 20 * std::log10(amplitude) : -200;
-}
-
 class PlayerHeaderEndToEndTest : public EndToEndTest {
 protected:
     QString tone(const QString& name, int hz, int seconds) const {
-        const QString path = home.musicDir() + QLatin1Char('/') + name;
-        const std::string command = "ffmpeg -v error -y -f lavfi -i 'sine=f=" + std::to_string(hz) +
-                                    ":d=" + std::to_string(seconds) + "' -af volume=-6dB -ac 2 -ar 48000 -c:a flac '" +
-                                    path.toStdString() + "' >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return path;
+        return sineToneFile(home.musicDir() + QLatin1Char('/') + name, hz, seconds);
     }
     player::PlayerPage* startOn(InProcessProgram& program) {
         pointThisProcessAtTheHome();
@@ -147,7 +131,7 @@ TEST_F(PlayerHeaderEndToEndTest, DISABLED_StopAfterThisTrackLetsNothingOfTheSeco
     // Nothing of the second tone is heard, in any tenth of a second since the change.
     const auto samples = device.samples();
     for (std::size_t from = changedAt; from + kRate / 10 <= samples.size() / 2; from += kRate / 10)
-        EXPECT_LT(headerToneDb(samples, from, kRate / 10, 880), -50) << "the second tone sounded";
+        EXPECT_LT(toneDb(samples, from, kRate / 10, 880), -50) << "the second tone sounded";
 }
 
 TEST_F(PlayerHeaderEndToEndTest, TheMenuSetsTheSleepTimerShowsTheFolderAndExitsWithTheQueueSaved) {

@@ -19,6 +19,7 @@
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
+#include "e2e/support/sine_tones.h"
 
 #include <QTest>
 
@@ -31,27 +32,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The level of one frequency in the left channel over `frames` frames from `from`, in dBFS.
-double toneDb(const std::vector<float>& stereo, std::size_t from, std::size_t frames, double hz) {
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < frames && 2 * (from + i) < stereo.size(); ++i) {
-        const double phase = 2 * std::numbers::pi * hz * double(i) / kRate;
-        re += stereo[2 * (from + i)] * std::cos(phase);
-        im += stereo[2 * (from + i)] * std::sin(phase);
-    }
-    const double amplitude = 2 * std::hypot(re, im) / double(frames);
-    return amplitude > 0 ? 20 * std::log10(amplitude) : -200;
-}
-
 class PlayerPageEndToEndTest : public EndToEndTest {
 protected:
     QString tone(const QString& name, int hz, int seconds) const {
-        const QString path = home.musicDir() + QLatin1Char('/') + name;
-        const std::string command =
-            "ffmpeg -v error -y -f lavfi -i 'sine=f=" + std::to_string(hz) + ":d=" + std::to_string(seconds) +
-            "' -af volume=-6dB -ac 2 -ar 48000 -c:a flac '" + path.toStdString() + "' >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return path;
+        return sineToneFile(home.musicDir() + QLatin1Char('/') + name, hz, seconds);
     }
     bool heardFrom(std::size_t frame, double thresholdDb = -40.0) {
         return InProcessProgram::waitUntil(
