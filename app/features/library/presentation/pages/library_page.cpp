@@ -6,6 +6,8 @@
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/features/library/presentation/pages/albums_tab.h"
 #include "app/features/library/presentation/pages/artists_tab.h"
+#include "app/features/library/presentation/pages/folders_tab.h"
+#include "app/features/library/presentation/pages/library_page_requests.h"
 #include "app/features/library/presentation/pages/library_section_order_sheet.h"
 #include "app/features/library/presentation/pages/playlists_tab.h"
 #include "app/features/library/presentation/pages/tracks_tab.h"
@@ -183,6 +185,7 @@ LibraryPage::LibraryPage(ProviderContainer* container, QWidget* parent) : QWidge
     };
     folders_ = container_->watch(desktopMusicFoldersProvider, sources);
     files_ = container_->watch(desktopMusicFilesProvider, sources);
+    requests_ = new LibraryPageRequests(this, container_);
 }
 
 LibraryPage::~LibraryPage() = default;
@@ -207,6 +210,13 @@ QWidget* LibraryPage::buildSectionContent(LibrarySection section) {
                           "the track options");
         });
         return tracksTab_;
+    }
+    if (section == LibrarySection::folders) {
+        foldersTab_ = new FoldersTab(container_, [this](const playback::Track& track) {
+            startDetached(showTrackOptions(this, container_, track, AppLocalizations::of(this).removeFromLibrary()),
+                          "the track options");
+        });
+        return foldersTab_;
     }
     if (section == LibrarySection::playlists) {
         playlistsTab_ = new PlaylistsTab(container_);
@@ -252,6 +262,7 @@ void LibraryPage::setLibraryState(const LibraryState& state) {
     if (tracksTab_) tracksTab_->setLibraryState(state);
     if (albumsTab_) albumsTab_->setLibraryState(state);
     if (artistsTab_) artistsTab_->setLibraryState(state);
+    if (foldersTab_) foldersTab_->setLibraryState(state);
     overlay_->setVisible(state.isScanning() && !state.hasTracks());
     if (overlay_->isVisible()) overlay_->raise();
     bar_->setInputs({bar_->inputs().folderPaths, bar_->inputs().filePaths, state.isScanning()});

@@ -29,6 +29,8 @@ namespace torvelina::library {
 
 class AlbumsTab;
 class ArtistsTab;
+class FoldersTab;
+class LibraryPageRequests;
 class LibrarySectionFrame;
 class PlaylistsTab;
 class TracksTab;
@@ -57,6 +59,8 @@ public:
     AlbumsTab* albumsTab() const { return albumsTab_; }
     ArtistsTab* artistsTab() const { return artistsTab_; }
     PlaylistsTab* playlistsTab() const { return playlistsTab_; }
+    FoldersTab* foldersTab() const { return foldersTab_; }
+    LibraryPageRequests* requests() const { return requests_; }
 
     // Whether the playlists tab shows its root (no playlist and no history open): only there is
     // the Create button offered.
@@ -100,6 +104,8 @@ private:
     AlbumsTab* albumsTab_ = nullptr;
     ArtistsTab* artistsTab_ = nullptr;
     PlaylistsTab* playlistsTab_ = nullptr;
+    FoldersTab* foldersTab_ = nullptr;
+    LibraryPageRequests* requests_ = nullptr;
     bool playlistsRootShown_ = true;
     bool wasScanning_ = false;
     Subscription library_;

@@ -7,6 +7,7 @@
 #include "app/features/library/presentation/track_context_menu.h"
 #include "app/features/library/presentation/utils/favorite_toggle.h"
 #include "app/features/library/presentation/utils/play_queue.h"
+#include "app/features/library/presentation/utils/user_scroll_watch.h"
 #include "app/features/library/presentation/widgets/track_list_item.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/l10n/app_localizations.h"
@@ -173,6 +174,7 @@ TracksTab::TracksTab(ProviderContainer* container, std::function<void(const play
     // layout settles only after the tab's own resize.
     list_->installEventFilter(this);
     list_->setObjectName(QStringLiteral("tracksList"));
+    scrollWatch_ = new UserScrollWatch(list_);
     bodyLayout->addWidget(list_);
     nothingFound_ = new QLabel(body_);
     nothingFound_->setObjectName(QStringLiteral("tracksNothingFound"));
@@ -286,7 +288,9 @@ void TracksTab::refreshCount() {
 
 void TracksTab::refreshCurrent() {
     const std::optional<QString> target = markedId_ ? markedId_ : currentId_;
+    const int before = currentRow_;
     currentRow_ = target ? list_->rows()->rowOf(*target) : -1;
+    if (currentRow_ != before) shownBeforeChange_ = !backToCurrent_->isHidden();
     updateBackToCurrent();
 }
 
@@ -327,6 +331,8 @@ void TracksTab::scrollBackToCurrent() {
     scroll->setEndValue(backToCurrentOffset(currentRow_, bar->maximum()));
     scroll->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+bool TracksTab::userScrolling() const { return scrollWatch_->scrolling(); }
 
 void TracksTab::playFrom(int row) {
     if (!container_) return;

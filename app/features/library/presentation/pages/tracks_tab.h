@@ -30,6 +30,7 @@ class IconButton;
 namespace torvelina::library {
 
 class TrackListView;
+class UserScrollWatch;
 
 inline constexpr int kTracksRowHeight = 90;
 inline constexpr int kHeaderHideAfter = 90;
@@ -72,6 +73,10 @@ public:
     int currentRowIndex() const { return currentRow_; }
     bool headerHidden() const { return headerHidden_; }
     void scrollBackToCurrent();
+    // Whether the back-to-current button showed just before the current row last moved: the
+    // old current row was out of view, so the list may follow the new one.
+    bool backToCurrentShownBeforeChange() const { return shownBeforeChange_; }
+    bool userScrolling() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -112,6 +117,8 @@ private:
     Subscription marked_;
     Subscription alphabetVisible_;
     bool alphabetAllowed_ = true;
+    bool shownBeforeChange_ = false;
+    UserScrollWatch* scrollWatch_ = nullptr;
 };
 
 }  // namespace torvelina::library
