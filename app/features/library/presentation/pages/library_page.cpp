@@ -15,9 +15,11 @@
 #include "app/features/library/presentation/providers/library_view_providers.h"
 #include "app/features/library/presentation/utils/music_folder_picker.h"
 #include "app/features/library/presentation/widgets/add_to_playlist.h"
+#include "app/features/library/presentation/widgets/album_grid.h"
 #include "app/features/library/presentation/widgets/library_section_frame.h"
 #include "app/features/library/presentation/widgets/music_folder_bar.h"
 #include "app/features/library/presentation/widgets/music_sources_sheet.h"
+#include "app/features/library/presentation/widgets/opened_list_header.h"
 #include "app/features/library/presentation/widgets/track_options_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/busy_spinner.h"
@@ -186,6 +188,10 @@ LibraryPage::LibraryPage(ProviderContainer* container, QWidget* parent) : QWidge
     folders_ = container_->watch(desktopMusicFoldersProvider, sources);
     files_ = container_->watch(desktopMusicFilesProvider, sources);
     requests_ = new LibraryPageRequests(this, container_);
+    // Leaving a requested album by the page's own controls ends its claim on the first back.
+    connect(albumsTab_->albumHeader(), &OpenedListHeader::backRequested, requests_,
+            &LibraryPageRequests::forgetAlbumRequest);
+    connect(albumsTab_->grid(), &AlbumGridView::tapped, requests_, &LibraryPageRequests::forgetAlbumRequest);
 }
 
 LibraryPage::~LibraryPage() = default;
