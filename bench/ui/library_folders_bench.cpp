@@ -41,25 +41,33 @@ QList<playback::Track> folderBenchTracks(const QString& folder, int count) {
     return tracks;
 }
 
+struct FoldersWindow {
+    LocalizationScope scope;
+    library::FoldersTab* tab;
+    FoldersWindow() {
+        scope.setTable(lookupAppLocalizations(u"en").value());
+        scope.resize(1400, 900);
+        tab = new library::FoldersTab(nullptr, {}, &scope);
+        tab->resize(1400, 900);
+        scope.show();
+    }
+};
+
 void BM_FolderLevelOfFiveThousandTracks(benchmark::State& state) {
     const library::LibraryState library = library::LibraryState().copyWith(
         {.tracks = folderBenchTracks(QStringLiteral("/music/Big"), 5000) + folderBenchTracks(QStringLiteral("/music/Small"), 3)});
     library.folderTree();
     double total = 0;
     for (auto _ : state) {
-        LocalizationScope scope;
-        scope.setTable(lookupAppLocalizations(u"en").value());
-        scope.resize(1400, 900);
-        auto* tab = new library::FoldersTab(nullptr, {}, &scope);
-        tab->resize(1400, 900);
-        scope.show();
+        FoldersWindow window;
+        library::FoldersTab* tab = window.tab;
         tab->setLibraryState(library);
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         tab->openFolder(QStringLiteral("/music/Big"));
-        QImage frame(scope.size(), QImage::Format_ARGB32_Premultiplied);
-        scope.render(&frame);
+        QImage frame(window.scope.size(), QImage::Format_ARGB32_Premultiplied);
+        window.scope.render(&frame);
         total += double(timer.nsecsElapsed()) / 1e6;
     }
     bench::reportGoal("folders tab, a level of 5,000 tracks shown", total / double(state.iterations()), "ms",
@@ -99,12 +107,8 @@ void BM_FolderFacesOfTwoHundredFolders(benchmark::State& state) {
     }
     double longestStall = 0;
     for (auto _ : state) {
-        LocalizationScope scope;
-        scope.setTable(lookupAppLocalizations(u"en").value());
-        scope.resize(1400, 900);
-        auto* tab = new library::FoldersTab(nullptr, {}, &scope);
-        tab->resize(1400, 900);
-        scope.show();
+        FoldersWindow window;
+        library::FoldersTab* tab = window.tab;
         tab->setLibraryState(library::LibraryState().copyWith({.tracks = tracks}));
         QApplication::processEvents();
         // The list scrolls down a screen at a time, so every face is asked for as its row shows;
