@@ -15,6 +15,20 @@
 
 namespace torvelina::library {
 
+namespace {
+
+// Sets a request back to none. Reset in place: GCC takes a moved empty optional's untouched
+// payload for a read of uninitialised memory.
+template <class P>
+void clearLibraryRequest(ProviderContainer* container, const P& provider) {
+    container->notifier(provider).update([](auto request) {
+        request.reset();
+        return request;
+    });
+}
+
+}  // namespace
+
 LibraryPageRequests::LibraryPageRequests(LibraryPage* page, ProviderContainer* container)
     : QObject(page), page_(page), container_(container) {
     if (!container_) return;
@@ -41,7 +55,7 @@ void LibraryPageRequests::openRequestedAlbum(const std::optional<QString>& key) 
         albumFromRequest_ = true;
         if (AlbumsTab* albums = page_->albumsTab()) albums->openAlbum(key);
         if (page_->sectionOrder().contains(LibrarySection::albums)) page_->showSection(LibrarySection::albums);
-        container_->notifier(requestedLibraryAlbumProvider).set(std::nullopt);
+        clearLibraryRequest(container_, requestedLibraryAlbumProvider);
     });
 }
 
@@ -54,7 +68,7 @@ void LibraryPageRequests::applySectionRequest() {
     const std::optional<LibrarySection> section = container_->read(librarySectionRequestProvider);
     if (!section) return;
     if (page_->sectionOrder().contains(*section)) page_->showSection(*section);
-    QTimer::singleShot(0, this, [this] { container_->notifier(librarySectionRequestProvider).set(std::nullopt); });
+    QTimer::singleShot(0, this, [this] { clearLibraryRequest(container_, librarySectionRequestProvider); });
 }
 
 void LibraryPageRequests::showInFolder(const std::optional<RevealFolderRequest>& request) {
@@ -70,7 +84,7 @@ void LibraryPageRequests::showInFolder(const std::optional<RevealFolderRequest>&
         FoldersTab* folders = page_->foldersTab();
         if (folders) folders->openFolder(request.folderPath);
         if (page_->sectionOrder().contains(LibrarySection::folders)) page_->showSection(LibrarySection::folders);
-        container_->notifier(revealFolderProvider).set(std::nullopt);
+        clearLibraryRequest(container_, revealFolderProvider);
         if (!folders) return;
         folders->revealTrack(request.trackPath);
         QTimer::singleShot(kRevealScrollDelayMs, folders, [folders] {

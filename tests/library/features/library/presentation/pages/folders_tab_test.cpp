@@ -154,6 +154,9 @@ protected:
         page_ = new LibraryPage(container_.get(), &window_);
         page_->resize(window_.size());
         page_->show();
+        // The library of the empty test home has started and published before the page is
+        // given the test's own library.
+        QTest::qWait(300);
         drainEvents();
         QList<Track> all = folderTracks("/m/Jazz", 40);
         for (Track& t : all) t.artist = QStringLiteral("Miles");
