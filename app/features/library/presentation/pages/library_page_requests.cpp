@@ -17,14 +17,10 @@ namespace torvelina::library {
 
 namespace {
 
-// Sets a request back to none. Reset in place: GCC takes a moved empty optional's untouched
-// payload for a read of uninitialised memory.
+// Sets a request back to none.
 template <class P>
 void clearLibraryRequest(ProviderContainer* container, const P& provider) {
-    container->notifier(provider).update([](auto request) {
-        request.reset();
-        return request;
-    });
+    container->notifier(provider).set(std::nullopt);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -290,7 +291,14 @@ void TracksTab::refreshCurrent() {
     const std::optional<QString> target = markedId_ ? markedId_ : currentId_;
     const int before = currentRow_;
     currentRow_ = target ? list_->rows()->rowOf(*target) : -1;
-    if (currentRow_ != before) shownBeforeChange_ = !backToCurrent_->isHidden();
+    if (currentRow_ != before) {
+        shownBeforeChange_ = !backToCurrent_->isHidden();
+        // The list follows the playing track while its way back is on offer and the user leaves
+        // the list be. Decided here, where the row changes: the player's own news comes before
+        // the list knows the new row.
+        if (currentRow_ >= 0 && shownBeforeChange_ && !userScrolling())
+            QTimer::singleShot(0, this, &TracksTab::scrollBackToCurrent);
+    }
     updateBackToCurrent();
 }
 

@@ -86,7 +86,7 @@ TEST(FolderLevelTest, ContinueAcrossFoldersStartsTheBrowseOrderAtTheTappedTrack)
 }
 
 TEST(FolderLevelTest, CountLinesAndTheCollapsedRoot) {
-    const AppLocalizations& t = testing::englishTexts();
+    const AppLocalizations& t = torvelina::testing::englishTexts();
     EXPECT_EQ(folderCountLine(t, 1, 0), QStringLiteral("1 track"));
     EXPECT_EQ(folderCountLine(t, 7, 0), QStringLiteral("7 tracks"));
     EXPECT_EQ(folderCountLine(t, 7, 1), QStringLiteral("1 folder • 7 tracks"));

@@ -84,16 +84,16 @@ TEST_F(FolderFaceTest, EmptyAndOversizedImagesAndSubfoldersAreIgnored) {
 
 TEST_F(FolderFaceTest, WithoutImagesTheFirstAudioFileWithAPictureGivesIt) {
     const QString folder = folderWith(QStringLiteral("audio"), {"a.ogg"});
-    testing::TagSpec tags;
+    torvelina::testing::TagSpec tags;
     tags.title = QStringLiteral("B");
-    tags.picture = testing::fakeJpeg(48, 'E');
-    ASSERT_TRUE(testing::makeAudioFile(folder + QStringLiteral("/b.mp3"), tags));
+    tags.picture = torvelina::testing::fakeJpeg(48, 'E');
+    ASSERT_TRUE(torvelina::testing::makeAudioFile(folder + QStringLiteral("/b.mp3"), tags));
     EXPECT_EQ(FolderFace::audioFilesInside(folder), (QStringList{folder + "/a.ogg", folder + "/b.mp3"}));
     const std::optional<QString> face = runTask(FolderFace::lookup(folder, trackPicture_));
     ASSERT_TRUE(face.has_value());
     QFile picture(*face);
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture.readAll(), testing::fakeJpeg(48, 'E'));
+    EXPECT_EQ(picture.readAll(), torvelina::testing::fakeJpeg(48, 'E'));
 }
 
 TEST_F(FolderFaceTest, AtMostEightAudioFilesAreAsked) {
