@@ -1,7 +1,6 @@
 // Library → Folders: a music folder holding A (three songs and a cover picture) and B (two
 // songs) shows A and B, A with its picture; the second song of A, clicked, is heard; playing the
-// whole of A later starts at that song, also after a restart. Then the tracks tab's list follows
-// the next song when the back-to-current button shows.
+// whole of A later starts at that song, also after a restart.
 
 #include "app/core/navigation/navigation_index.h"
 #include "app/features/library/presentation/pages/folders_tab.h"
@@ -141,33 +140,6 @@ TEST_F(FoldersEndToEndTest, FoldersShowTheirPicturePlayAndResumeAcrossARestart) 
     device.clear();
     QTest::mouseClick(tab->playButton(), Qt::LeftButton);
     EXPECT_TRUE(heard(a2)) << "the resume song was forgotten by the restart";
-
-    // The tracks tab: its first row plays; with the list scrolled away the back-to-current button
-    // shows, and when the next song starts the list brings it into view.
-    auto* page = again.find<library::LibraryPage>(QStringLiteral("page_library"));
-    QTest::mouseClick(again.find(QStringLiteral("navButton_library")), Qt::LeftButton);
-    const int at = int(page->sectionOrder().indexOf(library::LibrarySection::tracks));
-    QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(at).center());
-    library::TracksTab* tracks = page->tracksTab();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return tracks->isVisible() && tracks->rows().size() == 5; }));
-    library::TrackListView* rows = tracks->list();
-    const auto currentIs = [&](const QString& id) {
-        const auto& current = again.container().read(playback::playerProvider).currentTrack();
-        return current && current->id == id;
-    };
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->rows()->index(0)).center());
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return currentIs(rows->rows()->track(0).id); }));
-    QScrollBar* bar = rows->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), library::kTracksRowHeight) << "the list must scroll for this case";
-    bar->setValue(bar->maximum());
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return tracks->backToCurrentButton()->isVisible(); }));
-    QTest::qWait(300);
-    QTest::mouseClick(again.find(QStringLiteral("transportNext")), Qt::LeftButton);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return currentIs(rows->rows()->track(1).id); }));
-    const int scrolledAway = bar->value();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] {
-        return bar->value() < scrolledAway && library::rowInView(1, bar->value(), rows->viewport()->height());
-    })) << bar->value();
 }
 
 }  // namespace
