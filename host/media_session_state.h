@@ -33,7 +33,6 @@ public:
     Status status() const;
     bool hasTrack() const { return trackNumber_ > 0 && !hidden_; }
     double volume() const { return volume_; }
-    double rate() const { return speed_; }
     // Microseconds into the track: the reported position, advanced while playing.
     std::int64_t positionUs(Clock::time_point now) const;
     std::int64_t lengthUs() const { return durationMs_ * 1000; }

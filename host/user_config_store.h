@@ -16,7 +16,6 @@ public:
     // `root` overrides the folder (tests); empty means the program's config folder.
     explicit UserConfigStore(QString root = {});
 
-    const QString& root() const { return root_; }
     std::optional<QByteArray> readBinary(const QString& name) const;
     // Replaces the value whole: a failed write leaves the old value in place.
     torvelina::Result<void> writeBinary(const QString& name, const QByteArray& value) const;
