@@ -65,6 +65,7 @@ QCoro::Task<Result<PlatformPlayer*>> AudioPlayer::platform() {
     TORVELINA_CO_TRY(co_await platform_->setVolume(volume_));
     if (speed_ != 1.0) TORVELINA_CO_TRY(co_await platform_->setSpeed(speed_));
     if (loopMode_ != LoopMode::off) TORVELINA_CO_TRY(co_await platform_->setLoopMode(loopMode_));
+    if (holdAtItemEnd_) TORVELINA_CO_TRY(co_await platform_->setHoldAtItemEnd(true));
     if (invertLeft_ || invertRight_)
         TORVELINA_CO_TRY(co_await platform_->setPhaseInvert(invertLeft_, invertRight_));
     if (playing_) TORVELINA_CO_TRY(co_await platform_->play());
@@ -175,6 +176,12 @@ QCoro::Task<Result<void>> AudioPlayer::setLoopMode(LoopMode mode) {
     loopMode_ = mode;
     if (!platform_) co_return Result<void>{};
     co_return co_await platform_->setLoopMode(mode);
+}
+
+QCoro::Task<Result<void>> AudioPlayer::setHoldAtItemEnd(bool hold) {
+    holdAtItemEnd_ = hold;
+    if (!platform_) co_return Result<void>{};
+    co_return co_await platform_->setHoldAtItemEnd(hold);
 }
 
 QCoro::Task<Result<void>> AudioPlayer::setShuffleModeEnabled(bool enabled) {

@@ -41,6 +41,8 @@ public:
     QCoro::Task<Result<void>> setPitch(double pitch);
     QCoro::Task<Result<void>> setLoopMode(LoopMode mode);
     QCoro::Task<Result<void>> setShuffleModeEnabled(bool enabled);
+    // Kept for a back-end player created later, as the loop mode is.
+    QCoro::Task<Result<void>> setHoldAtItemEnd(bool hold);
     // Kept for a back-end player created later, as the volume is.
     QCoro::Task<Result<void>> setPhaseInvert(bool left, bool right);
     QCoro::Task<Result<void>> insertEntries(int index, std::vector<QueueAudioSource> children);
@@ -97,6 +99,7 @@ private:
     bool playing_ = false;
     bool hasSource_ = false;
     bool stopped_ = false;
+    bool holdAtItemEnd_ = false;
     double volume_ = 1.0, speed_ = 1.0, pitch_ = 1.0;
     LoopMode loopMode_ = LoopMode::off;
     bool shuffle_ = false;

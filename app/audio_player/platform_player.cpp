@@ -31,6 +31,9 @@ QCoro::Task<Result<void>> PlatformPlayer::setVolume(double) { co_return unimplem
 QCoro::Task<Result<void>> PlatformPlayer::setSpeed(double) { co_return unimplemented("setSpeed"); }
 QCoro::Task<Result<void>> PlatformPlayer::setPitch(double) { co_return unimplemented("setPitch"); }
 QCoro::Task<Result<void>> PlatformPlayer::setLoopMode(LoopMode) { co_return unimplemented("setLoopMode"); }
+QCoro::Task<Result<void>> PlatformPlayer::setHoldAtItemEnd(bool) {
+    co_return unimplemented("setHoldAtItemEnd");
+}
 QCoro::Task<Result<void>> PlatformPlayer::setShuffleMode(ShuffleMode) {
     co_return unimplemented("setShuffleMode");
 }

@@ -45,6 +45,8 @@ public:
     virtual QCoro::Task<Result<void>> setPitch(double pitch);
     virtual QCoro::Task<Result<void>> setLoopMode(LoopMode mode);
     virtual QCoro::Task<Result<void>> setShuffleMode(ShuffleMode mode);
+    // While held, an item that plays to its end stays there paused instead of moving on.
+    virtual QCoro::Task<Result<void>> setHoldAtItemEnd(bool hold);
     virtual QCoro::Task<Result<void>> insertEntries(int index, std::vector<QueueAudioSource> children);
     virtual QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex);
     virtual QCoro::Task<Result<void>> setSkipSilence(bool enabled);

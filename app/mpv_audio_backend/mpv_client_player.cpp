@@ -332,6 +332,12 @@ Result<void> MpvClientPlayer::setPitch(double pitch) {
     return {};
 }
 
+Result<void> MpvClientPlayer::setHoldAtEnd(bool hold) {
+    TORVELINA_TRY(requireHandle());
+    (void)setProperty(QStringLiteral("keep-open"), hold ? QStringLiteral("always") : QStringLiteral("yes"));
+    return {};
+}
+
 Result<void> MpvClientPlayer::setPlaylistMode(PlaylistMode mode) {
     TORVELINA_TRY(requireHandle());
     playlistMode_ = mode;

@@ -94,6 +94,9 @@ public:
     // The channels turned upside down, at the very end of the "af" chain.
     Result<void> setPhaseInvert(bool left, bool right);
     Result<void> setPlaylistMode(PlaylistMode mode);
+    // Held, libmpv pauses at the end of every entry ("keep-open" always) instead of opening the
+    // next; otherwise only at the end of the last one.
+    Result<void> setHoldAtEnd(bool hold);
     QCoro::Task<Result<void>> setShuffle(bool shuffle);
 
     const std::vector<MpvMediaItem>& playlist() const { return items_; }

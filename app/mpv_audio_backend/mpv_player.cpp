@@ -112,8 +112,9 @@ void MpvPlayer::subscribe() {
     };
     handlers.completed = [this](bool completed) {
         position_ = bufferedPosition_ = Micros{0};
-        if (completed && currentIndex_ + 1 == static_cast<int>(player_->playlist().size()) &&
-            player_->playlistMode() == PlaylistMode::none)
+        // Held, libmpv stays at the end of any entry; otherwise it moves on unless this is the last.
+        const bool last = currentIndex_ + 1 == static_cast<int>(player_->playlist().size());
+        if (completed && (holdAtItemEnd_ || (last && player_->playlistMode() == PlaylistMode::none)))
             stage_ = EngineTransportStage::completed;
         else if (!completed)
             leaveCompleted();  // sought back from the end
@@ -377,6 +378,11 @@ QCoro::Task<Result<void>> MpvPlayer::setLoopMode(audio::LoopMode mode) {
     co_return player_->setPlaylistMode(mode == audio::LoopMode::one   ? PlaylistMode::single
                                        : mode == audio::LoopMode::all ? PlaylistMode::loop
                                                                       : PlaylistMode::none);
+}
+
+QCoro::Task<Result<void>> MpvPlayer::setHoldAtItemEnd(bool hold) {
+    holdAtItemEnd_ = hold;
+    co_return player_->setHoldAtEnd(hold);
 }
 
 QCoro::Task<Result<void>> MpvPlayer::setShuffleMode(audio::ShuffleMode mode) {

@@ -39,6 +39,7 @@ public:
     QCoro::Task<Result<void>> setPhaseInvert(bool left, bool right) override;
     QCoro::Task<Result<void>> setLoopMode(audio::LoopMode mode) override;
     QCoro::Task<Result<void>> setShuffleMode(audio::ShuffleMode mode) override;
+    QCoro::Task<Result<void>> setHoldAtItemEnd(bool hold) override;
     QCoro::Task<Result<void>> insertEntries(int index,
                                             std::vector<audio::QueueAudioSource> children) override;
     QCoro::Task<Result<void>> moveEntry(int currentIndex, int newIndex) override;
@@ -84,6 +85,7 @@ private:
     bool playing_ = false;
     bool loaded_ = false;
     bool hasPlayed_ = false;  // the current item reached ready since its load
+    bool holdAtItemEnd_ = false;
     int currentIndex_ = 0;
     std::optional<audio::Completer<Result<std::optional<Micros>>>> loadCompleter_;
     std::optional<Micros> pendingSeek_;

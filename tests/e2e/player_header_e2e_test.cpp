@@ -116,7 +116,7 @@ TEST_F(PlayerHeaderEndToEndTest, TheQueuePositionShowsAndStopAfterThisTrackLeave
 // Stop-after pauses only once the player has moved on, so with the media player advancing by
 // itself the second tone is heard after the change (about -27 dBFS here). Enable once the pause
 // comes before the next item starts.
-TEST_F(PlayerHeaderEndToEndTest, DISABLED_StopAfterThisTrackLetsNothingOfTheSecondBeHeard) {
+TEST_F(PlayerHeaderEndToEndTest, StopAfterThisTrackLetsNothingOfTheSecondBeHeard) {
     const QString low = tone(QStringLiteral("A Low.flac"), 440, 6);
     const QString high = tone(QStringLiteral("B High.flac"), 880, 6);
     InProcessProgram program({low, high});

@@ -31,6 +31,26 @@ TEST(EngineOutputDeviceProbe, WithoutADefaultCardTheConfiguredDefaultOutputGives
     EXPECT_EQ(probe.deviceId, "");
     EXPECT_EQ(probe.deviceName, "Sound Server Output");
     EXPECT_FALSE(probe.mixFormatAvailable);
+
+    // The device list shows that output as itself: the default, under the empty id, no exclusive formats.
+    const auto devices = listOutputDevices(backend);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].id, "");
+    EXPECT_EQ(devices[0].name, "Sound Server Output");
+    EXPECT_TRUE(devices[0].isDefault);
+    EXPECT_TRUE(devices[0].exclusiveRates.empty());
+}
+
+TEST(EngineOutputDeviceProbe, CardsWithoutADefaultOneListTheSystemDefaultFirst) {
+    FakePcmBackend backend;
+    backend.addDevice("hw:CARD=HDMI,DEV=3", FakeDeviceSetup{.name = "HDMI"});
+    const auto devices = listOutputDevices(backend);
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].id, "");
+    EXPECT_EQ(devices[0].name, "default");
+    EXPECT_TRUE(devices[0].isDefault);
+    EXPECT_EQ(devices[1].id, "hw:CARD=HDMI,DEV=3");
+    EXPECT_FALSE(devices[1].isDefault);
 }
 
 TEST(EngineOutputDeviceProbe, DefaultEndpointAndDeviceListReportWhatTheDevicesAccept) {

@@ -33,11 +33,15 @@ TEST_F(PlayerNotifierProviderTest, ThePlayerRestoresFromTheTrackBoxAndReadsTheSi
     run(player.setPlaylist(makeTracks(3)));
     EXPECT_TRUE(container.read(playerProvider).isPlaying());
 
+    engine->calls.clear();
     container.notifier(stopAfterCurrentProvider).set(true);
+    EXPECT_TRUE(engine->holdAtEnd);  // the engine stays at the track's end instead of moving on
     engine->finishItem();
     EXPECT_EQ(container.read(playerProvider).currentIndex(), 1);
     EXPECT_FALSE(container.read(playerProvider).isPlaying());
     EXPECT_FALSE(container.read(stopAfterCurrentProvider));
+    EXPECT_FALSE(engine->holdAtEnd);
+    EXPECT_FALSE(engine->calls.contains(QStringLiteral("play"))) << engine->calls.join(", ").toStdString();
 
     container.notifier(shuffleModeProvider).setMode(ShuffleMode::toss);
     run(player.toggleShuffle());

@@ -170,7 +170,21 @@ TEST_F(PlayerNotifierTransportTest, StopAfterTrackOnTheNativePathMovesOnAndPause
     EXPECT_EQ(notifier->state().currentIndex(), 1);
     EXPECT_FALSE(notifier->state().isPlaying());
     EXPECT_FALSE(stopAfter);
-    EXPECT_EQ(engine->calls, (QStringList{"next", "play", "pause", "seek 0ms"}));
+    // Paused before the step: nothing of the next track is played.
+    EXPECT_EQ(engine->calls, (QStringList{"pause", "next", "pause", "seek 0ms"}));
+}
+
+TEST_F(PlayerNotifierTransportTest, StopAfterTrackWithTheEngineHeldAtTheEndStepsOnWithoutPlaying) {
+    make();
+    play(makeTracks(3));
+    stopAfter = true;
+    engine->holdAtEnd = true;  // what the engine is told while stop-after is on
+    engine->calls.clear();
+    engine->finishItem();
+    EXPECT_EQ(notifier->state().currentIndex(), 1);
+    EXPECT_FALSE(notifier->state().isPlaying());
+    EXPECT_FALSE(stopAfter);
+    EXPECT_EQ(engine->calls, (QStringList{"pause", "next", "pause", "seek 0ms"}));
 }
 
 TEST_F(PlayerNotifierTransportTest, LoopOneRestartsTheTrackOnTheNativePath) {

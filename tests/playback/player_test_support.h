@@ -51,6 +51,7 @@ public:
     double currentSpeed = 1.0;
     PlayerLoopMode loop = PlayerLoopMode::off;
     bool mediaPlayerHoldsQueue = true;
+    bool holdAtEnd = false;  // told to stay at the end of the current item (stop-after)
     QSet<QString> failingIds;                 // items that fail to open when played
     std::shared_ptr<Gate> loadGate;           // when set, loads wait for it
     std::optional<QString> loadFailure;       // the next load fails with this text
@@ -204,6 +205,11 @@ public:
         co_return {};
     }
     QCoro::Task<Result<void>> setShuffleMode() override { co_return {}; }
+    QCoro::Task<Result<void>> setStopAtTrackEnd(bool stop) override {
+        calls << (stop ? QStringLiteral("hold at end") : QStringLiteral("move on at end"));
+        holdAtEnd = stop;
+        co_return {};
+    }
 
     double volume() const override { return currentVolume; }
     bool isPlaying() const override { return playing; }
@@ -224,7 +230,7 @@ public:
 
     // The current item has played to its end.
     void finishItem() {
-        if (mediaPlayerHoldsQueue && hasNext()) {
+        if (mediaPlayerHoldsQueue && hasNext() && !holdAtEnd) {
             moveTo(*nextIndex());
             if (playing && index && failingIds.contains(items[*index].id)) {
                 playing = false;

@@ -54,6 +54,18 @@ std::vector<OutputDeviceEntry> listOutputDevices(PcmBackend& backend) {
         }
         devices.push_back(std::move(entry));
     }
+    // Shared output plays through the system's default output even where no card is that default
+    // (a sound server behind ALSA's "default"): the list shows it as itself, under the empty id the
+    // engine takes for the default. It is no card, so it offers no exclusive formats.
+    const bool cardIsDefault =
+        std::any_of(devices.begin(), devices.end(), [](const OutputDeviceEntry& d) { return d.isDefault; });
+    const std::string description = backend.defaultOutputDescription();
+    if (!cardIsDefault && (!devices.empty() || !description.empty())) {
+        OutputDeviceEntry system;
+        system.name = description.empty() ? std::string("default") : description;
+        system.isDefault = true;
+        devices.insert(devices.begin(), std::move(system));
+    }
     return devices;
 }
 

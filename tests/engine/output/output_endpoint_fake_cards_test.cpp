@@ -49,7 +49,8 @@ TEST(OutputEndpointFakeCards, BothCardsAreListedWithTheirNamesAndRates) {
     AlsaPcmBackend backend;
     std::vector<OutputDeviceEntry> devices;
     for (OutputDeviceEntry& device : listOutputDevices(backend))
-        if (device.id.rfind("hw:", 0) != 0) devices.push_back(std::move(device));  // real cards may exist
+        // Real cards may exist; the system default is listed as itself where no card is it.
+        if (!device.id.empty() && device.id.rfind("hw:", 0) != 0) devices.push_back(std::move(device));
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0].id, "torvelina_card_a");
     EXPECT_EQ(devices[0].name, "Fake Card A");

@@ -387,6 +387,11 @@ QCoro::Task<Result<void>> AudioEngine::setLoopMode(PlayerLoopMode mode) {
                                                                           : audio::LoopMode::off);
 }
 
+// The native path plays one item and never moves on by itself; the media player holds the queue.
+QCoro::Task<Result<void>> AudioEngine::setStopAtTrackEnd(bool stop) {
+    co_return co_await player_->setHoldAtItemEnd(stop);
+}
+
 QCoro::Task<Result<void>> AudioEngine::setShuffleMode() {
     co_return co_await player_->setShuffleModeEnabled(false);
 }

@@ -58,6 +58,7 @@ public:
     QCoro::Task<Result<void>> seekToPrevious() override;
     QCoro::Task<Result<void>> seekToIndex(int index) override;
     QCoro::Task<Result<void>> setLoopMode(PlayerLoopMode mode) override;
+    QCoro::Task<Result<void>> setStopAtTrackEnd(bool stop) override;
     QCoro::Task<Result<void>> setShuffleMode() override;
 
     // Transport on the path in use.

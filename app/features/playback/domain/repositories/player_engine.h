@@ -86,6 +86,9 @@ public:
     virtual std::optional<int> nextIndex() const = 0;
     virtual bool hasNext() const = 0;
     virtual bool hasPrevious() const = 0;
+    // While on, a track that plays to its end stays there, paused, instead of the engine moving on
+    // by itself; the player then makes the next one current without a sound of it.
+    virtual QCoro::Task<Result<void>> setStopAtTrackEnd(bool stop) = 0;
     // A queue is loaded in the media player and the native path is not active.
     virtual bool isPlaylistLoaded() const = 0;
     virtual std::optional<std::chrono::microseconds> duration() const = 0;

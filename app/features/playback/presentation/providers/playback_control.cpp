@@ -116,19 +116,30 @@ QCoro::Task<> PlaybackControl::next() {
     const auto g = beginSkip();
     auto ready = skipReady(g);
     if (!co_await ready) co_return;
-    auto stepping = stepToNext(g);
+    auto stepping = stepToNext(g, true);
     const Result<void> stepped = co_await stepping;
     showFailure(stepped, L10n::current().errNextTrack());
 }
 
-QCoro::Task<Result<void>> PlaybackControl::stepToNext(std::int64_t g) {
+QCoro::Task<> PlaybackControl::nextPaused() {
+    auto alive = host_.holdPlayer();
+    const auto g = beginSkip();
+    auto pausing = engine_.pause();
+    const Result<void> paused = co_await pausing;
+    if (showFailure(paused, L10n::current().errNextTrack()) || !current(g)) co_return;
+    auto stepping = stepToNext(g, false);
+    const Result<void> stepped = co_await stepping;
+    showFailure(stepped, L10n::current().errNextTrack());
+}
+
+QCoro::Task<Result<void>> PlaybackControl::stepToNext(std::int64_t g, bool play) {
     const NextChoice choice = chooseNext(tossPick(), engine_.hasNext());
     if (choice.step == NextStep::stay) co_return {};
     if (choice.step == NextStep::jumpToIndex)
         TORVELINA_CO_TRY(co_await engine_.seekToIndex(choice.index));
     else
         TORVELINA_CO_TRY(co_await engine_.seekToNext());
-    if (!current(g)) co_return {};
+    if (!current(g) || !play) co_return {};
     co_return co_await engine_.play();
 }
 

@@ -68,6 +68,8 @@ public:
     QCoro::Task<> pause(PauseCause cause);
     QCoro::Task<> togglePlayPause();
     QCoro::Task<> next();
+    // Makes the next track current without playing any of it.
+    QCoro::Task<> nextPaused();
     // A failed restart of the track (or seek) is the caller's to log; a failed step is shown.
     QCoro::Task<Result<void>> previous();
     QCoro::Task<Result<void>> seekTo(Duration position);
@@ -84,7 +86,7 @@ private:
     // Shows a failed step as "<what>: <details>"; true when it failed.
     bool showFailure(const Result<void>& step, const QString& what);
     QCoro::Task<bool> skipReady(std::int64_t g);
-    QCoro::Task<Result<void>> stepToNext(std::int64_t g);
+    QCoro::Task<Result<void>> stepToNext(std::int64_t g, bool play);
     QCoro::Task<Result<void>> stepToPrevious(std::int64_t g);
     std::optional<int> tossPick();
 

@@ -130,11 +130,13 @@ QCoro::Task<Result<void>> PlayerNotifier::acceptIndex([[maybe_unused]] std::shar
 QCoro::Task<Result<void>> PlayerNotifier::onTrackCompleted() {
     auto alive = keepAlive();
     const auto& track = state().currentTrack();
+    const bool stopAfter = deps_.stopAfterCurrent();
     switch (chooseTrackEndStep({.crossfading = crossfade_->crossfading(),
-                                // the media player's own queue handling moves on by itself
-                                .engineAdvancesItself = engine_.isPlaylistLoaded(),
+                                // the media player's own queue handling moves on by itself, unless
+                                // it was told to stay at the end for stop-after
+                                .engineAdvancesItself = engine_.isPlaylistLoaded() && !stopAfter,
                                 .station = track && isStation(*track),
-                                .stopAfterCurrent = deps_.stopAfterCurrent(),
+                                .stopAfterCurrent = stopAfter,
                                 .loopMode = state().loopMode()})) {
         case TrackEndStep::nothing:
             break;
@@ -142,8 +144,10 @@ QCoro::Task<Result<void>> PlayerNotifier::onTrackCompleted() {
             radio_->onStationCompleted();
             break;
         case TrackEndStep::advanceStopped:
+            // The engine stays at the end while stop-after is on: released before the step, libmpv
+            // could open the next entry by itself as well.
+            co_await control_->nextPaused();
             deps_.setStopAfterCurrent(false);
-            co_await next();
             co_await pause();
             co_return co_await seekTo(Duration(0));
         case TrackEndStep::repeatTrack:

@@ -55,6 +55,10 @@ inline const NotifierProvider<PlayerNotifier> playerProvider{
         deps.setStopAfterCurrent = [container](bool on) {
             container->notifier(stopAfterCurrentProvider).set(on);
         };
+        // Stop-after keeps the engine from opening the next track by itself: not a moment of it sounds.
+        ref.listen(stopAfterCurrentProvider, [engine = deps.engine](bool on) {
+            startDetached(engine->setStopAtTrackEnd(on), "holding the engine at the end of the track");
+        });
         deps.shuffleMode = [container] { return container->read(shuffleModeProvider); };
         deps.publishContourEnabled = [container](bool on) {
             container->notifier(dirizEraContourEnabledProvider).set(on);
