@@ -6,13 +6,20 @@
 #include "app/core/localization/l10n.h"
 #include "app/features/desktop/presentation/shell_notice.h"
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/library/presentation/pages/tracks_tab.h"
 #include "app/features/library/presentation/providers/library_providers.h"
+#include "app/features/library/presentation/widgets/track_list_item.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/l10n/app_localizations.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/library_driver.h"
+#include "e2e/support/sine_tones.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
+#include <QTest>
 #include <QThreadPool>
 
 #include <fcntl.h>
@@ -73,6 +80,23 @@ protected:
         out.sort();
         return out;
     }
+    // Three songs, the middle one random bytes under a FLAC name.
+    void writeToneBrokenTone() const {
+        sineToneFile(music("A Low.flac"), 440, 2);
+        QFile broken(music("B Broken.flac"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        QByteArray noise(16384, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+        broken.write(noise);
+        broken.close();
+        sineToneFile(music("C High.flac"), 880, 4);
+    }
+    // The last fifth of a second captured holds `hz`.
+    bool lastHeld(double hz) const {
+        const auto samples = device.samples();
+        const std::size_t frames = samples.size() / 2;
+        return frames > std::size_t(kRate / 5) && toneDb(samples, frames - kRate / 5, kRate / 5, hz) > -40;
+    }
     static bool scanned(ProviderContainer& c, qsizetype count) {
         const library::LibraryState& state = c.read(library::libraryProvider);
         return !state.isScanning() && state.tracks().size() == count;
@@ -132,6 +156,50 @@ TEST_F(UnplayableFilesTest, AnUnreadableSubFolderDoesNotKeepADeletedFileListedAf
             << "the deleted file goes; the unreadable folder's song stays as it was";
     }
     EXPECT_EQ(::chmod(QFile::encodeName(music("Locked")).constData(), 0755), 0);
+}
+
+TEST_F(UnplayableFilesTest, ARandomBytesFileHandedOverIsLeftOutWithANoticeAndTheNextSongIsHeard) {
+    writeToneBrokenTone();
+    pointThisProcessAtTheHome();
+    InProcessProgram program({music("A Low.flac"), music("B Broken.flac"), music("C High.flac")});
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return lastHeld(880); }, 20s))
+        << "the song after the broken file is silent";
+    const auto& state = program.container().read(playback::playerProvider);
+    ASSERT_TRUE(state.currentTrack().has_value());
+    EXPECT_EQ(state.currentTrack()->id, music("C High.flac"));
+    auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->notice()->text().contains(QStringLiteral("B Broken.flac"))) << "left out silently";
+}
+
+TEST_F(UnplayableFilesTest, ARandomBytesFileInTheLibraryQueueIsSkippedWithAMessageAndTheNextSongIsHeard) {
+    writeToneBrokenTone();
+    pointThisProcessAtTheHome();
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    library::LibraryPage* page = openScannedLibrary(program, 3);
+    ASSERT_NE(page, nullptr);
+    QStringList messages;
+    const Subscription told = program.container().listen(
+        select(playback::playerProvider, &playback::PlayerState::errorMessage),
+        [&](const std::optional<QString>& message) {
+            if (message) messages << *message;
+        });
+    const int at = int(page->sectionOrder().indexOf(library::LibrarySection::tracks));
+    QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(at).center());
+    library::TracksTab* tracks = page->tracksTab();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return tracks->isVisible() && tracks->rows().size() == 3; }));
+    library::TrackListView* rows = tracks->list();
+    ASSERT_EQ(rows->rows()->track(0).id, music("A Low.flac"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->rows()->index(0)).center());
+
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return lastHeld(440); }, 30s));
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return lastHeld(880); }, 20s))
+        << "the song after the broken file is silent";
+    EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("B Broken.flac")))
+        << "skipped silently: " << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
