@@ -20,10 +20,9 @@ MainWindow::~MainWindow() { releaseChannels(); }
 torvelina::Result<void> MainWindow::onCreate() {
     setProperty(kWindowPropertyName.data(), true);
     engine_ = std::make_unique<toolkit::ToolkitEngine>(project_);
-    if (auto started = engine_->run(this); !started) {
-        engine_.reset();
-        return started;
-    }
+    // Every channel answers before the application runs: anything that turns the event loop
+    // while it starts would otherwise deliver its first calls (the files of this start among
+    // them) to no one, and they are not asked again.
     auto& messenger = engine_->messenger();
     // The one plug-in whose native half this program carries: waveforms of files.
     decoderChannel_ = std::make_unique<AudioDecoderChannel>(messenger);
@@ -41,6 +40,10 @@ torvelina::Result<void> MainWindow::onCreate() {
     incomingChannel_ = std::make_unique<IncomingAudioChannel>(messenger);
     for (const QString& path : std::exchange(pendingPaths_, {})) incomingChannel_->addFile(path);
     mediaSessionChannel_ = std::make_unique<MediaSessionChannel>(messenger, [this] { bringToFront(); });
+    if (auto started = engine_->run(this); !started) {
+        releaseChannels();
+        return started;
+    }
 
     setChildContent(engine_->view());
     engine_->setNextFrameCallback([this] {
