@@ -1,6 +1,7 @@
 // Pictures of the desktop home for a person to look at, taken from the running program with a
 // library track playing: at 1920 × 1080 (navigation with labels, side pane, whole transport bar)
-// and at 1000 × 700 (compact navigation, no side pane). Saved where TORVELINA_E2E_SCREENSHOTS
+// and at 1000 × 700 (compact navigation, no side pane), and at the first window size, 960 × 640,
+// whose bottom edge under the transport bar carries no light line. Saved where TORVELINA_E2E_SCREENSHOTS
 // says, else under <build>/screenshots; run under Xvfb with QT_QPA_PLATFORM=xcb for the real font
 // rendering.
 
@@ -18,6 +19,8 @@
 #include "platform/state/async_tasks.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QImage>
 
 #include <cstdlib>
@@ -64,6 +67,7 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
         InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).position() > 72s; }, 20s));
     c.notifier(navigationIndexProvider).set(0);
 
+    QImage last;
     const auto shoot = [&](QSize size, const QString& name) {
         program.window().resize(size);
         ASSERT_TRUE(InProcessProgram::waitUntil(
@@ -75,6 +79,7 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
             30s));
         InProcessProgram::waitUntil([] { return false; }, 300ms);
         const QImage image = program.screenshot();
+        last = image;
         EXPECT_EQ(image.size(), size);
         EXPECT_TRUE(image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     };
@@ -88,6 +93,17 @@ TEST_F(DesktopScreenshotsTest, TheHomeAtFullHdAndInACompactWindow) {
     shoot(QSize(1000, 700), QStringLiteral("desktop_home_1000x700"));
     EXPECT_EQ(shell->navigationPane()->width(), 72);
     EXPECT_TRUE(shell->transport()->seekBar()->waveformLoad()->result()) << "the waveform did not load";
+
+    // The first window size: the bottom rows are as dark as the transport bar above them.
+    shoot(QSize(960, 640), QStringLiteral("desktop_home_960x640"));
+    const auto lightest = [&](int y) {
+        int most = 0;
+        for (int x = 0; x < last.width(); ++x) most = std::max(most, qGray(last.pixel(x, y)));
+        return most;
+    };
+    const int bar = lightest(last.height() - 8);
+    for (int y = last.height() - 3; y < last.height(); ++y)
+        EXPECT_LE(lightest(y), bar + 8) << "a light line at row " << y;
 }
 
 }  // namespace
