@@ -160,31 +160,25 @@ TEST_F(PlayerNotifierTransportTest, StopAfterTrackPausesTheNextItemButAManualSki
     EXPECT_EQ(engine->calls, (QStringList{"pause", "seek 0ms"}));
 }
 
-TEST_F(PlayerNotifierTransportTest, StopAfterTrackOnTheNativePathMovesOnAndPauses) {
-    engine->mediaPlayerHoldsQueue = false;
-    make();
-    play(makeTracks(2));
-    stopAfter = true;
-    engine->calls.clear();
-    engine->finishItem();
-    EXPECT_EQ(notifier->state().currentIndex(), 1);
-    EXPECT_FALSE(notifier->state().isPlaying());
-    EXPECT_FALSE(stopAfter);
-    // Paused before the step: nothing of the next track is played.
-    EXPECT_EQ(engine->calls, (QStringList{"pause", "next", "pause", "seek 0ms"}));
-}
-
-TEST_F(PlayerNotifierTransportTest, StopAfterTrackWithTheEngineHeldAtTheEndStepsOnWithoutPlaying) {
-    make();
-    play(makeTracks(3));
-    stopAfter = true;
-    engine->holdAtEnd = true;  // what the engine is told while stop-after is on
-    engine->calls.clear();
-    engine->finishItem();
-    EXPECT_EQ(notifier->state().currentIndex(), 1);
-    EXPECT_FALSE(notifier->state().isPlaying());
-    EXPECT_FALSE(stopAfter);
-    EXPECT_EQ(engine->calls, (QStringList{"pause", "next", "pause", "seek 0ms"}));
+// On the native path, and with the media player held at the track's end (what it is told while
+// stop-after is on), the player pauses before stepping on: nothing of the next track is played.
+TEST_F(PlayerNotifierTransportTest, StopAfterTrackStepsOnPausedOnTheNativePathAndWithTheEngineHeld) {
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native path" : "media player held at the end");
+        engine = std::make_shared<FakeEngine>();
+        if (notifier) notifier->dispose();
+        engine->mediaPlayerHoldsQueue = !native;
+        engine->holdAtEnd = !native;
+        make();
+        play(makeTracks(3));
+        stopAfter = true;
+        engine->calls.clear();
+        engine->finishItem();
+        EXPECT_EQ(notifier->state().currentIndex(), 1);
+        EXPECT_FALSE(notifier->state().isPlaying());
+        EXPECT_FALSE(stopAfter);
+        EXPECT_EQ(engine->calls, (QStringList{"pause", "next", "pause", "seek 0ms"}));
+    }
 }
 
 TEST_F(PlayerNotifierTransportTest, LoopOneRestartsTheTrackOnTheNativePath) {
