@@ -220,24 +220,15 @@ void AlbumGridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void AlbumGridView::keyPressEvent(QKeyEvent* event) {
-    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
-    const ItemPress::Key action = row >= 0 ? ItemPress::keyAction(event) : ItemPress::Key::none;
-    if (action == ItemPress::Key::tap) {
-        emit tapped(row);
-    } else if (action == ItemPress::Key::menu) {
-        emit menuRequested(row, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
-    } else {
+    if (!ItemPress::takeKey(*this, event, [this](int row) { emit tapped(row); },
+                            [this](int row) {
+                                emit menuRequested(row, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+                            }))
         QListView::keyPressEvent(event);
-    }
 }
 
 void AlbumGridView::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() != QContextMenuEvent::Mouse) {
-        event->ignore();
-        return;
-    }
-    const QModelIndex index = indexAt(event->pos());
-    if (index.isValid()) emit menuRequested(index.row(), event->globalPos());
+    if (const int row = ItemPress::contextMenuRow(*this, event); row >= 0) emit menuRequested(row, event->globalPos());
 }
 
 }  // namespace torvelina::library

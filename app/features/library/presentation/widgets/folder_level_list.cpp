@@ -222,26 +222,14 @@ void FolderLevelView::longPress(int row) {
 }
 
 void FolderLevelView::keyPressEvent(QKeyEvent* event) {
-    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
-    const ItemPress::Key action = row >= 0 ? ItemPress::keyAction(event) : ItemPress::Key::none;
-    if (action == ItemPress::Key::tap) {
-        tap(row, {});
-    } else if (action == ItemPress::Key::menu) {
-        longPress(row);
-    } else {
+    if (!ItemPress::takeKey(*this, event, [this](int row) { tap(row, {}); }, [this](int row) { longPress(row); }))
         QListView::keyPressEvent(event);
-    }
 }
 
 void FolderLevelView::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() != QContextMenuEvent::Mouse) {
-        // The keyboard's menu key is the long press.
-        event->ignore();
-        return;
-    }
-    const QModelIndex index = indexAt(event->pos());
-    if (index.isValid() && model_->kindOf(index.row()) == FolderRowKind::track)
-        emit trackContextMenuAt(model_->trackAt(index.row()), event->globalPos());
+    const int row = ItemPress::contextMenuRow(*this, event);
+    if (row >= 0 && model_->kindOf(row) == FolderRowKind::track)
+        emit trackContextMenuAt(model_->trackAt(row), event->globalPos());
 }
 
 void FolderLevelView::changeEvent(QEvent* event) {

@@ -87,6 +87,24 @@ ItemPress::Key ItemPress::keyAction(const QKeyEvent* event) {
     return Key::none;
 }
 
+bool ItemPress::takeKey(const QAbstractItemView& view, const QKeyEvent* event,
+                        const std::function<void(int row)>& tap, const std::function<void(int row)>& menu) {
+    const int row = view.currentIndex().isValid() ? view.currentIndex().row() : -1;
+    const Key action = row >= 0 ? keyAction(event) : Key::none;
+    if (action == Key::tap) tap(row);
+    if (action == Key::menu) menu(row);
+    return action != Key::none;
+}
+
+int ItemPress::contextMenuRow(const QAbstractItemView& view, QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        event->ignore();
+        return -1;
+    }
+    const QModelIndex index = view.indexAt(event->pos());
+    return index.isValid() ? index.row() : -1;
+}
+
 int trackNumberColumnWidth(const TrackRowOptions& options, std::optional<qint64> number) {
     if (!options.showTrackNumber && !options.numberFromPosition) return 0;
     return options.numberFromPosition && number && *number >= 1000 ? 36 : 26;
@@ -337,25 +355,13 @@ void TrackListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TrackListView::keyPressEvent(QKeyEvent* event) {
-    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
-    const ItemPress::Key action = row >= 0 ? ItemPress::keyAction(event) : ItemPress::Key::none;
-    if (action == ItemPress::Key::tap) {
-        emit tapped(row);
-    } else if (action == ItemPress::Key::menu) {
-        emit longPressed(row);
-    } else {
+    if (!ItemPress::takeKey(*this, event, [this](int row) { emit tapped(row); },
+                            [this](int row) { emit longPressed(row); }))
         QListView::keyPressEvent(event);
-    }
 }
 
 void TrackListView::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() != QContextMenuEvent::Mouse) {
-        // The keyboard's menu key is the long press.
-        event->ignore();
-        return;
-    }
-    const QModelIndex index = indexAt(event->pos());
-    if (index.isValid()) emit contextMenuAt(index.row(), event->globalPos());
+    if (const int row = ItemPress::contextMenuRow(*this, event); row >= 0) emit contextMenuAt(row, event->globalPos());
 }
 
 void TrackListView::changeEvent(QEvent* event) {

@@ -61,6 +61,13 @@ public:
     void cancel();
     // What a key does to the focused item.
     static Key keyAction(const QKeyEvent* event);
+    // A key on the view's current row: Enter taps it, the menu keys long-press it. False when the
+    // key is not one of these or no row is current; the view then handles it as usual.
+    static bool takeKey(const QAbstractItemView& view, const QKeyEvent* event,
+                        const std::function<void(int row)>& tap, const std::function<void(int row)>& menu);
+    // The row a context menu opens on: one under the mouse; -1 off the rows, and for the
+    // keyboard's menu key (which is the long press), whose event is then ignored.
+    static int contextMenuRow(const QAbstractItemView& view, QContextMenuEvent* event);
 
 signals:
     void longPressed(int row);
