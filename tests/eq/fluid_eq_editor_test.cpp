@@ -109,8 +109,7 @@ TEST_F(FluidEqEditorTest, AClickAddsANodeThroughTheCurveAndCommitsOnce) {
     EXPECT_NEAR(curveAt(nodes()[0].frequencyHz), 6.0, 0.1);
     EXPECT_EQ(editor->selectedNodeId(), nodes()[0].id);
     ASSERT_TRUE(editor->bandPanel()->isVisible());
-    EXPECT_TRUE(editor->statusText().startsWith(QStringLiteral("1.0 kHz  \u0394 +6.0 dB")) ||
-                editor->statusText().contains(QStringLiteral("\u0394 +6")))
+    EXPECT_TRUE(editor->statusText().contains(QStringLiteral("  \u0394 +6.0 dB  Q 1.00")))
         << editor->statusText().toStdString();
 
     // A second click beside the first: the curve passes through the new gain there too.
@@ -185,8 +184,7 @@ TEST_F(FluidEqEditorTest, DeleteRemovesTheSelectedNode) {
     QTest::keyClick(editor->canvas(), Qt::Key_Delete);
     EXPECT_TRUE(nodes().isEmpty());
     EXPECT_FALSE(editor->bandPanel()->isVisible());
-    EXPECT_EQ(editor->statusText(), QStringLiteral("TORVELINA EQ  \u00B7  0 CORRECTIONS").replace(
-                                        QStringLiteral("TORVELINA EQ"), rig.state().document().name().toUpper()));
+    EXPECT_EQ(editor->statusText(), rig.state().document().name().toUpper() + QStringLiteral("  \u00B7  0 CORRECTIONS"));
 }
 
 TEST_F(FluidEqEditorTest, TypedEntriesPreviewAndCommitOrChangeNothing) {
