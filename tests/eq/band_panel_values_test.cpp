@@ -23,7 +23,9 @@ TEST(BandPanelValues, TypedFrequenciesReadInEitherLanguage) {
     for (const Case& c : cases) {
         const std::optional<double> hz = parseFrequencyText(QString::fromUtf8(c.text));
         ASSERT_EQ(hz.has_value(), c.hz.has_value()) << c.text;
-        if (hz) EXPECT_NEAR(*hz, *c.hz, 1e-9) << c.text;
+        if (hz) {
+            EXPECT_NEAR(*hz, *c.hz, 1e-9) << c.text;
+        }
     }
 }
 
@@ -37,7 +39,9 @@ TEST(BandPanelValues, TypedNumbersDropUnitsAndSigns) {
     for (const Case& c : cases) {
         const std::optional<double> value = parsePlainNumber(QString::fromUtf8(c.text));
         ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
-        if (value) EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
+        }
     }
 }
 

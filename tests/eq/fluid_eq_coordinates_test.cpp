@@ -53,7 +53,7 @@ TEST(FluidEqCoordinates, TheHitTestTakesTheNearestWithin15PxAndTheLaterOfEquals)
     EXPECT_EQ(hitTestNode(at + QPointF(0, -15.01), kArea, nodes, {}), std::nullopt);
     EXPECT_EQ(hitTestNode(at + QPointF(9, 12), kArea, nodes, {}), QStringLiteral("a")) << "15 px diagonally";
 
-    const QList<eq::EqParametricNode> twins{node("first", 1000, 3), node("second", 1000, -3)};
+    const QList<eq::EqParametricNode> twins{node("first", 1000, 0.5), node("second", 1000, -0.5)};
     const QPointF between = (nodePoint(kArea, twins[0], {}) + nodePoint(kArea, twins[1], {})) / 2;
     EXPECT_EQ(hitTestNode(between, kArea, twins, {}), QStringLiteral("second"));
     EXPECT_EQ(hitTestNode(nodePoint(kArea, twins[0], {}), kArea, twins, {}), QStringLiteral("first"));

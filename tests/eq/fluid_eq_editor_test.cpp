@@ -8,6 +8,7 @@
 #include "app/features/eq/presentation/widgets/fluid_eq_canvas.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_coordinates.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_editor.h"
+#include "app/shared/widgets/icon_button.h"
 #include "eq/support/eq_controller_rig.h"
 
 #include <gtest/gtest.h>
