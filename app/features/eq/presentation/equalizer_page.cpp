@@ -230,9 +230,7 @@ void EqualizerPage::buildContent() {
         // The editor never waits for the controller: what it shows follows the controller's state.
         const auto eq = [c]() -> EqController& { return c->notifier(eqProvider); };
         editing.onAddNode = [eq](double hz, double db, double q) { return eq().addNode(hz, db, q); };
-        editing.onPreviewNode = [eq](const FluidEqEditor::NodePreview& p) {
-            eq().previewNode({p.id, p.frequencyHz, p.gainDb, p.quality, p.shelfSlope});
-        };
+        editing.onPreviewNode = [eq](const EqNodePreview& preview) { eq().previewNode(preview); };
         editing.onPreviewGraphNode = [eq](const QString& id, double hz, double db) {
             eq().previewGraphNode(id, hz, db);
         };

@@ -14,6 +14,7 @@
 #include "app/core/storage/preferences_store.h"
 #include "app/features/eq/data/user_eq_presets_store.h"
 #include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/eq/presentation/providers/eq_node_preview.h"
 #include "app/features/eq/presentation/providers/eq_outputs.h"
 #include "app/features/eq/presentation/providers/eq_state.h"
 #include "app/l10n/app_localizations.h"
@@ -69,13 +70,7 @@ public:
     QCoro::Task<> deleteNode(QString id);
     QCoro::Task<> toggleNodeBypass(QString id);
     QCoro::Task<> changeNodeType(QString id, eq::EqFilterType type);
-    struct NodePreview {
-        QString id;
-        std::optional<double> frequencyHz{};
-        std::optional<double> gainDb{};
-        std::optional<double> quality{};
-        std::optional<double> shelfSlope{};
-    };
+    using NodePreview = EqNodePreview;
     void previewNode(const NodePreview& preview);
     // Dragging a correction node on the curve: the whole curve follows the pointer.
     void previewGraphNode(const QString& id, double frequencyHz, double targetGainDb);

@@ -1,5 +1,7 @@
 #include "app/features/eq/presentation/widgets/dynamic_eq_solar_marker.h"
 
+#include "app/features/eq/presentation/theme/sound_lab_theme.h"
+#include "app/features/eq/presentation/widgets/log_spectrum.h"
 #include "app/features/eq/presentation/widgets/soft_glow.h"
 
 #include <QPainter>
@@ -13,41 +15,29 @@ namespace torvelina {
 
 namespace {
 
-double markerUnit(double x) { return std::clamp(x, 0.0, 1.0); }
-
-QColor markerAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(markerUnit(alpha)));
-    return c;
-}
+QColor markerAlpha(QColor c, double alpha) { return sound_lab::withAlpha(c, alpha); }
 
 }  // namespace
-
-QColor blendColour(const QColor& from, const QColor& to, double t) {
-    const double u = markerUnit(t);
-    const auto mix = [u](int a, int b) { return int(std::lround(a + (b - a) * u)); };
-    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
-                  mix(from.alpha(), to.alpha()));
-}
 
 DynamicEqSolarMarkerVisual dynamicEqSolarMarkerVisual(bool isLearning, double gainDb, double detectorLevelDb,
                                                       double maximumCutDb, double thresholdDb) {
     const double c = std::isfinite(maximumCutDb) ? std::clamp(std::abs(maximumCutDb), 0.0, 6.0) : 0.0;
     const double g = std::isfinite(gainDb) ? std::clamp(gainDb, -c, 0.0) : 0.0;
-    const double depth = c > 1e-9 ? markerUnit(-g / c) : 0.0;
+    const double depth = c > 1e-9 ? levelUnit(-g / c) : 0.0;
     const double proximity = std::isfinite(detectorLevelDb) && std::isfinite(thresholdDb) && !isLearning
-                                 ? markerUnit((detectorLevelDb - thresholdDb + 6.0) / 12.0)
+                                 ? levelUnit((detectorLevelDb - thresholdDb + 6.0) / 12.0)
                                  : 0.0;
     DynamicEqSolarMarkerVisual v;
     v.intensity = std::max(std::pow(depth, 0.68), 0.72 * proximity);
-    const double flare = markerUnit((v.intensity - 0.52) / 0.48);
+    const double flare = levelUnit((v.intensity - 0.52) / 0.48);
     v.coreRadius = 1.75 * v.intensity + 2.8;
     v.glowRadius = 10.0 * v.intensity + 6.0;
     v.rayAlpha = 0.88 * flare;
     v.rayLength = 5.2 * flare + 2.0;
     v.learningRingAlpha = isLearning ? 0.22 : 0.0;
-    v.coreColor = blendColour(QColor(0x31, 0x2A, 0x3B), QColor(0xFF, 0xF4, 0xC2), v.intensity);
-    v.rimColor = blendColour(QColor(0x76, 0x64, 0x86), QColor(0xFF, 0xD7, 0x5A), v.intensity);
-    v.glowColor = blendColour(QColor(0x8D, 0x68, 0xB2), QColor(0xFF, 0xC9, 0x3D), v.intensity);
+    v.coreColor = sound_lab::lerp(QColor(0x31, 0x2A, 0x3B), QColor(0xFF, 0xF4, 0xC2), v.intensity);
+    v.rimColor = sound_lab::lerp(QColor(0x76, 0x64, 0x86), QColor(0xFF, 0xD7, 0x5A), v.intensity);
+    v.glowColor = sound_lab::lerp(QColor(0x8D, 0x68, 0xB2), QColor(0xFF, 0xC9, 0x3D), v.intensity);
     return v;
 }
 
@@ -102,7 +92,7 @@ void paintDynamicEqSolarMarker(QPainter& painter, QPointF centre, bool isLearnin
     // Centred at alignment (-0.32, -0.38) of the square: left of and above its centre.
     const QPointF lit = square.center() + QPointF(-0.32 * square.width() / 2, -0.38 * square.height() / 2);
     QRadialGradient fill(lit, 0.92 * square.width());
-    fill.setColorAt(0, blendColour(QColor(0x6D, 0x5B, 0x7A), Qt::white, v.intensity));
+    fill.setColorAt(0, sound_lab::lerp(QColor(0x6D, 0x5B, 0x7A), Qt::white, v.intensity));
     fill.setColorAt(1, v.coreColor);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);

@@ -32,7 +32,4 @@ void paintDynamicEqSolarMarker(QPainter& painter, QPointF centre, bool isLearnin
                                double detectorLevelDb, double maximumCutDb, double thresholdDb,
                                double scale = 1.0);
 
-// A per-channel linear blend from `from` to `to` by t (0..1).
-QColor blendColour(const QColor& from, const QColor& to, double t);
-
 }  // namespace torvelina

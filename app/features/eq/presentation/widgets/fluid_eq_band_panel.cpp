@@ -3,6 +3,7 @@
 #include "app/core/theme/material_icons.h"
 #include "app/features/eq/presentation/widgets/band_panel_values.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_coordinates.h"
+#include "app/features/eq/presentation/widgets/fluid_eq_shapes.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/icon_button.h"
@@ -35,24 +36,6 @@ constexpr MaterialIcon kLockIcon{"lock", MaterialIcon::Style::round};
 const QColor kPanelGold(0xDA, 0xA5, 0x20);
 const QColor kMuted(0x4B, 0x4F, 0x57);
 
-QColor colourOfShape(eq::EqFilterType type) {
-    switch (type) {
-        case eq::EqFilterType::lowShelf: return QColor(0x3E, 0x7B, 0xFF);
-        case eq::EqFilterType::highShelf: return QColor(0xE0, 0x67, 0x3F);
-        case eq::EqFilterType::peak: break;
-    }
-    return QColor(0x42, 0xC9, 0xD6);
-}
-
-QString labelOfShape(eq::EqFilterType type) {
-    switch (type) {
-        case eq::EqFilterType::lowShelf: return QStringLiteral("LOW SHELF");
-        case eq::EqFilterType::highShelf: return QStringLiteral("HIGH SHELF");
-        case eq::EqFilterType::peak: break;
-    }
-    return QStringLiteral("BELL");
-}
-
 QWidget* verticalDivider(QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedWidth(1);
@@ -67,7 +50,7 @@ QIcon shapeMark(eq::EqFilterType type, bool playable) {
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(playable ? colourOfShape(type) : kMuted);
+    p.setBrush(playable ? fluid_eq::shapeColour(type) : kMuted);
     p.drawEllipse(QRectF(0, 4, 8, 8));
     if (!playable) MaterialIcons::paint(p, kLockIcon, QRectF(12, 2, 12, 12), QColor(0x6B, 0x70, 0x78));
     return QIcon(picture);
@@ -222,8 +205,8 @@ void FluidEqBandPanel::present(const eq::EqParametricNode& node, const QList<eq:
     bypass_->setIconColor(node.enabled ? kPanelGold : kMuted);
     bypass_->setToolTip(node.enabled ? t.wNodeBypass() : t.wNodeEnable());
     handle_->setToolTip(t.wDragPointByFrequency());
-    handleIcon_->setIconColor(colourOfShape(node.type));
-    shape_->setText(labelOfShape(node.type));
+    handleIcon_->setIconColor(fluid_eq::shapeColour(node.type));
+    shape_->setText(fluid_eq::shapeLabel(node.type));
     shape_->setToolTip(t.wFilterShape());
     if (shapeChanged) rebuildShapeMenu();
 
@@ -304,8 +287,8 @@ void FluidEqBandPanel::rebuildShapeMenu() {
     shapeMenu_->clear();
     for (eq::EqFilterType type : {eq::EqFilterType::peak, eq::EqFilterType::lowShelf, eq::EqFilterType::highShelf}) {
         const bool canChoose = playable(type, canPlayShelves_);
-        QAction* item = shapeMenu_->addAction(shapeMark(type, canChoose), labelOfShape(type));
-        item->setObjectName(QStringLiteral("eqBandShape_") + labelOfShape(type));
+        QAction* item = shapeMenu_->addAction(shapeMark(type, canChoose), fluid_eq::shapeLabel(type));
+        item->setObjectName(QStringLiteral("eqBandShape_") + fluid_eq::shapeLabel(type));
         item->setEnabled(canChoose);
         item->setCheckable(canChoose && type == node_.type);
         item->setChecked(canChoose && type == node_.type);

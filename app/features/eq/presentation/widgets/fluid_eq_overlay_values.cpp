@@ -1,13 +1,13 @@
 #include "app/features/eq/presentation/widgets/fluid_eq_overlay_values.h"
 
+#include "app/features/eq/presentation/widgets/log_spectrum.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace torvelina::fluid_eq {
 
 namespace {
-
-double overlayUnit(double x) { return std::isfinite(x) ? std::clamp(x, 0.0, 1.0) : 0.0; }
 
 DynamicEqOverlayBand overlayBand(double frequencyHz, double quality, double maximumCutDb, double appliedGainDb,
                                  double detectorLevelDb, double thresholdDb, bool isLearning) {
@@ -27,7 +27,7 @@ DynamicEqOverlayBand overlayBand(double frequencyHz, double quality, double maxi
 double meanPower(const std::optional<QList<double>>& spectrum, std::pair<int, int> range, double exponent) {
     if (!spectrum || spectrum->isEmpty() || range.second <= range.first) return 0.0;
     double sum = 0.0;
-    for (int i = range.first; i < range.second; ++i) sum += std::pow(overlayUnit((*spectrum)[i]), exponent);
+    for (int i = range.first; i < range.second; ++i) sum += std::pow(levelUnit((*spectrum)[i]), exponent);
     return std::clamp(sum / (range.second - range.first), 0.0, 1.0);
 }
 
@@ -67,7 +67,7 @@ QString compressorLabel(const WidebandCompressorVisualState& state) {
            QStringLiteral(" dB  \u00B7  TARGET ") + QString::number(state.targetGainDb, 'f', 2);
 }
 
-double effectAmount(double amount) { return overlayUnit(amount); }
+double effectAmount(double amount) { return levelUnit(amount); }
 
 QString percentLabel(const QString& prefix, double amount) {
     return prefix + QString::number(std::lround(effectAmount(amount) * 100.0)) + QStringLiteral("%");
@@ -86,12 +86,12 @@ std::pair<int, int> crystalEnergyRange(int count) {
 
 double bassEnergy(const std::optional<QList<double>>& spectrum, double signalFlash) {
     const int n = spectrum ? int(spectrum->size()) : 0;
-    return std::max(meanPower(spectrum, bassEnergyRange(n), 1.25), 0.7 * overlayUnit(signalFlash));
+    return std::max(meanPower(spectrum, bassEnergyRange(n), 1.25), 0.7 * levelUnit(signalFlash));
 }
 
 double crystalEnergy(const std::optional<QList<double>>& spectrum, double crystalFlash) {
     const int n = spectrum ? int(spectrum->size()) : 0;
-    return std::max(meanPower(spectrum, crystalEnergyRange(n), 1.35), 0.82 * overlayUnit(crystalFlash));
+    return std::max(meanPower(spectrum, crystalEnergyRange(n), 1.35), 0.82 * levelUnit(crystalFlash));
 }
 
 }  // namespace torvelina::fluid_eq

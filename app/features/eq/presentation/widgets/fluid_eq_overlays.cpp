@@ -4,6 +4,7 @@
 #include "app/features/eq/domain/bass_profile.h"
 #include "app/features/eq/domain/crystal_profile.h"
 #include "app/features/eq/domain/reverb_profile.h"
+#include "app/features/eq/presentation/theme/sound_lab_theme.h"
 #include "app/features/eq/presentation/widgets/dynamic_eq_solar_marker.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_overlay_values.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
@@ -22,11 +23,6 @@ namespace {
 
 using Geometry = ParametricEqGeometry;
 constexpr double kRate = ParametricEqGeometry::kResponseSampleRateHz;
-
-QColor overlayAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 
 audio::BiquadCoefficients peakCut(double frequencyHz, double gainDb, double quality) {
     const Result<audio::BiquadCoefficients> designed = audio::ParametricEqDesigner::design(
@@ -71,7 +67,7 @@ void paintDynamicEqResponse(QPainter& p, const QRectF& rect, const FluidEqPaintI
         if (band.maximumCutDb > 0.005) {
             const audio::BiquadCoefficients possible = peakCut(band.frequencyHz, -band.maximumCutDb, band.quality);
             p.setPen(Qt::NoPen);
-            p.setBrush(overlayAlpha(purple, 0.22));
+            p.setBrush(sound_lab::withAlpha(purple, 0.22));
             const std::vector<QPointF> dots =
                 Geometry::logSamples(rect, 192, [&](double hz) { return possible.magnitudeDb(hz, kRate); });
             for (std::size_t i = 0; i < dots.size(); i += 7) p.drawEllipse(dots[i], 0.9, 0.9);
@@ -80,7 +76,7 @@ void paintDynamicEqResponse(QPainter& p, const QRectF& rect, const FluidEqPaintI
             const audio::BiquadCoefficients& cut = present.back();
             const QPainterPath curve = Geometry::monotonicCurvePath(
                 Geometry::logSamples(rect, 192, [&](double hz) { return cut.magnitudeDb(hz, kRate); }));
-            p.strokePath(curve, QPen(overlayAlpha(purple, 0.48), 1.05));
+            p.strokePath(curve, QPen(sound_lab::withAlpha(purple, 0.48), 1.05));
         }
     }
     const std::vector<QPointF> total = Geometry::logSamples(rect, 256, [&](double hz) {
@@ -91,11 +87,11 @@ void paintDynamicEqResponse(QPainter& p, const QRectF& rect, const FluidEqPaintI
     const QPainterPath curve = Geometry::monotonicCurvePath(total);
     if (anyActive) {
         QLinearGradient fill(0, rect.top(), 0, rect.bottom());
-        fill.setColorAt(0, overlayAlpha(purple, 0.07));
-        fill.setColorAt(1, overlayAlpha(purple, 0.26));
+        fill.setColorAt(0, sound_lab::withAlpha(purple, 0.07));
+        fill.setColorAt(1, sound_lab::withAlpha(purple, 0.26));
         p.fillPath(Geometry::monotonicFillPath(total, rect), fill);
     }
-    glowStroke(p, curve, overlayAlpha(purple, 0.3), 6.0, 4.0);
+    glowStroke(p, curve, sound_lab::withAlpha(purple, 0.3), 6.0, 4.0);
     p.strokePath(curve, roundPen(purple, 2.15));
     for (const DynamicEqOverlayBand& band : bands) {
         const double m = std::clamp(band.rawAppliedGainDb, -std::abs(band.maximumCutDb), 0.0);
@@ -103,7 +99,7 @@ void paintDynamicEqResponse(QPainter& p, const QRectF& rect, const FluidEqPaintI
         paintDynamicEqSolarMarker(p, QPointF(Geometry::frequencyToX(rect, band.frequencyHz), Geometry::gainY(rect, marked)),
                                   band.isLearning, marked, band.detectorLevelDb, band.maximumCutDb, band.thresholdDb);
     }
-    Geometry::paintText(p, dynamicEqLabel(bands), QPointF(rect.right() - 178, rect.top() + 7), overlayAlpha(purple, 0.88));
+    Geometry::paintText(p, dynamicEqLabel(bands), QPointF(rect.right() - 178, rect.top() + 7), sound_lab::withAlpha(purple, 0.88));
 }
 
 void paintCompressorGain(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
@@ -116,17 +112,17 @@ void paintCompressorGain(QPainter& p, const QRectF& rect, const FluidEqPaintInpu
     const bool reducing = compressorReducing(s);
     const auto across = [&](double alphaA, double alphaB, double alphaC, const QColor& middle = QColor()) {
         QLinearGradient g(rect.left(), 0, rect.right(), 0);
-        g.setColorAt(0, overlayAlpha(a, alphaA));
-        g.setColorAt(0.5, overlayAlpha(middle.isValid() ? middle : b, alphaB));
-        g.setColorAt(1, overlayAlpha(c, alphaC));
+        g.setColorAt(0, sound_lab::withAlpha(a, alphaA));
+        g.setColorAt(0.5, sound_lab::withAlpha(middle.isValid() ? middle : b, alphaB));
+        g.setColorAt(1, sound_lab::withAlpha(c, alphaC));
         return g;
     };
     const auto line = [&](double y) { return QLineF(rect.left(), y, rect.right(), y); };
     if (reducing) {
         QLinearGradient band(0, std::min(y0, ya), 0, std::max(y0, ya));
-        band.setColorAt(0, overlayAlpha(a, 0.02));
-        band.setColorAt(0.5, overlayAlpha(b, 0.08 + 0.1 * s.depth));
-        band.setColorAt(1, overlayAlpha(c, 0.13 + 0.12 * s.depth));
+        band.setColorAt(0, sound_lab::withAlpha(a, 0.02));
+        band.setColorAt(0.5, sound_lab::withAlpha(b, 0.08 + 0.1 * s.depth));
+        band.setColorAt(1, sound_lab::withAlpha(c, 0.13 + 0.12 * s.depth));
         p.fillRect(QRectF(QPointF(rect.left(), std::min(y0, ya)), QPointF(rect.right(), std::max(y0, ya))), band);
     }
     if (s.targetGainDb < -0.005) {
@@ -144,18 +140,18 @@ void paintCompressorGain(QPainter& p, const QRectF& rect, const FluidEqPaintInpu
     gainLine.moveTo(rect.left(), ya);
     gainLine.lineTo(rect.right(), ya);
     glowStroke(p, gainLine,
-               overlayAlpha(b, reducing ? 0.16 + 0.16 * s.depth + 0.16 * s.drive + 0.34 * s.pull : 0.08 + 0.16 * s.drive),
+               sound_lab::withAlpha(b, reducing ? 0.16 + 0.16 * s.depth + 0.16 * s.drive + 0.34 * s.pull : 0.08 + 0.16 * s.drive),
                reducing ? 7.0 + 3.0 * s.drive + 6.0 * s.pull : 4.0, 3.5 + 2.5 * s.drive + 5.0 * s.pull);
     p.setPen(roundPen(reducing ? across(1, 1, 1) : across(0.34, 0.28, 0.24),
                       reducing ? 1.8 + 0.8 * s.drive + 1.8 * s.pull : 1.0 + 0.5 * s.drive));
     p.drawLine(line(ya));
     if (reducing) {
-        p.setPen(QPen(overlayAlpha(blendColour(Qt::white, QColor(0xFF, 0xF1, 0xA8), s.pull), 0.2 + 0.18 * s.depth + 0.6 * s.pull),
+        p.setPen(QPen(sound_lab::withAlpha(sound_lab::lerp(Qt::white, QColor(0xFF, 0xF1, 0xA8), s.pull), 0.2 + 0.18 * s.depth + 0.6 * s.pull),
                       0.55 + 1.15 * s.pull));
         p.drawLine(line(ya));
     }
     Geometry::paintText(p, compressorLabel(s), QPointF(rect.left() + 8, rect.top() + 7),
-                        overlayAlpha(b, reducing ? 0.8 + 0.1 * s.drive + 0.1 * s.pull : 0.48 + 0.32 * s.drive));
+                        sound_lab::withAlpha(b, reducing ? 0.8 + 0.1 * s.drive + 0.1 * s.pull : 0.48 + 0.32 * s.drive));
 }
 
 void paintBassResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
@@ -165,17 +161,17 @@ void paintBassResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInputs
     const double g = std::pow(amount, 0.85);
     const double e = bassEnergy(in.spectrum, in.signalFlash);
     const QColor warm(0xFF, 0xC4, 0x6B);
-    const QColor c2 = overlayAlpha(blendColour(warm, QColor(0xFF, 0x8A, 0x3C), g), 0.16 + 0.6 * g + 0.16 * e);
+    const QColor c2 = sound_lab::withAlpha(sound_lab::lerp(warm, QColor(0xFF, 0x8A, 0x3C), g), 0.16 + 0.6 * g + 0.16 * e);
     QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
-    gradient.setColorAt(0, overlayAlpha(blendColour(warm, QColor(0xFF, 0x4A, 0x22), g), 0.14 + 0.56 * g + 0.14 * e));
+    gradient.setColorAt(0, sound_lab::withAlpha(sound_lab::lerp(warm, QColor(0xFF, 0x4A, 0x22), g), 0.14 + 0.56 * g + 0.14 * e));
     gradient.setColorAt(0.55, c2);
-    gradient.setColorAt(1, overlayAlpha(warm, 0.18 + 0.64 * g + 0.16 * e));
+    gradient.setColorAt(1, sound_lab::withAlpha(warm, 0.18 + 0.64 * g + 0.16 * e));
     if (g > 0.12)
-        glowStroke(p, curve, overlayAlpha(c2, 0.05 + 0.1 * g + 0.08 * e), 3.4 + 1.8 * g, 2.4 + 1.6 * g);
+        glowStroke(p, curve, sound_lab::withAlpha(c2, 0.05 + 0.1 * g + 0.08 * e), 3.4 + 1.8 * g, 2.4 + 1.6 * g);
     screenStroke(p, curve, roundPen(gradient, 1.8 + 1.1 * g + 0.45 * e));
-    if (e > 0.08) screenStroke(p, curve, QPen(overlayAlpha(QColor(0xFF, 0xE2, 0xA8), 0.06 + 0.16 * g + 0.12 * e), 0.7));
+    if (e > 0.08) screenStroke(p, curve, QPen(sound_lab::withAlpha(QColor(0xFF, 0xE2, 0xA8), 0.06 + 0.16 * g + 0.12 * e), 0.7));
     Geometry::paintText(p, percentLabel(QStringLiteral("ZIDIZOV "), amount), QPointF(rect.left() + 8, rect.top() + 38),
-                        overlayAlpha(warm, 0.4 + 0.25 * g + 0.15 * e));
+                        sound_lab::withAlpha(warm, 0.4 + 0.25 * g + 0.15 * e));
 }
 
 void paintCrystalResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
@@ -185,15 +181,15 @@ void paintCrystalResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInp
     const double e = crystalEnergy(in.spectrum, in.crystalFlash);
     const QColor ice(0x6A, 0xD7, 0xFF), white(0xEA, 0xFB, 0xFF);
     for (int n = 3; n >= 1; --n)
-        glowStroke(p, curve, overlayAlpha(ice, (0.025 + 0.075 * e) / n), 4.0 + 3.2 * n + 2.0 * e, 2.8 + 2.0 * n + 2.5 * e);
+        glowStroke(p, curve, sound_lab::withAlpha(ice, (0.025 + 0.075 * e) / n), 4.0 + 3.2 * n + 2.0 * e, 2.8 + 2.0 * n + 2.5 * e);
     QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
     gradient.setColorAt(0, ice);
     gradient.setColorAt(0.72, white);
     gradient.setColorAt(1, QColor(0xB9, 0xD7, 0xE6));
     screenStroke(p, curve, roundPen(gradient, 1.45 + 0.85 * e));
-    if (e > 0.04) screenStroke(p, curve, QPen(overlayAlpha(white, 0.05 + 0.48 * e), 0.55 + 0.65 * e));
+    if (e > 0.04) screenStroke(p, curve, QPen(sound_lab::withAlpha(white, 0.05 + 0.48 * e), 0.55 + 0.65 * e));
     Geometry::paintText(p, percentLabel(QStringLiteral("VIZADIV "), amount), QPointF(rect.left() + 8, rect.top() + 22),
-                        overlayAlpha(white, 0.64 + 0.3 * e));
+                        sound_lab::withAlpha(white, 0.64 + 0.3 * e));
 }
 
 void paintReverbSpace(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
@@ -202,7 +198,7 @@ void paintReverbSpace(QPainter& p, const QRectF& rect, const FluidEqPaintInputs&
     if (!settings.enabled || !(settings.wet > 1e-9)) return;
     Geometry::paintText(p, percentLabel(QStringLiteral("REVERB SPACE "), settings.amount),
                         QPointF(rect.left() + 8, rect.top() + 54),
-                        overlayAlpha(QColor(0xD5, 0xE0, 0xF0), 0.56 + 0.3 * effectAmount(in.signalFlash)));
+                        sound_lab::withAlpha(QColor(0xD5, 0xE0, 0xF0), 0.56 + 0.3 * effectAmount(in.signalFlash)));
 }
 
 }  // namespace torvelina::fluid_eq

@@ -1,8 +1,11 @@
 #include "app/features/eq/presentation/widgets/fluid_eq_painter.h"
 
 #include "app/core/audio/parametric_eq/parametric_eq_designer.h"
+#include "app/features/eq/presentation/theme/sound_lab_theme.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_coordinates.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_overlays.h"
+#include "app/features/eq/presentation/widgets/fluid_eq_shapes.h"
+#include "app/features/eq/presentation/widgets/log_spectrum.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/eq/presentation/widgets/soft_glow.h"
 
@@ -26,28 +29,12 @@ const QColor kLabel(0x73, 0x79, 0x84);
 const QColor kZeroLabel(0xC5, 0xCA, 0xD1);
 const QColor kNodeGold(0xDA, 0xA5, 0x20);
 
-QColor painterAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
-
-double painterUnit(double x) { return std::isfinite(x) ? std::clamp(x, 0.0, 1.0) : 0.0; }
-
-QColor shapeColour(eq::EqFilterType type) {
-    switch (type) {
-        case eq::EqFilterType::lowShelf: return QColor(0x3E, 0x7B, 0xFF);
-        case eq::EqFilterType::highShelf: return QColor(0xE0, 0x67, 0x3F);
-        case eq::EqFilterType::peak: break;
-    }
-    return QColor(0x42, 0xC9, 0xD6);
-}
-
 // The envelope terms every glowing stroke uses.
 struct Envelope {
     double level, flash, energy;
     explicit Envelope(const FluidEqPaintInputs& in)
-        : level(std::pow(painterUnit(in.signalLevel), 0.62)),
-          flash(painterUnit(in.signalFlash)),
+        : level(std::pow(levelUnit(in.signalLevel), 0.62)),
+          flash(levelUnit(in.signalFlash)),
           energy(std::max(0.55 * level, flash)) {}
 };
 
@@ -137,14 +124,14 @@ void paintCurve(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in, G
     if (e.energy > 0.02) {
         p.save();
         p.setCompositionMode(QPainter::CompositionMode_Screen);
-        QPen sparkle(painterAlpha(QColor(0xFF, 0xF7, 0xD2), 0.3 * e.flash + 0.04), 1.1 * e.flash + 0.7);
+        QPen sparkle(sound_lab::withAlpha(QColor(0xFF, 0xF7, 0xD2), 0.3 * e.flash + 0.04), 1.1 * e.flash + 0.7);
         sparkle.setJoinStyle(Qt::RoundJoin);
         p.strokePath(curve, sparkle);
         p.restore();
     }
 }
 
-double spectrumY(const QRectF& rect, double v) { return rect.bottom() - painterUnit(v) * 0.68 * rect.height(); }
+double spectrumY(const QRectF& rect, double v) { return rect.bottom() - levelUnit(v) * 0.68 * rect.height(); }
 
 void paintSpectrum(QPainter& p, const QRectF& rect, const QList<double>& spectrum, const QList<double>& peaks) {
     const int n = int(spectrum.size());
@@ -161,16 +148,16 @@ void paintSpectrum(QPainter& p, const QRectF& rect, const QList<double>& spectru
     area.lineTo(rect.left(), rect.bottom());
     area.closeSubpath();
     QLinearGradient fill(0, rect.top(), 0, rect.bottom());
-    fill.setColorAt(0, painterAlpha(QColor(0xB8, 0xC6, 0xD8), 0.22));
-    fill.setColorAt(0.5, painterAlpha(QColor(0x59, 0x69, 0x7D), 0.08));
+    fill.setColorAt(0, sound_lab::withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.22));
+    fill.setColorAt(0.5, sound_lab::withAlpha(QColor(0x59, 0x69, 0x7D), 0.08));
     fill.setColorAt(1, Qt::transparent);
     p.fillPath(area, fill);
     drawBlurred(p, line.boundingRect().adjusted(-2, -2, 2, 2), 3.0, [&](QPainter& q) {
-        QPen soft(painterAlpha(QColor(0xD8, 0xE1, 0xEC), 0.16), 3.0);
+        QPen soft(sound_lab::withAlpha(QColor(0xD8, 0xE1, 0xEC), 0.16), 3.0);
         soft.setJoinStyle(Qt::RoundJoin);
         q.strokePath(line, soft);
     });
-    QPen sharp(painterAlpha(QColor(0xB8, 0xC6, 0xD8), 0.62), 1.1);
+    QPen sharp(sound_lab::withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.62), 1.1);
     sharp.setJoinStyle(Qt::RoundJoin);
     p.strokePath(line, sharp);
     if (peaks.size() != spectrum.size()) return;
@@ -179,15 +166,15 @@ void paintSpectrum(QPainter& p, const QRectF& rect, const QList<double>& spectru
     QList<QLineF> normal, hot;
     for (int i = 0; i < n; ++i) {
         const double peak = peaks[i];
-        if (!std::isfinite(peak) || peak < 0.02 || !(peak > painterUnit(spectrum[i]) + 0.015)) continue;
+        if (!std::isfinite(peak) || peak < 0.02 || !(peak > levelUnit(spectrum[i]) + 0.015)) continue;
         const double x = rect.left() + i * pitch, y = spectrumY(rect, peak);
         (peak >= 0.95 ? hot : normal).append(QLineF(x - half, y, x + half, y));
     }
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.setPen(QPen(painterAlpha(QColor(0xE8, 0xF4, 0xFF), 0.55), 1.4));
+    p.setPen(QPen(sound_lab::withAlpha(QColor(0xE8, 0xF4, 0xFF), 0.55), 1.4));
     if (!normal.isEmpty()) p.drawLines(normal);
-    p.setPen(QPen(painterAlpha(QColor(0xFF, 0x4D, 0x4D), 0.9), 1.6));
+    p.setPen(QPen(sound_lab::withAlpha(QColor(0xFF, 0x4D, 0x4D), 0.9), 1.6));
     if (!hot.isEmpty()) p.drawLines(hot);
     p.restore();
 }
@@ -206,21 +193,21 @@ void paintSelectedNodeResponse(QPainter& p, const QRectF& rect, const eq::EqPara
     const Envelope e(in);
     const QColor c = shapeColour(node.type);
     p.fillPath(Geometry::monotonicFillPath(points, rect),
-               painterAlpha(c, node.enabled ? 0.07 * e.level + 0.06 + 0.03 * e.flash : 0.03));
+               sound_lab::withAlpha(c, node.enabled ? 0.07 * e.level + 0.06 + 0.03 * e.flash : 0.03));
     if (node.enabled)
         for (int k = 3; k >= 1; --k)
             drawGlow(p, cache, kNodeGlowSlot + k - 1, points, rect, 2.6 * k + 3.0 + 1.8 * k * e.flash,
                      1.8 * k + 2.0 + 2.0 * e.flash, c, (0.05 * e.level + 0.018 + 0.07 * e.energy) / k);
-    p.strokePath(curve, QPen(painterAlpha(c, node.enabled ? 0.3 * e.level + 0.54 + 0.16 * e.flash : 0.3),
+    p.strokePath(curve, QPen(sound_lab::withAlpha(c, node.enabled ? 0.3 * e.level + 0.54 + 0.16 * e.flash : 0.3),
                              node.enabled ? 0.45 * e.level + 1.0 + 0.55 * e.flash : 1.0));
     if (node.enabled && e.energy > 0.02) {
         p.save();
         p.setCompositionMode(QPainter::CompositionMode_Screen);
-        p.strokePath(curve, QPen(painterAlpha(QColor(0xFF, 0xF8, 0xD8), 0.34 * e.flash + 0.03), 0.9 * e.flash + 0.55));
+        p.strokePath(curve, QPen(sound_lab::withAlpha(QColor(0xFF, 0xF8, 0xD8), 0.34 * e.flash + 0.03), 0.9 * e.flash + 0.55));
         p.restore();
     }
     const double x = Geometry::frequencyToX(rect, std::clamp(node.frequencyHz, 20.0, 20000.0));
-    p.setPen(QPen(painterAlpha(c, 0.2), 1.0));
+    p.setPen(QPen(sound_lab::withAlpha(c, 0.2), 1.0));
     p.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
 }
 
@@ -232,15 +219,15 @@ void paintNode(QPainter& p, const QRectF& rect, const eq::EqParametricNode& node
     if (highlighted)
         drawBlurred(p, QRectF(centre.x() - 12, centre.y() - 12, 24, 24), 5.0, [&](QPainter& q) {
             q.setPen(Qt::NoPen);
-            q.setBrush(painterAlpha(c, 0.22));
+            q.setBrush(sound_lab::withAlpha(c, 0.22));
             q.drawEllipse(centre, 12.0, 12.0);
         });
     const double radius = highlighted ? 6.0 : 4.5;
     p.setPen(Qt::NoPen);
-    p.setBrush(painterAlpha(highlighted ? kNodeGold : QColor(0xE7, 0xEA, 0xEE), a));
+    p.setBrush(sound_lab::withAlpha(highlighted ? kNodeGold : QColor(0xE7, 0xEA, 0xEE), a));
     p.drawEllipse(centre, radius, radius);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(painterAlpha(highlighted ? QColor(0xFF, 0xD2, 0x5D) : c, a), highlighted ? 2.0 : 1.4));
+    p.setPen(QPen(sound_lab::withAlpha(highlighted ? QColor(0xFF, 0xD2, 0x5D) : c, a), highlighted ? 2.0 : 1.4));
     p.drawEllipse(centre, radius, radius);
 }
 
