@@ -230,7 +230,7 @@ void EqualizerPage::buildContent() {
         // The editor never waits for the controller: what it shows follows the controller's state.
         const auto eq = [c]() -> EqController& { return c->notifier(eqProvider); };
         editing.onAddNode = [eq](double hz, double db, double q) { return eq().addNode(hz, db, q); };
-        editing.onPreviewNode = [eq](const EqNodePreview& preview) { eq().previewNode(preview); };
+        editing.onPreviewNode = [eq](const EqController::NodePreview& preview) { eq().previewNode(preview); };
         editing.onPreviewGraphNode = [eq](const QString& id, double hz, double db) {
             eq().previewGraphNode(id, hz, db);
         };

@@ -14,7 +14,6 @@
 #include "app/core/storage/preferences_store.h"
 #include "app/features/eq/data/user_eq_presets_store.h"
 #include "app/features/eq/domain/eq_plan_compiler.h"
-#include "app/features/eq/presentation/providers/eq_node_preview.h"
 #include "app/features/eq/presentation/providers/eq_outputs.h"
 #include "app/features/eq/presentation/providers/eq_state.h"
 #include "app/l10n/app_localizations.h"
@@ -70,7 +69,13 @@ public:
     QCoro::Task<> deleteNode(QString id);
     QCoro::Task<> toggleNodeBypass(QString id);
     QCoro::Task<> changeNodeType(QString id, eq::EqFilterType type);
-    using NodePreview = EqNodePreview;
+    struct NodePreview {
+        QString id;
+        std::optional<double> frequencyHz{};
+        std::optional<double> gainDb{};
+        std::optional<double> quality{};
+        std::optional<double> shelfSlope{};
+    };
     void previewNode(const NodePreview& preview);
     // Dragging a correction node on the curve: the whole curve follows the pointer.
     void previewGraphNode(const QString& id, double frequencyHz, double targetGainDb);

@@ -10,7 +10,7 @@
 // node back where the drag found it, so what is shown is what is heard.
 
 #include "app/features/eq/domain/eq_document.h"
-#include "app/features/eq/presentation/providers/eq_node_preview.h"
+#include "app/features/eq/presentation/providers/eq_controller.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_paint_inputs.h"
 
 #include <QList>
@@ -30,7 +30,7 @@ class FluidEqCanvas;
 class FluidEqEditor : public QWidget {
     Q_OBJECT
 public:
-    using NodePreview = EqNodePreview;
+    using NodePreview = EqController::NodePreview;
     struct Callbacks {
         // A bell at that frequency through which the whole curve passes at that gain; its id.
         std::function<QString(double frequencyHz, double gainDb, double quality)> onAddNode;
