@@ -62,9 +62,7 @@ void FluidEqCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void FluidEqCanvas::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && dragging_) return cancelDrag();
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !dragging_ &&
-        gestures_.deleteSelected)
-        return gestures_.deleteSelected();
+    if (event->key() == Qt::Key_Delete && !dragging_ && gestures_.deleteSelected) return gestures_.deleteSelected();
     QWidget::keyPressEvent(event);
 }
 
