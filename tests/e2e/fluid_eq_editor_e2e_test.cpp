@@ -21,7 +21,8 @@
 #include <QTest>
 
 namespace torvelina::e2e {
-namespace {
+// Named, so that its helpers do not meet the other cases' in one unity batch.
+namespace fluid_editor_case {
 
 using namespace std::chrono_literals;
 
@@ -148,5 +149,5 @@ TEST_F(FluidEqEditorEndToEnd, AClickedNodeIsHeardKeptTypedIntoAndACancelledDragC
     ear.expectHeard(ear.heardNow(), typedExpected, kToleranceDb, "after the cancelled drag");
 }
 
-}  // namespace
+}  // namespace fluid_editor_case
 }  // namespace torvelina::e2e
