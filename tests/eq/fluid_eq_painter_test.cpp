@@ -96,7 +96,7 @@ TEST(FluidEqPainter, ABypassedHighlightedNodeKeepsItsHalo) {
     plain.highlightedNodeId.reset();
     const QRectF rect = graphRect(QSizeF(kSize));
     const QPointF centre(xForFrequency(rect, 1000), yForGain(rect, 6));
-    const QPointF halo = centre + QPointF(9.5, 0);
+    const QPointF halo = centre + QPointF(8, 6);
     EXPECT_GT(alphaAt(painted(in), halo), alphaAt(painted(plain), halo));
     EXPECT_EQ(painted(in).pixel(halo.toPoint()), painted(bypassed).pixel(halo.toPoint()));
     EXPECT_LT(alphaAt(painted(bypassed), centre), alphaAt(painted(in), centre)) << "the disc drops to 35 %";

@@ -62,7 +62,7 @@ void drawGlow(QPainter& painter, GlowCache* cache, int slot, const std::vector<Q
             });
         built = std::move(wanted);
         built.image = picture.image;
-        built.topLeft = picture.topLeft;
+        built.area = picture.area;
         if (cache) {
             cache->store(slot, built);
             layer = cache->find(slot, built);
@@ -73,7 +73,8 @@ void drawGlow(QPainter& painter, GlowCache* cache, int slot, const std::vector<Q
     if (!layer || layer->image.isNull()) return;
     painter.save();
     painter.setOpacity(painter.opacity() * std::clamp(opacity, 0.0, 1.0));
-    painter.drawImage(layer->topLeft, layer->image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(layer->area, layer->image);
     painter.restore();
 }
 
@@ -84,7 +85,7 @@ void maybeDimmed(QPainter& painter, bool dimmed, const QRectF& rect, const std::
     if (layer.isNull()) return;
     painter.save();
     painter.setOpacity(kDimmedOpacity);
-    painter.drawImage(layer.topLeft, layer.image);
+    painter.drawImage(layer.area, layer.image);
     painter.restore();
 }
 

@@ -31,7 +31,7 @@ public:
         QRgb colour = 0;  // none (0): the palette
         double dpr = 1.0;
         QImage image;
-        QPointF topLeft;
+        QRectF area;
     };
     // The cached layer for that slot when it matches, else null.
     const Layer* find(int slot, const Layer& wanted) const;

@@ -59,24 +59,32 @@ GlowPicture renderGlow(QPainter& painter, const QRectF& bounds, double sigma,
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double margin = std::max(0.0, 3.0 * sigma);
     const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
-    const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+    // A wide blur loses nothing drawn at a fraction of the resolution: up to a quarter, so that
+    // the blur still spans at least two pixels there.
+    const int reduction = std::clamp(int(sigma * dpr / 2.0), 1, 4);
+    const double scale = dpr / reduction;
+    const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
     if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) return {};
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         p.translate(-area.topLeft());
         draw(p);
     }
-    blurImage(image, sigma * dpr);
-    return {std::move(image), area.topLeft()};
+    blurImage(image, sigma * scale);
+    return {std::move(image), QRectF(area.topLeft(), QSizeF(pixels) / scale)};
 }
 
 void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw) {
     const GlowPicture glow = renderGlow(painter, bounds, sigma, draw);
-    if (!glow.isNull()) painter.drawImage(glow.topLeft, glow.image);
+    if (glow.isNull()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(glow.area, glow.image);
+    painter.restore();
 }
 
 }  // namespace torvelina

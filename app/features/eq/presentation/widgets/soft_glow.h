@@ -1,7 +1,8 @@
 #pragma once
 // Gaussian-looking glows for painters: a picture blurred by three box passes (the variance of a
-// Gaussian of the given sigma), and drawing that renders something offscreen at the painter's
-// pixel ratio, blurs it and lays it back, limited to the area it can reach.
+// Gaussian of the given sigma), and drawing that renders something offscreen (at a fraction of
+// the painter's resolution for a wide blur), blurs it and lays it back, limited to the area it
+// can reach.
 
 #include <QImage>
 #include <QRectF>
@@ -18,8 +19,8 @@ void blurImage(QImage& image, double sigmaPx);
 // What `draw` paints inside `bounds` (logical coordinates of the painter), blurred by `sigma`
 // logical pixels, as a picture placed at its returned offset (logical).
 struct GlowPicture {
-    QImage image;  // with the painter's device pixel ratio
-    QPointF topLeft;
+    QImage image;
+    QRectF area;  // where it lies (logical), whatever its resolution
     bool isNull() const { return image.isNull(); }
 };
 GlowPicture renderGlow(QPainter& painter, const QRectF& bounds, double sigma,
