@@ -49,9 +49,15 @@ void screenStroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
     p.restore();
 }
 
+// The sections depend only on the amount: designed once per paint, not once per sample.
 QPainterPath sectionCurve(const QRectF& rect, const native_audio::SectionEffectProfile& profile, double amount) {
-    return Geometry::monotonicCurvePath(
-        Geometry::logSamples(rect, 192, [&](double hz) { return profile.responseDbAt(amount, hz); }));
+    const QList<eq::EqPlanSection> sections = profile.settingsFor(true, amount, kRate).sections;
+    return Geometry::monotonicCurvePath(Geometry::logSamples(rect, 192, [&](double hz) {
+        const audio::UnitCircleFrequency at = audio::UnitCircleFrequency::at(hz, kRate);
+        double db = 0.0;
+        for (const eq::EqPlanSection& section : sections) db += section.coefficients.magnitudeDb(at);
+        return db;
+    }));
 }
 
 }  // namespace
@@ -68,9 +74,13 @@ void paintDynamicEqResponse(QPainter& p, const QRectF& rect, const FluidEqPaintI
             const audio::BiquadCoefficients possible = peakCut(band.frequencyHz, -band.maximumCutDb, band.quality);
             p.setPen(Qt::NoPen);
             p.setBrush(sound_lab::withAlpha(purple, 0.22));
-            const std::vector<QPointF> dots =
-                Geometry::logSamples(rect, 192, [&](double hz) { return possible.magnitudeDb(hz, kRate); });
-            for (std::size_t i = 0; i < dots.size(); i += 7) p.drawEllipse(dots[i], 0.9, 0.9);
+            // Every 7th of 192 log samples: 28 dots.
+            for (int i = 0; i < 192; i += 7) {
+                const double t = i / 191.0;
+                const double hz = ParametricEqGeometry::kMinimumHz * std::pow(1000.0, t);
+                p.drawEllipse(QPointF(rect.left() + t * rect.width(), Geometry::gainY(rect, possible.magnitudeDb(hz, kRate))),
+                              0.9, 0.9);
+            }
         }
         if (band.cutting()) {
             const audio::BiquadCoefficients& cut = present.back();
@@ -80,8 +90,9 @@ void paintDynamicEqResponse(QPainter& p, const QRectF& rect, const FluidEqPaintI
         }
     }
     const std::vector<QPointF> total = Geometry::logSamples(rect, 256, [&](double hz) {
+        const audio::UnitCircleFrequency at = audio::UnitCircleFrequency::at(hz, kRate);
         double db = 0.0;
-        for (const audio::BiquadCoefficients& c : present) db += c.magnitudeDb(hz, kRate);
+        for (const audio::BiquadCoefficients& c : present) db += c.magnitudeDb(at);
         return db;
     });
     const QPainterPath curve = Geometry::monotonicCurvePath(total);
