@@ -59,9 +59,9 @@ GlowPicture renderGlow(QPainter& painter, const QRectF& bounds, double sigma,
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double margin = std::max(0.0, 3.0 * sigma);
     const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
-    // A wide blur loses nothing drawn at a fraction of the resolution: up to a quarter, so that
-    // the blur still spans at least two pixels there.
-    const int reduction = std::clamp(int(sigma * dpr / 2.0), 1, 4);
+    // A glow loses nothing visible drawn at a fraction of the resolution: up to a quarter, so
+    // that the blur still spans at least a pixel there.
+    const int reduction = std::clamp(int(sigma * dpr), 1, 4);
     const double scale = dpr / reduction;
     const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
     if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) return {};
