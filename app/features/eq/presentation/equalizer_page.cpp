@@ -4,10 +4,10 @@
 #include "app/features/eq/presentation/pages/equalizer_header.h"
 #include "app/features/eq/presentation/pages/equalizer_visuals.h"
 #include "app/features/eq/presentation/pages/preset_strip.h"
-#include "app/features/eq/presentation/pages/spectrum_stand_in.h"
 #include "app/features/eq/presentation/pages/user_preset_dialogs.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/eq/presentation/providers/eq_view_providers.h"
+#include "app/features/eq/presentation/widgets/fluid_eq_editor.h"
 #include "app/features/eq/presentation/widgets/frame_ticker.h"
 #include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
@@ -225,7 +225,26 @@ void EqualizerPage::buildContent() {
     content_ = new QWidget(framed_);
     content_->setObjectName(QStringLiteral("eqContent"));
     content_->installEventFilter(this);
-    curve_ = new SpectrumStandIn(content_);
+    FluidEqEditor::Callbacks editing;
+    if (ProviderContainer* c = container_) {
+        // The editor never waits for the controller: what it shows follows the controller's state.
+        const auto eq = [c]() -> EqController& { return c->notifier(eqProvider); };
+        editing.onAddNode = [eq](double hz, double db, double q) { return eq().addNode(hz, db, q); };
+        editing.onPreviewNode = [eq](const EqController::NodePreview& preview) { eq().previewNode(preview); };
+        editing.onPreviewGraphNode = [eq](const QString& id, double hz, double db) {
+            eq().previewGraphNode(id, hz, db);
+        };
+        editing.onChangeNodeType = [eq](const QString& id, eq::EqFilterType type) {
+            startDetached(eq().changeNodeType(id, type), "changing a node's shape");
+        };
+        editing.onToggleNodeBypass = [eq](const QString& id) {
+            startDetached(eq().toggleNodeBypass(id), "bypassing a node");
+        };
+        editing.onDeleteNode = [eq](const QString& id) { startDetached(eq().deleteNode(id), "deleting a node"); };
+        editing.onCommitNodes = [eq] { startDetached(eq().commitNodes(), "committing the EQ nodes"); };
+    }
+    curve_ = new FluidEqEditor(std::move(editing), content_);
+    curve_->setMinimumSize(120, 120);
     meterColumn_ = new QWidget(content_);
     meterColumn_->setObjectName(QStringLiteral("eqMeterColumn"));
     auto* meterLayout = new QVBoxLayout(meterColumn_);
@@ -406,12 +425,55 @@ void EqualizerPage::refreshHeader(const Derived& d) {
     if (inputs != header_->inputs()) header_->present(inputs);
 }
 
-void EqualizerPage::refreshVisuals() {
-    const EqVisualMode mode = container_ ? container_->read(visualModeProvider) : EqVisualMode::full;
+void EqualizerPage::refreshEditor(const Derived& d) {
+    FluidEqEditor::Inputs inputs;
+    FluidEqPaintInputs& g = inputs.graph;
+    const EqVisualModel& model = d.eq.visualModel();
+    g.responsePoints = model.responsePoints;
+    g.corrections = model.correctionNodes;
+    g.effectiveNodes = model.effectiveNodes;
+    g.nodeCurveGainsDb = model.nodeCurveGainDb;
     const bool signal = visuals_->hasSignal();
-    curve_->setSpectrum(signal && mode != EqVisualMode::off ? visuals_->smoothedSpectrum() : QList<double>(),
-                        signal && mode == EqVisualMode::full ? visuals_->peakHold() : QList<double>(),
-                        visuals_->version());
+    if (signal && !d.visualsOff) g.spectrum = visuals_->smoothedSpectrum();
+    if (signal && d.mode == EqVisualMode::full) g.peakHold = visuals_->peakHold();
+    g.spectrumVersion = visuals_->version();
+    const NativeState& engine = d.eq.dynamicAudioState();
+    g.isDynamicEqEnabled = d.eq.isDynamicEqEnabled();
+    g.dynamicEqFrequencyHz = 3200.0;
+    if (container_) {
+        const EqController& controller = container_->notifier(eqProvider);
+        const auto dynamic = controller.dynamicSettings();
+        g.dynamicEqQuality = dynamic.quality;
+        g.dynamicEqMaximumCutDb = dynamic.maximumCutDb;
+        const auto compressor = controller.compressorSettings();
+        g.compressorThresholdDbfs = compressor.thresholdDbfs;
+        g.compressorMaximumReductionDb = compressor.maximumReductionDb;
+    }
+    g.dynamicEqAppliedGainDb = engine ? engine->dynamicTelemetry.appliedGainDb : 0.0;
+    if (engine) g.dynamicEqBands = engine->dynamicBands;
+    g.isCompressorActive = d.nativeActive && engine->compressorEnabled;
+    g.compressorDetectorLevelDb = engine ? engine->compressorDetectorLevelDb : -120.0;
+    g.compressorRequestedGainDb = engine ? engine->compressorRequestedGainDb : 0.0;
+    g.compressorAppliedGainDb = engine ? engine->compressorAppliedGainDb : 0.0;
+    g.isBassActive = d.isBassActive;
+    g.bassAmount = d.eq.bassAmount();
+    g.isCrystalActive = d.isCrystalActive;
+    g.crystalAmount = d.eq.crystalAmount();
+    g.crystalFlash = visuals_->crystalLight().flash;
+    g.isReverbActive = d.isReverbActive;
+    g.reverbAmount = d.eq.reverbAmount();
+    g.reverbPreset = d.eq.reverbPreset();
+    g.signalLevel = visuals_->signalLight().level;
+    g.signalFlash = visuals_->signalLight().flash;
+    g.visualsOff = d.visualsOff;
+    g.isEqEnabled = d.eq.document().enabled();
+    inputs.presetName = d.eq.document().name();
+    inputs.canPlayShelves = d.nativeActive;
+    curve_->setInputs(std::move(inputs));
+}
+
+void EqualizerPage::refreshVisuals() {
+    refreshEditor(derive());
     const NativeState engine = container_ ? container_->read(eqProvider).dynamicAudioState() : NativeState();
     if (engine && engine->loaded && engine->playing)
         meters_->setLevels(visuals_->meterLevel(), engine->channelPeakLeft, engine->channelPeakRight);

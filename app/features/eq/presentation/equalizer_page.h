@@ -1,6 +1,6 @@
 #pragma once
-// The desktop equalizer page: the header and its preset strip over the content (the curve
-// area, the meter column and the right column with the signal path), inside the gold sound-lab
+// The desktop equalizer page: the header and its preset strip over the content (the free-curve
+// editor, the meter column and the right column with the signal path), inside the gold sound-lab
 // frame on the nebula backdrop. It shows the equalizer controller's state, the player and the
 // engine's capabilities (through eqPlaybackProvider) and the desktop's view settings, and sends
 // every change to the controller, the player or the view settings.
@@ -37,7 +37,7 @@ class EqualizerVisuals;
 class FrameTicker;
 class PresetStrip;
 class SoundLabVuMeterPair;
-class SpectrumStandIn;
+class FluidEqEditor;
 
 class EqualizerPage : public QWidget {
     Q_OBJECT
@@ -58,6 +58,7 @@ public:
     SoundLabVuMeterPair* meters() const { return meters_; }
     QWidget* rightColumn() const { return rightColumn_; }
     QWidget* curveArea() const;
+    FluidEqEditor* editor() const { return curve_; }
     EqualizerVisuals& visuals() const { return *visuals_; }
     FrameTicker* visualTicker() const { return ticker_; }
     bool wideLayout() const { return wide_; }
@@ -82,6 +83,7 @@ private:
     void refresh();
     void refreshHeader(const Derived& d);
     void refreshVisuals();
+    void refreshEditor(const Derived& d);
     void onFrame(std::chrono::microseconds elapsed);
     void togglePresets();
     void toggleFx();
@@ -100,7 +102,7 @@ private:
     QWidget* fxDivider_;
     QWidget* fxStrip_;
     QWidget* content_;
-    SpectrumStandIn* curve_;
+    FluidEqEditor* curve_;
     QWidget* meterColumn_;
     SoundLabVuMeterPair* meters_;
     QWidget* rightColumn_;

@@ -1,0 +1,90 @@
+#include "app/features/eq/presentation/widgets/soft_glow.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace torvelina {
+
+namespace {
+
+// One running-sum box pass along rows (horizontal) or columns, radius r, over 4 channels.
+void boxPass(QImage& image, int r, bool horizontal) {
+    const int w = image.width(), h = image.height();
+    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    const qsizetype stride = image.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<quint32*>(image.bits());
+    std::vector<quint32> line(static_cast<std::size_t>(length));
+    const int window = 2 * r + 1;
+    for (int l = 0; l < lines; ++l) {
+        quint32* first = horizontal ? bits + l * stride : bits + l;
+        const qsizetype step = horizontal ? 1 : stride;
+        for (int i = 0; i < length; ++i) line[std::size_t(i)] = first[i * step];
+        int sum[4] = {0, 0, 0, 0};
+        const auto add = [&](int i, int sign) {
+            if (i < 0 || i >= length) return;
+            const quint32 v = line[std::size_t(i)];
+            for (int c = 0; c < 4; ++c) sum[c] += sign * int((v >> (8 * c)) & 0xFF);
+        };
+        for (int i = -r; i < r; ++i) add(i, 1);
+        for (int i = 0; i < length; ++i) {
+            add(i + r, 1);
+            quint32 out = 0;
+            for (int c = 0; c < 4; ++c) out |= quint32(std::clamp(sum[c] / window, 0, 255)) << (8 * c);
+            first[i * step] = out;
+            add(i - r, -1);
+        }
+    }
+}
+
+}  // namespace
+
+void blurImage(QImage& image, double sigmaPx) {
+    if (image.isNull() || !(sigmaPx >= 0.5)) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Three boxes of radius r have the variance r (r + 1) of a Gaussian of that sigma.
+    const int r = std::max(1, int(std::lround((-1.0 + std::sqrt(1.0 + 4.0 * sigmaPx * sigmaPx)) / 2.0)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, r, true);
+        boxPass(image, r, false);
+    }
+}
+
+GlowPicture renderGlow(QPainter& painter, const QRectF& bounds, double sigma,
+                       const std::function<void(QPainter&)>& draw) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double margin = std::max(0.0, 3.0 * sigma);
+    const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
+    // A glow loses nothing visible drawn at a fraction of the resolution: up to a quarter, so
+    // that the blur still spans at least a pixel there.
+    const int reduction = std::clamp(int(sigma * dpr), 1, 4);
+    const double scale = dpr / reduction;
+    const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
+    if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.translate(-area.topLeft());
+        draw(p);
+    }
+    blurImage(image, sigma * scale);
+    return {std::move(image), QRectF(area.topLeft(), QSizeF(pixels) / scale)};
+}
+
+void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw) {
+    const GlowPicture glow = renderGlow(painter, bounds, sigma, draw);
+    if (glow.isNull()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(glow.area, glow.image);
+    painter.restore();
+}
+
+}  // namespace torvelina
