@@ -13,7 +13,7 @@
 #include "app/features/player/presentation/widgets/player_menu.h"
 #include "app/features/player/presentation/widgets/queue_list.h"
 #include "app/shared/widgets/icon_button.h"
-#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/player_page_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "e2e/support/sine_tones.h"
@@ -26,22 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class QueueAndLyricsEndToEndTest : public EndToEndTest {
+class QueueAndLyricsEndToEndTest : public PlayerPageEndToEndTest {
 protected:
-    QString tone(const QString& name, int hz, int seconds) const {
-        return sineToneFile(home.musicDir() + QLatin1Char('/') + name, hz, seconds);
-    }
-    player::PlayerPage* startOn(InProcessProgram& program) {
-        pointThisProcessAtTheHome();
-        if (!program.start()) {
-            ADD_FAILURE() << program.startError().toStdString();
-            return nullptr;
-        }
-        program.window().resize(1400, 900);
-        auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
-        if (!page || !InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s)) return nullptr;
-        return page;
-    }
     // The level of a tone over the last quarter second heard.
     double heardDb(int hz) const { return toneDb(device.tail(kRate / 4), 0, kRate / 4, hz); }
 };

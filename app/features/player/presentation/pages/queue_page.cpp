@@ -5,6 +5,7 @@
 #include "app/features/library/presentation/widgets/list_totals.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/player/presentation/widgets/player_colors.h"
 #include "app/features/player/presentation/widgets/player_icon.h"
 #include "app/features/player/presentation/widgets/player_icons.h"
 #include "app/features/player/presentation/widgets/queue_list.h"
@@ -22,15 +23,6 @@
 #include <QVBoxLayout>
 
 namespace torvelina::player {
-
-namespace {
-
-QColor queuePageAlpha(QColor colour, double opacity) {
-    colour.setAlphaF(colour.alphaF() * opacity);
-    return colour;
-}
-
-}  // namespace
 
 QueuePage::QueuePage(ProviderContainer* container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("page_queue"));
@@ -166,7 +158,7 @@ void QueuePage::refreshLook() {
     stopAfter_->setToolTip(t.stopAfterThisTrack());
     stopAfter_->setAccessibleName(t.stopAfterThisTrack());
     shuffle_->setIconColor(inputs_.shuffle ? skin.accent : skin.textMuted);
-    emptyIcon_->setColour(queuePageAlpha(skin.accent, 0.3));
+    emptyIcon_->setColour(fadedBy(skin.accent, 0.3));
     emptyTitle_->setText(t.queueEmpty());
     styleLabel(emptyTitle_, {skin.textSecondary, 20, 600, QString()});
     emptyHint_->setText(t.chooseTrackInLibrary());

@@ -1,6 +1,7 @@
 #include "app/features/player/presentation/widgets/lyrics_panel.h"
 
 #include "app/core/skins/skin_scope.h"
+#include "app/features/player/presentation/widgets/player_colors.h"
 #include "app/features/library/data/lyrics/lyrics_service.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/player/domain/lyrics_panel_rules.h"
@@ -30,11 +31,6 @@ namespace torvelina::player {
 namespace {
 
 constexpr int kLyricsCornerRadius = 20;
-
-QColor lyricsAlpha(QColor colour, double opacity) {
-    colour.setAlphaF(colour.alphaF() * opacity);
-    return colour;
-}
 
 // Timed lines first, then the plain text; any failure is "no lyrics". A panel closed meanwhile
 // takes nothing.
@@ -186,20 +182,20 @@ void LyricsPanel::refreshLook() {
     badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
                                          " padding: 2px 6px; font-family: Montserrat; font-size: 10px;"
                                          " font-weight: 700; letter-spacing: 1.5px; }")
-                              .arg(skin.accent.name(QColor::HexArgb), lyricsAlpha(skin.accent, 0.15).name(QColor::HexArgb),
-                                   lyricsAlpha(skin.accent, 0.4).name(QColor::HexArgb)));
+                              .arg(skin.accent.name(QColor::HexArgb), fadedBy(skin.accent, 0.15).name(QColor::HexArgb),
+                                   fadedBy(skin.accent, 0.4).name(QColor::HexArgb)));
     divider_->setStyleSheet(
-        QStringLiteral("background: %1;").arg(lyricsAlpha(skin.textMuted, 0.2).name(QColor::HexArgb)));
+        QStringLiteral("background: %1;").arg(fadedBy(skin.textMuted, 0.2).name(QColor::HexArgb)));
     spinner_->setColour(skin.accent);
     styleLabel(plain_, {skin.textPrimary, 15, 400, QStringLiteral("Montserrat")});
     plain_->setStyleSheet(plain_->styleSheet() + QStringLiteral(" QLabel { line-height: 180%; }"));
-    emptyIcon_->setColour(lyricsAlpha(skin.textMuted, 0.4));
+    emptyIcon_->setColour(fadedBy(skin.textMuted, 0.4));
     emptyTitle_->setText(t.lyricsNotFound());
     styleLabel(emptyTitle_, {skin.textPrimary, 16, 500, QString()});
     emptyAdd_->setText(t.lyricsAddLrc());
-    styleLabel(emptyAdd_, {lyricsAlpha(skin.textMuted, 0.6), 13, 400, QString()});
+    styleLabel(emptyAdd_, {fadedBy(skin.textMuted, 0.6), 13, 400, QString()});
     emptyEmbed_->setText(t.lyricsOrEmbed());
-    styleLabel(emptyEmbed_, {lyricsAlpha(skin.textMuted, 0.4), 12, 400, QString()});
+    styleLabel(emptyEmbed_, {fadedBy(skin.textMuted, 0.4), 12, 400, QString()});
     update();
 }
 
@@ -223,7 +219,7 @@ void LyricsPanel::paintEvent(QPaintEvent*) {
     top.arcTo(QRectF(r.left() + 0.75, r.top() + 0.75, 2 * rr, 2 * rr), 180, -90);
     top.lineTo(r.right() - rr, r.top() + 0.75);
     top.arcTo(QRectF(r.right() - 0.75 - 2 * rr, r.top() + 0.75, 2 * rr, 2 * rr), 90, -90);
-    p.setPen(QPen(lyricsAlpha(skin.accent, 0.3), 1.5));
+    p.setPen(QPen(fadedBy(skin.accent, 0.3), 1.5));
     p.drawPath(top);
     // The grab bar.
     p.setPen(Qt::NoPen);

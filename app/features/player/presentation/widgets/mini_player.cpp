@@ -2,6 +2,7 @@
 
 #include "app/core/navigation/tab_history.h"
 #include "app/core/skins/skin_scope.h"
+#include "app/features/player/presentation/widgets/player_colors.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/station_cycle.h"
 #include "app/features/radio/presentation/widgets/radio_buffering_indicator.h"
@@ -31,11 +32,6 @@ constexpr int kMiniBarHeight = 2;
 constexpr int kMiniRunningFrameMs = 16;
 constexpr QRgb kMiniBufferingFrom = 0xFF3DDCFF;
 constexpr QRgb kMiniBufferingTo = 0xFFB388FF;
-
-QColor miniAlpha(QColor colour, double opacity) {
-    colour.setAlphaF(colour.alphaF() * opacity);
-    return colour;
-}
 
 // The thumbnail, decoded at the size it is shown.
 class MiniArt : public QWidget {
@@ -75,9 +71,9 @@ protected:
             p.restore();
         } else {
             MaterialIcons::paint(p, icons::musicNoteRounded, QRectF(box.center().x() - 10, box.center().y() - 10, 20, 20),
-                                 miniAlpha(skin.accent, 0.5));
+                                 fadedBy(skin.accent, 0.5));
         }
-        p.setPen(QPen(miniAlpha(skin.accent, 0.3), 0.5));
+        p.setPen(QPen(fadedBy(skin.accent, 0.3), 0.5));
         p.setBrush(Qt::NoBrush);
         p.drawPath(shape);
     }
@@ -215,7 +211,7 @@ void MiniPlayer::refresh() {
     fallback_->setText(t.stableStreamSaving());
     styleLabel(fallback_, {skin.accent, 12, 500, QString()});
     artist_->setText(track ? track->artist : QString());
-    styleLabel(artist_, {miniAlpha(skin.textSecondary, 0.7), 12, 400, skin.bodyFont});
+    styleLabel(artist_, {fadedBy(skin.textSecondary, 0.7), 12, 400, skin.bodyFont});
     second_->setCurrentIndex(int(secondLine_));
 
     previousStep_ = miniStep(inputs_.cyclableRadio, inputs_.hasPrevious);
@@ -247,12 +243,12 @@ void MiniPlayer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), skin.background);
     // Hairlines above and below.
-    p.setPen(QPen(miniAlpha(skin.accent, 0.3), 0.5));
+    p.setPen(QPen(fadedBy(skin.accent, 0.3), 0.5));
     p.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
-    p.setPen(QPen(miniAlpha(skin.accent, 0.15), 0.5));
+    p.setPen(QPen(fadedBy(skin.accent, 0.15), 0.5));
     p.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
     const QRectF bar(0, 0, width(), kMiniBarHeight);
-    p.fillRect(bar, miniAlpha(skin.border, 0.3));
+    p.fillRect(bar, fadedBy(skin.border, 0.3));
     const QColor fill = progress_.calm ? skin.textSecondary : skin.accent;
     if (progress_.running) {
         // A segment a third of the width sweeps across and comes round again.

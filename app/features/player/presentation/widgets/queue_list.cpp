@@ -1,6 +1,7 @@
 #include "app/features/player/presentation/widgets/queue_list.h"
 
 #include "app/core/skins/skin_scope.h"
+#include "app/features/player/presentation/widgets/player_colors.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/player/domain/queue_page_rules.h"
 #include "app/shared/images/sized_image_loader.h"
@@ -21,11 +22,6 @@ constexpr int kQueueVerticalMargin = 3;
 constexpr int kQueueBoxRadius = 12;
 constexpr int kQueueSlot = 32;
 constexpr int kQueueArt = 40;
-
-QColor queueAlpha(QColor colour, double opacity) {
-    colour.setAlphaF(colour.alphaF() * opacity);
-    return colour;
-}
 
 QFont queueFont(const QString& family, int pixelSize, QFont::Weight weight) {
     QFont font(family);
@@ -55,7 +51,7 @@ void paintQueueArt(QPainter* p, const QRectF& box, const playback::Track& track,
     }
     // No art, not decoded yet, or undecodable: the note.
     const QRectF note(box.center().x() - 9, box.center().y() - 9, 18, 18);
-    MaterialIcons::paint(*p, icons::musicNoteRounded, note, queueAlpha(skin.accent, 0.4));
+    MaterialIcons::paint(*p, icons::musicNoteRounded, note, fadedBy(skin.accent, 0.4));
 }
 
 }  // namespace
@@ -119,8 +115,8 @@ void QueueRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const QRectF box = QRectF(option.rect).adjusted(kQueueSideMargin, kQueueVerticalMargin, -kQueueSideMargin,
                                                     -kQueueVerticalMargin);
     if (current) {
-        p->setPen(QPen(queueAlpha(skin.accent, 0.4), 1));
-        p->setBrush(queueAlpha(skin.accent, 0.12));
+        p->setPen(QPen(fadedBy(skin.accent, 0.4), 1));
+        p->setBrush(fadedBy(skin.accent, 0.12));
         p->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kQueueBoxRadius, kQueueBoxRadius);
     }
     const double mid = box.center().y();
@@ -160,7 +156,7 @@ void QueueRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->drawText(QRectF(x, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 titleMetrics.elidedText(track.title, Qt::ElideRight, textWidth));
     p->setFont(subtitleFont);
-    p->setPen(current ? queueAlpha(skin.accent, 0.7) : skin.textSecondary);
+    p->setPen(current ? fadedBy(skin.accent, 0.7) : skin.textSecondary);
     p->drawText(QRectF(x, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
                 Qt::AlignLeft | Qt::AlignVCenter,
                 subtitleMetrics.elidedText(ispolnitelIPapka(track), Qt::ElideRight, textWidth));
