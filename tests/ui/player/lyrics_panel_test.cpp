@@ -122,12 +122,15 @@ TEST_F(LyricsPanelTest, ThirtyLinesScrollOneRowAtATimeAndBackToTheTop) {
     ASSERT_EQ(panel->timedList()->gliding(), 116);
     panel->timedList()->finishGlide();
     EXPECT_EQ(panel->timedList()->offset(), 116);
+    // The rows settle into their looks.
+    QTest::qWait(LyricLinesView::kStyleMs + 50);
+    EXPECT_EQ(panel->timedList()->easingRows(), 0);
     panel->setPosition(lines[6].time);
     drainEvents();
     ASSERT_EQ(panel->timedList()->gliding(), 174);
     panel->timedList()->finishGlide();
-    // Only the rows near the old and the new line change their look.
-    EXPECT_LE(panel->timedList()->easingRows(), 6);
+    // Only the rows within two of the old and the new line change their look.
+    EXPECT_EQ(panel->timedList()->easingRows(), 6);
     panel->setPosition(lines[2].time);
     drainEvents();
     ASSERT_EQ(panel->timedList()->gliding(), 0);
