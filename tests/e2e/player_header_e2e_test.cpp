@@ -23,7 +23,7 @@
 #include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "app/shared/widgets/snack_bar.h"
-#include "e2e/support/player_page_fixture.h"
+#include "e2e/support/player_screen_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "e2e/support/sine_tones.h"
@@ -42,7 +42,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PlayerHeaderEndToEndTest : public PlayerPageEndToEndTest {
+class PlayerHeaderEndToEndTest : public PlayerScreenEndToEndTest {
 protected:
     // The newest shown widget of that name (closed sheets linger until deleted later).
     static QWidget* shownNamed(InProcessProgram& program, const QString& name) {

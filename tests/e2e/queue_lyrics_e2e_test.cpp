@@ -13,7 +13,7 @@
 #include "app/features/player/presentation/widgets/player_menu.h"
 #include "app/features/player/presentation/widgets/queue_list.h"
 #include "app/shared/widgets/icon_button.h"
-#include "e2e/support/player_page_fixture.h"
+#include "e2e/support/player_screen_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "e2e/support/sine_tones.h"
@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class QueueAndLyricsEndToEndTest : public PlayerPageEndToEndTest {
+class QueueAndLyricsEndToEndTest : public PlayerScreenEndToEndTest {
 protected:
     // The level of a tone over the last quarter second heard.
     double heardDb(int hz) const { return toneDb(device.tail(kRate / 4), 0, kRate / 4, hz); }

@@ -105,7 +105,7 @@ TEST_F(LyricsPanelTest, BeforeTheFirstLineNoneIsCurrentAndTheListStaysAtTheTop) 
     drainEvents();
     EXPECT_EQ(panel->timedList()->current(), -1);
     EXPECT_EQ(panel->timedList()->offset(), 0);
-    EXPECT_EQ(panel->timedList()->gliding(), std::nullopt);
+    EXPECT_EQ(panel->timedList()->lastTarget(), std::nullopt);
     panel->setPosition(10s);
     EXPECT_EQ(panel->timedList()->current(), 0);
     panel->setPosition(20s);
@@ -119,21 +119,21 @@ TEST_F(LyricsPanelTest, ThirtyLinesScrollOneRowAtATimeAndBackToTheTop) {
     drainEvents();
     panel->setPosition(lines[5].time);
     drainEvents();
-    ASSERT_EQ(panel->timedList()->gliding(), 116);
+    ASSERT_EQ(panel->timedList()->lastTarget(), 116);
     panel->timedList()->finishGlide();
     EXPECT_EQ(panel->timedList()->offset(), 116);
     // The rows settle into their looks.
     QTest::qWait(LyricLinesView::kStyleMs + 50);
     EXPECT_EQ(panel->timedList()->easingRows(), 0);
     panel->setPosition(lines[6].time);
-    drainEvents();
-    ASSERT_EQ(panel->timedList()->gliding(), 174);
-    panel->timedList()->finishGlide();
     // Only the rows within two of the old and the new line change their look.
     EXPECT_EQ(panel->timedList()->easingRows(), 6);
+    drainEvents();
+    ASSERT_EQ(panel->timedList()->lastTarget(), 174);
+    panel->timedList()->finishGlide();
     panel->setPosition(lines[2].time);
     drainEvents();
-    ASSERT_EQ(panel->timedList()->gliding(), 0);
+    ASSERT_EQ(panel->timedList()->lastTarget(), 0);
     panel->timedList()->finishGlide();
     EXPECT_EQ(panel->timedList()->offset(), 0);
 }

@@ -114,6 +114,7 @@ LyricRowLook LyricLinesView::lookNow(int row) const {
 
 void LyricLinesView::scrollTo(int offset) {
     const int target = std::clamp(offset, 0, verticalScrollBar()->maximum());
+    lastTarget_ = target;
     glide_.stop();
     if (target == verticalScrollBar()->value()) return;
     glide_.setStartValue(verticalScrollBar()->value());

@@ -35,6 +35,8 @@ public:
     int offset() const;
     // Where a running glide ends; none when none runs.
     std::optional<int> gliding() const;
+    // Where the latest scrollTo went, bounded; none before the first.
+    std::optional<int> lastTarget() const { return lastTarget_; }
     void finishGlide();
     // The rows whose look is easing now.
     int easingRows() const { return int(easing_.size()); }
@@ -64,6 +66,7 @@ private:
     std::vector<Easing> easing_;
     QTimer ticker_;
     QPropertyAnimation glide_;
+    std::optional<int> lastTarget_;
 };
 
 }  // namespace torvelina::player

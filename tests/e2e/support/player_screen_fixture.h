@@ -9,7 +9,7 @@
 
 namespace torvelina::e2e {
 
-class PlayerPageEndToEndTest : public EndToEndTest {
+class PlayerScreenEndToEndTest : public EndToEndTest {
 protected:
     QString tone(const QString& name, int hz, int seconds) const {
         return sineToneFile(home.musicDir() + QLatin1Char('/') + name, hz, seconds);
