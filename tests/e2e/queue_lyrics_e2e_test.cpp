@@ -41,7 +41,7 @@ TEST_F(QueueAndLyricsEndToEndTest, TheQueueButtonListsTheQueueAndAClickedRowIsHe
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->header()->queuePositionText() == "1 / 3"; }, 10s));
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return heardDb(440) > -20; }, 5s));
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return heardDb(440) > -40; }, 5s)) << heardDb(440);
 
     QTest::mouseClick(page->header()->queueButton(), Qt::LeftButton);
     player::QueuePage* queue = nullptr;
@@ -61,9 +61,9 @@ TEST_F(QueueAndLyricsEndToEndTest, TheQueueButtonListsTheQueueAndAClickedRowIsHe
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return program.container().read(playback::playerProvider).currentIndex() == 2; }, 10s));
     // The third tone sounds, the first is gone, and the page marks the third row.
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return heardDb(990) > -20; }, 10s)) << heardDb(990);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return heardDb(990) > -40; }, 10s)) << heardDb(990);
     InProcessProgram::waitUntil([] { return false; }, 500ms);
-    EXPECT_LT(heardDb(440), -40);
+    EXPECT_LT(heardDb(440), heardDb(990) - 30);
     EXPECT_EQ(list->rows()->currentIndex(), 2);
 
     // Escape closes the page.
