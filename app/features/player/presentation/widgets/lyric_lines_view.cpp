@@ -61,6 +61,7 @@ LyricLinesView::LyricLinesView(QWidget* parent) : QAbstractScrollArea(parent) {
 void LyricLinesView::setLines(std::vector<library::LyricLine> lines) {
     lines_ = std::move(lines);
     easing_.clear();
+    broken_.clear();
     refreshRange();
     viewport()->update();
 }
@@ -153,6 +154,7 @@ void LyricLinesView::refreshRange() {
 
 void LyricLinesView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    broken_.clear();
     refreshRange();
 }
 
@@ -167,7 +169,10 @@ void LyricLinesView::paintRow(QPainter& p, int row) const {
     font.setPixelSize(look.pixelSize);
     font.setWeight(look.bold ? QFont::Bold : QFont::Normal);
     const QRect box = rowRect(row);
-    const QStringList lines = lyricTwoLines(rowText(row), font, box.width());
+    const quint64 key = (quint64(row) << 24) | (quint64(look.pixelSize) << 1) | quint64(look.bold);
+    auto found = broken_.constFind(key);
+    if (found == broken_.constEnd()) found = broken_.insert(key, lyricTwoLines(rowText(row), font, box.width()));
+    const QStringList& lines = *found;
     const int lineHeight = int(std::lround(look.pixelSize * 1.3));
     int y = box.center().y() - lineHeight * int(lines.size()) / 2;
     p.setFont(font);

@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -66,6 +67,9 @@ private:
     std::vector<Easing> easing_;
     QTimer ticker_;
     QPropertyAnimation glide_;
+    // Each row's text broken into its lines, by row, size and weight: a tick repaints rows
+    // without laying their text out again.
+    mutable QHash<quint64, QStringList> broken_;
     std::optional<int> lastTarget_;
 };
 
