@@ -74,7 +74,8 @@ LyricsPanel::LyricsPanel(Setup setup, ProviderContainer* container, QWidget* par
     timed_ = new LyricLinesView(this);
     plain_ = new QLabel(this);
     plain_->setObjectName(QStringLiteral("lyricsPlain"));
-    plain_->setTextFormat(Qt::PlainText);
+    // Rich text only for the line height: the lyrics themselves are escaped.
+    plain_->setTextFormat(Qt::RichText);
     plain_->setWordWrap(true);
     plain_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     plain_->setContentsMargins(20, 20, 20, 20);
@@ -150,7 +151,10 @@ void LyricsPanel::showLyrics(std::optional<std::vector<library::LyricLine>> time
         }
     } else if (plain && !plain->isEmpty()) {
         showing_ = Showing::plain;
-        plain_->setText(*plain);
+        plainLyrics_ = *plain;
+        plain_->setText(QStringLiteral("<div style=\"line-height:180%\">") +
+                        plain->toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                        QStringLiteral("</div>"));
         content_->setCurrentWidget(plainArea_);
     } else {
         showing_ = Showing::empty;
@@ -172,7 +176,7 @@ bool LyricsPanel::badgeShown() const { return !badge_->isHidden(); }
 
 QString LyricsPanel::title() const { return title_->text(); }
 
-QString LyricsPanel::plainText() const { return showing_ == Showing::plain ? plain_->text() : QString(); }
+QString LyricsPanel::plainText() const { return showing_ == Showing::plain ? plainLyrics_ : QString(); }
 
 void LyricsPanel::refreshLook() {
     const PlayerSkin& skin = SkinScope::of(this);
@@ -188,7 +192,6 @@ void LyricsPanel::refreshLook() {
         QStringLiteral("background: %1;").arg(fadedBy(skin.textMuted, 0.2).name(QColor::HexArgb)));
     spinner_->setColour(skin.accent);
     styleLabel(plain_, {skin.textPrimary, 15, 400, QStringLiteral("Montserrat")});
-    plain_->setStyleSheet(plain_->styleSheet() + QStringLiteral(" QLabel { line-height: 180%; }"));
     emptyIcon_->setColour(fadedBy(skin.textMuted, 0.4));
     emptyTitle_->setText(t.lyricsNotFound());
     styleLabel(emptyTitle_, {skin.textPrimary, 16, 500, QString()});

@@ -83,6 +83,7 @@ private:
     LyricLinesView* timed_;
     QScrollArea* plainArea_;
     QLabel* plain_;
+    QString plainLyrics_;
     QWidget* empty_;
     PlayerIcon* emptyIcon_;
     QLabel* emptyTitle_;
