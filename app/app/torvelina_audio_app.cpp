@@ -23,6 +23,7 @@
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/player/presentation/widgets/mini_player.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDebug>
@@ -149,6 +150,7 @@ void TorvelinaAudioApp::startLongLivedServices() {
 
     ProviderContainer* c = container_.get();
     MainPageServices& page = options_.mainPage;
+    if (!page.buildMiniPlayer) page.buildMiniPlayer = [c] { return static_cast<QWidget*>(new player::MiniPlayer(c)); };
     if (!page.playerState) page.playerState = [c] { return c->read(playback::playerProvider); };
     if (!page.persistPlaybackNow)
         page.persistPlaybackNow = [c] {

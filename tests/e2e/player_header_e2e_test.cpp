@@ -23,7 +23,7 @@
 #include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "app/shared/widgets/snack_bar.h"
-#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/player_screen_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "e2e/support/sine_tones.h"
@@ -42,22 +42,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PlayerHeaderEndToEndTest : public EndToEndTest {
+class PlayerHeaderEndToEndTest : public PlayerScreenEndToEndTest {
 protected:
-    QString tone(const QString& name, int hz, int seconds) const {
-        return sineToneFile(home.musicDir() + QLatin1Char('/') + name, hz, seconds);
-    }
-    player::PlayerPage* startOn(InProcessProgram& program) {
-        pointThisProcessAtTheHome();
-        if (!program.start()) {
-            ADD_FAILURE() << program.startError().toStdString();
-            return nullptr;
-        }
-        program.window().resize(1400, 900);
-        auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
-        if (!page || !InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s)) return nullptr;
-        return page;
-    }
     // The newest shown widget of that name (closed sheets linger until deleted later).
     static QWidget* shownNamed(InProcessProgram& program, const QString& name) {
         QWidget* found = nullptr;

@@ -14,7 +14,9 @@
 #include "app/features/player/domain/player_header_rules.h"
 #include "app/features/player/domain/player_page_rules.h"
 #include "app/features/player/presentation/pages/player_page_actions.h"
+#include "app/features/player/presentation/pages/queue_page.h"
 #include "app/features/player/presentation/widgets/album_art_widget.h"
+#include "app/features/player/presentation/widgets/lyrics_sheet.h"
 #include "app/features/player/presentation/widgets/now_playing_eq_monitor.h"
 #include "app/features/player/presentation/widgets/player_action_button.h"
 #include "app/features/player/presentation/widgets/player_controls.h"
@@ -26,9 +28,9 @@
 #include "app/features/player/presentation/widgets/track_info.h"
 #include "app/features/player/presentation/widgets/volume_overlay.h"
 #include "app/features/player/presentation/widgets/volume_slider.h"
-#include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/radio_recorder_notifier.h"
+#include "app/features/radio/presentation/providers/station_cycle.h"
 #include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/blurred_album_background.h"
@@ -240,21 +242,10 @@ void PlayerPage::showError(const QString& message) {
     SnackBar::show(this, message, std::chrono::seconds(3), QColor::fromRgba(kPlayerErrorRed));
 }
 
-bool PlayerPage::stationCycling() const {
-    if (!container_ || !currentIsRadio()) return false;
-    const radio::RadioState& radio = container_->read(radio::radioProvider);
-    const auto station = radio::radioStationForTrackId(state_.currentTrack()->id, radio);
-    return station && radio::radioCycleListForStation(station->id, radio).size() >= 2;
-}
+bool PlayerPage::stationCycling() const { return container_ && radio::canCycleRadio(*container_, state_); }
 
 void PlayerPage::switchStation(int step) {
-    if (!container_ || !state_.currentTrack()) return;
-    const radio::RadioState& radio = container_->read(radio::radioProvider);
-    const auto station = radio::radioStationForTrackId(state_.currentTrack()->id, radio);
-    if (!station) return;
-    const auto next =
-        radio::adjacentRadioStation(*station, radio::radioCycleListForStation(station->id, radio), step);
-    if (next) startPageTask(radio::playRadioStation(container_, *next), "switching the station");
+    if (container_) radio::switchRadioStation(*container_, state_, step);
 }
 
 void PlayerPage::swipeTrack(int direction) {
@@ -457,6 +448,7 @@ void PlayerPage::refreshHeader() {
         // Straight to the library, leaving the tab history as it is.
         if (container_) container_->notifier(navigationIndexProvider).set(0);
     };
+    header.onQueue = [this] { openQueuePage(this, container_); };
     header.onMenu = [this] { openMenu(); };
     header_->setInputs(std::move(header), SkinScope::of(this));
 }
@@ -555,9 +547,15 @@ void PlayerPage::menuChosen(int chosen) {
         startPageTask(toggleRadioRecording(QPointer<QWidget>(this), container_, state_.currentTrack()),
                       "recording the stream");
         break;
-    case PlayerMenuItem::lyrics:
+    case PlayerMenuItem::lyrics: {
+        // The lyrics of the track current now; the panel keeps them when playback moves on.
+        const std::optional<playback::Track> track = container_->read(playback::playerProvider).currentTrack();
+        const QString title = track && !track->title.isEmpty() ? track->title : AppLocalizations::of(this).untitled();
+        openLyricsSheet(this, container_, track ? std::optional(track->filePath) : std::nullopt, title);
+        break;
+    }
     case PlayerMenuItem::skin:
-        // Their screens come with the lyrics panel and the skin selection page.
+        // Its screen comes with the skin selection page.
         break;
     case PlayerMenuItem::sleep: showSleepTimerDialog(this, container_); break;
     case PlayerMenuItem::stopAfter:

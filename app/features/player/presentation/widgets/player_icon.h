@@ -16,6 +16,12 @@ public:
         setFixedSize(side, side);
     }
 
+    void setColour(QColor colour) {
+        if (colour == colour_) return;
+        colour_ = colour;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);

@@ -11,6 +11,7 @@ inline constexpr MaterialIcon shuffleIcon{"shuffle", MaterialIcon::Style::round}
 inline constexpr MaterialIcon moreVertIcon{"more_vert", MaterialIcon::Style::round};
 inline constexpr MaterialIcon fiberRecordIcon{"fiber_manual_record", MaterialIcon::Style::round};
 inline constexpr MaterialIcon lyricsIcon{"lyrics", MaterialIcon::Style::round};
+inline constexpr MaterialIcon lyricsOutlinedIcon{"lyrics", MaterialIcon::Style::outlined};
 inline constexpr MaterialIcon paletteIcon{"palette", MaterialIcon::Style::round};
 inline constexpr MaterialIcon bedtimeIcon{"bedtime", MaterialIcon::Style::round};
 inline constexpr MaterialIcon stopFilledIcon{"stop_circle", MaterialIcon::Style::round};
