@@ -7,6 +7,7 @@
 #include "app/features/player/presentation/providers/tract_lamp_provider.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/icon_button.h"
+#include "app/shared/widgets/label_style.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,11 +36,8 @@ QColor markColour(StepMark mark, const PlayerSkin& skin) {
     return skin.textSecondary;
 }
 
-QFont pathFont(const PlayerSkin& skin, int pixelSize, QFont::Weight weight) {
-    QFont font(skin.bodyFont);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
+void stylePathText(QLabel* label, const QColor& colour, double pixelSize, int weight, const PlayerSkin& skin) {
+    styleLabel(label, {colour, pixelSize, weight, skin.bodyFont});
 }
 
 }  // namespace
@@ -81,15 +79,12 @@ void SignalPathStepBox::refresh() {
     icon_->setPixmap(MaterialIcons::pixmap({iconName_, MaterialIcon::Style::round}, kStepIconSize, skin.accent,
                                            devicePixelRatioF()));
     titleLabel_->setText(title_.toUpper());
-    titleLabel_->setFont(pathFont(skin, 11, QFont::DemiBold));
-    titleLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(skin.textSecondary)));
+    stylePathText(titleLabel_, skin.textSecondary, 11, 600, skin);
     value_->setText(step_.value);
-    value_->setFont(pathFont(skin, 16, QFont::Bold));
-    value_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(markColour(step_.mark, skin))));
+    stylePathText(value_, markColour(step_.mark, skin), 16, 700, skin);
     codec_->setText(step_.codecLine);
     codec_->setVisible(!step_.codecLine.isEmpty());
-    codec_->setFont(pathFont(skin, 11, QFont::Normal));
-    codec_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(skin.textSecondary)));
+    stylePathText(codec_, skin.textSecondary, 11, 400, skin);
 }
 
 bool SignalPathStepBox::event(QEvent* event) {
@@ -100,7 +95,8 @@ bool SignalPathStepBox::event(QEvent* event) {
 SignalPathPage::SignalPathPage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("signalPathPage"));
-    setAutoFillBackground(true);
+    // The application's style sheet paints pages; this one takes the skin's background through its own.
+    setAttribute(Qt::WA_StyledBackground);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 0);
     outer->setSpacing(0);
@@ -187,21 +183,17 @@ QString SignalPathPage::verdictText() const { return verdict_->text(); }
 void SignalPathPage::refresh() {
     const PlayerSkin& skin = SkinScope::of(this);
     const AppLocalizations& t = AppLocalizations::of(this);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, skin.background);
-    setPalette(palette);
+    setStyleSheet(QStringLiteral("#signalPathPage { background: %1; }").arg(colourCss(skin.background)));
     back_->setIconColor(skin.accent);
     back_->setToolTip(t.back());
     back_->setAccessibleName(t.back());
     title_->setText(t.signalPathTitle());
-    title_->setFont(pathFont(skin, 20, QFont::ExtraBold));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(skin.accent)));
+    stylePathText(title_, skin.accent, 20, 800, skin);
 
     nothing_->setVisible(!format_);
     scroll_->setVisible(format_.has_value());
     nothing_->setText(t.signalPathNothingPlaying());
-    nothing_->setFont(pathFont(skin, 15, QFont::Normal));
-    nothing_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(skin.textSecondary)));
+    stylePathText(nothing_, skin.textSecondary, 15, 400, skin);
     if (!format_) return;
 
     steps_ = signalPathSteps(*format_, facts_, t);
@@ -219,11 +211,9 @@ void SignalPathPage::refresh() {
                                               "border-radius: 14px; }")
                                    .arg(colourCss(skin.surface), colourCss(border)));
     verdictTitle_->setText(t.signalPathVerdict().toUpper());
-    verdictTitle_->setFont(pathFont(skin, 11, QFont::DemiBold));
-    verdictTitle_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(skin.textSecondary)));
+    stylePathText(verdictTitle_, skin.textSecondary, 11, 600, skin);
     verdict_->setText(steps_.verdict);
-    verdict_->setFont(pathFont(skin, 16, QFont::Bold));
-    verdict_->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(tone)));
+    stylePathText(verdict_, tone, 16, 700, skin);
 }
 
 bool SignalPathPage::event(QEvent* event) {

@@ -7,9 +7,11 @@
 #include "app/features/player/presentation/pages/signal_path_page.h"
 #include "app/features/player/presentation/widgets/tract_lamp_dot.h"
 #include "app/shared/widgets/elided_label.h"
+#include "app/shared/widgets/label_style.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -52,13 +54,14 @@ void CodecLabel::setLook(const QString& text, const QColor& accent) {
     text_ = text;
     paint_ = codecPaintOf(text);
     accent_ = accent;
-    setFont(codecFont(SkinScope::of(this)));
+    // Its own font: the application's style sheet would give the widget the body font.
+    font_ = codecFont(SkinScope::of(this));
     updateGeometry();
     update();
 }
 
 QSize CodecLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(font_);
     return {metrics.horizontalAdvance(text_) + 2, metrics.height()};
 }
 
@@ -66,9 +69,9 @@ void CodecLabel::paintEvent(QPaintEvent*) {
     if (text_.isEmpty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(font_);
     QPainterPath path;
-    path.addText(QPointF(1, (height() - metrics.height()) / 2.0 + metrics.ascent()), font(), text_);
+    path.addText(QPointF(1, (height() - metrics.height()) / 2.0 + metrics.ascent()), font_, text_);
     const QRectF box = path.boundingRect();
     if (paint_ == CodecPaint::plain) {
         painter.fillPath(path, accent_);
@@ -85,6 +88,8 @@ NowPlayingFormatBar::NowPlayingFormatBar(ProviderContainer* container, QWidget* 
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("nowPlayingFormatBar"));
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab too; Enter or Space opens the page as a click does.
+    setFocusPolicy(Qt::TabFocus);
     auto* column = new QVBoxLayout(this);
     // A little room around both rows takes the click too.
     column->setContentsMargins(8, 4, 8, 4);
@@ -166,19 +171,12 @@ void NowPlayingFormatBar::refresh() {
     separator_->setVisible(!codec.isEmpty() && !detail.isEmpty());
     detail_->setText(detail);
     detail_->setVisible(!detail.isEmpty());
-    QFont body(skin.bodyFont);
-    body.setPixelSize(kCodecPixelSize);
-    const QString primary = QStringLiteral("color: %1;").arg(skin.textPrimary.name(QColor::HexArgb));
-    separator_->setFont(body);
-    separator_->setStyleSheet(primary);
-    detail_->setFont(body);
-    detail_->setStyleSheet(primary);
+    const LabelStyle primary{skin.textPrimary, kCodecPixelSize, 400, skin.bodyFont};
+    styleLabel(separator_, primary);
+    styleLabel(detail_, primary);
 
     outputRow_->setVisible(!format_->outputLabel.isEmpty());
-    QFont small(skin.bodyFont);
-    small.setPixelSize(kOutputPixelSize);
-    output_->setFont(small);
-    output_->setStyleSheet(QStringLiteral("color: %1;").arg(skin.textSecondary.name(QColor::HexArgb)));
+    styleLabel(output_, {skin.textSecondary, kOutputPixelSize, 400, skin.bodyFont});
     output_->setText(format_->outputLabel);
     setAccessibleName(format_->formatLine());
     show();
@@ -197,6 +195,15 @@ void NowPlayingFormatBar::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void NowPlayingFormatBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        event->accept();
+        openSignalPath();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool NowPlayingFormatBar::event(QEvent* event) {

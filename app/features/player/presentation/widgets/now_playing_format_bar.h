@@ -41,6 +41,7 @@ protected:
 
 private:
     QString text_;
+    QFont font_;
     CodecPaint paint_ = CodecPaint::plain;
     QColor accent_;
 };
@@ -68,6 +69,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
