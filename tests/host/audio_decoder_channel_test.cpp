@@ -115,6 +115,29 @@ TEST_F(AudioDecoderChannelTest, AFilesSpectrumPeaksInTheBandOfItsTone) {
     EXPECT_EQ(one.value().size(), 1);
 }
 
+// The strip's 32 bands: a low tone in its own band, silence near nothing, and a file that is not
+// audio answered with an error rather than with bands.
+TEST_F(AudioDecoderChannelTest, TheStripsBandsForALowToneSilenceAndADamagedFile) {
+    const QString low = QString::fromStdString(torvelina::engine::testing::sineWav(44100, 2.0, 0.5, 100));
+    const auto lowBands = runTask(spectra.getSpectrum(low, 32, std::chrono::milliseconds(500)));
+    ASSERT_TRUE(lowBands.ok()) << lowBands.errorMessage();
+    ASSERT_EQ(lowBands.value().size(), 32);
+    const auto loudest = std::max_element(lowBands.value().begin(), lowBands.value().end()) - lowBands.value().begin();
+    EXPECT_NEAR(double(loudest), std::floor(std::log(100.0 / 20.0) / std::log(1000.0) * 32), 1.0);
+
+    const QString quiet = QString::fromStdString(torvelina::engine::testing::sineWav(44100, 2.0, 0.0, 100));
+    const auto silent = runTask(spectra.getSpectrum(quiet, 32, std::chrono::milliseconds(500)));
+    ASSERT_TRUE(silent.ok()) << silent.errorMessage();
+    EXPECT_LT(*std::max_element(silent.value().begin(), silent.value().end()), 0.01);
+
+    QFile damaged(dir.filePath(QStringLiteral("damaged.flac")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("fLaC but nothing after the marker");
+    damaged.close();
+    const auto refused = runTask(spectra.getSpectrum(damaged.fileName(), 32, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(refused.ok());
+}
+
 TEST_F(AudioDecoderChannelTest, SpectrumRequestsAreRefusedWithTheirReasons) {
     const QString file = QString::fromStdString(torvelina::engine::testing::sineWav(44100, 1.0));
     for (int bands : {0, 129, -3}) {

@@ -50,8 +50,8 @@ TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
             EXPECT_FALSE(t.text.contains(QStringLiteral("{1}")))
                 << code.constData() << " " << t.name.toStdString();
         }
-        EXPECT_EQ(names.size(), 990u + 15u) << code.constData();
-        EXPECT_EQ(AppLocalizations::kMemberCount, 990);
+        EXPECT_EQ(names.size(), 992u + 15u) << code.constData();
+        EXPECT_EQ(AppLocalizations::kMemberCount, 992);
     }
 }
 

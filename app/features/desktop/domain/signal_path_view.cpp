@@ -1,7 +1,5 @@
 #include "app/features/desktop/domain/signal_path_view.h"
 
-#include <cmath>
-
 namespace torvelina {
 
 namespace {
@@ -135,48 +133,11 @@ QList<SignalStatusRow> statusRows(const SignalPathInputs& in, const SignalFacts&
 
 }  // namespace
 
-SignalEngineFacts signalEngineFacts(const DynamicAudioState& e) {
-    SignalEngineFacts facts;
-    facts.loaded = e.loaded;
-    facts.live = e.live;
-    facts.exclusive = e.exclusiveActive;
-    facts.dynamic = e.dynamicEnabled;
-    facts.compressor = e.compressorEnabled;
-    facts.bass = e.bassEnabled;
-    facts.crystal = e.crystalEnabled;
-    facts.reverb = e.reverbEnabled;
-    facts.dynamicBandCount = e.dynamicBands.size();
-    if (facts.exclusive) {
-        facts.deviceName = e.deviceName;
-        facts.sampleRateHz = e.sampleRateHz;
-        facts.outputBits = e.outputBits;
-        // Any gain other than exactly unity changes the samples, however little.
-        facts.unityGain = e.trackGainDb == 0.0 && e.volume == 1.0;
-    }
-    if (facts.dynamic) {
-        facts.learning = e.dynamicTelemetry.isLearning;
-        if (!facts.learning) facts.dynamicGainDb = e.dynamicTelemetry.appliedGainDb;
-    }
-    if (facts.compressor) facts.compressorGainDb = e.compressorAppliedGainDb;
-    if (facts.loaded) {
-        const double fill =
-            e.bufferCapacityFrames > 0 ? double(e.bufferFillFrames) / double(e.bufferCapacityFrames) : 0.0;
-        facts.bufferPercent = std::lround(fill * 100.0);
-        facts.bufferHealthy = fill >= 0.1;
-        facts.underrunCount = e.underrunCount;
-        facts.maxCallbackMicros = e.maxCallbackMicros;
-    }
-    return facts;
-}
-
 QString signalStatusLabel(const SignalEngineFacts* engine, const QString& fallback, bool fixedGainActive,
                           bool active, double balanceDb) {
     if (!engine || !engine->exclusive) return fallback;
-    const QString dsp = QStringLiteral("DSP ACTIVE");
-    if (active || fixedGainActive || engine->dynamic || engine->compressor || engine->bass ||
-        engine->crystal || engine->reverb || !engine->unityGain)
-        return dsp;
-    return std::fabs(balanceDb) < 0.05 ? QStringLiteral("BIT-PERFECT") : dsp;
+    return bitPerfectOutput(*engine, active, fixedGainActive, balanceDb) ? QStringLiteral("BIT-PERFECT")
+                                                                         : QStringLiteral("DSP ACTIVE");
 }
 
 SignalPathView signalPathView(const SignalPathInputs& in, const QString& dacShort) {

@@ -6,6 +6,7 @@
 #include "app/features/desktop/domain/signal_path.h"
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
+#include "app/features/engine/domain/signal_engine_facts.h"
 #include "app/features/playback/domain/entities/player_state.h"
 
 #include <QList>
@@ -15,31 +16,6 @@
 #include <optional>
 
 namespace torvelina {
-
-// What the view reads of the engine's report, and all that it reads. The report changes with
-// every poll while the native path plays (position, spectrum); these facts only when a shown
-// value does, so comparing them tells whether the view would change. Fields the view does not
-// read in the engine's present mode stay at their defaults.
-struct SignalEngineFacts {
-    bool loaded = false, live = false, exclusive = false;
-    bool dynamic = false, compressor = false, bass = false, crystal = false, reverb = false;
-    qsizetype dynamicBandCount = 0;
-    // In exclusive output: the converter, its format, and whether any gain touches the samples.
-    std::optional<QString> deviceName;
-    qint64 sampleRateHz = 0;
-    int outputBits = 0;
-    bool unityGain = true;
-    // While the stage runs: what it does now.
-    bool learning = false;
-    double dynamicGainDb = 0.0, compressorGainDb = 0.0;
-    // While the engine holds the item: the buffer as its row shows it, underruns, callback time.
-    long bufferPercent = 0;
-    bool bufferHealthy = false;  // at least a tenth full
-    qint64 underrunCount = 0, maxCallbackMicros = 0;
-    bool operator==(const SignalEngineFacts&) const = default;
-};
-
-SignalEngineFacts signalEngineFacts(const native_audio::DynamicAudioState& engine);
 
 struct SignalPathInputs {
     playback::PlayerState player;

@@ -3,6 +3,7 @@
 #include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 #include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/eq/presentation/providers/eq_requests.h"
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
@@ -29,27 +30,6 @@ std::optional<style::Gradient> sourceGradient(const QString& source) {
     if (playback::isLosslessCodec(source)) return style::kLosslessGradient;
     return std::nullopt;
 }
-
-// The equalizer's part of the pane's inputs, less the engine's report.
-struct EqRequests {
-    bool active = false;
-    int sectionCount = 0;
-    bool dynamic = false, compressor = false, gravity = false, crystal = false, reverb = false,
-         fixedGain = false;
-    bool operator==(const EqRequests&) const = default;
-
-    explicit EqRequests(const EqState& eq) {
-        const auto& plan = eq.appliedPlan();
-        active = eq.document().enabled() && plan && (!plan->sections.isEmpty() || plan->preampDb != 0.0);
-        sectionCount = plan ? int(plan->sections.size()) : 0;
-        dynamic = eq.isDynamicEqEnabled();
-        compressor = eq.isCompressorEnabled();
-        gravity = eq.isBassEnabled();
-        crystal = eq.isCrystalEnabled();
-        reverb = eq.isReverbEnabled();
-        fixedGain = eq.isFixedGainEnabled() && eq.fixedGainDb() > 0.0;
-    }
-};
 
 // What the pane shows of the engine's report: the facts its view reads and, for a stream, those of
 // the on-air panel. The report changes with every poll while the native path plays; these only

@@ -2,6 +2,7 @@
 
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/navigation/tab_history.h"
+#include "app/core/services/spectrum_service_provider.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/features/library/presentation/cover_sheet.h"
 #include "app/features/library/presentation/providers/library_providers.h"
@@ -17,6 +18,7 @@
 #include "app/features/player/presentation/pages/queue_page.h"
 #include "app/features/player/presentation/widgets/album_art_widget.h"
 #include "app/features/player/presentation/widgets/lyrics_sheet.h"
+#include "app/features/player/presentation/widgets/now_playing_format_bar.h"
 #include "app/features/player/presentation/widgets/now_playing_eq_monitor.h"
 #include "app/features/player/presentation/widgets/player_action_button.h"
 #include "app/features/player/presentation/widgets/player_controls.h"
@@ -25,6 +27,7 @@
 #include "app/features/player/presentation/widgets/player_menu.h"
 #include "app/features/player/presentation/widgets/player_timer_bar.h"
 #include "app/features/player/presentation/widgets/progress_slider.h"
+#include "app/features/player/presentation/widgets/spectral_visualizer.h"
 #include "app/features/player/presentation/widgets/track_info.h"
 #include "app/features/player/presentation/widgets/volume_overlay.h"
 #include "app/features/player/presentation/widgets/volume_slider.h"
@@ -129,7 +132,11 @@ PlayerPage::PlayerPage(ProviderContainer* container, QWidget* parent)
     liveLine_->setAlignment(Qt::AlignCenter);
     radioColumn->addWidget(liveLine_);
 
+    formatBar_ = new NowPlayingFormatBar(container_, content_);
     progress_ = new ProgressSlider(content_);
+    spectrum_ = new SpectralVisualizer(
+        container_ ? container_->read(spectrumServiceProvider) : std::make_shared<const SpectrumService>(),
+        Clock::system(), content_);
     controls_ = new PlayerControls(content_, content_);
     volume_ = new VolumeSlider(content_);
     eqMonitor_ = new NowPlayingEqMonitor(
@@ -190,13 +197,20 @@ void PlayerPage::follow() {
     ring_ = container_->listen(playback::buttonRingProvider, again);
     library_ = container_->listen(library::libraryProvider, [this](const auto&) { refreshFavorite(); });
     radio_ = container_->listen(radio::radioProvider, again);
-    format_ = container_->listen(playback::nowPlayingFormatProvider, [this](const auto&) {
+    const auto showFormat = [this](const AsyncValue<playback::NowPlayingFormat>& format) {
+        const auto* value = format.valueOrNull();
+        formatBar_->setFormat(value ? std::optional(*value) : std::nullopt);
+    };
+    showFormat(container_->read(playback::nowPlayingFormatProvider));
+    format_ = container_->listen(playback::nowPlayingFormatProvider, [this, showFormat](const auto& format) {
+        showFormat(format);
         if (currentIsRadio()) refresh();
     });
     settings_[0] = container_->listen(coverBlurOffProvider, again);
     settings_[1] = container_->listen(showRemainingTimeProvider, [this](const auto&) { refreshTimeline(); });
     settings_[2] = container_->listen(volumeSliderOnPlayerProvider, again);
     settings_[3] = container_->listen(quietDrivingProvider, again);
+    settings_[4] = container_->listen(wavesOnSeekBarProvider, again);
     sleepTimer_ = container_->listen(playback::sleepTimerProvider, [this](const auto&) { refreshBars(); });
     schedule_ = container_->listen(playback::volumeScheduleProvider, [this](const auto&) { refreshBars(); });
     refresh();
@@ -285,6 +299,21 @@ void PlayerPage::refreshTimeline() {
         progress.toggleRemaining = [c] { c->notifier(showRemainingTimeProvider).toggle(); };
     }
     progress_->setInputs(std::move(progress));
+    refreshSpectrum();
+}
+
+void PlayerPage::refreshSpectrum() {
+    const PlayerSkin& skin = SkinScope::of(this);
+    spectrum_->setVisible(skin.animatedVisuals && container_ && container_->read(wavesOnSeekBarProvider));
+    spectrum_->setSkinId(skin.id);
+    SpectralVisualizer::Inputs inputs;
+    inputs.height = layout_.tablet ? 40 : layout_.spectrumHeight;
+    if (state_.currentTrack()) inputs.trackPath = state_.currentTrack()->filePath;
+    inputs.position = std::chrono::duration_cast<std::chrono::milliseconds>(state_.position());
+    inputs.playing = state_.isPlaying();
+    inputs.radio = currentIsRadio();
+    inputs.error = state_.errorMessage().has_value();
+    spectrum_->setInputs(inputs);
 }
 
 void PlayerPage::refreshFavorite() {
@@ -390,6 +419,7 @@ void PlayerPage::refresh() {
     liveLine_->setStyleSheet(QStringLiteral("color: %1;").arg(skin.accent.name(QColor::HexArgb)));
     titleRow_->setVisible(!radioItem);
     radioBlock_->setVisible(radioItem);
+    formatBar_->setPlaced(!radioItem);
     refreshFavorite();
 
     refreshTimeline();
@@ -612,11 +642,13 @@ void PlayerPage::arrange() {
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
         column->addWidget(titleRow_);
+        column->addWidget(formatBar_);
         column->addWidget(radioBlock_);
         column->addSpacing(8);
         column->addWidget(progress_);
         column->addSpacing(8);
         column->addWidget(eqMonitor_, 1);
+        column->addWidget(spectrum_);
         column->addSpacing(12);
         column->addWidget(controls_);
         column->addSpacing(4);
@@ -633,8 +665,10 @@ void PlayerPage::arrange() {
         column->addWidget(header_);
         column->addWidget(art_, 1);
         column->addWidget(titleRow_);
+        column->addWidget(formatBar_);
         column->addWidget(radioBlock_);
         column->addWidget(progress_);
+        column->addWidget(spectrum_);
         column->addSpacing(layout_.gapAboveControls);
         column->addWidget(controls_);
         column->addSpacing(4);

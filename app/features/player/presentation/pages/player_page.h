@@ -28,6 +28,7 @@ namespace torvelina::player {
 
 class AlbumArtWidget;
 class NowPlayingEqMonitor;
+class NowPlayingFormatBar;
 class PlayerActionButton;
 class PlayerControls;
 class PlayerHeader;
@@ -35,6 +36,7 @@ class PlayerMenu;
 class PlayerTimerBar;
 struct PlayerMenuRowSpec;
 class ProgressSlider;
+class SpectralVisualizer;
 class TrackInfo;
 class VolumeOverlay;
 class VolumeSlider;
@@ -51,6 +53,8 @@ public:
     TrackInfo* trackInfo() const { return trackInfo_; }
     PlayerActionButton* favoriteButton() const { return favorite_; }
     ProgressSlider* progress() const { return progress_; }
+    NowPlayingFormatBar* formatBar() const { return formatBar_; }
+    SpectralVisualizer* spectrum() const { return spectrum_; }
     PlayerControls* controls() const { return controls_; }
     VolumeSlider* volumeSlider() const { return volume_; }
     NowPlayingEqMonitor* eqMonitor() const { return eqMonitor_; }
@@ -87,6 +91,7 @@ private:
     void onPlayer(const playback::PlayerState& state);
     void refresh();
     void refreshTimeline();
+    void refreshSpectrum();
     void refreshFavorite();
     void refreshOverlay();
     void refreshHeader();
@@ -120,7 +125,9 @@ private:
     QLabel* radioTitle_;
     PlayerActionButton* radioFavorite_;
     QLabel* liveLine_;
+    NowPlayingFormatBar* formatBar_;
     ProgressSlider* progress_;
+    SpectralVisualizer* spectrum_;
     PlayerControls* controls_;
     VolumeSlider* volume_;
     NowPlayingEqMonitor* eqMonitor_;
@@ -140,7 +147,7 @@ private:
     Subscription format_;
     Subscription sleepTimer_;
     Subscription schedule_;
-    Subscription settings_[4];
+    Subscription settings_[5];
 };
 
 }  // namespace torvelina::player
