@@ -17,7 +17,6 @@
 #include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/cloud/data/http_range_source.h"
-#include "app/features/cloud/presentation/providers/cloud_http_client_provider.h"
 #include "app/features/eq/presentation/providers/eq_playback_link.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/data/folder_art_first.h"
@@ -211,10 +210,8 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     }));
     overrides.push_back(playback::nowPlayingStationFactsProvider.overrideWith(
         [](Ref& ref) { return radio::stationFactsFrom(ref.container()); }));
-    overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref& ref) -> playback::RemoteFileOpener {
-        return [network = ref.watch(cloud::cloudHttpClientProvider)](const QUrl& url) {
-            return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(network, url));
-        };
+    overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref&) -> playback::RemoteFileOpener {
+        return [](const QUrl& url) { return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(url)); };
     }));
     overrides.push_back(eqPlaybackProvider.overrideWith(playback::playerEqPlaybackLink));
     return std::make_shared<ProviderContainer>(std::move(overrides));

@@ -66,6 +66,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            // The range benchmarks report their own goals.
+            const std::string name = run.benchmark_name();
+            if (name.rfind("BM_FolderViewPage", 0) != 0 && name.rfind("BM_BucketListing", 0) != 0) continue;
             const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             tb::reportGoal(run.benchmark_name() + " ms per listing", ms, "ms", tb::GoalDirection::atMost, 20.0);
         }
