@@ -8,8 +8,8 @@
 namespace torvelina {
 namespace {
 
-CloudItem file(const QString& name) { return CloudItem{name, QStringLiteral("/") + name, std::nullopt, 100, false}; }
-CloudItem folder(const QString& name) { return CloudItem{name, QStringLiteral("/") + name, std::nullopt, 0, true}; }
+CloudItem manifestFile(const QString& name) { return CloudItem{name, QStringLiteral("/") + name, std::nullopt, 100, false}; }
+CloudItem manifestFolder(const QString& name) { return CloudItem{name, QStringLiteral("/") + name, std::nullopt, 0, true}; }
 
 std::optional<CloudAlbumManifest> parsed(const char* json) { return CloudAlbumManifest::tryParse(QByteArray(json)); }
 
@@ -82,24 +82,24 @@ TEST(CloudAlbumManifest, SongsAreFoundByTheirNormalisedPathOrFirstByBaseName) {
 }
 
 TEST(CloudAlbumManifest, TheManifestAndTheCoverAreFoundInAListing) {
-    EXPECT_EQ(CloudAlbumManifest::manifestItem({file(QStringLiteral("a.flac")), file(QStringLiteral("Torvelina_Album.JSON"))})
+    EXPECT_EQ(CloudAlbumManifest::manifestItem({manifestFile(QStringLiteral("a.flac")), manifestFile(QStringLiteral("Torvelina_Album.JSON"))})
                   ->name,
               QStringLiteral("Torvelina_Album.JSON"));
-    EXPECT_EQ(CloudAlbumManifest::manifestItem({folder(QStringLiteral("torvelina_album.json"))}), std::nullopt);
+    EXPECT_EQ(CloudAlbumManifest::manifestItem({manifestFolder(QStringLiteral("torvelina_album.json"))}), std::nullopt);
 
     const struct {
         QList<CloudItem> items;
         std::optional<QString> preferred;
         std::optional<QString> cover;
     } rows[] = {
-        {{file(QStringLiteral("front.png")), file(QStringLiteral("cover.jpg"))}, QStringLiteral("art/Front.PNG"),
+        {{manifestFile(QStringLiteral("front.png")), manifestFile(QStringLiteral("cover.jpg"))}, QStringLiteral("art/Front.PNG"),
          QStringLiteral("front.png")},
-        {{file(QStringLiteral("front.png")), file(QStringLiteral("cover.jpg"))}, std::nullopt, QStringLiteral("cover.jpg")},
-        {{file(QStringLiteral("back.jpg"))}, std::nullopt, std::nullopt},
-        {{file(QStringLiteral("folder.jpg")), file(QStringLiteral("Cover.webp"))}, std::nullopt, QStringLiteral("Cover.webp")},
-        {{file(QStringLiteral("folder.webp")), file(QStringLiteral("front.webp"))}, std::nullopt, std::nullopt},
-        {{folder(QStringLiteral("cover.jpg")), file(QStringLiteral("cover.gif"))}, std::nullopt, std::nullopt},
-        {{file(QStringLiteral("x.jpg")), file(QStringLiteral("FOLDER.JPEG"))}, QStringLiteral("missing.jpg"),
+        {{manifestFile(QStringLiteral("front.png")), manifestFile(QStringLiteral("cover.jpg"))}, std::nullopt, QStringLiteral("cover.jpg")},
+        {{manifestFile(QStringLiteral("back.jpg"))}, std::nullopt, std::nullopt},
+        {{manifestFile(QStringLiteral("folder.jpg")), manifestFile(QStringLiteral("Cover.webp"))}, std::nullopt, QStringLiteral("Cover.webp")},
+        {{manifestFile(QStringLiteral("folder.webp")), manifestFile(QStringLiteral("front.webp"))}, std::nullopt, std::nullopt},
+        {{manifestFolder(QStringLiteral("cover.jpg")), manifestFile(QStringLiteral("cover.gif"))}, std::nullopt, std::nullopt},
+        {{manifestFile(QStringLiteral("x.jpg")), manifestFile(QStringLiteral("FOLDER.JPEG"))}, QStringLiteral("missing.jpg"),
          QStringLiteral("FOLDER.JPEG")},
     };
     for (const auto& row : rows) {

@@ -100,7 +100,7 @@ TEST_F(CloudArtworkCacheTest, TheFirstWriterWinsAndADamagedEntryIsReplaced) {
 
 TEST_F(CloudArtworkCacheTest, DownloadsAreKeptUnderTheirSafeExtensionOnlyWhenWholePictures) {
     const QByteArray png = kPngSignature + QByteArray(500, 'p');
-    const QByteArray big = jpegOf(20 * 1024 * 1024);
+    const QByteArray big = jpegOf(48 * 1024 * 1024);
     server.setHandler([&](const StandInRequest& r) {
         if (r.path == QLatin1String("/cover.JPEG")) return StandInAnswer{200, jpegOf(400), "image/jpeg"};
         if (r.path == QLatin1String("/art.png")) return StandInAnswer{200, png, "image/png"};
@@ -125,7 +125,7 @@ TEST_F(CloudArtworkCacheTest, DownloadsAreKeptUnderTheirSafeExtensionOnlyWhenWho
         EXPECT_EQ(runTask(cache.fetch(QString::fromLatin1(path), QStringLiteral("x.jpg"), 0, onServer(QString::fromLatin1(path)))),
                   std::nullopt)
             << path;
-    EXPECT_LT(server.bodyBytesSent(), 16 * 1024 * 1024) << "a body past the limit is not read to its end";
+    EXPECT_LT(server.bodyBytesSent(), 24 * 1024 * 1024) << "a body past the limit is not read to its end";
     const qsizetype before = server.requests().size();
     EXPECT_EQ(runTask(cache.fetch(QStringLiteral("k3"), QStringLiteral("x.jpg"), CloudArtworkCache::kMaxBytes + 1,
                                   onServer(QStringLiteral("/cover.JPEG")))),

@@ -20,6 +20,7 @@ using testing_support::HttpsStandIn;
 using testing_support::StandInAnswer;
 using testing_support::StandInRequest;
 using Body = StandInAnswer::Body;
+using cloud::HttpRangeSource;
 
 // Distinct bytes at every offset, so a range from the wrong place shows.
 QByteArray patterned(qsizetype size) {
@@ -120,8 +121,9 @@ TEST_F(HttpRangeSourceTest, EachKindOfAnswerGivesItsBytesAndItsLength) {
         EXPECT_EQ(testing_support::runTask(source.read(row.offset, row.length)), row.expected);
         EXPECT_EQ(source.knownLength(), row.learned);
         ASSERT_EQ(server.requests().size(), before + 1);
+        const std::int64_t asked = std::max(row.length, HttpRangeSource::kReadAheadBytes);
         EXPECT_EQ(server.requests().back().header("range"),
-                  "bytes=" + QByteArray::number(row.offset) + '-' + QByteArray::number(row.offset + row.length - 1));
+                  "bytes=" + QByteArray::number(row.offset) + '-' + QByteArray::number(row.offset + asked - 1));
     }
 }
 
@@ -164,7 +166,7 @@ TEST_F(HttpRangeSourceTest, TheLengthIsLearnedOnceAndAGivenOneSavesRequests) {
     EXPECT_EQ(unknown.knownLength(), std::nullopt) << "a given length of 0 is unknown";
     EXPECT_EQ(testing_support::runTask(unknown.read(0, 10)), file.left(10));
     EXPECT_EQ(unknown.knownLength(), std::nullopt);
-    EXPECT_EQ(testing_support::runTask(unknown.read(10, 10)), file.mid(10, 10));
+    EXPECT_EQ(testing_support::runTask(unknown.read(70'000, 10)), file.mid(70'000, 10));
     EXPECT_EQ(unknown.knownLength(), 100'000);
 
     HttpRangeSource known(*client, url(), 1000);
@@ -175,12 +177,19 @@ TEST_F(HttpRangeSourceTest, TheLengthIsLearnedOnceAndAGivenOneSavesRequests) {
     EXPECT_EQ(server.requests().size(), asked) << "nothing to ask";
 }
 
-TEST_F(HttpRangeSourceTest, The33rdRequestIsRefusedWithoutBeingSent) {
-    server.setHandler([&](const StandInRequest& r) { return StandInAnswer::ranged(r, file); });
+TEST_F(HttpRangeSourceTest, SmallReadsInsideTheLastAnswerAskNothingAndThe33rdRequestIsRefused) {
+    const QByteArray large = patterned(40 * HttpRangeSource::kReadAheadBytes);
+    server.setHandler([&](const StandInRequest& r) { return StandInAnswer::ranged(r, large); });
     HttpRangeSource source(*client, url());
-    for (int i = 0; i < HttpRangeSource::kMaxRequests; ++i)
-        ASSERT_EQ(testing_support::runTask(source.read(i, 1)), file.mid(i, 1)) << i;
-    EXPECT_EQ(testing_support::runTask(source.read(0, 1)), QByteArray());
+    EXPECT_EQ(testing_support::runTask(source.read(0, 10)), large.left(10));
+    EXPECT_EQ(testing_support::runTask(source.read(4, 4)), large.mid(4, 4));
+    EXPECT_EQ(testing_support::runTask(source.read(60'000, 5536)), large.mid(60'000, 5536));
+    EXPECT_EQ(server.requests().size(), 1) << "the first answer held them";
+    for (int i = 1; i < HttpRangeSource::kMaxRequests; ++i) {
+        const std::int64_t at = i * HttpRangeSource::kReadAheadBytes + 1;
+        ASSERT_EQ(testing_support::runTask(source.read(at, 1)), large.mid(at, 1)) << i;
+    }
+    EXPECT_EQ(testing_support::runTask(source.read(39 * HttpRangeSource::kReadAheadBytes, 1)), QByteArray());
     EXPECT_EQ(testing_support::runTask(source.read(-5, 1)), QByteArray());
     EXPECT_EQ(server.requests().size(), HttpRangeSource::kMaxRequests);
     EXPECT_EQ(source.requestsMade(), HttpRangeSource::kMaxRequests);

@@ -92,7 +92,8 @@ QCoro::Task<std::optional<CloudAlbumManifest>> CloudAlbumManifest::download(Clou
     HttpRequest request;
     request.url = std::move(url);
     request.maxBytes = kMaxBytes;
-    const Result<HttpAnswer> answer = co_await client.get(std::move(request));
+    QCoro::Task<Result<HttpAnswer>> asking = client.get(std::move(request));
+    const Result<HttpAnswer> answer = co_await std::move(asking);
     if (!answer.ok() || answer.value().status != 200) co_return std::nullopt;
     co_return tryParse(answer.value().body);
 }

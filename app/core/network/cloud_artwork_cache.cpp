@@ -112,8 +112,10 @@ QCoro::Task<std::optional<QString>> CloudArtworkCache::keep(QByteArray bytes, QS
     }
     if (isUsableImage(target)) co_return target;
     try {
-        co_return co_await runInBackground(
-            [target, bytes = std::move(bytes)] { return writeArtworkAtomically(target, bytes); });
+        // Awaited by name: g++ 12 mishandles temporaries inside a co_await expression.
+        auto write = [target, bytes = std::move(bytes)] { return writeArtworkAtomically(target, bytes); };
+        QCoro::Task<std::optional<QString>> writing = runInBackground(std::move(write));
+        co_return co_await std::move(writing);
     } catch (const std::exception& error) {
         Log::warning(QStringLiteral("CloudArtworkCache: cannot keep ") + target, QString::fromUtf8(error.what()));
         co_return std::nullopt;
@@ -122,7 +124,8 @@ QCoro::Task<std::optional<QString>> CloudArtworkCache::keep(QByteArray bytes, QS
 
 QCoro::Task<std::optional<QString>> CloudArtworkCache::store(QByteArray bytes, QString key) const {
     if (bytes.isEmpty() || bytes.size() > kMaxBytes || !hasImageSignature(bytes.left(12))) co_return std::nullopt;
-    co_return co_await keep(std::move(bytes), entryPath(key, QStringLiteral(".img")));
+    QCoro::Task<std::optional<QString>> keeping = keep(std::move(bytes), entryPath(key, QStringLiteral(".img")));
+    co_return co_await std::move(keeping);
 }
 
 QCoro::Task<std::optional<QString>> CloudArtworkCache::fetch(QString key, QString name, std::int64_t size,
@@ -135,11 +138,13 @@ QCoro::Task<std::optional<QString>> CloudArtworkCache::fetch(QString key, QStrin
     request.limit = kFetchTimeout;
     // The client stops reading as soon as the body grows past this, never holding more of it.
     request.maxBytes = kMaxBytes;
-    const Result<HttpAnswer> answer = co_await client_.get(std::move(request));
+    QCoro::Task<Result<HttpAnswer>> asking = client_.get(std::move(request));
+    const Result<HttpAnswer> answer = co_await std::move(asking);
     if (!answer.ok() || answer.value().status != 200) co_return std::nullopt;
     const QByteArray& body = answer.value().body;
     if (body.isEmpty() || body.size() > kMaxBytes || !hasImageSignature(body.left(12))) co_return std::nullopt;
-    co_return co_await keep(body, target);
+    QCoro::Task<std::optional<QString>> keeping = keep(body, target);
+    co_return co_await std::move(keeping);
 }
 
 }  // namespace torvelina

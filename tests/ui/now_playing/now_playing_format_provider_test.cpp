@@ -210,7 +210,7 @@ TEST_F(NowPlayingFormatProviderTest, RemoteFilesAreReadByOneRangedRequestOfTheir
     ASSERT_TRUE(waitForValue());
     EXPECT_EQ(value()->formatLine(), QStringLiteral("FLAC • 88.2 kHz • 24 bit • Stereo"));
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests()[0].header("range"), QByteArray("bytes=0-8191"));
+    EXPECT_EQ(server.requests()[0].header("range"), QByteArray("bytes=0-65535")) << "a head read of 8 KiB asks for the reader's window";
 
     notifier->show(fileTrack(url(QStringLiteral("/whole.wav"))));
     ASSERT_TRUE(waitForValue());

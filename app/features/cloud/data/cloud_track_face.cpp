@@ -36,16 +36,20 @@ QCoro::Task<std::optional<QString>> CloudTrackFace::resolve(playback::Track trac
     const QString extension = extensionOf(track.id);
     if (!audio::supportsEmbeddedArtwork(extension)) co_return std::nullopt;
     const QString key = cacheKeyFor(track.id);
-    if (std::optional<QString> kept = co_await cache_.lookup(key)) co_return kept;
+    // Each step awaited by name: g++ 12 mishandles temporaries inside a co_await expression.
+    QCoro::Task<std::optional<QString>> looking = cache_.lookup(key);
+    if (std::optional<QString> kept = co_await std::move(looking)) co_return kept;
     // Marked before reading, so a song whose reading fails is not read again this run.
     if (tried_.contains(track.id)) co_return std::nullopt;
     tried_.insert(track.id);
     try {
         std::unique_ptr<audio::ByteRangeSource> source = open_ ? open_(QUrl(track.filePath)) : nullptr;
         if (!source) co_return std::nullopt;
-        const std::optional<audio::EmbeddedPicture> picture = co_await audio::readEmbeddedPicture(*source, extension);
+        QCoro::Task<std::optional<audio::EmbeddedPicture>> reading = audio::readEmbeddedPicture(*source, extension);
+        const std::optional<audio::EmbeddedPicture> picture = co_await std::move(reading);
         if (!picture) co_return std::nullopt;
-        co_return co_await cache_.store(picture->bytes, key);
+        QCoro::Task<std::optional<QString>> storing = cache_.store(picture->bytes, key);
+        co_return co_await std::move(storing);
     } catch (const std::exception& error) {
         Log::warning(QStringLiteral("CloudTrackFace: the picture of a cloud song could not be read"),
                      QString::fromUtf8(error.what()));

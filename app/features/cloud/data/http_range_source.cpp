@@ -86,9 +86,32 @@ QString HttpRangeSource::loggedUrl() const {
     return url_.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
+std::optional<QByteArray> HttpRangeSource::fromWindow(std::int64_t offset, std::int64_t length) const {
+    const std::int64_t windowEnd = windowOffset_ + window_.size();
+    if (window_.isEmpty() || offset < windowOffset_ || offset >= windowEnd) return std::nullopt;
+    const std::optional<std::int64_t> total = knownLength();
+    // Past the window's end only when the window reaches the end of the file.
+    if (offset + length > windowEnd && !(total && windowEnd >= *total)) return std::nullopt;
+    return window_.mid(offset - windowOffset_, length);
+}
+
 QCoro::Task<QByteArray> HttpRangeSource::read(std::int64_t offset, std::int64_t length) {
     if (offset < 0 || length <= 0) co_return QByteArray();
     if (const std::optional<std::int64_t> total = knownLength(); total && offset >= *total) co_return QByteArray();
+    if (std::optional<QByteArray> kept = fromWindow(offset, length)) co_return *kept;
+    // A small read asks for the window's worth: the next headers a tag reader walks are in it.
+    const std::int64_t asked = std::max(length, kReadAheadBytes);
+    QCoro::Task<QByteArray> fetching = fetch(offset, asked);
+    QByteArray bytes = co_await std::move(fetching);
+    if (!bytes.isEmpty()) {
+        windowOffset_ = offset;
+        window_ = bytes;
+    }
+    bytes.truncate(length);
+    co_return bytes;
+}
+
+QCoro::Task<QByteArray> HttpRangeSource::fetch(std::int64_t offset, std::int64_t length) {
     if (requestCount_ >= kMaxRequests) {
         Log::warning(QStringLiteral("HttpRangeSource: слишком много запросов (") + loggedUrl() + QLatin1Char(')'));
         co_return QByteArray();
@@ -168,7 +191,8 @@ QCoro::Task<QByteArray> HttpRangeSource::read(std::int64_t offset, std::int64_t 
         raw->abort();
     });
     headWait->start(rangeWaitAtTestTime(kTimeout));
-    co_await qCoro(raw).waitForFinished();
+    auto finishing = qCoro(raw).waitForFinished();
+    co_await std::move(finishing);
     headWait->stop();
     bodyWait->stop();
     if (r->outcome == RangeOutcome::pending) onBytes();

@@ -11,7 +11,9 @@ namespace torvelina::cloud {
 QCoro::Task<Result<std::optional<QString>>> cloudSongLink(CloudPlayServices services, QUrl link, CloudItem song) {
     if (song.file && !song.file->isEmpty()) co_return std::optional<QString>(*song.file);
     if (!services.freshLink) co_return std::optional<QString>();
-    const Result<QString> fresh = co_await services.freshLink(std::move(link), song.path);
+    // Awaited by name: g++ 12 mishandles temporaries inside a co_await expression.
+    QCoro::Task<Result<QString>> asking = services.freshLink(std::move(link), song.path);
+    const Result<QString> fresh = co_await std::move(asking);
     if (fresh.ok()) co_return std::optional<QString>(fresh.value());
     if (CloudFolderError::of(fresh.error())) co_return std::optional<QString>();
     co_return fresh.error();
@@ -38,7 +40,8 @@ QCoro::Task<> fillCloudQueueBehind(CloudPlayServices services, CloudPlayRequest 
             // A newer play owns the queue now: nothing of this one joins it.
             if (!stillCurrent()) co_return;
             if (!addresses[i] || addresses[i]->isEmpty()) continue;
-            co_await services.addToQueue(cloudTrackFor(batch[i], *addresses[i], request.context));
+            QCoro::Task<> appending = services.addToQueue(cloudTrackFor(batch[i], *addresses[i], request.context));
+            co_await std::move(appending);
         }
     }
 }

@@ -23,7 +23,9 @@ QCoro::Task<CloudPlayOutcome> CloudSongPlayer::play(CloudPlayRequest request) {
     const CloudItem chosen = request.songs[request.index];
     QElapsedTimer asked;
     asked.start();
-    const Result<std::optional<QString>> address = co_await cloudSongLink(services, request.context.link, chosen);
+    // Awaited by name: g++ 12 mishandles temporaries inside a co_await expression.
+    QCoro::Task<Result<std::optional<QString>>> asking = cloudSongLink(services, request.context.link, chosen);
+    const Result<std::optional<QString>> address = co_await std::move(asking);
     Log::info(QStringLiteral("Облако: адрес песни получен за ") + QString::number(asked.elapsed()) + QStringLiteral(" мс"));
     if (!address.ok() || !address.value() || address.value()->isEmpty()) {
         if (!address.ok())
@@ -40,7 +42,8 @@ QCoro::Task<CloudPlayOutcome> CloudSongPlayer::play(CloudPlayRequest request) {
         if (start < 0 && songAddress == chosenAddress) start = int(tracks.size());
         tracks << cloudTrackFor(song, songAddress, request.context);
     }
-    co_await services.setPlaylist(tracks, std::max(start, 0));
+    QCoro::Task<> starting = services.setPlaylist(tracks, std::max(start, 0));
+    co_await std::move(starting);
     if (*fills != generation) co_return CloudPlayOutcome::started;
     startDetached(fillCloudQueueBehind(services, std::move(request), [fills, generation] { return *fills == generation; }),
                   "filling the queue behind a cloud song");
