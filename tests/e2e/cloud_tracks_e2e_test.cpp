@@ -10,6 +10,7 @@
 #include "app/features/desktop/presentation/transport/transport_cover.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "e2e/support/e2e_fixture.h"
+#include "e2e/support/flac_picture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "support/https_stand_in.h"
@@ -22,9 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-
-#include <taglib/flacfile.h>
-#include <taglib/flacpicture.h>
 
 namespace torvelina::e2e {
 namespace {
@@ -42,18 +40,6 @@ QByteArray pngPicture() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-bool embedCloudPicture(const QString& path, const QByteArray& picture) {
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::FLAC::File flac(name.constData());
-    if (!flac.isValid()) return false;
-    auto* block = new TagLib::FLAC::Picture;
-    block->setMimeType("image/png");
-    block->setType(TagLib::FLAC::Picture::FrontCover);
-    block->setData(TagLib::ByteVector(picture.constData(), static_cast<unsigned>(picture.size())));
-    flac.addPicture(block);
-    return flac.save();
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -100,7 +86,8 @@ protected:
                                          {QStringLiteral("name"), name},
                                          {QStringLiteral("path"), QStringLiteral("/") + name},
                                          {QStringLiteral("file"), QStringLiteral("https://") + server.authority() +
-                                                                      QStringLiteral("/files/") + name},
+                                                                      QStringLiteral("/files/") +
+                                                                      QString::fromLatin1(QUrl::toPercentEncoding(name))},
                                          {QStringLiteral("size"), bytes.size()}});
             const QJsonObject page{{QStringLiteral("name"), QStringLiteral("Shared Album")},
                                    {QStringLiteral("_embedded"),
@@ -122,7 +109,7 @@ TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQue
     const Chirp second{.startHz = 660.0, .slopeHzPerSecond = 0.0, .amplitude = 0.01, .seconds = 4.0};
     const QString firstPath = chirpFile(QStringLiteral("01 First Song.flac"), first);
     const QString secondPath = chirpFile(QStringLiteral("02 Second Song.flac"), second);
-    ASSERT_TRUE(embedCloudPicture(firstPath, pngPicture()));
+    ASSERT_TRUE(embedFlacPicture(firstPath, pngPicture()));
     files = {{QStringLiteral("01 First Song.flac"), fileBytes(firstPath)},
              {QStringLiteral("02 Second Song.flac"), fileBytes(secondPath)}};
     // Only the stand-in serves them.
@@ -168,9 +155,10 @@ TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQue
         << title->text().toStdString();
     EXPECT_TRUE(InProcessProgram::waitUntil([&] { return cover->showsArtwork(); }, 20s));
     EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/cloud_track_playing.png")));
-    for (const StandInRequest& asked : server.requests())
+    for (const StandInRequest& asked : server.requests()) {
         if (asked.path.startsWith(QLatin1String("/files/")))
             EXPECT_FALSE(asked.header("range").isEmpty()) << "every file read asks a range";
+    }
 }
 
 }  // namespace
