@@ -33,14 +33,14 @@ void PlaybackFollowUps::onPlayerState(const playback::PlayerState& state) {
     const std::optional<QString> id = idOf(state);
     if (id != trackId_) {
         trackId_ = id;
-        if (id && id->startsWith(QLatin1String("cloud:"))) followCloudArtwork(*id);
+        if (id && id->startsWith(QLatin1String("cloud:"))) followCloudArtwork(state.currentTrack());
     }
 }
 
-void PlaybackFollowUps::followCloudArtwork(const QString& id) {
-    if (!services_.currentTrack || !services_.resolveCloudArtwork) return;
-    const std::optional<playback::Track> track = services_.currentTrack();
-    if (!track || track->id != id) return;
+// The track of the state being published: the player's stored state may not hold it yet.
+void PlaybackFollowUps::followCloudArtwork(const std::optional<playback::Track>& track) {
+    if (!services_.resolveCloudArtwork || !track) return;
+    const QString id = track->id;
     // The artwork belongs to this track's queue entries even when the user has moved on.
     QPointer<PlaybackFollowUps> self(this);
     services_.resolveCloudArtwork(*track, [self, id](std::optional<QString> path) {

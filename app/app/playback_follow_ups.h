@@ -35,7 +35,7 @@ public:
     void onPlayerState(const playback::PlayerState& state);
 
 private:
-    void followCloudArtwork(const QString& id);
+    void followCloudArtwork(const std::optional<playback::Track>& track);
 
     Services services_;
     std::optional<QString> filePath_;

@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQueued) {
-    const Chirp first{.startHz = 440.0, .slopeHzPerSecond = 0.0, .amplitude = 0.25, .seconds = 4.0};
+    const Chirp first{.startHz = 440.0, .slopeHzPerSecond = 0.0, .amplitude = 0.25, .seconds = 8.0};
     const Chirp second{.startHz = 660.0, .slopeHzPerSecond = 0.0, .amplitude = 0.01, .seconds = 4.0};
     const QString firstPath = chirpFile(QStringLiteral("01 First Song.flac"), first);
     const QString secondPath = chirpFile(QStringLiteral("02 Second Song.flac"), second);
@@ -139,25 +139,27 @@ TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQue
     EXPECT_EQ(state().playlist()[1].id, QStringLiteral("cloud:https://disk.yandex.ru/d/SharedAlbum#/02 Second Song.flac"));
     EXPECT_EQ(state().playlist()[1].title, QStringLiteral("02 Second Song"));
 
-    // Heard: the first song's tone at its level for its length.
-    ASSERT_TRUE(device.waitForSound(CapturedSoundDevice::kRateHz * 5, 60s, -30.0));
-    const std::vector<float> heard = device.samples();
-    const std::optional<std::size_t> start = firstSoundFrame(heard, -30.0);
-    ASSERT_TRUE(start);
-    EXPECT_NEAR(peakDbfs(heard, *start + kRate / 2, kRate), -12.04, 1.5);
-    EXPECT_NEAR(double(loudFrames(heard, *start, -24.0)) / kRate, 4.0, 0.25);
-
-    // Seen: its title and the picture from its tags in the transport bar.
+    // Seen while it plays: its title and the picture from its tags in the transport bar.
     auto* title = program.find<QLabel>(QStringLiteral("transportTitle"));
     auto* cover = program.find<TransportCover>(QStringLiteral("transportCover"));
     ASSERT_TRUE(title && cover);
     EXPECT_TRUE(InProcessProgram::waitUntil([&] { return title->text() == QLatin1String("01 First Song"); }, 10s))
         << title->text().toStdString();
-    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return cover->showsArtwork(); }, 20s));
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return cover->showsArtwork(); }, 6s))
+        << "art: " << state().currentTrack().value_or(playback::Track{}).albumArtPath.value_or(QStringLiteral("none")).toStdString();
     EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/cloud_track_playing.png")));
+
+    // Heard: the first song's tone at its level for its length.
+    ASSERT_TRUE(device.waitForSound(CapturedSoundDevice::kRateHz * 9, 60s, -30.0));
+    const std::vector<float> heard = device.samples();
+    const std::optional<std::size_t> start = firstSoundFrame(heard, -30.0);
+    ASSERT_TRUE(start);
+    EXPECT_NEAR(peakDbfs(heard, *start + kRate / 2, kRate), -12.04, 1.5);
+    EXPECT_NEAR(double(loudFrames(heard, *start, -24.0)) / kRate, 8.0, 0.25);
+
     for (const StandInRequest& asked : server.requests()) {
-        if (asked.path.startsWith(QLatin1String("/files/")))
-            EXPECT_FALSE(asked.header("range").isEmpty()) << "every file read asks a range";
+        if (!asked.path.startsWith(QLatin1String("/files/"))) continue;
+        EXPECT_FALSE(asked.header("range").isEmpty()) << "every file read asks a range";
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Qt buffers no more of an answer than this ahead of what the read has taken: a server that
 // ignores the range cannot push its whole file into memory.
-constexpr qint64 kRangeReadBuffer = 256 * 1024;
+constexpr qint64 kRangeReadBuffer = 64 * 1024;
 
 std::chrono::milliseconds rangeWaitAtTestTime(std::chrono::milliseconds wait) {
     return std::chrono::milliseconds(std::max<qint64>(1, qint64(double(wait.count()) / testTimeScale())));
