@@ -293,7 +293,8 @@ TEST(PlaybackFollowUps, FireOnChangesOnly) {
     EXPECT_EQ(gains.size(), 3u);
 }
 
-TEST(PlaybackFollowUps, CloudTrackNoLongerCurrentIsNotResolved) {
+// The player's stored state may still hold the previous track while a new one is published.
+TEST(PlaybackFollowUps, TheCloudTrackOfThePublishedStateIsResolved) {
     playback::PlayerState::Changes c;
     playback::Track t;
     t.id = QStringLiteral("cloud:z");
@@ -306,7 +307,7 @@ TEST(PlaybackFollowUps, CloudTrackNoLongerCurrentIsNotResolved) {
     };
     PlaybackFollowUps followUps(services, playback::PlayerState());
     followUps.onPlayerState(playback::PlayerState(c));
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
