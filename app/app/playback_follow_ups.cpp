@@ -35,6 +35,22 @@ void PlaybackFollowUps::onPlayerState(const playback::PlayerState& state) {
         trackId_ = id;
         if (id && id->startsWith(QLatin1String("cloud:"))) followCloudArtwork(state.currentTrack());
     }
+    keepCloudArtwork(state);
+}
+
+void PlaybackFollowUps::keepCloudArtwork(const playback::PlayerState& state) {
+    const std::optional<playback::Track>& track = state.currentTrack();
+    if (!cloudArtwork_ || !track || track->id != cloudArtwork_->first) return;
+    if (track->albumArtPath == cloudArtwork_->second || !services_.updateAlbumArtwork) return;
+    // Given after this publication ends, not from inside it.
+    const QString id = cloudArtwork_->first;
+    const QString path = cloudArtwork_->second;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, path] {
+            if (services_.updateAlbumArtwork) services_.updateAlbumArtwork(path, QSet<QString>{id});
+        },
+        Qt::QueuedConnection);
 }
 
 // The track of the state being published: the player's stored state may not hold it yet.
@@ -45,6 +61,7 @@ void PlaybackFollowUps::followCloudArtwork(const std::optional<playback::Track>&
     QPointer<PlaybackFollowUps> self(this);
     services_.resolveCloudArtwork(*track, [self, id](std::optional<QString> path) {
         if (!self || !path || !self->services_.updateAlbumArtwork) return;
+        self->cloudArtwork_ = std::pair{id, *path};
         self->services_.updateAlbumArtwork(*path, QSet<QString>{id});
     });
 }
