@@ -40,11 +40,13 @@ void PlaybackFollowUps::onPlayerState(const playback::PlayerState& state) {
 
 void PlaybackFollowUps::keepCloudArtwork(const playback::PlayerState& state) {
     const std::optional<playback::Track>& track = state.currentTrack();
-    if (!cloudArtwork_ || !track || track->id != cloudArtwork_->first) return;
-    if (track->albumArtPath == cloudArtwork_->second || !services_.updateAlbumArtwork) return;
+    if (!cloudArtwork_ || !track || track->id != cloudArtwork_->id) return;
+    // Only the picture the track came with is replaced: one chosen since by the user stays.
+    if (track->albumArtPath != cloudArtwork_->before || track->albumArtPath == cloudArtwork_->path) return;
+    if (!services_.updateAlbumArtwork) return;
     // Given after this publication ends, not from inside it.
-    const QString id = cloudArtwork_->first;
-    const QString path = cloudArtwork_->second;
+    const QString id = cloudArtwork_->id;
+    const QString path = cloudArtwork_->path;
     QMetaObject::invokeMethod(
         this,
         [this, id, path] {
@@ -57,11 +59,12 @@ void PlaybackFollowUps::keepCloudArtwork(const playback::PlayerState& state) {
 void PlaybackFollowUps::followCloudArtwork(const std::optional<playback::Track>& track) {
     if (!services_.resolveCloudArtwork || !track) return;
     const QString id = track->id;
+    const std::optional<QString> before = track->albumArtPath;
     // The artwork belongs to this track's queue entries even when the user has moved on.
     QPointer<PlaybackFollowUps> self(this);
-    services_.resolveCloudArtwork(*track, [self, id](std::optional<QString> path) {
+    services_.resolveCloudArtwork(*track, [self, id, before](std::optional<QString> path) {
         if (!self || !path || !self->services_.updateAlbumArtwork) return;
-        self->cloudArtwork_ = std::pair{id, *path};
+        self->cloudArtwork_ = FoundCloudArtwork{.id = id, .path = *path, .before = before};
         self->services_.updateAlbumArtwork(*path, QSet<QString>{id});
     });
 }

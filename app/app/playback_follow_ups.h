@@ -2,7 +2,7 @@
 // Two pieces of playback the root view keeps in step with the current track: the loudness
 // gain of its file, and the embedded artwork of a cloud track. Both react to changes only,
 // never to the track found when the root view is built. A found picture is given again when a
-// later state of the same track comes without it: the player's load publishes the track it began
+// later state of the same track comes with the artwork it had before: the player's load publishes the track it began
 // with once the engine has opened it, which may be after the picture arrived.
 
 #include "app/features/playback/domain/entities/player_state.h"
@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 namespace torvelina {
 
@@ -42,8 +41,14 @@ private:
     Services services_;
     std::optional<QString> filePath_;
     std::optional<QString> trackId_;
-    // The last cloud track whose picture was found, and the picture's path.
-    std::optional<std::pair<QString, QString>> cloudArtwork_;
+    // The last cloud track whose picture was found: the picture's path, and the artwork path the
+    // track had before it.
+    struct FoundCloudArtwork {
+        QString id;
+        QString path;
+        std::optional<QString> before;
+    };
+    std::optional<FoundCloudArtwork> cloudArtwork_;
 };
 
 }  // namespace torvelina

@@ -338,6 +338,10 @@ TEST(PlaybackFollowUps, AFoundPictureIsGivenAgainToALaterStateWithoutIt) {
     EXPECT_EQ(given.size(), 1u);  // not from inside the publication
     QCoreApplication::processEvents();
     EXPECT_EQ(given, std::vector<QString>({QStringLiteral("/cache/y.img"), QStringLiteral("/cache/y.img")}));
+
+    followUps.onPlayerState(stateOf(QStringLiteral("/covers/chosen.png")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given.size(), 2u);  // a picture the user chose stays
 }
 
 }  // namespace
