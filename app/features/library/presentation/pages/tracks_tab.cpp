@@ -333,10 +333,14 @@ void TracksTab::updateHeader(int offset) {
 void TracksTab::scrollBackToCurrent() {
     if (currentRow_ < 0) return;
     QScrollBar* bar = list_->verticalScrollBar();
+    // One glide at a time: a second one started beside it would land after the first and undo
+    // whatever the user scrolled in between.
+    if (scrollGlide_) scrollGlide_->stop();
     auto* scroll = new QPropertyAnimation(bar, "value", bar);
     scroll->setDuration(320);
     scroll->setEasingCurve(QEasingCurve::OutCubic);
     scroll->setEndValue(backToCurrentOffset(currentRow_, bar->maximum()));
+    scrollGlide_ = scroll;
     scroll->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
