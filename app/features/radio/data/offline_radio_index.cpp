@@ -7,11 +7,11 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
-#include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 namespace torvelina::radio {
 
@@ -22,8 +22,8 @@ constexpr const char* kIndexKeys[] = {"name", "url", "country", "countrycode", "
 
 // One line's row, or nothing when the line is not an object, holds a non-text value under one of
 // the six keys or lacks a name or an address.
-std::optional<QString> indexRowOf(const std::string& line) {
-    const nlohmann::json json = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+std::optional<QString> indexRowOf(std::string_view line) {
+    const nlohmann::json json = nlohmann::json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) return std::nullopt;
     QStringList values;
     for (const char* key : kIndexKeys) {
@@ -58,17 +58,18 @@ Result<OfflineIndexRows> decodeAndFoldOfflineIndex(const QByteArray& packed) {
 }
 
 OfflineIndexRows foldOfflineIndexText(const QByteArray& bytes) {
-    // Malformed sequences become U+FFFD; JSON Lines are read from the repaired text.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const std::string text = QString(utf8(bytes)).toStdString();
+    // Malformed sequences become U+FFFD; JSON Lines are read from the repaired text. Sound UTF-8,
+    // the usual case, is read as it is.
+    const QByteArray repaired = bytes.isValidUtf8() ? bytes : QString::fromUtf8(bytes).toUtf8();
+    const std::string_view text(repaired.constData(), std::size_t(repaired.size()));
     OfflineIndexRows index;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         if (std::optional<QString> row = indexRowOf(line)) {
             index.folded << row->toLower();

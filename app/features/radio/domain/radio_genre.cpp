@@ -9,14 +9,14 @@ namespace torvelina::radio {
 
 namespace {
 
-struct GenreRow {
+struct RadioGenreRow {
     RadioGenre genre;
     const char* name;
     QStringList keywords;
 };
 
-const std::array<GenreRow, 17>& genreRows() {
-    static const std::array<GenreRow, 17> rows{{
+const std::array<RadioGenreRow, 17>& genreRows() {
+    static const std::array<RadioGenreRow, 17> rows{{
         {RadioGenre::all, "all", {}},
         {RadioGenre::artist, "artist", {}},
         {RadioGenre::pop,
@@ -81,25 +81,25 @@ const std::array<GenreRow, 17>& genreRows() {
     return rows;
 }
 
-const GenreRow& rowOf(RadioGenre genre) { return genreRows()[std::size_t(genre)]; }
+const RadioGenreRow& radioGenreRowOf(RadioGenre genre) { return genreRows()[std::size_t(genre)]; }
 
 bool keywordMatch(RadioGenre genre, const RadioStation& station) {
     const QString text = (station.name + QLatin1Char(' ') + station.tags).toLower();
-    const QStringList& words = rowOf(genre).keywords;
+    const QStringList& words = radioGenreRowOf(genre).keywords;
     return std::any_of(words.begin(), words.end(), [&](const QString& word) { return text.contains(word); });
 }
 
 }  // namespace
 
-QString RadioGenreDetails::name(RadioGenre genre) { return QString::fromLatin1(rowOf(genre).name); }
+QString RadioGenreDetails::name(RadioGenre genre) { return QString::fromLatin1(radioGenreRowOf(genre).name); }
 
 std::optional<RadioGenre> RadioGenreDetails::fromName(const QString& name) {
-    for (const GenreRow& row : genreRows())
+    for (const RadioGenreRow& row : genreRows())
         if (name == QLatin1String(row.name)) return row.genre;
     return std::nullopt;
 }
 
-const QStringList& RadioGenreDetails::keywords(RadioGenre genre) { return rowOf(genre).keywords; }
+const QStringList& RadioGenreDetails::keywords(RadioGenre genre) { return radioGenreRowOf(genre).keywords; }
 
 bool RadioGenreDetails::matches(RadioGenre genre, const RadioStation& station) {
     if (genre == RadioGenre::all) return true;
