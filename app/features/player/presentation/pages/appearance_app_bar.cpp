@@ -13,6 +13,8 @@
 
 namespace torvelina::player {
 
+namespace {
+
 AppearanceAppBar addAppearanceAppBar(QWidget* page, QVBoxLayout* into, const QString& prefix) {
     auto* row = new QHBoxLayout;
     AppearanceAppBar bar;
@@ -35,6 +37,31 @@ AppearanceAppBar addAppearanceAppBar(QWidget* page, QVBoxLayout* into, const QSt
     return bar;
 }
 
+}  // namespace
+
+AppearancePageFrame buildAppearancePage(QWidget* page, const QString& prefix) {
+    page->setObjectName(prefix + QStringLiteral("Page"));
+    // The application's style sheet paints pages; this one takes the skin's background through its own.
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(8, 8, 8, 0);
+    outer->setSpacing(0);
+    AppearancePageFrame frame;
+    frame.bar = addAppearanceAppBar(page, outer, prefix);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(prefix + QStringLiteral("List"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    frame.content = new QWidget;
+    frame.column = new QVBoxLayout(frame.content);
+    scroll->setWidget(frame.content);
+    outer->addWidget(scroll, 1);
+    return frame;
+}
+
 void styleAppearanceAppBar(QWidget* page, const AppearanceAppBar& bar, const QString& title,
                            const PlayerSkin& skin) {
     page->setStyleSheet(
@@ -45,17 +72,6 @@ void styleAppearanceAppBar(QWidget* page, const AppearanceAppBar& bar, const QSt
     bar.back->setAccessibleName(t.back());
     bar.title->setText(title);
     styleLabel(bar.title, {skin.accent, 20, 800, skin.titleFont, 1.5});
-}
-
-QScrollArea* appearanceScrollArea(QWidget* page, const QString& objectName) {
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(objectName);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    return scroll;
 }
 
 }  // namespace torvelina::player

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -22,11 +21,17 @@ struct AppearanceAppBar {
     QLabel* title = nullptr;
 };
 
-// Object names: <prefix>Back, <prefix>Title.
-AppearanceAppBar addAppearanceAppBar(QWidget* page, QVBoxLayout* into, const QString& prefix);
+struct AppearancePageFrame {
+    AppearanceAppBar bar;
+    QWidget* content = nullptr;     // inside the scrolling area
+    QVBoxLayout* column = nullptr;  // the content's layout
+};
+
+// Lays out `page` as an appearance page: the app bar over a scrolling column. Object names:
+// <prefix>Page, <prefix>Back, <prefix>Title, <prefix>List.
+AppearancePageFrame buildAppearancePage(QWidget* page, const QString& prefix);
 // Also paints the page's background in the skin's background colour.
 void styleAppearanceAppBar(QWidget* page, const AppearanceAppBar& bar, const QString& title,
                            const PlayerSkin& skin);
-QScrollArea* appearanceScrollArea(QWidget* page, const QString& objectName);
 
 }  // namespace torvelina::player

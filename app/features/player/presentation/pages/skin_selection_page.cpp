@@ -12,25 +12,17 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace torvelina::player {
 
 SkinSelectionPage::SkinSelectionPage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
-    setObjectName(QStringLiteral("skinSelectionPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 0);
-    outer->setSpacing(0);
-    const AppearanceAppBar bar = addAppearanceAppBar(this, outer, QStringLiteral("skinSelection"));
-    back_ = bar.back;
-    title_ = bar.title;
-
-    auto* scroll = appearanceScrollArea(this, QStringLiteral("skinSelectionList"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    const AppearancePageFrame frame = buildAppearancePage(this, QStringLiteral("skinSelection"));
+    back_ = frame.bar.back;
+    title_ = frame.bar.title;
+    QWidget* content = frame.content;
+    QVBoxLayout* column = frame.column;
     // The cards keep 6 pixels around their frames for the glow: 12 between frames.
     column->setContentsMargins(10, 4, 10, 24);
     column->setSpacing(0);
@@ -48,8 +40,6 @@ SkinSelectionPage::SkinSelectionPage(ProviderContainer* container, QWidget* pare
         column->addWidget(card);
     }
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
     refresh();
 }
 

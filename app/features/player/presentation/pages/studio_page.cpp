@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,18 +104,11 @@ QString richnessChange(SkinRichness level, const AppLocalizations& t) {
 
 StudioPage::StudioPage(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container) {
-    setObjectName(QStringLiteral("studioPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 0);
-    outer->setSpacing(0);
-    const AppearanceAppBar bar = addAppearanceAppBar(this, outer, QStringLiteral("studio"));
-    back_ = bar.back;
-    title_ = bar.title;
-
-    auto* scroll = appearanceScrollArea(this, QStringLiteral("studioBlocks"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    const AppearancePageFrame frame = buildAppearancePage(this, QStringLiteral("studio"));
+    back_ = frame.bar.back;
+    title_ = frame.bar.title;
+    QWidget* content = frame.content;
+    QVBoxLayout* column = frame.column;
     column->setContentsMargins(12, 4, 12, 24);
     column->setSpacing(12);
     const auto addBlock = [&](const QString& name) {
@@ -195,8 +187,6 @@ StudioPage::StudioPage(ProviderContainer* container, QWidget* parent)
     richBlock->addLayout(levelRow);
 
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
     refresh();
 }
 
