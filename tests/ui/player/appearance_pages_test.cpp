@@ -103,7 +103,7 @@ TEST_F(AppearancePagesTest, AnOwnAccentDressesThePageButNotTheSkinsOwnCard) {
     SkinSelectionPage* page = openSkins();
     SkinCard* own = page->skinCard(QStringLiteral("torvelina"));
     EXPECT_EQ(own->skin().accent, PlayerSkin::byId(QStringLiteral("torvelina")).accent);
-    EXPECT_TRUE(page->title()->styleSheet().contains(QStringLiteral("#00c800"), Qt::CaseInsensitive))
+    EXPECT_TRUE(page->title()->styleSheet().contains(QStringLiteral("ff00c800"), Qt::CaseInsensitive))
         << page->title()->styleSheet().toStdString();
     // The card's frame is drawn in the skin's built-in accent, the studio card in the dressed one.
     own->setCurrent(true);
@@ -130,7 +130,9 @@ TEST_F(AppearancePagesTest, TheRichnessSliderAndItsTextsFollowTheStoredLevel) {
                   {SkinRichness::everything, "5 \u00B7 Full", "+ motion"}};
     for (const auto& l : levels) {
         const double position = int(l.level) + 1;
-        page->richnessSlider()->params().onChanged(position);
+        // A copy: the page replaces the slider's parameters while it answers.
+        const auto change = page->richnessSlider()->params().onChanged;
+        change(position);
         drainEvents();
         EXPECT_EQ(w.skins().richness(), l.level);
         EXPECT_EQ(w.prefs.reload()->getString(QStringLiteral("player_skin_richness")),

@@ -11,6 +11,7 @@
 #include "tests/support/drain_events.h"
 #include "ui/ui_test_support.h"
 
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace torvelina::player {
@@ -32,6 +33,9 @@ struct AppearanceTestWindow {
         // Dialogs open above the pages, under the skin, as in the window of the program.
         overlays = new OverlayLayer(scope);
         window.show();
+        // Typing into the code field needs the keyboard focus, which an active window has.
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window, 2000);
         testing_support::drainEvents();
     }
     SkinNotifier& skins() { return container->notifier(skinProvider); }
