@@ -28,7 +28,7 @@ using testing_support::drainEvents;
 class AppearancePagesTest : public ::testing::Test {
 protected:
     SkinSelectionPage* openSkins() {
-        openSkinSelectionPage(w.stack, w.container.get());
+        openSkinSelectionPage(w.home, w.container.get());
         return w.topPage<SkinSelectionPage>();
     }
     static void tap(QWidget* card) {

@@ -29,7 +29,8 @@ struct AppearanceTestWindow {
         inner->setContentsMargins(0, 0, 0, 0);
         stack = new NavigationStack(scope);
         inner->addWidget(stack);
-        stack->setHome(new QWidget);
+        home = new QWidget;
+        stack->setHome(home);
         // Dialogs open above the pages, under the skin, as in the window of the program.
         overlays = new OverlayLayer(scope);
         window.show();
@@ -52,6 +53,7 @@ struct AppearanceTestWindow {
     LocalizationScope window;
     SkinScope* scope = nullptr;
     NavigationStack* stack = nullptr;
+    QWidget* home = nullptr;  // what the pages are opened from
     OverlayLayer* overlays = nullptr;
     Subscription following;
 };
