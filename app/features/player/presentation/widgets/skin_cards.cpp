@@ -210,15 +210,17 @@ SkinCard::SkinCard(PlayerSkin skin, QWidget* parent) : AppearanceCard(parent), s
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(16, 16, 16 + kMarkSide + 12, 16);
     row->setSpacing(14);
-    row->addWidget(new SkinIconCircle(skin_.icon, skin_.accent, content), 0, Qt::AlignVCenter);
+    row->addWidget(new SkinIconCircle(skin_.icon, skin_.accent, content), 0,
+                   Qt::AlignLeft | Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     name_ = new QLabel(content);
     description_ = new QLabel(content);
     description_->setWordWrap(true);
+    description_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     texts->addWidget(name_);
     texts->addWidget(description_);
-    texts->addWidget(new SkinColourDots(skin_, content));
+    texts->addWidget(new SkinColourDots(skin_, content), 0, Qt::AlignLeft);
     row->addLayout(texts, 1);
     // Each card stands on its own skin's background, never on the user's dressed one.
     backdrop_ = skin_.backgroundBuilder.wrap(content, this);
@@ -249,7 +251,7 @@ StudioCard::StudioCard(QWidget* parent) : AppearanceCard(parent) {
     row->setContentsMargins(kCardGlowRoom + 16, kCardGlowRoom + 16, kCardGlowRoom + 16, kCardGlowRoom + 16);
     row->setSpacing(14);
     icon_ = new SkinIconCircle(QStringLiteral("🎛"), QColor(), this);
-    row->addWidget(icon_, 0, Qt::AlignVCenter);
+    row->addWidget(icon_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     name_ = new QLabel(this);
