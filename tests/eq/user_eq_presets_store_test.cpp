@@ -115,4 +115,25 @@ TEST_F(UserEqPresetsStoreTest, OverlappingSavesAndDeletionsRunOneAfterAnother) {
     EXPECT_EQ(names(store.load()), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
 }
 
+// Two store objects over the same key share its queue: neither save reads a list the other is
+// about to replace.
+TEST_F(UserEqPresetsStoreTest, OverlappingSavesThroughTwoStoresBothLand) {
+    ManualClock clock;
+    const auto slowWriter = [&](QString key, QString text) {
+        return [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k,
+                  QString t) -> QCoro::Task<Result<void>> {
+            co_await c.delay(50ms);
+            p->setString(k, t);
+            co_return Result<void>::success();
+        }(clock, prefs, std::move(key), std::move(text));
+    };
+    UserEqPresetsStore desktop(prefs, slowWriter);
+    UserEqPresetsStore studio(prefs, slowWriter);
+    auto a = playback_testing::probe(desktop.save(curve, QStringLiteral("A")));
+    auto b = playback_testing::probe(studio.save(curve, QStringLiteral("B")));
+    for (int i = 0; i < 2; ++i) clock.advance(50ms);
+    ASSERT_TRUE(a->done && b->done);
+    EXPECT_EQ(names(UserEqPresetsStore(prefs).load()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
 }  // namespace
