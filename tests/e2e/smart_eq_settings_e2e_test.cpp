@@ -8,6 +8,7 @@
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/eq/data/eq_preset_codec.h"
 #include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/shared/widgets/icon_button.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 

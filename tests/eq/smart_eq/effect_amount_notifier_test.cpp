@@ -5,7 +5,7 @@
 #include "app/features/smart_eq/presentation/providers/effect_amount_notifier.h"
 
 #include "platform/state/manual_clock.h"
-#include "smart_eq/recording_smart_eq_engine.h"
+#include "eq/smart_eq/recording_smart_eq_engine.h"
 #include "support/drain_events.h"
 #include "support/run_task.h"
 

@@ -8,7 +8,7 @@
 #include "app/features/eq/domain/eq_frequency_sets.h"
 #include "app/features/eq/domain/eq_layers.h"
 
-#include "eq_test_documents.h"
+#include "eq/eq_test_documents.h"
 
 #include <gtest/gtest.h>
 

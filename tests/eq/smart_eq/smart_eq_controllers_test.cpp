@@ -9,9 +9,9 @@
 #include "app/features/smart_eq/presentation/providers/parametric_eq_controller.h"
 #include "app/features/smart_eq/presentation/providers/simple_eq_controller.h"
 
-#include "eq_test_documents.h"
+#include "eq/eq_test_documents.h"
 #include "platform/state/manual_clock.h"
-#include "smart_eq/recording_smart_eq_engine.h"
+#include "eq/smart_eq/recording_smart_eq_engine.h"
 #include "support/drain_events.h"
 #include "support/run_task.h"
 #include "support/succeeded.h"
@@ -140,12 +140,12 @@ TEST_F(SmartEqControllersTest, CorrectionSlotsCountCorrectionsAndCapacityNeverBe
     struct Case {
         int targets;
         int corrections;
-        int slots;
+        int remaining;
     };
     for (const Case& c : {Case{10, 0, 14}, Case{10, 14, 0}, Case{0, 16, 0}, Case{0, 20, 0}, Case{0, 3, 13}}) {
         QList<eq::EqParametricNode> nodes = c.targets ? rock.parametricNodes() : QList<eq::EqParametricNode>{};
         nodes += corrections(c.corrections);
-        EXPECT_EQ(ParametricEqState(eq_test::parametric(nodes), false).remainingCorrectionSlots(), c.slots)
+        EXPECT_EQ(ParametricEqState(eq_test::parametric(nodes), false).remainingCorrectionSlots(), c.remaining)
             << c.targets << " targets, " << c.corrections << " corrections";
     }
 }

@@ -14,7 +14,7 @@
 #include "app/features/smart_eq/presentation/providers/eq_visual_mode_controller.h"
 #include "app/features/smart_eq/presentation/providers/favorite_presets_controller.h"
 
-#include "eq_test_documents.h"
+#include "eq/eq_test_documents.h"
 
 #include <gtest/gtest.h>
 
