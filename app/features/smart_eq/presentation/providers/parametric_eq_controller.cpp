@@ -1,6 +1,5 @@
 #include "app/features/smart_eq/presentation/providers/parametric_eq_controller.h"
 
-#include "app/core/logging/log.h"
 #include "app/core/utils/value_errors.h"
 #include "app/features/eq/domain/eq_builtin_presets.h"
 #include "app/features/eq/domain/eq_layers.h"
@@ -65,9 +64,7 @@ QCoro::Task<> ParametricEqController::loadSteps(std::shared_ptr<void> alive, Par
     else
         self->setState(ParametricEqState(loaded, false));
     auto submitted = self->output_.submitLoaded(self->state().document());
-    const Result<void> result = co_await std::move(submitted);
-    if (!result) Log::warning(QStringLiteral("Smart EQ: the parametric document did not reach the output"),
-                              QString::fromStdString(result.error().message));
+    co_await std::move(submitted);
     (void)alive;
 }
 

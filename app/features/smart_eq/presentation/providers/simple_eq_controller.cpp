@@ -1,6 +1,5 @@
 #include "app/features/smart_eq/presentation/providers/simple_eq_controller.h"
 
-#include "app/core/logging/log.h"
 #include "app/core/utils/value_errors.h"
 #include "app/features/eq/domain/eq_builtin_presets.h"
 #include "app/features/eq/domain/eq_frequency_sets.h"
@@ -53,9 +52,7 @@ QCoro::Task<> SimpleEqController::loadSteps(std::shared_ptr<void> alive, SimpleE
     // An edit made meanwhile stays: the stored document does not replace it.
     self->setState(self->edited_ ? self->state().withLoading(false) : SimpleEqState(loaded, false));
     auto submitted = self->output_.submitLoaded(self->state().document());
-    const Result<void> result = co_await std::move(submitted);
-    if (!result) Log::warning(QStringLiteral("Smart EQ: the graphic document did not reach the output"),
-                              QString::fromStdString(result.error().message));
+    co_await std::move(submitted);
     (void)alive;
 }
 

@@ -1,5 +1,7 @@
 #include "app/features/smart_eq/presentation/providers/surface_output.h"
 
+#include "app/core/logging/log.h"
+
 #include "platform/state/async_tasks.h"
 
 namespace torvelina::smart_eq {
@@ -19,8 +21,17 @@ void SurfaceOutput::schedulePush(const eq::EqDocument& document, Current current
     });
 }
 
-QCoro::Task<Result<void>> SurfaceOutput::submitLoaded(eq::EqDocument document) {
-    return router_->submit(surface_, std::move(document), false);
+QCoro::Task<> SurfaceOutput::submitLoaded(eq::EqDocument document) {
+    return submitLoadedSteps(router_, surface_, std::move(document));
+}
+
+QCoro::Task<> SurfaceOutput::submitLoadedSteps(std::shared_ptr<EqOutputRouter> router, EqSurface surface,
+                                               eq::EqDocument document) {
+    auto submitted = router->submit(surface, std::move(document), false);
+    const Result<void> result = co_await std::move(submitted);
+    if (!result)
+        Log::warning(QStringLiteral("Smart EQ: the loaded %1 document did not reach the output").arg(nameOf(surface)),
+                     QString::fromStdString(result.error().message));
 }
 
 QCoro::Task<Result<void>> SurfaceOutput::commit(eq::EqDocument document, Save save) {

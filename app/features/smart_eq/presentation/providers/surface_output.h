@@ -28,8 +28,8 @@ public:
     // After an edit: `document` goes out at once when the last push lies 80 ms back, and the
     // document `current` yields then goes out 150 ms after the last edit.
     void schedulePush(const eq::EqDocument& document, Current current);
-    // The first submission after loading, without a smooth transition.
-    QCoro::Task<Result<void>> submitLoaded(eq::EqDocument document);
+    // The first submission after loading, without a smooth transition; a failure is logged.
+    QCoro::Task<> submitLoaded(eq::EqDocument document);
     // Cancels the trailing push, submits the document smoothly and then saves it.
     QCoro::Task<Result<void>> commit(eq::EqDocument document, Save save);
     void cancel() { throttle_.cancelTrailing(); }
@@ -38,6 +38,8 @@ public:
 private:
     static QCoro::Task<Result<void>> commitSteps(std::shared_ptr<EqOutputRouter> router, EqSurface surface,
                                                  eq::EqDocument document, Save save);
+    static QCoro::Task<> submitLoadedSteps(std::shared_ptr<EqOutputRouter> router, EqSurface surface,
+                                           eq::EqDocument document);
     void pushNow(eq::EqDocument document);
 
     std::shared_ptr<EqOutputRouter> router_;
