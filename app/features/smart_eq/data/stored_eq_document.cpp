@@ -34,7 +34,7 @@ void setAsideStoredEqDocument(PreferencesStore& preferences, const QString& key,
     const QString asideKey = prefs::eqDocumentSetAsidePrefix.key(
         key + QLatin1Char('.') + QString::number(QDateTime::currentMSecsSinceEpoch()));
     preferences.setString(asideKey, kept);
-    Log::warning(QStringLiteral("Smart EQ: the document under %1 could not be read and was kept as %2")
+    Log::warning(QStringLiteral("Smart EQ: the document under %1 was not usable and was kept as %2")
                      .arg(key, asideKey),
                  reason);
 }

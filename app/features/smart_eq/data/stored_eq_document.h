@@ -1,7 +1,7 @@
 #pragma once
 // A smart-EQ document kept under one preference as the text of a stored preset: reading it,
-// writing it stamped with the moment of the write, and keeping an unreadable text aside before
-// anything is written over it.
+// writing it stamped with the moment of the write, and keeping a text that gives no usable
+// document aside before anything is written over it.
 
 #include "app/core/storage/preferences_store.h"
 #include "app/features/eq/domain/eq_document.h"
