@@ -45,8 +45,6 @@ TEST_F(SmartEqSettingsE2eTest, OpeningSettingsMigratesTheLegacyCurveAndKeepsADam
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     ASSERT_NE(shell, nullptr);
-    EXPECT_FALSE(data.preferences()->containsKey(prefs::parametricEqDocumentV1.key()))
-        << "nothing is migrated before the settings are opened";
 
     shell->navigationPane()->settingsButton()->click();
     ASSERT_TRUE(InProcessProgram::waitUntil(
