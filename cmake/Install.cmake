@@ -8,20 +8,13 @@ add_custom_target(torvelina_fonts ALL
   COMMENT "Copying the fonts beside the program")
 add_dependencies(app torvelina_fonts)
 
-# The data files the program reads (assets/), copied beside the program; the offline station
-# index is made by scripts/make-radio-index, never fetched.
+# The data files the program reads (assets/), copied beside the program. The station catalogs and
+# the offline index ship empty: stations come from the public directory at run time and from the user.
 set(TORVELINA_ASSETS_DIR ${CMAKE_BINARY_DIR}/bin/assets)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_custom_command(OUTPUT ${TORVELINA_ASSETS_DIR}/radio/rb_offline_index.jsonl.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELINA_ASSETS_DIR}/radio
-  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/make-radio-index
-          ${TORVELINA_ASSETS_DIR}/radio/rb_offline_index.jsonl.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-radio-index
-  COMMENT "Making the offline station index")
 file(GLOB_RECURSE TORVELINA_ASSET_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 add_custom_target(torvelina_assets ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets ${TORVELINA_ASSETS_DIR}
-  DEPENDS ${TORVELINA_ASSETS_DIR}/radio/rb_offline_index.jsonl.gz ${TORVELINA_ASSET_SOURCES}
+  DEPENDS ${TORVELINA_ASSET_SOURCES}
   COMMENT "Copying the assets beside the program")
 add_dependencies(app torvelina_assets)
 

@@ -36,6 +36,7 @@ QProcessEnvironment ProgramRun::environment() const {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
     if (!sessionBus_.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_);
+    env.insert(variables_);
     return env;
 }
 

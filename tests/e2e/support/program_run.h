@@ -30,6 +30,8 @@ public:
     void showOnDisplay(const QString& name);
     // Gives the program the session bus at `address` (the test home has none); before `start`.
     void useSessionBus(const QString& address) { sessionBus_ = address; }
+    // Sets a variable of the program's environment (an override such as TORVELINA_ASSETS_DIR); before `start`.
+    void setVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
 
     bool start(const QStringList& arguments = {});
     // The window exists (the running instance listens for a second start).
@@ -65,6 +67,7 @@ private:
     const QString program_;
     QString display_;
     QString sessionBus_;
+    QProcessEnvironment variables_;
     QProcess process_;
     QString outputFile_;
     int runNumber_ = 0;
