@@ -67,24 +67,23 @@ protected:
 TEST_F(SmartEqControllersTest, LoadingSubmitsTheStoredDocumentOnceWithoutATransition) {
     auto controller = std::make_shared<ParametricEqController>(router, std::make_shared<ParametricEqStore>(prefs), clock);
     controller->startLoading();
-    EXPECT_TRUE(controller->state().isLoading());
-    drainEvents();
     EXPECT_FALSE(controller->state().isLoading());
+    drainEvents();
     ASSERT_EQ(engine->documents.size(), 1);
     EXPECT_FALSE(engine->documents[0].smooth);
     EXPECT_TRUE(prefs->containsKey(prefs::parametricEqDocumentV1.key())) << "migrated and written";
 }
 
-TEST_F(SmartEqControllersTest, ALoadEndingAfterTheFirstEditKeepsTheEdit) {
+TEST_F(SmartEqControllersTest, TheStoredDocumentIsInPlaceBeforeTheFirstEdit) {
     ASSERT_TRUE(ParametricEqStore(prefs).save(eq_test::parametric({eq_test::node(QStringLiteral("stored"), 300, 3)})).ok());
     auto controller = std::make_shared<ParametricEqController>(router, std::make_shared<ParametricEqStore>(prefs), clock);
     controller->startLoading();
+    EXPECT_FALSE(controller->state().isLoading());
     const std::optional<QString> added = controller->addNodeAt(1000, 4);
     ASSERT_TRUE(added);
     drainEvents();
-    EXPECT_FALSE(controller->state().isLoading());
-    ASSERT_EQ(controller->state().document().parametricNodes().size(), 1);
-    EXPECT_EQ(controller->state().document().parametricNodes()[0].id, *added);
+    ASSERT_EQ(controller->state().document().parametricNodes().size(), 2) << "the edit goes onto the stored curve";
+    EXPECT_EQ(controller->state().document().parametricNodes()[0].id, QStringLiteral("stored"));
 }
 
 TEST_F(SmartEqControllersTest, ThreeChangesThirtyMsApartGiveOnePushAtOnceAndOneAfterTheLast) {

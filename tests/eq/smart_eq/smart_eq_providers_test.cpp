@@ -37,7 +37,7 @@ TEST(SmartEqProvidersTest, FollowingTheActiveNameLoadsTheSurfaceAndItsSwitchReac
     EXPECT_TRUE(prefs->containsKey(prefs::parametricEqDocumentV1.key()));
     EXPECT_TRUE(prefs->containsKey(prefs::simpleEqDocumentV1.key()));
     EXPECT_EQ(container.read(activeEqPresetNameProvider), QStringLiteral("Jazz"));
-    EXPECT_EQ(names, QStringList{QStringLiteral("Jazz")});
+    EXPECT_TRUE(names.isEmpty()) << "loaded before it was first read: the name never changes on the way";
     ASSERT_EQ(engine->documents.size(), 1);
     EXPECT_FALSE(container.read(activeEqEnabledProvider));
 

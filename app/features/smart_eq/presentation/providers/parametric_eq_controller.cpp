@@ -52,8 +52,9 @@ ParametricEqController::ParametricEqController(std::shared_ptr<EqOutputRouter> r
 void ParametricEqController::startLoading() { startDetached(loadSteps(keepAlive(), this), "loading the parametric EQ"); }
 
 QCoro::Task<> ParametricEqController::loadSteps(std::shared_ptr<void> alive, ParametricEqController* self) {
-    // Loading may migrate and fit curves: let whoever made the controller finish first.
-    co_await delay(std::chrono::milliseconds(0));
+    // The stores read and write the preferences synchronously, so the document is in place
+    // before the controller is handed out and no edit can come before it. (A wait here would
+    // hold the controller until the event loop turns, and past the end of a run that never does.)
     if (self->disposed()) co_return;
     const eq::EqDocument loaded = self->store_->loadOrMigrate();
     if (self->disposed()) co_return;

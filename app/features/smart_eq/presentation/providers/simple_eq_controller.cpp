@@ -44,7 +44,7 @@ SimpleEqController::SimpleEqController(std::shared_ptr<EqOutputRouter> router,
 void SimpleEqController::startLoading() { startDetached(loadSteps(keepAlive(), this), "loading the graphic EQ"); }
 
 QCoro::Task<> SimpleEqController::loadSteps(std::shared_ptr<void> alive, SimpleEqController* self) {
-    co_await delay(std::chrono::milliseconds(0));
+    // Synchronous up to the engine's answer, as the parametric controller's load.
     if (self->disposed()) co_return;
     std::shared_ptr<ParametricEqStore> parametric = self->parametricStore_;
     const eq::EqDocument loaded = self->store_->loadOrSeedFrom([parametric] { return parametric->loadOrMigrate(); });
