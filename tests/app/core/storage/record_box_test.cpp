@@ -291,7 +291,7 @@ TEST_F(RecordBoxTest, TheRepairReadsOnBehindEveryDamagedSpan) {
             if (!lost) expected.push_back(BoxKey::fromInt(i));
         }
         EXPECT_EQ(opened->keys(), expected);
-        for (const BoxKey& key : expected) EXPECT_TRUE(opened->get(key).has_value());
+        for (const BoxKey& key : expected) EXPECT_NE(opened->get(key), nullptr);
         EXPECT_FALSE(opened->repairCopyPath().isEmpty());
         ASSERT_TRUE(opened->put(BoxKey::fromInt(42), RecordValue(42)).ok());
         opened.reset();

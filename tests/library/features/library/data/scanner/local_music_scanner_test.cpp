@@ -164,9 +164,9 @@ TEST_F(Scanner, LengthsComeFromTagsStoredTracksTheCacheThenAMeasurement) {
     EXPECT_EQ(measure_->measured, QStringList{path("music/new.mp3")});
     QFile file(art() + "/durations_v1.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray stored = file.readAll();
-    testing_support::keepFuzzSeed("duration_cache", stored.toStdString());
-    const auto durations = nlohmann::json::parse(stored.toStdString());
+    const QByteArray cached = file.readAll();
+    testing_support::keepFuzzSeed("duration_cache", cached.toStdString());
+    const auto durations = nlohmann::json::parse(cached.toStdString());
     EXPECT_EQ(durations[path("music/new.mp3").toStdString()]["seconds"], 7);
 
     // The next full pass reads the cache; a failed measurement is stored as -1 and not retried.
