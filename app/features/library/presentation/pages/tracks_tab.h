@@ -118,7 +118,6 @@ private:
     Subscription marked_;
     Subscription alphabetVisible_;
     bool alphabetAllowed_ = true;
-    bool shownBeforeChange_ = false;
     UserScrollWatch* scrollWatch_ = nullptr;
 };
 
