@@ -5,8 +5,10 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/crc32.h"
+#include "app/core/storage/preference_keys.h"
 #include "app/app/startup_error_app.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "tests/app/support/box_test_support.h"
@@ -85,6 +87,11 @@ TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsEveryOtherRecordAndACopyOfTheW
     ASSERT_GT(damaged.size(), frameStarts[3]);
     damaged[frameStarts[2] + 10] = char(damaged[frameStarts[2] + 10] ^ 0x01);
     ASSERT_TRUE(testing::writeFileBytes(box, damaged));
+    // The songs lie on a music folder that is not plugged in: the start-up scan keeps their
+    // records as stored, so what the box kept is what the library shows.
+    const auto preferences = data.preferences();
+    ASSERT_TRUE(preferences->setBool(prefs::desktopMusicSourcesConfiguredV1.key(), true));
+    ASSERT_TRUE(preferences->setStringList(prefs::desktopMusicFoldersV1.key(), {home.workDir() + QStringLiteral("/music")}));
 
     pointThisProcessAtTheHome();
     InProcessProgram program;
@@ -93,6 +100,10 @@ TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsEveryOtherRecordAndACopyOfTheW
 
     // The records before and after the damaged one are kept (the program may append its own).
     EXPECT_TRUE(testing::readFileBytes(box).startsWith(damaged.left(frameStarts[2]) + damaged.mid(frameStarts[3])));
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] {
+        const library::LibraryState& state = program.container().read(library::libraryProvider);
+        return !state.isScanning() && state.tracks().size() == 9;
+    }));
     EXPECT_EQ(program.container().read(library::trackBoxProvider)->length(), 9u);
     const QStringList copies = setAside(home.storageFolder(), QStringLiteral("tracks.tvbox"));
     ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
