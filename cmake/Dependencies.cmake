@@ -17,6 +17,8 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 find_package(nlohmann_json 3 REQUIRED)
+# The offline station index is shipped gzip-packed.
+find_package(ZLIB REQUIRED)
 
 if(TORVELINA_TESTS)
   find_package(GTest REQUIRED)

@@ -1,4 +1,4 @@
-# The installed program: the program, the application library and the fonts in one folder of
+# The installed program: the program, the application library, the fonts and the assets in one folder of
 # their own (the program loads `app` and the fonts from beside itself), a command in bin, the
 # desktop entry and the icon where desktops look for them.
 set(TORVELINA_FONTS_DIR ${CMAKE_BINARY_DIR}/bin/fonts)
@@ -8,10 +8,21 @@ add_custom_target(torvelina_fonts ALL
   COMMENT "Copying the fonts beside the program")
 add_dependencies(app torvelina_fonts)
 
+# The data files the program reads (assets/), copied beside the program. The station catalogs and
+# the offline index ship empty: stations come from the public directory at run time and from the user.
+set(TORVELINA_ASSETS_DIR ${CMAKE_BINARY_DIR}/bin/assets)
+file(GLOB_RECURSE TORVELINA_ASSET_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+add_custom_target(torvelina_assets ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets ${TORVELINA_ASSETS_DIR}
+  DEPENDS ${TORVELINA_ASSET_SOURCES}
+  COMMENT "Copying the assets beside the program")
+add_dependencies(app torvelina_assets)
+
 set(TORVELINA_INSTALL_DIR lib/torvelina-audio)
 install(TARGETS torvelina_audio RUNTIME DESTINATION ${TORVELINA_INSTALL_DIR})
 install(TARGETS app LIBRARY DESTINATION ${TORVELINA_INSTALL_DIR})
 install(DIRECTORY ${TORVELINA_FONTS_DIR} DESTINATION ${TORVELINA_INSTALL_DIR})
+install(DIRECTORY ${TORVELINA_ASSETS_DIR} DESTINATION ${TORVELINA_INSTALL_DIR})
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(MAKE_DIRECTORY \"\${bin}\")

@@ -11,6 +11,7 @@
 #include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/core/assets/asset_bundle.h"
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/providers/alarm_list_provider.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"
@@ -75,6 +76,7 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
       theme_(TorvelinaTheme::darkTheme()) {
     setObjectName(QStringLiteral("torvelinaAudioApp"));
     AppFonts::ensureLoaded();
+    AssetBundle::installedAssetsDir();
     textScale_ =
         clampTextScale(options_.systemTextScale.value_or(systemTextScale(QGuiApplication::primaryScreen())));
     setPalette(theme_.palette);

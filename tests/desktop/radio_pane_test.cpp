@@ -242,7 +242,7 @@ TEST_F(RadioPaneTest, ScanButtonsFollowThePhasesOfADeepScan) {
 TEST_F(RadioPaneTest, MeasurementsEnableTheOrderButtonsAndShowBadges) {
     publish([](RadioState& s) {
         radio::RadioScanMeasurement quick;
-        quick.streamUrl = s.stations[0].url;
+        quick.streamUrl = s.stations[0].streamUrl;
         quick.responded = true;
         quick.ttfbMs = 300;
         quick.burstMs = 2500;
@@ -275,13 +275,13 @@ TEST_F(RadioPaneTest, AQuickScanStartsWithThePlayersStateAndCompletes) {
 TEST_F(RadioPaneTest, APictureOfThePaneDuringADeepScanWithBadgesAndAPlayingStation) {
     publish([](RadioState& s) {
         radio::RadioScanMeasurement steady;
-        steady.streamUrl = s.stations[0].url;
+        steady.streamUrl = s.stations[0].streamUrl;
         steady.responded = true;
         steady.ttfbMs = 420;
         steady.qualityChecked = true;
         s.scanMeasurements.insert(steady.streamUrl, steady);
         radio::RadioScanMeasurement silent;
-        silent.streamUrl = s.stations[1].url;
+        silent.streamUrl = s.stations[1].streamUrl;
         s.scanMeasurements.insert(silent.streamUrl, silent);
         s.favorites = {s.stations[1]};
         s.scanPhase = RadioScanPhase::quality;

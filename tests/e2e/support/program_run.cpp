@@ -36,6 +36,7 @@ QProcessEnvironment ProgramRun::environment() const {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
     if (!sessionBus_.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_);
+    env.insert(variables_);
     return env;
 }
 
@@ -85,6 +86,8 @@ std::optional<int> ProgramRun::startSecond(const QStringList& arguments, std::ch
     }
     return second.exitCode();
 }
+
+QString ProgramRun::secondStartOutput() const { return readText(home_.workDir() + QStringLiteral("/second-start.out")); }
 
 QString ProgramRun::output() const { return readText(outputFile_); }
 

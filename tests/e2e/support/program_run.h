@@ -30,6 +30,8 @@ public:
     void showOnDisplay(const QString& name);
     // Gives the program the session bus at `address` (the test home has none); before `start`.
     void useSessionBus(const QString& address) { sessionBus_ = address; }
+    // Sets a variable of the program's environment (an override such as TORVELINA_ASSETS_DIR); before `start`.
+    void setVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
 
     bool start(const QStringList& arguments = {});
     // The window exists (the running instance listens for a second start).
@@ -40,14 +42,17 @@ public:
     bool waitForExit(std::chrono::milliseconds limit);
     bool running() const { return process_.state() != QProcess::NotRunning; }
     int exitCode() const { return process_.exitCode(); }
+    qint64 processId() const { return process_.processId(); }
     bool exitedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
 
     // A second start with `arguments`: its exit code, none when it did not end within `limit`. It
-    // runs in `workingDirectory` (the work folder when empty).
+    // runs in `workingDirectory` (the work folder when empty); its output is appended to
+    // secondStartOutput().
     std::optional<int> startSecond(const QStringList& arguments,
                                    std::chrono::milliseconds limit = std::chrono::seconds(30),
                                    const QString& workingDirectory = QString());
 
+    QString secondStartOutput() const;
     // What the program wrote to its standard output and error, and its disk log.
     QString output() const;
     QString log() const;
@@ -62,6 +67,7 @@ private:
     const QString program_;
     QString display_;
     QString sessionBus_;
+    QProcessEnvironment variables_;
     QProcess process_;
     QString outputFile_;
     int runNumber_ = 0;

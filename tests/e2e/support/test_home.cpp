@@ -41,6 +41,9 @@ QProcessEnvironment TestHome::environment() const {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // No sound server in this home: the players fall back to ALSA's default device.
     env.insert(QStringLiteral("PULSE_SERVER"), runtimeDir() + QStringLiteral("/no-pulse"));
+    // The station directory is never the public one: a case that wants one points this at its own
+    // loopback mirrors; the others reach a closed loopback port.
+    env.insert(QStringLiteral("TORVELINA_RADIO_DIRECTORY"), QStringLiteral("http://127.0.0.1:9"));
     return env;
 }
 
@@ -51,7 +54,7 @@ void TestHome::applyToThisProcess() const {
         qunsetenv(name);
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("XDG_")) || name == QLatin1String("HOME") ||
-            name == QLatin1String("PULSE_SERVER"))
+            name == QLatin1String("PULSE_SERVER") || name == QLatin1String("TORVELINA_RADIO_DIRECTORY"))
             qputenv(name.toLatin1().constData(), env.value(name).toLocal8Bit());
 }
 

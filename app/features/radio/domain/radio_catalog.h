@@ -1,15 +1,13 @@
 #pragma once
 // The choices of what the radio lists: the catalog mode, the genre filter and the scan's phase.
 
+#include "app/features/radio/domain/radio_genre.h"
+
 #include <QString>
 
 namespace torvelina::radio {
 
 enum class RadioMode { hiRes, russia, world, favorites };
-
-// The genre filter; `artist` is the shelf of artist stations. The other genres arrive with the
-// radio screens.
-enum class RadioGenre { all, artist };
 
 // A scan runs while the phase is `firstByte` (the roll call) or `quality` (a deep scan's second
 // pass).

@@ -295,7 +295,7 @@ void AddAlarmSheet::pickStation() {
     QPointer<AddAlarmSheet> self(this);
     pickStation_(this, favorites, radioUrl_.value_or(QString()), [self](const radio::RadioStation& station) {
         if (!self) return;
-        self->radioUrl_ = station.url;
+        self->radioUrl_ = station.streamUrl;
         self->radioName_ = station.name;
         self->refresh();
     });

@@ -74,7 +74,7 @@ void openAlarmStationList(QWidget* context, const QList<radio::RadioStation>& fa
             column->setContentsMargins(0, 20, 0, 16);
             column->setSpacing(0);
             for (int i = 0; i < favorites.size(); ++i) {
-                auto* row = new StationRow(favorites[i].name, favorites[i].url == chosenUrl, content);
+                auto* row = new StationRow(favorites[i].name, favorites[i].streamUrl == chosenUrl, content);
                 row->setObjectName(QStringLiteral("alarm-station-%1").arg(i));
                 QObject::connect(row, &QAbstractButton::clicked, &sheet, [&sheet, i] { sheet.close(QVariant(i)); });
                 column->addWidget(row);

@@ -8,7 +8,7 @@ QCoro::Task<bool> playRadioStation(ProviderContainer* container, RadioStation st
     playback::Track track;
     track.id = QStringLiteral("radio_") + station.id;
     track.title = station.name;
-    track.filePath = station.url;
+    track.filePath = station.streamUrl;
     auto play = container->notifier(playback::playerProvider).setPlaylist({track});
     co_await play;
     const auto& current = container->read(playback::playerProvider).currentTrack();

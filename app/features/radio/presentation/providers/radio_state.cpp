@@ -17,7 +17,7 @@ QList<RadioStation> RadioState::visibleStations() const {
 }
 
 std::optional<RadioScanMeasurement> RadioState::scanFor(const RadioStation& station) const {
-    const auto found = scanMeasurements.constFind(station.url);
+    const auto found = scanMeasurements.constFind(station.streamUrl);
     if (found == scanMeasurements.cend()) return std::nullopt;
     return *found;
 }

@@ -1,0 +1,44 @@
+#include "app/features/radio/domain/station_json_values.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace torvelina::radio {
+
+int truncatedToInt(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double low = double(std::numeric_limits<int>::min());
+    constexpr double high = double(std::numeric_limits<int>::max());
+    return int(std::trunc(std::clamp(value, low, high)));
+}
+
+QString jsonTextForm(const nlohmann::ordered_json& value) {
+    if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
+    if (value.is_null()) return {};
+    if (value.is_number_integer()) return QString::number(value.get<std::int64_t>());
+    if (value.is_number_unsigned()) return QString::number(value.get<std::uint64_t>());
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // Whole numbers keep their ".0", as the number was written.
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
+            return QString::number(number, 'f', 1);
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString::fromStdString(value.dump());
+}
+
+int jsonIntegerReading(const nlohmann::ordered_json& value) {
+    if (value.is_number_integer()) return truncatedToInt(double(value.get<std::int64_t>()));
+    if (value.is_number_unsigned()) return truncatedToInt(double(value.get<std::uint64_t>()));
+    if (value.is_number_float()) return truncatedToInt(value.get<double>());
+    bool ok = false;
+    const qlonglong parsed = jsonTextForm(value).trimmed().toLongLong(&ok);
+    if (!ok) return 0;
+    return truncatedToInt(double(parsed));
+}
+
+}  // namespace torvelina::radio

@@ -1,0 +1,21 @@
+#pragma once
+// The lenient readings of station values from outside (catalog entries, directory answers):
+// a value's text form and its integer reading.
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace torvelina::radio {
+
+// A string as it is, null as "", a number or boolean as its usual text ("128", "1.5", "true").
+QString jsonTextForm(const nlohmann::ordered_json& value);
+
+// A number truncated toward zero (clamped to the int range); any other value's text form, trimmed,
+// as a decimal integer; 0 when that does not parse.
+int jsonIntegerReading(const nlohmann::ordered_json& value);
+
+// A number truncated toward zero and clamped to the int range.
+int truncatedToInt(double value);
+
+}  // namespace torvelina::radio

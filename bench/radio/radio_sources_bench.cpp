@@ -1,0 +1,122 @@
+// The radio's station sources: unpacking and reading an offline index of 50,000 rows (goal 400 ms
+// on one core), searching it (goal 30 ms for a two-letter query that fills 300 hits and for one
+// that matches nothing) and parsing a catalog of 2,000 entries (goal 20 ms).
+
+#include "app/features/radio/data/bundled_radio_catalog.h"
+#include "app/features/radio/data/offline_radio_index.h"
+#include "bench/support/bench_goals.h"
+#include "tests/support/gzip_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <map>
+
+namespace {
+
+namespace tb = torvelina::bench;
+using torvelina::radio::BundledRadioCatalog;
+using torvelina::radio::OfflineIndexRows;
+using torvelina::radio::OfflineRadioIndex;
+
+QByteArray indexText(int rows) {
+    static const char* const genres[] = {"jazz", "rock", "classical", "ambient", "pop", "news"};
+    QByteArray text;
+    for (int n = 0; n < rows; ++n)
+        text += QStringLiteral(R"({"name":"Bench Station %1","url":"http://s%2.example.org/stream/%1","country":"Country %3","countrycode":"C%3","codec":"MP3","tags":"%4,talk,music"})")
+                    .arg(n)
+                    .arg(n % 97)
+                    .arg(n % 40)
+                    .arg(QString::fromLatin1(genres[n % 6]))
+                    .toUtf8() +
+                '\n';
+    return text;
+}
+
+const QByteArray& packedIndex() {
+    static const QByteArray packed = testing_support::gzipPacked(indexText(50000));
+    return packed;
+}
+
+const OfflineIndexRows& decodedIndex() {
+    static const OfflineIndexRows rows = torvelina::radio::decodeAndFoldOfflineIndex(packedIndex()).value();
+    return rows;
+}
+
+void BM_OfflineIndexDecode(benchmark::State& state) {
+    for (auto _ : state) {
+        auto rows = torvelina::radio::decodeAndFoldOfflineIndex(packedIndex());
+        benchmark::DoNotOptimize(rows.value().rows.size());
+    }
+}
+BENCHMARK(BM_OfflineIndexDecode)->Unit(benchmark::kMillisecond);
+
+void BM_OfflineIndexSearchFull(benchmark::State& state) {
+    const OfflineIndexRows& rows = decodedIndex();
+    for (auto _ : state) {
+        const auto hits = OfflineRadioIndex::searchRows(rows, QStringLiteral("ja"), {});
+        if (hits.size() != OfflineRadioIndex::kMaxHits) state.SkipWithError("the query did not fill the hits");
+        benchmark::DoNotOptimize(hits.size());
+    }
+}
+BENCHMARK(BM_OfflineIndexSearchFull)->Unit(benchmark::kMillisecond);
+
+void BM_OfflineIndexSearchNothing(benchmark::State& state) {
+    const OfflineIndexRows& rows = decodedIndex();
+    for (auto _ : state) {
+        const auto hits = OfflineRadioIndex::searchRows(rows, QStringLiteral("qx"), {});
+        if (!hits.isEmpty()) state.SkipWithError("the query matched");
+        benchmark::DoNotOptimize(hits.size());
+    }
+}
+BENCHMARK(BM_OfflineIndexSearchNothing)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogParse(benchmark::State& state) {
+    QString text = QStringLiteral("[");
+    for (int n = 0; n < 2000; ++n)
+        text += QStringLiteral(R"(%1{"name":"Catalog Station %2","url_resolved":"https://c.example.org/%2.mp3","url":"http://c.example.org/%2.pls","alternate_urls":["https://d.example.org/%2"],"country":"Country","tags":["jazz","swing",null],"codec":"MP3","bitrate":192,"verification_status":"sample","quality_tier":"sample"})")
+                    .arg(n == 0 ? QString() : QStringLiteral(","))
+                    .arg(n);
+    text += QLatin1Char(']');
+    for (auto _ : state) {
+        const auto stations = BundledRadioCatalog::parse(text, QStringLiteral("world"));
+        if (stations.value().size() != 2000) state.SkipWithError("entries were lost");
+        benchmark::DoNotOptimize(stations.value().size());
+    }
+}
+BENCHMARK(BM_CatalogParse)->Unit(benchmark::kMillisecond);
+
+const std::map<std::string, double> kGoalsMs{{"BM_OfflineIndexDecode", 400.0},
+                                             {"BM_OfflineIndexSearchFull", 30.0},
+                                             {"BM_OfflineIndexSearchNothing", 30.0},
+                                             {"BM_CatalogParse", 20.0}};
+
+// Reports each benchmark's CPU time per run against its goal (fair on a busy machine).
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const auto goal = kGoalsMs.find(run.benchmark_name());
+            if (goal == kGoalsMs.end()) continue;
+            const double ms = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            tb::reportGoal(run.benchmark_name() + " ms", ms, "ms", tb::GoalDirection::atMost, goal->second);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    tb::printGoals();
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A plain HTTP server for tests that must never reach the internet: it listens on a loopback
+// address of the test's choice (127.0.0.1, 127.0.0.2, ...), answers each connection with the next
+// scripted reply (or the default one when the script is used up) and keeps every request with its
+// headers. A reply may wait before answering, answer with any status and body, hang (send nothing
+// and keep the connection open) or close the connection without a word. One request per
+// connection. UI thread only.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <deque>
+#include <utility>
+
+class QTcpSocket;
+
+namespace testing_support {
+
+struct ScriptedReply {
+    enum class Kind { answer, hang, close };
+
+    Kind kind = Kind::answer;
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    std::chrono::milliseconds delay{0};
+
+    static ScriptedReply json(QByteArray body, std::chrono::milliseconds delay = {}) {
+        return {Kind::answer, 200, std::move(body), "application/json", delay};
+    }
+    static ScriptedReply withStatus(int code, std::chrono::milliseconds delay = {}) {
+        return {Kind::answer, code, {}, "text/plain", delay};
+    }
+    static ScriptedReply hang() { return {Kind::hang, 0, {}, {}, {}}; }
+    static ScriptedReply close(std::chrono::milliseconds delay = {}) { return {Kind::close, 0, {}, {}, delay}; }
+};
+
+struct ScriptedRequest {
+    QByteArray method;
+    QByteArray target;  // as sent
+    QString path;       // decoded
+    QUrlQuery query;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    QByteArray header(const QByteArray& name) const;
+    QString queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+};
+
+class ScriptedHttpServer : public QObject {
+public:
+    explicit ScriptedHttpServer(const QHostAddress& address = QHostAddress::LocalHost);
+    ~ScriptedHttpServer() override;
+
+    bool listening() const { return server_.isListening(); }
+    quint16 port() const { return server_.serverPort(); }
+    // "http://<address>:<port>"
+    QString baseUrl() const;
+
+    // Replies for the next connections, in order; then `fallback` answers.
+    void script(std::initializer_list<ScriptedReply> replies);
+    void setFallback(ScriptedReply reply) { fallback_ = std::move(reply); }
+    const QList<ScriptedRequest>& requests() const { return requests_; }
+
+private:
+    void serve(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const ScriptedReply& reply);
+
+    QTcpServer server_;
+    std::deque<ScriptedReply> script_;
+    ScriptedReply fallback_ = ScriptedReply::json("[]");
+    QList<ScriptedRequest> requests_;
+};
+
+}  // namespace testing_support
