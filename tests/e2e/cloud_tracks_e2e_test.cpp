@@ -13,6 +13,7 @@
 #include "e2e/support/flac_picture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
+#include "platform/state/async_tasks.h"
 #include "support/https_stand_in.h"
 #include "support/run_task.h"
 
@@ -23,6 +24,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace torvelina::e2e {
 namespace {
@@ -99,6 +105,23 @@ protected:
         return StandInAnswer::withStatus(404);
     }
 
+    // What the folder page does: list the link, keep its songs, play the first.
+    std::optional<cloud::CloudPlayOutcome> playFirstSong(qsizetype songs) {
+        const QUrl link(QStringLiteral("https://disk.yandex.ru/d/SharedAlbum"));
+        CloudFolderService folders;
+        const Result<CloudFolder> folder = testing_support::runTask(folders.read(link));
+        EXPECT_TRUE(folder.ok()) << folder.error().message;
+        if (!folder.ok()) return std::nullopt;
+        cloud::CloudPlayRequest request;
+        request.songs = cloud_audio_filter::keepAudio(folder.value().items);
+        EXPECT_EQ(request.songs.size(), songs);
+        request.index = 0;
+        request.context.link = link;
+        request.context.albumLabel = cloud::cloudAlbumLabel(folder.value(), link);
+        auto player = program.container().read(cloud::cloudSongPlayerProvider);
+        return testing_support::runTask(player->play(request));
+    }
+
     HttpsStandIn server{[this](const StandInRequest& request) { return answer(request); }};
     QList<std::pair<QString, QByteArray>> files;
     InProcessProgram program;
@@ -118,21 +141,8 @@ TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQue
 
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     program.window().resize(1400, 900);
-
-    // What the folder page does: list the link, keep its songs, play the first.
-    const QUrl link(QStringLiteral("https://disk.yandex.ru/d/SharedAlbum"));
-    CloudFolderService folders;
-    const Result<CloudFolder> folder = testing_support::runTask(folders.read(link));
-    ASSERT_TRUE(folder.ok()) << folder.error().message;
-    cloud::CloudPlayRequest request;
-    request.songs = cloud_audio_filter::keepAudio(folder.value().items);
-    ASSERT_EQ(request.songs.size(), 2);
-    request.index = 0;
-    request.context.link = link;
-    request.context.albumLabel = cloud::cloudAlbumLabel(folder.value(), link);
     device.clear();
-    auto player = program.container().read(cloud::cloudSongPlayerProvider);
-    ASSERT_EQ(testing_support::runTask(player->play(request)), cloud::CloudPlayOutcome::started);
+    ASSERT_EQ(playFirstSong(2), std::optional(cloud::CloudPlayOutcome::started));
 
     const auto& state = [&]() -> const playback::PlayerState& { return program.container().read(playback::playerProvider); };
     ASSERT_EQ(state().playlist().size(), 2);
@@ -161,6 +171,60 @@ TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQue
         if (!asked.path.startsWith(QLatin1String("/files/"))) continue;
         EXPECT_FALSE(asked.header("range").isEmpty()) << "every file read asks a range";
     }
+}
+
+// The first byte a file request asked for: the start of its "bytes=a-" range, none without one.
+std::optional<qint64> rangeStart(const StandInRequest& request) {
+    const QByteArray range = request.header("range");
+    if (!range.startsWith("bytes=")) return std::nullopt;
+    bool ok = false;
+    const qint64 start = range.mid(6, range.indexOf('-') - 6).toLongLong(&ok);
+    return ok ? std::optional(start) : std::nullopt;
+}
+
+// A seek far past what has been read asks the server for the file from about there, and the song
+// plays on from the sought place.
+TEST_F(CloudTracksEndToEndTest, ASeekInACloudSongAsksForTheFileFromThere) {
+    const Chirp rising{.startHz = 300.0, .slopeHzPerSecond = 20.0, .amplitude = 0.25, .seconds = 60.0};
+    const QString path = chirpFile(QStringLiteral("01 Rising.flac"), rising);
+    files = {{QStringLiteral("01 Rising.flac"), fileBytes(path)}};
+    QFile::remove(path);
+    const qint64 size = files.front().second.size();
+
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    device.clear();
+    ASSERT_EQ(playFirstSong(1), std::optional(cloud::CloudPlayOutcome::started));
+    ASSERT_TRUE(device.waitForSound(kRate / 4, 60s, -30.0));
+
+    const qsizetype before = server.requests().size();
+    const std::size_t soughtAt = device.frames();
+    startDetached(program.container().notifier(playback::playerProvider).seekTo(45s), "seeking in the cloud song");
+    // Heard from the sought place: the chirp's frequency there.
+    std::optional<double> heardAt;
+    EXPECT_TRUE(InProcessProgram::waitUntil(
+        [&] {
+            if (device.frames() < soughtAt + kRate) return false;
+            heardAt = rising.timeAt(device.samples(), device.frames() - kRate / 2, kRate / 10);
+            return heardAt && *heardAt > 40.0;
+        },
+        30s))
+        << "heard at " << heardAt.value_or(-1.0) << " s";
+    if (heardAt) EXPECT_LT(*heardAt, 50.0);
+
+    // The sought place lies about three quarters into the file; the file's requests after the seek
+    // ask for it from near there (a demuxer's search may probe a few places first).
+    std::vector<qint64> starts;
+    for (qsizetype i = before; i < server.requests().size(); ++i) {
+        const StandInRequest& asked = server.requests()[i];
+        if (!asked.path.startsWith(QLatin1String("/files/"))) continue;
+        const std::optional<qint64> start = rangeStart(asked);
+        EXPECT_TRUE(start) << "every file read asks a range";
+        if (start) starts.push_back(*start);
+    }
+    const auto near = [&](qint64 start) { return std::abs(double(start) / double(size) - 0.75) < 0.08; };
+    EXPECT_TRUE(std::any_of(starts.begin(), starts.end(), near))
+        << "file of " << size << " bytes; ranges asked after the seek from: "
+        << ::testing::PrintToString(starts);
 }
 
 }  // namespace
