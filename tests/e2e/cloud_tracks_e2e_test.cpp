@@ -64,8 +64,17 @@ std::size_t loudFrames(const std::vector<float>& stereo, std::size_t from, doubl
 
 class CloudTracksEndToEndTest : public EndToEndTest {
 protected:
+    // The program reads the table of cloud addresses once per process, so the cases share one
+    // stand-in at one address.
+    static void SetUpTestSuite() { sharedServer = new HttpsStandIn(); }
+    static void TearDownTestSuite() {
+        delete sharedServer;
+        sharedServer = nullptr;
+    }
+
     void SetUp() override {
         ASSERT_TRUE(server.listening());
+        server.setHandler([this](const StandInRequest& request) { return answer(request); });
         // The program's cloud services talk to the stand-in and trust its certificate, as a test
         // start may arrange through the hosts file.
         QFile ca(home.workDir() + QStringLiteral("/stand_in_ca.pem"));
@@ -81,7 +90,10 @@ protected:
         ::setenv(CloudHosts::kOverrideVariable, QFile::encodeName(hosts.fileName()).constData(), 1);
         pointThisProcessAtTheHome();
     }
-    void TearDown() override { ::unsetenv(CloudHosts::kOverrideVariable); }
+    void TearDown() override {
+        server.setHandler([](const StandInRequest&) { return StandInAnswer::withStatus(404); });
+        ::unsetenv(CloudHosts::kOverrideVariable);
+    }
 
     // The shared folder: its listing, and its files by byte ranges.
     StandInAnswer answer(const StandInRequest& request) const {
@@ -122,7 +134,8 @@ protected:
         return testing_support::runTask(player->play(request));
     }
 
-    HttpsStandIn server{[this](const StandInRequest& request) { return answer(request); }};
+    static inline HttpsStandIn* sharedServer = nullptr;
+    HttpsStandIn& server = *sharedServer;
     QList<std::pair<QString, QByteArray>> files;
     InProcessProgram program;
 };
@@ -209,7 +222,9 @@ TEST_F(CloudTracksEndToEndTest, ASeekInACloudSongAsksForTheFileFromThere) {
         },
         30s))
         << "heard at " << heardAt.value_or(-1.0) << " s";
-    if (heardAt) EXPECT_LT(*heardAt, 50.0);
+    if (heardAt) {
+        EXPECT_LT(*heardAt, 50.0);
+    }
 
     // The sought place lies about three quarters into the file; the file's requests after the seek
     // ask for it from near there (a demuxer's search may probe a few places first).
