@@ -197,12 +197,13 @@ TEST_F(NowPlayingFormatProviderTest, ASlowProbeOfAnEarlierTrackIsNeverPublished)
 TEST_F(NowPlayingFormatProviderTest, RemoteFilesAreReadByOneRangedRequestOfTheirHead) {
     const QByteArray flac = testing::flacHead(88200, 2, 24, 9000);
     const QByteArray wav = testing::wavHead(32000, 1, 8, 9000);
-    HttpsStandIn server([&](const StandInRequest& r) {
+    auto owned = std::make_unique<HttpsStandIn>([&](const StandInRequest& r) {
         if (r.path == QLatin1String("/ranged") || r.path == QLatin1String("/song.mp3")) return StandInAnswer::ranged(r, flac);
         if (r.path == QLatin1String("/whole.wav")) return StandInAnswer{200, wav, "audio/wav"};
         if (r.path == QLatin1String("/hangs.flac")) return StandInAnswer{200, {}, {}, StandInAnswer::Body::silent};
         return StandInAnswer::withStatus(404);
     });
+    HttpsStandIn& server = *owned;
     ASSERT_TRUE(server.listening());
     const auto url = [&](const QString& pathAndQuery) { return QStringLiteral("https://") + server.authority() + pathAndQuery; };
 
@@ -235,6 +236,10 @@ TEST_F(NowPlayingFormatProviderTest, RemoteFilesAreReadByOneRangedRequestOfTheir
     notifier->show(fileTrack(url(QStringLiteral("/ranged?filename=song.flac"))));
     ASSERT_TRUE(waitForValue());
     EXPECT_EQ(value()->formatLine(), QStringLiteral("FLAC • 88.2 kHz • 24 bit • Stereo"));
+
+    // The read the silent server still holds ends when the server goes: nothing outlives the test.
+    owned.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.use_count() == 1; }, 20000));
 }
 
 TEST_F(NowPlayingFormatProviderTest, AStationShowsTheEngineRateAndOnlyAMeasuredBitrateWhileLive) {
