@@ -20,6 +20,8 @@ FolderPlaces folderPlacesFromJson(const QString& text, qsizetype limit) {
                                                   : QString::fromStdString(value.dump());
         places.emplace_back(QString::fromStdString(folder), trackId);
     }
+    // A longer map than the program keeps was not written by it; the most recent places count.
+    if (qsizetype(places.size()) > limit) places.erase(places.begin(), places.end() - limit);
     return places;
 }
 

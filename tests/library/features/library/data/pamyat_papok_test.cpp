@@ -92,7 +92,7 @@ TEST_F(PamyatPapokTest, ValuesThatAreNoTextAreTurnedIntoText) {
 TEST_F(PamyatPapokTest, AStoredMapOfMoreThanTheLimitKeepsTheMostRecentFolders) {
     QString stored = QStringLiteral("{");
     for (int i = 0; i < PamyatPapok::kMaxFolders + 5; ++i)
-        stored += QStringLiteral("%1\"/f%2\":\"t%2\"").arg(i == 0 ? "" : ",").arg(i);
+        stored += (i == 0 ? QString() : QStringLiteral(",")) + QStringLiteral("\"/f%1\":\"t%1\"").arg(i);
     stored += QStringLiteral("}");
     ASSERT_TRUE(preferences_->setString(prefs::folderResumeV1.key(), stored));
     restart();
