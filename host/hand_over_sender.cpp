@@ -107,42 +107,55 @@ void waitForReady(const std::string& runtimeDir, const ProcessIdentity& identity
     }
 }
 
+enum class Sent { accepted, refused, noAnswer };
+
 // Finds the running window (its title must match ours exactly) and sends one path.
-bool sendPath(const std::string& runtimeDir, const ProcessIdentity& identity, const std::string& path,
+Sent sendPath(const std::string& runtimeDir, const ProcessIdentity& identity, const std::string& path,
               std::chrono::milliseconds timeout) {
     Socket socket;
     if (socket.fd() < 0 || !connectTo(socket, handover::socketPath(runtimeDir, identity.readyEventName)))
-        return false;
+        return Sent::noAnswer;
     const auto deadline = Clock::now() + timeout;
 
     unsigned char head[8];
-    if (!readExact(socket.fd(), head, sizeof head, deadline)) return false;
-    if (std::memcmp(head, handover::kGreetingMagic, 4) != 0) return false;
+    if (!readExact(socket.fd(), head, sizeof head, deadline)) return Sent::noAnswer;
+    if (std::memcmp(head, handover::kGreetingMagic, 4) != 0) return Sent::noAnswer;
     const std::uint32_t titleBytes = handover::getUint32(head + 4);
-    if (titleBytes > handover::kMaxTitleBytes) return false;
+    if (titleBytes > handover::kMaxTitleBytes) return Sent::noAnswer;
     std::string title(titleBytes, '\0');
-    if (titleBytes > 0 && !readExact(socket.fd(), title.data(), titleBytes, deadline)) return false;
-    if (title != identity.windowTitle) return false;
+    if (titleBytes > 0 && !readExact(socket.fd(), title.data(), titleBytes, deadline)) return Sent::noAnswer;
+    if (title != identity.windowTitle) return Sent::noAnswer;
 
     const auto message =
         handover::pathMessage(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
-    if (!message || !writeAll(socket.fd(), *message, deadline)) return false;
+    if (!message) return Sent::refused;
+    if (!writeAll(socket.fd(), *message, deadline)) return Sent::noAnswer;
     unsigned char answer = 0;
-    return readExact(socket.fd(), &answer, 1, deadline) && answer == 1;
+    if (!readExact(socket.fd(), &answer, 1, deadline)) return Sent::noAnswer;
+    return answer == 1 ? Sent::accepted : Sent::refused;
 }
 
 }  // namespace
 
-int handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
-                  HandOverTimeouts timeouts) {
+HandOverOutcome handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
+                              HandOverTimeouts timeouts) {
+    HandOverOutcome outcome;
     auto dir = runtimeDirectory();
-    if (!dir) return 0;
-    int delivered = 0;
+    bool answering = dir.ok();
     for (const auto& file : files) {
-        waitForReady(dir.value(), identity, timeouts.readyWait);
-        if (sendPath(dir.value(), identity, file, timeouts.sendTimeout)) ++delivered;
+        Sent sent = Sent::noAnswer;
+        if (answering) {
+            waitForReady(dir.value(), identity, timeouts.readyWait);
+            sent = sendPath(dir.value(), identity, file, timeouts.sendTimeout);
+        }
+        if (sent == Sent::accepted) {
+            ++outcome.delivered;
+            continue;
+        }
+        answering = answering && sent != Sent::noAnswer;
+        outcome.undelivered.push_back(file);
     }
-    return delivered;
+    return outcome;
 }
 
 }  // namespace host

@@ -20,8 +20,14 @@ struct HandOverTimeouts {
 std::vector<std::string> absoluteHandOverPaths(const std::vector<std::string>& files,
                                                const std::string& workingFolder);
 
-// Returns how many paths the running instance accepted; the process exits 0 whatever it is.
-int handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
-                  HandOverTimeouts timeouts = {});
+struct HandOverOutcome {
+    int delivered = 0;
+    std::vector<std::string> undelivered;  // in the order given
+};
+
+// Hands the paths over one by one. Once the running instance stops answering (stopped, hung,
+// gone), the paths left are not tried: each would wait out its own time-out for nothing.
+HandOverOutcome handOverFiles(const ProcessIdentity& identity, const std::vector<std::string>& files,
+                              HandOverTimeouts timeouts = {});
 
 }  // namespace host

@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
         // The running instance has its own working folder: relative paths are resolved here.
         std::error_code error;
         const std::string here = std::filesystem::current_path(error).string();
-        host::handOverFiles(identity, host::absoluteHandOverPaths(files, error ? std::string() : here));
-        return 0;
+        const host::HandOverOutcome outcome =
+            host::handOverFiles(identity, host::absoluteHandOverPaths(files, error ? std::string() : here));
+        // A start whose files went nowhere says so: the caller (a file manager, a script) learns it.
+        for (const std::string& file : outcome.undelivered)
+            std::fprintf(stderr, "torvelina_audio: the running player did not take %s\n", file.c_str());
+        return outcome.undelivered.empty() ? 0 : 1;
     }
 
     QApplication application(argc, argv);

@@ -26,17 +26,6 @@ std::optional<int> AudioPlayer::previousIndex() const {
     return loopMode_ == LoopMode::all ? std::optional(queueLength_ - 1) : std::nullopt;
 }
 
-QCoro::Task<Result<void>> AudioPlayer::seekToNext() {
-    const std::optional<int> next = nextIndex();
-    if (!next) co_return Result<void>{};
-    co_return co_await seek(Micros{0}, next);
-}
-
-QCoro::Task<Result<void>> AudioPlayer::seekToPrevious() {
-    const std::optional<int> previous = previousIndex();
-    if (!previous) co_return Result<void>{};
-    co_return co_await seek(Micros{0}, previous);
-}
 
 AudioPlayer::~AudioPlayer() {
     if (platform_) platform_->setSinks({}, {}, {});

@@ -56,8 +56,6 @@ public:
     std::optional<int> previousIndex() const;
     bool hasNext() const { return nextIndex().has_value(); }
     bool hasPrevious() const { return previousIndex().has_value(); }
-    QCoro::Task<Result<void>> seekToNext();
-    QCoro::Task<Result<void>> seekToPrevious();
 
     EngineTransportState playerState() const { return {playing_, event_.stage}; }
     bool playing() const { return playing_; }

@@ -94,6 +94,15 @@ Result<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QStr
                    QString::fromStdString(opened.errorMessage()));
         return opened.error();
     }
+    // Nor is one the program may not open or read: an empty box in its place would hide the
+    // user's records and a later save would write over nothing they can see. The error screen
+    // names the file and the reason.
+    if (opened.errorMessage().rfind(store::kBoxUnopenablePrefix, 0) == 0) {
+        Log::error(QStringLiteral("Коробка ") + name +
+                       QStringLiteral(" не открывается — файл остаётся на месте, запуск прерван"),
+                   QString::fromStdString(opened.errorMessage()));
+        return opened.error();
+    }
     Log::error(
         QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
         QString::fromStdString(opened.errorMessage()));

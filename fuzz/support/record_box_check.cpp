@@ -79,7 +79,8 @@ void checkBoxFile(const QByteArray& fileBytes) {
         TORVELINA_FUZZ_EXPECT(opened == fileBytes);
         return;
     }
-    TORVELINA_FUZZ_EXPECT(fileBytes.startsWith(opened));
+    // A repair rewrites the box from the frames that hold, after keeping the whole file aside.
+    if (opened != fileBytes) TORVELINA_FUZZ_EXPECT(readWholeFile(box->repairCopyPath()) == fileBytes);
     const auto content = contentOf(*box);
     TORVELINA_FUZZ_EXPECT(boxes.closeBox(kBoxName).ok());
 

@@ -22,7 +22,8 @@ torvelina::Result<EncodableValue> MethodCallOutcome::valueOrError(std::string_vi
         return torvelina::Result<EncodableValue>(
             torvelina::Error(describeMethodError(error()), 0, error().message));
     if (isNotImplemented())
-        return torvelina::Result<EncodableValue>::failure(missingPluginText(method, channel));
+        return torvelina::Result<EncodableValue>(
+            torvelina::Error(missingPluginText(method, channel), kNoImplementationCode));
     return std::get<0>(std::move(state_));
 }
 

@@ -20,6 +20,10 @@ struct MethodError {
     bool operator==(const MethodError&) const = default;
 };
 
+// The error code of a call nobody handles (the channel is gone or never came), for callers that
+// take that as "nothing there" rather than as a failure.
+inline constexpr int kNoImplementationCode = 0x4E4F494D;
+
 struct MethodNotImplemented {
     bool operator==(const MethodNotImplemented&) const = default;
 };

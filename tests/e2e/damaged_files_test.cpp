@@ -1,15 +1,21 @@
 // A start with a damaged box and a damaged preferences file: the program reaches its home
-// screen, and the damaged files are set aside beside the new ones, never deleted.
+// screen, and the damaged files are set aside beside the new ones, never deleted. A box the
+// program may not open is no damaged box: it stays as it is and the window says which and why.
 
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/crc32.h"
+#include "app/core/storage/preference_keys.h"
+#include "app/app/startup_error_app.h"
+#include "app/features/library/presentation/providers/library_box_providers.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "tests/app/support/box_test_support.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <vector>
 
@@ -68,7 +74,7 @@ TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSe
 
 // One flipped byte in the third of ten library records: the program starts with the two records
 // before it, and the whole damaged file lies beside the box first.
-TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsTheRecordsBeforeItAndACopyOfTheWholeFile) {
+TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsEveryOtherRecordAndACopyOfTheWholeFile) {
     QDir().mkpath(home.storageFolder());
     const QString box = data.boxFile(QStringLiteral("tracks"));
     std::vector<qint64> frameStarts;
@@ -81,17 +87,46 @@ TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsTheRecordsBeforeItAndACopyOfTh
     ASSERT_GT(damaged.size(), frameStarts[3]);
     damaged[frameStarts[2] + 10] = char(damaged[frameStarts[2] + 10] ^ 0x01);
     ASSERT_TRUE(testing::writeFileBytes(box, damaged));
+    // The songs lie on a music folder that is not plugged in: the start-up scan keeps their
+    // records as stored, so what the box kept is what the library shows.
+    const auto preferences = data.preferences();
+    ASSERT_TRUE(preferences->setBool(prefs::desktopMusicSourcesConfiguredV1.key(), true));
+    ASSERT_TRUE(preferences->setStringList(prefs::desktopMusicFoldersV1.key(), {home.workDir() + QStringLiteral("/music")}));
 
     pointThisProcessAtTheHome();
     InProcessProgram program;
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_NE(program.find(QStringLiteral("windowsShellPage")), nullptr);
 
-    // The records before the damaged one are kept (the program may append its own after them).
-    EXPECT_TRUE(testing::readFileBytes(box).startsWith(damaged.left(frameStarts[2])));
+    // The records before and after the damaged one are kept (the program may append its own).
+    EXPECT_TRUE(testing::readFileBytes(box).startsWith(damaged.left(frameStarts[2]) + damaged.mid(frameStarts[3])));
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] {
+        const library::LibraryState& state = program.container().read(library::libraryProvider);
+        return !state.isScanning() && state.tracks().size() == 9;
+    }));
+    EXPECT_EQ(program.container().read(library::trackBoxProvider)->length(), 9u);
     const QStringList copies = setAside(home.storageFolder(), QStringLiteral("tracks.tvbox"));
     ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
     EXPECT_EQ(testing::readFileBytes(home.storageFolder() + QLatin1Char('/') + copies.front()), damaged);
+}
+
+TEST_F(DamagedFilesTest, ABoxThatCannotBeOpenedStaysInPlaceAndTheWindowNamesIt) {
+    // A folder where the track box belongs: nothing in it is damaged, and nothing may be moved.
+    QDir().mkpath(home.storageFolder());
+    const QString box = data.boxFile(QStringLiteral("tracks"));
+    ASSERT_TRUE(QDir().mkpath(box + QStringLiteral("/kept")));
+
+    pointThisProcessAtTheHome();
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    EXPECT_EQ(program.root(), nullptr);
+    auto* error = program.find<StartupErrorApp>(QStringLiteral("startupErrorApp"));
+    ASSERT_NE(error, nullptr);
+    const QString shown = error->findChild<QLabel*>(QStringLiteral("startupErrorMessage"))->text();
+    EXPECT_TRUE(shown.contains(box)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Is a directory"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(box + QStringLiteral("/kept")).isDir());
+    EXPECT_TRUE(QDir(home.storageFolder()).entryList({QStringLiteral("tracks.tvbox.broken-*")}, QDir::AllEntries).isEmpty());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Files handed to the program play: a FLAC on its command line, then a file a second start hands
-// over, which replaces the queue.
+// over, which replaces the queue. A second start whose files the running player does not take
+// (it is stopped) says so and fails.
 
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/program_run.h"
+
+#include <csignal>
 
 namespace torvelina::e2e {
 namespace {
@@ -41,6 +44,30 @@ TEST_F(FilesHandedOverTest, AFileOnTheCommandLinePlaysAndASecondStartsFileReplac
     ASSERT_TRUE(secondAt);
     EXPECT_LT(*secondAt, 0.5);
     EXPECT_TRUE(program.running());
+    program.requestExit();
+    EXPECT_TRUE(program.waitForExit(5s));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("unloading on the way out"))) << program.diagnostics();
+}
+
+TEST_F(FilesHandedOverTest, ASecondStartThatCannotHandOverNamesItsFilesAndFails) {
+    const Chirp tone{.startHz = 400.0, .slopeHzPerSecond = 10.0, .amplitude = 0.25, .seconds = 2.0};
+    const QString a = chirpFile(QStringLiteral("a.flac"), tone);
+    const QString b = chirpFile(QStringLiteral("b.flac"), tone);
+    const QString c = chirpFile(QStringLiteral("c.flac"), tone);
+
+    ProgramRun program(home, device);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGSTOP), 0);
+    const std::optional<int> code = program.startSecond({a, b, c}, 40s);
+    ::kill(pid_t(program.processId()), SIGCONT);
+    ASSERT_TRUE(code.has_value()) << "the second start hung";
+    EXPECT_NE(*code, 0);
+    const QString said = program.secondStartOutput();
+    for (const QString& file : {a, b, c}) EXPECT_TRUE(said.contains(file)) << said.toStdString();
+
+    // The player itself goes on and still takes a file once it answers again.
+    EXPECT_EQ(program.startSecond({a}), 0) << program.secondStartOutput().toStdString();
     program.requestExit();
     EXPECT_TRUE(program.waitForExit(5s));
 }

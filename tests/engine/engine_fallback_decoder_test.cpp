@@ -9,11 +9,21 @@
 #include "engine/support/audio_fixtures.h"
 #include "host/engine/fallback_decoder.h"
 #include "host/engine/track_format_probe.h"
+#include "tests/support/fuzz_seed.h"
 
 namespace torvelina::engine {
 namespace {
 
 using testing::generateFixture;
+
+// The head of a fixture, where the probe finds what it reports, as a seed of its fuzz target.
+void keepHeadAsSeed(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    testing_support::keepFuzzSeed("track_format_probe", head);
+}
 
 TEST(EngineTrackFormatProbe, ReportsEachFilesOwnDecodedFormat) {
     struct Case {
@@ -49,6 +59,7 @@ TEST(EngineTrackFormatProbe, ReportsEachFilesOwnDecodedFormat) {
     };
     for (const Case& c : cases) {
         const std::string path = generateFixture(c.file, c.command);
+        keepHeadAsSeed(path);
         const auto format = probeTrackFormat(path);
         ASSERT_TRUE(format.has_value()) << c.file;
         EXPECT_EQ(*format, c.expected) << c.file;
@@ -57,6 +68,7 @@ TEST(EngineTrackFormatProbe, ReportsEachFilesOwnDecodedFormat) {
         "tone.mp3",
         "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -ac 2 "
         "-c:a libmp3lame -b:a 192k {out}");
+    keepHeadAsSeed(mp3);
     const auto format = probeTrackFormat(mp3);
     ASSERT_TRUE(format.has_value());
     EXPECT_EQ(format->sampleRateHz, 44100);

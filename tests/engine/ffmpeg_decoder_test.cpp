@@ -11,6 +11,7 @@
 #include "engine/support/audio_fixtures.h"
 #include "engine_fixtures.h"
 #include "host/engine/decode/dts_sniff.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/build_folders.h"
 
 namespace torvelina::engine {
@@ -312,6 +313,7 @@ TEST(DtsSniff, RecognisesEachSyncPatternAfterZeroWordsOnly) {
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> bytes = wavWithData(c.data, c.oddChunk);
+        testing_support::keepFuzzSeed("dts_sniff", bytes);
         EXPECT_EQ(looksLikeDtsInWav(bytes.data(), bytes.size()), c.expected);
     }
     const uint8_t notWave[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 0, 0, 0, 0, 0, 0, 0, 0};

@@ -32,8 +32,21 @@ protected:
         return out;
     }
 
+    // A writer that stores the list 50 ms (of `clock`) after it is asked.
+    UserEqPresetsStore::Writer slowWriter() {
+        return [this](QString key, QString text) {
+            return [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k,
+                      QString t) -> QCoro::Task<Result<void>> {
+                co_await c.delay(50ms);
+                p->setString(k, t);
+                co_return Result<void>::success();
+            }(clock, prefs, std::move(key), std::move(text));
+        };
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<PreferencesStore> prefs = PreferencesStore::load(dir.filePath(QStringLiteral("p.json")));
+    ManualClock clock;
     const EqDocument curve = eq_test::parametric({eq_test::node(QStringLiteral("fluid_1"), 500, 2)});
 };
 
@@ -97,15 +110,7 @@ TEST_F(UserEqPresetsStoreTest, AFailedWriteIsTheSavesErrorAndTheListStaysAsItWas
 
 // With one store, the second save reads the list the first one wrote, however slow the write.
 TEST_F(UserEqPresetsStoreTest, OverlappingSavesAndDeletionsRunOneAfterAnother) {
-    ManualClock clock;
-    UserEqPresetsStore store(prefs, [&](QString key, QString text) {
-        return [](ManualClock& c, std::shared_ptr<PreferencesStore> p, QString k,
-                  QString t) -> QCoro::Task<Result<void>> {
-            co_await c.delay(50ms);
-            p->setString(k, t);
-            co_return Result<void>::success();
-        }(clock, prefs, std::move(key), std::move(text));
-    });
+    UserEqPresetsStore store(prefs, slowWriter());
     auto a = playback_testing::probe(store.save(curve, QStringLiteral("A")));
     auto b = playback_testing::probe(store.save(curve, QStringLiteral("B")));
     auto dropA = playback_testing::probe(store.remove(QStringLiteral("a")));
@@ -113,6 +118,18 @@ TEST_F(UserEqPresetsStoreTest, OverlappingSavesAndDeletionsRunOneAfterAnother) {
     for (int i = 0; i < 4; ++i) clock.advance(50ms);
     ASSERT_TRUE(a->done && b->done && dropA->done && c->done);
     EXPECT_EQ(names(store.load()), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+// Two store objects over the same key share its queue: neither save reads a list the other is
+// about to replace.
+TEST_F(UserEqPresetsStoreTest, OverlappingSavesThroughTwoStoresBothLand) {
+    UserEqPresetsStore desktop(prefs, slowWriter());
+    UserEqPresetsStore studio(prefs, slowWriter());
+    auto a = playback_testing::probe(desktop.save(curve, QStringLiteral("A")));
+    auto b = playback_testing::probe(studio.save(curve, QStringLiteral("B")));
+    for (int i = 0; i < 2; ++i) clock.advance(50ms);
+    ASSERT_TRUE(a->done && b->done);
+    EXPECT_EQ(names(UserEqPresetsStore(prefs).load()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
 }  // namespace

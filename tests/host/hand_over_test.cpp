@@ -34,22 +34,24 @@ protected:
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
 
     // Runs the blocking sender on a thread while this thread's event loop serves the receiver.
-    int sendFromSecondStart(const host::ProcessIdentity& identity, const std::vector<std::string>& files) {
+    host::HandOverOutcome sendFromSecondStart(const host::ProcessIdentity& identity,
+                                              const std::vector<std::string>& files) {
         std::string stream;  // what the receiver reads, kept as one seed of the hand-over target
         for (const std::string& file : files)
             stream += *host::handover::pathMessage(QString::fromStdString(file));
         testing_support::keepFuzzSeed("hand_over", stream);
-        std::atomic<int> delivered{-1};
+        std::atomic<bool> done{false};
+        host::HandOverOutcome outcome;
         std::thread sender([&] {
-            delivered = host::handOverFiles(
-                identity, files, {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)});
+            outcome = host::handOverFiles(identity, files,
+                                          {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)});
+            done = true;
         });
         QElapsedTimer timer;
         timer.start();
-        while (delivered < 0 && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         sender.join();
-        return delivered;
+        return outcome;
     }
 
     QTemporaryDir runtime_;
@@ -73,7 +75,9 @@ TEST_F(HandOverTest, SecondStartDeliversEveryPathInOrder) {
     });
     ASSERT_TRUE(receiver.signalReady().ok());
 
-    EXPECT_EQ(sendFromSecondStart(identity, {"/m/a.flac", "/m/Радио b.mp3", "c.ogg"}), 3);
+    const auto outcome = sendFromSecondStart(identity, {"/m/a.flac", "/m/Радио b.mp3", "c.ogg"});
+    EXPECT_EQ(outcome.delivered, 3);
+    EXPECT_TRUE(outcome.undelivered.empty());
     EXPECT_EQ(received, (QStringList{"/m/a.flac", "/m/Радио b.mp3", "c.ogg"}));
 }
 
@@ -85,7 +89,8 @@ TEST_F(HandOverTest, AnotherStemDoesNotReachTheRunningInstance) {
         [&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
     ASSERT_TRUE(receiver.signalReady().ok());
 
-    EXPECT_EQ(sendFromSecondStart(host::deriveProcessIdentity("/bin/player"), {"/m/a.flac"}), 0);
+    EXPECT_EQ(sendFromSecondStart(host::deriveProcessIdentity("/bin/player"), {"/m/a.flac"}).undelivered,
+              std::vector<std::string>{"/m/a.flac"});
     EXPECT_EQ(messages, 0);
 }
 
@@ -93,8 +98,48 @@ TEST_F(HandOverTest, NoRunningWindowMeansNothingIsDeliveredAndNoWait) {
     const auto identity = host::deriveProcessIdentity("/bin/player");
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(host::handOverFiles(identity, {"/m/a.flac"}), 0);
+    const auto outcome = host::handOverFiles(identity, {"/m/a.flac"});
+    EXPECT_EQ(outcome.delivered, 0);
+    EXPECT_EQ(outcome.undelivered, std::vector<std::string>{"/m/a.flac"});
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// The first instance is stopped or hung: its socket takes the connection but nothing answers.
+// Every path is reported back, and only the first waits out the time-out.
+TEST_F(HandOverTest, AnInstanceThatDoesNotAnswerGetsNothingAndEveryPathIsReported) {
+    const auto identity = host::deriveProcessIdentity("/bin/player");
+    host::HandOverReceiver receiver(identity.readyEventName, QString::fromStdString(identity.windowTitle));
+    int messages = 0;
+    receiver.setMessageHandler(
+        [&](std::uint32_t, const QByteArray&) -> std::uint8_t { return ++messages, 1; });
+    ASSERT_TRUE(receiver.signalReady().ok());
+    QElapsedTimer timer;
+    timer.start();
+    // No event loop runs here: the receiver never greets.
+    const auto outcome = host::handOverFiles(identity, {"/m/a.flac", "/m/b.flac", "/m/c.flac"},
+                                             {std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+    EXPECT_EQ(outcome.delivered, 0);
+    EXPECT_EQ(outcome.undelivered, (std::vector<std::string>{"/m/a.flac", "/m/b.flac", "/m/c.flac"}));
+    EXPECT_LT(timer.elapsed(), 900) << "each path waited out its own time-out";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, 0);
+}
+
+TEST_F(HandOverTest, APathTheInstanceRefusesIsReportedAndTheRestStillGo) {
+    const auto identity = host::deriveProcessIdentity("/bin/player");
+    host::HandOverReceiver receiver(identity.readyEventName, QString::fromStdString(identity.windowTitle));
+    QStringList received;
+    receiver.setMessageHandler([&](std::uint32_t, const QByteArray& data) -> std::uint8_t {
+        const QString path(reinterpret_cast<const QChar*>(data.constData()), data.size() / 2 - 1);
+        if (path.endsWith(QStringLiteral("b.flac"))) return 0;
+        received << path;
+        return 1;
+    });
+    ASSERT_TRUE(receiver.signalReady().ok());
+    const auto outcome = sendFromSecondStart(identity, {"/m/a.flac", "/m/b.flac", "/m/c.flac"});
+    EXPECT_EQ(outcome.delivered, 2);
+    EXPECT_EQ(outcome.undelivered, std::vector<std::string>{"/m/b.flac"});
+    EXPECT_EQ(received, (QStringList{"/m/a.flac", "/m/c.flac"}));
 }
 
 TEST_F(HandOverTest, PeersOfAnotherUserAreRefused) {

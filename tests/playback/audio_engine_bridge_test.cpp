@@ -6,6 +6,7 @@
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 
 #include "platform/state/provider_container.h"
+#include "platform/toolkit/method_call_outcome.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST_F(BridgeTest, NullErrorAndMissingRepliesReachTheCaller) {
     const auto stopped = runTask(bridge.stopDynamic());
     ASSERT_FALSE(stopped.ok());
     EXPECT_EQ(stopped.errorMessage().rfind("MissingPluginException(", 0), 0u) << stopped.errorMessage();
+    EXPECT_EQ(stopped.error().code, toolkit::kNoImplementationCode);
 
     EncodableMap malformed = validStateMap();
     malformed.set("positionMs", 1.0);

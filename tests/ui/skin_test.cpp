@@ -146,6 +146,8 @@ TEST(SkinNotifier, MonochromeBeatsOwnAccentAndGivesItBack) {
     notifier.setAccent(std::nullopt);
     EXPECT_FALSE(notifier.hasOwnAccent());
     EXPECT_EQ(notifier.state().accent, argb(0xFFDAA520));
+    // Within the write interval of the first change the removal is still held back.
+    notifier.writePendingAccent();
     EXPECT_FALSE(prefs.reload()->containsKey(QStringLiteral("player_skin_accent_torvelina")));
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/core/storage/preference_keys.h"
 
+#include <utility>
+
 namespace torvelina {
 
 namespace {
@@ -21,8 +23,15 @@ QString storedId(const PreferencesStore& preferences) {
 
 SkinNotifier::SkinNotifier(std::shared_ptr<PreferencesStore> preferences)
     : Notifier<PlayerSkin>(PlayerSkin()), preferences_(std::move(preferences)) {
+    accentWrites_.setSingleShot(true);
+    accentWrites_.setInterval(kAccentWriteInterval);
+    accentWrites_.callOnTimeout([this] {
+        if (pendingAccent_) writePendingAccent();
+    });
     setState(dressed(baseFor(storedId(*preferences_))));
 }
+
+SkinNotifier::~SkinNotifier() { storePendingAccent(); }
 
 SkinRichness SkinNotifier::loadRichness(const PreferencesStore& preferences) {
     return skinRichnessFromName(preferences.getString(prefs::playerSkinRichness.key()));
@@ -36,7 +45,32 @@ bool SkinNotifier::monochrome() const {
     return preferences_->getBool(prefs::playerSkinMonochrome.key()).value_or(false);
 }
 
-bool SkinNotifier::hasOwnAccent() const { return preferences_->getInt(accentKey(state().id)).has_value(); }
+std::optional<QColor> SkinNotifier::ownAccent() const { return ownAccentOf(state().id); }
+
+std::optional<QColor> SkinNotifier::ownAccentOf(const QString& skinId) const {
+    const QString key = accentKey(skinId);
+    if (pendingAccent_ && pendingAccent_->key == key) return pendingAccent_->color;
+    const auto stored = preferences_->getInt(key);
+    // A 32-bit colour, written signed or unsigned; anything wider is not a colour.
+    if (!stored || *stored < -(std::int64_t(1) << 31) || *stored >= (std::int64_t(1) << 32))
+        return std::nullopt;
+    return QColor::fromRgba(QRgb(quint32(*stored & 0xFFFFFFFF)));
+}
+
+void SkinNotifier::writePendingAccent() {
+    if (!storePendingAccent()) return;
+    accentWrites_.start();
+}
+
+bool SkinNotifier::storePendingAccent() {
+    if (!pendingAccent_) return false;
+    const PendingAccent pending = *std::exchange(pendingAccent_, std::nullopt);
+    if (pending.color)
+        preferences_->setInt(pending.key, std::int64_t(quint32(pending.color->rgba())));
+    else
+        preferences_->remove(pending.key);
+    return true;
+}
 
 PlayerSkin SkinNotifier::baseFor(const QString& id) const {
     if (id == QLatin1String("bench")) return PlayerSkin::studioFor(StudioPreset::bench);
@@ -47,12 +81,7 @@ PlayerSkin SkinNotifier::baseFor(const QString& id) const {
 
 PlayerSkin SkinNotifier::dressed(const PlayerSkin& skin) const {
     PlayerSkin out = skin;
-    const auto stored = preferences_->getInt(accentKey(skin.id));
-    // A 32-bit colour, written signed or unsigned; anything wider is not a colour.
-    if (stored && *stored >= -(std::int64_t(1) << 31) && *stored < (std::int64_t(1) << 32)) {
-        const QRgb argb = QRgb(quint32(*stored & 0xFFFFFFFF));
-        out = out.withAccent(QColor::fromRgba(argb));
-    }
+    if (const auto own = ownAccentOf(skin.id)) out = out.withAccent(*own);
     if (monochrome()) out = out.withoutColor();
     if (out.id == QLatin1String("studio")) out = out.withRichness(richness());
     return out;
@@ -70,11 +99,11 @@ void SkinNotifier::setStudioPreset(StudioPreset preset) {
 }
 
 void SkinNotifier::setAccent(const std::optional<QColor>& color) {
-    const QString k = accentKey(state().id);
-    if (color)
-        preferences_->setInt(k, std::int64_t(quint32(color->rgba())));
-    else
-        preferences_->remove(k);
+    const QString key = accentKey(state().id);
+    if (pendingAccent_ && pendingAccent_->key != key) writePendingAccent();
+    pendingAccent_ = PendingAccent{key, color};
+    // The first change of a while is written at once; later ones wait for the interval's end.
+    if (!accentWrites_.isActive()) writePendingAccent();
     setState(dressed(baseFor(state().id)));
 }
 

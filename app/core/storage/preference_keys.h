@@ -130,6 +130,9 @@ inline constexpr PreferenceKey parametricEqFavoritePresetsV1{"parametric_eq_favo
 inline constexpr PreferenceKey parametricEqVisualModeV1{"parametric_eq_visual_mode_v1",
                                                         PreferenceType::integer, false};
 inline constexpr PreferenceKey eqSurfaceV1{"eq_surface_v1", PreferenceType::text, false};
+// A stored smart-EQ document that no longer decoded, kept before a fresh one was written over it:
+// the beginning, then "<its key>.<milliseconds since the epoch>".
+inline constexpr PreferenceKey eqDocumentSetAsidePrefix{"eq_document_set_aside.", PreferenceType::text, true};
 inline constexpr PreferenceKey currentEqPreset{"current_eq_preset", PreferenceType::text, false};
 inline constexpr PreferenceKey customEqBands{"custom_eq_bands", PreferenceType::text, false};
 inline constexpr PreferenceKey eqEnabled{"eq_enabled", PreferenceType::boolean, false};
@@ -162,7 +165,7 @@ inline constexpr PreferenceKey updateLastCheckMs{"update_last_check_ms", Prefere
 inline constexpr PreferenceKey updateSkippedBuild{"update_skipped_build", PreferenceType::integer, false};
 }  // namespace prefs
 
-inline constexpr std::array<PreferenceKey, 106> kAllPreferenceKeys = {
+inline constexpr std::array<PreferenceKey, 107> kAllPreferenceKeys = {
     prefs::appLocalePreferenceV1,
     prefs::playerSkinId,
     prefs::playerStudioPreset,
@@ -244,6 +247,7 @@ inline constexpr std::array<PreferenceKey, 106> kAllPreferenceKeys = {
     prefs::parametricEqFavoritePresetsV1,
     prefs::parametricEqVisualModeV1,
     prefs::eqSurfaceV1,
+    prefs::eqDocumentSetAsidePrefix,
     prefs::currentEqPreset,
     prefs::customEqBands,
     prefs::eqEnabled,

@@ -170,11 +170,11 @@ Result<void> RecordBox::openFiles() {
         }
     }
     dataFd_ = ::open(dataName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (dataFd_ < 0) return Result<void>::failure(systemError("Could not open", dataPath));
+    if (dataFd_ < 0) return Result<void>::failure(kBoxUnopenablePrefix + systemError("Could not open", dataPath));
 
     const QString lockPath = pathWith(BoxFiles::kLockExtension);
     lockFd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return Result<void>::failure(systemError("Could not open", lockPath));
+    if (lockFd_ < 0) return Result<void>::failure(kBoxUnopenablePrefix + systemError("Could not open", lockPath));
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd_);
         lockFd_ = -1;
@@ -208,7 +208,7 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
     std::vector<unsigned char> bytes;
     if (!readAll(dataFd_, bytes, st.st_size))
-        return Result<void>::failure(systemError("Could not read", dataFilePath()));
+        return Result<void>::failure(kBoxUnopenablePrefix + systemError("Could not read", dataFilePath()));
 
     // The frames' places follow from their length fields alone.
     const std::size_t total = bytes.size();
@@ -223,8 +223,7 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
     }
 
     const RecordCodec codec(*registry_);
-    const auto decode = [&](std::size_t i, unsigned) {
-        DecodedFrame& f = frames[i];
+    const auto decode = [&](DecodedFrame& f) {
         const unsigned char* frame = bytes.data() + f.offset;
         f.checksumOk = crc32(frame, f.length - 4) == readU32At(frame + f.length - 4);
         if (!f.checksumOk) return;
@@ -246,11 +245,43 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
     // More threads than the cores the process may use would only take turns on them.
     const unsigned threads = unsigned(std::min<std::size_t>(
         {kMaxLoadThreads, usableCores(), std::max<std::size_t>(1, frames.size() / kFramesPerThread)}));
-    parallelFor(frames.size(), threads, 256, decode);
+    parallelFor(frames.size(), threads, 256, [&](std::size_t i, unsigned) { decode(frames[i]); });
 
-    o = 0;
+    // Damage (a flipped byte, a torn write) spoils the frame it hits, not the ones behind it:
+    // from the first bad frame on, the file is searched byte by byte for the next place where a
+    // whole frame with a matching checksum starts, and reading goes on from there.
+    std::size_t goodPrefix = 0;
+    while (goodPrefix < frames.size() && frames[goodPrefix].checksumOk) ++goodPrefix;
+    std::size_t resumeAt = goodPrefix < frames.size() ? frames[goodPrefix].offset : o;
+    std::int64_t skippedBytes = 0;
+    int damagedSpans = 0;
+    if (resumeAt < total) {
+        frames.resize(goodPrefix);
+        const auto frameAt = [&](std::size_t at) -> std::optional<DecodedFrame> {
+            if (total - at < 8) return std::nullopt;
+            const std::uint32_t length = readU32At(bytes.data() + at);
+            if (length < 8 || length > total - at) return std::nullopt;
+            DecodedFrame f{at, length, false, {}, std::nullopt, std::nullopt};
+            decode(f);
+            if (!f.checksumOk) return std::nullopt;
+            return f;
+        };
+        std::size_t at = resumeAt;
+        while (at < total) {
+            if (auto f = frameAt(at)) {
+                at += f->length;
+                frames.push_back(std::move(*f));
+                continue;
+            }
+            const std::size_t from = at;
+            for (++at; at < total && !frameAt(at); ++at) {
+            }
+            skippedBytes += std::int64_t(at - from);
+            ++damagedSpans;
+        }
+    }
+
     for (DecodedFrame& f : frames) {
-        if (!f.checksumOk) break;
         if (f.formatError) return Result<void>::failure(*f.formatError);
         // One search finds the key or the place to insert it. Keys that arrive in order (a batch
         // stored sorted) go after the last one without a search through the whole image.
@@ -270,25 +301,25 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
             image_.emplace_hint(place, std::move(f.key),
                                 Entry{std::move(*f.value), std::int64_t(f.offset), f.length});
         }
-        o = f.offset + f.length;
     }
-    if (o < total) {
-        // Everything from the first bad frame on is cut away, good frames behind it included, so
-        // the whole file is kept aside first: what the cut drops can still be recovered by hand.
-        const std::int64_t epochMs = nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
-        if (auto kept = keepDamagedCopy(bytes, epochMs); !kept) return kept;
-        if (::ftruncate(dataFd_, off_t(o)) != 0)
-            return Result<void>::failure(systemError("Could not repair", dataFilePath()));
-        repairDroppedBytes_ = std::int64_t(total - o);
-        Log::warning(
-            QStringLiteral("Коробка %1 повреждена: с байта %3 отрезано %2 байт (битый кадр и всё после "
-                           "него); весь файл сохранён как %4")
-                .arg(name_)
-                .arg(repairDroppedBytes_)
-                .arg(std::int64_t(o))
-                .arg(repairCopyPath_));
-    }
-    writeOffset_ = std::int64_t(o);
+    writeOffset_ = std::int64_t(total);
+    if (damagedSpans == 0) return {};
+
+    // The whole file is kept aside first, so that even what the repair skips can be recovered by
+    // hand; then the box is rewritten from the records that hold.
+    const std::int64_t epochMs = nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
+    if (auto kept = keepDamagedCopy(bytes, epochMs); !kept) return kept;
+    if (auto rewritten = compact(); !rewritten)
+        return Result<void>::failure("Could not repair " + dataFilePath().toStdString() + ": " +
+                                     rewritten.errorMessage());
+    repairDroppedBytes_ = skippedBytes;
+    Log::warning(QStringLiteral("Коробка %1 повреждена: пропущено %2 байт в %3 местах, сохранено записей: %4; "
+                                "весь файл сохранён как %5")
+                     .arg(name_)
+                     .arg(skippedBytes)
+                     .arg(damagedSpans)
+                     .arg(qulonglong(image_.size()))
+                     .arg(repairCopyPath_));
     return {};
 }
 

@@ -32,6 +32,9 @@ struct BoxFiles {
 
 inline constexpr const char* kBoxClosedText = "Box has already been closed.";
 inline constexpr const char* kBoxLockedPrefix = "Box is in use by another process: ";
+// The box's file is there but may not be opened or read (permissions, a folder in its place, an
+// I/O error): nothing in it is known to be damaged, so it must be left as it is.
+inline constexpr const char* kBoxUnopenablePrefix = "Box cannot be opened: ";
 inline constexpr const char* kCompactionEofText = "Could not compact box: Unexpected EOF.";
 
 class BoxClosedError : public std::runtime_error {

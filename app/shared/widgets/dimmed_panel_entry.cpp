@@ -18,8 +18,8 @@ DimmedPanelEntry::DimmedPanelEntry(const Look& look, QWidget* parent)
     QColor rim = look.rim;
     rim.setAlphaF(float(look.rimOpacity));
     panel_->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
-                              .arg(look.panelObjectName, look.background.name(), rim.name(QColor::HexArgb),
-                                   QString::number(look.radiusPx)) +
+                              .arg(look.panelObjectName, look.background.name(QColor::HexArgb),
+                                   rim.name(QColor::HexArgb), QString::number(look.radiusPx)) +
                           look.childRules);
 }
 

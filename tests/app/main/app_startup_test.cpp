@@ -30,7 +30,10 @@ using store::BoxFiles;
 using store::BoxKey;
 
 constexpr std::int64_t kNow = 1765700000123;
-const QStringList kFirstRunKeys{"player_volume", "player_full_volume_default_migrated_v1"};
+// The player's first restore stores the volume; the settings section follows the active EQ
+// surface, whose stores seed their two documents.
+const QStringList kFirstRunKeys{"player_volume", "player_full_volume_default_migrated_v1",
+                                "parametric_eq_document_v1", "simple_eq_document_v1"};
 
 auto& tracksOf(const StartupOutcome& o) { return *o.container->read(library::trackBoxProvider); }
 auto& playlistsOf(const StartupOutcome& o) { return *o.container->read(library::playlistBoxProvider); }
@@ -105,7 +108,6 @@ TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
     EXPECT_TRUE(hearingOf(outcome).isEmpty());
     EXPECT_TRUE(playlistsOf(outcome).isEmpty());
     EXPECT_TRUE(alarmsOf(outcome).isEmpty());
-    // The player came with the root view: its first restore stores the volume, nothing else.
     EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
     EXPECT_NE(outcome.container->read(library::recordStoreProvider)->box("track_loudness"), nullptr);
     EXPECT_FALSE(library::folderArtFirst());

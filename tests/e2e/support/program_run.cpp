@@ -87,6 +87,8 @@ std::optional<int> ProgramRun::startSecond(const QStringList& arguments, std::ch
     return second.exitCode();
 }
 
+QString ProgramRun::secondStartOutput() const { return readText(home_.workDir() + QStringLiteral("/second-start.out")); }
+
 QString ProgramRun::output() const { return readText(outputFile_); }
 
 QString ProgramRun::log() const { return readText(home_.logFile()); }

@@ -42,14 +42,17 @@ public:
     bool waitForExit(std::chrono::milliseconds limit);
     bool running() const { return process_.state() != QProcess::NotRunning; }
     int exitCode() const { return process_.exitCode(); }
+    qint64 processId() const { return process_.processId(); }
     bool exitedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
 
     // A second start with `arguments`: its exit code, none when it did not end within `limit`. It
-    // runs in `workingDirectory` (the work folder when empty).
+    // runs in `workingDirectory` (the work folder when empty); its output is appended to
+    // secondStartOutput().
     std::optional<int> startSecond(const QStringList& arguments,
                                    std::chrono::milliseconds limit = std::chrono::seconds(30),
                                    const QString& workingDirectory = QString());
 
+    QString secondStartOutput() const;
     // What the program wrote to its standard output and error, and its disk log.
     QString output() const;
     QString log() const;

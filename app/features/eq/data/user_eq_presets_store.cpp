@@ -1,6 +1,7 @@
 #include "app/features/eq/data/user_eq_presets_store.h"
 
 #include "app/core/storage/preference_keys.h"
+#include "app/core/storage/preference_write_queue.h"
 #include "app/features/eq/data/eq_preset_codec.h"
 #include "app/features/eq/domain/eq_builtin_presets.h"
 
@@ -82,12 +83,12 @@ bool UserEqPresetsStore::isBuiltinName(const QString& name) {
 }
 
 QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::save(EqDocument document, QString name) {
-    return writes_.run(&UserEqPresetsStore::saveQueued, preferences_, writer_, std::move(document),
+    return preferenceWriteQueue(prefs::parametricEqUserPresetsV1.key()).run(&UserEqPresetsStore::saveQueued, preferences_, writer_, std::move(document),
                        std::move(name));
 }
 
 QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::remove(QString name) {
-    return writes_.run(&UserEqPresetsStore::removeQueued, preferences_, writer_, std::move(name));
+    return preferenceWriteQueue(prefs::parametricEqUserPresetsV1.key()).run(&UserEqPresetsStore::removeQueued, preferences_, writer_, std::move(name));
 }
 
 QCoro::Task<UserEqPresetsStore::Presets> UserEqPresetsStore::saveQueued(

@@ -8,7 +8,6 @@
 #include "app/features/eq/domain/eq_document.h"
 
 #include "platform/base/result.h"
-#include "platform/state/serial_chain.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -52,7 +51,6 @@ private:
 
     std::shared_ptr<PreferencesStore> preferences_;
     Writer writer_;
-    SerialChain writes_;
 };
 
 }  // namespace torvelina::eq

@@ -1,5 +1,7 @@
 #include "app/features/eq/domain/eq_preset.h"
 
+#include "app/core/localization/l10n.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +33,12 @@ EqPreset EqPreset::forGenre(Genre genre) {
     const std::array<double, 10>& gains = gainsDbOf(genre);
     for (std::size_t i = 0; i < kStandardBandsHz.size(); ++i) row[kStandardBandsHz[i]] = gains[i];
     return {displayNameOf(genre), genre, expandToBands(row), false};
+}
+
+EqPreset EqPreset::flat() {
+    std::map<int, double> bands;
+    for (const int f : kStandardBandsHz) bands[f] = 0.0;
+    return {L10n::current().eqPresetOff(), std::nullopt, std::move(bands), false};
 }
 
 std::map<int, double> EqPreset::expandToBands(const std::map<int, double>& bands) {

@@ -19,6 +19,8 @@ struct EqPreset {
 
     // The genre's display name and its row of the genre table on the ten standard bands.
     static EqPreset forGenre(Genre genre);
+    // "Off" in the language in force, 0 dB on the ten standard bands.
+    static EqPreset flat();
     // Any non-empty curve laid onto exactly the ten standard bands: a key at the frequency (or
     // within 3 %) is copied, the ends are held flat, and between keys the gain is interpolated
     // in log frequency and rounded to 0.5 dB.

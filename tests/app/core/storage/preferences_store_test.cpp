@@ -115,7 +115,7 @@ TEST_F(PreferencesStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
 namespace torvelina {
 namespace {
 
-TEST(PreferenceKeys, TheWholeListHas103KeysAndThreeFamiliesEachWithOneType) {
+TEST(PreferenceKeys, TheWholeListHas103KeysAndFourFamiliesEachWithOneType) {
     std::set<std::string> names;
     int families = 0;
     for (const PreferenceKey& k : kAllPreferenceKeys) {
@@ -123,9 +123,11 @@ TEST(PreferenceKeys, TheWholeListHas103KeysAndThreeFamiliesEachWithOneType) {
         families += k.isFamily ? 1 : 0;
     }
     EXPECT_EQ(kAllPreferenceKeys.size() - std::size_t(families), 103U);
-    EXPECT_EQ(families, 3);
+    EXPECT_EQ(families, 4);
     EXPECT_EQ(preferenceKeyFor("player_skin_accent_studio")->type, PreferenceType::integer);
     EXPECT_EQ(preferenceKeyFor(prefs::radioScanSnapshotV1Prefix.key("wifi:home"))->type,
+              PreferenceType::text);
+    EXPECT_EQ(preferenceKeyFor("eq_document_set_aside.simple_eq_document_v1.1700000000000")->type,
               PreferenceType::text);
     EXPECT_EQ(preferenceKeyFor("library_section_order")->type, PreferenceType::textList);
     EXPECT_EQ(preferenceKeyFor("ostir_dsd_gain_db")->type, PreferenceType::real);

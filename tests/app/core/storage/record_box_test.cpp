@@ -208,9 +208,9 @@ TEST_F(RecordBoxTest, ACutAtAnyByteOfTheLastBatchKeepsEveryEarlierRecord) {
     }
 }
 
-// One flipped byte in record 3 of 10: the repair keeps records 1 and 2, cuts the rest, and keeps
-// the whole damaged file aside first and says so in the log.
-TEST_F(RecordBoxTest, AChecksumMismatchInTheMiddleKeepsACopyAsideThenCutsFromThatFrame) {
+// One flipped byte in record 3 of 10: the repair keeps the whole damaged file aside first, says
+// so in the log, and keeps every record that holds, those behind the damage included.
+TEST_F(RecordBoxTest, AChecksumMismatchInTheMiddleKeepsACopyAsideAndEveryRecordThatHolds) {
     constexpr std::int64_t kNow = 1700000000123;
     std::vector<qint64> offsets;
     {
@@ -237,16 +237,72 @@ TEST_F(RecordBoxTest, AChecksumMismatchInTheMiddleKeepsACopyAsideThenCutsFromTha
     Log::setOutput(previous);
 
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->keys(), (std::vector<BoxKey>{BoxKey("r1"), BoxKey("r2")}));
-    EXPECT_EQ(readFileBytes(dataPath("mid")), damaged.left(offsets[2]));
+    std::vector<BoxKey> kept;
+    for (int i : {1, 10, 2, 4, 5, 6, 7, 8, 9}) kept.push_back(BoxKey(QStringLiteral("r%1").arg(i)));
+    EXPECT_EQ(box->keys(), kept);
+    const qint64 frame3 = offsets[3] - offsets[2];
+    EXPECT_EQ(readFileBytes(dataPath("mid")), damaged.left(offsets[2]) + damaged.mid(offsets[3]));
     EXPECT_EQ(readFileBytes(earlier), QByteArray("earlier"));
     const QString copy = dataPath("mid") + ".broken-" + QString::number(kNow + 1);
     EXPECT_EQ(box->repairCopyPath(), copy);
     EXPECT_EQ(readFileBytes(copy), damaged);
-    EXPECT_EQ(box->repairDroppedBytes(), damaged.size() - offsets[2]);
+    EXPECT_EQ(box->repairDroppedBytes(), frame3);
     EXPECT_TRUE(log->text().contains(copy)) << log->text().toStdString();
-    EXPECT_TRUE(log->text().contains(QString::number(damaged.size() - offsets[2])))
-        << log->text().toStdString();
+    EXPECT_TRUE(log->text().contains(QString::number(frame3))) << log->text().toStdString();
+}
+
+// Damage at the first, a middle and the last frame, and two damaged spans at once: every frame
+// outside the damage is read, the box takes new records after the repair, and a second open
+// finds nothing more to repair.
+TEST_F(RecordBoxTest, TheRepairReadsOnBehindEveryDamagedSpan) {
+    struct Case {
+        const char* name;
+        std::vector<int> damagedRecords;  // 0-based, each gets one flipped byte
+        bool tornTail;                    // the last record cut short as by a crash mid-write
+    };
+    const Case cases[] = {{"first", {0}, false},  {"middle", {4}, false},   {"last", {9}, false},
+                          {"two", {2, 6}, false}, {"adjacent", {3, 4}, false}, {"torn", {}, true},
+                          {"both", {1}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string box = std::string("span_") + c.name;
+        std::vector<qint64> offsets;
+        {
+            auto store = makeStore();
+            auto opened = openBox(*store, box.c_str());
+            for (int i = 0; i < 10; ++i) {
+                offsets.push_back(opened->writeOffset());
+                ASSERT_TRUE(opened->put(BoxKey::fromInt(i), RecordValue(QStringLiteral("value %1").arg(i))).ok());
+            }
+            offsets.push_back(opened->writeOffset());
+        }
+        QByteArray bytes = readFileBytes(dataPath(box.c_str()));
+        for (int r : c.damagedRecords) bytes[offsets[r] + 6] = char(bytes[offsets[r] + 6] ^ 0x01);
+        if (c.tornTail) bytes.chop(3);
+        ASSERT_TRUE(writeFileBytes(dataPath(box.c_str()), bytes));
+
+        auto store = makeStore();
+        auto opened = openBox(*store, box.c_str());
+        ASSERT_NE(opened, nullptr);
+        std::vector<BoxKey> expected;
+        for (int i = 0; i < 10; ++i) {
+            const bool lost = std::find(c.damagedRecords.begin(), c.damagedRecords.end(), i) != c.damagedRecords.end() ||
+                              (c.tornTail && i == 9);
+            if (!lost) expected.push_back(BoxKey::fromInt(i));
+        }
+        EXPECT_EQ(opened->keys(), expected);
+        for (const BoxKey& key : expected) EXPECT_NE(opened->get(key), nullptr);
+        EXPECT_FALSE(opened->repairCopyPath().isEmpty());
+        ASSERT_TRUE(opened->put(BoxKey::fromInt(42), RecordValue(42)).ok());
+        opened.reset();
+        store.reset();
+
+        auto again = makeStore();
+        auto reopened = openBox(*again, box.c_str());
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_TRUE(reopened->repairCopyPath().isEmpty()) << "the repaired box was damaged again";
+        EXPECT_EQ(reopened->length(), expected.size() + 1);
+    }
 }
 
 TEST_F(RecordBoxTest, AFrameWithAGoodChecksumButAnUnknownTagFailsTheOpenAndIsNotTruncated) {

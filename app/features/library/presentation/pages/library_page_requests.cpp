@@ -93,15 +93,10 @@ void LibraryPageRequests::currentTrackChanged(const std::optional<QString>& id) 
     const bool changed = id && id != currentId_;
     currentId_ = id;
     if (!changed) return;
+    // The tracks tab follows by itself, where it learns the new row.
     QTimer::singleShot(0, this, [this, id = *id] {
-        if (page_->shownSection() == LibrarySection::folders) {
-            if (FoldersTab* folders = page_->foldersTab()) folders->followPlaying(id);
-            return;
-        }
-        TracksTab* tracks = page_->tracksTab();
-        if (tracks && tracks->currentRowIndex() >= 0 && tracks->backToCurrentShownBeforeChange() &&
-            !tracks->userScrolling())
-            tracks->scrollBackToCurrent();
+        if (page_->shownSection() != LibrarySection::folders) return;
+        if (FoldersTab* folders = page_->foldersTab()) folders->followPlaying(id);
     });
 }
 

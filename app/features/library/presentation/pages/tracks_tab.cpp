@@ -292,11 +292,11 @@ void TracksTab::refreshCurrent() {
     const int before = currentRow_;
     currentRow_ = target ? list_->rows()->rowOf(*target) : -1;
     if (currentRow_ != before) {
-        shownBeforeChange_ = !backToCurrent_->isHidden();
+        const bool wayBackShown = !backToCurrent_->isHidden();
         // The list follows the playing track while its way back is on offer and the user leaves
         // the list be. Decided here, where the row changes: the player's own news comes before
         // the list knows the new row.
-        if (currentRow_ >= 0 && shownBeforeChange_ && !userScrolling())
+        if (currentRow_ >= 0 && wayBackShown && !userScrolling())
             QTimer::singleShot(0, this, &TracksTab::scrollBackToCurrent);
     }
     updateBackToCurrent();
@@ -333,10 +333,14 @@ void TracksTab::updateHeader(int offset) {
 void TracksTab::scrollBackToCurrent() {
     if (currentRow_ < 0) return;
     QScrollBar* bar = list_->verticalScrollBar();
+    // One glide at a time: a second one started beside it would land after the first and undo
+    // whatever the user scrolled in between.
+    if (scrollGlide_) scrollGlide_->stop();
     auto* scroll = new QPropertyAnimation(bar, "value", bar);
     scroll->setDuration(320);
     scroll->setEasingCurve(QEasingCurve::OutCubic);
     scroll->setEndValue(backToCurrentOffset(currentRow_, bar->maximum()));
+    scrollGlide_ = scroll;
     scroll->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

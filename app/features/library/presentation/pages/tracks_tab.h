@@ -18,6 +18,7 @@
 #include <optional>
 
 class QLabel;
+class QPropertyAnimation;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -75,7 +76,6 @@ public:
     void scrollBackToCurrent();
     // Whether the back-to-current button showed just before the current row last moved: the
     // old current row was out of view, so the list may follow the new one.
-    bool backToCurrentShownBeforeChange() const { return shownBeforeChange_; }
     bool userScrolling() const;
 
 protected:
@@ -113,11 +113,11 @@ private:
     QWidget* nothingFound_ = nullptr;
     AlphabetIndexBar* alphabet_ = nullptr;
     IconButton* backToCurrent_ = nullptr;
+    QPointer<QPropertyAnimation> scrollGlide_;
     Subscription player_;
     Subscription marked_;
     Subscription alphabetVisible_;
     bool alphabetAllowed_ = true;
-    bool shownBeforeChange_ = false;
     UserScrollWatch* scrollWatch_ = nullptr;
 };
 

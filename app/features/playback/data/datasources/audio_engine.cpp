@@ -353,13 +353,14 @@ QCoro::Task<Result<void>> AudioEngine::reorderPlaylist(QList<int> originalIndice
 
 QCoro::Task<Result<void>> AudioEngine::stepInQueue(QueueStep step) {
     if (isLiveActive()) co_return {};
+    // The step is counted from the entry playing now. Handed back at the end of its entry, libmpv
+    // may move on to the next one by itself before the step is taken; counted after that, the
+    // step would pass over an entry unheard.
+    const std::optional<int> target = step == QueueStep::next ? player_->nextIndex() : player_->previousIndex();
     const bool wasActive = isDynamicEqActive();
     const std::optional<NativePathController::Remembered> remembered = native_->rememberedForStep();
     if (wasActive) TORVELINA_CO_TRY(co_await native_->leave(RememberedPlan::keep, AfterLeaving::stayPaused));
-    if (step == QueueStep::next)
-        TORVELINA_CO_TRY(co_await player_->seekToNext());
-    else
-        TORVELINA_CO_TRY(co_await player_->seekToPrevious());
+    if (target) TORVELINA_CO_TRY(co_await player_->seek(Micros{0}, *target));
     if (remembered) co_return co_await native_->restoreAfterStep(*remembered);
     co_return {};
 }

@@ -1,6 +1,7 @@
 // Entering and leaving the native path, its transport and its effect operations.
 #include "app/features/playback/data/datasources/native_path_controller.h"
 
+
 #include "app/core/audio/dynamic_eq/dynamic_eq_band_settings.h"
 #include "app/core/logging/ignored_failure.h"
 #include "app/features/eq/domain/dynamic_eq_profile.h"
@@ -10,6 +11,7 @@
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
 
 #include "platform/state/async_tasks.h"
+#include "platform/toolkit/method_call_outcome.h"
 
 namespace torvelina::playback {
 
@@ -378,7 +380,9 @@ QCoro::Task<> NativePathController::dispose() {
     if (!active()) co_return;
     const auto bridge = bridge_;
     const Result<DynamicAudioState> unloaded = co_await bridge->unloadDynamic();
-    if (!unloaded) logIgnored("unloading on the way out", "nothing plays on it any more", unloaded.error());
+    // At exit the host may release the engine's channel first; the engine went with it.
+    if (!unloaded && unloaded.error().code != toolkit::kNoImplementationCode)
+        logIgnored("unloading on the way out", "nothing plays on it any more", unloaded.error());
 }
 
 // ---- Effect operations ----

@@ -16,6 +16,7 @@
 #include "app/features/player/domain/player_page_rules.h"
 #include "app/features/player/presentation/pages/player_page_actions.h"
 #include "app/features/player/presentation/pages/queue_page.h"
+#include "app/features/player/presentation/pages/skin_selection_page.h"
 #include "app/features/player/presentation/widgets/album_art_widget.h"
 #include "app/features/player/presentation/widgets/lyrics_sheet.h"
 #include "app/features/player/presentation/widgets/now_playing_format_bar.h"
@@ -584,9 +585,7 @@ void PlayerPage::menuChosen(int chosen) {
         openLyricsSheet(this, container_, track ? std::optional(track->filePath) : std::nullopt, title);
         break;
     }
-    case PlayerMenuItem::skin:
-        // Its screen comes with the skin selection page.
-        break;
+    case PlayerMenuItem::skin: openSkinSelectionPage(this, container_); break;
     case PlayerMenuItem::sleep: showSleepTimerDialog(this, container_); break;
     case PlayerMenuItem::stopAfter:
         container_->notifier(playback::stopAfterCurrentProvider).update([](bool on) { return !on; });

@@ -1,5 +1,6 @@
 #include "app/features/settings/presentation/pages/settings_sound_section.h"
 
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/l10n/app_localizations.h"
 
 namespace torvelina {
@@ -15,6 +16,10 @@ SettingsSoundSection::SettingsSoundSection(ProviderContainer& container, Setting
     // The studio and the hearing test arrive with their own pages.
     markPending(studio_);
     markPending(hearingTest_);
+    // Following the active smart-EQ document makes its surface's controller, which loads it and
+    // migrates or seeds the stored documents on the first run.
+    follow(smart_eq::activeEqPresetNameProvider);
+    follow(smart_eq::activeEqEnabledProvider);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/library/data/cover_overrides.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_writer.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -76,8 +77,11 @@ TEST(CoverOverrides, AnUnreadableFileGivesEmptyOverridesOrKeepsWhatRead) {
     QTemporaryDir dir;
     ASSERT_TRUE(writeBytes(dir.filePath("cover_overrides.json"), "{not json"));
     EXPECT_TRUE(CoverOverrides::load(dir.path())->isEmpty());
-    ASSERT_TRUE(writeBytes(dir.filePath("cover_overrides.json"),
-                           R"({"folders": {"/a": "/img/a.png"}, "albums": {"x|y": 5}})"));
+    const std::string partlyGood = R"({"folders": {"/a": "/img/a.png"}, "albums": {"x|y": 5}})";
+    testing_support::keepFuzzSeed("cover_overrides", partlyGood);
+    testing_support::keepFuzzSeed("cover_overrides",
+                                  std::string(R"({"folders": {}, "albums": {"artist|album": "/img/b.jpg"}})"));
+    ASSERT_TRUE(writeBytes(dir.filePath("cover_overrides.json"), QByteArray::fromStdString(partlyGood)));
     const auto partly = CoverOverrides::load(dir.path());
     EXPECT_EQ(partly->folders().size(), 1);
     EXPECT_TRUE(partly->albums().isEmpty());

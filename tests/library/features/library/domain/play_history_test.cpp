@@ -2,6 +2,7 @@
 #include "app/features/library/domain/history_tracks.h"
 
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/fuzz_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ struct StoredCase {
 class StoredHistoryTest : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(StoredHistoryTest, ReadsAsExpected) {
+    testing_support::keepFuzzSeed("play_history", std::string(GetParam().text));
     EXPECT_EQ(idsOf(historyFromJson(QString(GetParam().text))), GetParam().ids);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/library/support/audio_fixture_files.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_bytes.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,9 @@ TEST_F(Scanner, LengthsComeFromTagsStoredTracksTheCacheThenAMeasurement) {
     EXPECT_EQ(measure_->measured, QStringList{path("music/new.mp3")});
     QFile file(art() + "/durations_v1.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto durations = nlohmann::json::parse(file.readAll().toStdString());
+    const QByteArray cached = file.readAll();
+    testing_support::keepFuzzSeed("duration_cache", cached.toStdString());
+    const auto durations = nlohmann::json::parse(cached.toStdString());
     EXPECT_EQ(durations[path("music/new.mp3").toStdString()]["seconds"], 7);
 
     // The next full pass reads the cache; a failed measurement is stored as -1 and not retried.
