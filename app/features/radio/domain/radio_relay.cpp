@@ -36,7 +36,8 @@ QString RadioRelay::normalizeBase(const QString& text) {
 
 QString RadioRelay::wrap(const QString& streamUrl) const {
     if (!isUsable()) return streamUrl;
-    const QUrl url(streamUrl, QUrl::StrictMode);
+    // Tolerant, as stream addresses are found in the wild: a space in one still reaches the relay.
+    const QUrl url(streamUrl);
     if (!url.isValid()) return streamUrl;
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return streamUrl;
