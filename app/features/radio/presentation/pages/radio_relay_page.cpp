@@ -136,6 +136,12 @@ void RadioRelayPage::restyle() {
                               .arg(skin.textPrimary.name(), skin.surface.name(), skin.border.name());
     baseUrl_->setStyleSheet(field);
     key_->setStyleSheet(field);
+    const QString button = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1; "
+                                          "border-radius: 6px; padding: 6px 14px; } "
+                                          "QPushButton:disabled { color: %3; border-color: %3; }")
+                               .arg(skin.accent.name(), skin.surface.name(), skin.textMuted.name());
+    check_->setStyleSheet(button);
+    save_->setStyleSheet(button);
 }
 
 void RadioRelayPage::check() {
