@@ -31,7 +31,7 @@ using torvelina::radio::RadioRelayHealthLimits;
 using torvelina::radio::RadioRelayKeyVault;
 
 // A keyring in memory: protected entries under "keyring:" names.
-class FakeKeyring final : public RadioRelayKeyVault {
+class RelayTestKeyring final : public RadioRelayKeyVault {
 public:
     Result<QString> store(const QString& key) override {
         entries[QStringLiteral("keyring:radio_relay_key")] = key;
@@ -99,7 +99,7 @@ TEST_F(RadioRelayTest, WrapTable) {
 }
 
 TEST_F(RadioRelayTest, SaveWritesTheThreeSettingsInOrderAndKeepsTheKeyInTheKeyring) {
-    auto keyring = std::make_shared<FakeKeyring>();
+    auto keyring = std::make_shared<RelayTestKeyring>();
     auto store = preferences();
     RadioRelayController controller(store, keyring);
     EXPECT_EQ(controller.state(), RadioRelay{});
@@ -121,7 +121,7 @@ TEST_F(RadioRelayTest, SaveWritesTheThreeSettingsInOrderAndKeepsTheKeyInTheKeyri
 }
 
 TEST_F(RadioRelayTest, AKeyWrittenPlainIsReadAndMovedIntoTheKeyringAtTheNextSave) {
-    auto keyring = std::make_shared<FakeKeyring>();
+    auto keyring = std::make_shared<RelayTestKeyring>();
     {
         auto store = preferences();
         store->setBool(QStringLiteral("radio_relay_enabled_v1"), true);

@@ -1,6 +1,7 @@
 #include "app/features/playback/data/radio_play_dossier.h"
 
 #include "app/core/utils/utc_timestamp.h"
+#include "app/features/radio/domain/station_json_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,11 +105,6 @@ Result<std::optional<std::int64_t>> recordNumber(const Json& json, const char* k
     return std::optional<std::int64_t>(std::int64_t(std::trunc(std::clamp(number, low, high))));
 }
 
-bool recordFlag(const Json& json, const char* key) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_boolean() && found->get<bool>();
-}
-
 }  // namespace
 
 RadioPlayRecord RadioPlayRecord::copyWith(int newStalls) const {
@@ -136,11 +132,11 @@ Result<std::optional<RadioPlayRecord>> RadioPlayRecord::fromJson(const Json& jso
     RadioPlayRecord record;
     record.at = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at);
     record.profile = profile;
-    record.played = recordFlag(json, "played");
+    record.played = radio::jsonLiteralTrue(json, "played");
     TORVELINA_TRY_ASSIGN(record.firstSoundMs, recordNumber(json, "firstSoundMs"));
     TORVELINA_TRY_ASSIGN(const auto stalls, recordNumber(json, "stalls"));
     record.stalls = int(stalls.value_or(0));
-    record.rawRoad = recordFlag(json, "rawRoad");
+    record.rawRoad = radio::jsonLiteralTrue(json, "rawRoad");
     return std::optional<RadioPlayRecord>(std::move(record));
 }
 

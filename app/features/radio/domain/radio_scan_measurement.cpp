@@ -36,11 +36,6 @@ Result<std::optional<std::int64_t>> measuredNumber(const Json& json, const char*
     return Error(std::string("RadioScanMeasurement: \"") + key + "\" is not a number");
 }
 
-bool measurementFlag(const Json& json, const char* key) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_boolean() && found->get<bool>();
-}
-
 }  // namespace
 
 RadioScanMeasurement RadioScanMeasurement::withQuality(std::int64_t bytes, bool checked, bool gaps,
@@ -82,11 +77,11 @@ Result<RadioScanMeasurement> RadioScanMeasurement::fromJson(const Json& json) {
     if (!json.is_object()) return Error("RadioScanMeasurement: the stored measurement is not an object");
     RadioScanMeasurement measurement;
     if (const auto url = json.find("streamUrl"); url != json.end()) measurement.streamUrl = jsonTextForm(*url);
-    measurement.responded = measurementFlag(json, "responded");
-    measurement.qualityAttempted = measurementFlag(json, "qualityAttempted");
-    measurement.qualityChecked = measurementFlag(json, "qualityChecked");
-    measurement.hadGaps = measurementFlag(json, "hadGaps");
-    measurement.viaHost = measurementFlag(json, "viaHost");
+    measurement.responded = jsonLiteralTrue(json, "responded");
+    measurement.qualityAttempted = jsonLiteralTrue(json, "qualityAttempted");
+    measurement.qualityChecked = jsonLiteralTrue(json, "qualityChecked");
+    measurement.hadGaps = jsonLiteralTrue(json, "hadGaps");
+    measurement.viaHost = jsonLiteralTrue(json, "viaHost");
     TORVELINA_TRY_ASSIGN(measurement.ttfbMs, measuredNumber(json, "ttfbMs"));
     TORVELINA_TRY_ASSIGN(measurement.receiveKbps, measuredNumber(json, "receiveKbps"));
     TORVELINA_TRY_ASSIGN(measurement.burstMs, measuredNumber(json, "burstMs"));

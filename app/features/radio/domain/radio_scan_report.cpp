@@ -25,11 +25,6 @@ Result<std::int64_t> reportCounter(const Json& json, const char* key) {
     return Error(std::string("RadioScanReport: \"") + key + "\" is not a number");
 }
 
-bool reportFlag(const Json& json, const char* key) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_boolean() && found->get<bool>();
-}
-
 }  // namespace
 
 std::optional<RadioScanMeasurement> RadioScanReport::measurementOf(const QString& streamUrl) const {
@@ -75,8 +70,8 @@ Result<RadioScanReport> RadioScanReport::decode(const QString& text) {
     const auto network = json.find("network");
     if (network == json.end() || !network->is_object()) return Error("RadioScanReport: \"network\" is not an object");
     report.network = RadioNetworkSnapshot::fromJson(*network);
-    report.stopped = reportFlag(json, "stopped");
-    report.qualityEnabled = reportFlag(json, "qualityEnabled");
+    report.stopped = jsonLiteralTrue(json, "stopped");
+    report.qualityEnabled = jsonLiteralTrue(json, "qualityEnabled");
     TORVELINA_TRY_ASSIGN(report.firstByteCompleted, reportCounter(json, "firstByteCompleted"));
     TORVELINA_TRY_ASSIGN(report.firstByteTotal, reportCounter(json, "firstByteTotal"));
     TORVELINA_TRY_ASSIGN(report.qualityCompleted, reportCounter(json, "qualityCompleted"));

@@ -15,6 +15,11 @@ int truncatedToInt(double value) {
     return int(std::trunc(std::clamp(value, low, high)));
 }
 
+bool jsonLiteralTrue(const nlohmann::ordered_json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
 std::optional<std::int64_t> jsonWholeNumber(const nlohmann::ordered_json& value) {
     if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_number_unsigned())

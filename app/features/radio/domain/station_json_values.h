@@ -22,6 +22,9 @@ int jsonIntegerReading(const nlohmann::ordered_json& value);
 // any other value.
 std::optional<std::int64_t> jsonWholeNumber(const nlohmann::ordered_json& value);
 
+// Whether `object` holds the JSON literal true under `key` (the text "true" is not).
+bool jsonLiteralTrue(const nlohmann::ordered_json& object, const char* key);
+
 // A number truncated toward zero and clamped to the int range.
 int truncatedToInt(double value);
 

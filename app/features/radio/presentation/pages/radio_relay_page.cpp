@@ -22,8 +22,8 @@ namespace torvelina::radio {
 
 namespace {
 
-const QString kCheckText = QStringLiteral("Проверить связь");
-const QString kCheckingText = QStringLiteral("Проверяю\u2026");
+const QString kRelayCheckText = QStringLiteral("Проверить связь");
+const QString kRelayCheckingText = QStringLiteral("Проверяю\u2026");
 
 // Free, so nothing of the page is captured across the wait: the page may be gone by its end.
 QCoro::Task<> runRelayPageCheck(QPointer<RadioRelayPage> page, QString base, RadioRelayHealthLimits limits) {
@@ -90,7 +90,7 @@ RadioRelayPage::RadioRelayPage(ProviderContainer& container, RadioRelayHealthLim
     column->addLayout(switchRow);
 
     auto* checkRow = new QHBoxLayout;
-    check_ = new QPushButton(kCheckText, frame.content);
+    check_ = new QPushButton(kRelayCheckText, frame.content);
     check_->setObjectName(QStringLiteral("radioRelayCheck"));
     checkResult_ = new QLabel(frame.content);
     checkResult_->setObjectName(QStringLiteral("radioRelayCheckResult"));
@@ -147,7 +147,7 @@ void RadioRelayPage::restyle() {
 void RadioRelayPage::check() {
     if (checking_) return;
     checking_ = true;
-    check_->setText(kCheckingText);
+    check_->setText(kRelayCheckingText);
     check_->setEnabled(false);
     checkResult_->clear();
     checkResult_->hide();
@@ -156,7 +156,7 @@ void RadioRelayPage::check() {
 
 void RadioRelayPage::showCheckResult(const QString& text) {
     checking_ = false;
-    check_->setText(kCheckText);
+    check_->setText(kRelayCheckText);
     check_->setEnabled(true);
     checkResult_->setText(text);
     checkResult_->show();
