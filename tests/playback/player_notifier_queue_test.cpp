@@ -145,6 +145,23 @@ TEST_F(PlayerNotifierQueueTest, ArtworkUpdatesReachQueueAndCurrentTrack) {
     EXPECT_EQ(notifier->state().playlist()[0].albumArtPath, QString("/zero.png"));
 }
 
+// A cloud track's picture is often found while the engine still opens the track.
+TEST_F(PlayerNotifierQueueTest, ArtworkFoundWhileALoadIsOnItsWayStaysWithThePlayingTrack) {
+    make();
+    auto gate = std::make_shared<Gate>();
+    engine->loadGate = gate;
+    auto loading = notifier->setPlaylist(makeTracks(3), 1);
+    ASSERT_TRUE(notifier->state().isLoading());
+    notifier->updateAlbumArtwork("/cache/t1.img", {"t1"});
+    gate->open();
+    run(std::move(loading));
+    const auto& s = notifier->state();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(s.currentTrack()->albumArtPath, QString("/cache/t1.img"));
+    EXPECT_EQ(s.playlist()[1].albumArtPath, QString("/cache/t1.img"));
+    EXPECT_FALSE(s.playlist()[0].albumArtPath);
+}
+
 TEST_F(PlayerNotifierQueueTest, AQueueEditThatFailsShowsItsErrorAndKeepsTheQueue) {
     make();
     play(makeTracks(2));

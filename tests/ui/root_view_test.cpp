@@ -308,41 +308,5 @@ TEST(PlaybackFollowUps, TheCloudTrackOfThePublishedStateIsResolved) {
     EXPECT_EQ(asked, 1);
 }
 
-// The player's load publishes the track it began with after the picture may have arrived.
-TEST(PlaybackFollowUps, AFoundPictureIsGivenAgainToALaterStateWithoutIt) {
-    auto stateOf = [](std::optional<QString> art) {
-        playback::PlayerState::Changes c;
-        playback::Track t;
-        t.id = QStringLiteral("cloud:y");
-        t.albumArtPath = std::move(art);
-        c.currentTrack = std::optional<playback::Track>(t);
-        return playback::PlayerState(c);
-    };
-    std::function<void(std::optional<QString>)> pending;
-    std::vector<QString> given;
-    PlaybackFollowUps::Services services;
-    services.resolveCloudArtwork = [&](const playback::Track&, std::function<void(std::optional<QString>)> done) {
-        pending = std::move(done);
-    };
-    services.updateAlbumArtwork = [&](const QString& path, const QSet<QString>&) { given.push_back(path); };
-    PlaybackFollowUps followUps(services, playback::PlayerState());
-    followUps.onPlayerState(stateOf(std::nullopt));
-    pending(QStringLiteral("/cache/y.img"));
-    ASSERT_EQ(given.size(), 1u);
-
-    followUps.onPlayerState(stateOf(QStringLiteral("/cache/y.img")));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(given.size(), 1u);  // already shown
-
-    followUps.onPlayerState(stateOf(std::nullopt));
-    EXPECT_EQ(given.size(), 1u);  // not from inside the publication
-    QCoreApplication::processEvents();
-    EXPECT_EQ(given, std::vector<QString>({QStringLiteral("/cache/y.img"), QStringLiteral("/cache/y.img")}));
-
-    followUps.onPlayerState(stateOf(QStringLiteral("/covers/chosen.png")));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(given.size(), 2u);  // a picture the user chose stays
-}
-
 }  // namespace
 }  // namespace torvelina

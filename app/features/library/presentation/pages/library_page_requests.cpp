@@ -17,9 +17,10 @@ namespace torvelina::library {
 
 namespace {
 
-// Sets a request back to none.
+// Sets a request back to none. Kept out of line: inlined into a queued slot, GCC takes the empty
+// optional for an uninitialised one.
 template <class P>
-void clearLibraryRequest(ProviderContainer* container, const P& provider) {
+[[gnu::noinline]] void clearLibraryRequest(ProviderContainer* container, const P& provider) {
     container->notifier(provider).set(std::nullopt);
 }
 

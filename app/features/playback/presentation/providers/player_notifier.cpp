@@ -150,6 +150,7 @@ void PlayerNotifier::finishPlaylistReplacement(int token) {
 }
 
 QCoro::Task<> PlayerNotifier::publishPlayingTrack(Track track) {
+    track = withShownArtwork({track}).front();
     Log::info(QStringLiteral("песня: «") + track.title + QStringLiteral("» — ") + track.artist +
               QStringLiteral("; файл: ") + track.filePath);
     const std::int64_t token = ++trackPublication_;
@@ -286,6 +287,7 @@ QCoro::Task<Result<void>> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerStat
     }
     TORVELINA_CO_TRY(co_await engine_.setShuffleMode());
     if (!current(g)) co_return {};
+    load.tracks = withShownArtwork(load.tracks);
     // A track without a known length takes the engine's, once it has one.
     Track& chosen = load.tracks[load.index];
     if (!radio && chosen.durationInSeconds <= 0) {

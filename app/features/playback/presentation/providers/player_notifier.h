@@ -202,6 +202,8 @@ private:
     // New artwork is published whenever the caller asks, or only when a track shows it.
     enum class ArtworkPublication { whenChanged, always };
     void applyArtwork(const ArtworkOf& artworkOf, ArtworkPublication publication);
+    // A load publishes the tracks it began with; artwork found while it was on its way is kept.
+    QList<Track> withShownArtwork(const QList<Track>& tracks) const;
 
     // Saved playback state.
     QCoro::Task<> restorePlaybackState(std::shared_ptr<void> alive);

@@ -5,6 +5,8 @@
 #include "app/features/playback/domain/utils/track_queue_edits.h"
 #include "app/features/playback/presentation/providers/player_notifier.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace torvelina::playback {
@@ -147,6 +149,18 @@ void PlayerNotifier::refreshArtwork(const QMap<QString, QString>& artworkByTrack
             return found == artworkByTrackId.constEnd() ? std::nullopt : std::optional(*found);
         },
         ArtworkPublication::always);
+}
+
+QList<Track> PlayerNotifier::withShownArtwork(const QList<Track>& tracks) const {
+    QHash<QString, QString> shown;
+    for (const Track& track : state().playlist())
+        if (track.albumArtPath) shown.insert(track.id, *track.albumArtPath);
+    if (const auto& track = state().currentTrack(); track && track->albumArtPath)
+        shown.insert(track->id, *track->albumArtPath);
+    return withArtwork(tracks, [&shown](const QString& id) {
+               const auto found = shown.constFind(id);
+               return found == shown.constEnd() ? std::nullopt : std::optional(*found);
+           }).tracks;
 }
 
 void PlayerNotifier::applyArtwork(const ArtworkOf& artworkOf, ArtworkPublication publication) {
