@@ -29,6 +29,7 @@
 #include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/radio/presentation/providers/station_format_facts.h"
+#include "app/features/radio/presentation/providers/radio_relay_provider.h"
 #include "app/features/playback/presentation/providers/player_eq_playback_link.h"
 #include "app/features/window/data/window_mode_service.h"
 #include "app/main/media_backend_startup.h"
@@ -267,6 +268,8 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
         return outcome;
     }
     outcome.container = std::move(started).value();
+    // The relay settings the user saved are in force from the start, before its page opens.
+    outcome.container->read(radio::radioRelayProvider);
     MediaSessionService::setNotificationArtResolver([art = outcome.container->read(notificationArtProvider)](
                                                         QString filePath, std::optional<QString> fallback) {
         return resolveNotificationArt(art, std::move(filePath), std::move(fallback));

@@ -1,9 +1,11 @@
 // The radio's station sources: unpacking and reading an offline index of 50,000 rows (goal 400 ms
 // on one core), searching it (goal 30 ms for a two-letter query that fills 300 hits and for one
-// that matches nothing) and parsing a catalog of 2,000 entries (goal 20 ms).
+// that matches nothing) and parsing a catalog of 2,000 entries (goal 20 ms); ranking 5,000 measured
+// stations against a dossier of 300 streams (goal 5 ms: every rebuild of the visible list runs it).
 
 #include "app/features/radio/data/bundled_radio_catalog.h"
 #include "app/features/radio/data/offline_radio_index.h"
+#include "app/features/radio/data/radio_scan_ranking.h"
 #include "bench/support/bench_goals.h"
 #include "tests/support/gzip_fixture.h"
 
@@ -86,13 +88,55 @@ void BM_CatalogParse(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogParse)->Unit(benchmark::kMillisecond);
 
+void BM_RankingSorted(benchmark::State& state) {
+    using torvelina::radio::RadioScanMeasurement;
+    using torvelina::radio::RadioStation;
+    QList<RadioStation> stations;
+    QMap<QString, RadioScanMeasurement> measurements;
+    QString dossierText = QStringLiteral("{");
+    for (int n = 0; n < 5000; ++n) {
+        RadioStation station;
+        station.id = QString::number(n);
+        station.name = QStringLiteral("Station %1").arg(n);
+        station.streamUrl = QStringLiteral("https://r%1.example.org/stream/%2").arg(n % 97).arg(n);
+        RadioScanMeasurement measurement;
+        measurement.streamUrl = station.streamUrl;
+        measurement.responded = n % 5 != 0;
+        if (measurement.responded) measurement.ttfbMs = (n * 37) % 3000;
+        measurements.insert(station.streamUrl, measurement);
+        if (n < 300) {
+            dossierText += QStringLiteral(R"(%1"%2":[)").arg(n == 0 ? QString() : QStringLiteral(","), station.streamUrl);
+            for (int r = 0; r < 8; ++r)
+                dossierText += QStringLiteral(R"(%1{"at":"2026-12-16T10:0%2:00.000Z","profile":"wifi","played":%3,"firstSoundMs":%4,"stalls":%5})")
+                                   .arg(r == 0 ? QString() : QStringLiteral(","))
+                                   .arg(r)
+                                   .arg((n + r) % 4 == 0 ? QStringLiteral("false") : QStringLiteral("true"))
+                                   .arg(400 + (n * r) % 2000)
+                                   .arg(r % 3);
+            dossierText += QLatin1Char(']');
+        }
+        stations.append(std::move(station));
+    }
+    dossierText += QLatin1Char('}');
+    const auto dossier = torvelina::playback::RadioPlayDossier::decode(dossierText);
+    if (dossier.streamUrls().size() != 300) state.SkipWithError("the dossier lost streams");
+    const auto scanStart = torvelina::parseUtcTimestamp(QStringLiteral("2026-12-16T10:05:00.000Z"));
+    for (auto _ : state) {
+        const auto ordered = torvelina::radio::RadioScanRanking::sorted(stations, measurements, dossier, scanStart,
+                                                                        QStringLiteral("wifi"));
+        benchmark::DoNotOptimize(ordered.size());
+    }
+}
+BENCHMARK(BM_RankingSorted)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // CPU time per run: fair on a busy machine.
     return tb::runBenchmarksAgainstTimeGoals(argc, argv,
-                                             {{"BM_OfflineIndexDecode", 400.0},
+                                             {{"BM_RankingSorted", 5.0},
+                                              {"BM_OfflineIndexDecode", 400.0},
                                               {"BM_OfflineIndexSearchFull", 30.0},
                                               {"BM_OfflineIndexSearchNothing", 30.0},
                                               {"BM_CatalogParse", 20.0}},

@@ -158,7 +158,7 @@ TEST(RadioStationServer, ADisconnectedStationReconnectsToItsFallbackAddress) {
     const auto records = rig.dossier.recordsOf(track.filePath);
     ASSERT_EQ(records.size(), 1);
     EXPECT_TRUE(records[0].played);
-    EXPECT_EQ(records[0].stallCount, 1);
+    EXPECT_EQ(records[0].stalls, 1);
 }
 
 TEST(RadioStationServer, AStalledStationIsReconnectedAfterSixSecondsOfSilence) {

@@ -105,7 +105,7 @@ TEST(RadioSupervisor, BufferingFor5sIsToleratedAnd6sReconnectsWithAttemptOne) {
     EXPECT_EQ(rig.host.publishedAttempts, (std::vector<std::int64_t>{1}));
     EXPECT_TRUE(rig.host.reconnecting);
     EXPECT_EQ(rig.engine.plays, 1);
-    EXPECT_EQ(rig.dossier.recordsOf(rig.host.track->filePath)[0].stallCount, 1);
+    EXPECT_EQ(rig.dossier.recordsOf(rig.host.track->filePath)[0].stalls, 1);
     EXPECT_EQ(rig.journal.last(),
               QStringLiteral("досье: обрыв (пауза дольше отпущенного) — http://radio.test/live"));
     rig.sound();  // sound again: the reconnect is over

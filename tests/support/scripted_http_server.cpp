@@ -73,6 +73,13 @@ void ScriptedHttpServer::respond(QTcpSocket* socket, const ScriptedReply& reply)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
+    if (reply.kind == ScriptedReply::Kind::endless) {
+        socket->write(head + "Connection: close\r\n\r\n");
+        auto* feed = new QTimer(socket);
+        connect(feed, &QTimer::timeout, socket, [socket] { socket->write(QByteArray(16 * 1024, 'x')); });
+        feed->start(5);
+        return;
+    }
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + reply.body);

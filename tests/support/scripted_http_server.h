@@ -3,8 +3,8 @@
 // address of the test's choice (127.0.0.1, 127.0.0.2, ...), answers each connection with the next
 // scripted reply (or the default one when the script is used up) and keeps every request with its
 // headers. A reply may wait before answering, answer with any status and body, hang (send nothing
-// and keep the connection open) or close the connection without a word. One request per
-// connection. UI thread only.
+// and keep the connection open), close the connection without a word or answer with a body
+// that never ends. One request per connection. UI thread only.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -23,7 +23,7 @@ class QTcpSocket;
 namespace testing_support {
 
 struct ScriptedReply {
-    enum class Kind { answer, hang, close };
+    enum class Kind { answer, hang, close, endless };
 
     Kind kind = Kind::answer;
     int status = 200;
@@ -39,6 +39,8 @@ struct ScriptedReply {
     }
     static ScriptedReply hang() { return {Kind::hang, 0, {}, {}, {}}; }
     static ScriptedReply close(std::chrono::milliseconds delay = {}) { return {Kind::close, 0, {}, {}, delay}; }
+    // Status 200 without a length, then 16 KiB of body every few milliseconds until the client goes.
+    static ScriptedReply endless() { return {Kind::endless, 200, {}, "application/octet-stream", {}}; }
 };
 
 struct ScriptedRequest {
@@ -66,6 +68,8 @@ public:
     void script(std::initializer_list<ScriptedReply> replies);
     void setFallback(ScriptedReply reply) { fallback_ = std::move(reply); }
     const QList<ScriptedRequest>& requests() const { return requests_; }
+    // Stops listening: later connections to its port are refused.
+    void close() { server_.close(); }
 
 private:
     void serve(QTcpSocket* socket);

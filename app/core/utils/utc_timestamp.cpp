@@ -1,5 +1,7 @@
 #include "app/core/utils/utc_timestamp.h"
 
+#include <QDateTime>
+
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -45,6 +47,13 @@ std::optional<UtcMicros> parseUtcTimestamp(const QString& text) {
     const QString fraction = (m.captured(7) + QStringLiteral("000000")).left(6);
     return UtcMicros(sys_days(date)) + hours(hour) + minutes(minute) + seconds(second) +
            microseconds(fraction.toLongLong());
+}
+
+std::optional<UtcMicros> parseStoredInstant(const QString& text) {
+    if (auto utc = parseUtcTimestamp(text)) return utc;
+    const QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!parsed.isValid()) return std::nullopt;
+    return UtcMicros(std::chrono::milliseconds(parsed.toMSecsSinceEpoch()));
 }
 
 }  // namespace torvelina

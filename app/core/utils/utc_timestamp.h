@@ -19,5 +19,8 @@ QString formatUtcTimestamp(UtcMicros time);
 // (digits past the microseconds are dropped). Out-of-range parts, a numeric offset or a lower
 // case "z" are refused.
 std::optional<UtcMicros> parseUtcTimestamp(const QString& text);
+// A stored instant: the form above, else an ISO-8601 date and time with an offset or with no zone
+// (read as local time, to the millisecond).
+std::optional<UtcMicros> parseStoredInstant(const QString& text);
 
 }  // namespace torvelina

@@ -9,6 +9,7 @@
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
 #include "app/features/player/presentation/pages/player_page.h"
+#include "app/features/radio/presentation/pages/radio_relay_page.h"
 #include "app/features/radio/presentation/radio_pane.h"
 #include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/l10n/app_localizations.h"
@@ -40,7 +41,9 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
         return library;
     }
     if (section == DesktopSection::about) {
-        auto* about = new library::AboutPage(/*showBack=*/false);
+        library::AboutPage::Options options;
+        if (container) options.relayPage = radio::radioRelayPageOpener(*container);
+        auto* about = new library::AboutPage(/*showBack=*/false, std::move(options));
         about->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return about;
     }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
@@ -26,6 +27,11 @@ struct RadioHttpGet {
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds limit{5000};
+    // Past this many body bytes the rest is dropped unread and the answer holds the first ones:
+    // an endless body cannot hold the fetch until its time runs out.
+    std::optional<qint64> bodyLimit = std::nullopt;
+    // When set, the request must be sent (the connection made) within it.
+    std::optional<std::chrono::milliseconds> connectLimit = std::nullopt;
 };
 
 // `manager` may be null (a closed client): the fetch fails at once.

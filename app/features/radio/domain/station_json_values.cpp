@@ -15,6 +15,25 @@ int truncatedToInt(double value) {
     return int(std::trunc(std::clamp(value, low, high)));
 }
 
+bool jsonLiteralTrue(const nlohmann::ordered_json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::optional<std::int64_t> jsonWholeNumber(const nlohmann::ordered_json& value) {
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned())
+        return std::int64_t(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()));
+    if (!value.is_number_float()) return std::nullopt;
+    const double number = value.get<double>();
+    if (std::isnan(number)) return 0;
+    // 2^63 as a double; the highest double below it converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (number >= limit) return std::numeric_limits<std::int64_t>::max();
+    if (number <= -limit) return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(std::trunc(number));
+}
+
 QString jsonTextForm(const nlohmann::ordered_json& value) {
     if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
     if (value.is_null()) return {};

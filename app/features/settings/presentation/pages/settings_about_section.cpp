@@ -3,6 +3,7 @@
 #include "app/core/constants/app_build_settings.h"
 #include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/radio/presentation/pages/radio_relay_page.h"
 #include "app/l10n/app_localizations.h"
 #include "platform/state/async_tasks.h"
 
@@ -59,7 +60,11 @@ SettingsAboutSection::SettingsAboutSection(ProviderContainer& container, Setting
     }
     about_ = addTile(SettingsTileType::tap, MaterialIcon{"auto_awesome", MaterialIcon::Style::round},
                      QStringLiteral("settingsAboutProject"));
-    about_->setOnTap([this] { openPage(new library::AboutPage(/*showBack=*/true)); });
+    about_->setOnTap([this, c] {
+        library::AboutPage::Options options;
+        options.relayPage = radio::radioRelayPageOpener(*c);
+        openPage(new library::AboutPage(/*showBack=*/true, std::move(options)));
+    });
     refresh();
 }
 
