@@ -239,6 +239,7 @@ TEST(RadioSupervisor, AStationThatDidNotOpenIsSaidInWords) {
         {"Станция не открылась (код -5).", l10n.stationReasonConnectionFailed()},            // EIO: a redirect loop
         {"Станция не открылась (код -1094995529).", l10n.stationReasonNotAudio()},           // invalid data
         {"Станция не открылась (код -110).", l10n.stationReasonNoAnswer()},                  // timed out
+        {"Станция не открылась (код -1414092869).", l10n.stationReasonNoAnswer()},           // the wait ran out
         {"Станция не открылась (код -111).", l10n.stationReasonRefused()},                   // refused
         {"Станция не открылась (код -875574520).", l10n.stationReasonNotFound()},            // HTTP 404
         {"Станция не открылась (код -1482175992).", l10n.stationReasonServerError()},        // HTTP 5xx

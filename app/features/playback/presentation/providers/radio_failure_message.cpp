@@ -63,6 +63,7 @@ QString openCodeInWords(int code, const AppLocalizations& l10n) {
             return l10n.stationReasonNotAudio();
         case AVERROR(ETIMEDOUT):
         case AVERROR(EAGAIN):
+        case AVERROR_EXIT:  // the engine's own wait for an answer ran out
             return l10n.stationReasonNoAnswer();
         case AVERROR(ECONNREFUSED):
             return l10n.stationReasonRefused();
@@ -90,9 +91,9 @@ QString openCodeInWords(int code, const AppLocalizations& l10n) {
 
 QString stationFailureInWords(const QString& engineText, const AppLocalizations& l10n) {
     if (const std::optional<int> code = openCodeIn(engineText)) return openCodeInWords(*code, l10n);
-    if (engineText == QLatin1String(radio_texts::kStationSilentFor12s)) return l10n.stationReasonNoAnswer();
+    if (engineText == QString::fromUtf8(radio_texts::kStationSilentFor12s)) return l10n.stationReasonNoAnswer();
     if (engineText == QString::fromUtf8(kEngineStationSilentText)) return l10n.stationReasonSilent();
-    if (engineText == QLatin1String(radio_texts::kAirDroppedWhileConnecting))
+    if (engineText == QString::fromUtf8(radio_texts::kAirDroppedWhileConnecting))
         return l10n.stationReasonConnectionFailed();
     return l10n.stationReasonOther();
 }
