@@ -17,6 +17,7 @@
 #include "app/features/eq/presentation/widgets/reverb_choice_chip.h"
 #include "app/features/eq/presentation/widgets/sound_lab_knob.h"
 #include "eq/support/eq_controller_rig.h"
+#include "eq/support/event_loop_steps.h"
 #include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ namespace torvelina {
 namespace {
 
 using eq_test::ControllerRig;
+using eq_test::settle;
+using eq_test::settleUntil;
 
 class FxStripPageTest : public ::testing::Test {
 protected:
@@ -55,17 +58,6 @@ protected:
     void TearDown() override {
         page.reset();
         if (container) container->dispose();
-    }
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-    template <class Done>
-    static bool settleUntil(Done done) {
-        for (int i = 0; i < 200 && !done(); ++i) {
-            settle();
-            QTest::qWait(5);
-        }
-        return done();
     }
 
     testing::TempPreferences prefs;
