@@ -135,6 +135,7 @@ BalanceKnob::BalanceKnob(ProviderContainer* container, QWidget* parent) : QWidge
     knob_ = new SoundLabKnob({}, this);
     balance_ = followBalance(container_, [this](double b) { showBalance(b); });
     showBalance(currentBalance(container_));
+    knob_->setFixedSize(knob_->sizeHint());
     knob_->move((kBox - knob_->width()) / 2, (kBox - knob_->height()) / 2);
 }
 

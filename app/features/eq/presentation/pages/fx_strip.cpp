@@ -97,6 +97,7 @@ FxStrip::FxStrip(Actions actions, ProviderContainer* container, QWidget* parent)
     effects->addWidget(bass_);
     effects->addSpacing(12);
     effects->addWidget(bassSlider_, 1);
+    effects->addSpacing(12);
     column->addLayout(effects);
 
     reverbRows_ = new QWidget(this);
