@@ -2,8 +2,8 @@
 
 #include "app/app/text_scale.h"
 #include "app/core/localization/app_locale_controller.h"
+#include "app/core/localization/chosen_language_table.h"
 #include "app/core/localization/l10n.h"
-#include "app/core/localization/resolve_supported_app_locale.h"
 #include "app/core/navigation/back_handlers_provider.h"
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/navigation/overlay_layer.h"
@@ -206,19 +206,14 @@ TorvelinaAudioApp::~TorvelinaAudioApp() = default;
 QString TorvelinaAudioApp::languageCode() const { return table() ? table()->localeName() : QString(); }
 
 void TorvelinaAudioApp::applyLocale(AppLocalePreference choice) {
-    const std::optional<QString> chosen = appLocaleOf(choice);
-    const QString code =
-        chosen ? *chosen
-               : resolveSupportedAppLocale(options_.systemLocales.value_or(QLocale::system().uiLanguages()),
-                                           AppLocalizations::supportedLocales());
-    auto table = lookupAppLocalizations(code);
-    if (!table.ok()) table = lookupAppLocalizations(u"en");
-    if (!table.ok()) return;
-    AppFonts::useLanguage(table.value()->localeName());
+    const l10n::AppLocalizationsPtr table =
+        chosenLanguageTable(choice, options_.systemLocales.value_or(QLocale::system().uiLanguages()));
+    if (!table) return;
+    AppFonts::useLanguage(table->localeName());
     // The holder first: code without a widget at hand reads the same language.
-    L10n::sync(table.value());
-    setTable(table.value());
-    setWindowTitle(table.value()->appTitle());
+    L10n::sync(table);
+    setTable(table);
+    setWindowTitle(table->appTitle());
 }
 
 bool TorvelinaAudioApp::handleBack() {

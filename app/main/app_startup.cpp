@@ -2,6 +2,8 @@
 
 #include "app/app/startup_error_app.h"
 #include "app/app/torvelina_audio_app.h"
+#include "app/core/localization/chosen_language_table.h"
+#include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
 #include "app/core/logging/zhurnal_na_disk.h"
 #include "app/core/services/binary_messenger_provider.h"
@@ -10,6 +12,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/core/storage/storage_failure_reason.h"
 #include "app/core/storage/storage_notices.h"
 #include "app/features/alarm/data/fired_alarm_switch_off.h"
 #include "app/features/alarm/data/foreground_alarm_service.h"
@@ -37,6 +40,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -106,7 +110,10 @@ Result<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QStr
         Log::error(QStringLiteral("Коробка ") + name +
                        QStringLiteral(" не открывается — файл остаётся на месте, запуск прерван"),
                    QString::fromStdString(opened.errorMessage()));
-        return opened.error();
+        const AppLocalizations& texts = L10n::current();
+        const QString shown = texts.storageBoxUnopenable(boxFilePath(store.folder(), name),
+                                                         storageFailureReason(opened.error(), texts));
+        return Error{shown.toStdString(), opened.error().code, opened.error().reason};
     }
     Log::error(
         QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
@@ -176,6 +183,13 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     store->registerAdapter(std::make_shared<alarm::AlarmCategoryAdapter>());
     store->registerAdapter(std::make_shared<alarm::AlarmModelAdapter>());
 
+    // The preferences first: what start-up says, even on its error screen, is in the user's language.
+    auto preferences = PreferencesStore::load(
+        dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);
+    L10n::sync(chosenLanguageTable(
+        appLocalePreferenceFromStorage(preferences->getString(prefs::appLocalePreferenceV1.key())),
+        QLocale::system().uiLanguages()));
+
     QList<StorageNotice> notices;
     // All five boxes are tried; the first failure stops start-up once every open has finished.
     auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env, notices);
@@ -197,8 +211,6 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     // A one-time alarm that rang is stored disabled.
     alarmService->initialize(storedAlarms, alarm::switchOffFiredAlarmIn(alarmBox));
 
-    auto preferences = PreferencesStore::load(
-        dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
     library::PamyatPapok::attachStore(preferences);
     if (!preferences->setAsidePath().isEmpty())

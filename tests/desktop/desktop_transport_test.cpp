@@ -107,6 +107,18 @@ TEST_F(DesktopTransportTest, AStationIsLiveWithoutAFileOrALength) {
     EXPECT_EQ(config.liveState, LiveSignalState::playing);
 }
 
+// A station that did not open stays chosen with its reason, but nothing reads as on the air.
+TEST_F(DesktopTransportTest, AStationThatDidNotOpenNoLongerReadsLive) {
+    show(PlayerState().copyWith({.currentTrack = std::optional(track(QStringLiteral("radio_jazz"))),
+                                 .isPlaying = false,
+                                 .errorMessage = std::optional(QStringLiteral("The station could not be played"))}));
+    EXPECT_EQ(bar.positionReadout()->text(), QStringLiteral("0:00"));
+    EXPECT_EQ(bar.durationReadout()->text(), QStringLiteral("0:00"));
+    const auto& config = bar.seekBar()->config();
+    EXPECT_FALSE(config.sourcePath);
+    EXPECT_EQ(config.liveState, LiveSignalState::error);
+}
+
 TEST_F(DesktopTransportTest, MuteGoesToZeroAndBackToSeventyPercent) {
     const auto at = [&](double volume) {
         show(PlayerState().copyWith(

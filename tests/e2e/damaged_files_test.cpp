@@ -14,6 +14,7 @@
 #include "tests/app/support/box_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -141,18 +142,44 @@ TEST_F(DamagedFilesTest, ABoxThatCannotBeOpenedStaysInPlaceAndTheWindowNamesIt) 
     QDir().mkpath(home.storageFolder());
     const QString box = data.boxFile(QStringLiteral("tracks"));
     ASSERT_TRUE(QDir().mkpath(box + QStringLiteral("/kept")));
+    // The user reads Polish: the error screen says it in Polish, the reason in words.
+    ASSERT_TRUE(data.preferences()->setString(prefs::appLocalePreferenceV1.key(), QStringLiteral("pl")));
+    const l10n::AppLocalizationsPtr polish = lookupAppLocalizations(u"pl").value();
 
     pointThisProcessAtTheHome();
-    InProcessProgram program;
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    EXPECT_EQ(program.root(), nullptr);
-    auto* error = program.find<StartupErrorApp>(QStringLiteral("startupErrorApp"));
-    ASSERT_NE(error, nullptr);
-    const QString shown = error->findChild<QLabel*>(QStringLiteral("startupErrorMessage"))->text();
-    EXPECT_TRUE(shown.contains(box)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Is a directory"))) << shown.toStdString();
+    {
+        InProcessProgram program;
+        ASSERT_TRUE(program.start()) << program.startError().toStdString();
+        EXPECT_EQ(program.root(), nullptr);
+        auto* error = program.find<StartupErrorApp>(QStringLiteral("startupErrorApp"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->findChild<QLabel*>(QStringLiteral("startupErrorTitle"))->text(), polish->startupError());
+        const QString shown = error->findChild<QLabel*>(QStringLiteral("startupErrorMessage"))->text();
+        EXPECT_EQ(shown, polish->storageBoxUnopenable(box, polish->storageReasonIsFolder()));
+    }
     EXPECT_TRUE(QFileInfo(box + QStringLiteral("/kept")).isDir());
     EXPECT_TRUE(QDir(home.storageFolder()).entryList({QStringLiteral("tracks.tvbox.broken-*")}, QDir::AllEntries).isEmpty());
+}
+
+// A disk with no room left for the library's first scan (the track box is the system's
+// always-full device): the window says it once, in the user's language, with why in words.
+// (The log line is checked where the write fails: a process keeps the disk log of its first start.)
+TEST_F(DamagedFilesTest, AScanTheFullDiskDoesNotTakeIsSaidInTheWindow) {
+    QDir().mkpath(home.storageFolder());
+    const QString box = data.boxFile(QStringLiteral("tracks"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), box));
+    ASSERT_FALSE(chirpFile(QStringLiteral("song.flac"), Chirp{.seconds = 2.0}).isEmpty());
+    ASSERT_TRUE(data.preferences()->setString(prefs::appLocalePreferenceV1.key(), QStringLiteral("uk")));
+    const l10n::AppLocalizationsPtr ukrainian = lookupAppLocalizations(u"uk").value();
+
+    pointThisProcessAtTheHome();
+    {
+        InProcessProgram program;
+        ASSERT_TRUE(program.start()) << program.startError().toStdString();
+        ASSERT_NE(program.find(QStringLiteral("windowsShellPage")), nullptr);
+        const QString expected = ukrainian->storageTracksNotStored(box, ukrainian->storageReasonDiskFull());
+        EXPECT_EQ(noticeNaming(program, {expected}), expected);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "eq/support/eq_controller_rig.h"
+#include "eq/support/event_loop_steps.h"
 #include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using eq_test::ControllerRig;
+using eq_test::settle;
+using eq_test::settleUntil;
 
 class EqualizerPageTest : public ::testing::Test {
 protected:
@@ -55,17 +58,6 @@ protected:
     void TearDown() override {
         page.reset();
         if (container) container->dispose();
-    }
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-    template <class Done>
-    static bool settleUntil(Done done) {
-        for (int i = 0; i < 200 && !done(); ++i) {
-            settle();
-            QTest::qWait(5);
-        }
-        return done();
     }
     template <class W>
     W* find(const QString& name) const {

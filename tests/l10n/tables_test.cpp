@@ -50,8 +50,8 @@ TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
             EXPECT_FALSE(t.text.contains(QStringLiteral("{1}")))
                 << code.constData() << " " << t.name.toStdString();
         }
-        EXPECT_EQ(names.size(), 994u + 15u) << code.constData();
-        EXPECT_EQ(AppLocalizations::kMemberCount, 994);
+        EXPECT_EQ(names.size(), 1011u + 15u) << code.constData();
+        EXPECT_EQ(AppLocalizations::kMemberCount, 1011);
     }
 }
 

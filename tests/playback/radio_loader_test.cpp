@@ -112,7 +112,7 @@ TEST(RadioLoader, AnEngineRefusalKeepsTheEnginesOwnWordsForTheStationsMessage) {
     EXPECT_EQ(engineFailureOf(failure), EngineFailure::stationUnplayable);
     EXPECT_EQ(failure.message, "PlatformException(native_audio_error,   Станция не открылась.  , null)");
     EXPECT_EQ(radioFailureMessage(failure, {}),
-              L10n::current().errStationNotResponding(QStringLiteral("Станция не открылась.")));
+              L10n::current().errStationNotOpened(L10n::current().stationReasonOther()));
 }
 
 TEST(RadioLoader, AStationSilentFor12SecondsMovesOnToTheNextAddress) {

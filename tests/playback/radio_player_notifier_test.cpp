@@ -45,7 +45,7 @@ TEST_F(RadioPlayerNotifierTest, AStationThatDoesNotOpenShowsTheStationTextAndIsR
     play({stationTrack()});
     ASSERT_TRUE(notifier->state().errorMessage());
     EXPECT_EQ(*notifier->state().errorMessage(),
-              L10n::current().errStationNotResponding(QStringLiteral("Станция не ответила за 12 с.")));
+              L10n::current().errStationNotOpened(L10n::current().stationReasonNoAnswer()));
     const auto records = dossier->recordsOf(stationTrack().filePath);
     ASSERT_FALSE(records.isEmpty());
     EXPECT_FALSE(records.last().played);

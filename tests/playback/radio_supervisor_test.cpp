@@ -11,6 +11,7 @@
 #include "platform/toolkit/method_call_outcome.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 namespace playback_testing {
 namespace {
@@ -218,14 +219,41 @@ TEST(RadioSupervisor, FailureMessageNamesTheDeviceForOutputFaults) {
     EXPECT_EQ(radioFailureMessage(Error{"Нет устройства вывода"}, QStringLiteral(" Speakers ")),
               l10n.errNoOutputDevice(QStringLiteral("Speakers")) + QStringLiteral("Нет устройства вывода"));
     EXPECT_EQ(radioFailureMessage(unplayable("Станция не ответила за 12 с."), {}),
-              l10n.errStationNotResponding(QStringLiteral("Станция не ответила за 12 с.")));
+              l10n.errStationNotOpened(l10n.stationReasonNoAnswer()));
     toolkit::MethodError channel;
     channel.code = "native_audio_error";
     channel.message = "  Станция не открылась.  ";
     const Result<toolkit::EncodableValue> refused =
         toolkit::MethodCallOutcome(channel).valueOrError("playDynamic", "torvelina.audio/windows_engine");
-    EXPECT_EQ(radioFailureMessage(refused.error(), {}),
-              l10n.errStationNotResponding(QStringLiteral("Станция не открылась.")));
+    EXPECT_EQ(radioFailureMessage(refused.error(), {}), l10n.errStationNotOpened(l10n.stationReasonOther()));
+}
+
+// The engine's text of a station that did not open carries FFmpeg's code; the user reads why in
+// words, never the code.
+TEST(RadioSupervisor, AStationThatDidNotOpenIsSaidInWords) {
+    const AppLocalizations& l10n = L10n::current();
+    const struct {
+        const char* engineText;
+        QString words;
+    } cases[] = {
+        {"Станция не открылась (код -5).", l10n.stationReasonConnectionFailed()},            // EIO: a redirect loop
+        {"Станция не открылась (код -1094995529).", l10n.stationReasonNotAudio()},           // invalid data
+        {"Станция не открылась (код -110).", l10n.stationReasonNoAnswer()},                  // timed out
+        {"Станция не открылась (код -1414092869).", l10n.stationReasonNoAnswer()},           // the wait ran out
+        {"Станция не открылась (код -111).", l10n.stationReasonRefused()},                   // refused
+        {"Станция не открылась (код -875574520).", l10n.stationReasonNotFound()},            // HTTP 404
+        {"Станция не открылась (код -1482175992).", l10n.stationReasonServerError()},        // HTTP 5xx
+        {"Станция не открылась (код -22).", l10n.stationReasonOther()},
+        {"Станция не ответила за 12 с.", l10n.stationReasonNoAnswer()},
+        {"Станция замолчала и не отозвалась.", l10n.stationReasonSilent()},
+        {"Эфир погашен во время подключения.", l10n.stationReasonConnectionFailed()},
+    };
+    for (const auto& c : cases) {
+        const QString shown =
+            radioFailureMessage(engineError(EngineFailure::stationUnplayable, c.engineText), {});
+        EXPECT_EQ(shown, l10n.errStationNotOpened(c.words)) << c.engineText;
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("\\d")))) << c.engineText;
+    }
 }
 
 TEST(RadioSupervisor, ThePrebufferReadsTheNativeEnginesReserve) {

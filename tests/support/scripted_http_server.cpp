@@ -81,6 +81,7 @@ void ScriptedHttpServer::respond(QTcpSocket* socket, const ScriptedReply& reply)
         return;
     }
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.location.isEmpty()) head += "Location: " + reply.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + reply.body);
     socket->disconnectFromHost();

@@ -30,12 +30,17 @@ struct ScriptedReply {
     QByteArray body;
     QByteArray contentType = "application/json";
     std::chrono::milliseconds delay{0};
+    QByteArray location{};  // sent as the Location header when not empty
 
     static ScriptedReply json(QByteArray body, std::chrono::milliseconds delay = {}) {
         return {Kind::answer, 200, std::move(body), "application/json", delay};
     }
     static ScriptedReply withStatus(int code, std::chrono::milliseconds delay = {}) {
         return {Kind::answer, code, {}, "text/plain", delay};
+    }
+    // A redirect to `target` (an address, or a path on this server).
+    static ScriptedReply redirect(QByteArray target) {
+        return {Kind::answer, 302, {}, "text/plain", {}, std::move(target)};
     }
     static ScriptedReply hang() { return {Kind::hang, 0, {}, {}, {}}; }
     static ScriptedReply close(std::chrono::milliseconds delay = {}) { return {Kind::close, 0, {}, {}, delay}; }

@@ -38,6 +38,13 @@ std::string systemError(const char* what, const QString& path) {
     return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
 }
 
+// The same text as a failure that keeps the system's error number and its own words, so a
+// caller can tell the user why in their language.
+Error systemFailure(const std::string& prefix, const char* what, const QString& path) {
+    const int number = errno;
+    return Error{prefix + systemError(what, path), number, std::string(std::strerror(number))};
+}
+
 bool writeAll(int fd, const unsigned char* data, std::size_t size, std::int64_t offset) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size, offset);
@@ -170,11 +177,11 @@ Result<void> RecordBox::openFiles() {
         }
     }
     dataFd_ = ::open(dataName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (dataFd_ < 0) return Result<void>::failure(kBoxUnopenablePrefix + systemError("Could not open", dataPath));
+    if (dataFd_ < 0) return systemFailure(kBoxUnopenablePrefix, "Could not open", dataPath);
 
     const QString lockPath = pathWith(BoxFiles::kLockExtension);
     lockFd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return Result<void>::failure(kBoxUnopenablePrefix + systemError("Could not open", lockPath));
+    if (lockFd_ < 0) return systemFailure(kBoxUnopenablePrefix, "Could not open", lockPath);
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd_);
         lockFd_ = -1;
@@ -208,7 +215,7 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
     std::vector<unsigned char> bytes;
     if (!readAll(dataFd_, bytes, st.st_size))
-        return Result<void>::failure(kBoxUnopenablePrefix + systemError("Could not read", dataFilePath()));
+        return systemFailure(kBoxUnopenablePrefix, "Could not read", dataFilePath());
 
     // The frames' places follow from their length fields alone.
     const std::size_t total = bytes.size();
@@ -462,7 +469,7 @@ Result<void> RecordBox::writeBatch(
     }
 
     if (!writeAll(dataFd_, buffer.data(), buffer.size(), writeOffset_)) {
-        const std::string error = systemError("Could not write", dataFilePath());
+        const Error error = systemFailure({}, "Could not write", dataFilePath());
         // The next batch starts at the same offset; cut any partial bytes so a later open never
         // sees them.
         (void)::ftruncate(dataFd_, off_t(writeOffset_));
@@ -473,7 +480,7 @@ Result<void> RecordBox::writeBatch(
                 image_.erase(it->first);
         }
         superseded_ = supersededBefore;
-        return Result<void>::failure(error);
+        return error;
     }
     writeOffset_ += std::int64_t(buffer.size());
     bytesWritten_ += std::int64_t(buffer.size());

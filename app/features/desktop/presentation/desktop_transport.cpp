@@ -6,6 +6,7 @@
 #include "app/features/desktop/presentation/transport/transport_track_info.h"
 #include "app/features/desktop/presentation/transport/transport_volume.h"
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
+#include "app/features/playback/domain/utils/station_open_failure.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/icon_button.h"
 
@@ -91,17 +92,19 @@ bool DesktopTransport::movesOnlyTheTimeline(const Inputs& next) const {
 void DesktopTransport::refreshTimeline() {
     const playback::PlayerState& state = inputs_.state;
     const bool live = isLiveTrack(state);
+    // A station that did not open is not on the air: its readouts stop saying so.
+    const bool onAir = live && !playback::stationFailedToOpen(state);
     const auto duration = shownTransportDuration(state);
     // Runs on every position tick: the texts are worded when the whole seconds they show change,
     // and looked up (up the widget tree) only for a stream.
-    const ShownTimes times{live, std::chrono::duration_cast<std::chrono::seconds>(state.position()),
+    const ShownTimes times{onAir, std::chrono::duration_cast<std::chrono::seconds>(state.position()),
                            std::chrono::duration_cast<std::chrono::seconds>(duration)};
     if (times != shownTimes_) {
         shownTimes_ = times;
-        positionReadout_->setText(live ? AppLocalizations::of(this).liveRu()
-                                       : formatTransportDuration(state.position()));
+        positionReadout_->setText(onAir ? AppLocalizations::of(this).liveRu()
+                                        : formatTransportDuration(state.position()));
         // The right readout says "LIVE" in every language.
-        durationReadout_->setText(live ? QStringLiteral("LIVE") : formatTransportDuration(duration));
+        durationReadout_->setText(onAir ? QStringLiteral("LIVE") : formatTransportDuration(duration));
     }
 
     WaveformSeekBar::Config bar;

@@ -1,8 +1,11 @@
 #include "app/features/eq/presentation/equalizer_page.h"
 
 #include "app/core/services/spectrum_service_provider.h"
+#include "app/features/eq/presentation/pages/balance_controls.h"
+#include "app/features/eq/presentation/pages/eq_inspector.h"
 #include "app/features/eq/presentation/pages/equalizer_header.h"
 #include "app/features/eq/presentation/pages/equalizer_visuals.h"
+#include "app/features/eq/presentation/pages/fx_strip.h"
 #include "app/features/eq/presentation/pages/preset_strip.h"
 #include "app/features/eq/presentation/pages/user_preset_dialogs.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
@@ -152,9 +155,30 @@ EqualizerPage::EqualizerPage(ProviderContainer* container, PaneFactory signalPat
     presetDivider_ = divider(framed_);
     presetDivider_->hide();
     column_->addWidget(presetDivider_);
-    // The effects strip's place (TORVELINA FX).
-    fxStrip_ = new QWidget(framed_);
-    fxStrip_->setObjectName(QStringLiteral("eqFxStrip"));
+    FxStrip::Actions fx;
+    if (c) {
+        const auto eq = [c]() -> EqController& { return c->notifier(eqProvider); };
+        fx.onCrystalEnabled = [eq](bool on) { startDetached(eq().setCrystalEnabled(on), "switching VIZADIV"); };
+        fx.onCrystalPreview = [eq](double v) { eq().previewCrystalAmount(v); };
+        fx.onCrystalCommit = [eq](double v) {
+            startDetached(eq().commitCrystalAmount(v), "storing the VIZADIV intensity");
+        };
+        fx.onBassEnabled = [eq](bool on) { startDetached(eq().setBassEnabled(on), "switching ZIDIZOV"); };
+        fx.onBassPreview = [eq](double v) { eq().previewBassAmount(v); };
+        fx.onBassCommit = [eq](double v) { startDetached(eq().commitBassAmount(v), "storing the ZIDIZOV intensity"); };
+        fx.onReverbEnabled = [eq](bool on) { startDetached(eq().setReverbEnabled(on), "switching the reverb"); };
+        fx.onReverbPreview = [eq](double v) { eq().previewReverbAmount(v); };
+        fx.onReverbCommit = [eq](double v) {
+            startDetached(eq().commitReverbAmount(v), "storing the reverb intensity");
+        };
+        fx.onReverbPreset = [eq](ReverbPreset room) {
+            startDetached(eq().setReverbPreset(room), "choosing the reverb room");
+        };
+        fx.onReverbDecay = [eq](ReverbDecay decay) {
+            startDetached(eq().setReverbDecay(decay), "choosing the reverb decay");
+        };
+    }
+    fxStrip_ = new FxStrip(std::move(fx), c, framed_);
     fxStrip_->hide();
     column_->addWidget(fxStrip_);
     fxDivider_ = divider(framed_);
@@ -250,11 +274,8 @@ void EqualizerPage::buildContent() {
     auto* meterLayout = new QVBoxLayout(meterColumn_);
     meterLayout->setContentsMargins(0, 0, 0, 0);
     meterLayout->setSpacing(8);
-    // The balance knob's place above the meters.
-    auto* balanceSlot = new QWidget(meterColumn_);
-    balanceSlot->setObjectName(QStringLiteral("eqBalanceSlot"));
-    balanceSlot->setFixedHeight(52);
-    meterLayout->addWidget(balanceSlot);
+    balanceKnob_ = new BalanceKnob(container_, meterColumn_);
+    meterLayout->addWidget(balanceKnob_, 0, Qt::AlignHCenter);
     meters_ = new SoundLabVuMeterPair(meterColumn_);
     meterLayout->addWidget(meters_, 1);
     rightColumn_ = new QWidget(content_);
@@ -262,11 +283,8 @@ void EqualizerPage::buildContent() {
     auto* right = new QVBoxLayout(rightColumn_);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(10);
-    // The inspector's place above the pane.
-    auto* inspectorSlot = new QWidget(rightColumn_);
-    inspectorSlot->setObjectName(QStringLiteral("eqInspectorSlot"));
-    inspectorSlot->hide();
-    right->addWidget(inspectorSlot);
+    inspector_ = new EqInspector(container_, rightColumn_);
+    right->addWidget(inspector_);
     right->addWidget(new PaneBox(paneFactory_ ? paneFactory_(nullptr) : nullptr, rightColumn_), 1);
 
     narrowScroll_ = new QScrollArea(content_);
@@ -373,8 +391,8 @@ void EqualizerPage::togglePresets() {
 
 void EqualizerPage::toggleFx() {
     showFx_ = !showFx_;
-    fxStrip_->setVisible(showFx_ && fxStrip_->layout());
-    fxDivider_->setVisible(fxStrip_->isVisibleTo(framed_));
+    fxStrip_->setVisible(showFx_);
+    fxDivider_->setVisible(showFx_);
     refresh();
 }
 
@@ -472,8 +490,24 @@ void EqualizerPage::refreshEditor(const Derived& d) {
     curve_->setInputs(std::move(inputs));
 }
 
+void EqualizerPage::refreshFxStrip(const Derived& d) {
+    if (!showFx_) return;
+    FxStrip::Signals s;
+    s.available = d.nativeAvailable;
+    s.signalLevel = visuals_->signalLight().level;
+    s.signalFlash = visuals_->signalLight().flash;
+    s.isCrystalActive = d.isCrystalActive;
+    if (d.isCrystalActive && d.player.isPlaying) {
+        s.crystalLevel = visuals_->crystalLight().level;
+        s.crystalFlash = visuals_->crystalLight().flash;
+    }
+    fxStrip_->present(d.eq, s);
+}
+
 void EqualizerPage::refreshVisuals() {
-    refreshEditor(derive());
+    const Derived d = derive();
+    refreshEditor(d);
+    refreshFxStrip(d);
     const NativeState engine = container_ ? container_->read(eqProvider).dynamicAudioState() : NativeState();
     if (engine && engine->loaded && engine->playing)
         meters_->setLevels(visuals_->meterLevel(), engine->channelPeakLeft, engine->channelPeakRight);

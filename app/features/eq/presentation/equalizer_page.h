@@ -33,7 +33,10 @@ class QVBoxLayout;
 namespace torvelina {
 
 class EqualizerHeader;
+class BalanceKnob;
+class EqInspector;
 class EqualizerVisuals;
+class FxStrip;
 class FrameTicker;
 class PresetStrip;
 class SoundLabVuMeterPair;
@@ -55,6 +58,9 @@ public:
 
     EqualizerHeader* header() const { return header_; }
     PresetStrip* presetStrip() const { return presetStrip_; }
+    FxStrip* fxStrip() const { return fxStrip_; }
+    BalanceKnob* balanceKnob() const { return balanceKnob_; }
+    EqInspector* inspector() const { return inspector_; }
     SoundLabVuMeterPair* meters() const { return meters_; }
     QWidget* rightColumn() const { return rightColumn_; }
     QWidget* curveArea() const;
@@ -84,6 +90,7 @@ private:
     void refreshHeader(const Derived& d);
     void refreshVisuals();
     void refreshEditor(const Derived& d);
+    void refreshFxStrip(const Derived& d);
     void onFrame(std::chrono::microseconds elapsed);
     void togglePresets();
     void toggleFx();
@@ -100,11 +107,13 @@ private:
     QWidget* presetDivider_;
     PresetStrip* presetStrip_;
     QWidget* fxDivider_;
-    QWidget* fxStrip_;
+    FxStrip* fxStrip_;
     QWidget* content_;
     FluidEqEditor* curve_;
     QWidget* meterColumn_;
     SoundLabVuMeterPair* meters_;
+    BalanceKnob* balanceKnob_;
+    EqInspector* inspector_;
     QWidget* rightColumn_;
     QScrollArea* narrowScroll_;
     QWidget* narrowColumn_;

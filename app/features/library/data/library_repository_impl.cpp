@@ -86,10 +86,11 @@ Result<void> LibraryRepositoryImpl::saveTracks(const QList<Track>& tracks) {
     if (written && !stale.empty()) written = box_->deleteAll(stale);
     // A full disk or a failing drive: the scan's result is not kept, and the log says so even when
     // nobody is looking at the window.
-    if (!written)
-        Log::error(QStringLiteral("Не удалось записать треки медиатеки в ") + box_->raw().dataFilePath(),
-                   QString::fromStdString(written.errorMessage()));
-    return written;
+    if (written) return written;
+    const QString file = box_->raw().dataFilePath();
+    Log::error(QStringLiteral("Не удалось записать треки медиатеки в ") + file,
+               QString::fromStdString(written.errorMessage()));
+    return tracksNotStored(file, written.error());
 }
 
 const std::vector<LibraryRepositoryImpl::SearchEntry>& LibraryRepositoryImpl::searchIndex() const {

@@ -10,7 +10,26 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace torvelina::library {
+
+// A scan's result the store did not take (a full disk, a failing drive): the message names the
+// store's file; the code and reason stay the system's, so the user can be told why in words.
+inline constexpr std::string_view kTracksNotStoredPrefix = "The library's tracks could not be stored in ";
+
+inline Error tracksNotStored(const QString& file, const Error& cause) {
+    return Error{std::string(kTracksNotStoredPrefix) + file.toStdString(), cause.code,
+                 cause.reason.value_or(cause.message)};
+}
+
+// The store's file of a failure made by `tracksNotStored`; none for any other failure.
+inline std::optional<QString> tracksNotStoredFile(const Error& error) {
+    if (error.message.rfind(kTracksNotStoredPrefix, 0) != 0) return std::nullopt;
+    return QString::fromStdString(error.message.substr(kTracksNotStoredPrefix.size()));
+}
 
 class LibraryRepository {
 public:

@@ -1,7 +1,7 @@
 #include "app/features/playback/data/radio_play_dossier.h"
 
 #include "app/core/utils/utc_timestamp.h"
-#include "app/features/radio/domain/station_json_values.h"
+#include "app/core/utils/json_value_readings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,11 +132,11 @@ Result<std::optional<RadioPlayRecord>> RadioPlayRecord::fromJson(const Json& jso
     RadioPlayRecord record;
     record.at = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*at);
     record.profile = profile;
-    record.played = radio::jsonLiteralTrue(json, "played");
+    record.played = jsonLiteralTrue(json, "played");
     TORVELINA_TRY_ASSIGN(record.firstSoundMs, recordNumber(json, "firstSoundMs"));
     TORVELINA_TRY_ASSIGN(const auto stalls, recordNumber(json, "stalls"));
     record.stalls = int(stalls.value_or(0));
-    record.rawRoad = radio::jsonLiteralTrue(json, "rawRoad");
+    record.rawRoad = jsonLiteralTrue(json, "rawRoad");
     return std::optional<RadioPlayRecord>(std::move(record));
 }
 

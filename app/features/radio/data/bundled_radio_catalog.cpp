@@ -1,7 +1,7 @@
 #include "app/features/radio/data/bundled_radio_catalog.h"
 
 #include "app/core/localization/l10n.h"
-#include "app/features/radio/domain/station_json_values.h"
+#include "app/core/utils/json_value_readings.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "app/features/radio/data/ru_genre_synonyms.h"
 
-#include "app/features/radio/domain/station_json_values.h"
+#include "app/core/utils/json_value_readings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "app/features/radio/domain/radio_scan_report.h"
 
-#include "app/features/radio/domain/station_json_values.h"
+#include "app/core/utils/json_value_readings.h"
 
 namespace torvelina::radio {
 

@@ -1,7 +1,7 @@
 // The station's stored form and the reading of the directory's station objects.
 
 #include "app/features/radio/domain/radio_station.h"
-#include "app/features/radio/domain/station_json_values.h"
+#include "app/core/utils/json_value_readings.h"
 
 namespace torvelina::radio {
 

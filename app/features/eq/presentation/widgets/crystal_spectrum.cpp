@@ -1,6 +1,7 @@
 #include "app/features/eq/presentation/widgets/crystal_spectrum.h"
 
 #include "app/features/eq/domain/crystal_flow_visual_state.h"
+#include "app/features/eq/presentation/widgets/log_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +17,8 @@ double unitAt(const QList<double>& values, qsizetype index) {
 }  // namespace
 
 double crystalBandEnergyFromLogSpectrum(const QList<double>& s) {
-    const qsizetype n = s.size();
-    if (n == 0) return 0.0;
     const double lower = std::clamp(4000.0, 20.0, 20000.0);
-    const double upper = std::clamp(16000.0, lower, 20000.0);
-    const double decades = std::log(1000.0);
-    const auto start =
-        std::clamp(qsizetype(std::floor(std::log(lower / 20.0) / decades * double(n))), qsizetype(0), n - 1);
-    const auto end =
-        std::clamp(qsizetype(std::ceil(std::log(upper / 20.0) / decades * double(n))), start + 1, n);
-    double sum = 0.0;
-    for (qsizetype k = start; k < end; ++k) sum += unitAt(s, k) * unitAt(s, k);
-    return std::clamp(std::sqrt(sum / double(end - start)), 0.0, 1.0);
+    return logBandEnergy(s, lower, std::clamp(16000.0, lower, 20000.0));
 }
 
 QList<double> crystalDiscoteqSpectrumFromLogSpectrum(const QList<double>& s, double scale) {

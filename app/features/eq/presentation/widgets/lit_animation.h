@@ -1,5 +1,5 @@
 #pragma once
-// The 160 ms fade of a control between two looks (off and lit, faded and opaque): the control
+// The 160 ms fade (by default) of a control between two looks (off and lit, faded and opaque): the control
 // paints with progress(), which eases toward the target and repaints its owner as it goes.
 
 #include <QVariantAnimation>
@@ -14,6 +14,9 @@ public:
 
     // `owner` repaints with every step; the fade starts at `start`.
     explicit LitAnimation(QWidget* owner, double start = 0.0);
+
+    // Another length for the fades that follow (the reverb chips take 140 ms).
+    void setDurationMs(int ms) { animation_.setDuration(ms); }
 
     // Fades to `target`; the first call after creation jumps there (nothing to fade from yet).
     void fadeTo(double target);

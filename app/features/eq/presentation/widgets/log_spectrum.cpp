@@ -42,4 +42,17 @@ double levelUnit(double value) { return std::isfinite(value) ? std::clamp(value,
 
 QList<double> restingLogSpectrum() { return QList<double>(kLogSpectrumPoints, 0.0); }
 
+double logBandEnergy(const QList<double>& s, double lowerHz, double upperHz) {
+    const qsizetype n = s.size();
+    if (n == 0) return 0.0;
+    const double decades = std::log(1000.0);
+    const auto start =
+        std::clamp(qsizetype(std::floor(std::log(lowerHz / 20.0) / decades * double(n))), qsizetype(0), n - 1);
+    const auto end =
+        std::clamp(qsizetype(std::ceil(std::log(upperHz / 20.0) / decades * double(n))), start + 1, n);
+    double sum = 0.0;
+    for (qsizetype k = start; k < end; ++k) sum += levelUnit(s[k]) * levelUnit(s[k]);
+    return std::clamp(std::sqrt(sum / double(end - start)), 0.0, 1.0);
+}
+
 }  // namespace torvelina

@@ -24,6 +24,10 @@ QList<double> resampleLogSpectrum(const QList<double>& values);
 // The root mean square of the spectrum, clamped to 0..1; 0 for an empty list.
 double spectrumAggregateLevel(const QList<double>& spectrum);
 
+// The root mean square of the points covering lowerHz..upperHz (point k covering positions k/N to
+// (k+1)/N of the axis), each read as a level; 0 for an empty list.
+double logBandEnergy(const QList<double>& spectrum, double lowerHz, double upperHz);
+
 // A level, an amount or a spectrum value: 0 when not finite, else clamped to 0..1.
 double levelUnit(double value);
 

@@ -17,10 +17,9 @@ namespace torvelina::library {
 
 namespace {
 
-// Sets a request back to none. Kept out of line: inlined into a queued slot, GCC takes the empty
-// optional for an uninitialised one.
+// Sets a request back to none.
 template <class P>
-[[gnu::noinline]] void clearLibraryRequest(ProviderContainer* container, const P& provider) {
+void clearLibraryRequest(ProviderContainer* container, const P& provider) {
     container->notifier(provider).set(std::nullopt);
 }
 

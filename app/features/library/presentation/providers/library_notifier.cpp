@@ -3,8 +3,10 @@
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/core/storage/storage_failure_reason.h"
 #include "app/features/library/data/library_console.h"
 #include "app/features/library/domain/library_path.h"
+#include "app/features/library/domain/library_repository.h"
 #include "app/features/library/presentation/delete_status_texts.h"
 #include "app/features/library/presentation/providers/library_preferences.h"
 #include "platform/base/utf8.h"
@@ -469,6 +471,12 @@ QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
     const auto fail = [this, &superseded](const Error& error) {
         if (disposed() || superseded()) return;
         const AppLocalizations& l10n = L10n::current();
+        // A result the disk did not take is said on whatever page the user is, with why in words.
+        if (const std::optional<QString> file = tracksNotStoredFile(error)) {
+            const QString text = l10n.storageTracksNotStored(*file, storageFailureReason(error, l10n));
+            publish({.isScanning = false, .errorMessage = text, .scanNotice = text});
+            return;
+        }
         publish({.isScanning = false, .errorMessage = l10n.errWithDetails(l10n.errScan(), errorText(error))});
     };
 

@@ -316,6 +316,10 @@ QCoro::Task<Result<void>> PlayerNotifier::loadAndPlay(QueueLoad load, PlayerStat
 void PlayerNotifier::publishStationFailure(const QueueLoad& load, const QString& failure,
                                            const Error& failed) {
     radio_->noteRadioOpenFailure(failure);
+    // The engine's own words, codes included, are kept on the disk; the window says why in words.
+    Log::warning(QStringLiteral("Станция ") + load.track().title + QStringLiteral(" не заиграла — ") +
+                     load.track().filePath,
+                 failure);
     publish({.currentTrack = load.track(),
              .isPlaying = false,
              .position = Duration(0),

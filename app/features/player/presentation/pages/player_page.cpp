@@ -8,6 +8,7 @@
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/providers/library_view_providers.h"
 #include "app/features/library/presentation/track_deletion.h"
+#include "app/features/playback/domain/utils/station_open_failure.h"
 #include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
@@ -131,6 +132,7 @@ PlayerPage::PlayerPage(ProviderContainer* container, QWidget* parent)
     liveLine_ = new QLabel(radioBlock_);
     liveLine_->setObjectName(QStringLiteral("playerLiveAir"));
     liveLine_->setAlignment(Qt::AlignCenter);
+    liveLine_->setWordWrap(true);
     radioColumn->addWidget(liveLine_);
 
     formatBar_ = new NowPlayingFormatBar(container_, content_);
@@ -416,7 +418,11 @@ void PlayerPage::refresh() {
     liveFont.setPixelSize(13);
     liveFont.setWeight(liveTitle.isEmpty() ? QFont::Bold : QFont::Medium);
     liveLine_->setFont(liveFont);
-    liveLine_->setText(QStringLiteral("\u25CF  ") + (liveTitle.isEmpty() ? t.liveAir() : liveTitle));
+    // A station that did not open says why where "LIVE" would stand.
+    if (playback::stationFailedToOpen(state_))
+        liveLine_->setText(*state_.errorMessage());
+    else
+        liveLine_->setText(QStringLiteral("\u25CF  ") + (liveTitle.isEmpty() ? t.liveAir() : liveTitle));
     liveLine_->setStyleSheet(QStringLiteral("color: %1;").arg(skin.accent.name(QColor::HexArgb)));
     titleRow_->setVisible(!radioItem);
     radioBlock_->setVisible(radioItem);

@@ -3,7 +3,7 @@
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
-#include "app/features/player/presentation/pages/appearance_app_bar.h"
+#include "app/shared/widgets/appearance_app_bar.h"
 #include "app/features/player/presentation/pages/studio_page.h"
 #include "app/features/player/presentation/widgets/skin_cards.h"
 #include "app/l10n/app_localizations.h"

@@ -5,7 +5,7 @@
 #include "app/core/theme/material_icons.h"
 #include "app/core/widgets/torvelina_slider.h"
 #include "app/features/player/domain/accent_color.h"
-#include "app/features/player/presentation/pages/appearance_app_bar.h"
+#include "app/shared/widgets/appearance_app_bar.h"
 #include "app/features/player/presentation/widgets/accent_color_dialog.h"
 #include "app/features/player/presentation/widgets/studio_live_preview.h"
 #include "app/features/player/presentation/widgets/studio_preset_card.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/skins/skin_scope.h"
-#include "app/features/player/presentation/pages/appearance_app_bar.h"
+#include "app/shared/widgets/appearance_app_bar.h"
 #include "app/features/radio/presentation/providers/radio_relay_provider.h"
 #include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/label_style.h"
@@ -44,7 +44,7 @@ QLineEdit* relayField(QWidget* parent, const QString& name, const QString& hint)
 
 RadioRelayPage::RadioRelayPage(ProviderContainer& container, RadioRelayHealthLimits limits, QWidget* parent)
     : QWidget(parent), container_(container), limits_(limits) {
-    auto frame = player::buildAppearancePage(this, QStringLiteral("radioRelay"));
+    auto frame = buildAppearancePage(this, QStringLiteral("radioRelay"));
     appBarBack_ = frame.bar.back;
     appBarTitle_ = frame.bar.title;
     QVBoxLayout* column = frame.column;
@@ -127,7 +127,7 @@ bool RadioRelayPage::event(QEvent* event) {
 
 void RadioRelayPage::restyle() {
     const PlayerSkin& skin = SkinScope::of(this);
-    player::styleAppearanceAppBar(this, player::AppearanceAppBar{static_cast<IconButton*>(appBarBack_), appBarTitle_},
+    styleAppearanceAppBar(this, AppearanceAppBar{static_cast<IconButton*>(appBarBack_), appBarTitle_},
                                   QStringLiteral("Свой сервер радио"), skin);
     for (QLabel* label : texts_) styleLabel(label, {skin.textPrimary, 14, 400, {}, 0});
     for (QLabel* label : footnotes_) styleLabel(label, {skin.textSecondary, 12, 400, {}, 0});

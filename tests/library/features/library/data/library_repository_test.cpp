@@ -8,12 +8,11 @@
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
-#include <QFileInfo>
+#include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
 
 namespace torvelina::library {
 namespace {
@@ -74,26 +73,29 @@ TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
     EXPECT_EQ(lines_, QStringList{QString::fromUtf8("TorvelinaLibrary: сохраняю 4 из 5, дубликатов 1")});
 }
 
-// A disk that takes no more bytes (here: a file-size limit the box is already at) fails the
-// store of a scan's result; that failure is logged with the box's file, not only handed back.
-TEST_F(Repository, AWriteThatFailsIsLoggedWithTheBoxFile) {
-    LibraryRepositoryImpl repository(nullptr, box_);
-    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3")}).ok());
+// A disk with no room left (a box whose file is the system's always-full device) fails the
+// store of a scan's result; the log has its line with the box's file and the system's words, and
+// the failure names the file and keeps the system's error number for the user's message.
+TEST_F(Repository, AWriteToAFullDiskIsLoggedAndNamesTheBoxFile) {
+    store::RecordStore fullStore(dir_.filePath("full"));
+    QDir().mkpath(dir_.filePath("full"));
+    testing::registerApplicationAdapters(fullStore);
+    const QString file = dir_.filePath("full/tracks.tvbox");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), file));
+    auto fullBox = std::make_shared<store::Box<TrackModel>>(fullStore.openBox("tracks").value());
+    LibraryRepositoryImpl repository(nullptr, fullBox);
     auto log = std::make_shared<testing::RecordingLogOutput>();
     const auto previousLog = Log::output();
     Log::setOutput(log);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit full{rlim_t(QFileInfo(box_->raw().dataFilePath()).size()), saved.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
     const Result<void> stored = repository.saveTracks({storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3")});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousSignal);
     Log::setOutput(previousLog);
     ASSERT_FALSE(stored.ok());
-    EXPECT_TRUE(log->text().contains(box_->raw().dataFilePath())) << log->text().toStdString();
-    EXPECT_TRUE(log->text().contains(QString::fromStdString(stored.errorMessage()))) << log->text().toStdString();
+    EXPECT_EQ(stored.error().code, ENOSPC);
+    EXPECT_EQ(tracksNotStoredFile(stored.error()), std::optional<QString>(fullBox->raw().dataFilePath()));
+    EXPECT_TRUE(log->text().contains(QString::fromUtf8("Не удалось записать треки медиатеки в ") + file))
+        << log->text().toStdString();
+    EXPECT_TRUE(log->text().contains(QString::fromUtf8(std::strerror(ENOSPC)))) << log->text().toStdString();
+    EXPECT_FALSE(tracksNotStoredFile(Error{"Could not write " + file.toStdString()}));
 }
 
 TEST_F(Repository, AScanThatNoLongerFindsATrackDeletesIt) {

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -214,6 +215,36 @@ TEST_F(LibraryNotifierTest, AFailedFullPassKeepsTheLightList) {
     EXPECT_FALSE(notifier->state().isScanning());
     EXPECT_EQ(notifier->state().errorMessage(), scanError("disk gone"));
     EXPECT_EQ(loudnessRefreshes_, 0);
+}
+
+// A scan's result the disk does not take is said in the user's language with why in words, as a
+// notice the window shows on any page; an unknown cause keeps the system's own words.
+TEST_F(LibraryNotifierTest, AResultTheDiskDoesNotTakeIsSaidWithWhyInTheUsersLanguage) {
+    auto german = lookupAppLocalizations(u"de");
+    ASSERT_TRUE(german.ok());
+    L10n::sync(german.value());
+    const AppLocalizations& de = L10n::current();
+    const QString file = QStringLiteral("/data/storage/tracks.tvbox");
+    const struct {
+        int code;
+        QString reason;
+    } cases[] = {{ENOSPC, de.storageReasonDiskFull()},
+                 {EIO, de.storageReasonIoError()},
+                 {EROFS, de.storageReasonReadOnly()},
+                 {EACCES, de.storageReasonNoPermission()},
+                 {ENOMEM, de.storageReasonOther(QStringLiteral("Cannot allocate memory"))}};
+    for (const auto& c : cases) {
+        auto notifier = make();
+        auto scanning = notifier->scanMusic();
+        repository_->calls.back().answer->resolve(
+            tracksNotStored(file, Error{"Could not write", c.code, "Cannot allocate memory"}));
+        runTask(std::move(scanning));
+        const QString expected = de.storageTracksNotStored(file, c.reason);
+        EXPECT_EQ(notifier->state().errorMessage(), expected) << c.code;
+        EXPECT_EQ(notifier->state().scanNotice(), expected) << c.code;
+        EXPECT_FALSE(notifier->state().isScanning());
+    }
+    L10n::resetToStartupStateForTests();
 }
 
 TEST_F(LibraryNotifierTest, TheNewerOfTwoOverlappingScansWins) {

@@ -1,4 +1,4 @@
-#include "app/features/player/presentation/pages/appearance_app_bar.h"
+#include "app/shared/widgets/appearance_app_bar.h"
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/theme/material_icons.h"
@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace torvelina::player {
+namespace torvelina {
 
 namespace {
 
@@ -74,4 +74,4 @@ void styleAppearanceAppBar(QWidget* page, const AppearanceAppBar& bar, const QSt
     styleLabel(bar.title, {skin.accent, 20, 800, skin.titleFont, 1.5});
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina

@@ -1,6 +1,6 @@
 #pragma once
-// The lenient readings of station values from outside (catalog entries, directory answers):
-// a value's text form and its integer reading.
+// Lenient readings of JSON values from outside (station catalogs, directory answers, stored
+// scan and play records): a value's text form, its integer reading, a literal true.
 
 #include <QString>
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::radio {
+namespace torvelina {
 
 // A string as it is, null as "", a number or boolean as its usual text ("128", "1.5", "true").
 QString jsonTextForm(const nlohmann::ordered_json& value);
@@ -28,4 +28,4 @@ bool jsonLiteralTrue(const nlohmann::ordered_json& object, const char* key);
 // A number truncated toward zero and clamped to the int range.
 int truncatedToInt(double value);
 
-}  // namespace torvelina::radio
+}  // namespace torvelina

@@ -1,4 +1,4 @@
-#include "app/features/radio/domain/station_json_values.h"
+#include "app/core/utils/json_value_readings.h"
 
 #include <QLocale>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace torvelina::radio {
+namespace torvelina {
 
 int truncatedToInt(double value) {
     if (std::isnan(value)) return 0;
@@ -60,4 +60,4 @@ int jsonIntegerReading(const nlohmann::ordered_json& value) {
     return truncatedToInt(double(parsed));
 }
 
-}  // namespace torvelina::radio
+}  // namespace torvelina

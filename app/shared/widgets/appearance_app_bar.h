@@ -1,6 +1,6 @@
 #pragma once
-// The app bar of the appearance pages (a back arrow that pops the page and a centred title in
-// the skin's title font and accent) and the transparent scrolling column under it.
+// The app bar of the appearance pages and of pages built like them (a back arrow that pops the
+// page and a centred title in the skin's title font and accent) and the scrolling column under it.
 
 #include "app/core/skins/player_skin.h"
 
@@ -11,10 +11,8 @@ class QVBoxLayout;
 class QWidget;
 
 namespace torvelina {
-class IconButton;
-}  // namespace torvelina
 
-namespace torvelina::player {
+class IconButton;
 
 struct AppearanceAppBar {
     IconButton* back = nullptr;
@@ -34,4 +32,4 @@ AppearancePageFrame buildAppearancePage(QWidget* page, const QString& prefix);
 void styleAppearanceAppBar(QWidget* page, const AppearanceAppBar& bar, const QString& title,
                            const PlayerSkin& skin);
 
-}  // namespace torvelina::player
+}  // namespace torvelina
