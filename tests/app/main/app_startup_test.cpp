@@ -220,8 +220,8 @@ TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
     const QString expected = "Cannot read, unknown typeId: 19. Did you forget to register an adapter?";
     EXPECT_EQ(error->message(), expected);
     EXPECT_EQ(error->findChild<QLabel*>("startupErrorMessage")->text(), expected);
-    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(),
-              QStringLiteral("Плеер не смог запуститься"));
+    // In the language start-up chose for the user (here the system's).
+    EXPECT_EQ(error->findChild<QLabel*>("startupErrorTitle")->text(), L10n::current().startupError());
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), corruptFrame());
     EXPECT_TRUE(log_->entries().join('\n').contains("Критическая ошибка инициализации: " + expected));
     EXPECT_TRUE(log_->entries().join('\n').contains("Не удалось отложить битую коробку playlists"));
