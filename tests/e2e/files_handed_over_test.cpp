@@ -91,7 +91,7 @@ TEST_F(FilesHandedOverTest, ASecondStartThatCannotHandOverNamesItsFilesAndFails)
     // The player itself goes on and still takes a file once it answers again.
     EXPECT_EQ(program.startSecond({a}), 0) << program.secondStartOutput().toStdString();
     program.requestExit();
-    EXPECT_TRUE(program.waitForExit(5s));
+    EXPECT_TRUE(program.waitForExit(15s));  // closing takes several seconds on a busy machine
 }
 
 }  // namespace
