@@ -1,0 +1,165 @@
+// The hearing test in the running program: opened from the settings' SOUND row, its first tone
+// heard on the captured device (one ear only), all 32 answers of each ear given through the
+// buttons, the balance recommendation applied to the player, and the profile still there after a
+// restart.
+
+#include "app/core/storage/preference_keys.h"
+#include "app/features/audio_dna/presentation/pages/hearing_test_page.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/features/settings/presentation/widgets/settings_tile.h"
+#include "app/shared/widgets/icon_button.h"
+#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+
+namespace torvelina::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HearingTestE2eTest : public EndToEndTest {
+protected:
+    static audio_dna::HearingTestPage* openHearingTest(InProcessProgram& program) {
+        program.find<ShellPage>(QStringLiteral("windowsShellPage"))->navigationPane()->settingsButton()->click();
+        SettingsPage* settings = nullptr;
+        if (!InProcessProgram::waitUntil(
+                [&] {
+                    return (settings = program.find<SettingsPage>(QStringLiteral("page_settings"))) &&
+                           settings->isVisible();
+                },
+                10s))
+            return nullptr;
+        auto* row = settings->findChild<SettingsTile*>(QStringLiteral("settingsHearingTest"));
+        if (!row || !row->isEnabled()) return nullptr;
+        row->window()->activateWindow();
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(12, row->height() / 2));
+        audio_dna::HearingTestPage* page = nullptr;
+        InProcessProgram::waitUntil(
+            [&] {
+                return (page = program.find<audio_dna::HearingTestPage>(QStringLiteral("hearingTestPage"))) &&
+                       page->isVisible();
+            },
+            10s);
+        return page;
+    }
+    template <class W = QAbstractButton>
+    static W* shown(QWidget* page, const char* name) {
+        for (W* w : page->findChildren<W*>(QString::fromLatin1(name)))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    // Clicks the answer once the tone before it has ended and the button takes answers again.
+    static bool answer(QWidget* page, bool heard) {
+        QAbstractButton* button = nullptr;
+        const char* name = heard ? "hearingHeard" : "hearingNotHeard";
+        if (!InProcessProgram::waitUntil([&] { return (button = shown(page, name)) && button->isEnabled(); }, 15s))
+            return false;
+        button->click();
+        return true;
+    }
+    // Zero crossings of one channel over `frames` frames from `from`.
+    static int crossings(const std::vector<float>& stereo, std::size_t channel, std::size_t from, std::size_t frames) {
+        int count = 0;
+        for (std::size_t i = from + 1; i < from + frames; ++i)
+            if ((stereo[(i - 1) * 2 + channel] < 0) != (stereo[i * 2 + channel] < 0)) ++count;
+        return count;
+    }
+};
+
+TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsTheProfile) {
+    ASSERT_TRUE(data.preferences()->setString(prefs::appLocalePreferenceV1.key(), QStringLiteral("en")));
+    pointThisProcessAtTheHome();
+    {
+        InProcessProgram program;
+        ASSERT_TRUE(program.start()) << program.startError().toStdString();
+        audio_dna::HearingTestPage* page = openHearingTest(program);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(shown(page, "hearingStartTest"), nullptr);
+        shown(page, "hearingStartTest")->click();
+        QAbstractButton* leftEar = nullptr;
+        ASSERT_TRUE(InProcessProgram::waitUntil([&] { return (leftEar = shown(page, "hearingLeftEar")) != nullptr; }));
+        EXPECT_TRUE(leftEar->isEnabled());
+        EXPECT_FALSE(shown(page, "hearingRightEar")->isEnabled());
+        device.clear();
+        leftEar->click();
+
+        // The first tone: 125 Hz on the left only, 900 ms long.
+        ASSERT_TRUE(device.waitForSound(std::size_t(kRate), 10s, -60.0));
+        const std::vector<float> sound = device.samples();
+        const std::optional<std::size_t> start = firstSoundFrame(sound, -60.0);
+        ASSERT_TRUE(start);
+        std::size_t end = *start;
+        for (std::size_t i = *start; i < sound.size() / 2 && i < *start + std::size_t(kRate) * 2; ++i)
+            if (std::abs(sound[i * 2]) > 0.001f) end = i;
+        EXPECT_NEAR(double(end - *start) * 1000.0 / kRate, 900.0, 15.0) << "the tone's length in ms";
+        const std::size_t middle = *start + std::size_t(kRate) / 10;
+        const std::size_t span = std::size_t(kRate) * 6 / 10;
+        EXPECT_NEAR(crossings(sound, 0, middle, span) / 2.0 / 0.6, 125.0, 3.0) << "the first test frequency";
+        // The test's level 0.3 under the generator's -6 dBFS cap: 0.15 of full scale.
+        EXPECT_NEAR(peakDbfs(sound, *start, std::size_t(kRate)), 20.0 * std::log10(0.15), 0.5);
+        std::vector<float> right;
+        for (std::size_t i = *start; i < *start + std::size_t(kRate) && i < sound.size() / 2; ++i) {
+            right.push_back(sound[i * 2 + 1]);
+            right.push_back(sound[i * 2 + 1]);
+        }
+        EXPECT_LT(peakDbfs(right, 0, right.size() / 2), -80.0) << "the right ear hears nothing";
+
+        // Left: always heard; right: heard and not heard in turn.
+        for (int i = 0; i < 32; ++i) ASSERT_TRUE(answer(page, true)) << "left answer " << i;
+        QAbstractButton* rightEar = nullptr;
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return (rightEar = shown(page, "hearingRightEar")) && rightEar->isEnabled(); }, 15s));
+        EXPECT_FALSE(shown(page, "hearingLeftEar")->isEnabled());
+        EXPECT_NE(shown<QWidget>(page, "hearingLeftTestedNotice"), nullptr);
+        rightEar->click();
+        for (int i = 0; i < 32; ++i) ASSERT_TRUE(answer(page, i % 2 == 0)) << "right answer " << i;
+
+        QLabel* recommendation = nullptr;
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return (recommendation = shown<QLabel>(page, "hearingRecommendation")) != nullptr; }, 15s));
+        EXPECT_EQ(recommendation->text(), QStringLiteral("Recommendation: 4.0 dB to the right"));
+        shown(page, "hearingApplyRecommendation")->click();
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return shown<QLabel>(page, "hearingCurrentBalance")->text() == QStringLiteral("4.0 dB to the right"); },
+            10s));
+        EXPECT_DOUBLE_EQ(program.container().read(playback::playerProvider).stereoBalanceDb(), 4.0);
+        shown(page, "hearingDone")->click();
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return !program.find<audio_dna::HearingTestPage>(QStringLiteral("hearingTestPage")) ||
+                         !program.find<audio_dna::HearingTestPage>(QStringLiteral("hearingTestPage"))->isVisible(); },
+            10s))
+            << "Done closes the test";
+    }
+
+    const std::optional<audio_dna::HearingProfile> stored = data.hearingProfile();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->left.size(), 8);
+    EXPECT_EQ(stored->right.size(), 8);
+    EXPECT_EQ(stored->leftFix.size(), 8u);
+    EXPECT_DOUBLE_EQ(stored->hearingScore, 1.0);
+    EXPECT_DOUBLE_EQ(stored->left.first().threshold, 0.01875);
+    EXPECT_DOUBLE_EQ(stored->right.first().threshold, 0.20625);
+    EXPECT_EQ(data.preferences()->getDouble(prefs::playerStereoBalanceDb.key()), 4.0);
+
+    // The next start shows the stored result.
+    InProcessProgram again;
+    ASSERT_TRUE(again.start()) << again.startError().toStdString();
+    audio_dna::HearingTestPage* page = openHearingTest(again);
+    ASSERT_NE(page, nullptr);
+    QLabel* recommendation = nullptr;
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return (recommendation = shown<QLabel>(page, "hearingRecommendation")) != nullptr; }, 10s));
+    EXPECT_EQ(recommendation->text(), QStringLiteral("Recommendation: 4.0 dB to the right"));
+    EXPECT_EQ(shown<QLabel>(page, "hearingCurrentBalance")->text(), QStringLiteral("4.0 dB to the right"));
+}
+
+}  // namespace
+}  // namespace torvelina::e2e
