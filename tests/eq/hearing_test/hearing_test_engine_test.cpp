@@ -1,6 +1,6 @@
 #include "app/features/audio_dna/domain/hearing_test_engine.h"
 
-#include "hearing_test/fake_tone_generator.h"
+#include "eq/hearing_test/fake_tone_generator.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

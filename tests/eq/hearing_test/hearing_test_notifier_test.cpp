@@ -3,7 +3,7 @@
 #include "app/core/localization/l10n.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 
-#include "hearing_test/fake_tone_generator.h"
+#include "eq/hearing_test/fake_tone_generator.h"
 #include "support/run_task.h"
 #include "tests/app/support/box_test_support.h"
 
@@ -39,7 +39,8 @@ protected:
             return [](std::shared_ptr<const DirizEraRepositoryImpl> repo, std::shared_ptr<bool> hold)
                        -> QCoro::Task<Result<std::optional<HearingProfile>>> {
                 while (*hold) co_await delay(std::chrono::milliseconds(1));
-                co_return co_await repo->getProfile();
+                auto read = repo->getProfile();
+                co_return co_await read;
             }(repository, holdLoad);
         };
         deps.saveProfile = [repository = repository](HearingProfile p) { return repository->saveProfile(std::move(p)); };

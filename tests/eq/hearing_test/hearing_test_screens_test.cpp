@@ -44,7 +44,7 @@ TEST_F(HearingTestScreensTest, EarButtonsFollowWhichEarsAreDone) {
         state.stage = TestStage::earSelection;
         if (c.leftDone) state.leftEarResults = eightAt(0.2);
         if (c.rightDone) state.rightEarResults = eightAt(0.2);
-        screen.show(state);
+        screen.present(state);
         SCOPED_TRACE(::testing::Message() << c.leftDone << c.rightDone);
         EXPECT_EQ(screen.leftEarButton()->isEnabled(), c.leftEnabled);
         EXPECT_EQ(screen.rightEarButton()->isEnabled(), c.rightEnabled);
@@ -61,19 +61,19 @@ TEST_F(HearingTestScreensTest, TestingScreenTruncatesProgressAndWaitsForTheTone)
     TestingScreen screen{actions};
     HearingTestState state;
     state.stage = TestStage::testingLeft;
-    screen.show(state);
+    screen.present(state);
     EXPECT_TRUE(child<QLabel>(screen, "hearingFrequency")->isHidden()) << "no frequency before the first tone";
     EXPECT_EQ(child<QLabel>(screen, "hearingTestingEar")->text(), QStringLiteral("Testing"));
     for (const auto& [answers, text] : std::vector<std::pair<int, const char*>>{
              {0, "0%"}, {1, "3%"}, {8, "25%"}, {31, "96%"}, {32, "100%"}}) {
         state.progress = answers / 32.0;
-        screen.show(state);
+        screen.present(state);
         EXPECT_EQ(child<QLabel>(screen, "hearingProgressLabel")->text(), QString::fromLatin1(text)) << answers;
     }
     state.currentEar = TestEar::left;
     state.currentFrequency = 12000;
     state.isPlayingTone = true;
-    screen.show(state);
+    screen.present(state);
     EXPECT_EQ(child<QLabel>(screen, "hearingTestingEar")->text(), QStringLiteral("Left ear"));
     EXPECT_EQ(child<QLabel>(screen, "hearingFrequency")->text(), QStringLiteral("12k"));
     for (const char* name : {"hearingHeard", "hearingNotHeard", "hearingRepeatTone"})
@@ -82,7 +82,7 @@ TEST_F(HearingTestScreensTest, TestingScreenTruncatesProgressAndWaitsForTheTone)
     child<LabelledButton>(screen, "hearingHeard")->click();
     EXPECT_EQ(heard, 0) << "a click during the tone does nothing";
     state.isPlayingTone = false;
-    screen.show(state);
+    screen.present(state);
     child<LabelledButton>(screen, "hearingHeard")->click();
     EXPECT_EQ(heard, 1);
 }
@@ -106,7 +106,7 @@ TEST_F(HearingTestScreensTest, ResultsRecommendABalanceAndApplyIt) {
     ResultsScreen screen{actions};
     HearingTestState state;
     state.stage = TestStage::results;
-    screen.show(state, 0.0, false);
+    screen.present(state, 0.0, false);
     EXPECT_FALSE(child<QWidget>(screen, "hearingResultsFailure")->isHidden()) << "no profile: the failure view";
     EXPECT_TRUE(child<QWidget>(screen, "hearingResultsNormal")->isHidden());
 
@@ -116,7 +116,7 @@ TEST_F(HearingTestScreensTest, ResultsRecommendABalanceAndApplyIt) {
     profile.right = eightAt(0.11);
     state.stage = TestStage::completed;
     state.completedProfile = profile;
-    screen.show(state, -4.0, true);
+    screen.present(state, -4.0, true);
     EXPECT_TRUE(child<QWidget>(screen, "hearingResultsFailure")->isHidden());
     EXPECT_EQ(child<QLabel>(screen, "hearingRecommendation")->text(),
               QStringLiteral("Recommendation: 1.0 dB to the right"));
@@ -127,7 +127,7 @@ TEST_F(HearingTestScreensTest, ResultsRecommendABalanceAndApplyIt) {
     EXPECT_EQ(balances, (std::vector<double>{1.0, 0.0}));
 
     state.completedProfile->right = eightAt(0.1);
-    screen.show(state, 0.0, false);
+    screen.present(state, 0.0, false);
     EXPECT_EQ(child<QLabel>(screen, "hearingRecommendation")->text(), QStringLiteral("Recommendation: centered"));
     EXPECT_EQ(child<QLabel>(screen, "hearingRecommendationHint")->text(),
               QStringLiteral("The difference is within normal error."));

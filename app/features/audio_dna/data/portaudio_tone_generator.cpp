@@ -49,6 +49,8 @@ void tonePlaybackFinished(void* userData) { static_cast<TonePlayback*>(userData)
 
 }  // namespace
 
+PortAudioToneGenerator::PortAudioToneGenerator() = default;
+
 PortAudioToneGenerator::~PortAudioToneGenerator() {
     closeStream();
     if (initialised_) Pa_Terminate();

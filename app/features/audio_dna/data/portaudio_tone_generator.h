@@ -21,7 +21,7 @@ public:
     static constexpr double kMaximumAmplitude = 0.5;
     static constexpr double kFadeMs = 5.0;
 
-    PortAudioToneGenerator() = default;
+    PortAudioToneGenerator();
     ~PortAudioToneGenerator() override;
     PortAudioToneGenerator(const PortAudioToneGenerator&) = delete;
     PortAudioToneGenerator& operator=(const PortAudioToneGenerator&) = delete;

@@ -52,7 +52,7 @@ HearingTestPage::HearingTestPage(ProviderContainer& container, QWidget* parent)
     auto* header = new QHBoxLayout;
     back_ = new IconButton(icons::arrowBackRounded, 24, content);
     back_->setObjectName(QStringLiteral("hearingTestBack"));
-    connect(back_, &QAbstractButton::clicked, this, &HearingTestPage::close);
+    connect(back_, &QAbstractButton::clicked, this, &HearingTestPage::leave);
     header->addWidget(back_);
     header->addWidget(new HearingIcon(MaterialIcon{"hearing", MaterialIcon::Style::round}, 28, content));
     title_ = new QLabel(QStringLiteral("DirizERA"), content);
@@ -67,14 +67,14 @@ HearingTestPage::HearingTestPage(ProviderContainer& container, QWidget* parent)
         startDetached(notifier().playPracticeTone(ear), "playing the practice tone");
     };
     actions.proceedToEarSelection = [notifier] { notifier().proceedToEarSelection(); };
-    actions.skipTest = [this] { close(); };
+    actions.skipTest = [this] { leave(); };
     actions.startLeftEarTest = [notifier] { startDetached(notifier().startLeftEarTest(), "starting the left ear"); };
     actions.startRightEarTest = [notifier] {
         startDetached(notifier().startRightEarTest(), "starting the right ear");
     };
     actions.cancelFromEarSelection = [this, notifier] {
         notifier().startTest();
-        close();
+        leave();
     };
     actions.beginNextPass = [notifier] { notifier().beginNextPass(); };
     actions.repeatTone = [notifier] { startDetached(notifier().repeatTone(), "repeating the tone"); };
@@ -83,7 +83,7 @@ HearingTestPage::HearingTestPage(ProviderContainer& container, QWidget* parent)
     actions.cancelFromTesting = [this, notifier] {
         startDetached(notifier().stopTest(), "stopping the hearing test");
         notifier().startTest();
-        close();
+        leave();
     };
     actions.tryAgain = [notifier] { notifier().startTest(); };
     actions.setContourEnabled = [c](bool on) {
@@ -127,36 +127,36 @@ void HearingTestPage::refresh() {
     const HearingTestState& state = container_.read(hearingTestProvider);
     switch (state.stage) {
     case TestStage::instructions:
-        instructions_->show(state);
+        instructions_->present(state);
         screens_->setCurrentWidget(instructions_);
         break;
     case TestStage::earSelection:
-        earSelection_->show(state);
+        earSelection_->present(state);
         screens_->setCurrentWidget(earSelection_);
         break;
     case TestStage::repeatInstructions:
-        repeat_->show(state);
+        repeat_->present(state);
         screens_->setCurrentWidget(repeat_);
         break;
     case TestStage::testingLeft:
     case TestStage::testingRight:
-        testing_->show(state);
+        testing_->present(state);
         screens_->setCurrentWidget(testing_);
         break;
     case TestStage::buildingProfile:
-        building_->show(state);
+        building_->present(state);
         screens_->setCurrentWidget(building_);
         break;
     case TestStage::results:
     case TestStage::completed:
-        results_->show(state, container_.read(playback::playerProvider).stereoBalanceDb(),
+        results_->present(state, container_.read(playback::playerProvider).stereoBalanceDb(),
                        container_.read(playback::dirizEraContourEnabledProvider));
         screens_->setCurrentWidget(results_);
         break;
     }
 }
 
-void HearingTestPage::close() {
+void HearingTestPage::leave() {
     if (NavigationStack* stack = NavigationStack::of(this)) stack->pop();
 }
 

@@ -37,7 +37,7 @@ protected:
 
 private:
     void refresh();
-    void close();
+    void leave();
 
     ProviderContainer& container_;
     IconButton* back_;

@@ -14,12 +14,12 @@ namespace torvelina::audio_dna {
 
 namespace {
 
-using Text = QString (AppLocalizations::*)() const;
+using ScreenText = QString (AppLocalizations::*)() const;
 
 struct InstructionStep {
     const char* icon;
-    Text title;
-    Text body;
+    ScreenText title;
+    ScreenText body;
 };
 
 const InstructionStep kSteps[] = {
@@ -100,15 +100,17 @@ InstructionsScreen::InstructionsScreen(const HearingTestActions& actions, QWidge
     connect(skip_, &QAbstractButton::clicked, this, actions.skipTest);
 }
 
-void InstructionsScreen::show(const HearingTestState& state) {
+void InstructionsScreen::present(const HearingTestState& state) {
     const AppLocalizations& t = AppLocalizations::of(this);
     styleHearingLabel(subtitle_, HearingText::title);
     subtitle_->setText(t.dnaPersonalSoundProfile());
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-        styleHearingLabel(steps_[i].first, HearingText::bodyBold);
-        steps_[i].first->setText((t.*kSteps[i].title)());
-        styleHearingLabel(steps_[i].second, HearingText::body);
-        steps_[i].second->setText((t.*kSteps[i].body)());
+    const InstructionStep* step = kSteps;
+    for (const auto& [title, body] : steps_) {
+        styleHearingLabel(title, HearingText::bodyBold);
+        title->setText((t.*step->title)());
+        styleHearingLabel(body, HearingText::body);
+        body->setText((t.*step->body)());
+        ++step;
     }
     styleHearingLabel(outro_, HearingText::body);
     outro_->setText(t.dnaOutro());
@@ -161,7 +163,7 @@ EarSelectionScreen::EarSelectionScreen(const HearingTestActions& actions, QWidge
     connect(cancel_, &QAbstractButton::clicked, this, actions.cancelFromEarSelection);
 }
 
-void EarSelectionScreen::show(const HearingTestState& state) {
+void EarSelectionScreen::present(const HearingTestState& state) {
     const AppLocalizations& t = AppLocalizations::of(this);
     const bool leftDone = !state.leftEarResults.isEmpty();
     const bool rightDone = !state.rightEarResults.isEmpty();
@@ -199,7 +201,7 @@ RepeatInstructionsScreen::RepeatInstructionsScreen(const HearingTestActions& act
     connect(start_, &QAbstractButton::clicked, this, actions.beginNextPass);
 }
 
-void RepeatInstructionsScreen::show(const HearingTestState&) {
+void RepeatInstructionsScreen::present(const HearingTestState&) {
     const AppLocalizations& t = AppLocalizations::of(this);
     styleHearingLabel(title_, HearingText::title);
     title_->setText(t.dnaRepeatMeasure());
@@ -220,7 +222,7 @@ BuildingProfileView::BuildingProfileView(QWidget* parent) : QWidget(parent) {
     column->addStretch();
 }
 
-void BuildingProfileView::show(const HearingTestState&) {
+void BuildingProfileView::present(const HearingTestState&) {
     styleHearingLabel(text_, HearingText::body);
     text_->setText(AppLocalizations::of(this).dnaCreatingContour());
 }

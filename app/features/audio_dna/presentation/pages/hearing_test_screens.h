@@ -22,7 +22,7 @@ class InstructionsScreen : public QWidget {
     Q_OBJECT
 public:
     InstructionsScreen(const HearingTestActions& actions, QWidget* parent = nullptr);
-    void show(const HearingTestState& state);
+    void present(const HearingTestState& state);
 
 private:
     QLabel* subtitle_;
@@ -39,7 +39,7 @@ class EarSelectionScreen : public QWidget {
     Q_OBJECT
 public:
     EarSelectionScreen(const HearingTestActions& actions, QWidget* parent = nullptr);
-    void show(const HearingTestState& state);
+    void present(const HearingTestState& state);
 
     LabelledButton* leftEarButton() const { return left_; }
     LabelledButton* rightEarButton() const { return right_; }
@@ -59,7 +59,7 @@ class RepeatInstructionsScreen : public QWidget {
     Q_OBJECT
 public:
     RepeatInstructionsScreen(const HearingTestActions& actions, QWidget* parent = nullptr);
-    void show(const HearingTestState& state);
+    void present(const HearingTestState& state);
 
 private:
     QLabel* title_;
@@ -72,7 +72,7 @@ class BuildingProfileView : public QWidget {
     Q_OBJECT
 public:
     explicit BuildingProfileView(QWidget* parent = nullptr);
-    void show(const HearingTestState& state);
+    void present(const HearingTestState& state);
 
 private:
     QLabel* text_;

@@ -131,7 +131,7 @@ ResultsScreen::ResultsScreen(const HearingTestActions& actions, QWidget* parent)
     connect(done_, &QAbstractButton::clicked, this, actions.done);
 }
 
-void ResultsScreen::show(const HearingTestState& state, double balanceDb, bool contourEnabled) {
+void ResultsScreen::present(const HearingTestState& state, double balanceDb, bool contourEnabled) {
     const AppLocalizations& t = AppLocalizations::of(this);
     const PlayerSkin& skin = SkinScope::of(this);
     const bool haveProfile = state.completedProfile.has_value();

@@ -25,7 +25,7 @@ public:
     static constexpr int kBalanceDivisions = 24;  // 0.5 dB steps
 
     ResultsScreen(const HearingTestActions& actions, QWidget* parent = nullptr);
-    void show(const HearingTestState& state, double balanceDb, bool contourEnabled);
+    void present(const HearingTestState& state, double balanceDb, bool contourEnabled);
 
     // "centered" within 0.01 dB, else "4.0 dB to the left" in the language in force.
     static QString balanceLabel(double balanceDb);

@@ -86,7 +86,7 @@ TestingScreen::TestingScreen(const HearingTestActions& actions, QWidget* parent)
     connect(cancel_, &QAbstractButton::clicked, this, actions.cancelFromTesting);
 }
 
-void TestingScreen::show(const HearingTestState& state) {
+void TestingScreen::present(const HearingTestState& state) {
     const AppLocalizations& t = AppLocalizations::of(this);
     styleHearingLabel(title_, HearingText::title);
     title_->setText(state.currentEar ? testEarDisplayName(*state.currentEar) : t.testing());

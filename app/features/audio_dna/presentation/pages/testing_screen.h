@@ -21,7 +21,7 @@ class TestingScreen : public QWidget {
     Q_OBJECT
 public:
     TestingScreen(const HearingTestActions& actions, QWidget* parent = nullptr);
-    void show(const HearingTestState& state);
+    void present(const HearingTestState& state);
 
     // "125", "1k", "12k", "1.5k".
     static QString formatFrequency(int hz);
