@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace torvelina::audio_dna {
@@ -34,16 +33,11 @@ const InstructionStep kSteps[] = {
 QVBoxLayout* scrollingColumn(QWidget* screen) {
     auto* outer = new QVBoxLayout(screen);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(screen);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(4, 8, 4, 16);
     column->setSpacing(14);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(hearingScrollArea(QStringLiteral("hearingScreenScroll"), content, screen));
     return column;
 }
 
@@ -129,10 +123,7 @@ EarSelectionScreen::EarSelectionScreen(const HearingTestActions& actions, QWidge
     auto* column = new QVBoxLayout(this);
     column->setSpacing(14);
     column->addStretch();
-    QLabel* caption = hearingLabel(QStringLiteral("hearingCaption"), this, Qt::AlignCenter);
-    caption->setText(QStringLiteral("ZAV EZOZUZI"));
-    styleHearingLabel(caption, HearingText::caption);
-    column->addWidget(caption);
+    column->addWidget(hearingCaption(this));
     title_ = hearingLabel(QStringLiteral("hearingEarTitle"), this, Qt::AlignCenter);
     subtitle_ = hearingLabel(QStringLiteral("hearingEarSubtitle"), this, Qt::AlignCenter);
     column->addWidget(title_);

@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -48,18 +47,12 @@ ResultsScreen::ResultsScreen(const HearingTestActions& actions, QWidget* parent)
     failureColumn->addStretch();
     outer->addWidget(failure_);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("hearingResultsNormal"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    normal_ = scroll;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(14);
     column->setContentsMargins(4, 8, 4, 16);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    normal_ = hearingScrollArea(QStringLiteral("hearingResultsNormal"), content, this);
+    outer->addWidget(normal_);
 
     auto* head = new QHBoxLayout;
     head->addWidget(new HearingIcon(MaterialIcon{"check_circle", MaterialIcon::Style::round}, 32, content));

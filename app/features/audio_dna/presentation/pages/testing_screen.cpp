@@ -33,10 +33,7 @@ TestingScreen::TestingScreen(const HearingTestActions& actions, QWidget* parent)
     setObjectName(QStringLiteral("hearingTestingScreen"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(12);
-    QLabel* caption = hearingLabel(QStringLiteral("hearingCaption"), this, Qt::AlignCenter);
-    caption->setText(QStringLiteral("ZAV EZOZUZI"));
-    styleHearingLabel(caption, HearingText::caption);
-    column->addWidget(caption);
+    column->addWidget(hearingCaption(this));
     title_ = hearingLabel(QStringLiteral("hearingTestingEar"), this, Qt::AlignCenter);
     hint_ = hearingLabel(QStringLiteral("hearingPressHearOnlyIf"), this, Qt::AlignCenter);
     column->addWidget(title_);
@@ -92,6 +89,10 @@ void TestingScreen::present(const HearingTestState& state) {
     title_->setText(state.currentEar ? testEarDisplayName(*state.currentEar) : t.testing());
     styleHearingLabel(hint_, HearingText::body);
     hint_->setText(t.dnaPressHearOnlyIf());
+    const PlayerSkin& skin = SkinScope::of(this);
+    bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; } "
+                                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
+                            .arg(skin.border.name(QColor::HexArgb), skin.accent.name(QColor::HexArgb)));
     bar_->setValue(int(std::lround(std::clamp(state.progress, 0.0, 1.0) * 1000)));
     styleHearingLabel(percent_, HearingText::bodyBold);
     percent_->setText(progressText(state.progress));

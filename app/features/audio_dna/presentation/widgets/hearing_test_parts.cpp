@@ -4,6 +4,7 @@
 #include "app/shared/widgets/label_style.h"
 
 #include <QPainter>
+#include <QScrollArea>
 
 namespace torvelina::audio_dna {
 
@@ -84,6 +85,23 @@ void styleHearingLabel(QLabel* label, HearingText kind) {
         styleLabel(label, {skin.accent, 16, 700, skin.bodyFont});
         break;
     }
+}
+
+QLabel* hearingCaption(QWidget* parent) {
+    QLabel* caption = hearingLabel(QStringLiteral("hearingCaption"), parent, Qt::AlignCenter);
+    caption->setText(QStringLiteral("ZAV EZOZUZI"));
+    styleHearingLabel(caption, HearingText::caption);
+    return caption;
+}
+
+QWidget* hearingScrollArea(const QString& objectName, QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setWidget(content);
+    return scroll;
 }
 
 QFrame* hearingPanel(const QString& objectName, QWidget* parent) {

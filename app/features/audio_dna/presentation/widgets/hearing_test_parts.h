@@ -35,6 +35,12 @@ QLabel* hearingLabel(const QString& objectName, QWidget* parent, Qt::Alignment a
 enum class HearingText { caption, title, body, bodyBold, large, accent };
 void styleHearingLabel(QLabel* label, HearingText kind);
 
+// The small "ZAV EZOZUZI" caption above a measurement screen's title.
+QLabel* hearingCaption(QWidget* parent);
+
+// A transparent, frameless scroll area around `content`.
+QWidget* hearingScrollArea(const QString& objectName, QWidget* content, QWidget* parent);
+
 // A full-width framed box with rounded corners on a translucent surface.
 QFrame* hearingPanel(const QString& objectName, QWidget* parent);
 
