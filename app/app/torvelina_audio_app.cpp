@@ -176,7 +176,6 @@ void TorvelinaAudioApp::wirePlaybackFollowUps() {
         startDetached(c->notifier(library::loudnessAlignmentProvider).applyForPath(path),
                       "sending the track's loudness gain");
     };
-    services.currentTrack = [c] { return c->read(playback::playerProvider).currentTrack(); };
     services.resolveCloudArtwork = [face = c->read(cloud::cloudTrackFaceProvider)](
                                        const playback::Track& track,
                                        std::function<void(std::optional<QString>)> done) {

@@ -10,6 +10,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/preferences_store.h"
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/core/storage/storage_notices.h"
 #include "app/features/alarm/data/fired_alarm_switch_off.h"
 #include "app/features/alarm/data/foreground_alarm_service.h"
 #include "app/features/alarm/data/mpv_alarm_player.h"
@@ -17,7 +18,6 @@
 #include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 #include "app/features/cloud/data/http_range_source.h"
-#include "app/features/cloud/presentation/providers/cloud_http_client_provider.h"
 #include "app/features/eq/presentation/providers/eq_playback_link.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/library/data/folder_art_first.h"
@@ -83,9 +83,13 @@ void migrateLegacyFolder(const AppDirectories& dirs) {
 
 template <class T>
 Result<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QString& name,
-                                                  const StartupEnvironment& env) {
+                                                  const StartupEnvironment& env, QList<StorageNotice>& notices) {
     auto opened = store.openBox(name);
-    if (opened) return std::make_shared<Box<T>>(opened.value());
+    if (opened) {
+        if (const QString& copy = opened.value()->repairCopyPath(); !copy.isEmpty())
+            notices.append({StorageNotice::Kind::repaired, opened.value()->dataFilePath(), copy});
+        return std::make_shared<Box<T>>(opened.value());
+    }
 
     // A box held by another running process is not damaged; its file stays as it is.
     if (opened.errorMessage().rfind(store::kBoxLockedPrefix, 0) == 0) {
@@ -111,6 +115,7 @@ Result<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QStr
         // The user's data is never deleted: when the file cannot be set aside it stays where it
         // is, the second open fails again and start-up shows why.
         auto setAside = setFileAside(path, env.nowMs(), env.fileOps);
+        if (setAside) notices.append({StorageNotice::Kind::setAside, path, setAside.value()});
         if (!setAside) {
             Log::warning(QStringLiteral("Не удалось отложить битую коробку ") + name +
                              QStringLiteral(" — оставляю файл на месте"),
@@ -170,13 +175,14 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     store->registerAdapter(std::make_shared<alarm::AlarmCategoryAdapter>());
     store->registerAdapter(std::make_shared<alarm::AlarmModelAdapter>());
 
+    QList<StorageNotice> notices;
     // All five boxes are tried; the first failure stops start-up once every open has finished.
-    auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env);
+    auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env, notices);
     auto hearing =
-        openBoxOrRecreate<audio_dna::HearingProfileModel>(*store, QStringLiteral("hearing_profiles"), env);
-    auto playlists = openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env);
-    auto alarms = openBoxOrRecreate<alarm::AlarmModel>(*store, QStringLiteral("alarms"), env);
-    auto loudness = openBoxOrRecreate<double>(*store, QStringLiteral("track_loudness"), env);
+        openBoxOrRecreate<audio_dna::HearingProfileModel>(*store, QStringLiteral("hearing_profiles"), env, notices);
+    auto playlists = openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env, notices);
+    auto alarms = openBoxOrRecreate<alarm::AlarmModel>(*store, QStringLiteral("alarms"), env, notices);
+    auto loudness = openBoxOrRecreate<double>(*store, QStringLiteral("track_loudness"), env, notices);
     TORVELINA_TRY(tracks);
     TORVELINA_TRY(hearing);
     TORVELINA_TRY(playlists);
@@ -194,6 +200,8 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         dirs.supportDirectory + QLatin1Char('/') + QLatin1String(PreferencesStore::kFileName), env.nowMs);
     library::setFolderArtFirst(preferences->getBool(prefs::libraryFolderArtFirst.key()).value_or(false));
     library::PamyatPapok::attachStore(preferences);
+    if (!preferences->setAsidePath().isEmpty())
+        notices.append({StorageNotice::Kind::setAside, preferences->filePath(), preferences->setAsidePath()});
 
     std::vector<Override> overrides{
         library::trackBoxProvider.overrideWithValue(tracks.value()),
@@ -204,6 +212,7 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
         appDirectoriesProvider.overrideWithValue(dirs),
+        storageNoticesProvider.overrideWithValue(notices),
     };
     overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
     // The native engine is reached over the host's engine channel. Without a host (the start-up
@@ -220,10 +229,8 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     }));
     overrides.push_back(playback::nowPlayingStationFactsProvider.overrideWith(
         [](Ref& ref) { return radio::stationFactsFrom(ref.container()); }));
-    overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref& ref) -> playback::RemoteFileOpener {
-        return [network = ref.watch(cloud::cloudHttpClientProvider)](const QUrl& url) {
-            return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(network, url));
-        };
+    overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref&) -> playback::RemoteFileOpener {
+        return [](const QUrl& url) { return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(url)); };
     }));
     overrides.push_back(eqPlaybackProvider.overrideWith(playback::playerEqPlaybackLink));
     return std::make_shared<ProviderContainer>(std::move(overrides));

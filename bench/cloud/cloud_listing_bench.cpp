@@ -59,27 +59,12 @@ void BM_BucketListing(benchmark::State& state) {
 }
 BENCHMARK(BM_BucketListing)->Unit(benchmark::kMillisecond);
 
-// Reports each benchmark's mean time per reading against its goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const double ms = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            tb::reportGoal(run.benchmark_name() + " ms per listing", ms, "ms", tb::GoalDirection::atMost, 20.0);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    tb::printGoals();
-    return 0;
+    // The range benchmarks report their own goals.
+    return tb::runBenchmarksAgainstTimeGoals(argc, argv,
+                                             {{"BM_FolderViewPage", 20.0, " ms per listing"},
+                                              {"BM_BucketListing", 20.0, " ms per listing"}},
+                                             tb::GoalClock::real);
 }

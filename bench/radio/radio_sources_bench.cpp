@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <map>
-
 namespace {
 
 namespace tb = torvelina::bench;
@@ -88,35 +86,15 @@ void BM_CatalogParse(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogParse)->Unit(benchmark::kMillisecond);
 
-const std::map<std::string, double> kGoalsMs{{"BM_OfflineIndexDecode", 400.0},
-                                             {"BM_OfflineIndexSearchFull", 30.0},
-                                             {"BM_OfflineIndexSearchNothing", 30.0},
-                                             {"BM_CatalogParse", 20.0}};
-
-// Reports each benchmark's CPU time per run against its goal (fair on a busy machine).
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const auto goal = kGoalsMs.find(run.benchmark_name());
-            if (goal == kGoalsMs.end()) continue;
-            const double ms = run.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            tb::reportGoal(run.benchmark_name() + " ms", ms, "ms", tb::GoalDirection::atMost, goal->second);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    tb::printGoals();
-    return 0;
+    // CPU time per run: fair on a busy machine.
+    return tb::runBenchmarksAgainstTimeGoals(argc, argv,
+                                             {{"BM_OfflineIndexDecode", 400.0},
+                                              {"BM_OfflineIndexSearchFull", 30.0},
+                                              {"BM_OfflineIndexSearchNothing", 30.0},
+                                              {"BM_CatalogParse", 20.0}},
+                                             tb::GoalClock::cpu);
 }

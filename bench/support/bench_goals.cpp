@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace torvelina::bench {
@@ -59,6 +60,46 @@ int printGoals() {
                     goal.direction == GoalDirection::atLeast ? ">=" : "<=", goal.target);
     }
     return missed;
+}
+
+namespace {
+
+// Reports each run's time against the first goal whose prefix its name begins with.
+class TimeGoalReporter : public benchmark::ConsoleReporter {
+public:
+    TimeGoalReporter(std::vector<TimeGoal> goals, GoalClock clock) : goals_(std::move(goals)), clock_(clock) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const std::string name = run.benchmark_name();
+            for (const TimeGoal& goal : goals_) {
+                if (name.rfind(goal.benchmarkPrefix, 0) != 0) continue;
+                // In the run's own time unit.
+                const double perRun = clock_ == GoalClock::cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+                const double ms = perRun * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                reportGoal(name + goal.label, ms, "ms", GoalDirection::atMost, goal.ms);
+                break;
+            }
+        }
+    }
+
+private:
+    std::vector<TimeGoal> goals_;
+    GoalClock clock_;
+};
+
+}  // namespace
+
+int runBenchmarksAgainstTimeGoals(int argc, char** argv, std::vector<TimeGoal> goals, GoalClock clock) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TimeGoalReporter reporter(std::move(goals), clock);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printGoals();
+    return 0;
 }
 
 int runBenchmarksAndPrintGoals(int argc, char** argv) {

@@ -3,6 +3,7 @@
 // goal, and the run ends with one line per goal saying whether it was met.
 
 #include <string>
+#include <vector>
 
 namespace torvelina::bench {
 
@@ -18,5 +19,18 @@ int printGoals();
 // goals. Returns the exit status: 0, also when a goal is missed (a run on a busy machine is a
 // measurement, not a verdict), 1 for an unknown argument.
 int runBenchmarksAndPrintGoals(int argc, char** argv);
+
+// A time per run in milliseconds that the benchmarks whose names begin with `benchmarkPrefix` are
+// held to; each is reported as its name followed by `label`.
+struct TimeGoal {
+    std::string benchmarkPrefix;
+    double ms = 0;
+    std::string label = " ms";
+};
+// Which time of a run is held to its goal: the CPU time is fair on a busy machine, the wall time
+// counts waits the code itself causes.
+enum class GoalClock { cpu, real };
+// As runBenchmarksAndPrintGoals, with each run's time checked against its time goal as it ends.
+int runBenchmarksAgainstTimeGoals(int argc, char** argv, std::vector<TimeGoal> goals, GoalClock clock);
 
 }  // namespace torvelina::bench

@@ -35,6 +35,20 @@ QStringList setAside(const QString& folder, const QString& fileName) {
     return QDir(folder).entryList({fileName + QStringLiteral(".broken-*")}, QDir::Files);
 }
 
+// Waits for the home's notice to name every one of `parts`; its text, or what it showed last.
+QString noticeNaming(const InProcessProgram& program, const QStringList& parts) {
+    QString shown;
+    InProcessProgram::waitUntil([&] {
+        const auto* text = program.find<QLabel>(QStringLiteral("incomingFilesNoticeText"));
+        if (!text || !text->isVisible()) return false;
+        shown = text->text();
+        for (const QString& part : parts)
+            if (!shown.contains(part)) return false;
+        return true;
+    });
+    return shown;
+}
+
 class DamagedFilesTest : public EndToEndTest {};
 
 TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSetAside) {
@@ -62,12 +76,18 @@ TEST_F(DamagedFilesTest, ADamagedBoxAndPreferencesFileReachTheHomeScreenAndAreSe
     ASSERT_EQ(boxes.size(), 1) << boxes.join(' ').toStdString();
     EXPECT_EQ(testing::readFileBytes(home.storageFolder() + QLatin1Char('/') + boxes.front()), damagedBox);
     EXPECT_TRUE(QFile::exists(data.boxFile(QStringLiteral("alarms"))));  // opened anew, empty
+    const QString boxCopy = home.storageFolder() + QLatin1Char('/') + boxes.front();
 
     const QStringList preferences =
         setAside(home.supportDirectory(), QStringLiteral("torvelina_preferences.json"));
     ASSERT_EQ(preferences.size(), 1) << preferences.join(' ').toStdString();
     EXPECT_EQ(testing::readFileBytes(home.supportDirectory() + QLatin1Char('/') + preferences.front()),
               damagedPreferences);
+    // One notice says both, each with where its kept copy lies.
+    const QString preferencesCopy = home.supportDirectory() + QLatin1Char('/') + preferences.front();
+    const QString notice = noticeNaming(program, {data.boxFile(QStringLiteral("alarms")), boxCopy,
+                                                  home.preferencesFile(), preferencesCopy});
+    EXPECT_TRUE(notice.contains(boxCopy) && notice.contains(preferencesCopy)) << notice.toStdString();
     // The new preferences are the program's own, readable again.
     EXPECT_TRUE(data.preferences()->setAsidePath().isEmpty());
 }
@@ -97,6 +117,12 @@ TEST_F(DamagedFilesTest, ABoxWithAFlippedByteKeepsEveryOtherRecordAndACopyOfTheW
     InProcessProgram program;
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_NE(program.find(QStringLiteral("windowsShellPage")), nullptr);
+    // The window says what was repaired and where the whole damaged file lies.
+    const QStringList kept = setAside(home.storageFolder(), QStringLiteral("tracks.tvbox"));
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString copy = home.storageFolder() + QLatin1Char('/') + kept.front();
+    const QString notice = noticeNaming(program, {box, copy});
+    EXPECT_TRUE(notice.contains(box) && notice.contains(copy)) << notice.toStdString();
 
     // The records before and after the damaged one are kept (the program may append its own).
     EXPECT_TRUE(testing::readFileBytes(box).startsWith(damaged.left(frameStarts[2]) + damaged.mid(frameStarts[3])));

@@ -1,6 +1,6 @@
 // Files handed to the program play: a FLAC on its command line, then a file a second start hands
 // over, which replaces the queue. A second start whose files the running player does not take
-// (it is stopped) says so and fails.
+// (it is stopped) says so and fails. Start after start, the file of each is heard.
 
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/program_run.h"
@@ -47,6 +47,28 @@ TEST_F(FilesHandedOverTest, AFileOnTheCommandLinePlaysAndASecondStartsFileReplac
     program.requestExit();
     EXPECT_TRUE(program.waitForExit(5s));
     EXPECT_FALSE(program.log().contains(QStringLiteral("unloading on the way out"))) << program.diagnostics();
+}
+
+// Start after start with a file on the command line, each is heard: the file is never asked for
+// before the host answers, nor lost when it answers late. TORVELINA_E2E_STARTS raises the count.
+TEST_F(FilesHandedOverTest, EveryStartWithAFileIsHeard) {
+    const Chirp tone{.startHz = 440.0, .slopeHzPerSecond = 0.0, .amplitude = 0.25, .seconds = 20.0};
+    const QString file = chirpFile(QStringLiteral("tone.flac"), tone);
+    const int starts = qEnvironmentVariableIntValue("TORVELINA_E2E_STARTS") > 0
+                           ? qEnvironmentVariableIntValue("TORVELINA_E2E_STARTS")
+                           : 4;
+    for (int run = 1; run <= starts; ++run) {
+        SCOPED_TRACE(run);
+        const std::size_t before = device.frames();
+        ProgramRun program(home, device);
+        ASSERT_TRUE(program.start({file}));
+        ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
+        EXPECT_TRUE(device.waitForSound(kRate / 4, 60s, -40.0, before)) << program.diagnostics();
+        program.requestExit();
+        ASSERT_TRUE(program.waitForExit(15s)) << program.diagnostics();
+        EXPECT_FALSE(program.log().contains(QStringLiteral("taking the files the program was given")))
+            << program.diagnostics();
+    }
 }
 
 TEST_F(FilesHandedOverTest, ASecondStartThatCannotHandOverNamesItsFilesAndFails) {

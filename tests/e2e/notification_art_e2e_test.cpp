@@ -3,6 +3,7 @@
 // file's UTF-8 path, size and modification time.
 
 #include "e2e/support/e2e_fixture.h"
+#include "e2e/support/flac_picture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/program_run.h"
 
@@ -11,25 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <taglib/flacfile.h>
-#include <taglib/flacpicture.h>
-
 namespace torvelina::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool embedPicture(const QString& path, const QByteArray& picture) {
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::FLAC::File flac(name.constData());
-    if (!flac.isValid()) return false;
-    auto* block = new TagLib::FLAC::Picture;
-    block->setMimeType("image/png");
-    block->setType(TagLib::FLAC::Picture::FrontCover);
-    block->setData(TagLib::ByteVector(picture.constData(), static_cast<unsigned>(picture.size())));
-    flac.addPicture(block);
-    return flac.save();
-}
 
 QByteArray contentOf(const QString& path) {
     QFile f(path);
@@ -43,7 +29,7 @@ TEST_F(NotificationArtEndToEndTest, ThePlayingFilesEmbeddedCoverLandsInTheArtCac
     const QString song = chirpFile(QString::fromUtf8("Песня.flac"), tone);
     QByteArray picture("\x89PNG\r\n\x1A\n", 8);
     picture.append(QByteArray(200, 'p'));
-    ASSERT_TRUE(embedPicture(song, picture));
+    ASSERT_TRUE(embedFlacPicture(song, picture));
     const QFileInfo info(song);
     const QString key =
         info.absoluteFilePath() +

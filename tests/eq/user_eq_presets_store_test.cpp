@@ -8,6 +8,7 @@
 #include "eq_test_documents.h"
 #include "platform/state/manual_clock.h"
 #include "playback/task_probe.h"
+#include "support/fuzz_seed.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ TEST_F(UserEqPresetsStoreTest, EntriesThatDoNotDecodeAreSkippedButKept) {
             .value();
     nlohmann::json list = nlohmann::json::array({"not a preset", good.toStdString(), 7});
     prefs->setString(prefs::parametricEqUserPresetsV1.key(), QString::fromStdString(list.dump()));
+    testing_support::keepFuzzSeed("user_eq_presets", list.dump());
     UserEqPresetsStore store(prefs);
     EXPECT_EQ(names(store.load()), QStringList{QStringLiteral("A")});
     ASSERT_TRUE(runTask(store.save(curve, QStringLiteral("B"))).ok());

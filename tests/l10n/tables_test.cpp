@@ -50,8 +50,8 @@ TEST(Tables, EveryMemberAnswersWithANonEmptyText) {
             EXPECT_FALSE(t.text.contains(QStringLiteral("{1}")))
                 << code.constData() << " " << t.name.toStdString();
         }
-        EXPECT_EQ(names.size(), 992u + 15u) << code.constData();
-        EXPECT_EQ(AppLocalizations::kMemberCount, 992);
+        EXPECT_EQ(names.size(), 994u + 15u) << code.constData();
+        EXPECT_EQ(AppLocalizations::kMemberCount, 994);
     }
 }
 

@@ -162,6 +162,23 @@ TEST_F(AudioEngineTest, AQueueStepOnTheNativePathStartsTheNewItemAtItsBeginning)
     }
 }
 
+// The native path hands its entry back at the entry's end, where libmpv moves on by itself; the
+// step that follows goes to the entry after the one that ended, not one further.
+TEST_F(AudioEngineTest, AStepAtTheEndOfANativeEntryGoesToTheNextEntryEvenIfTheMediaPlayerMovedOn) {
+    QList<PlaylistAudioItem> items;
+    for (const char* name : {"end_a.flac", "end_b.flac", "end_c.flac"})
+        items.append(item(generatedTone(QString::fromLatin1(name), 1.0)));
+    EXPECT_TRUE(runTask(engine->loadPlaylistWithMetadata(items, 0, 0us)).ok());
+    startPlayingAt(1000ms);
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    media().entryEnd = 42000ms;  // where the paused native path hands the entry back
+    const std::size_t before = media().requests.size();
+    ASSERT_TRUE(runTask(engine->seekToNext()).ok());
+    EXPECT_EQ(media().event.currentIndex, 1);
+    const auto requests = after(before);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "seek 0 @2"), 0) << "the second entry was passed over";
+}
+
 TEST_F(AudioEngineTest, AnInversionChosenOnTheMediaPlayerTravelsWithTheNextEntry) {
     loadFile();
     startPlayingAt(42000ms);

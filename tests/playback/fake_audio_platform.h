@@ -57,6 +57,11 @@ public:
         if (refusedSeek) co_return torvelina::Error{*refusedSeek};
         if (!(index && staleIndexSeeks)) event.position = position;
         if (index) event.currentIndex = *index;
+        if (!index && entryEnd && position >= *entryEnd) {
+            // Put at the end of its entry, libmpv opens the next one by itself.
+            event.currentIndex += 1;
+            event.position = Micros{0};
+        }
         sendEvent(event);
         co_return Result<void>{};
     }
@@ -99,6 +104,8 @@ public:
     // A step to another entry goes on reporting the previous entry's position for a while, as
     // libmpv does until the new file has opened.
     bool staleIndexSeeks = false;
+    // Where an entry ends: a seek there moves on to the next entry, as libmpv does.
+    std::optional<Micros> entryEnd;
     // A load reports the file's start until its initial seek has landed, as libmpv does.
     bool lateInitialSeeks = false;
     // The text a seek or an insertion fails with, while set.

@@ -8,10 +8,12 @@
 #include "app/features/playback/presentation/providers/player_notifier.h"
 #include "platform/state/manual_clock.h"
 #include "player_test_support.h"
+#include "support/fuzz_seed.h"
 #include "support/run_task.h"
 
 #include <QMap>
 #include <QTemporaryDir>
+
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,9 @@ protected:
         preferences = PreferencesStore::load(dir.filePath(QStringLiteral("prefs.json")));
     }
     void TearDown() override {
+        if (preferences)
+            if (const auto ids = preferences->getString(QStringLiteral("player_track_ids")))
+                testing_support::keepFuzzSeed("saved_queue", ids->toUtf8());
         if (notifier) notifier->dispose();
     }
 

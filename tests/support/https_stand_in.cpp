@@ -52,6 +52,8 @@ const Identity& identity() {
 QByteArray reason(int status) {
     switch (status) {
     case 200: return "OK";
+    case 206: return "Partial Content";
+    case 416: return "Range Not Satisfiable";
     case 204: return "No Content";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -63,6 +65,33 @@ QByteArray reason(int status) {
 }
 
 }  // namespace
+
+QByteArray StandInRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.toLower() == name.toLower()) return value;
+    return {};
+}
+
+StandInAnswer StandInAnswer::ranged(const StandInRequest& request, const QByteArray& file) {
+    const QByteArray range = request.header("range").trimmed();
+    StandInAnswer answer{200, file, "application/octet-stream"};
+    if (!range.startsWith("bytes=")) return answer;
+    const QList<QByteArray> bounds = range.mid(6).split('-');
+    const qint64 size = file.size();
+    const qint64 from = bounds.value(0).toLongLong();
+    const qint64 to = bounds.value(1).isEmpty() ? size - 1 : std::min(bounds.value(1).toLongLong(), size - 1);
+    if (from >= size || to < from) {
+        answer.status = 416;
+        answer.body.clear();
+        answer.headers = {{"Content-Range", "bytes */" + QByteArray::number(size)}};
+        return answer;
+    }
+    answer.status = 206;
+    answer.body = file.mid(from, to - from + 1);
+    answer.headers = {{"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/' +
+                                            QByteArray::number(size)}};
+    return answer;
+}
 
 HttpsStandIn::HttpsStandIn(Handler handler) : handler_(std::move(handler)) {
     const Identity& id = identity();
@@ -112,41 +141,89 @@ void HttpsStandIn::serve(QSslSocket* socket) {
         requests_.push_back(request);
         const StandInAnswer answer = handler_ ? handler_(request) : StandInAnswer::withStatus(404);
 
-        const qint64 length = answer.kind == StandInAnswer::Body::whole ? answer.body.size() : qint64(1) << 40;
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
-        if (!answer.contentType.isEmpty()) head += "Content-Type: " + answer.contentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
-        socket->write(head);
-        switch (answer.kind) {
-        case StandInAnswer::Body::whole:
-            socket->write(answer.body);
-            bodyBytesSent_ += answer.body.size();
-            socket->disconnectFromHost();
-            break;
-        case StandInAnswer::Body::stall: {
-            // Never silent for long, never done: only a limit on the whole answer ends it.
-            auto* trickle = new QTimer(socket);
-            connect(trickle, &QTimer::timeout, socket, [this, socket] {
-                socket->write("x");
-                ++bodyBytesSent_;
-            });
-            trickle->start(100);
-            break;
+        if (answer.kind == StandInAnswer::Body::silent) return;
+        if (answer.delayMs > 0) {
+            QTimer::singleShot(answer.delayMs, socket, [this, socket, answer] { respond(socket, answer); });
+            return;
         }
-        case StandInAnswer::Body::endless: {
-            const QByteArray chunk(64 * 1024, 'x');
-            auto more = [this, socket, chunk] {
-                if (socket->bytesToWrite() > 4 * chunk.size()) return;
-                socket->write(chunk);
-                bodyBytesSent_ += chunk.size();
-            };
-            connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
-            more();
-            break;
-        }
-        }
+        respond(socket, answer);
     });
     if (socket->bytesAvailable() > 0) emit socket->readyRead();
+}
+
+void HttpsStandIn::respond(QSslSocket* socket, const StandInAnswer& answer) {
+    const bool unbounded = answer.kind == StandInAnswer::Body::stall || answer.kind == StandInAnswer::Body::endless;
+    const qint64 length = answer.contentLength.value_or(unbounded ? qint64(1) << 40 : answer.body.size());
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
+    if (!answer.contentType.isEmpty()) head += "Content-Type: " + answer.contentType + "\r\n";
+    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+    switch (answer.kind) {
+    case StandInAnswer::Body::silent:
+        break;
+    case StandInAnswer::Body::whole:
+        socket->write(answer.body);
+        bodyBytesSent_ += answer.body.size();
+        if (answer.closeAfterBody) socket->disconnectFromHost();
+        break;
+    case StandInAnswer::Body::stall: {
+        // Never silent for long, never done: only a limit on the whole answer ends it.
+        auto* trickle = new QTimer(socket);
+        connect(trickle, &QTimer::timeout, socket, [this, socket] {
+            socket->write("x");
+            ++bodyBytesSent_;
+        });
+        trickle->start(100);
+        break;
+    }
+    case StandInAnswer::Body::endless: {
+        const QByteArray chunk(64 * 1024, 'x');
+        auto more = [this, socket, chunk] {
+            if (socket->bytesToWrite() > 4 * chunk.size()) return;
+            socket->write(chunk);
+            bodyBytesSent_ += chunk.size();
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+        more();
+        break;
+    }
+    case StandInAnswer::Body::paced: {
+        constexpr qint64 kPiece = 16 * 1024;
+        auto sent = std::make_shared<qint64>(0);
+        auto more = [this, socket, sent, body = answer.body] {
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0) return;
+            if (*sent >= body.size()) {
+                socket->disconnectFromHost();
+                return;
+            }
+            const QByteArray piece = body.mid(*sent, kPiece);
+            socket->write(piece);
+            *sent += piece.size();
+            bodyBytesSent_ += piece.size();
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+        more();
+        break;
+    }
+    case StandInAnswer::Body::drip: {
+        auto* drip = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(0);
+        connect(drip, &QTimer::timeout, socket, [this, socket, sent, drip, body = answer.body, step = answer.dripBytes] {
+            if (*sent >= body.size()) {
+                drip->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            const QByteArray piece = body.mid(*sent, step);
+            socket->write(piece);
+            *sent += piece.size();
+            bodyBytesSent_ += piece.size();
+        });
+        drip->start(answer.dripMs);
+        break;
+    }
+    }
 }
 
 }  // namespace testing_support

@@ -2,7 +2,7 @@
 // A stand-in for a web service over HTTPS on 127.0.0.1, for tests that must never reach the
 // internet: it listens on a free port with a certificate made for it (by openssl, once per
 // process), answers each GET through a handler the test gives, counts and keeps the requests, and
-// can stall (a byte every 100 ms, never the end) or send a body without end. Trust `caPem()` in
+// can stall, drip, cut a body short, send one without end, or serve a file by byte ranges. Trust `caPem()` in
 // the client under test. UI thread only.
 
 #include <QByteArray>
@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace testing_support {
@@ -25,19 +26,37 @@ struct StandInRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;
 
     QString queryValue(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
+    // The value of a header, its name in any case; empty when absent.
+    QByteArray header(const QByteArray& name) const;
 };
 
 struct StandInAnswer {
-    enum class Body { whole, stall, endless };
+    // whole: the body, then the end (or, without `closeAfterBody`, silence with the connection open);
+    // stall: a byte every 100 ms, never the end; endless: a body without end; silent: no answer at
+    // all; paced: the body handed out 16 KiB at a time as the client takes it (so a client that
+    // leaves early is sent little); drip: `dripBytes` every `dripMs`, then the end.
+    enum class Body { whole, stall, endless, silent, paced, drip };
 
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     Body kind = Body::whole;
+    // More headers, e.g. "Content-Range".
+    QList<std::pair<QByteArray, QByteArray>> headers{};
+    // The announced length when it is not the body's (a body cut short, or one that stalls).
+    std::optional<qint64> contentLength{};
+    bool closeAfterBody = true;
+    int dripBytes = 1024;
+    int dripMs = 20;
+    // The wait before the answer's head is sent (a distant server).
+    int delayMs = 0;
 
     static StandInAnswer json(const QByteArray& text, int status = 200) { return {status, text}; }
     static StandInAnswer text(const QByteArray& text, const QByteArray& type) { return {200, text, type}; }
     static StandInAnswer withStatus(int code) { return {code, {}}; }
+    // `file` as a server with byte ranges answers `request`: 206 with "Content-Range: bytes a-b/total"
+    // for "bytes=a-b" or "bytes=a-", 416 for a range past the end, 200 with the whole file without one.
+    static StandInAnswer ranged(const StandInRequest& request, const QByteArray& file);
 };
 
 class HttpsStandIn : public QObject {
@@ -62,6 +81,7 @@ public:
 
 private:
     void serve(QSslSocket* socket);
+    void respond(QSslSocket* socket, const StandInAnswer& answer);
 
     QSslServer server_;
     Handler handler_;

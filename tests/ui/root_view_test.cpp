@@ -254,7 +254,6 @@ TEST(PlaybackFollowUps, FireOnChangesOnly) {
         stateWith(std::pair{QStringLiteral("cloud:a"), QStringLiteral("https://x/a.mp3")});
     PlaybackFollowUps::Services services;
     services.applyLoudnessForPath = [&](const std::optional<QString>& p) { gains.push_back(p); };
-    services.currentTrack = [&] { return current.currentTrack(); };
     services.resolveCloudArtwork = [&](const playback::Track& t,
                                        std::function<void(std::optional<QString>)> done) {
         resolved.push_back(t.id);
@@ -293,20 +292,56 @@ TEST(PlaybackFollowUps, FireOnChangesOnly) {
     EXPECT_EQ(gains.size(), 3u);
 }
 
-TEST(PlaybackFollowUps, CloudTrackNoLongerCurrentIsNotResolved) {
+// The player's stored state may still hold the previous track while a new one is published.
+TEST(PlaybackFollowUps, TheCloudTrackOfThePublishedStateIsResolved) {
     playback::PlayerState::Changes c;
     playback::Track t;
     t.id = QStringLiteral("cloud:z");
     c.currentTrack = std::optional<playback::Track>(t);
     int asked = 0;
     PlaybackFollowUps::Services services;
-    services.currentTrack = [] { return std::optional<playback::Track>(); };
     services.resolveCloudArtwork = [&](const playback::Track&, std::function<void(std::optional<QString>)>) {
         ++asked;
     };
     PlaybackFollowUps followUps(services, playback::PlayerState());
     followUps.onPlayerState(playback::PlayerState(c));
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, 1);
+}
+
+// The player's load publishes the track it began with after the picture may have arrived.
+TEST(PlaybackFollowUps, AFoundPictureIsGivenAgainToALaterStateWithoutIt) {
+    auto stateOf = [](std::optional<QString> art) {
+        playback::PlayerState::Changes c;
+        playback::Track t;
+        t.id = QStringLiteral("cloud:y");
+        t.albumArtPath = std::move(art);
+        c.currentTrack = std::optional<playback::Track>(t);
+        return playback::PlayerState(c);
+    };
+    std::function<void(std::optional<QString>)> pending;
+    std::vector<QString> given;
+    PlaybackFollowUps::Services services;
+    services.resolveCloudArtwork = [&](const playback::Track&, std::function<void(std::optional<QString>)> done) {
+        pending = std::move(done);
+    };
+    services.updateAlbumArtwork = [&](const QString& path, const QSet<QString>&) { given.push_back(path); };
+    PlaybackFollowUps followUps(services, playback::PlayerState());
+    followUps.onPlayerState(stateOf(std::nullopt));
+    pending(QStringLiteral("/cache/y.img"));
+    ASSERT_EQ(given.size(), 1u);
+
+    followUps.onPlayerState(stateOf(QStringLiteral("/cache/y.img")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given.size(), 1u);  // already shown
+
+    followUps.onPlayerState(stateOf(std::nullopt));
+    EXPECT_EQ(given.size(), 1u);  // not from inside the publication
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given, std::vector<QString>({QStringLiteral("/cache/y.img"), QStringLiteral("/cache/y.img")}));
+
+    followUps.onPlayerState(stateOf(QStringLiteral("/covers/chosen.png")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given.size(), 2u);  // a picture the user chose stays
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 // Errors of other origins keep code 0; the kinds are told apart from them by this offset.
 constexpr int kHttpCodeBase = 0x48540000;  // "HT"
 
+bool isHttpsAddress(const QUrl& url) { return url.scheme() == QLatin1String("https") && !url.host().isEmpty(); }
+
 Error httpFailure(HttpFailure kind, const QString& text) { return Error(text.toStdString(), kHttpCodeBase + int(kind)); }
 
 }  // namespace
@@ -56,16 +58,20 @@ CloudHttpClient::CloudHttpClient(QSslConfiguration tls, bool carriedRootTrusted)
 
 CloudHttpClient::~CloudHttpClient() = default;
 
-QCoro::Task<Result<HttpAnswer>> CloudHttpClient::get(HttpRequest request) {
-    if (request.url.scheme() != QLatin1String("https") || request.url.host().isEmpty())
-        co_return httpFailure(HttpFailure::refused,
-                          QStringLiteral("Only https addresses are asked: ") + request.url.toDisplayString());
+QNetworkReply* CloudHttpClient::start(const HttpRequest& request) {
+    if (!isHttpsAddress(request.url)) return nullptr;
     QNetworkRequest asked(request.url);
     asked.setSslConfiguration(tls_);
     asked.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     for (const auto& [name, value] : request.headers) asked.setRawHeader(name, value);
+    return manager_->get(asked);
+}
 
-    QPointer<QNetworkReply> reply = manager_->get(asked);
+QCoro::Task<Result<HttpAnswer>> CloudHttpClient::get(HttpRequest request) {
+    if (!isHttpsAddress(request.url))
+        co_return httpFailure(HttpFailure::refused,
+                          QStringLiteral("Only https addresses are asked: ") + request.url.toDisplayString());
+    QPointer<QNetworkReply> reply = start(request);
     bool timedOut = false;
     bool tooLarge = false;
     const double scale = testTimeScale();

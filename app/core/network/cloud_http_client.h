@@ -21,6 +21,7 @@
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace torvelina {
 
@@ -59,6 +60,10 @@ public:
     // The answer whatever its status; an Error (with its HttpFailure in the code) when the address
     // is not https, the request fails, the limit passes or the body grows past `maxBytes`.
     QCoro::Task<Result<HttpAnswer>> get(HttpRequest request);
+    // The same GET for a caller that reads the body as it arrives and drops it once it has enough
+    // (range reads). Its `limit` and `maxBytes` are the caller's to keep. The caller owns the reply
+    // (deleteLater); null, with nothing sent, when the address is not https.
+    QNetworkReply* start(const HttpRequest& request);
 
     bool trustsCarriedRoot() const { return carriedRootTrusted_; }
 

@@ -1,6 +1,7 @@
 #include "app/core/services/incoming_audio_service.h"
 
 #include "app/core/localization/l10n.h"
+#include "platform/state/async_tasks.h"
 
 namespace torvelina {
 namespace {
@@ -61,7 +62,17 @@ QCoro::Task<Result<void>> IncomingAudioService::initialize(Callback onAudio) {
 
     std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     std::shared_ptr<Callback> callback = callback_;
-    Result<EncodableValue> answer = co_await channel->invokeMethodForValue("consumeIncomingAudio");
+    std::shared_ptr<bool> disposed = disposed_;
+    Result<EncodableValue> answer = Result<EncodableValue>::failure("not asked");
+    for (int attempt = 1; attempt <= kAskAttempts; ++attempt) {
+        auto ask = channel->invokeMethodForValue("consumeIncomingAudio");
+        answer = co_await std::move(ask);
+        if (*disposed) co_return Result<void>::success();
+        if (answer || answer.error().code != toolkit::kNoImplementationCode || attempt == kAskAttempts) break;
+        auto pause = delay(kAskPause);
+        co_await std::move(pause);
+        if (*disposed) co_return Result<void>::success();
+    }
     TORVELINA_CO_TRY_ASSIGN(const EncodableValue reply, std::move(answer));
     if (const EncodableMap* map = reply.map()) {
         TORVELINA_CO_TRY_ASSIGN(IncomingAudio audio, IncomingAudio::fromMap(*map));
@@ -70,6 +81,9 @@ QCoro::Task<Result<void>> IncomingAudioService::initialize(Callback onAudio) {
     co_return Result<void>::success();
 }
 
-void IncomingAudioService::dispose() { channel_->setMethodCallHandler({}); }
+void IncomingAudioService::dispose() {
+    *disposed_ = true;
+    channel_->setMethodCallHandler({});
+}
 
 }  // namespace torvelina

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -33,16 +34,23 @@ public:
 
     explicit IncomingAudioService(toolkit::BinaryMessenger& messenger);
 
-    // Installs the handler for "audioOpened", then asks the host once for the file the program
-    // was started with and hands it to the callback. Fails when that request fails or its
-    // answer is malformed.
+    // How often, and how far apart, the first ask is made while nobody answers the channel.
+    static constexpr int kAskAttempts = 20;
+    static constexpr std::chrono::milliseconds kAskPause{100};
+
+    // Installs the handler for "audioOpened", then asks the host for the file the program was
+    // started with and hands it to the callback. While no handler answers on the host's side (it
+    // may come later than the application), the ask is made again; a service disposed meanwhile
+    // (the program is closing) stops quietly. Fails when the request fails otherwise, its answer
+    // is malformed, or nobody answers after every attempt.
     QCoro::Task<Result<void>> initialize(Callback onAudio);
-    // Removes the channel's handler.
+    // Removes the channel's handler and ends a pending first ask.
     void dispose();
 
 private:
     std::shared_ptr<toolkit::MethodChannel> channel_;
     std::shared_ptr<Callback> callback_;
+    std::shared_ptr<bool> disposed_ = std::make_shared<bool>(false);
 };
 
 }  // namespace torvelina

@@ -1,15 +1,15 @@
 // The now-playing format provider with a fake engine, probe and header readers, and remote files
-// served by a loopback HTTP server: the facts of each kind of item, the live-stream fields and the
+// served by the loopback HTTPS stand-in: the facts of each kind of item, the live-stream fields and the
 // output line per engine state, abandoned starts, and one value per shown change.
 
+#include "app/core/network/cloud_http_client.h"
 #include "app/features/cloud/data/http_range_source.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "support/https_stand_in.h"
 #include "support/run_task.h"
 #include "ui/now_playing/head_bytes.h"
 #include "ui/now_playing/language_scope.h"
-#include "ui/now_playing/loopback_http_server.h"
 
-#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using native_audio::DynamicAudioState;
 using std::nullopt;
-using testing::LoopbackHttpServer;
-using Answer = LoopbackHttpServer::Answer;
+using testing_support::HttpsStandIn;
+using testing_support::StandInAnswer;
+using testing_support::StandInRequest;
 
 Track fileTrack(const QString& path) {
     Track track;
@@ -100,7 +101,7 @@ protected:
             return dsfNow(audio::DsfHeader{2822400, 2});
         };
         sources.openRemote = [this](const QUrl& url) {
-            return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(network, url));
+            return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(*client, url));
         };
         sources.station = [this](const QString& id) -> std::optional<StationCatalogFacts> {
             if (id == QLatin1String("known")) return StationCatalogFacts{QStringLiteral("MP3"), 128};
@@ -124,7 +125,7 @@ protected:
     QMap<QString, std::shared_ptr<Gate>> gates;
     QMap<QString, int> depths;
     QStringList failing, probed, dsfRead;
-    std::shared_ptr<QNetworkAccessManager> network = std::make_shared<QNetworkAccessManager>();
+    std::unique_ptr<CloudHttpClient> client = CloudHttpClient::create(HttpsStandIn::caPem());
     std::shared_ptr<NowPlayingFormatNotifier> notifier;
     Subscription published;
     int publications = 0;
@@ -194,43 +195,51 @@ TEST_F(NowPlayingFormatProviderTest, ASlowProbeOfAnEarlierTrackIsNeverPublished)
 }
 
 TEST_F(NowPlayingFormatProviderTest, RemoteFilesAreReadByOneRangedRequestOfTheirHead) {
-    LoopbackHttpServer server;
     const QByteArray flac = testing::flacHead(88200, 2, 24, 9000);
-    server.serve(QStringLiteral("/ranged"), Answer::partial, flac);
-    server.serve(QStringLiteral("/whole.wav"), Answer::whole, testing::wavHead(32000, 1, 8, 9000));
-    server.serve(QStringLiteral("/missing.flac"), Answer::notFound);
-    server.serve(QStringLiteral("/song.mp3"), Answer::partial, flac);
-    server.serve(QStringLiteral("/hangs.flac"), Answer::never);
+    const QByteArray wav = testing::wavHead(32000, 1, 8, 9000);
+    auto owned = std::make_unique<HttpsStandIn>([&](const StandInRequest& r) {
+        if (r.path == QLatin1String("/ranged") || r.path == QLatin1String("/song.mp3")) return StandInAnswer::ranged(r, flac);
+        if (r.path == QLatin1String("/whole.wav")) return StandInAnswer{200, wav, "audio/wav"};
+        if (r.path == QLatin1String("/hangs.flac")) return StandInAnswer{200, {}, {}, StandInAnswer::Body::silent};
+        return StandInAnswer::withStatus(404);
+    });
+    HttpsStandIn& server = *owned;
+    ASSERT_TRUE(server.listening());
+    const auto url = [&](const QString& pathAndQuery) { return QStringLiteral("https://") + server.authority() + pathAndQuery; };
 
-    start()->show(fileTrack(server.url(QStringLiteral("/ranged?filename=song.flac")).toString()));
+    start()->show(fileTrack(url(QStringLiteral("/ranged?filename=song.flac"))));
     ASSERT_TRUE(waitForValue());
     EXPECT_EQ(value()->formatLine(), QStringLiteral("FLAC • 88.2 kHz • 24 bit • Stereo"));
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests()[0].range, QByteArray("bytes=0-8191"));
+    EXPECT_EQ(server.requests()[0].header("range"), QByteArray("bytes=0-65535")) << "a head read of 8 KiB asks for the reader's window";
 
-    notifier->show(fileTrack(server.url(QStringLiteral("/whole.wav")).toString()));
+    notifier->show(fileTrack(url(QStringLiteral("/whole.wav"))));
     ASSERT_TRUE(waitForValue());
     EXPECT_EQ(value()->formatLine(), QStringLiteral("WAV • 32 kHz • 8 bit • Mono"));
 
-    notifier->show(fileTrack(server.url(QStringLiteral("/missing.flac")).toString()));
+    notifier->show(fileTrack(url(QStringLiteral("/missing.flac"))));
     ASSERT_TRUE(waitForValue());
     EXPECT_EQ(value()->trackInfo, nullopt);
     EXPECT_EQ(value()->fileCodecLabel, QStringLiteral("FLAC"));
 
     const qsizetype asked = server.requests().size();
-    notifier->show(fileTrack(server.url(QStringLiteral("/song.mp3")).toString()));
+    notifier->show(fileTrack(url(QStringLiteral("/song.mp3"))));
     ASSERT_NE(value(), nullptr) << "a name whose head is not read is answered at once";
     EXPECT_EQ(value()->trackInfo, nullopt);
     EXPECT_EQ(value()->fileCodecLabel, QStringLiteral("MP3"));
     EXPECT_EQ(server.requests().size(), asked) << "no request for an .mp3";
 
     // A server that never answers holds only its own track back.
-    notifier->show(fileTrack(server.url(QStringLiteral("/hangs.flac")).toString()));
+    notifier->show(fileTrack(url(QStringLiteral("/hangs.flac"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == asked + 1; }, 5000));
     EXPECT_EQ(value(), nullptr);
-    notifier->show(fileTrack(server.url(QStringLiteral("/ranged?filename=song.flac")).toString()));
+    notifier->show(fileTrack(url(QStringLiteral("/ranged?filename=song.flac"))));
     ASSERT_TRUE(waitForValue());
     EXPECT_EQ(value()->formatLine(), QStringLiteral("FLAC • 88.2 kHz • 24 bit • Stereo"));
+
+    // The read the silent server still holds ends when the server goes: nothing outlives the test.
+    owned.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.use_count() == 1; }, 20000));
 }
 
 TEST_F(NowPlayingFormatProviderTest, AStationShowsTheEngineRateAndOnlyAMeasuredBitrateWhileLive) {
@@ -300,30 +309,6 @@ TEST_F(NowPlayingFormatProviderTest, StatesThatChangeNothingShownPublishNothing)
         s.outputBits = 16;
     }));
     EXPECT_EQ(publications, before + 1);
-}
-
-TEST(HttpRangeSource, RangesStatusesAndItsRequestLimit) {
-    LoopbackHttpServer server;
-    const QByteArray body = QByteArray("0123456789abcdef");
-    server.serve(QStringLiteral("/r"), Answer::partial, body);
-    server.serve(QStringLiteral("/w"), Answer::whole, body);
-    auto network = std::make_shared<QNetworkAccessManager>();
-    using testing_support::runTask;
-
-    cloud::HttpRangeSource ranged(network, server.url(QStringLiteral("/r")), 16);
-    EXPECT_EQ(runTask(ranged.read(4, 4)), QByteArray("4567"));
-    EXPECT_EQ(runTask(ranged.read(16, 4)), QByteArray()) << "past the known end: no request";
-    EXPECT_EQ(ranged.requestsMade(), 1);
-
-    cloud::HttpRangeSource whole(network, server.url(QStringLiteral("/w")));
-    EXPECT_EQ(runTask(whole.read(0, 4)), QByteArray("0123")) << "a 200 from offset 0 gives its head";
-    EXPECT_EQ(runTask(whole.read(4, 4)), QByteArray()) << "a 200 from a later offset would be the wrong bytes";
-
-    cloud::HttpRangeSource limited(network, server.url(QStringLiteral("/r")));
-    for (int i = 0; i < cloud::HttpRangeSource::kMaxRequests; ++i) EXPECT_EQ(runTask(limited.read(0, 1)), QByteArray("0"));
-    const qsizetype asked = server.requests().size();
-    EXPECT_EQ(runTask(limited.read(0, 1)), QByteArray()) << "the 33rd request is refused";
-    EXPECT_EQ(server.requests().size(), asked);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/features/desktop/presentation/shell_page.h"
 
+#include "app/core/localization/l10n.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/services/binary_messenger_provider.h"
+#include "app/core/storage/storage_notices.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/features/desktop/presentation/desktop_incoming_audio.h"
 #include "app/features/desktop/presentation/desktop_transport.h"
@@ -331,6 +333,8 @@ void ShellPage::afterFirstFrame() {
     visited_ = container_->listen(navigationIndexProvider, [c](int index) {
         c->notifier(startupSectionProvider).rememberVisited(index);
     });
+    // Stored files start-up repaired or set aside are said once, over whatever page opens.
+    showNotice(storageNoticesText(container_->read(storageNoticesProvider), L10n::current()));
     toolkit::BinaryMessenger* messenger = container_->read(binaryMessengerProvider);
     if (!messenger) return;
     incoming_ = new DesktopIncomingAudio(*container_, *messenger, this);

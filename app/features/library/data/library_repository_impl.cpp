@@ -1,5 +1,6 @@
 #include "app/features/library/data/library_repository_impl.h"
 
+#include "app/core/logging/log.h"
 #include "app/features/library/data/library_console.h"
 
 #include <QHash>
@@ -81,9 +82,14 @@ Result<void> LibraryRepositoryImpl::saveTracks(const QList<Track>& tracks) {
     }
 
     std::vector<std::pair<BoxKey, std::shared_ptr<const TrackModel>>> entries(table.begin(), table.end());
-    if (auto put = box_->putAll(entries); !put) return put;
-    if (!stale.empty()) return box_->deleteAll(stale);
-    return Result<void>::success();
+    Result<void> written = box_->putAll(entries);
+    if (written && !stale.empty()) written = box_->deleteAll(stale);
+    // A full disk or a failing drive: the scan's result is not kept, and the log says so even when
+    // nobody is looking at the window.
+    if (!written)
+        Log::error(QStringLiteral("Не удалось записать треки медиатеки в ") + box_->raw().dataFilePath(),
+                   QString::fromStdString(written.errorMessage()));
+    return written;
 }
 
 const std::vector<LibraryRepositoryImpl::SearchEntry>& LibraryRepositoryImpl::searchIndex() const {

@@ -9,10 +9,31 @@
 #include <vector>
 
 namespace torvelina::library {
+
+FolderPlaces folderPlacesFromJson(const QString& text, qsizetype limit) {
+    if (text.isEmpty()) return {};
+    const auto document = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return {};
+    FolderPlaces places;
+    for (const auto& [folder, value] : document.items()) {
+        const QString trackId = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                                  : QString::fromStdString(value.dump());
+        places.emplace_back(QString::fromStdString(folder), trackId);
+    }
+    // A longer map than the program keeps was not written by it; the most recent places count.
+    if (qsizetype(places.size()) > limit) places.erase(places.begin(), places.end() - limit);
+    return places;
+}
+
+QString folderPlacesToJson(const FolderPlaces& places) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [folder, trackId] : places) object[folder.toStdString()] = trackId.toStdString();
+    return QString::fromStdString(object.dump());
+}
+
 namespace {
 
-// Folder path and track id, from the least to the most recently used folder.
-using Mesta = std::vector<std::pair<QString, QString>>;
+using Mesta = FolderPlaces;
 
 struct Memory {
     Mesta mesta;
@@ -33,10 +54,8 @@ Mesta::iterator findFolder(Mesta& mesta, const QString& folderPath) {
 void saveMesta() {
     Memory& m = memory();
     if (!m.store) return;
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const auto& [folder, trackId] : m.mesta) object[folder.toStdString()] = trackId.toStdString();
     // A failed save only costs the resume point of the next run.
-    (void)m.store->setString(prefs::folderResumeV1.key(), QString::fromStdString(object.dump()));
+    (void)m.store->setString(prefs::folderResumeV1.key(), folderPlacesToJson(m.mesta));
 }
 
 }  // namespace
@@ -53,17 +72,7 @@ QCoro::Task<> PamyatPapok::prochitat() {
     m.loaded = true;
     m.store = m.source.lock();
     if (!m.store) co_return;
-    const auto text = m.store->getString(prefs::folderResumeV1.key());
-    if (!text || text->isEmpty()) co_return;
-    const auto document = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) co_return;
-    Mesta mesta;
-    for (const auto& [folder, value] : document.items()) {
-        const QString trackId = value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                                  : QString::fromStdString(value.dump());
-        mesta.emplace_back(QString::fromStdString(folder), trackId);
-    }
-    m.mesta = std::move(mesta);
+    m.mesta = folderPlacesFromJson(m.store->getString(prefs::folderResumeV1.key()).value_or(QString()), kMaxFolders);
 }
 
 QCoro::Task<> PamyatPapok::zapomnit(QString folderPath, QString trackId) {

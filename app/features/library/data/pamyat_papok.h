@@ -13,8 +13,19 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace torvelina::library {
+
+// Folder path and track id, from the least to the most recently used folder.
+using FolderPlaces = std::vector<std::pair<QString, QString>>;
+
+// The stored map read back: a JSON object of folder path to track id, at most `limit` places
+// (the most recent kept); a value that is no text is read as its JSON text. Anything but a JSON
+// object reads as none.
+FolderPlaces folderPlacesFromJson(const QString& text, qsizetype limit);
+QString folderPlacesToJson(const FolderPlaces& places);
 
 class PamyatPapok {
 public:

@@ -2,6 +2,7 @@
 #include "app/core/services/incoming_audio_service.h"
 #include "app/core/services/media_session_service.h"
 
+#include "platform/state/async_tasks.h"
 #include "platform/toolkit/method_channel.h"
 #include "support/run_task.h"
 
@@ -85,6 +86,46 @@ TEST(IncomingAudioService, AFailingStartUpRequestFailsInitialize) {
     EXPECT_EQ(runTask(initializing(service, messenger)).errorMessage(),
               "MissingPluginException(No implementation found for method consumeIncomingAudio on channel "
               "com.torvelina.audio/incoming)");
+}
+
+// The application may ask before the host's end of the channel answers: the ask is made again
+// until it does, and the file of the start still arrives.
+TEST(IncomingAudioService, AHandlerThatComesLateStillGetsTheFirstAsk) {
+    toolkit::BinaryMessenger app;
+    toolkit::BinaryMessenger host;
+    toolkit::BinaryMessenger::connect(app, host);
+    IncomingAudioService service(app);
+    QList<IncomingAudio> received;
+    auto initializing = service.initialize(
+        [&received](IncomingAudio audio) { return takeEverything(&received, std::move(audio)); });
+    MethodChannel hostEnd(host, kIncomingAudioChannel);
+    auto answerLate = [](MethodChannel* channel) -> QCoro::Task<> {
+        co_await delay(3 * IncomingAudioService::kAskPause);
+        channel->setMethodCallHandler([](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+            if (call.method != "consumeIncomingAudio") return result->notImplemented();
+            result->success(EncodableMap{{"uri", "/m/late.flac"}, {"title", "late.flac"}});
+        });
+    };
+    runTask(answerLate(&hostEnd));
+    EXPECT_TRUE(runTask(std::move(initializing)).ok());
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], (IncomingAudio{"/m/late.flac", "late"}));
+}
+
+// A program that closes while its first ask waits for an answer has nothing left to fail.
+TEST(IncomingAudioService, DisposingWhileNobodyAnswersEndsTheAskQuietly) {
+    toolkit::BinaryMessenger app;
+    toolkit::BinaryMessenger host;
+    toolkit::BinaryMessenger::connect(app, host);
+    IncomingAudioService service(app);
+    auto initializing =
+        service.initialize([](IncomingAudio) -> QCoro::Task<bool> { co_return true; });
+    auto closeSoon = [](IncomingAudioService* s) -> QCoro::Task<> {
+        co_await delay(IncomingAudioService::kAskPause / 2);
+        s->dispose();
+    };
+    runTask(closeSoon(&service));
+    EXPECT_TRUE(runTask(std::move(initializing)).ok());
 }
 
 TEST(MediaSessionService, CallsWithoutAReceiverAreSwallowed) {

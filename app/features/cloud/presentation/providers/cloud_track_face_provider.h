@@ -1,6 +1,10 @@
 #pragma once
-// `cloudTrackFaceProvider`: the artwork of tracks that play from cloud links, with its cache.
+// `cloudTrackFaceProvider`: the pictures in the tags of playing cloud songs, with the artwork cache
+// in the program's application-support folder.
 
+#include "app/core/network/cloud_http_client.h"
+#include "app/features/cloud/data/http_range_source.h"
+#include "app/core/storage/app_directories_provider.h"
 #include "app/features/cloud/data/cloud_track_face.h"
 #include "platform/state/provider.h"
 
@@ -8,7 +12,10 @@
 
 namespace torvelina::cloud {
 
-inline const Provider<std::shared_ptr<CloudTrackFace>> cloudTrackFaceProvider{
-    "cloudTrackFace", [](Ref&) { return std::make_shared<CloudTrackFace>(); }};
+inline const Provider<std::shared_ptr<CloudTrackFace>> cloudTrackFaceProvider{"cloudTrackFace", [](Ref& ref) {
+    return std::make_shared<CloudTrackFace>(
+        CloudArtworkCache(CloudHttpClient::shared(), ref.watch(appDirectoriesProvider).supportDirectory),
+        [](const QUrl& url) { return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<HttpRangeSource>(url)); });
+}};
 
 }  // namespace torvelina::cloud

@@ -11,8 +11,6 @@
 
 #include <QFileInfo>
 
-#include <nlohmann/json.hpp>
-
 namespace torvelina::library {
 
 using playback::Track;
@@ -48,23 +46,12 @@ void LibraryNotifier::loadFavorites() {
     const QString key = prefs::libraryFavorites.key();
     const auto text = deps_.preferences->getString(key);
     if (!text) return;
-    const auto document = nlohmann::json::parse(text->toStdString(), nullptr, false);
-    QStringList ids;
-    bool readable = document.is_array();
-    if (readable) {
-        for (const auto& id : document) {
-            if (!id.is_string()) {
-                readable = false;
-                break;
-            }
-            ids.append(QString::fromStdString(id.get<std::string>()));
-        }
-    }
-    if (!readable) {
+    const std::optional<QStringList> ids = favoriteIdsFromJson(*text);
+    if (!ids) {
         deps_.preferences->remove(key);
         return;
     }
-    publish({.favoriteTrackIds = OrderedIdSet(ids)});
+    publish({.favoriteTrackIds = OrderedIdSet(*ids)});
 }
 
 void LibraryNotifier::loadSortOrder() {
@@ -181,9 +168,8 @@ bool LibraryNotifier::markSourcesConfigured() {
 }
 
 bool LibraryNotifier::saveFavorites() {
-    nlohmann::json ids = nlohmann::json::array();
-    for (const QString& id : state().favoriteTrackIds().ids()) ids.push_back(id.toStdString());
-    return deps_.preferences->setString(prefs::libraryFavorites.key(), QString::fromStdString(ids.dump()));
+    return deps_.preferences->setString(prefs::libraryFavorites.key(),
+                                        favoriteIdsToJson(state().favoriteTrackIds().ids()));
 }
 
 QCoro::Task<> LibraryNotifier::addDesktopMusicFolder(QString path) {
@@ -351,12 +337,7 @@ void LibraryNotifier::search(const QString& query) {
 void LibraryNotifier::clearSearch() { publish({.searchResults = QList<Track>(), .searchQuery = QString()}); }
 
 Result<void> LibraryNotifier::saveHiddenTracks(const QMap<QString, QString>& hidden) {
-    nlohmann::json object = nlohmann::json::object();
-    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
-        object[it.key().toStdString()] = it.value().toStdString();
-    }
-    if (!deps_.preferences->setString(prefs::desktopHiddenTrackPathsV1.key(),
-                                      QString::fromStdString(object.dump()))) {
+    if (!deps_.preferences->setString(prefs::desktopHiddenTrackPathsV1.key(), hiddenTracksToJson(hidden))) {
         return Result<void>::failure("the hidden tracks could not be stored");
     }
     deps_.scanner->setHiddenPaths(hidden.keys());

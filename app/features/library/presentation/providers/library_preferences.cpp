@@ -23,9 +23,12 @@ bool savedSourcesConfigured(const PreferencesStore& preferences) {
 }
 
 QMap<QString, QString> savedHiddenTracks(const PreferencesStore& preferences) {
-    const auto text = preferences.getString(prefs::desktopHiddenTrackPathsV1.key());
-    if (!text || text->isEmpty()) return {};
-    const auto document = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    return hiddenTracksFromJson(preferences.getString(prefs::desktopHiddenTrackPathsV1.key()).value_or(QString()));
+}
+
+QMap<QString, QString> hiddenTracksFromJson(const QString& text) {
+    if (text.isEmpty()) return {};
+    const auto document = nlohmann::json::parse(text.toStdString(), nullptr, false);
     if (!document.is_object()) return {};
     QMap<QString, QString> hidden;
     for (const auto& [path, album] : document.items()) {
@@ -33,6 +36,29 @@ QMap<QString, QString> savedHiddenTracks(const PreferencesStore& preferences) {
         hidden.insert(QString::fromStdString(path), QString::fromStdString(album.get<std::string>()));
     }
     return hidden;
+}
+
+QString hiddenTracksToJson(const QMap<QString, QString>& hidden) {
+    nlohmann::json object = nlohmann::json::object();
+    for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) object[it.key().toStdString()] = it.value().toStdString();
+    return QString::fromStdString(object.dump());
+}
+
+std::optional<QStringList> favoriteIdsFromJson(const QString& text) {
+    const auto document = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    if (!document.is_array()) return std::nullopt;
+    QStringList ids;
+    for (const auto& id : document) {
+        if (!id.is_string()) return std::nullopt;
+        ids.append(QString::fromStdString(id.get<std::string>()));
+    }
+    return ids;
+}
+
+QString favoriteIdsToJson(const QStringList& ids) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const QString& id : ids) list.push_back(id.toStdString());
+    return QString::fromStdString(list.dump());
 }
 
 }  // namespace torvelina::library

@@ -2,12 +2,18 @@
 #include "app/features/library/data/library_repository_impl.h"
 #include "app/features/library/domain/usecases/library_use_cases.h"
 #include "tests/app/support/box_test_support.h"
+#include "tests/app/support/recording_log_output.h"
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_writer.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace torvelina::library {
 namespace {
@@ -66,6 +72,28 @@ TEST_F(Repository, StoresOneTrackPerFileAndCueStart) {
               (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/disc.flac#cue0", "/m/disc.flac#cue5000"}));
     EXPECT_EQ(repository.getAllTracks().valueOr({}).value(1).title, "Song") << "the first of a file is kept";
     EXPECT_EQ(lines_, QStringList{QString::fromUtf8("TorvelinaLibrary: сохраняю 4 из 5, дубликатов 1")});
+}
+
+// A disk that takes no more bytes (here: a file-size limit the box is already at) fails the
+// store of a scan's result; that failure is logged with the box's file, not only handed back.
+TEST_F(Repository, AWriteThatFailsIsLoggedWithTheBoxFile) {
+    LibraryRepositoryImpl repository(nullptr, box_);
+    ASSERT_TRUE(repository.saveTracks({storedTrack("/m/a.mp3")}).ok());
+    auto log = std::make_shared<testing::RecordingLogOutput>();
+    const auto previousLog = Log::output();
+    Log::setOutput(log);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{rlim_t(QFileInfo(box_->raw().dataFilePath()).size()), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const Result<void> stored = repository.saveTracks({storedTrack("/m/a.mp3"), storedTrack("/m/b.mp3")});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+    Log::setOutput(previousLog);
+    ASSERT_FALSE(stored.ok());
+    EXPECT_TRUE(log->text().contains(box_->raw().dataFilePath())) << log->text().toStdString();
+    EXPECT_TRUE(log->text().contains(QString::fromStdString(stored.errorMessage()))) << log->text().toStdString();
 }
 
 TEST_F(Repository, AScanThatNoLongerFindsATrackDeletesIt) {

@@ -2,6 +2,7 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "tests/library/support/qt_printers.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,11 @@ using testing_support::runTask;
 class PamyatPapokTest : public ::testing::Test {
 protected:
     void SetUp() override { PamyatPapok::attachStore(preferences_); }
-    void TearDown() override { PamyatPapok::attachStore({}); }
+    void TearDown() override {
+        PamyatPapok::attachStore({});
+        if (const auto stored = reload()->getString(prefs::folderResumeV1.key()))
+            testing_support::keepFuzzSeed("folder_memory", stored->toUtf8());
+    }
     std::shared_ptr<PreferencesStore> reload() const {
         return PreferencesStore::load(dir_.filePath("prefs.json"));
     }
@@ -67,6 +72,7 @@ TEST_F(PamyatPapokTest, AnUnknownOrVanishedTrackResumesAtTheStart) {
 
 TEST_F(PamyatPapokTest, AnUnreadableStoredMapIsEmptyAndOverwrittenByTheNextSave) {
     for (const char* stored : {"not json", "[1,2]"}) {
+        testing_support::keepFuzzSeed("folder_memory", std::string(stored));
         ASSERT_TRUE(preferences_->setString(prefs::folderResumeV1.key(), stored));
         restart();
         runTask(PamyatPapok::prochitat());
@@ -81,6 +87,20 @@ TEST_F(PamyatPapokTest, ValuesThatAreNoTextAreTurnedIntoText) {
     restart();
     runTask(PamyatPapok::prochitat());
     EXPECT_EQ(PamyatPapok::gdeOstanovilis("/f"), "5");
+}
+
+TEST_F(PamyatPapokTest, AStoredMapOfMoreThanTheLimitKeepsTheMostRecentFolders) {
+    QString stored = QStringLiteral("{");
+    for (int i = 0; i < PamyatPapok::kMaxFolders + 5; ++i)
+        stored += (i == 0 ? QString() : QStringLiteral(",")) + QStringLiteral("\"/f%1\":\"t%1\"").arg(i);
+    stored += QStringLiteral("}");
+    ASSERT_TRUE(preferences_->setString(prefs::folderResumeV1.key(), stored));
+    restart();
+    runTask(PamyatPapok::prochitat());
+    const QStringList folders = PamyatPapok::folders();
+    ASSERT_EQ(folders.size(), PamyatPapok::kMaxFolders);
+    EXPECT_EQ(folders.front(), QStringLiteral("/f5"));
+    EXPECT_EQ(folders.back(), QStringLiteral("/f104"));
 }
 
 TEST_F(PamyatPapokTest, WithoutAStoreTheMapStillWorksForTheRun) {

@@ -9,6 +9,7 @@
 #include "tests/library/support/qt_printers.h"
 #include "tests/library/support/tag_writer.h"
 #include "tests/library/support/test_scanner_environment.h"
+#include "tests/support/fuzz_seed.h"
 #include "tests/support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,11 @@ protected:
         playlistBox_ = std::make_shared<store::Box<PlaylistModel>>(store_->openBox("playlists").value());
         LibraryConsole::setSink([this](const QString& line) { console_.append(line); });
     }
-    void TearDown() override { LibraryConsole::setSink({}); }
+    void TearDown() override {
+        LibraryConsole::setSink({});
+        if (const auto ids = preferences_->getString(prefs::libraryFavorites.key()))
+            testing_support::keepFuzzSeed("favorites", ids->toUtf8());
+    }
 
     QString path(const QString& relative) const { return dir_.filePath(relative); }
 
@@ -154,6 +159,8 @@ TEST(LibraryPreferences, TheLegacyFolderKeyServesWhileTheListIsEmpty) {
     p->setString(prefs::desktopMusicFolder.key(), "   ");
     EXPECT_TRUE(savedDesktopMusicFolders(*p).isEmpty());
 
+    for (const char* stored : {R"({"/m/a.mp3": "Album"})", R"({"/m/a.mp3": 5})"})
+        testing_support::keepFuzzSeed("hidden_tracks", std::string(stored));
     p->setString(prefs::desktopHiddenTrackPathsV1.key(), R"({"/m/a.mp3": "Album"})");
     EXPECT_EQ(savedHiddenTracks(*p).value("/m/a.mp3"), "Album");
     p->setString(prefs::desktopHiddenTrackPathsV1.key(), R"({"/m/a.mp3": 5})");
@@ -240,6 +247,7 @@ TEST_F(LibraryNotifierTest, FavouritesOfVanishedTracksGoAfterTheFullPass) {
 
 TEST_F(LibraryNotifierTest, UnreadableFavouritesAreRemovedAtStart) {
     preferences_->setString(prefs::libraryFavorites.key(), "[1, 2]");
+    testing_support::keepFuzzSeed("favorites", std::string("[1, 2]"));
     preferences_->setString(prefs::librarySortType.key(), "year");
     preferences_->setBool(prefs::libraryFolderSortDescending.key(), true);
     auto notifier = make();
