@@ -1,10 +1,14 @@
 // The hearing test in the running program: opened from the settings' SOUND row, its first tone
 // heard on the captured device (one ear only), all 32 answers of each ear given through the
-// buttons, the balance recommendation applied to the player, and the profile still there after a
-// restart.
+// buttons, the balance recommendation applied to the player and the contour switched on; after a
+// restart the profile is still there and a played file is shaped by the contour until the user
+// switches it off.
 
 #include "app/core/storage/preference_keys.h"
+#include "app/features/audio_dna/domain/diriz_era_calibration.h"
 #include "app/features/audio_dna/presentation/pages/hearing_test_page.h"
+#include "app/features/eq/domain/eq_plan_compiler.h"
+#include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
@@ -24,6 +28,15 @@ namespace torvelina::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The ear test's frequencies in the order it plays them; at the two marked ones neither ear hears
+// a tone, so the contour lifts them against the rest.
+constexpr int kTestFrequencies[] = {125, 250, 500, 1000, 2000, 4000, 8000, 12000};
+bool unheardBand(int frequencyIndex) { return kTestFrequencies[frequencyIndex] == 4000 || kTestFrequencies[frequencyIndex] == 8000; }
+
+// The played file: tones in the contour's cut, in its lift and a reference at 12 kHz.
+const MultiTone kContourTones{{250, 1000, 4000, 12000}, 0.05, 60.0};
+constexpr std::size_t kContourReference = 3;
 
 class HearingTestE2eTest : public EndToEndTest {
 protected:
@@ -65,6 +78,50 @@ protected:
         button->click();
         return true;
     }
+    // The tones' levels in the newest second of captured sound, relative to the reference tone.
+    std::vector<double> newestRelativeLevelsDb() const {
+        const std::vector<float> newest = device.tail(std::size_t(kRate));
+        std::vector<double> levels = kContourTones.levelsDb(newest, 0);
+        if (levels.size() != kContourTones.frequenciesHz.size()) return {};
+        const double reference = levels[kContourReference];
+        for (double& level : levels) level -= reference;
+        return levels;
+    }
+    // Waits until the newest second sounds as `expected` (within `toleranceDb`); the levels heard last.
+    std::vector<double> waitForHeardLevels(const std::vector<double>& expected, double toleranceDb) const {
+        std::vector<double> heard;
+        InProcessProgram::waitUntil(
+            [&] {
+                heard = newestRelativeLevelsDb();
+                if (heard.size() != expected.size()) return false;
+                for (std::size_t i = 0; i < heard.size(); ++i)
+                    if (std::abs(heard[i] - expected[i]) > toleranceDb) return false;
+                return true;
+            },
+            30s);
+        return heard;
+    }
+    // What the contour does to each tone relative to the reference, as the equalizer compiles it.
+    static std::vector<double> contourLevelsDb(const std::map<int, double>& contourDb) {
+        const eq::EqPlanCompiler compiler;
+        const eq::EqPlan flat = compiler.compile(EqState::defaultDocument(), kRate).value();
+        const eq::EqPlan heard = compiler.withHearingContour(flat, contourDb).value();
+        const auto at = [&](int hz) {
+            double db = 0.0;
+            for (const eq::EqPlanSection& s : heard.sections) db += s.coefficients.magnitudeDb(hz, kRate);
+            return db;
+        };
+        std::vector<double> levels;
+        for (int hz : kContourTones.frequenciesHz)
+            levels.push_back(at(hz) - at(kContourTones.frequenciesHz[kContourReference]));
+        return levels;
+    }
+    static std::string text(const std::vector<double>& levels) {
+        std::string out;
+        for (double level : levels) out += std::to_string(level) + " ";
+        return out;
+    }
+
     // Zero crossings of one channel over `frames` frames from `from`.
     static int crossings(const std::vector<float>& stereo, std::size_t channel, std::size_t from, std::size_t frames) {
         int count = 0;
@@ -112,15 +169,17 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
         }
         EXPECT_LT(peakDbfs(right, 0, right.size() / 2), -80.0) << "the right ear hears nothing";
 
-        // Left: always heard; right: heard and not heard in turn.
-        for (int i = 0; i < 32; ++i) ASSERT_TRUE(answer(page, true)) << "left answer " << i;
+        // Left: heard at every tone but those of the two unheard bands. Right: never heard in the
+        // unheard bands, heard and not heard in turn elsewhere.
+        for (int i = 0; i < 32; ++i) ASSERT_TRUE(answer(page, !unheardBand(i / 4))) << "left answer " << i;
         QAbstractButton* rightEar = nullptr;
         ASSERT_TRUE(InProcessProgram::waitUntil(
             [&] { return (rightEar = shown(page, "hearingRightEar")) && rightEar->isEnabled(); }, 15s));
         EXPECT_FALSE(shown(page, "hearingLeftEar")->isEnabled());
         EXPECT_NE(shown<QWidget>(page, "hearingLeftTestedNotice"), nullptr);
         rightEar->click();
-        for (int i = 0; i < 32; ++i) ASSERT_TRUE(answer(page, i % 2 == 0)) << "right answer " << i;
+        for (int i = 0; i < 32; ++i)
+            ASSERT_TRUE(answer(page, !unheardBand(i / 4) && i % 2 == 0)) << "right answer " << i;
 
         QLabel* recommendation = nullptr;
         ASSERT_TRUE(InProcessProgram::waitUntil(
@@ -131,6 +190,13 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
             [&] { return shown<QLabel>(page, "hearingCurrentBalance")->text() == QStringLiteral("4.0 dB to the right"); },
             10s));
         EXPECT_DOUBLE_EQ(program.container().read(playback::playerProvider).stereoBalanceDb(), 4.0);
+        QAbstractButton* contour = shown(page, "hearingContourSwitch");
+        ASSERT_NE(contour, nullptr);
+        EXPECT_FALSE(contour->isChecked());
+        contour->click();
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return program.container().read(playback::dirizEraContourEnabledProvider); }, 10s));
+        EXPECT_TRUE(contour->isChecked());
         shown(page, "hearingDone")->click();
         ASSERT_TRUE(InProcessProgram::waitUntil(
             [&] { return !program.find<audio_dna::HearingTestPage>(QStringLiteral("hearingTestPage")) ||
@@ -147,7 +213,19 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
     EXPECT_DOUBLE_EQ(stored->hearingScore, 1.0);
     EXPECT_DOUBLE_EQ(stored->left.first().threshold, 0.01875);
     EXPECT_DOUBLE_EQ(stored->right.first().threshold, 0.20625);
+    EXPECT_DOUBLE_EQ(stored->left[5].threshold, 0.95625) << "4 kHz, never heard";
     EXPECT_EQ(data.preferences()->getDouble(prefs::playerStereoBalanceDb.key()), 4.0);
+    EXPECT_EQ(data.preferences()->getBool(prefs::audioDnaContourEnabledV1.key()), true);
+    const std::map<int, double> contourDb =
+        audio_dna::DirizEraCalibration::combineEarCurves(stored->leftFix, stored->rightFix);
+    const std::vector<double> shaped = contourLevelsDb(contourDb);
+    ASSERT_GT(shaped[2] - shaped[1], 3.0) << "the contour lifts 4 kHz against 1 kHz: " << text(shaped);
+
+    // The next start plays a file; the stored contour shapes it.
+    const QString song = multiToneFile(QStringLiteral("tones.flac"), kContourTones);
+    data.addLibraryTrack(song, QStringLiteral("Tones"), int(kContourTones.seconds));
+    data.savePlayback({song}, 0, 0, /*playOnLaunch=*/true);
+    device.clear();
 
     // The next start shows the stored result.
     InProcessProgram again;
@@ -159,6 +237,27 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
         [&] { return (recommendation = shown<QLabel>(page, "hearingRecommendation")) != nullptr; }, 10s));
     EXPECT_EQ(recommendation->text(), QStringLiteral("Recommendation: 4.0 dB to the right"));
     EXPECT_EQ(shown<QLabel>(page, "hearingCurrentBalance")->text(), QStringLiteral("4.0 dB to the right"));
+
+    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) * 2, 30s)) << "the file plays";
+    const std::vector<double> withContour = waitForHeardLevels(shaped, 0.4);
+    ASSERT_EQ(withContour.size(), shaped.size());
+    for (std::size_t i = 0; i < shaped.size(); ++i)
+        EXPECT_NEAR(withContour[i], shaped[i], 0.4) << kContourTones.frequenciesHz[i] << " Hz, heard "
+                                                    << text(withContour) << "expected " << text(shaped);
+
+    // Switched off on the results screen: the same file plays flat.
+    QAbstractButton* contour = shown(page, "hearingContourSwitch");
+    ASSERT_NE(contour, nullptr);
+    EXPECT_TRUE(contour->isChecked());
+    contour->click();
+    const std::vector<double> flat(shaped.size(), 0.0);
+    const std::vector<double> withoutContour = waitForHeardLevels(flat, 0.3);
+    ASSERT_EQ(withoutContour.size(), flat.size());
+    for (std::size_t i = 0; i < flat.size(); ++i)
+        EXPECT_NEAR(withoutContour[i], 0.0, 0.3) << kContourTones.frequenciesHz[i] << " Hz, heard "
+                                                 << text(withoutContour);
+    EXPECT_GT(std::abs(withContour[2] - withoutContour[2]), 1.0) << "the lifted band differs from the flat run";
+    EXPECT_GT(std::abs(withContour[0] - withoutContour[0]), 1.0) << "the cut band differs from the flat run";
 }
 
 }  // namespace
