@@ -34,7 +34,7 @@ double hearingContourDbAt(const EqPlan& heard, double frequencyHz) {
 }
 
 TEST(HearingContourPlan, TheBandsBecomePeaksAfterThePlansOwnSections) {
-    const EqPlan plan = hearingPlanOf(parametric({node(QStringLiteral("fluid_1"), 1000, 3)}));
+    const EqPlan plan = hearingPlanOf(parametric({node(QStringLiteral("fluid_1"), 1000, 1)}));
     const EqPlan heard = EqPlanCompiler().withHearingContour(plan, kHearingContour).value();
 
     ASSERT_EQ(heard.sections.size(), 8);
@@ -113,6 +113,7 @@ TEST(EqControllerHearingContour, BothPathsPlayTheContourWhetherOrNotTheDocumentI
 
     // With the document on, its own peak plays first and the contour after it.
     rig.run(rig.controller->applyUserPreset(parametric({node(QStringLiteral("fluid_1"), 1000, 3)})));
+    rig.run(rig.controller->setEnabled(true));
     EXPECT_TRUE(rig.mediaPlayer->calls.back().filter.startsWith(QStringLiteral("lavfi=[equalizer=f=1000:t=q:w=1:g=3,")))
         << rig.mediaPlayer->calls.back().filter.toStdString();
     EXPECT_EQ(rig.engine->lastInputs().plan.sections.size(), 8);
