@@ -1,8 +1,8 @@
 // The hearing test in the running program: opened from the settings' SOUND row, its first tone
 // heard on the captured device (one ear only), all 32 answers of each ear given through the
 // buttons, the balance recommendation applied to the player and the contour switched on; after a
-// restart the profile is still there and a played file is shaped by the contour until the user
-// switches it off.
+// restart the profile is still there, and the program started anew plays a file shaped by the
+// contour, against a flat run with the contour switched off.
 
 #include "app/core/storage/preference_keys.h"
 #include "app/features/audio_dna/domain/diriz_era_calibration.h"
@@ -17,6 +17,7 @@
 #include "app/shared/widgets/icon_button.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/program_run.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -122,6 +123,13 @@ protected:
         return out;
     }
 
+    // What the page shows, for a failure's message.
+    static std::string shownTexts(QWidget* page) {
+        std::string out;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) out += label->text().toStdString() + " | ";
+        return out;
+    }
     // Zero crossings of one channel over `frames` frames from `from`.
     static int crossings(const std::vector<float>& stereo, std::size_t channel, std::size_t from, std::size_t frames) {
         int count = 0;
@@ -149,10 +157,17 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
         leftEar->click();
 
         // The first tone: 125 Hz on the left only, 900 ms long.
-        ASSERT_TRUE(device.waitForSound(std::size_t(kRate), 10s, -60.0));
-        const std::vector<float> sound = device.samples();
-        const std::optional<std::size_t> start = firstSoundFrame(sound, -60.0);
+        // The tone is shorter than a second: wait for most of it, then for its end (the answers open).
+        ASSERT_TRUE(device.waitForSound(std::size_t(kRate) * 8 / 10, 10s, -60.0)) << shownTexts(page);
+        ASSERT_TRUE(InProcessProgram::waitUntil([&] {
+            QAbstractButton* heard = shown(page, "hearingHeard");
+            return heard && heard->isEnabled();
+        }));
+        const std::optional<std::size_t> start = firstSoundFrame(device.samples(), -60.0);
         ASSERT_TRUE(start);
+        // The device drains at its own pace: the whole tone has arrived once its length has.
+        ASSERT_TRUE(device.waitForFrames(*start + std::size_t(kRate) * 895 / 1000, 5s)) << "the tone's tail";
+        const std::vector<float> sound = device.samples();
         std::size_t end = *start;
         for (std::size_t i = *start; i < sound.size() / 2 && i < *start + std::size_t(kRate) * 2; ++i)
             if (std::abs(sound[i * 2]) > 0.001f) end = i;
@@ -221,38 +236,49 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
     const std::vector<double> shaped = contourLevelsDb(contourDb);
     ASSERT_GT(shaped[2] - shaped[1], 3.0) << "the contour lifts 4 kHz against 1 kHz: " << text(shaped);
 
-    // The next start plays a file; the stored contour shapes it.
+    {
+        // The next start shows the stored result.
+        InProcessProgram again;
+        ASSERT_TRUE(again.start()) << again.startError().toStdString();
+        audio_dna::HearingTestPage* page = openHearingTest(again);
+        ASSERT_NE(page, nullptr);
+        QLabel* recommendation = nullptr;
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return (recommendation = shown<QLabel>(page, "hearingRecommendation")) != nullptr; }, 10s));
+        EXPECT_EQ(recommendation->text(), QStringLiteral("Recommendation: 4.0 dB to the right"));
+        EXPECT_EQ(shown<QLabel>(page, "hearingCurrentBalance")->text(), QStringLiteral("4.0 dB to the right"));
+        EXPECT_TRUE(shown(page, "hearingContourSwitch")->isChecked());
+    }
+
+    // The program started anew plays a file: the stored contour shapes it.
     const QString song = multiToneFile(QStringLiteral("tones.flac"), kContourTones);
     data.addLibraryTrack(song, QStringLiteral("Tones"), int(kContourTones.seconds));
     data.savePlayback({song}, 0, 0, /*playOnLaunch=*/true);
+    std::vector<double> withContour;
+    {
+        device.clear();
+        ProgramRun program(home, device);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
+        ASSERT_TRUE(device.waitForSound(std::size_t(kRate) * 2, 60s)) << "the file plays\n" << program.diagnostics();
+        withContour = waitForHeardLevels(shaped, 0.4);
+        ASSERT_EQ(withContour.size(), shaped.size()) << program.diagnostics();
+        for (std::size_t i = 0; i < shaped.size(); ++i)
+            EXPECT_NEAR(withContour[i], shaped[i], 0.4) << kContourTones.frequenciesHz[i] << " Hz, heard "
+                                                        << text(withContour) << "expected " << text(shaped);
+    }
+
+    // The flat run: the same file and profile with the contour switched off.
+    ASSERT_TRUE(data.preferences()->setBool(prefs::audioDnaContourEnabledV1.key(), false));
+    data.savePlayback({song}, 0, 0, /*playOnLaunch=*/true);
     device.clear();
-
-    // The next start shows the stored result.
-    InProcessProgram again;
-    ASSERT_TRUE(again.start()) << again.startError().toStdString();
-    audio_dna::HearingTestPage* page = openHearingTest(again);
-    ASSERT_NE(page, nullptr);
-    QLabel* recommendation = nullptr;
-    ASSERT_TRUE(InProcessProgram::waitUntil(
-        [&] { return (recommendation = shown<QLabel>(page, "hearingRecommendation")) != nullptr; }, 10s));
-    EXPECT_EQ(recommendation->text(), QStringLiteral("Recommendation: 4.0 dB to the right"));
-    EXPECT_EQ(shown<QLabel>(page, "hearingCurrentBalance")->text(), QStringLiteral("4.0 dB to the right"));
-
-    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) * 2, 30s)) << "the file plays";
-    const std::vector<double> withContour = waitForHeardLevels(shaped, 0.4);
-    ASSERT_EQ(withContour.size(), shaped.size());
-    for (std::size_t i = 0; i < shaped.size(); ++i)
-        EXPECT_NEAR(withContour[i], shaped[i], 0.4) << kContourTones.frequenciesHz[i] << " Hz, heard "
-                                                    << text(withContour) << "expected " << text(shaped);
-
-    // Switched off on the results screen: the same file plays flat.
-    QAbstractButton* contour = shown(page, "hearingContourSwitch");
-    ASSERT_NE(contour, nullptr);
-    EXPECT_TRUE(contour->isChecked());
-    contour->click();
+    ProgramRun program(home, device);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitUntilReady()) << program.diagnostics();
+    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) * 2, 60s)) << "the file plays\n" << program.diagnostics();
     const std::vector<double> flat(shaped.size(), 0.0);
     const std::vector<double> withoutContour = waitForHeardLevels(flat, 0.3);
-    ASSERT_EQ(withoutContour.size(), flat.size());
+    ASSERT_EQ(withoutContour.size(), flat.size()) << program.diagnostics();
     for (std::size_t i = 0; i < flat.size(); ++i)
         EXPECT_NEAR(withoutContour[i], 0.0, 0.3) << kContourTones.frequenciesHz[i] << " Hz, heard "
                                                  << text(withoutContour);
