@@ -288,3 +288,37 @@ TEST_F(HearingTestE2eTest, AFullTestFromTheSettingsRecommendsTheBalanceAndKeepsT
 
 }  // namespace
 }  // namespace torvelina::e2e
+
+namespace torvelina::e2e {
+namespace {
+
+// The tones go past the player; once the test is left, the player's music sounds on the same device.
+TEST_F(HearingTestE2eTest, MusicPlaysAfterATestTone) {
+    ASSERT_TRUE(data.preferences()->setString(prefs::appLocalePreferenceV1.key(), QStringLiteral("en")));
+    const QString song = multiToneFile(QStringLiteral("tones.flac"), {{1000}, 0.05, 20.0});
+    pointThisProcessAtTheHome();
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    audio_dna::HearingTestPage* page = openHearingTest(program);
+    ASSERT_NE(page, nullptr);
+    shown(page, "hearingStartTest")->click();
+    QAbstractButton* leftEar = nullptr;
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return (leftEar = shown(page, "hearingLeftEar")) != nullptr; }));
+    leftEar->click();
+    ASSERT_TRUE(device.waitForSound(std::size_t(kRate) / 2, 10s, -60.0)) << "the tone";
+    ASSERT_TRUE(answer(page, true));
+    shown(page, "hearingTestBack")->click();
+
+    playback::Track track;
+    track.id = song;
+    track.filePath = song;
+    track.title = QStringLiteral("Tones");
+    const std::size_t from = device.frames();
+    auto playing = program.container().notifier(playback::playerProvider).setPlaylist({track});
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return program.container().read(playback::playerProvider).isPlaying(); }, 30s));
+    EXPECT_TRUE(device.waitForSound(std::size_t(kRate), 30s, -40.0, from)) << "the music after the tone";
+}
+
+}  // namespace
+}  // namespace torvelina::e2e
