@@ -240,6 +240,10 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         if (!engine) return nullptr;
         return std::make_shared<AudioEngineEqNativeEngine>(std::move(engine));
     }));
+    overrides.push_back(eqHearingContourProvider.overrideWith([](Ref& ref) {
+        auto engine = ref.watch(playback::audioEngineProvider);
+        return engine ? engine->dirizEraEqBandsStream() : Stream<std::map<int, double>>();
+    }));
     overrides.push_back(playback::nowPlayingStationFactsProvider.overrideWith(
         [](Ref& ref) { return radio::stationFactsFrom(ref.container()); }));
     overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref&) -> playback::RemoteFileOpener {

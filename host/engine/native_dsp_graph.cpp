@@ -47,7 +47,7 @@ Result<std::unique_ptr<NativeDspGraph>> NativeDspGraph::build(const NativeDspCon
         config.preampLinear > kMaximumPreampLinear) {
         return R::failure("Native preamp is outside the supported range.");
     }
-    if (config.staticSections.size() > kMaximumSectionsPerList) {
+    if (config.staticSections.size() > kMaximumStaticSections) {
         return R::failure("Native static EQ section budget exceeded.");
     }
     if (config.crystal.sections.size() > kMaximumSectionsPerList) {

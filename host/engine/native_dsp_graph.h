@@ -20,6 +20,8 @@
 namespace torvelina::engine {
 
 inline constexpr std::size_t kMaximumSectionsPerList = 32;
+// The static list carries the equalizer's sections and, after them, the hearing contour's eight.
+inline constexpr std::size_t kMaximumStaticSections = kMaximumSectionsPerList + 8;
 
 class NativeDspGraph {
 public:

@@ -10,6 +10,7 @@
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/mpv_audio_backend/mpv_audio_backend.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "platform/toolkit/standard_method_codec.h"
@@ -81,7 +82,7 @@ TEST_F(RunningProgramTest, ThePlayerAndItsServicesExistAndTheMediaSessionCallsGo
     EXPECT_TRUE(mediaSessionCalls.contains(QStringLiteral("updatePlaybackState")));
 }
 
-TEST_F(RunningProgramTest, TheStoredHearingContourReachesTheEngineAndSwitchingItOffClearsIt) {
+TEST_F(RunningProgramTest, TheStoredHearingContourIsPlayedAndSwitchingItOffClearsIt) {
     data.storeHearingProfile({{1000, 2.0}}, {{1000, -1.0}, {4000, 5.0}});
     data.savePlayback({song}, 0, 0, /*playOnLaunch=*/false);
     ASSERT_TRUE(data.preferences()->setBool(prefs::audioDnaContourEnabledV1.key(), true));
@@ -91,10 +92,16 @@ TEST_F(RunningProgramTest, TheStoredHearingContourReachesTheEngineAndSwitchingIt
     const std::map<int, double> combined{{1000, 0.5}, {4000, 3.0}};
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return engine().dirizEraEqBands() == combined; }));
     EXPECT_TRUE(program.container().read(playback::dirizEraContourEnabledProvider));
+    // The equalizer plays them: with its document off, the media player's chain is the contour's two peaks.
+    const auto filter = [] { return mpv::MpvAudioBackend::audioFilter; };
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return filter().count(QStringLiteral("equalizer=")) == 2; }))
+        << filter().toStdString();
+    EXPECT_TRUE(filter().contains(QStringLiteral("equalizer=f=4000:t=q:"))) << filter().toStdString();
 
     auto switchingOff =
         program.container().notifier(playback::playerProvider).setDirizEraContourEnabled(false);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return engine().dirizEraEqBands().empty(); }));
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return filter().isEmpty(); })) << filter().toStdString();
     EXPECT_FALSE(program.container().read(playback::dirizEraContourEnabledProvider));
     EXPECT_EQ(data.preferences()->getBool(prefs::audioDnaContourEnabledV1.key()), false);
 }

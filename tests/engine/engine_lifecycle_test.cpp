@@ -13,6 +13,7 @@
 #include "engine/support/engine_harness.h"
 #include "engine/support/result_text.h"
 #include "engine/support/signal_helpers.h"
+#include "host/engine/native_dsp_graph.h"
 #include "engine_fixtures.h"
 
 namespace torvelina::engine {
@@ -79,7 +80,7 @@ TEST(EngineLifecycle, FailedLoadsLeaveNothingHalfOpen) {
     EXPECT_FALSE(h.sink().isOpen());
 
     NativeDspConfig tooMany = flatDspConfig();
-    tooMany.staticSections.assign(33, dsp::BiquadSection{});
+    tooMany.staticSections.assign(kMaximumStaticSections + 1, dsp::BiquadSection{});
     EXPECT_FALSE(h.load(sineWav(48000, 1.0), 0, tooMany));
     EXPECT_EQ(h.error, "Native static EQ section budget exceeded.");
     EXPECT_FALSE(h.state().loaded);

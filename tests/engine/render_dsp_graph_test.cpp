@@ -30,8 +30,9 @@ TEST(RenderDspGraph, RefusedConfigurationsNameTheirProblem) {
          [](NativeDspConfig& c) { c.preampLinear = 4.0001; }},
         {"Native preamp is outside the supported range.", [](NativeDspConfig& c) { c.preampLinear = -0.1; }},
         {"Native preamp is outside the supported range.", [&](NativeDspConfig& c) { c.preampLinear = nan; }},
+        // The equalizer's 32 sections and the hearing contour's 8.
         {"Native static EQ section budget exceeded.",
-         [&](NativeDspConfig& c) { c.staticSections.assign(33, identity); }},
+         [&](NativeDspConfig& c) { c.staticSections.assign(41, identity); }},
         {"Native Crystal section budget exceeded.",
          [&](NativeDspConfig& c) { c.crystal.sections.assign(33, identity); }},
         {"Native Bass section budget exceeded.",
@@ -82,6 +83,12 @@ TEST(RenderDspGraph, NodeRefusalsCarryTheCommonPrefix) {
         EXPECT_EQ(built.errorMessage().rfind("Native Dynamic EQ configuration failed: ", 0), 0u)
             << built.errorMessage();
     }
+}
+
+TEST(RenderDspGraph, TheStaticListTakesTheEqualizerAndTheHearingContour) {
+    NativeDspConfig config = flat();
+    config.staticSections.assign(40, dsp::BiquadSection{});
+    EXPECT_TRUE(NativeDspGraph::build(config, 48000).ok());
 }
 
 TEST(RenderDspGraph, NodesExistOnlyWhenEnabledAndUsable) {

@@ -187,7 +187,11 @@ TEST_F(RunningPlayerWiringTest, TheHearingContourGoesThroughTheEqualizerService)
     ASSERT_TRUE(store::Box<audio_dna::HearingProfileModel>(records->box("hearing_profiles"))
                     .put(store::BoxKey(QStringLiteral("sound_profile_v2")), profile)
                     .ok());
+    // The contour is on and a track plays: the new profile reaches it without switching.
+    engine->calls.clear();
     runTask(player(*app).reloadDirizEraProfile());
+    settleRootView();
+    EXPECT_TRUE(engine->calls.contains("hearing bands 2")) << engine->calls.join(", ").toStdString();
     engine->calls.clear();
     runTask(player(*app).setDirizEraContourEnabled(true));
     settleRootView();

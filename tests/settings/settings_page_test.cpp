@@ -241,8 +241,7 @@ TEST_F(SettingsPageTest, ASwitchRowFlipsWhereverItIsTappedAndStoresItsValue) {
 
 TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
     open();
-    for (const char* name : {"settingsSkin", "settingsAccentColour", "settingsBackupSave", "settingsEqStudio",
-                             "settingsHearingTest"}) {
+    for (const char* name : {"settingsSkin", "settingsAccentColour", "settingsBackupSave", "settingsEqStudio"}) {
         SettingsTile* row = tile(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_FALSE(row->isEnabled()) << name;

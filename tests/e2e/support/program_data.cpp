@@ -68,6 +68,20 @@ QList<alarm::AlarmModel> ProgramData::alarms() const {
     return out;
 }
 
+std::optional<audio_dna::HearingProfile> ProgramData::hearingProfile() const {
+    std::optional<audio_dna::HearingProfile> out;
+    withBox(home_, QStringLiteral("hearing_profiles"), [&](store::RecordBox& raw) {
+        store::Box<audio_dna::HearingProfileModel> profiles(
+            std::shared_ptr<store::RecordBox>(&raw, [](store::RecordBox*) {}));
+        const auto stored = profiles.get(store::BoxKey(QStringLiteral("sound_profile_v2")));
+        if (!stored || !*stored) return;
+        auto profile = (*stored)->toEntity();
+        ASSERT_TRUE(profile.ok()) << profile.errorMessage();
+        out = profile.value();
+    });
+    return out;
+}
+
 void ProgramData::storeHearingProfile(const std::map<int, double>& leftDb,
                                       const std::map<int, double>& rightDb) const {
     auto curve = [](const std::map<int, double>& points) {

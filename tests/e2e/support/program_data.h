@@ -5,6 +5,7 @@
 
 #include "app/core/storage/preferences_store.h"
 #include "app/features/alarm/data/models/alarm_model.h"
+#include "app/features/audio_dna/domain/hearing_profile.h"
 #include "app/features/eq/domain/eq_document.h"
 #include "app/features/library/data/models/track_model.h"
 #include "e2e/support/test_home.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace torvelina::e2e {
 
@@ -30,6 +32,8 @@ public:
     QList<alarm::AlarmModel> alarms() const;
     // The hearing test's result: a preference curve per ear (frequency -> dB).
     void storeHearingProfile(const std::map<int, double>& leftDb, const std::map<int, double>& rightDb) const;
+    // The hearing profile stored now, as the next start reads it; none without one.
+    std::optional<audio_dna::HearingProfile> hearingProfile() const;
     // The queue, the current track and its position as the player saves them.
     void savePlayback(const QStringList& trackIds, int currentIndex, std::int64_t positionMs,
                       bool playOnLaunch) const;

@@ -199,6 +199,7 @@ public:
                 userPresets ? userPresets : std::make_shared<torvelina::eq::UserEqPresetsStore>(preferences);
         }
         deps.clock = &clock;
+        deps.hearingContour = hearingContour.stream();
         controller = torvelina::EqController::create(std::move(deps));
         if (waitForLoad) testing_support::runTask(controller->loaded());
         return *controller;
@@ -216,6 +217,8 @@ public:
     std::shared_ptr<FakeNativeEngine> engine = std::make_shared<FakeNativeEngine>(clock);
     std::shared_ptr<FakeMediaPlayerFilter> mediaPlayer = std::make_shared<FakeMediaPlayerFilter>(clock);
     std::shared_ptr<FakeDocumentStore> documents = std::make_shared<FakeDocumentStore>(clock);
+    // The player's hearing contour as the engine publishes it.
+    torvelina::BehaviorSubject<std::map<int, double>> hearingContour{std::map<int, double>()};
     bool withEngine = true;
     bool withPreferences = true;
     std::shared_ptr<torvelina::EqController> controller;

@@ -10,4 +10,9 @@ QCoro::Task<Result<std::optional<HearingProfile>>> DirizEraRepositoryImpl::getPr
     co_return std::optional<HearingProfile>(std::move(profile));
 }
 
+QCoro::Task<Result<void>> DirizEraRepositoryImpl::saveProfile(HearingProfile profile) const {
+    const HearingProfileBox box = box_;
+    co_return box->put(store::BoxKey(kProfileKey), HearingProfileModel::fromEntity(profile));
+}
+
 }  // namespace torvelina::audio_dna

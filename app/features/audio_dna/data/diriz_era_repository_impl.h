@@ -21,6 +21,8 @@ public:
 
     // The stored profile, or none; a stored record of the wrong shape fails.
     QCoro::Task<Result<std::optional<HearingProfile>>> getProfile() const;
+    // Replaces the stored profile; completes when the box has written it.
+    QCoro::Task<Result<void>> saveProfile(HearingProfile profile) const;
 
 private:
     HearingProfileBox box_;

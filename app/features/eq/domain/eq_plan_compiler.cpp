@@ -112,6 +112,29 @@ double resolvePreampDb(const EqDocument& document, bool hasSections, const Desig
 
 QString p17(double value) { return precisionNumberText(value, 17); }
 
+double sectionsBoostDb(const QList<EqPlanSection>& sections, double sampleRateHz) {
+    QList<ParametricEqBand> bands;
+    bands.reserve(sections.size());
+    for (const EqPlanSection& section : sections) bands.append(section.band);
+    return DesignedEqResponse(bands, sampleRateHz).maximumBoostDb();
+}
+
+Result<QList<EqPoint>> hearingContourPoints(const std::map<int, double>& contourDb) {
+    if (contourDb.size() > std::size_t(EqPlanCompiler::hearingContourBandLimit))
+        return stateErrorOf(QStringLiteral("Hearing contour has %1 bands, more than %2")
+                                .arg(contourDb.size())
+                                .arg(EqPlanCompiler::hearingContourBandLimit));
+    QList<EqPoint> points;
+    for (const auto& [frequencyHz, gainDb] : contourDb) {
+        if (frequencyHz < 10 || frequencyHz > 24000 || !std::isfinite(gainDb))
+            return stateErrorOf(QStringLiteral("Hearing contour band outside the equalizer's range: %1 Hz, %2 dB")
+                                    .arg(frequencyHz)
+                                    .arg(gainDb));
+        points.append({QStringLiteral("hearing_") + QString::number(frequencyHz), double(frequencyHz), gainDb, true});
+    }
+    return points;
+}
+
 }  // namespace
 
 QString EqPlanCompiler::fingerprintText(EqMode mode, bool enabled, double sampleRateHz, int channelCount,
@@ -147,6 +170,34 @@ Result<void> EqPlanCompiler::checkSectionBudget(EqMode mode, qsizetype sectionCo
                                 .arg(sectionCount)
                                 .arg(budget));
     return {};
+}
+
+Result<EqPlan> EqPlanCompiler::withHearingContour(const EqPlan& plan,
+                                                  const std::map<int, double>& contourDb) const {
+    TORVELINA_TRY(checkSampleRate(plan.sampleRate));
+    TORVELINA_TRY_ASSIGN(const QList<EqPoint> points, hearingContourPoints(contourDb));
+    TORVELINA_TRY_ASSIGN(const QList<EqPlanSection> contour, compileGraphic(points, plan.sampleRate));
+    if (contour.isEmpty()) return plan;
+    EqPlan heard = plan;
+    heard.sections.append(contour);
+    const double addedBoostDb =
+        std::max(0.0, sectionsBoostDb(heard.sections, plan.sampleRate) - sectionsBoostDb(plan.sections, plan.sampleRate));
+    const bool limited = plan.limiterPolicy == EqLimiterPolicy::protect || plan.forcePeakProtection;
+    const double preampChangeDb = limited ? 0.0 : -addedBoostDb;
+    heard.preampDb += preampChangeDb;
+    heard.preampLinear = std::pow(10.0, heard.preampDb / 20.0);
+    heard.maximumBoostDb += addedBoostDb;
+    for (EqResponsePoint& point : heard.response) {
+        double contourDbAt = 0.0;
+        for (const EqPlanSection& section : contour)
+            contourDbAt += section.coefficients.magnitudeDb(point.frequencyHz, plan.sampleRate);
+        point.eqGainDb += contourDbAt;
+        point.outputGainDb += contourDbAt + preampChangeDb;
+    }
+    heard.id += QStringLiteral("-hearing-") +
+                fnv1a64Hex(fingerprintText(plan.mode, true, plan.sampleRate, plan.channelCount, preampChangeDb,
+                                           plan.limiterPolicy, plan.limiterCeilingDbfs, contour));
+    return heard;
 }
 
 Result<EqPlan> EqPlanCompiler::compile(const EqDocument& document, double sampleRateHz,

@@ -11,6 +11,7 @@
 #include "platform/base/result.h"
 
 #include <cstdint>
+#include <map>
 
 namespace torvelina::eq {
 
@@ -37,6 +38,15 @@ public:
     static QString fingerprintText(EqMode mode, bool enabled, double sampleRateHz, int channelCount,
                                    double preampDb, EqLimiterPolicy limiterPolicy, double limiterCeilingDbfs,
                                    const QList<EqPlanSection>& sections);
+
+    // The player's hearing contour (band frequency in Hz -> gain in dB, at most
+    // hearingContourBandLimit bands of 10..24000 Hz and finite gains) added to a compiled plan: its
+    // bands become peaks after the plan's own sections, each with the Q of its share of the
+    // spectrum as graphic points have (ids "hearing_<Hz>"). Where the plan has no limiter the
+    // preamp falls by the boost the contour adds; the response, the highest boost and the id follow.
+    // The same plan for a contour of no audible band; fails for a contour outside those bounds.
+    static constexpr int hearingContourBandLimit = 8;
+    Result<EqPlan> withHearingContour(const EqPlan& plan, const std::map<int, double>& contourDb) const;
 
     // Whether compile takes this rate (finite, 8000..768000 Hz); the failure carries the text of
     // compile's ArgumentError, for callers whose rate comes from outside.

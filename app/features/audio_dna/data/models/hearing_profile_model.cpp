@@ -105,7 +105,34 @@ QList<FrequencyTestResult> resultsOf(const QList<FrequencyTestResultModel>& stor
     return results;
 }
 
+RecordValue::Map storedCurve(const std::map<int, double>& curve) {
+    RecordValue::Map stored;
+    for (const auto& [hz, gainDb] : curve) stored.push_back({RecordValue(std::int64_t(hz)), RecordValue(gainDb)});
+    return stored;
+}
+
 }  // namespace
+
+FrequencyTestResultModel FrequencyTestResultModel::fromEntity(const FrequencyTestResult& result) {
+    FrequencyTestResultModel model;
+    model.hz = result.hz;
+    model.threshold = result.threshold;
+    model.attempts = result.attempts;
+    return model;
+}
+
+std::shared_ptr<const HearingProfileModel> HearingProfileModel::fromEntity(const HearingProfile& profile) {
+    auto model = std::make_shared<HearingProfileModel>();
+    model->id = profile.id;
+    model->createdAt = store::StoredDateTime::fromQDateTime(profile.createdAt);
+    model->updatedAt = store::StoredDateTime::fromQDateTime(profile.updatedAt);
+    for (const FrequencyTestResult& r : profile.left) model->left.push_back(FrequencyTestResultModel::fromEntity(r));
+    for (const FrequencyTestResult& r : profile.right) model->right.push_back(FrequencyTestResultModel::fromEntity(r));
+    model->leftFix = storedCurve(profile.leftFix);
+    model->rightFix = storedCurve(profile.rightFix);
+    model->hearingScore = profile.hearingScore;
+    return model;
+}
 
 Result<HearingProfile> HearingProfileModel::toEntity() const {
     HearingProfile profile;

@@ -22,6 +22,7 @@ struct FrequencyTestResultModel : store::StoredRecord {
     bool operator==(const FrequencyTestResultModel&) const = default;
 
     FrequencyTestResult toEntity() const { return {hz, threshold, attempts}; }
+    static FrequencyTestResultModel fromEntity(const FrequencyTestResult& result);
 };
 
 struct HearingProfileModel : store::StoredRecord {
@@ -38,6 +39,7 @@ struct HearingProfileModel : store::StoredRecord {
     // The profile in memory. A curve entry whose key is not an integer or whose value is not a
     // double fails: an integer does not pass for a double.
     Result<HearingProfile> toEntity() const;
+    static std::shared_ptr<const HearingProfileModel> fromEntity(const HearingProfile& profile);
 };
 
 class FrequencyTestResultModelAdapter : public store::RecordTypeAdapter<FrequencyTestResultModel> {

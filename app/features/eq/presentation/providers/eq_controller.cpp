@@ -5,6 +5,7 @@
 
 #include "app/core/localization/error_text.h"
 #include "app/core/localization/l10n.h"
+#include "app/core/logging/ignored_failure.h"
 #include "app/features/eq/domain/bass_profile.h"
 #include "app/features/eq/domain/crystal_profile.h"
 #include "app/features/eq/domain/dynamic_eq_profile.h"
@@ -39,12 +40,15 @@ std::shared_ptr<EqController> EqController::create(Dependencies dependencies) {
 void EqController::onDispose() {
     dynamicEqActive_.cancel();
     engineStates_.cancel();
+    hearingContour_.cancel();
     releaseHeldOperations();
 }
 
 // ---- Start-up
 
 void EqController::followEngine() {
+    hearingContour_ = deps_.hearingContour.listen(
+        [this](const std::map<int, double>& contourDb) { onHearingContour(contourDb); });
     if (!deps_.engine) return;
     dynamicEqActive_ = deps_.engine->dynamicEqActiveStream().listen([this](bool) {
         if (!disposed()) publish({.isDynamicEqTransitioning = false});
@@ -61,6 +65,13 @@ void EqController::onEngineState(const NativeState& report) {
     const qint64 rateHz = report ? report->sampleRateHz : 0;
     if (rateHz > 0 && rateHz != previousRateHz)
         startDetached(recompileForSampleRate(rateHz), "recompiling the equalizer for the stream's rate");
+}
+
+void EqController::onHearingContour(const std::map<int, double>& contourDb) {
+    if (disposed() || contourDb == hearingContourDb_) return;
+    hearingContourDb_ = contourDb;
+    // During the load the load's own application follows; a change after it is applied afterwards.
+    runOrHold([this] { startDetached(apply(false), "applying the hearing contour"); });
 }
 
 QCoro::Task<> EqController::loaded() {
@@ -189,9 +200,18 @@ native_audio::NativeDspInputs EqController::nativeInputs(const EqPlan& plan) con
     inputs.compressor = compressorSettings();
     inputs.crystal = crystalSettings();
     inputs.dynamic = dynamicSettings();
-    inputs.plan = runtimePlan(plan, state().document(), state().effects());
+    inputs.plan = heardPlan(runtimePlan(plan, state().document(), state().effects()));
     inputs.reverb = reverbSettings();
     return inputs;
+}
+
+EqPlan EqController::heardPlan(const EqPlan& plan) const {
+    if (hearingContourDb_.empty()) return plan;
+    Result<EqPlan> heard = compiler_.withHearingContour(plan, hearingContourDb_);
+    if (heard) return std::move(heard).value();
+    logIgnoredFailure(QStringLiteral("Equalizer: adding the hearing contour"),
+                      QStringLiteral("the equalizer plays without it"), heard.error());
+    return plan;
 }
 
 QCoro::Task<> EqController::apply(bool save) {
@@ -212,8 +232,12 @@ QCoro::Task<> EqController::apply(bool save) {
         co_return;
     }
     const EqPlan& plan = compiled.value();
-    const QString filter = document.enabled() ? eq::EqMpvFilterBuilder::build(plan) : QString();
-    auto filtering = deps_.mediaPlayer->setAudioFilter(filter, mediaPlayerGainDb(document, plan));
+    // The media player has no limiter: it also attenuates by whatever boost the contour adds.
+    const EqPlan played = document.enabled() ? plan : plan.withoutStaticEq();
+    const EqPlan heard = heardPlan(played);
+    const QString filter = eq::EqMpvFilterBuilder::build(heard);
+    const double gainDb = mediaPlayerGainDb(document, plan) - (heard.maximumBoostDb - played.maximumBoostDb);
+    auto filtering = deps_.mediaPlayer->setAudioFilter(filter, gainDb);
     const Result<void> filtered = co_await std::move(filtering);
     if (superseded()) co_return;
     if (!filtered) {

@@ -4,6 +4,8 @@
 // output paths (the media player's filter chain and gain; the native engine's effect graph) and
 // saves it, follows the rate the native engine reports, and carries out the screen's document,
 // preset and effect operations. Failures become a text in the state, not a failed operation.
+// The player's hearing contour rides on every plan both paths get, after the document's own
+// sections and whether or not the document is on; the state's plan stays the document's.
 //
 // Document operations that arrive while the stored document is being loaded wait until the load
 // has ended and then run in arrival order, so an early edit is made to the stored document rather
@@ -30,6 +32,7 @@
 #include <coroutine>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -47,6 +50,9 @@ public:
         std::shared_ptr<PreferencesStore> preferences;        // none: defaults, nothing stored
         std::shared_ptr<eq::UserEqPresetsStore> userPresets;  // none without preferences
         Clock* clock = nullptr;                               // for new node ids; the system clock when none
+        // The player's hearing contour (Hz -> dB, empty while off), replaying the latest; the
+        // default stream never delivers: no contour.
+        Stream<std::map<int, double>> hearingContour;
     };
 
     // Reads the saved settings, follows the engine and starts the load (not awaited).
@@ -163,6 +169,10 @@ private:
     Result<eq::EqPlan> compileCurrent(double sampleRateHz);
     Result<eq::EqPlan> appliedOrCompiled();
     native_audio::NativeDspInputs nativeInputs(const eq::EqPlan& runtime) const;
+    // What a path plays of a plan: the plan with the hearing contour; the plan alone (and the
+    // failure logged) when the contour cannot be compiled.
+    eq::EqPlan heardPlan(const eq::EqPlan& plan) const;
+    void onHearingContour(const std::map<int, double>& contourDb);
     QCoro::Task<Result<void>> reconfigureRuntimeDsp(bool activate);
     // The text of a failed reconfiguration; none when it went through.
     QCoro::Task<std::optional<QString>> reconfigureFailure(bool activate);
@@ -216,6 +226,8 @@ private:
     const eq::EqPlanCompiler compiler_{};
     Subscription dynamicEqActive_;
     Subscription engineStates_;
+    Subscription hearingContour_;
+    std::map<int, double> hearingContourDb_;
     std::int64_t planGeneration_ = 0;
     GenerationCounter applyGeneration_;
     std::int64_t nodeSerial_ = 0;

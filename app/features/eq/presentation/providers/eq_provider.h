@@ -12,6 +12,7 @@
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
 
+#include <map>
 #include <memory>
 
 namespace torvelina {
@@ -27,12 +28,18 @@ inline const Provider<Result<std::shared_ptr<eq::EqPresetRepository>>> eqPresetR
 inline const Provider<std::shared_ptr<EqNativeEngine>> eqNativeEngineProvider{
     "eqNativeEngine", [](Ref&) { return std::shared_ptr<EqNativeEngine>(); }};
 
+// The player's hearing contour as the playback engine keeps it. Start-up hands in the engine's;
+// without one the equalizer adds no contour.
+inline const Provider<Stream<std::map<int, double>>> eqHearingContourProvider{
+    "eqHearingContour", [](Ref&) { return Stream<std::map<int, double>>(); }};
+
 inline const NotifierProvider<EqController> eqProvider{
     "windowsEq", [](Ref& ref) {
         EqController::Dependencies deps;
         deps.documents = std::make_shared<RepositoryEqDocumentStore>(ref.watch(eqPresetRepositoryProvider));
         deps.mediaPlayer = std::make_shared<MpvEqMediaPlayerFilter>();
         deps.engine = ref.watch(eqNativeEngineProvider);
+        deps.hearingContour = ref.watch(eqHearingContourProvider);
         deps.preferences = ref.watch(sharedPreferencesProvider);
         if (deps.preferences) deps.userPresets = ref.watch(eq::userEqPresetsStoreProvider);
         return EqController::create(std::move(deps));

@@ -502,12 +502,12 @@ QCoro::Task<Result<NativeState>> AudioEngine::setOutputDevice(QString deviceId) 
 }
 
 QCoro::Task<Result<void>> AudioEngine::setDirizEraEqBands(std::map<int, double> bandsDb) {
-    dirizEraBands_ = std::move(bandsDb);
+    dirizEraBands_.add(std::move(bandsDb));
     co_return {};
 }
 
 QCoro::Task<Result<void>> AudioEngine::clearDirizEraEq() {
-    dirizEraBands_.clear();
+    dirizEraBands_.add({});
     co_return {};
 }
 

@@ -71,11 +71,13 @@ public:
     QCoro::Task<Result<void>> setStereoBalanceDb(double balanceDb) override;
     QCoro::Task<> setPhaseInvert(bool left, bool right) override;
 
-    // The hearing-profile bands are kept and reach neither output path: the live equalizer is
-    // the one that sounds.
+    // The hearing contour's bands (Hz -> dB; empty while it is off). The live equalizer follows
+    // them and adds them to what both output paths play.
     QCoro::Task<Result<void>> setDirizEraEqBands(std::map<int, double> bandsDb) override;
     QCoro::Task<Result<void>> clearDirizEraEq() override;
-    const std::map<int, double>& dirizEraEqBands() const { return dirizEraBands_; }
+    const std::map<int, double>& dirizEraEqBands() const { return *dirizEraBands_.value(); }
+    // Replays the latest bands; repeats are dropped.
+    Stream<std::map<int, double>> dirizEraEqBandsStream() const { return dirizEraBands_.stream().distinct(); }
 
     // Native path control (called by the equalizer controller and the output settings).
     QCoro::Task<Result<void>> configureDynamicEq(native_audio::NativeDspInputs inputs);
@@ -150,7 +152,7 @@ private:
     StreamController<QString> playbackErrors_;
     StreamController<QString> skippedItems_;
     Subscription errorSubscription_;
-    std::map<int, double> dirizEraBands_;
+    BehaviorSubject<std::map<int, double>> dirizEraBands_{std::map<int, double>()};
 };
 
 // Maps a native state onto the transport state the screens read.

@@ -1,8 +1,8 @@
 #pragma once
 // The hearing contour switch: when on, the two preference curves of the stored hearing profile
 // become one set of band gains handed to the equalizer service; when off (or without a profile)
-// the bands are cleared. The engine keeps the bands without applying them. Part of the player
-// notifier's work, kept apart. UI thread only.
+// the bands are cleared. The live equalizer adds the engine's bands to what is heard. Part of the
+// player notifier's work, kept apart. UI thread only.
 
 #include "app/core/storage/preference_keys.h"
 #include "platform/base/result.h"

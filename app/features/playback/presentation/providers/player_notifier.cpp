@@ -75,6 +75,8 @@ QCoro::Task<> PlayerNotifier::setDirizEraContourEnabled(bool enabled) {
 
 QCoro::Task<> PlayerNotifier::reloadDirizEraProfile() {
     if (deps_.reloadHearingProfile) deps_.reloadHearingProfile();
+    // A new profile reshapes the contour of what plays now.
+    if (state().currentTrack()) contour_->applySavedDirizEraContourWhenReady();
     co_return;
 }
 

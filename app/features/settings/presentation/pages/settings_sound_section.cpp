@@ -1,5 +1,6 @@
 #include "app/features/settings/presentation/pages/settings_sound_section.h"
 
+#include "app/features/audio_dna/presentation/pages/hearing_test_page.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/l10n/app_localizations.h"
 
@@ -13,9 +14,9 @@ SettingsSoundSection::SettingsSoundSection(ProviderContainer& container, Setting
     studio_ = addTile(SettingsTileType::tap, icons::equalizerRounded, QStringLiteral("settingsEqStudio"));
     hearingTest_ = addTile(SettingsTileType::tap, MaterialIcon{"hearing", MaterialIcon::Style::round},
                            QStringLiteral("settingsHearingTest"));
-    // The studio and the hearing test arrive with their own pages.
+    hearingTest_->setOnTap([this] { openPage(new audio_dna::HearingTestPage(container_)); });
+    // The studio arrives with its own page.
     markPending(studio_);
-    markPending(hearingTest_);
     // Following the active smart-EQ document makes its surface's controller, which loads it and
     // migrates or seeds the stored documents on the first run.
     follow(smart_eq::activeEqPresetNameProvider);

@@ -1,0 +1,8 @@
+#pragma once
+// The ear a hearing test tone plays to.
+
+namespace torvelina::audio_dna {
+
+enum class TestEar { left, right };
+
+}  // namespace torvelina::audio_dna
