@@ -6,7 +6,7 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/features/audio_dna/domain/diriz_era_calibration.h"
-#include "app/features/audio_dna/presentation/pages/hearing_test_page.h"
+#include "app/features/settings/presentation/pages/hearing_test_page.h"
 #include "app/features/eq/domain/eq_plan_compiler.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/desktop/presentation/navigation_pane.h"

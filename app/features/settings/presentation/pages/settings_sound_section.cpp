@@ -1,6 +1,6 @@
 #include "app/features/settings/presentation/pages/settings_sound_section.h"
 
-#include "app/features/audio_dna/presentation/pages/hearing_test_page.h"
+#include "app/features/settings/presentation/pages/hearing_test_page.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/l10n/app_localizations.h"
 

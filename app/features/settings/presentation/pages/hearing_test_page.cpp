@@ -1,11 +1,11 @@
-#include "app/features/audio_dna/presentation/pages/hearing_test_page.h"
+#include "app/features/settings/presentation/pages/hearing_test_page.h"
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/features/audio_dna/presentation/pages/hearing_test_screens.h"
 #include "app/features/audio_dna/presentation/pages/results_screen.h"
 #include "app/features/audio_dna/presentation/pages/testing_screen.h"
-#include "app/features/audio_dna/presentation/providers/hearing_test_providers.h"
+#include "app/features/settings/presentation/providers/hearing_test_providers.h"
 #include "app/features/audio_dna/presentation/widgets/hearing_test_parts.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/shared/widgets/icon_button.h"
