@@ -13,6 +13,7 @@
 #include "app/features/player/presentation/widgets/eq_monitor_parts.h"
 #include "app/features/player/presentation/widgets/eq_monitor_values.h"
 #include "app/features/player/presentation/widgets/now_playing_eq_monitor.h"
+#include "app/l10n/app_localizations.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@ NativeState engine(void (*edit)(native_audio::DynamicAudioState&)) {
     return state;
 }
 
-QList<double> flatSpectrum(double v) { return QList<double>(192, v); }
 
 EqMonitorSelection everythingRequested() {
     EqMonitorSelection s;
@@ -216,7 +216,8 @@ protected:
 
 TEST_F(EqMonitorCardTest, AClickOpensTheEqualizer) {
     EXPECT_EQ(card->objectName(), QStringLiteral("windows-now-playing-eq-monitor"));
-    EXPECT_EQ(card->toolTip(), QStringLiteral("Open the full equalizer"));
+    EXPECT_EQ(card->toolTip(), AppLocalizations::of(card.get()).wOpenFullEq());
+    EXPECT_FALSE(card->toolTip().isEmpty());
     QTest::mouseClick(card.get(), Qt::LeftButton, {}, QPoint(300, 150));
     EXPECT_EQ(opened, 1);
     card->setFocus();
@@ -284,6 +285,7 @@ TEST(EqMonitorCrystalEnvelope, TheTickerRunsWhileThereIsTrebleOrAfterglow) {
     for (int i = 0; i < 400 && field.tickerRunning(); ++i) field.onTick(t += 100'000us);
     EXPECT_FALSE(field.tickerRunning()) << "stops once the afterglow has gone";
     EXPECT_LE(field.envelope().level, 1e-5);
+    EXPECT_LE(field.envelope().flash, 1e-5);
 }
 
 }  // namespace

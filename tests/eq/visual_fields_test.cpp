@@ -96,7 +96,8 @@ TEST(ReverbFieldWidget, ThePictureFollowsTheEnergy) {
 
 TEST(CrystalLightMotionTest, ItAnimatesOnlyWithTrebleAndKeepsItsOwnClock) {
     CrystalLightMotion motion(32'000us);
-    EXPECT_FALSE(motion.setInputs(1.0, 0.5, 0.0, QList<double>(20, 0.5))) << "not 21 values: 21 zeros";
+    EXPECT_TRUE(motion.setInputs(1.0, 0.5, 0.0, QList<double>(20, 0.5))) << "switched on: shown at once";
+    EXPECT_EQ(motion.frame().bandEnergies, QList<double>(21, 0.0)) << "not 21 values: 21 zeros";
     EXPECT_FALSE(motion.wantsTicker());
     EXPECT_FALSE(motion.draws());
 

@@ -74,7 +74,10 @@ void CrystalEnvelopeField::onTick(std::chrono::microseconds elapsed) {
     const double dt = std::clamp(std::chrono::duration<double>(elapsed - *lastStep_).count(), 0.0, 0.1);
     lastStep_ = elapsed;
     const SignalLightEnvelope next = envelope_.next(dt, hasInput() ? level_ : 0.0);
-    if (std::abs(next.level - envelope_.level) > 1e-5 || std::abs(next.flash - envelope_.flash) > 1e-5) {
+    // Without input the afterglow keeps fading even once its steps are too small to show, so it
+    // comes to rest and the ticker stops.
+    const bool fading = !hasInput() && !(envelope_ == next);
+    if (fading || std::abs(next.level - envelope_.level) > 1e-5 || std::abs(next.flash - envelope_.flash) > 1e-5) {
         envelope_ = next;
         pushToLight();
     }
