@@ -24,18 +24,6 @@ using Geometry = ParametricEqGeometry;
 using sound_lab::withAlpha;
 constexpr double kMonitorRate = ParametricEqGeometry::kResponseSampleRateHz;
 
-QPen monitorRoundPen(const QBrush& brush, double width) {
-    QPen pen(brush, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
-
-void monitorGlow(QPainter& p, const QPainterPath& path, const QColor& colour, double width, double sigma) {
-    drawBlurred(p, path.boundingRect().adjusted(-width, -width, width, width), sigma,
-                [&](QPainter& q) { q.strokePath(path, monitorRoundPen(colour, width)); });
-}
-
 QFont monitorLabelFont() {
     QFont font(QStringLiteral("Montserrat"));
     font.setPixelSize(7);
@@ -84,8 +72,8 @@ void paintLiveSpectrum(QPainter& p, const QRectF& r, const QList<double>& spectr
     fill.setColorAt(1, Qt::transparent);
     p.fillPath(area, fill);
     const QColor line(0xD8, 0xE1, 0xEC);
-    monitorGlow(p, outline, withAlpha(line, 0.13), 3.0, 2.2);
-    p.strokePath(outline, monitorRoundPen(withAlpha(line, 0.72), 1.15));
+    glowStroke(p, outline, withAlpha(line, 0.13), 3.0, 2.2);
+    p.strokePath(outline, roundPen(withAlpha(line, 0.72), 1.15));
 }
 
 void paintDynamicCut(QPainter& p, const QRectF& r, const QList<native_audio::DynamicEqBandState>& bands) {
@@ -120,8 +108,8 @@ void paintDynamicCut(QPainter& p, const QRectF& r, const QList<native_audio::Dyn
     fill.setColorAt(0, withAlpha(purple, 0.05));
     fill.setColorAt(1, withAlpha(purple, 0.22));
     p.fillPath(area, fill);
-    monitorGlow(p, outline, withAlpha(purple, 0.24), 5.0, 3.0);
-    p.strokePath(outline, monitorRoundPen(withAlpha(purple, 0.94), 1.55));
+    glowStroke(p, outline, withAlpha(purple, 0.24), 5.0, 3.0);
+    p.strokePath(outline, roundPen(withAlpha(purple, 0.94), 1.55));
     for (qsizetype i = 0; i < bands.size(); ++i) {
         const native_audio::DynamicEqBandState& band = bands[i];
         paintDynamicEqSolarMarker(p, QPointF(Geometry::frequencyToX(r, band.frequencyHz), Geometry::gainY(r, applied[std::size_t(i)])),
@@ -157,7 +145,7 @@ void paintCompressorLine(QPainter& p, const QRectF& r, const EqMonitorGraphInput
                           1.35 - 0.85 * step + 0.3 * pull));
             p.drawLine(line(ya + (yt - ya) * step));
         }
-        p.setPen(monitorRoundPen(across(amber, 0.16 + 0.48 * pull, QColor(0xFF, 0xF5, 0xC7), 0.2 + 0.68 * pull, rose,
+        p.setPen(roundPen(across(amber, 0.16 + 0.48 * pull, QColor(0xFF, 0xF5, 0xC7), 0.2 + 0.68 * pull, rose,
                                         0.12 + 0.42 * pull),
                                  0.55 + 0.65 * pull));
         p.drawLine(line(yt));
@@ -165,8 +153,8 @@ void paintCompressorLine(QPainter& p, const QRectF& r, const EqMonitorGraphInput
     QPainterPath gain;
     gain.moveTo(r.left(), ya);
     gain.lineTo(r.right(), ya);
-    monitorGlow(p, gain, withAlpha(coral, 0.1 + 0.22 * d + 0.36 * pull), 4 + 2 * d + 4 * pull, 2.5 + 1.5 * d + 3.5 * pull);
-    p.strokePath(gain, monitorRoundPen(across(amber, 1, coral, 1, rose, 1), 1.05 + 0.45 * d + 1.1 * pull));
+    glowStroke(p, gain, withAlpha(coral, 0.1 + 0.22 * d + 0.36 * pull), 4 + 2 * d + 4 * pull, 2.5 + 1.5 * d + 3.5 * pull);
+    p.strokePath(gain, roundPen(across(amber, 1, coral, 1, rose, 1), 1.05 + 0.45 * d + 1.1 * pull));
     if (s.appliedGainDb < -0.005 && pull > 0.02)
         p.strokePath(gain, QPen(withAlpha(QColor(0xFF, 0xF4, 0xBF), 0.18 + 0.68 * pull), 0.45 + 0.9 * pull));
 }
