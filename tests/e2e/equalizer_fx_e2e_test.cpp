@@ -13,7 +13,12 @@
 #include "app/features/eq/presentation/widgets/eq_header_buttons.h"
 #include "app/features/eq/presentation/widgets/eq_mode_toggle.h"
 #include "app/features/eq/presentation/widgets/sound_lab_knob.h"
+#include "app/features/eq/presentation/widgets/reverb_field.h"
+#include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/player/presentation/widgets/eq_monitor_header.h"
+#include "app/features/player/presentation/widgets/now_playing_eq_monitor.h"
+#include "app/core/navigation/navigation_index.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/equalizer_page_driver.h"
 #include "e2e/support/in_process_program.h"
@@ -140,6 +145,53 @@ TEST_F(EqualizerFxEndToEnd, ReverbFillsTheSilenceAfterEachBurstAndTheKnobTurnsTh
     EXPECT_NEAR(leftOverRight, 3.0, 0.2);
     EXPECT_TRUE(page->inspector()->view().balanceOffset);
     EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/equalizer_fx_balance.png")));
+}
+
+TEST_F(EqualizerFxEndToEnd, ThePlayerPagesMonitorShowsTheRunningReverbAndOpensTheEqualizer) {
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    ProviderContainer& c = program.container();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).isPlaying(); }, 30s));
+    EqualizerPage* page = openEqualizerPage(program);
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->header()->fxButton(), Qt::LeftButton);
+    FxStrip* strip = page->fxStrip();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return strip->isVisible() && strip->reverbToggle()->isEnabled(); }, 30s));
+    QTest::mouseClick(strip->reverbToggle(), Qt::LeftButton);
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] {
+            const NativeState& e = c.read(eqProvider).dynamicAudioState();
+            return e && e->loaded && e->reverbEnabled;
+        },
+        20s))
+        << "the engine never reported the reverb";
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->reverbField() != nullptr; }, 10s))
+        << "the reverb field behind the equalizer page";
+
+    // The player section, as its navigation item shows it, in the wide layout.
+    c.notifier(navigationIndexProvider).set(1);
+    auto* monitor = program.find<player::NowPlayingEqMonitor>(QStringLiteral("windows-now-playing-eq-monitor"));
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return monitor->isVisible(); }, 10s));
+    const auto statusOf = [&](const QString& label) {
+        for (const player::EqMonitorStatus& s : monitor->header()->statuses())
+            if (s.label == label) return s.value;
+        return QString();
+    };
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return statusOf(QStringLiteral("REV")) == QStringLiteral("ON"); }, 10s))
+        << statusOf(QStringLiteral("REV")).toStdString();
+    EXPECT_EQ(statusOf(QStringLiteral("EQ")), QStringLiteral("OFF"));
+    ASSERT_TRUE(InProcessProgram::waitUntil(
+        [&] { return monitor->header()->signalText() == QStringLiteral("POST-DSP PCM"); }, 10s));
+    ASSERT_NE(monitor->reverbField(), nullptr);
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return !monitor->reverbField()->picture().isNull(); }, 10s))
+        << "the reverb field lights with the bursts";
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return monitor->meters()->left()->level() > 0.0; }, 10s));
+    EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/player_eq_monitor.png")));
+
+    QTest::mouseClick(monitor, Qt::LeftButton, {}, monitor->rect().center());
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(navigationIndexProvider) == 2; }, 10s));
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s)) << "the equalizer page is shown";
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/eq/presentation/providers/eq_view_providers.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_editor.h"
+#include "app/features/eq/presentation/widgets/crystal_spectrum.h"
 #include "app/features/eq/presentation/widgets/frame_ticker.h"
+#include "app/features/eq/presentation/widgets/reverb_field.h"
 #include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 
@@ -24,6 +26,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
 
 namespace torvelina {
 
@@ -341,6 +345,7 @@ void EqualizerPage::arrangeContent() {
 void EqualizerPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     framed_->setGeometry(SoundLabFrame::contentRect(size()));
+    if (reverbField_) reverbField_->setGeometry(framed_->geometry());
     frame_->setGeometry(rect());
     frame_->raise();
 }
@@ -487,6 +492,11 @@ void EqualizerPage::refreshEditor(const Derived& d) {
     g.isEqEnabled = d.eq.document().enabled();
     inputs.presetName = d.eq.document().name();
     inputs.canPlayShelves = d.nativeActive;
+    inputs.reduceVisuals = d.reduceVisuals;
+    if (d.isCrystalActive && d.player.isPlaying && signal) {
+        inputs.crystalLevel = visuals_->crystalLight().level;
+        inputs.crystalSpectrum = crystalDiscoteqSpectrumFromLogSpectrum(visuals_->smoothedSpectrum(), d.player.volume);
+    }
     curve_->setInputs(std::move(inputs));
 }
 
@@ -504,9 +514,30 @@ void EqualizerPage::refreshFxStrip(const Derived& d) {
     fxStrip_->present(d.eq, s);
 }
 
+void EqualizerPage::refreshReverbField(const Derived& d) {
+    const double amount = d.eq.reverbAmount();
+    const bool shown = !d.visualsOff && d.isReverbActive && std::isfinite(amount) && amount > 1e-6;
+    if (!shown) {
+        delete reverbField_;
+        reverbField_ = nullptr;
+        return;
+    }
+    if (!reverbField_) {
+        reverbField_ = new ReverbField(this);
+        reverbField_->show();
+    }
+    // Under the content and its frame, over the page's backdrop.
+    reverbField_->setGeometry(framed_->geometry());
+    reverbField_->stackUnder(framed_);
+    const bool live = visuals_->hasSignal() && d.player.isPlaying;
+    reverbField_->setInputs(live, d.reduceVisuals ? 0.45 * amount : amount, d.eq.reverbPreset(),
+                            live ? visuals_->smoothedSpectrum() : QList<double>());
+}
+
 void EqualizerPage::refreshVisuals() {
     const Derived d = derive();
     refreshEditor(d);
+    refreshReverbField(d);
     refreshFxStrip(d);
     const NativeState engine = container_ ? container_->read(eqProvider).dynamicAudioState() : NativeState();
     if (engine && engine->loaded && engine->playing)

@@ -39,6 +39,7 @@ class EqualizerVisuals;
 class FxStrip;
 class FrameTicker;
 class PresetStrip;
+class ReverbField;
 class SoundLabVuMeterPair;
 class FluidEqEditor;
 
@@ -65,6 +66,8 @@ public:
     QWidget* rightColumn() const { return rightColumn_; }
     QWidget* curveArea() const;
     FluidEqEditor* editor() const { return curve_; }
+    // Behind the whole content while the reverb runs; none otherwise.
+    ReverbField* reverbField() const { return reverbField_; }
     EqualizerVisuals& visuals() const { return *visuals_; }
     FrameTicker* visualTicker() const { return ticker_; }
     bool wideLayout() const { return wide_; }
@@ -91,6 +94,7 @@ private:
     void refreshVisuals();
     void refreshEditor(const Derived& d);
     void refreshFxStrip(const Derived& d);
+    void refreshReverbField(const Derived& d);
     void onFrame(std::chrono::microseconds elapsed);
     void togglePresets();
     void toggleFx();
@@ -110,6 +114,7 @@ private:
     FxStrip* fxStrip_;
     QWidget* content_;
     FluidEqEditor* curve_;
+    ReverbField* reverbField_ = nullptr;
     QWidget* meterColumn_;
     SoundLabVuMeterPair* meters_;
     BalanceKnob* balanceKnob_;

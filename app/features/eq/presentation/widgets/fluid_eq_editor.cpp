@@ -1,10 +1,12 @@
 #include "app/features/eq/presentation/widgets/fluid_eq_editor.h"
 
 #include "app/features/eq/presentation/widgets/band_panel_values.h"
+#include "app/features/eq/presentation/widgets/crystal_light_field.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_band_panel.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_canvas.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_coordinates.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_texts.h"
+#include "app/features/eq/presentation/widgets/gravity_field.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace torvelina {
 
@@ -265,6 +268,7 @@ void FluidEqEditor::rebuild() {
     FluidEqPaintInputs graph = inputs_.graph;
     graph.highlightedNodeId = selectedId_ ? selectedId_ : hoveredId_;
     canvas_->setInputs(graph);
+    syncFields();
     const QString status = statusText();
     if (status_->text() != status) status_->setText(status);
     if (const auto node = selectedNode()) {
@@ -278,6 +282,39 @@ void FluidEqEditor::rebuild() {
     update();
 }
 
+void FluidEqEditor::syncFields() {
+    const FluidEqPaintInputs& g = inputs_.graph;
+    const bool fields = !inputs_.reduceVisuals && !g.visualsOff;
+    const bool gravityShown = fields && g.isBassActive && std::isfinite(g.bassAmount) && g.bassAmount > 1e-6;
+    const bool crystalShown = fields && g.isCrystalActive && std::isfinite(g.crystalAmount) && g.crystalAmount > 1e-6;
+    constexpr std::chrono::microseconds kEditorFieldInterval{32'000};
+    if (gravityShown && !gravity_) {
+        gravity_ = new GravityField(kEditorFieldInterval, this);
+        gravity_->show();
+    } else if (!gravityShown && gravity_) {
+        delete gravity_;
+        gravity_ = nullptr;
+    }
+    if (crystalShown && !crystal_) {
+        crystal_ = new CrystalLightField(kEditorFieldInterval, this);
+        crystal_->show();
+    } else if (!crystalShown && crystal_) {
+        delete crystal_;
+        crystal_ = nullptr;
+    }
+    // Behind the graph, over the editor's own box.
+    if (crystal_) {
+        crystal_->setGeometry(canvas_->geometry());
+        crystal_->setInputs(g.crystalAmount, inputs_.crystalLevel, g.crystalFlash, inputs_.crystalSpectrum);
+        crystal_->stackUnder(canvas_);
+    }
+    if (gravity_) {
+        gravity_->setGeometry(canvas_->geometry());
+        gravity_->setInputs(g.bassAmount, g.spectrum.value_or(QList<double>()));
+        gravity_->stackUnder(crystal_ ? static_cast<QWidget*>(crystal_) : canvas_);
+    }
+}
+
 void FluidEqEditor::placePanel() {
     const std::optional<eq::EqParametricNode> node = selectedNode();
     if (!node) return;
@@ -285,7 +322,11 @@ void FluidEqEditor::placePanel() {
 }
 
 bool FluidEqEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == canvas_ && event->type() == QEvent::Resize) placePanel();
+    if (watched == canvas_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        placePanel();
+        if (gravity_) gravity_->setGeometry(canvas_->geometry());
+        if (crystal_) crystal_->setGeometry(canvas_->geometry());
+    }
     return QWidget::eventFilter(watched, event);
 }
 

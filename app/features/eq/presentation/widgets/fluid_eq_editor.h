@@ -24,8 +24,10 @@ class QLabel;
 
 namespace torvelina {
 
+class CrystalLightField;
 class FluidEqBandPanel;
 class FluidEqCanvas;
+class GravityField;
 
 class FluidEqEditor : public QWidget {
     Q_OBJECT
@@ -45,6 +47,10 @@ public:
         FluidEqPaintInputs graph;  // its highlighted node is the editor's own
         QString presetName;
         bool canPlayShelves = false;
+        // The gravity and crystal light fields behind the graph stay away while visuals are reduced.
+        bool reduceVisuals = false;
+        double crystalLevel = 0.0;        // the crystal light's envelope
+        QList<double> crystalSpectrum;  // 21 treble samples; empty while crystal is off
     };
 
     explicit FluidEqEditor(Callbacks callbacks, QWidget* parent = nullptr);
@@ -61,6 +67,9 @@ public:
     FluidEqBandPanel* bandPanel() const { return panel_; }
     QString statusText() const;
     QLabel* statusLabel() const { return status_; }
+    // The fields behind the graph while their effects run; none otherwise.
+    GravityField* gravityField() const { return gravity_; }
+    CrystalLightField* crystalField() const { return crystal_; }
 
     // The gestures, as the canvas reports them (positions in the canvas).
     void hover(QPointF position);
@@ -97,6 +106,7 @@ private:
     void select(const std::optional<QString>& id);
     void rebuild();
     void placePanel();
+    void syncFields();
 
     Callbacks callbacks_;
     Inputs inputs_;
@@ -104,6 +114,8 @@ private:
     QLabel* status_;
     FluidEqCanvas* canvas_;
     FluidEqBandPanel* panel_;
+    GravityField* gravity_ = nullptr;
+    CrystalLightField* crystal_ = nullptr;
     std::optional<QString> selectedId_;
     std::optional<QString> hoveredId_;
     std::optional<QString> draggingId_;

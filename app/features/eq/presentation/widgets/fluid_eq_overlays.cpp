@@ -30,18 +30,6 @@ audio::BiquadCoefficients peakCut(double frequencyHz, double gainDb, double qual
     return designed ? designed.value() : audio::BiquadCoefficients{};
 }
 
-QPen roundPen(const QBrush& brush, double width) {
-    QPen pen(brush, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
-
-void glowStroke(QPainter& p, const QPainterPath& path, const QColor& colour, double width, double sigma) {
-    drawBlurred(p, path.boundingRect().adjusted(-width, -width, width, width), sigma,
-                [&](QPainter& q) { q.strokePath(path, roundPen(colour, width)); });
-}
-
 void screenStroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Screen);

@@ -46,7 +46,9 @@ bool ReverbFieldMotion::setInputs(bool live, double amount, ReverbPreset preset,
 }
 
 bool ReverbFieldMotion::wantsTicker() const {
-    return amount_ > 1e-6 && (live_ || energy_ > 0.001 || transient_ > 0.001);
+    // The energy drops under 0.001 while its shaped value still shows; a frame still on screen keeps
+    // the field stepping until the inactive frame replaces it, so no faint frame stays frozen.
+    return amount_ > 1e-6 && (live_ || energy_ > 0.001 || transient_ > 0.001 || frame_.active);
 }
 
 bool ReverbFieldMotion::tick(std::chrono::microseconds elapsed) {

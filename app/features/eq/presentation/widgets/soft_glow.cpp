@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,18 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const st
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(glow.area, glow.image);
     painter.restore();
+}
+
+QPen roundPen(const QBrush& brush, double width) {
+    QPen pen(brush, width);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen;
+}
+
+void glowStroke(QPainter& p, const QPainterPath& path, const QColor& colour, double width, double sigma) {
+    drawBlurred(p, path.boundingRect().adjusted(-width, -width, width, width), sigma,
+                [&](QPainter& q) { q.strokePath(path, roundPen(colour, width)); });
 }
 
 }  // namespace torvelina

@@ -4,12 +4,15 @@
 // the painter's resolution for a wide blur), blurs it and lays it back, limited to the area it
 // can reach.
 
+#include <QBrush>
 #include <QImage>
+#include <QPen>
 #include <QRectF>
 
 #include <functional>
 
 class QPainter;
+class QPainterPath;
 
 namespace torvelina {
 
@@ -28,5 +31,10 @@ GlowPicture renderGlow(QPainter& painter, const QRectF& bounds, double sigma,
 
 // Renders and draws at once.
 void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw);
+
+// A pen with round joins and caps.
+QPen roundPen(const QBrush& brush, double width);
+// `path` stroked with a round pen of `colour` and `width`, blurred by `sigma`: a curve's glow.
+void glowStroke(QPainter& painter, const QPainterPath& path, const QColor& colour, double width, double sigma);
 
 }  // namespace torvelina

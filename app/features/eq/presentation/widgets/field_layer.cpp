@@ -1,0 +1,53 @@
+#include "app/features/eq/presentation/widgets/field_layer.h"
+
+#include "app/features/eq/presentation/widgets/field_pictures.h"
+#include "app/features/eq/presentation/widgets/frame_ticker.h"
+
+#include <QPainter>
+
+namespace torvelina {
+
+FieldLayer::FieldLayer(std::chrono::microseconds frameInterval, QWidget* parent)
+    : QWidget(parent), ticker_(new FrameTicker([this](std::chrono::microseconds e) { onTick(e); }, this)) {
+    ticker_->setInterval(frameInterval);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+long long FieldLayer::tickerCallbacks() const { return ticker_->ticks(); }
+bool FieldLayer::tickerRunning() const { return ticker_->isActive(); }
+
+void FieldLayer::onTick(std::chrono::microseconds elapsed) {
+    if (step(elapsed)) update();
+    syncTicker();
+}
+
+void FieldLayer::syncTicker() {
+    const bool wanted = wantsTicker();
+    if (wanted && !ticker_->isActive()) {
+        restartClock();
+        ticker_->start();
+    } else if (!wanted && ticker_->isActive()) {
+        ticker_->stop();
+        restartClock();
+    }
+}
+
+void FieldLayer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    syncTicker();
+}
+
+QImage FieldLayer::picture() const {
+    if (!visible() || !drawsAt(size())) return {};
+    return render(size());
+}
+
+void FieldLayer::paintEvent(QPaintEvent*) {
+    const QImage image = picture();
+    if (image.isNull()) return;
+    QPainter p(this);
+    screenFieldPicture(p, rect(), image);
+}
+
+}  // namespace torvelina

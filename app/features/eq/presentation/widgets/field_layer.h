@@ -1,0 +1,45 @@
+#pragma once
+// What the three visual fields share as widgets: a frame ticker that runs only while the field's
+// motion wants it, no pointer input, and a paint pass that draws the field's picture with the
+// screen blend when the field is at least 41 x 9 pixels.
+
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+
+namespace torvelina {
+
+class FrameTicker;
+
+class FieldLayer : public QWidget {
+    Q_OBJECT
+public:
+    // The ticker callbacks run since creation (each step of the motion is at most one of them).
+    long long tickerCallbacks() const;
+    bool tickerRunning() const;
+    // One ticker frame; tests drive it directly.
+    void onTick(std::chrono::microseconds elapsed);
+    // The picture the next paint lays down; null when the field draws nothing now.
+    QImage picture() const;
+    // A field this small draws nothing.
+    static bool drawsAt(QSizeF size) { return size.width() > 40 && size.height() > 8; }
+
+protected:
+    FieldLayer(std::chrono::microseconds frameInterval, QWidget* parent);
+    // Starts or stops the ticker after the motion's wish.
+    void syncTicker();
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    virtual bool step(std::chrono::microseconds elapsed) = 0;
+    virtual bool wantsTicker() const = 0;
+    virtual void restartClock() = 0;
+    virtual bool visible() const = 0;
+    virtual QImage render(QSizeF size) const = 0;
+
+private:
+    FrameTicker* ticker_;
+};
+
+}  // namespace torvelina
