@@ -158,7 +158,9 @@ TEST_F(LoudnessLoopTest, GainsFollowTheTargetThePeakAndTheTwelveDecibelLimit) {
     store::Box<double> box(records->box(QStringLiteral("track_loudness")));
     const auto measure = [&](const QString& path, double lufs, std::optional<double> peak) {
         ASSERT_TRUE(box.put(library::loudnessKey(path), lufs).ok());
-        if (peak) ASSERT_TRUE(box.put(library::loudnessPeakKey(library::loudnessKey(path)), *peak).ok());
+        if (peak) {
+            ASSERT_TRUE(box.put(library::loudnessPeakKey(library::loudnessKey(path)), *peak).ok());
+        }
     };
     measure(QStringLiteral("/m/a"), -20.0, -3.0);
     measure(QStringLiteral("/m/b"), -30.0, -20.0);

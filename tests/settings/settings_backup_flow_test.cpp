@@ -3,6 +3,7 @@
 // settings file, and restored alarms armed at once.
 
 #include "app/app/torvelina_audio_app.h"
+#include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/alarm/data/foreground_alarm_service.h"
 #include "app/features/settings/presentation/pages/settings_backup_flow.h"
@@ -11,6 +12,7 @@
 #include "app/l10n/lookup_app_localizations.h"
 #include "app/shared/widgets/in_window_dialog.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "support/run_task.h"
 #include "support/shown_child.h"
 #include "ui/ui_test_support.h"
 
@@ -62,7 +64,7 @@ protected:
     }
     InWindowDialog* dialog(const char* name) {
         InWindowDialog* found = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             found = newestShownChild<InWindowDialog>(*root);
             return found && found->objectName() == QLatin1String(name);
         });
@@ -72,9 +74,13 @@ protected:
         ASSERT_NE(shown, nullptr);
         QTest::mouseClick(shown->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
     }
-    QString snackText() {
+    // The text of the newest snack bar once it says `expected`, else the last one shown.
+    QString snackText(const QString& expected) {
         SnackBar* snack = nullptr;
-        QTest::qWaitFor([&] { return (snack = newestShownChild<SnackBar>(*root->window())) != nullptr; });
+        (void)QTest::qWaitFor([&] {
+            snack = newestShownChild<SnackBar>(*root->window());
+            return snack && snack->text() == expected;
+        });
         return snack ? snack->text() : QString();
     }
     void addAlarm() {
@@ -117,21 +123,25 @@ TEST_F(SettingsBackupFlowTest, ASavedFileRestoresThePreferencesAndArmsItsAlarms)
     ASSERT_NE(naming, nullptr);
     EXPECT_EQ(naming->findChild<QLineEdit*>()->text(), QStringLiteral("07.03 Evening"));
     press(naming, "dialogConfirm");
-    EXPECT_EQ(snackText(), QStringLiteral("Saved to the chosen folder:\ntorvelina-backup.json"));
+    const QString said = QStringLiteral("Saved to the chosen folder:\ntorvelina-backup.json");
+    EXPECT_EQ(snackText(said), said);
     EXPECT_EQ(proposed, QStringLiteral("torvelina-07.03 Evening-2026-03-07.json"));
     ASSERT_TRUE(QFile::exists(*savePath));
 
     // The data goes; the file brings it back, and the alarm rings without a restart.
     prefs.store->remove(prefs::playerShuffle.key());
+    const auto stored = prefs.records->box(QStringLiteral("alarms"))->get(QStringLiteral("a1"))->record<alarm::AlarmModel>();
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(testing_support::runTask(prefs.alarmService->cancel(*stored)).ok());
     ASSERT_TRUE(prefs.records->box(QStringLiteral("alarms"))->deleteKey(QStringLiteral("a1")).ok());
-    prefs.alarmService->rescheduleAll();
     ASSERT_EQ(prefs.alarmService->scheduledCount(), 0);
     openPath = savePath;
     tap("settingsBackupRestore");
     InWindowDialog* confirming = dialog("backupRestoreDialog");
     ASSERT_NE(confirming, nullptr);
     press(confirming, "dialogConfirm");
-    EXPECT_EQ(snackText(), QStringLiteral("Settings restored. Some of them will take effect after restarting the player."));
+    const QString said1 = QStringLiteral("Settings restored. Some of them will take effect after restarting the player.");
+    EXPECT_EQ(snackText(said1), said1);
     EXPECT_EQ(prefs.store->getBool(prefs::playerShuffle.key()), true);
     EXPECT_NE(prefs.records->box(QStringLiteral("alarms"))->get(QStringLiteral("a1")), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return prefs.alarmService->scheduledCount() == 1; }));
@@ -156,7 +166,8 @@ TEST_F(SettingsBackupFlowTest, CancellingEndsTheFlowAndForeignOrHugeFilesAreRefu
     }
     openPath = huge;
     tap("settingsBackupRestore");
-    EXPECT_EQ(snackText(), QStringLiteral("This is not a TORVELINA AUDIO settings file."));
+    const QString said2 = QStringLiteral("This is not a TORVELINA AUDIO settings file.");
+    EXPECT_EQ(snackText(said2), said2);
 }
 
 }  // namespace
