@@ -241,7 +241,7 @@ TEST_F(SettingsPageTest, ASwitchRowFlipsWhereverItIsTappedAndStoresItsValue) {
 
 TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
     open();
-    for (const char* name : {"settingsSkin", "settingsAccentColour", "settingsBackupSave", "settingsEqStudio"}) {
+    for (const char* name : {"settingsSkin", "settingsAccentColour", "settingsEqStudio"}) {
         SettingsTile* row = tile(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_FALSE(row->isEnabled()) << name;
@@ -249,6 +249,8 @@ TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
         EXPECT_EQ(row->toolTip(), QStringLiteral("Arrives in a later version of the player")) << name;
     }
     EXPECT_EQ(find("settingsGuide"), nullptr) << "no guide without a site";
+    EXPECT_EQ(find("settingsUpdate"), nullptr) << "no update row without an update site";
+    EXPECT_TRUE(tile("settingsBackupSave")->actionable());
     EXPECT_FALSE(find("settingsCloudButton")->isEnabled());
 }
 

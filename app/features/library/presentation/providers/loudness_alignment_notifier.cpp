@@ -2,6 +2,9 @@
 
 #include "app/core/logging/ignored_failure.h"
 #include "app/core/storage/preference_keys.h"
+#include "platform/state/async_tasks.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +23,6 @@ std::shared_ptr<store::Box<T>> openBox(const std::shared_ptr<store::RecordStore>
     auto raw = records->box(QString::fromLatin1(name));
     return raw ? std::make_shared<store::Box<T>>(raw) : nullptr;
 }
-
-QString peakKey(const QString& key) { return key + QChar(u'\0') + QStringLiteral("peak"); }
 
 }  // namespace
 
@@ -51,27 +52,41 @@ QString loudnessKey(const QString& path) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ULL;
     }
-    // Written as the signed value it is when read back as a 64-bit integer.
+    return QStringLiteral("h64:") + signedHex64(hash) + QLatin1Char(':') + QString::number(bytes.size());
+}
+
+QString signedHex64(std::uint64_t hash) {
+    // Written as the signed value it is when read back as a 64-bit integer; the magnitude of the
+    // smallest one does not fit a signed number, so it is taken unsigned.
     const bool negative = (hash >> 63) != 0;
     const std::uint64_t magnitude = negative ? ~hash + 1 : hash;
-    return QStringLiteral("h64:") + (negative ? QStringLiteral("-") : QString()) +
-           QString::number(magnitude, 16) + QLatin1Char(':') + QString::number(bytes.size());
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude, 16);
 }
+
+QString loudnessPeakKey(const QString& key) { return key + QChar(u'\0') + QStringLiteral("peak"); }
+
+bool isNetworkPath(const QString& path) { return path.contains(QLatin1String("://")); }
 
 LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(
     std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<store::RecordStore> records,
     std::shared_ptr<const native_audio::AudioEngineBridge> bridge)
+    : LoudnessAlignmentNotifier(std::move(preferences), std::move(records), bridgeLoudnessEngine(std::move(bridge))) {}
+
+LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(std::shared_ptr<PreferencesStore> preferences,
+                                                     std::shared_ptr<store::RecordStore> records,
+                                                     std::shared_ptr<LoudnessEngine> engine)
     : Notifier(LoudnessAlignmentState{}),
       preferences_(std::move(preferences)),
       loudness_(openBox<double>(records, "track_loudness")),
       tracks_(openBox<library::TrackModel>(records, "tracks")),
-      bridge_(std::move(bridge)) {
+      engine_(std::move(engine)) {
     LoudnessAlignmentState initial;
     initial.isEnabled = preferences_->getBool(prefs::loudnessAlignEnabled.key()).value_or(false);
     initial.target = loudnessTargetNamed(preferences_->getString(prefs::loudnessTarget.key()));
     initial.total = tracks_ ? int(tracks_->length()) : 0;
     initial.scanned = countScanned();
     setState(initial);
+    gatherUnmeasured();
 }
 
 void LoudnessAlignmentNotifier::refreshAfterLibraryChange() {
@@ -79,6 +94,12 @@ void LoudnessAlignmentNotifier::refreshAfterLibraryChange() {
     next.total = tracks_ ? int(tracks_->length()) : 0;
     next.scanned = countScanned();
     setState(next);
+    gatherUnmeasured();
+    if (state().isEnabled) startScan();
+}
+
+void LoudnessAlignmentNotifier::resumeMeasuring() {
+    if (state().isEnabled) startScan();
 }
 
 int LoudnessAlignmentNotifier::countScanned() const {
@@ -89,6 +110,114 @@ int LoudnessAlignmentNotifier::countScanned() const {
     return scanned;
 }
 
+void LoudnessAlignmentNotifier::gatherUnmeasured() {
+    unmeasured_.clear();
+    unmeasuredKeys_.clear();
+    if (!tracks_ || !loudness_) return;
+    QHash<QString, std::size_t> placeOfKey;
+    for (const auto& track : tracks_->values()) {
+        if (!track || track->filePath.isEmpty() || isNetworkPath(track->filePath)) continue;
+        const QString key = loudnessKey(track->filePath);
+        if (const auto known = placeOfKey.constFind(key); known != placeOfKey.cend()) {
+            ++unmeasured_[*known].tracks;
+            continue;
+        }
+        if (loudness_->containsKey(store::BoxKey(key))) continue;
+        placeOfKey.insert(key, unmeasured_.size());
+        unmeasuredKeys_.insert(key);
+        unmeasured_.push_back({track->filePath, 1});
+    }
+}
+
+std::optional<LoudnessAlignmentNotifier::PendingFile> LoudnessAlignmentNotifier::nextUnmeasured() {
+    while (!unmeasured_.empty()) {
+        PendingFile file = std::move(unmeasured_.front());
+        unmeasured_.pop_front();
+        const QString key = loudnessKey(file.path);
+        unmeasuredKeys_.remove(key);
+        // Measured meanwhile (a restored settings file, another pass): nothing to do.
+        if (loudness_ && !loudness_->containsKey(store::BoxKey(key))) return file;
+    }
+    return std::nullopt;
+}
+
+void LoudnessAlignmentNotifier::setScanning(bool scanning) {
+    LoudnessAlignmentState next = state();
+    next.isScanning = scanning;
+    setState(next);
+}
+
+void LoudnessAlignmentNotifier::startScan() {
+    if (!tracks_ || !loudness_) return;
+    if (loopRunning_) {
+        restartWanted_ = true;
+        return;
+    }
+    loopRunning_ = true;
+    restartWanted_ = false;
+    auto self = std::static_pointer_cast<LoudnessAlignmentNotifier>(keepAlive());
+    startDetached(measureLoop(std::move(self)), "measuring the library's loudness");
+}
+
+Result<void> LoudnessAlignmentNotifier::keepMeasurement(const QString& path, const ScanVerdict& verdict) {
+    const QString key = loudnessKey(path);
+    if (verdict.kind == ScanVerdict::Kind::unmeasurable) return loudness_->put(store::BoxKey(key), kFailureMark);
+    TORVELINA_TRY(loudness_->put(store::BoxKey(key), verdict.lufs));
+    if (verdict.peakDbfs) TORVELINA_TRY(loudness_->put(store::BoxKey(loudnessPeakKey(key)), *verdict.peakDbfs));
+    return Result<void>::success();
+}
+
+QCoro::Task<> LoudnessAlignmentNotifier::measureLoop(std::shared_ptr<LoudnessAlignmentNotifier> self) {
+    self->setScanning(true);
+    // Files whose scan failed for a passing reason wait for the next pass.
+    std::vector<PendingFile> retryLater;
+    bool failed = false;
+    while (!self->disposed() && self->state().isEnabled && !self->restartWanted_) {
+        const std::optional<PendingFile> file = self->nextUnmeasured();
+        if (!file) break;
+        const QString& path = file->path;
+        auto scanning = self->engine_->scan(path);
+        const Result<std::optional<toolkit::EncodableMap>> answer = co_await scanning;
+        if (self->disposed() || !self->state().isEnabled) {
+            retryLater.push_back(*file);
+            break;
+        }
+        const ScanVerdict verdict = judgeScan(answer);
+        if (verdict.kind == ScanVerdict::Kind::stopped) {
+            retryLater.push_back(*file);
+            break;
+        }
+        if (verdict.kind == ScanVerdict::Kind::retryLater) {
+            retryLater.push_back(*file);
+        } else {
+            if (const Result<void> stored = self->keepMeasurement(path, verdict); !stored) {
+                qWarning("Loudness alignment: storing a measurement failed: %s", stored.errorMessage().c_str());
+                failed = true;
+                break;
+            }
+            LoudnessAlignmentState next = self->state();
+            next.scanned += file->tracks;
+            self->setState(next);
+            if (self->currentPath_ == path) startDetached(self->applyForPath(path), "aligning the current track");
+        }
+        auto pausing = self->engine_->pause(kPauseBetweenFiles);
+        co_await pausing;
+    }
+    // What was not measured this time stays first in line for the next pass.
+    for (auto it = retryLater.rbegin(); it != retryLater.rend(); ++it) {
+        const QString key = loudnessKey(it->path);
+        if (self->unmeasuredKeys_.contains(key)) continue;
+        self->unmeasuredKeys_.insert(key);
+        self->unmeasured_.push_front(*it);
+    }
+    self->loopRunning_ = false;
+    if (self->disposed()) co_return;
+    self->setScanning(false);
+    // Switched off and on again while a scan was ending: this loop is over, a new one takes over.
+    if (!failed && self->restartWanted_ && self->state().isEnabled) self->startScan();
+    self->restartWanted_ = false;
+}
+
 double LoudnessAlignmentNotifier::gainDbForPath(const std::optional<QString>& path) const {
     if (!state().isEnabled || !path || path->isEmpty() || !loudness_) return 0.0;
     const QString key = loudnessKey(*path);
@@ -96,7 +225,7 @@ double LoudnessAlignmentNotifier::gainDbForPath(const std::optional<QString>& pa
     if (!measured || *measured >= kFailureMark) return 0.0;
     double gain = targetLufs(state().target) - *measured;
     // Never raised past the file's own peak: one decibel of room stays.
-    if (const auto peak = loudness_->get(store::BoxKey(peakKey(key))); peak && std::isfinite(*peak))
+    if (const auto peak = loudness_->get(store::BoxKey(loudnessPeakKey(key))); peak && std::isfinite(*peak))
         gain = std::min(gain, -*peak - kPeakCeilingMarginDb);
     return std::clamp(gain, -kMaximumGainDb, kMaximumGainDb);
 }
@@ -105,8 +234,8 @@ QCoro::Task<> LoudnessAlignmentNotifier::applyForPath(std::optional<QString> pat
     auto alive = keepAlive();
     currentPath_ = path;
     const double gain = gainDbForPath(path);
-    auto bridge = bridge_;
-    auto send = bridge->setTrackGain(gain);
+    auto engine = engine_;
+    auto send = engine->setTrackGain(gain);
     if (const auto sent = co_await send; !sent)
         logIgnoredFailure(QStringLiteral("Loudness alignment: sending the track gain"),
                           QStringLiteral("the engine keeps its previous gain"), sent.error());
@@ -114,11 +243,26 @@ QCoro::Task<> LoudnessAlignmentNotifier::applyForPath(std::optional<QString> pat
 
 QCoro::Task<> LoudnessAlignmentNotifier::toggle() {
     auto alive = keepAlive();
+    auto engine = engine_;
     LoudnessAlignmentState next = state();
     next.isEnabled = !next.isEnabled;
     setState(next);
     preferences_->setBool(prefs::loudnessAlignEnabled.key(), next.isEnabled);
-    co_await applyForPath(currentPath_);
+    if (next.isEnabled) {
+        auto allowing = engine->cancelScan(false);
+        co_await allowing;
+        if (disposed() || !state().isEnabled) co_return;
+        startScan();
+        co_await applyForPath(currentPath_);
+        co_return;
+    }
+    auto stopping = engine->cancelScan(true);
+    co_await stopping;
+    if (disposed()) co_return;
+    auto zero = engine->setTrackGain(0.0);
+    if (const auto sent = co_await zero; !sent)
+        logIgnoredFailure(QStringLiteral("Loudness alignment: sending the track gain"),
+                          QStringLiteral("the engine keeps its previous gain"), sent.error());
 }
 
 }  // namespace torvelina::library

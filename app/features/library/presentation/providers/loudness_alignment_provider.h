@@ -1,5 +1,6 @@
 #pragma once
-// `loudnessAlignmentProvider`: lives for the whole run; the root view creates it at start-up.
+// `loudnessAlignmentProvider`: lives for the whole run; the root view creates it at start-up, and
+// measuring the library resumes then when alignment is on.
 
 #include "app/core/storage/shared_preferences_provider.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
@@ -21,8 +22,10 @@ inline std::shared_ptr<store::RecordStore> openRecordStoreOrNone(Ref& ref) {
 inline const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvider{
     "loudnessAlignment", [](Ref& ref) {
         auto preferences = ref.watch(sharedPreferencesProvider);
-        return std::make_shared<LoudnessAlignmentNotifier>(std::move(preferences), openRecordStoreOrNone(ref),
-                                                           ref.read(native_audio::audioEngineBridgeProvider));
+        auto notifier = std::make_shared<LoudnessAlignmentNotifier>(
+            std::move(preferences), openRecordStoreOrNone(ref), ref.read(native_audio::audioEngineBridgeProvider));
+        notifier->resumeMeasuring();
+        return notifier;
     }};
 
 }  // namespace torvelina::library

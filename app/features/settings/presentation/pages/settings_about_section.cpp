@@ -3,6 +3,8 @@
 #include "app/core/constants/app_build_settings.h"
 #include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/settings/presentation/pages/settings_backup_flow.h"
+#include "app/features/settings/presentation/widgets/update_row.h"
 #include "app/features/radio/presentation/pages/radio_relay_page.h"
 #include "app/l10n/app_localizations.h"
 #include "platform/state/async_tasks.h"
@@ -20,8 +22,13 @@ SettingsBackupSection::SettingsBackupSection(ProviderContainer& container, Setti
                     QStringLiteral("settingsBackupSave"));
     restore_ = addTile(SettingsTileType::tap, MaterialIcon{"restore", MaterialIcon::Style::round},
                        QStringLiteral("settingsBackupRestore"));
-    markPending(save_);
-    markPending(restore_);
+    ProviderContainer* c = &container_;
+    save_->setOnTap([this, c] {
+        startDetached(saveSettingsFile(QPointer<QWidget>(this), c, services_), "saving the settings file");
+    });
+    restore_->setOnTap([this, c] {
+        startDetached(restoreSettingsFile(QPointer<QWidget>(this), c, services_), "restoring a settings file");
+    });
     refresh();
 }
 
@@ -53,6 +60,11 @@ SettingsAboutSection::SettingsAboutSection(ProviderContainer& container, Setting
     versionTile_ = new SettingsTile(SettingsTileType::info, icons::infoOutlineRounded, version_);
     holder->addWidget(versionTile_);
     addRow(version_);
+    if (const std::optional<QUrl> manifest = UpdateService::manifestUrlFor(services_.updateSite)) {
+        SettingsTile* tile = addTile(SettingsTileType::tap, MaterialIcon{"system_update", MaterialIcon::Style::outlined},
+                                     QStringLiteral("settingsUpdate"));
+        update_ = new UpdateRow(tile, container_, services_, *manifest);
+    }
     if (!services_.guideSite.isEmpty()) {
         guide_ = addTile(SettingsTileType::tap, MaterialIcon{"menu_book", MaterialIcon::Style::round},
                          QStringLiteral("settingsGuide"));
@@ -75,6 +87,7 @@ void SettingsAboutSection::refresh() {
     exit_->setSubtitle(t.settingsExitAppHint());
     versionTile_->setTitle(t.version());
     versionTile_->setSubtitle(AppBuildSettings::version());
+    if (update_) update_->refresh();
     if (guide_) {
         guide_->setTitle(t.howToUse());
         guide_->setSubtitle(t.howToUseSubtitle());

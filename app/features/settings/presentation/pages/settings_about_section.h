@@ -1,10 +1,13 @@
 #pragma once
 // BACKUP & TRANSFER and ABOUT: saving and restoring the settings file; leaving the player, the
-// version, the guide (when the build names its site) and the about page.
+// version, the update check (when the build names its site), the guide (when the build names its
+// site) and the about page.
 
 #include "app/features/settings/presentation/pages/settings_page_section.h"
 
 namespace torvelina {
+
+class UpdateRow;
 
 class SettingsBackupSection : public SettingsPageSection {
     Q_OBJECT
@@ -32,6 +35,7 @@ private:
     QWidget* version_;
     SettingsTile* versionTile_;
     SettingsTile* guide_ = nullptr;
+    UpdateRow* update_ = nullptr;
     SettingsTile* about_;
 };
 

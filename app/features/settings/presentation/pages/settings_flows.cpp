@@ -4,6 +4,7 @@
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/library/presentation/utils/music_folder_picker.h"
 #include "app/features/settings/domain/settings_labels.h"
+#include "app/features/settings/presentation/pages/backup_file_dialogs.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -26,6 +27,9 @@ SettingsPageServices SettingsPageServices::standard() {
     services.pickMusicFiles = library::pickMusicFiles;
     services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     services.guideSite = AppBuildSettings::guideSite();
+    services.pickBackupSaveFile = torvelina::pickBackupSaveFile;
+    services.pickBackupOpenFile = torvelina::pickBackupOpenFile;
+    services.updateSite = AppBuildSettings::updateSite();
     return services;
 }
 

@@ -3,9 +3,12 @@
 // music files through the system's dialogs (each says afterwards what came of it), and opening the
 // guide in the browser. Each step after a dialog acts only while the screen is still there.
 
+#include "app/core/network/cloud_http_client.h"
+#include "app/core/update/update_installer.h"
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,18 @@ struct SettingsPageServices {
     std::function<bool(const QUrl&)> openUrl;
     // The guide's web site (a setting of the build); empty: no guide row.
     QString guideSite;
+    // The settings file's save dialog, proposing a file name, and its open dialog: a path or none.
+    std::function<QCoro::Task<std::optional<QString>>(QPointer<QWidget> parent, QString fileName)>
+        pickBackupSaveFile;
+    std::function<QCoro::Task<std::optional<QString>>(QPointer<QWidget> parent)> pickBackupOpenFile;
+    // The clock of the settings file's name and date; the system's when empty.
+    std::function<QDateTime()> now;
+    // The site whose "/update-linux.json" announces new versions (a setting of the build); empty:
+    // no update row. The client it is asked through (null: the shared cloud client) and how this
+    // copy was installed (empty: from where the program lies).
+    QString updateSite;
+    CloudHttpClient* updateClient = nullptr;
+    std::function<UpdateSource()> updateSource;
 
     // The system's dialogs, the desktop's browser and the build's guide.
     static SettingsPageServices standard();
