@@ -249,7 +249,7 @@ TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
         EXPECT_EQ(row->toolTip(), QStringLiteral("Arrives in a later version of the player")) << name;
     }
     EXPECT_EQ(find("settingsGuide"), nullptr) << "no guide without a site";
-    EXPECT_FALSE(find("settingsCloudButton")->isEnabled());
+    EXPECT_TRUE(find("settingsCloudButton")->isEnabled());
 }
 
 TEST_F(SettingsPageTest, TheCrossfadeSheetMarksTheLengthAndAChoiceStoresIt) {
