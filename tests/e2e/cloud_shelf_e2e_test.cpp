@@ -32,6 +32,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -101,7 +102,7 @@ protected:
                                        {.startHz = 550.0, .slopeHzPerSecond = 0.0, .amplitude = 0.25, .seconds = 6.0});
         const QByteArray manifest =
             R"({"schema":"torvelina.album","release":{"title":"Stand-in Album","albumArtist":"Loopback"},)"
-            R"("artwork":"cover.png","tracks":[{"file":"01 first.flac","title":"Morning Theme","number":1},)"
+            R"("artwork":{"file":"cover.png"},"tracks":[{"file":"01 first.flac","title":"Morning Theme","number":1},)"
             R"({"file":"02 second.flac","title":"Evening Theme","number":2}]})";
         YandexFolderStandIn::Folder& root = folders->folder("");
         root.name = QStringLiteral("Shared Album");

@@ -5,7 +5,6 @@
 #include "app/features/cloud/presentation/pages/cloud_folder_list_model.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace torvelina::cloud {
 
@@ -67,7 +66,8 @@ void CloudFolderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const int lines = metrics.horizontalAdvance(text) > textBox.width() && textBox.height() >= 2 * metrics.height() ? 2 : 1;
     QString shown = text;
     if (lines == 1) shown = metrics.elidedText(text, Qt::ElideRight, textBox.width());
-    painter->drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | (lines == 2 ? Qt::TextWordWrap : 0), shown);
+    const int flags = int(Qt::AlignVCenter | Qt::AlignLeft) | (lines == 2 ? int(Qt::TextWordWrap) : 0);
+    painter->drawText(textBox, flags, shown);
     if (!subtitle.isEmpty()) {
         QFont small = font;
         small.setPixelSize(12);

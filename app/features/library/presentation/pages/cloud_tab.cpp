@@ -66,7 +66,7 @@ public:
         name->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 600;").arg(skin.textPrimary.name()));
         texts->addWidget(name);
         if (entry.lastSongCount > 0) {
-            auto* count = new QLabel(t.cloudShelfSongsWas(int(entry.lastSongCount)), this);
+            auto* count = new QLabel(t.cloudShelfSongsWas(entry.lastSongCount), this);
             count->setObjectName(QStringLiteral("cloudShelfRowCount"));
             count->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(skin.textSecondary.name()));
             texts->addWidget(count);
@@ -211,7 +211,12 @@ void CloudTab::showShelf(const QList<CloudShelfEntry>& shelf) {
 void CloudTab::openEntry(const CloudShelfEntry& entry) {
     const QUrl link(entry.url, QUrl::StrictMode);
     if (!link.isValid() || link.isEmpty()) return;
-    closeEntry();
+    // Another link gets a fresh page.
+    if (page_) {
+        stack_->removeWidget(page_);
+        page_->deleteLater();
+        page_ = nullptr;
+    }
     opened_ = entry;
     cloud::CloudFolderPage::Actions actions;
     actions.onClose = [this] { closeEntry(); };

@@ -5,7 +5,7 @@
 // renames and removes entries from each row's menu. Sharing copies the link to the clipboard.
 
 #include "app/features/cloud/domain/cloud_shelf_entry.h"
-#include "app/features/cloud/presentation/pages/cloud_folder_page_services.h"
+#include "app/features/cloud/presentation/pages/cloud_folder_page.h"
 #include "platform/state/subscription.h"
 
 #include <QCoroTask>
@@ -24,10 +24,6 @@ namespace torvelina {
 class CloudFolderService;
 class ProviderContainer;
 }  // namespace torvelina
-
-namespace torvelina::cloud {
-class CloudFolderPage;
-}
 
 namespace torvelina::library {
 
