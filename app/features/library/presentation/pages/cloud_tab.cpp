@@ -263,7 +263,7 @@ QCoro::Task<> CloudTab::addLinkFlow(QPointer<CloudTab> tab, ProviderContainer* c
     InWindowDialog::Texts addressTexts;
     {
         const AppLocalizations& t = AppLocalizations::of(tab);
-        addressTexts = {.title = t.cloudFolder(), .cancel = t.cancel(), .confirm = t.cloudFolderOpen(),
+        addressTexts = {.title = t.cloudFolder(), .body = QString(), .cancel = t.cancel(), .confirm = t.cloudFolderOpen(),
                         .field = QString(), .fieldHint = t.cloudFolderHint()};
     }
     QFuture<std::optional<QString>> asking = InWindowDialog::ask(tab, addressTexts, QStringLiteral("cloudAddressDialog"));
@@ -306,7 +306,7 @@ QCoro::Task<> CloudTab::addLinkFlow(QPointer<CloudTab> tab, ProviderContainer* c
     InWindowDialog::Texts nameTexts;
     {
         const AppLocalizations& t = AppLocalizations::of(tab);
-        nameTexts = {.title = t.cloudShelfName(), .cancel = t.cancel(), .confirm = t.save(), .field = suggested,
+        nameTexts = {.title = t.cloudShelfName(), .body = QString(), .cancel = t.cancel(), .confirm = t.save(), .field = suggested,
                      .fieldHint = t.cloudShelfNameHint()};
     }
     QFuture<std::optional<QString>> naming = InWindowDialog::ask(tab, nameTexts, QStringLiteral("cloudNameDialog"));
@@ -359,7 +359,7 @@ QCoro::Task<> CloudTab::menuFlow(QPointer<CloudTab> tab, ProviderContainer* cont
         InWindowDialog::Texts texts;
         {
             const AppLocalizations& t = AppLocalizations::of(tab);
-            texts = {.title = t.cloudShelfName(), .cancel = t.cancel(), .confirm = t.save(), .field = entry.name,
+            texts = {.title = t.cloudShelfName(), .body = QString(), .cancel = t.cancel(), .confirm = t.save(), .field = entry.name,
                      .fieldHint = t.cloudShelfNameHint()};
         }
         QFuture<std::optional<QString>> naming = InWindowDialog::ask(tab, texts, QStringLiteral("cloudNameDialog"));
