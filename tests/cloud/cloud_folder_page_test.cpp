@@ -258,7 +258,9 @@ TEST_F(CloudFolderPageTest, TheManifestIsReadOnlyWhenSmallEnough) {
         ASSERT_TRUE(settled.wait(20000));
         EXPECT_EQ(folders.fileReads("/torvelina_album.json") > readsBefore, c.read);
         EXPECT_EQ(page->manifest().has_value(), c.kept);
-        if (c.kept) EXPECT_EQ(page->manifest()->title, std::optional<QString>(QStringLiteral("The Release")));
+        if (c.kept) {
+            EXPECT_EQ(page->manifest()->title, std::optional<QString>(QStringLiteral("The Release")));
+        }
     }
 }
 

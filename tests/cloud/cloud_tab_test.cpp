@@ -65,7 +65,7 @@ protected:
         tab->addLink();
         answer(QStringLiteral("cloudAddressDialog"), address);
         QWidget* named = nullptr;
-        QTest::qWaitFor([&] { return ended.count() > 0 || ((named = shownDialog("cloudNameDialog"))); }, 10000);
+        (void)QTest::qWaitFor([&] { return ended.count() > 0 || ((named = shownDialog("cloudNameDialog"))); }, 10000);
         if (named) {
             offered = named->findChild<QLineEdit*>("dialogField")->text();
             answer(QStringLiteral("cloudNameDialog"), name.value_or(offered));
@@ -83,7 +83,7 @@ protected:
         auto* field = shown->findChild<QLineEdit*>("dialogField");
         field->setText(text);
         QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWaitFor([&] { return !shown->isVisible(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !shown->isVisible(); }, 2000);
     }
     QString snack() const {
         QString text;

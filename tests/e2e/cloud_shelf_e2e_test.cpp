@@ -15,6 +15,7 @@
 #include "app/features/library/presentation/pages/library_page.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/pages/settings_page.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/features/cloud/presentation/widgets/cloud_shape_button.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"

@@ -18,9 +18,9 @@
 namespace testing_support {
 
 struct StandInCloudEntry {
-    QString name;
+    QString name{};
     bool isFolder = false;
-    QByteArray bytes;
+    QByteArray bytes{};
     // The listing gives the file's own address; without it the reader asks for a fresh one.
     bool direct = true;
     // The size the listing announces; the bytes' length when negative.
