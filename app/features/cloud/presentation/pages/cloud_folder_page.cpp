@@ -177,7 +177,7 @@ bool CloudFolderPage::event(QEvent* event) {
 
 void CloudFolderPage::showBody() {
     const AppLocalizations& t = AppLocalizations::of(this);
-    title_->setText(title_->fontMetrics().elidedText(title(), Qt::ElideRight, std::max(80, title_->width())));
+    title_->setText(title_->fontMetrics().elidedText(title(), Qt::ElideRight, title_->width()));
     title_->setToolTip(title());
     refresh_->setEnabled(!loading_);
     const QList<CloudItem> songs = folder_ ? cloud_audio_filter::keepAudio(folder_->items) : QList<CloudItem>();
@@ -235,6 +235,11 @@ bool CloudFolderPage::takeSystemBack() {
 }
 
 bool CloudFolderPage::eventFilter(QObject* watched, QEvent* event) {
+    // The title is cut to the width it gets, anew at every size.
+    if (watched == title_ && event->type() == QEvent::Resize) {
+        title_->setText(title_->fontMetrics().elidedText(title(), Qt::ElideRight, title_->width()));
+        return false;
+    }
     const bool back = (event->type() == QEvent::MouseButtonPress &&
                        static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) ||
                       (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape);
