@@ -7,6 +7,7 @@
 #include "app/features/cloud/presentation/pages/cloud_folder_list_model.h"
 #include "app/features/cloud/presentation/pages/cloud_folder_page.h"
 #include "support/https_stand_in.h"
+#include "support/in_language.h"
 #include "support/yandex_folder_stand_in.h"
 
 #include <QKeyEvent>
@@ -49,9 +50,10 @@ QCoro::Task<> appendToQueue(PlayedQueue* queue, playback::Track track) {
     co_return;
 }
 
-class CloudFolderPageTest : public ::testing::Test {
+class CloudFolderPageTest : public torvelina::testing::InLanguage {
 protected:
     void SetUp() override {
+        InLanguage::SetUp();
         ASSERT_TRUE(server.listening());
         server.setHandler([this](const StandInRequest& request) { return folders.answer(request); });
         client = CloudHttpClient::create(HttpsStandIn::caPem());

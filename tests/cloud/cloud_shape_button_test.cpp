@@ -54,7 +54,7 @@ TEST(CloudShapeButtonTest, TheOutlineFillsTheAreaAndThePaintIsNotEmpty) {
     EXPECT_EQ(button.size(), QSize(232, 82));
     QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    button.render(&image);
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     int painted = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;

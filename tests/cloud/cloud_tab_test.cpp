@@ -11,6 +11,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/provider_container.h"
 #include "support/https_stand_in.h"
+#include "support/in_language.h"
 #include "support/yandex_folder_stand_in.h"
 
 #include <QDir>
@@ -31,9 +32,10 @@ using testing_support::StandInCloudEntry;
 using testing_support::StandInRequest;
 using testing_support::YandexFolderStandIn;
 
-class CloudTabTest : public ::testing::Test {
+class CloudTabTest : public torvelina::testing::InLanguage {
 protected:
     void SetUp() override {
+        InLanguage::SetUp();
         ASSERT_TRUE(server.listening());
         server.setHandler([this](const StandInRequest& request) { return folders.answer(request); });
         client = CloudHttpClient::create(HttpsStandIn::caPem());
@@ -55,6 +57,7 @@ protected:
     void TearDown() override {
         delete tab;
         container.reset();
+        InLanguage::TearDown();
     }
 
     const QList<cloud::CloudShelfEntry>& shelf() const { return container->read(cloud::cloudShelfProvider); }
