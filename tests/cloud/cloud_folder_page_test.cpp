@@ -62,7 +62,8 @@ protected:
         CloudSongPictures::misses().clear();
     }
 
-    std::unique_ptr<CloudFolderPage> openPage() {
+    // Song pictures are read only where a case asks: reads left running would outlive the case.
+    std::unique_ptr<CloudFolderPage> openPage(bool readSongPictures = false) {
         CloudPlayServices play;
         play.setPlaylist = [this](QList<playback::Track> tracks, int initialIndex) {
             return startQueue(&played, std::move(tracks), initialIndex);
@@ -72,9 +73,10 @@ protected:
         actions.onClose = [this] { ++closes; };
         actions.onRootSongCount = [this](qsizetype count) { rootCounts << count; };
         actions.isActive = [] { return true; };
-        auto page = std::make_unique<CloudFolderPage>(
-            kAlbumLink, QStringLiteral("Shelf name"),
-            cloudFolderPageServices(*client, hosts, cache.path(), std::move(play)), backHandlers, std::move(actions));
+        CloudFolderPageServices services = cloudFolderPageServices(*client, hosts, cache.path(), std::move(play));
+        if (!readSongPictures) services.pictures = nullptr;
+        auto page = std::make_unique<CloudFolderPage>(kAlbumLink, QStringLiteral("Shelf name"), std::move(services),
+                                                      backHandlers, std::move(actions));
         page->resize(800, 600);
         page->show();
         return page;
@@ -215,7 +217,7 @@ TEST_F(CloudFolderPageTest, ASongTappedPlaysWithTheFolderQueuedInOrder) {
 
 TEST_F(CloudFolderPageTest, WithoutACoverTheFirstHundredSongsArePeekedOnceEach) {
     for (int i = 1; i <= 120; ++i) folders.folder("").entries << songFile(QStringLiteral("%1.mp3").arg(i, 3, 10, QLatin1Char('0')));
-    auto page = openPage();
+    auto page = openPage(true);
     QSignalSpy settled(page.get(), &CloudFolderPage::presentationSettled);
     ASSERT_TRUE(settled.wait(20000));
     for (int i = 1; i <= 120; ++i) {
@@ -227,7 +229,7 @@ TEST_F(CloudFolderPageTest, WithoutACoverTheFirstHundredSongsArePeekedOnceEach) 
     // A fresh read, and another page on the same folder: no song is read again.
     page->load();
     ASSERT_TRUE(settled.wait(20000));
-    auto second = openPage();
+    auto second = openPage(true);
     QSignalSpy secondSettled(second.get(), &CloudFolderPage::presentationSettled);
     ASSERT_TRUE(secondSettled.wait(20000));
     int after = 0;

@@ -47,7 +47,10 @@ protected:
         CloudTab::Services services;
         services.folderService = [this] { return std::make_unique<CloudFolderService>(*client, hosts); };
         services.pageServices = [this] {
-            return cloud::cloudFolderPageServices(*client, hosts, dir.path(), cloud::CloudPlayServices{});
+            auto page = cloud::cloudFolderPageServices(*client, hosts, dir.path(), cloud::CloudPlayServices{});
+            // No song pictures: reads left running would outlive the case.
+            page.pictures = nullptr;
+            return page;
         };
         window.resize(900, 700);
         tab = new CloudTab(container.get(), [] { return true; }, services, &window);

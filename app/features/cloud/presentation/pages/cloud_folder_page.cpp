@@ -121,6 +121,7 @@ CloudFolderPage::CloudFolderPage(QUrl link, QString rootTitle, CloudFolderPageSe
     // Every row is as tall as the first: a thousand rows lay out without measuring each.
     list_->setUniformItemSizes(true);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMouseTracking(true);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));

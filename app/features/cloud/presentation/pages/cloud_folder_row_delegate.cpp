@@ -15,8 +15,9 @@ constexpr int kCloudRowMark = 24;
 
 }  // namespace
 
-QSize CloudFolderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kCloudRowHeight};
+QSize CloudFolderRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // Rows take the list's width: asking for none keeps the list from scrolling sideways.
+    return {0, kCloudRowHeight};
 }
 
 void CloudFolderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
