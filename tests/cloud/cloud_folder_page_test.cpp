@@ -121,8 +121,11 @@ TEST_F(CloudFolderPageTest, EachBodyShowsItsState) {
     EXPECT_EQ(page->findChild<QLabel*>("cloudFolderFailureText")->text(),
               QStringLiteral("The link did not open: it was closed or has a typo"));
     folders.failWithStatus = 0;
+    QSignalSpy settled(page.get(), &CloudFolderPage::presentationSettled);
     QTest::mouseClick(page->findChild<QPushButton*>("cloudFolderRetry"), Qt::LeftButton);
     ASSERT_TRUE(waitForBody(*page, CloudFolderPage::Body::empty));
+    // The folder's cover ("front.jpg") is fetched behind the listing.
+    EXPECT_TRUE(settled.count() > 0 || settled.wait(10000));
 }
 
 TEST_F(CloudFolderPageTest, AStaleReadAnsweredAfterANewerOneIsDropped) {
