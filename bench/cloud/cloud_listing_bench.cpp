@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QString>
 
 namespace {
@@ -62,9 +63,14 @@ BENCHMARK(BM_BucketListing)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The folder page benchmark builds widgets: the one application is a widget application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     // The range benchmarks report their own goals.
     return tb::runBenchmarksAgainstTimeGoals(argc, argv,
                                              {{"BM_FolderViewPage", 20.0, " ms per listing"},
-                                              {"BM_BucketListing", 20.0, " ms per listing"}},
+                                              {"BM_BucketListing", 20.0, " ms per listing"},
+                                              {"BM_OpenLinkToListShown", 3000.0, " ms from opening a link to its list"},
+                                              {"BM_ModelResetThousandRows", 10.0, " ms per 1000-row model reset"}},
                                              tb::GoalClock::real);
 }

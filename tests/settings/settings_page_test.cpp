@@ -251,7 +251,7 @@ TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
     EXPECT_EQ(find("settingsGuide"), nullptr) << "no guide without a site";
     EXPECT_EQ(find("settingsUpdate"), nullptr) << "no update row without an update site";
     EXPECT_TRUE(tile("settingsBackupSave")->actionable());
-    EXPECT_FALSE(find("settingsCloudButton")->isEnabled());
+    EXPECT_TRUE(find("settingsCloudButton")->isEnabled());
 }
 
 TEST_F(SettingsPageTest, TheCrossfadeSheetMarksTheLengthAndAChoiceStoresIt) {

@@ -6,6 +6,7 @@
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/features/library/presentation/pages/albums_tab.h"
 #include "app/features/library/presentation/pages/artists_tab.h"
+#include "app/features/library/presentation/pages/cloud_tab.h"
 #include "app/features/library/presentation/pages/folders_tab.h"
 #include "app/features/library/presentation/pages/library_page_requests.h"
 #include "app/features/library/presentation/pages/library_section_order_sheet.h"
@@ -228,6 +229,10 @@ QWidget* LibraryPage::buildSectionContent(LibrarySection section) {
         playlistsTab_ = new PlaylistsTab(container_);
         connect(playlistsTab_, &PlaylistsTab::rootShownChanged, this, &LibraryPage::setPlaylistsRootShown);
         return playlistsTab_;
+    }
+    if (section == LibrarySection::cloud) {
+        cloudTab_ = new CloudTab(container_, [this] { return shownSection() == LibrarySection::cloud; });
+        return cloudTab_;
     }
     // Each tab brings its own content; until then its title stands in.
     auto* placeholder =

@@ -29,6 +29,7 @@ namespace torvelina::library {
 
 class AlbumsTab;
 class ArtistsTab;
+class CloudTab;
 class FoldersTab;
 class LibraryPageRequests;
 class LibrarySectionFrame;
@@ -60,6 +61,7 @@ public:
     ArtistsTab* artistsTab() const { return artistsTab_; }
     PlaylistsTab* playlistsTab() const { return playlistsTab_; }
     FoldersTab* foldersTab() const { return foldersTab_; }
+    CloudTab* cloudTab() const { return cloudTab_; }
     LibraryPageRequests* requests() const { return requests_; }
 
     // Whether the playlists tab shows its root (no playlist and no history open): only there is
@@ -105,6 +107,7 @@ private:
     ArtistsTab* artistsTab_ = nullptr;
     PlaylistsTab* playlistsTab_ = nullptr;
     FoldersTab* foldersTab_ = nullptr;
+    CloudTab* cloudTab_ = nullptr;
     LibraryPageRequests* requests_ = nullptr;
     bool playlistsRootShown_ = true;
     bool wasScanning_ = false;

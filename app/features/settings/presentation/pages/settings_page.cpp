@@ -1,5 +1,7 @@
 #include "app/features/settings/presentation/pages/settings_page.h"
 
+#include "app/features/cloud/presentation/widgets/cloud_shape_button.h"
+
 #include "app/core/navigation/desktop_section.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/navigation/navigation_stack.h"
@@ -95,13 +97,9 @@ SettingsPage::SettingsPage(ProviderContainer& container, SettingsPageServices se
         new SettingsBackupSection(container_, services, sectionsColumn),
         new SettingsAboutSection(container_, services, sectionsColumn),
     };
-    cloud_ = new LabelledButton(sectionsColumn);
+    cloud_ = new cloud::CloudShapeButton(QString(), sectionsColumn);
     cloud_->setObjectName(QStringLiteral("settingsCloudButton"));
-    cloud_->setMaterialIcon(MaterialIcon{"cloud", MaterialIcon::Style::round});
-    cloud_->setCursor(Qt::PointingHandCursor);
     connect(cloud_, &QAbstractButton::clicked, this, [this] { openCloud(); });
-    // The library's cloud tab arrives with the cloud folders; until then the button says so.
-    cloud_->setEnabled(false);
     auto* cloudRow = new QHBoxLayout;
     cloudRow->addStretch(1);
     cloudRow->addWidget(cloud_);
@@ -134,16 +132,11 @@ void SettingsPage::retranslate() {
     const AppLocalizations& t = AppLocalizations::of(this);
     title_->setText(t.settingsTitle());
     cloud_->setText(t.cloudTakeMusicFromCloud());
-    cloud_->setToolTip(t.settingsComingLater());
+    cloud_->setAccessibleName(t.cloudTakeMusicFromCloud());
 }
 
 void SettingsPage::restyle() {
     const PlayerSkin& skin = SkinScope::of(this);
-    cloud_->setLook({.fill = skin.accent.darker(260),
-                     .rim = skin.accent,
-                     .foreground = skin.accent,
-                     .radius = 18,
-                     .fontPixelSize = 14});
     styleLabel(title_, {.colour = skin.accent,
                         .pixelSize = 24,
                         .weight = 700,

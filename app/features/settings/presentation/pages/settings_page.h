@@ -21,6 +21,9 @@ class SettingsSearchField;
 class SettingsSearchScope;
 class SettingsSection;
 class LabelledButton;
+namespace cloud {
+class CloudShapeButton;
+}
 
 class SettingsPage : public QWidget {
     Q_OBJECT
@@ -33,7 +36,7 @@ public:
     const QList<SettingsSection*>& sections() const { return sections_; }
     SettingsSearchField* searchField() const { return search_; }
     QScrollArea* list() const { return list_; }
-    LabelledButton* cloudButton() const { return cloud_; }
+    cloud::CloudShapeButton* cloudButton() const { return cloud_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -46,7 +49,7 @@ private:
 
     ProviderContainer& container_;
     QLabel* title_;
-    LabelledButton* cloud_;
+    cloud::CloudShapeButton* cloud_;
     SettingsSearchField* search_;
     QScrollArea* list_;
     SettingsSearchScope* scope_;

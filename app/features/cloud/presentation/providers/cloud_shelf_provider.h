@@ -1,0 +1,19 @@
+#pragma once
+// `cloudShelfStoreProvider` over the program's preferences, and `cloudShelfProvider`, the shelf
+// read once when first used.
+
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/cloud/presentation/providers/cloud_shelf_notifier.h"
+#include "platform/state/notifier_provider.h"
+
+#include <memory>
+
+namespace torvelina::cloud {
+
+inline const Provider<std::shared_ptr<CloudShelfStore>> cloudShelfStoreProvider{
+    "cloudShelfStore", [](Ref& ref) { return std::make_shared<CloudShelfStore>(ref.watch(sharedPreferencesProvider)); }};
+
+inline const NotifierProvider<CloudShelfNotifier> cloudShelfProvider{
+    "cloudShelf", [](Ref& ref) { return std::make_shared<CloudShelfNotifier>(ref.watch(cloudShelfStoreProvider)); }};
+
+}  // namespace torvelina::cloud
