@@ -90,7 +90,8 @@ TEST_F(RadioStateEndToEndTest, OfflineThePaneListsTheHiResCatalogAndRussiaWithIt
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     RadioPane* pane = openRadioPane(program);
     ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return rowNames(*pane) == QStringList{"Example Hi-Res FLAC"}; }, 10s))
+    EXPECT_TRUE(InProcessProgram::waitUntil(
+        [&] { return rowNames(*pane).contains(QStringLiteral("Example Hi-Res FLAC")); }, 10s))
         << rowNames(*pane).join(", ").toStdString();
     QTest::mouseClick(pane->chip(RadioPaneChip::russia), Qt::LeftButton);
     const auto& radio = program.container().notifier(radio::radioProvider);

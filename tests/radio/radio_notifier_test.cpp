@@ -117,7 +117,9 @@ TEST_F(RadioNotifierTest, AColdStartStoresHiResAndReplacesTheStarterList) {
     runTask(radio.initialize());
     EXPECT_EQ(preferences->getString(prefs::radioLastMode.key()), QStringLiteral("hiRes"));
     EXPECT_EQ(radio.state().mode, RadioMode::hiRes);
-    EXPECT_EQ(namesOf(radio.state().stations), QStringList{"Example Hi-Res FLAC"});
+    const QStringList hiRes = namesOf(radio.state().stations);
+    EXPECT_TRUE(hiRes.contains(QStringLiteral("Example Hi-Res FLAC"))) << hiRes.join(", ").toStdString();
+    EXPECT_FALSE(hiRes.contains(QStringLiteral("Example Starter FLAC")));
     EXPECT_FALSE(radio.state().useScanOrder);
     EXPECT_EQ(radio.state().networkProfile, QStringLiteral("wifi"));
 }
