@@ -163,6 +163,7 @@ TEST_F(RadioNotifierTest, RussiaWithTheDirectoryDownAndNoCacheKeepsThePinnedAndF
     const QList<RadioStation>& shown = radio.state().stations;
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.front().id, kPinnedId);
+    EXPECT_EQ(radio.state().visibleStations().front().id, kPinnedId);
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const RadioStation& s) { return s.id == kPinnedId; }), 1);
     EXPECT_TRUE(namesOf(shown).contains(QStringLiteral("Пример: Популярное")));
     EXPECT_TRUE(namesOf(shown).contains(QStringLiteral("Пример: Шансон")));
@@ -338,6 +339,21 @@ TEST_F(RadioNotifierTest, TheDossierIsRestoredStoredAndFrozen) {
     EXPECT_TRUE(preferences->getString(prefs::radioPlayDossierV1.key()).value_or(QString()).contains(QStringLiteral("radio.test/a")));
     radio.freezeDossier();
     EXPECT_EQ(radio.state().frozenDossier->recordsOf(QStringLiteral("http://radio.test/a")).size(), 1);
+}
+
+TEST(RadioStateOrder, TheCatalogOrderPutsPinnedThenBuiltInThenTheRestEachByName) {
+    RadioState state;
+    state.mode = RadioMode::russia;
+    state.stations = {stationNamed(QStringLiteral("dir-1"), QStringLiteral("alpha")),
+                      stationNamed(QStringLiteral("torvelina_ru_b"), QStringLiteral("Zeta")),
+                      stationNamed(QStringLiteral("torvelina_radio_pin"), QStringLiteral("Pinned")),
+                      stationNamed(QStringLiteral("torvelina_ru_a"), QStringLiteral("beta")),
+                      stationNamed(QStringLiteral("dir-2"), QStringLiteral("Able"))};
+    EXPECT_EQ(namesOf(state.visibleStations()), (QStringList{"Pinned", "beta", "Zeta", "Able", "alpha"}));
+    // The favourites keep their stored order.
+    state.mode = RadioMode::favorites;
+    state.favorites = state.stations;
+    EXPECT_EQ(namesOf(state.visibleStations()), namesOf(state.stations));
 }
 
 }  // namespace

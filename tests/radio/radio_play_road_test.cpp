@@ -114,7 +114,7 @@ TEST_F(RadioPlayRoadTest, QuickFallbacksRideWithTheTrackAndTheStationIsKept) {
     EXPECT_EQ(player().currentTrack()->adaptiveFallbackPaths, QStringList{"http://alt.example/jazz.mp3"});
     EXPECT_EQ(preferences->getString(prefs::lastRadioStation.key()),
               QString::fromStdString(station.toJson().dump()));
-    EXPECT_TRUE(engine->calls.contains(QStringLiteral("radio radio_jazz"))) << engine->calls.join(", ").toStdString();
+    EXPECT_TRUE(engine->calls.contains(QStringLiteral("radio http://radio.test/jazz"))) << engine->calls.join(", ").toStdString();
 }
 
 TEST_F(RadioPlayRoadTest, LateFallbacksReachTheStationOnlyWhileItIsCurrent) {
@@ -169,7 +169,8 @@ TEST_F(RadioPlayRoadTest, ASecondSwitchWhileOneIsUnderWayIsIgnored) {
     runTask(std::move(first));
     EXPECT_FALSE(radioSwitchUnderWay());
     EXPECT_EQ(player().currentTrack()->id, QStringLiteral("radio_b"));
-    EXPECT_FALSE(engine->calls.contains(QStringLiteral("radio radio_c"))) << engine->calls.join(", ").toStdString();
+    EXPECT_FALSE(engine->calls.contains(QStringLiteral("radio http://radio.test/c"))) << engine->calls.join(", ").toStdString();
+    EXPECT_TRUE(engine->calls.contains(QStringLiteral("radio http://radio.test/b"))) << engine->calls.join(", ").toStdString();
 }
 
 TEST_F(RadioPlayRoadTest, TheRecorderAnswersUnsupported) {

@@ -76,18 +76,32 @@ bool isBuiltInCatalogStation(const RadioStation& station) {
     return station.id.startsWith(QLatin1String("torvelina_")) || station.id.startsWith(QLatin1String("verified_flac_"));
 }
 
+bool isPinnedRegionalStation(const RadioStation& station) {
+    return station.id.startsWith(QLatin1String("torvelina_radio_"));
+}
+
+namespace {
+
+// 0: the pinned regional stations, 1: the other built-in catalog stations, 2: the rest.
+int catalogOriginRank(const RadioStation& station) {
+    if (isPinnedRegionalStation(station)) return 0;
+    return isBuiltInCatalogStation(station) ? 1 : 2;
+}
+
+}  // namespace
+
 QList<RadioStation> sortedByCatalogOrigin(QList<RadioStation> stations) {
     struct Keyed {
-        bool builtIn;
+        int origin;
         QString name;
         qsizetype at;
     };
     std::vector<Keyed> keys;
     keys.reserve(std::size_t(stations.size()));
     for (qsizetype i = 0; i < stations.size(); ++i)
-        keys.push_back({isBuiltInCatalogStation(stations[i]), stations[i].name.toLower(), i});
+        keys.push_back({catalogOriginRank(stations[i]), stations[i].name.toLower(), i});
     std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.builtIn != b.builtIn) return a.builtIn;
+        if (a.origin != b.origin) return a.origin < b.origin;
         return a.name < b.name;  // QString compares by UTF-16 code units
     });
     QList<RadioStation> sorted;

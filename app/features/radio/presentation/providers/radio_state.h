@@ -111,7 +111,10 @@ struct RadioState::Changes {
 // Whether a station comes from the program's own catalogs (their ids and the starter list's);
 // such stations lead lists sorted by catalog origin.
 bool isBuiltInCatalogStation(const RadioStation& station);
-// The catalog order: built-in catalog stations first, then by lower-cased name.
+// The regional stations pinned at the top of Russia lists ("torvelina_radio_..." ids).
+bool isPinnedRegionalStation(const RadioStation& station);
+// The catalog order: the pinned regional stations, then the other built-in catalog stations, then
+// the rest, each group by lower-cased name.
 QList<RadioStation> sortedByCatalogOrigin(QList<RadioStation> stations);
 
 // The station of a track id ("radio_" + station id) among the catalogue, the favourites and the
