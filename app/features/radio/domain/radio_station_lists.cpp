@@ -12,7 +12,8 @@ QList<RadioStation> mergeStations(const QList<RadioStation>& a, const QList<Radi
     streams.reserve(a.size() + b.size() + c.size());
     for (const QList<RadioStation>* list : {&a, &b, &c})
         for (const RadioStation& station : *list) {
-            if (!station.hasValidStream() || streams.contains(station.streamUrl)) continue;
+            // The set lookup first: a repeated stream costs no address parsing.
+            if (streams.contains(station.streamUrl) || !station.hasValidStream()) continue;
             streams.insert(station.streamUrl);
             merged.append(station);
         }

@@ -90,7 +90,7 @@ int catalogOriginRank(const RadioStation& station) {
 
 }  // namespace
 
-QList<RadioStation> sortedByCatalogOrigin(QList<RadioStation> stations) {
+QList<RadioStation> sortedByCatalogOrigin(const QList<RadioStation>& stations) {
     struct Keyed {
         int origin;
         QString name;
@@ -106,7 +106,7 @@ QList<RadioStation> sortedByCatalogOrigin(QList<RadioStation> stations) {
     });
     QList<RadioStation> sorted;
     sorted.reserve(stations.size());
-    for (const Keyed& key : keys) sorted.append(std::move(stations[key.at]));
+    for (const Keyed& key : keys) sorted.append(stations.at(key.at));
     return sorted;
 }
 

@@ -115,7 +115,7 @@ bool isBuiltInCatalogStation(const RadioStation& station);
 bool isPinnedRegionalStation(const RadioStation& station);
 // The catalog order: the pinned regional stations, then the other built-in catalog stations, then
 // the rest, each group by lower-cased name.
-QList<RadioStation> sortedByCatalogOrigin(QList<RadioStation> stations);
+QList<RadioStation> sortedByCatalogOrigin(const QList<RadioStation>& stations);
 
 // The station of a track id ("radio_" + station id) among the catalogue, the favourites and the
 // artist stations, in that order; none for other ids.
