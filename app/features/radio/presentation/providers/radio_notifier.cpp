@@ -383,6 +383,7 @@ void RadioNotifier::startScan(bool deep, bool playbackRunning) {
     if (modeStations_) changes.stations = *std::exchange(modeStations_, std::nullopt);
     publish(changes);
     if (deps_.preferences) deps_.preferences->setBool(prefs::radioScanOrderEnabledV1.key(), true);
+    freezeDossier();  // a scan's end takes the order the plays so far give
 }
 
 void RadioNotifier::stopScan() {
