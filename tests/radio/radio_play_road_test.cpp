@@ -6,6 +6,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
+#include "app/features/radio/presentation/providers/radio_player_access.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/radio_recorder_notifier.h"
 #include "app/features/radio/presentation/providers/station_cycle.h"
@@ -60,6 +61,9 @@ protected:
             sharedPreferencesProvider.overrideWithValue(preferences),
             playback::playerEngineProvider.overrideWithValue(std::shared_ptr<playback::PlayerEngine>(engine)),
             playback::playerClockProvider.overrideWithValue(&clock),
+            playback::playerRadioAccessProvider.overrideWith([](Ref& ref) -> std::shared_ptr<playback::PlayerRadioAccess> {
+                return std::make_shared<RadioPlayerAccess>(&ref.container());
+            }),
             radioProvider.overrideWith([this](Ref& ref) {
                 RadioNotifierDependencies deps;
                 deps.directory = std::make_shared<RadioBrowserService>(
@@ -171,6 +175,31 @@ TEST_F(RadioPlayRoadTest, ASecondSwitchWhileOneIsUnderWayIsIgnored) {
     EXPECT_EQ(player().currentTrack()->id, QStringLiteral("radio_b"));
     EXPECT_FALSE(engine->calls.contains(QStringLiteral("radio http://radio.test/c"))) << engine->calls.join(", ").toStdString();
     EXPECT_TRUE(engine->calls.contains(QStringLiteral("radio http://radio.test/b"))) << engine->calls.join(", ").toStdString();
+}
+
+TEST_F(RadioPlayRoadTest, TheSavedStationPlaysAgainAtStart) {
+    const RadioStation station = loopStation(QStringLiteral("kept"), QStringLiteral("Kept FM"));
+    ASSERT_TRUE(preferences->setString(prefs::lastRadioStation.key(), QString::fromStdString(station.toJson().dump())));
+    ASSERT_TRUE(preferences->setString(prefs::playerTrackIds.key(), QStringLiteral(R"(["radio_kept"])")));
+    ASSERT_TRUE(preferences->setInt(prefs::playerCurrentIndex.key(), 0));
+    ASSERT_TRUE(preferences->setBool(prefs::playOnLaunch.key(), true));
+    runTask(container->notifier(playback::playerProvider).restored());
+    EXPECT_TRUE(waitFor([&] { return player().currentTrack() && player().currentTrack()->id == QStringLiteral("radio_kept"); }))
+        << engine->calls.join(", ").toStdString();
+    EXPECT_TRUE(engine->calls.contains(QStringLiteral("radio http://radio.test/kept"))) << engine->calls.join(", ").toStdString();
+}
+
+TEST_F(RadioPlayRoadTest, TheRestoreReadsOnlyAStoredStation) {
+    RadioPlayerAccess access(container.get());
+    const RadioStation station = loopStation(QStringLiteral("kept"), QStringLiteral("Kept FM"));
+    EXPECT_EQ(access.stationIdOfJson(QString::fromStdString(station.toJson().dump())), QStringLiteral("kept"));
+    for (const char* bad : {"", "not json", "[]", R"({"id":"x","name":"X","streamUrl":"ftp://x/y"})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(access.stationIdOfJson(QString::fromUtf8(bad)).has_value());
+        EXPECT_FALSE(runTask(access.playStationJson(QString::fromUtf8(bad))));
+    }
+    // A track id whose station is in no list of the radio state plays nothing.
+    EXPECT_FALSE(runTask(access.playStationForTrackId(QStringLiteral("radio_nowhere"))));
 }
 
 TEST_F(RadioPlayRoadTest, TheRecorderAnswersUnsupported) {
