@@ -9,6 +9,7 @@
 #include "app/features/radio/data/radio_preference_lists.h"
 #include "app/features/radio/presentation/providers/radio_notifier.h"
 #include "tests/support/radio_fixture_assets.h"
+#include "tests/radio/radio_test_station.h"
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_http_server.h"
 
@@ -48,14 +49,6 @@ QStringList namesOf(const QList<RadioStation>& stations) {
     QStringList names;
     for (const RadioStation& station : stations) names << station.name;
     return names;
-}
-
-RadioStation stationNamed(const QString& id, const QString& name) {
-    RadioStation station;
-    station.id = id;
-    station.name = name;
-    station.streamUrl = QStringLiteral("http://radio.test/") + id;
-    return station;
 }
 
 void spinFor(std::chrono::milliseconds span) {
@@ -206,10 +199,10 @@ TEST_F(RadioNotifierTest, ThePinnedStationStandsOnceAtTheTopWhenTheDirectoryRepe
 }
 
 TEST_F(RadioNotifierTest, WorldShowsNoRussianStationFromTheCacheOrTheDirectory) {
-    RadioStation cachedRussian = stationNamed(QStringLiteral("c1"), QStringLiteral("Cached Russian"));
+    RadioStation cachedRussian = testStation(QStringLiteral("c1"), QStringLiteral("Cached Russian"));
     cachedRussian.country = QStringLiteral("Russia");
     // The built-in list's stream under another name: the built-in station wins.
-    RadioStation cachedTwin = stationNamed(QStringLiteral("c2"), QStringLiteral("Cached Twin"));
+    RadioStation cachedTwin = testStation(QStringLiteral("c2"), QStringLiteral("Cached Twin"));
     cachedTwin.streamUrl = QStringLiteral("https://stream.example.org/world/classical.flac");
     ASSERT_TRUE(RadioPreferenceLists::saveStations(*preferences, prefs::radioCatalogWorldV2.key(),
                                                    {cachedRussian, cachedTwin}));
@@ -227,8 +220,8 @@ TEST_F(RadioNotifierTest, WorldShowsNoRussianStationFromTheCacheOrTheDirectory) 
 
 TEST_F(RadioNotifierTest, RemovingAWarmedFavouriteUnwarmsIt) {
     RadioNotifier& radio = make();
-    const RadioStation warmed = stationNamed(QStringLiteral("a"), QStringLiteral("A"));
-    const RadioStation plain = stationNamed(QStringLiteral("b"), QStringLiteral("B"));
+    const RadioStation warmed = testStation(QStringLiteral("a"), QStringLiteral("A"));
+    const RadioStation plain = testStation(QStringLiteral("b"), QStringLiteral("B"));
     radio.toggleFavorite(warmed);
     radio.toggleFavorite(plain);
     EXPECT_EQ(radio.toggleWarmup(warmed), RadioWarmupOutcome::added);
@@ -252,9 +245,9 @@ TEST_F(RadioNotifierTest, AddCustomStationRefusesBadLinksAndReplacesTheSameLink)
         EXPECT_FALSE(radio.addCustomStation(QString::fromUtf8(c.name), QString::fromUtf8(c.link)).has_value());
     }
     EXPECT_TRUE(radio.state().favorites.isEmpty());
-    radio.toggleFavorite(stationNamed(QStringLiteral("x"), QStringLiteral("X")));
+    radio.toggleFavorite(testStation(QStringLiteral("x"), QStringLiteral("X")));
     const auto first = radio.addCustomStation(QStringLiteral("Mine"), QStringLiteral(" http://radio.example/live "));
-    radio.toggleFavorite(stationNamed(QStringLiteral("y"), QStringLiteral("Y")));
+    radio.toggleFavorite(testStation(QStringLiteral("y"), QStringLiteral("Y")));
     const auto again = radio.addCustomStation(QStringLiteral("Renamed"), QStringLiteral("http://radio.example/live"));
     ASSERT_TRUE(first && again);
     EXPECT_EQ(again->id, QStringLiteral("custom_") + sha1Hex(QStringLiteral("http://radio.example/live")));
@@ -266,7 +259,7 @@ TEST_F(RadioNotifierTest, AddCustomStationRefusesBadLinksAndReplacesTheSameLink)
 
 TEST_F(RadioNotifierTest, FavouritesModeWithAQueryShowsTheSearchResults) {
     RadioNotifier& radio = make();
-    radio.toggleFavorite(stationNamed(QStringLiteral("f"), QStringLiteral("Favourite Jazz")));
+    radio.toggleFavorite(testStation(QStringLiteral("f"), QStringLiteral("Favourite Jazz")));
     ASSERT_TRUE(runTask(radio.selectMode(RadioMode::hiRes)).ok());
     ASSERT_TRUE(runTask(radio.selectMode(RadioMode::favorites)).ok());
     EXPECT_EQ(namesOf(radio.state().visibleStations()), QStringList{"Favourite Jazz"});
@@ -318,14 +311,14 @@ TEST_F(RadioNotifierTest, TheLegacyReportServesOnlyItsOwnProfile) {
 
 TEST_F(RadioNotifierTest, AStoredFavouriteWithAWronglyTypedBitrateCostsOnlyItself) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const char* id : {"one", "bad", "two"}) list.push_back(stationNamed(QString::fromLatin1(id), QString::fromLatin1(id)).toJson());
+    for (const char* id : {"one", "bad", "two"}) list.push_back(testStation(QString::fromLatin1(id), QString::fromLatin1(id)).toJson());
     list[1]["bitrate"] = 128.0;
     ASSERT_TRUE(preferences->setString(prefs::radioFavoriteStationsV1.key(), QString::fromStdString(list.dump())));
     RadioNotifier& radio = make();
     EXPECT_EQ(namesOf(radio.state().favorites), (QStringList{"one", "two"}));
     ASSERT_EQ(journal.size(), 1);
     EXPECT_TRUE(journal.front().contains(QStringLiteral("bitrate"))) << journal.front().toStdString();
-    radio.toggleFavorite(stationNamed(QStringLiteral("three"), QStringLiteral("three")));
+    radio.toggleFavorite(testStation(QStringLiteral("three"), QStringLiteral("three")));
     EXPECT_EQ(storedNames("radio_favorite_stations_v1"), (QStringList{"one", "two", "three"}));
 }
 
@@ -344,11 +337,11 @@ TEST_F(RadioNotifierTest, TheDossierIsRestoredStoredAndFrozen) {
 TEST(RadioStateOrder, TheCatalogOrderPutsPinnedThenBuiltInThenTheRestEachByName) {
     RadioState state;
     state.mode = RadioMode::russia;
-    state.stations = {stationNamed(QStringLiteral("dir-1"), QStringLiteral("alpha")),
-                      stationNamed(QStringLiteral("torvelina_ru_b"), QStringLiteral("Zeta")),
-                      stationNamed(QStringLiteral("torvelina_radio_pin"), QStringLiteral("Pinned")),
-                      stationNamed(QStringLiteral("torvelina_ru_a"), QStringLiteral("beta")),
-                      stationNamed(QStringLiteral("dir-2"), QStringLiteral("Able"))};
+    state.stations = {testStation(QStringLiteral("dir-1"), QStringLiteral("alpha")),
+                      testStation(QStringLiteral("torvelina_ru_b"), QStringLiteral("Zeta")),
+                      testStation(QStringLiteral("torvelina_radio_pin"), QStringLiteral("Pinned")),
+                      testStation(QStringLiteral("torvelina_ru_a"), QStringLiteral("beta")),
+                      testStation(QStringLiteral("dir-2"), QStringLiteral("Able"))};
     EXPECT_EQ(namesOf(state.visibleStations()), (QStringList{"Pinned", "beta", "Zeta", "Able", "alpha"}));
     // The favourites keep their stored order.
     state.mode = RadioMode::favorites;

@@ -12,6 +12,7 @@
 #include "app/features/radio/presentation/providers/station_cycle.h"
 #include "platform/state/manual_clock.h"
 #include "playback/player_test_support.h"
+#include "tests/radio/radio_test_station.h"
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_http_server.h"
 
@@ -29,14 +30,6 @@ using namespace std::chrono_literals;
 using testing_support::runTask;
 using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedReply;
-
-RadioStation loopStation(const QString& id, const QString& name) {
-    RadioStation station;
-    station.id = id;
-    station.name = name;
-    station.streamUrl = QStringLiteral("http://radio.test/") + id;
-    return station;
-}
 
 // A directory search answer holding one stand-in of "Jazz FM".
 QByteArray standIn() {
@@ -91,7 +84,7 @@ protected:
 };
 
 TEST_F(RadioPlayRoadTest, AStationWithoutCountryOrFormatIsInternetRadioLive) {
-    RadioStation station = loopStation(QStringLiteral("bare"), QStringLiteral("Bare"));
+    RadioStation station = testStation(QStringLiteral("bare"), QStringLiteral("Bare"));
     station.faviconUrl = QStringLiteral("http://radio.test/logo.png");
     const playback::Track track = radioTrackFor(station, {QStringLiteral("http://alt.example/a")});
     EXPECT_EQ(track.id, QStringLiteral("radio_bare"));
@@ -104,14 +97,14 @@ TEST_F(RadioPlayRoadTest, AStationWithoutCountryOrFormatIsInternetRadioLive) {
 }
 
 TEST_F(RadioPlayRoadTest, AWarmedStationGetsSixtySecondsOfPrebuffer) {
-    const RadioStation station = loopStation(QStringLiteral("w"), QStringLiteral("W"));
+    const RadioStation station = testStation(QStringLiteral("w"), QStringLiteral("W"));
     EXPECT_EQ(radioQueueRequest(station, {}, true).prebuffer, std::chrono::microseconds(60s));
     EXPECT_FALSE(radioQueueRequest(station, {}, false).prebuffer.has_value());
 }
 
 TEST_F(RadioPlayRoadTest, QuickFallbacksRideWithTheTrackAndTheStationIsKept) {
     mirror.setFallback(ScriptedReply::json(standIn()));
-    const RadioStation station = loopStation(QStringLiteral("jazz"), QStringLiteral("Jazz FM"));
+    const RadioStation station = testStation(QStringLiteral("jazz"), QStringLiteral("Jazz FM"));
     EXPECT_TRUE(runTask(playRadioStation(container.get(), station)));
     ASSERT_TRUE(player().currentTrack().has_value());
     EXPECT_EQ(player().currentTrack()->id, QStringLiteral("radio_jazz"));
@@ -125,13 +118,13 @@ TEST_F(RadioPlayRoadTest, LateFallbacksReachTheStationOnlyWhileItIsCurrent) {
     for (const bool moveOn : {false, true}) {
         SCOPED_TRACE(moveOn ? "another track is current" : "the station is current");
         mirror.setFallback(ScriptedReply::json(standIn(), 1800ms));
-        const RadioStation station = loopStation(QStringLiteral("jazz"), QStringLiteral("Jazz FM"));
+        const RadioStation station = testStation(QStringLiteral("jazz"), QStringLiteral("Jazz FM"));
         QElapsedTimer took;
         took.start();
         EXPECT_TRUE(runTask(playRadioStation(container.get(), station)));
         EXPECT_LT(took.elapsed(), 1700);
         EXPECT_TRUE(player().currentTrack()->adaptiveFallbackPaths.isEmpty());
-        if (moveOn) runTask(container->notifier(playback::playerProvider).setPlaylist({radioTrackFor(loopStation("other", "Other"))}));
+        if (moveOn) runTask(container->notifier(playback::playerProvider).setPlaylist({radioTrackFor(testStation("other", "Other"))}));
         const bool added = waitFor([&] { return !player().currentTrack()->adaptiveFallbackPaths.isEmpty(); }, 2500ms);
         EXPECT_EQ(added, !moveOn);
         EXPECT_EQ(player().currentTrack()->id, moveOn ? QStringLiteral("radio_other") : QStringLiteral("radio_jazz"));
@@ -139,14 +132,14 @@ TEST_F(RadioPlayRoadTest, LateFallbacksReachTheStationOnlyWhileItIsCurrent) {
 }
 
 TEST_F(RadioPlayRoadTest, AnUnknownStationIdCannotCycle) {
-    playback::PlayerState state = playback::PlayerState().copyWith({.currentTrack = radioTrackFor(loopStation("nowhere", "N"))});
+    playback::PlayerState state = playback::PlayerState().copyWith({.currentTrack = radioTrackFor(testStation("nowhere", "N"))});
     EXPECT_FALSE(radioStationForTrackId(QStringLiteral("radio_nowhere"), radio().state()).has_value());
     EXPECT_FALSE(canCycleRadio(*container, state));
 }
 
 TEST_F(RadioPlayRoadTest, CycleListsOfOneAndTwo) {
-    const RadioStation a = loopStation(QStringLiteral("a"), QStringLiteral("A"));
-    const RadioStation b = loopStation(QStringLiteral("b"), QStringLiteral("B"));
+    const RadioStation a = testStation(QStringLiteral("a"), QStringLiteral("A"));
+    const RadioStation b = testStation(QStringLiteral("b"), QStringLiteral("B"));
     EXPECT_FALSE(adjacentRadioStation(a, {a}, 1).has_value());
     EXPECT_EQ(adjacentRadioStation(a, {a, b}, 1)->id, QStringLiteral("b"));
     EXPECT_EQ(adjacentRadioStation(a, {a, b}, -1)->id, QStringLiteral("b"));
@@ -161,9 +154,9 @@ TEST_F(RadioPlayRoadTest, CycleListsOfOneAndTwo) {
 
 TEST_F(RadioPlayRoadTest, ASecondSwitchWhileOneIsUnderWayIsIgnored) {
     mirror.setFallback(ScriptedReply::json("[]", 400ms));
-    const RadioStation a = loopStation(QStringLiteral("a"), QStringLiteral("A"));
-    const RadioStation b = loopStation(QStringLiteral("b"), QStringLiteral("B"));
-    const RadioStation c = loopStation(QStringLiteral("c"), QStringLiteral("C"));
+    const RadioStation a = testStation(QStringLiteral("a"), QStringLiteral("A"));
+    const RadioStation b = testStation(QStringLiteral("b"), QStringLiteral("B"));
+    const RadioStation c = testStation(QStringLiteral("c"), QStringLiteral("C"));
     for (const RadioStation& s : {a, b, c}) radio().toggleFavorite(s);
     ASSERT_TRUE(runTask(radio().selectMode(RadioMode::favorites)).ok());
     const auto playingA = playback::PlayerState().copyWith({.currentTrack = radioTrackFor(a)});
@@ -178,7 +171,7 @@ TEST_F(RadioPlayRoadTest, ASecondSwitchWhileOneIsUnderWayIsIgnored) {
 }
 
 TEST_F(RadioPlayRoadTest, TheSavedStationPlaysAgainAtStart) {
-    const RadioStation station = loopStation(QStringLiteral("kept"), QStringLiteral("Kept FM"));
+    const RadioStation station = testStation(QStringLiteral("kept"), QStringLiteral("Kept FM"));
     ASSERT_TRUE(preferences->setString(prefs::lastRadioStation.key(), QString::fromStdString(station.toJson().dump())));
     ASSERT_TRUE(preferences->setString(prefs::playerTrackIds.key(), QStringLiteral(R"(["radio_kept"])")));
     ASSERT_TRUE(preferences->setInt(prefs::playerCurrentIndex.key(), 0));
@@ -191,7 +184,7 @@ TEST_F(RadioPlayRoadTest, TheSavedStationPlaysAgainAtStart) {
 
 TEST_F(RadioPlayRoadTest, TheRestoreReadsOnlyAStoredStation) {
     RadioPlayerAccess access(container.get());
-    const RadioStation station = loopStation(QStringLiteral("kept"), QStringLiteral("Kept FM"));
+    const RadioStation station = testStation(QStringLiteral("kept"), QStringLiteral("Kept FM"));
     EXPECT_EQ(access.stationIdOfJson(QString::fromStdString(station.toJson().dump())), QStringLiteral("kept"));
     for (const char* bad : {"", "not json", "[]", R"({"id":"x","name":"X","streamUrl":"ftp://x/y"})"}) {
         SCOPED_TRACE(bad);
