@@ -31,6 +31,7 @@
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
+#include "app/features/radio/presentation/providers/radio_player_access.h"
 #include "app/features/radio/presentation/providers/station_format_facts.h"
 #include "app/features/radio/presentation/providers/radio_relay_provider.h"
 #include "app/features/playback/presentation/providers/player_eq_playback_link.h"
@@ -246,6 +247,10 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
     }));
     overrides.push_back(playback::nowPlayingStationFactsProvider.overrideWith(
         [](Ref& ref) { return radio::stationFactsFrom(ref.container()); }));
+    overrides.push_back(playback::playerRadioAccessProvider.overrideWith(
+        [](Ref& ref) -> std::shared_ptr<playback::PlayerRadioAccess> {
+            return std::make_shared<radio::RadioPlayerAccess>(&ref.container());
+        }));
     overrides.push_back(playback::remoteFileOpenerProvider.overrideWith([](Ref&) -> playback::RemoteFileOpener {
         return [](const QUrl& url) { return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(url)); };
     }));

@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     // CPU time per run: fair on a busy machine.
     return tb::runBenchmarksAgainstTimeGoals(argc, argv,
                                              {{"BM_RankingSorted", 5.0},
+                                              {"BM_VisibleStationsScanOrder", 5.0},
+                                              {"BM_VisibleStationsCatalogOrder", 5.0},
+                                              {"BM_RussiaMerge", 10.0},
                                               {"BM_OfflineIndexDecode", 400.0},
                                               {"BM_OfflineIndexSearchFull", 30.0},
                                               {"BM_OfflineIndexSearchNothing", 30.0},

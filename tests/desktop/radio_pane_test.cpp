@@ -36,7 +36,7 @@ RadioStation station(const char* id, const char* name) {
 
 // The radio notifier with its state open to the test, which stands in for the scan service.
 struct TestRadioNotifier : radio::RadioNotifier {
-    using radio::RadioNotifier::RadioNotifier;
+    explicit TestRadioNotifier(RadioState shown) : radio::RadioNotifier({}) { setState(std::move(shown)); }
     using radio::RadioNotifier::setState;
 };
 

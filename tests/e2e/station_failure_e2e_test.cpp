@@ -8,6 +8,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/features/desktop/presentation/transport/transport_time_readout.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/radio/data/radio_directory_mirrors.h"
 #include "app/features/radio/domain/radio_station.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "e2e/support/e2e_fixture.h"
@@ -51,7 +52,18 @@ private:
     QString text_;
 };
 
-class StationFailureTest : public EndToEndTest {};
+class StationFailureTest : public EndToEndTest {
+protected:
+    // The play road asks the station directory for stand-ins: a closed loopback port answers.
+    void SetUp() override {
+        ScriptedHttpServer directory;
+        ASSERT_TRUE(directory.listening());
+        const QString base = directory.baseUrl();
+        directory.close();
+        qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, base.toUtf8());
+    }
+    void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
+};
 
 TEST_F(StationFailureTest, AStationThatDoesNotOpenSaysWhyInWordsAndStopsReadingLive) {
     const l10n::AppLocalizationsPtr german = lookupAppLocalizations(u"de").value();

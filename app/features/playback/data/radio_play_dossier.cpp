@@ -170,4 +170,10 @@ RadioPlayDossier RadioPlayDossier::decode(const QString& text, Clock& clock) {
     return dossier;
 }
 
+void RadioPlayDossier::restoreRecords(const QString& text) {
+    RadioPlayDossier stored = decode(text, clock_);
+    records_ = std::move(stored.records_);
+    order_ = std::move(stored.order_);
+}
+
 }  // namespace torvelina::playback

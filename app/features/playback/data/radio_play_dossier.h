@@ -77,6 +77,9 @@ public:
     // Never fails: text that is no JSON object gives an empty dossier, and a damaged record or
     // entry is skipped while the rest is kept. A longer stored list is cut at its next append.
     static RadioPlayDossier decode(const QString& text, Clock& clock = Clock::system());
+    // Takes the records of a stored dossier in place of its own (as `decode` reads the text); the
+    // open session and the change listener stay.
+    void restoreRecords(const QString& text);
 
 private:
     struct Session {

@@ -1,4 +1,13 @@
-#include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/radio/presentation/providers/radio_notifier.h"
+
+#include "app/core/localization/l10n.h"
+#include "app/core/services/radio_journal.h"
+#include "app/core/storage/preference_keys.h"
+#include "app/features/radio/data/radio_preference_lists.h"
+#include "app/features/radio/domain/radio_station_lists.h"
+#include "platform/state/async_tasks.h"
+
+#include <QUrl>
 
 #include <algorithm>
 
@@ -6,52 +15,245 @@ namespace torvelina::radio {
 
 namespace {
 
-bool nameHolds(const RadioStation& station, const QString& query) {
+using Stations = QList<RadioStation>;
+
+std::optional<RadioMode> radioModeNamed(const QString& name) {
+    for (RadioMode mode : {RadioMode::hiRes, RadioMode::russia, RadioMode::world, RadioMode::favorites})
+        if (radioModeName(mode) == name) return mode;
+    return std::nullopt;
+}
+
+QString catalogCacheKey(RadioMode mode) {
+    return mode == RadioMode::russia ? prefs::radioCatalogRussiaV2.key() : prefs::radioCatalogWorldV2.key();
+}
+
+Stations withoutRussian(Stations stations) {
+    stations.removeIf([](const RadioStation& s) { return s.isRussian(); });
+    return stations;
+}
+
+bool nameHoldsQuery(const RadioStation& station, const QString& query) {
     return station.name.contains(query, Qt::CaseInsensitive);
 }
 
-}  // namespace
-
-QCoro::Task<> RadioNotifier::search(QString query) {
-    query = query.trimmed();
-    RadioState next = state();
-    if (query.isEmpty()) {
-        if (modeStations_) next.stations = *std::exchange(modeStations_, std::nullopt);
-        next.query.clear();
-        setState(std::move(next));
-        co_return;
-    }
-    if (!modeStations_) modeStations_ = next.stations;
-    QList<RadioStation> found;
-    for (const QList<RadioStation>* list : {&*modeStations_, &next.favorites, &next.artistStations})
-        for (const RadioStation& station : *list)
-            if (nameHolds(station, query) &&
-                std::none_of(found.begin(), found.end(),
-                             [&](const RadioStation& s) { return s.id == station.id; }))
-                found.append(station);
-    next.query = query;
-    next.selectedGenre = RadioGenre::all;
-    next.stations = std::move(found);
-    setState(std::move(next));
-    co_return;
+// Stores the dossier as it changes, whoever listens to it afterwards.
+void storeDossierOf(const std::shared_ptr<PreferencesStore>& preferences, const playback::RadioPlayDossier& dossier) {
+    if (preferences) preferences->setString(prefs::radioPlayDossierV1.key(), dossier.encode());
 }
 
-QCoro::Task<> RadioNotifier::selectMode(RadioMode mode) {
-    RadioState next = state();
-    if (modeStations_) next.stations = *std::exchange(modeStations_, std::nullopt);
-    next.mode = mode;
-    next.selectedGenre = RadioGenre::all;
-    next.query.clear();
-    next.isLoading = false;
-    setState(std::move(next));
-    co_return;
+QCoro::Task<Result<Stations>> noDirectory() { co_return Error("RadioNotifier: no station directory"); }
+
+}  // namespace
+
+RadioNotifier::RadioNotifier(RadioNotifierDependencies dependencies)
+    : Notifier(RadioState{}), deps_(std::move(dependencies)) {
+    if (!deps_.network) deps_.network = std::make_shared<RadioNetworkTypeService>();
+    if (!deps_.dossier) deps_.dossier = std::make_shared<playback::RadioPlayDossier>();
+    setState(initialState());
+    attachDossier();
+}
+
+RadioNotifier::~RadioNotifier() = default;
+
+void RadioNotifier::journal(const QString& line) const {
+    if (deps_.journal)
+        deps_.journal(line);
+    else
+        RadioJournal::write(line);
+}
+
+RadioState RadioNotifier::initialState() const {
+    RadioState initial;
+    std::optional<RadioScanReport> report;
+    if (const auto& preferences = deps_.preferences) {
+        initial.networkProfile = preferences->getString(prefs::radioLastNetworkProfileV1.key());
+        report = RadioPreferenceLists::readScanReport(*preferences, initial.networkProfile);
+        initial.favorites = RadioPreferenceLists::readStations(
+            *preferences, prefs::radioFavoriteStationsV1.key(), [this](const QString& line) { journal(line); });
+        const QStringList warmed = preferences->getStringList(prefs::radioWarmedStationsV1.key()).value_or(QStringList());
+        initial.warmedIds = QSet<QString>(warmed.begin(), warmed.end());
+        initial.useScanOrder =
+            preferences->getBool(prefs::radioScanOrderEnabledV1.key()).value_or(report.has_value());
+    }
+    initial.stations = deps_.builtIn.starterHiRes;
+    initial.mode = RadioMode::russia;
+    initial.liveDossier = deps_.dossier;
+    return stateWithReport(initial, report);
+}
+
+RadioState RadioNotifier::stateWithReport(const RadioState& state, const std::optional<RadioScanReport>& report) const {
+    if (!report) return state.copyWith({.clearScan = true});
+    QMap<QString, RadioScanMeasurement> measurements;
+    for (const auto& [url, measurement] : report->measurements) measurements.insert(url, measurement);
+    return state.copyWith({.scanMeasurements = std::move(measurements),
+                           .scanPhase = report->stopped ? RadioScanPhase::stopped : RadioScanPhase::completed,
+                           .scanFirstByteCompleted = report->firstByteCompleted,
+                           .scanFirstByteTotal = report->firstByteTotal,
+                           .scanQualityCompleted = report->qualityCompleted,
+                           .scanQualityTotal = report->qualityTotal,
+                           .scanReceivedBytes = report->receivedBytes,
+                           .scanStartedAt = report->startedAt,
+                           .scanFinishedAt = report->finishedAt,
+                           .scanNetwork = report->network,
+                           .scanQualityEnabled = report->qualityEnabled,
+                           .clearScanError = true});
+}
+
+void RadioNotifier::attachDossier() {
+    playback::RadioPlayDossier& dossier = *deps_.dossier;
+    if (deps_.preferences) {
+        const QString stored = deps_.preferences->getString(prefs::radioPlayDossierV1.key()).value_or(QString());
+        if (!stored.isEmpty()) dossier.restoreRecords(stored);
+    }
+    freezeDossier();
+    // The dossier outlives this notifier: once it is gone the dossier goes on being stored, with
+    // nobody to tell.
+    dossier.setOnChange([self = this, attached = std::weak_ptr<const char>(attached_),
+                         preferences = deps_.preferences, &dossier] {
+        storeDossierOf(preferences, dossier);
+        if (attached.lock() && !self->disposed())
+            self->publish({.dossierRevision = self->state().dossierRevision + 1});
+    });
+}
+
+void RadioNotifier::onDispose() { attached_.reset(); }
+
+QCoro::Task<> RadioNotifier::initialize() {
+    auto alive = keepAlive();
+    const QString stored = deps_.preferences
+                               ? deps_.preferences->getString(prefs::radioLastMode.key()).value_or(QString())
+                               : QString();
+    auto select = selectMode(radioModeNamed(stored).value_or(RadioMode::hiRes));
+    const Result<void> selected = co_await select;
+    if (!selected.ok()) journal(QStringLiteral("каталог не загружен: ") + QString::fromStdString(selected.errorMessage()));
+    if (disposed()) co_return;
+    auto sync = syncNetworkProfile();
+    co_await sync;
+}
+
+QCoro::Task<Result<Stations>> RadioNotifier::builtInCatalog(RadioMode mode) {
+    if (!deps_.catalogs) co_return Stations{};
+    switch (mode) {
+        case RadioMode::hiRes:
+            co_return co_await deps_.catalogs->loadHiRes();
+        case RadioMode::russia:
+            co_return co_await deps_.catalogs->loadRussia();
+        case RadioMode::world:
+            co_return co_await deps_.catalogs->loadWorld();
+        case RadioMode::favorites:
+            break;
+    }
+    co_return Stations{};
+}
+
+QCoro::Task<Result<void>> RadioNotifier::selectMode(RadioMode mode) {
+    auto alive = keepAlive();
+    const std::int64_t g = catalogGeneration_.invalidate();
+    modeStations_.reset();
+    if (deps_.preferences) deps_.preferences->setString(prefs::radioLastMode.key(), radioModeName(mode));
+    auto show = showCatalog(mode, g);
+    co_return co_await show;
+}
+
+QCoro::Task<Result<void>> RadioNotifier::showCatalog(RadioMode mode, std::int64_t g) {
+    if (mode == RadioMode::favorites) {
+        publish({.mode = mode, .selectedGenre = RadioGenre::all, .query = QString(), .isLoading = false,
+                 .clearError = true});
+        co_return {};
+    }
+    auto load = builtInCatalog(mode);
+    Result<Stations> builtIn = co_await load;
+    if (disposed() || !catalogGeneration_.isCurrent(g)) co_return {};
+    TORVELINA_CO_TRY(builtIn);
+    if (mode == RadioMode::hiRes) {
+        publish({.stations = builtIn.value(), .mode = mode, .selectedGenre = RadioGenre::all, .query = QString(),
+                 .isLoading = false, .clearError = true});
+        co_return {};
+    }
+    const bool russia = mode == RadioMode::russia;
+    const QString cacheKey = catalogCacheKey(mode);
+    Stations cached;
+    if (deps_.preferences) cached = RadioPreferenceLists::readStations(*deps_.preferences, cacheKey);
+    if (!russia) cached = withoutRussian(std::move(cached));
+    const Stations first =
+        russia ? withPinnedRussia(deps_.builtIn.pinnedRussia,
+                                  mergeStations(builtIn.value(), cached, deps_.builtIn.fallbackRussia))
+               : mergeStations(builtIn.value(), cached);
+    publish({.stations = first, .mode = mode, .selectedGenre = RadioGenre::all, .query = QString(),
+             .isLoading = true, .clearError = true});
+
+    auto ask = deps_.directory ? deps_.directory->popular(russia ? std::optional(QStringLiteral("RU")) : std::nullopt)
+                               : noDirectory();
+    const Result<Stations> answer = co_await ask;
+    if (disposed() || !catalogGeneration_.isCurrent(g)) co_return {};
+    if (!answer.ok()) {
+        const QString failure = QString::fromStdString(answer.errorMessage());
+        if (deps_.preferences) deps_.preferences->setString(prefs::radioLastCatalogErrorV1.key(), failure);
+        journal(QStringLiteral("каталог не обновлён: ") + failure);
+        if (first.isEmpty())
+            publish({.isLoading = false, .errorMessage = L10n::current().catalogRefreshFailed()});
+        else
+            publish({.isLoading = false, .clearError = true});
+        co_return {};
+    }
+    const Stations refreshed = russia ? withPinnedRussia(deps_.builtIn.pinnedRussia,
+                                                         mergeStations(builtIn.value(), answer.value()))
+                                      : mergeStations(builtIn.value(), withoutRussian(answer.value()));
+    publish({.stations = refreshed, .isLoading = false, .clearError = true});
+    if (deps_.preferences) {
+        RadioPreferenceLists::saveStations(*deps_.preferences, cacheKey, refreshed);
+        deps_.preferences->remove(prefs::radioLastCatalogErrorV1.key());
+    }
+    co_return {};
+}
+
+QCoro::Task<> RadioNotifier::search(QString query) {
+    auto alive = keepAlive();
+    catalogGeneration_.invalidate();
+    query = query.trimmed();
+    if (query.isEmpty()) {
+        RadioState::Changes back{.query = QString()};
+        if (modeStations_) back.stations = *std::exchange(modeStations_, std::nullopt);
+        publish(back);
+        co_return;
+    }
+    if (!modeStations_) modeStations_ = state().stations;
+    Stations found;
+    const Stations* lists[] = {&*modeStations_, &state().favorites, &state().artistStations};
+    for (const Stations* list : lists)
+        for (const RadioStation& station : *list)
+            if (nameHoldsQuery(station, query) &&
+                std::none_of(found.begin(), found.end(), [&](const RadioStation& s) { return s.id == station.id; }))
+                found.append(station);
+    publish({.stations = std::move(found), .selectedGenre = RadioGenre::all, .query = query});
 }
 
 void RadioNotifier::selectGenre(RadioGenre genre) {
     if (state().selectedGenre == genre) return;
-    RadioState next = state();
-    next.selectedGenre = genre;
-    setState(std::move(next));
+    publish({.selectedGenre = genre});
+    if (genre == RadioGenre::artist && state().artistStations.isEmpty() && !loadingArtists_)
+        startDetached(loadArtistStations(), "loading the artist stations");
+}
+
+void RadioNotifier::selectArtistGenre(RadioGenre genre) {
+    if (state().artistGenre != genre) publish({.artistGenre = genre});
+}
+
+QCoro::Task<> RadioNotifier::loadArtistStations() {
+    auto alive = keepAlive();
+    if (!deps_.catalogs) co_return;
+    loadingArtists_ = true;
+    auto loadRussia = deps_.catalogs->loadRussia();
+    const Result<Stations> russia = co_await loadRussia;
+    auto loadWorld = deps_.catalogs->loadWorld();
+    const Result<Stations> world = co_await loadWorld;
+    loadingArtists_ = false;
+    if (disposed() || !russia.ok() || !world.ok()) co_return;
+    Stations artists;
+    for (const Stations* list : {&russia.value(), &world.value()})
+        for (const RadioStation& station : *list)
+            if (station.isArtistStation) artists.append(station);
+    publish({.artistStations = std::move(artists)});
 }
 
 bool RadioNotifier::isFavorite(const RadioStation& station) const {
@@ -60,46 +262,142 @@ bool RadioNotifier::isFavorite(const RadioStation& station) const {
                        [&](const RadioStation& favorite) { return favorite.id == station.id; });
 }
 
+void RadioNotifier::saveFavorites(const Stations& favorites) {
+    if (deps_.preferences &&
+        !RadioPreferenceLists::saveStations(*deps_.preferences, prefs::radioFavoriteStationsV1.key(), favorites))
+        journal(QStringLiteral("избранные станции не сохранены"));
+}
+
+void RadioNotifier::saveWarmed(const QSet<QString>& warmedIds) {
+    if (deps_.preferences)
+        deps_.preferences->setStringList(prefs::radioWarmedStationsV1.key(), QStringList(warmedIds.begin(), warmedIds.end()));
+}
+
 void RadioNotifier::toggleFavorite(const RadioStation& station) {
-    RadioState next = state();
-    const auto removed = next.favorites.removeIf([&](const RadioStation& s) { return s.id == station.id; });
-    if (removed == 0) next.favorites.append(station);
-    setState(std::move(next));
+    Stations favorites = state().favorites;
+    const auto at = std::find_if(favorites.begin(), favorites.end(),
+                                 [&](const RadioStation& s) { return s.id == station.id; });
+    const bool removed = at != favorites.end();
+    if (removed)
+        favorites.erase(at);
+    else
+        favorites.append(station);
+    publish({.favorites = favorites});
+    saveFavorites(favorites);
+    if (removed && state().warmedIds.contains(station.id)) {
+        QSet<QString> warmed = state().warmedIds;
+        warmed.remove(station.id);
+        publish({.warmedIds = warmed});
+        saveWarmed(warmed);
+        syncWarmup();
+    }
+}
+
+bool RadioNotifier::isWarmed(const RadioStation& station) const { return state().warmedIds.contains(station.id); }
+
+RadioWarmupOutcome RadioNotifier::toggleWarmup(const RadioStation& station) {
+    QSet<QString> warmed = state().warmedIds;
+    const RadioWarmupOutcome outcome = warmed.remove(station.id) ? RadioWarmupOutcome::removed : RadioWarmupOutcome::added;
+    if (outcome == RadioWarmupOutcome::added) warmed.insert(station.id);
+    publish({.warmedIds = warmed});
+    saveWarmed(warmed);
+    syncWarmup();
+    return outcome;
+}
+
+std::optional<RadioStation> RadioNotifier::addCustomStation(const QString& name, const QString& link) {
+    const QString trimmedName = name.trimmed();
+    const QString trimmedLink = link.trimmed();
+    if (trimmedName.isEmpty() || !isHttpStreamUrl(trimmedLink)) return std::nullopt;
+    RadioStation station;
+    station.id = QLatin1String(kCustomIdPrefix) + sha1Hex(trimmedLink);
+    station.name = trimmedName;
+    station.streamUrl = trimmedLink;
+    station.country = L10n::current().myStation();
+    station.isCustom = true;
+    Stations favorites{station};
+    for (const RadioStation& old : state().favorites)
+        if (old.id != station.id) favorites.append(old);
+    publish({.favorites = favorites, .mode = RadioMode::favorites, .selectedGenre = RadioGenre::all,
+             .query = QString(), .clearError = true});
+    saveFavorites(favorites);
+    return station;
+}
+
+QCoro::Task<> RadioNotifier::recordClick(RadioStation station) {
+    auto alive = keepAlive();
+    if (!deps_.directory) co_return;
+    auto click = deps_.directory->recordClick(station.id);
+    co_await click;
+}
+
+QCoro::Task<QList<RadioStation>> RadioNotifier::adaptiveFallbacks(RadioStation station) {
+    auto alive = keepAlive();
+    if (!deps_.directory) co_return Stations{};
+    try {
+        auto limited = withTimeout(deps_.directory->adaptiveFallbacks(std::move(station)), deps_.fallbackLimit);
+        const std::optional<Result<Stations>> answer = co_await limited;
+        if (answer && answer->ok()) co_return answer->value();
+    } catch (const std::exception&) {
+        // A failing lookup only means no stand-ins.
+    }
+    co_return Stations{};
+}
+
+QCoro::Task<QString> RadioNotifier::syncNetworkProfile() {
+    auto alive = keepAlive();
+    auto current = deps_.network->current();
+    const RadioNetworkSnapshot network = co_await current;
+    const QString key = network.profileKey();
+    if (disposed() || state().networkProfile == key || isScanRunning(state().scanPhase)) co_return key;
+    std::optional<RadioScanReport> report;
+    if (deps_.preferences) report = RadioPreferenceLists::readScanReport(*deps_.preferences, key);
+    setState(stateWithReport(state().copyWith({.networkProfile = key}), report));
+    journal(QStringLiteral("профиль сети: ") + key +
+            (report ? QStringLiteral(" — снимок радара поднят") : QStringLiteral(" — снимка радара нет")));
+    if (deps_.preferences) deps_.preferences->setString(prefs::radioLastNetworkProfileV1.key(), key);
+    co_return key;
+}
+
+QCoro::Task<> RadioNotifier::beginPlaySession(RadioStation station) {
+    auto alive = keepAlive();
+    auto sync = syncNetworkProfile();
+    const QString profile = co_await sync;
+    deps_.dossier->begin(station.streamUrl, profile);
 }
 
 void RadioNotifier::startScan(bool deep, bool playbackRunning) {
     (void)deep;
     (void)playbackRunning;
     if (isScanRunning(state().scanPhase)) return;
-    RadioState next = state();
-    if (modeStations_) next.stations = *std::exchange(modeStations_, std::nullopt);
-    next.query.clear();
-    next.selectedGenre = RadioGenre::all;
-    next.useScanOrder = true;
-    next.scanMeasurements.clear();
-    next.scanFirstByteCompleted = next.scanFirstByteTotal = 0;
-    next.scanQualityCompleted = next.scanQualityTotal = 0;
-    next.scanPhase = RadioScanPhase::completed;
-    setState(std::move(next));
+    catalogGeneration_.invalidate();
+    RadioState::Changes changes{.selectedGenre = RadioGenre::all,
+                                .query = QString(),
+                                .scanMeasurements = QMap<QString, RadioScanMeasurement>(),
+                                .scanPhase = RadioScanPhase::completed,
+                                .scanFirstByteCompleted = 0,
+                                .scanFirstByteTotal = 0,
+                                .scanQualityCompleted = 0,
+                                .scanQualityTotal = 0,
+                                .useScanOrder = true};
+    if (modeStations_) changes.stations = *std::exchange(modeStations_, std::nullopt);
+    publish(changes);
+    if (deps_.preferences) deps_.preferences->setBool(prefs::radioScanOrderEnabledV1.key(), true);
+    freezeDossier();  // a scan's end takes the order the plays so far give
 }
 
 void RadioNotifier::stopScan() {
-    if (!isScanRunning(state().scanPhase)) return;
-    RadioState next = state();
-    next.scanPhase = RadioScanPhase::stopped;
-    setState(std::move(next));
+    if (isScanRunning(state().scanPhase)) publish({.scanPhase = RadioScanPhase::stopped});
 }
 
 void RadioNotifier::setScanOrder(bool useScanOrder) {
-    RadioState next = state();
-    next.useScanOrder = useScanOrder;
-    setState(std::move(next));
+    publish({.useScanOrder = useScanOrder});
+    if (deps_.preferences) deps_.preferences->setBool(prefs::radioScanOrderEnabledV1.key(), useScanOrder);
 }
 
 void RadioNotifier::freezeDossier() {
-    RadioState next = state();
-    ++next.frozenDossierRevision;
-    setState(std::move(next));
+    publish({.frozenDossier = std::make_shared<const playback::RadioPlayDossier>(
+                 playback::RadioPlayDossier::decode(deps_.dossier->encode()))});
 }
 
 }  // namespace torvelina::radio

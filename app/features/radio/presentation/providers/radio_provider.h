@@ -1,45 +1,53 @@
 #pragma once
-// `radioProvider`: the radio's notifier and its published state. Until the radio's catalogues,
-// station directory and scan service arrive it lists only the stations it is given and the
-// favourites; its operations keep their final shape, so the screens that call them stay as they
-// are when the radio subsystem replaces this provider.
+// `radioProvider` and the services the radio notifier is made from: the station directory, the
+// built-in catalogs and lists, the network kind, the preferences and the process-wide play
+// dossier. The notifier initialises itself when the provider is first read.
 
-#include "app/features/radio/presentation/providers/radio_state.h"
-#include "platform/state/notifier.h"
+#include "app/core/assets/asset_bundle.h"
+#include "app/core/storage/shared_preferences_provider.h"
+#include "app/features/playback/presentation/providers/radio_play_dossier_provider.h"
+#include "app/features/radio/presentation/providers/radio_notifier.h"
+#include "platform/state/async_tasks.h"
 #include "platform/state/notifier_provider.h"
+#include "platform/state/provider.h"
 
-#include <QCoroTask>
+#include <QNetworkAccessManager>
 
-#include <optional>
+#include <memory>
 
 namespace torvelina::radio {
 
-class RadioNotifier : public Notifier<RadioState> {
-public:
-    explicit RadioNotifier(RadioState initial = {}) : Notifier(std::move(initial)) {}
+// The directory client with its own HTTP client, closed with the provider.
+inline const Provider<std::shared_ptr<RadioBrowserService>> radioBrowserServiceProvider{
+    "radioBrowserService", [](Ref& ref) {
+        auto service = std::make_shared<RadioBrowserService>(std::make_unique<QNetworkAccessManager>(),
+                                                             RadioDirectoryMirrors::current());
+        ref.onDispose([service] { service->dispose(); });
+        return service;
+    }};
 
-    // A blank query returns to the mode's list; otherwise the stations, favourites and artist
-    // stations whose names hold the query, with the genre back at all.
-    QCoro::Task<> search(QString query);
-    // Shows the mode's list, with the genre back at all and no query; also when it is shown.
-    QCoro::Task<> selectMode(RadioMode mode);
-    void selectGenre(RadioGenre genre);
-    bool isFavorite(const RadioStation& station) const;
-    void toggleFavorite(const RadioStation& station);
-    // Refused while a scan runs. With no probe service there is nothing to measure: the scan
-    // turns the scan order on and completes at once.
-    void startScan(bool deep, bool playbackRunning);
-    void stopScan();
-    void setScanOrder(bool useScanOrder);
-    // Takes a fresh frozen copy of the play dossier for the ranking.
-    void freezeDossier();
+inline const Provider<std::shared_ptr<BundledRadioCatalog>> bundledRadioCatalogProvider{
+    "bundledRadioCatalog", [](Ref&) { return std::make_shared<BundledRadioCatalog>(AssetBundle::shared()); }};
 
-private:
-    // The mode's own list while search results stand in for it.
-    std::optional<QList<RadioStation>> modeStations_;
-};
+inline const Provider<std::shared_ptr<const RadioBuiltInStations>> radioBuiltInStationsProvider{
+    "radioBuiltInStations",
+    [](Ref&) { return std::make_shared<const RadioBuiltInStations>(RadioBuiltInStations::load(AssetBundle::shared())); }};
+
+inline const Provider<std::shared_ptr<RadioNetworkTypeService>> radioNetworkTypeServiceProvider{
+    "radioNetworkTypeService", [](Ref&) { return std::make_shared<RadioNetworkTypeService>(); }};
 
 inline const NotifierProvider<RadioNotifier> radioProvider{
-    "radio", [](Ref&) { return std::make_shared<RadioNotifier>(); }};
+    "radio", [](Ref& ref) {
+        RadioNotifierDependencies deps;
+        deps.directory = ref.watch(radioBrowserServiceProvider);
+        deps.catalogs = ref.watch(bundledRadioCatalogProvider);
+        deps.builtIn = *ref.watch(radioBuiltInStationsProvider);
+        deps.network = ref.watch(radioNetworkTypeServiceProvider);
+        deps.preferences = ref.watch(sharedPreferencesProvider);
+        deps.dossier = ref.watch(playback::radioPlayDossierProvider);
+        auto notifier = std::make_shared<RadioNotifier>(std::move(deps));
+        startDetached(notifier->initialize(), "starting the radio");
+        return notifier;
+    }};
 
 }  // namespace torvelina::radio

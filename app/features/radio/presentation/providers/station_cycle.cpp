@@ -8,25 +8,55 @@ namespace torvelina::radio {
 
 namespace {
 
-std::optional<RadioStation> stationPlaying(ProviderContainer& container, const playback::PlayerState& state) {
-    const std::optional<playback::Track>& track = state.currentTrack();
-    if (!track || !track->id.startsWith(QLatin1String("radio_"))) return std::nullopt;
-    return radioStationForTrackId(track->id, container.read(radioProvider));
+bool& switchFlag() {
+    static bool switching = false;
+    return switching;
+}
+
+// Clears the switch flag however the play ends.
+struct SwitchUnderWay {
+    SwitchUnderWay() { switchFlag() = true; }
+    ~SwitchUnderWay() { switchFlag() = false; }
+    SwitchUnderWay(const SwitchUnderWay&) = delete;
+    SwitchUnderWay& operator=(const SwitchUnderWay&) = delete;
+};
+
+std::optional<QString> currentTrackIdOf(const playback::PlayerState& state) {
+    if (const auto& track = state.currentTrack()) return track->id;
+    return std::nullopt;
 }
 
 }  // namespace
 
+bool radioSwitchUnderWay() { return switchFlag(); }
+
+std::optional<RadioStation> currentRadioStationRead(ProviderContainer& reader, const playback::PlayerState& state) {
+    return radioStationForTrackId(currentTrackIdOf(state), reader.read(radioProvider));
+}
+
+bool canCycleRadioRead(ProviderContainer& reader, const playback::PlayerState& state) {
+    const auto station = currentRadioStationRead(reader, state);
+    return station && radioCycleListForStation(station->id, reader.read(radioProvider)).size() > 1;
+}
+
 bool canCycleRadio(ProviderContainer& container, const playback::PlayerState& state) {
-    const auto station = stationPlaying(container, state);
-    return station && radioCycleListForStation(station->id, container.read(radioProvider)).size() >= 2;
+    return canCycleRadioRead(container, state);
+}
+
+QCoro::Task<> switchRadioStationRead(ProviderContainer& reader, playback::PlayerState state, int step) {
+    if (switchFlag()) co_return;
+    const RadioState& radio = reader.read(radioProvider);
+    const auto station = radioStationForTrackId(currentTrackIdOf(state), radio);
+    if (!station) co_return;
+    const auto target = adjacentRadioStation(*station, radioCycleListForStation(station->id, radio), step);
+    if (!target) co_return;
+    SwitchUnderWay underWay;
+    auto play = playRadioStationRead(reader, *target);
+    co_await play;
 }
 
 void switchRadioStation(ProviderContainer& container, const playback::PlayerState& state, int step) {
-    const auto station = stationPlaying(container, state);
-    if (!station) return;
-    const auto next =
-        adjacentRadioStation(*station, radioCycleListForStation(station->id, container.read(radioProvider)), step);
-    if (next) startDetached(playRadioStation(&container, *next), "switching the station");
+    startDetached(switchRadioStationRead(container, state, step), "switching the station");
 }
 
 }  // namespace torvelina::radio

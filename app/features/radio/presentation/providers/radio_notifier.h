@@ -1,0 +1,111 @@
+#pragma once
+// The owner of the radio's state: loads a mode's list from the built-in catalogs, the preference
+// cache and the public directory (the latest call wins), keeps favourites and warmed stations in
+// the preferences, loads the artist stations once, adds the user's own stations, follows the
+// network profile with one stored scan report per profile, and ties the play dossier to the
+// preferences with a frozen copy for the order on screen. UI thread only.
+
+#include "app/core/storage/preferences_store.h"
+#include "app/features/playback/data/radio_play_dossier.h"
+#include "app/features/radio/data/bundled_radio_catalog.h"
+#include "app/features/radio/data/radio_browser_service.h"
+#include "app/features/radio/data/radio_built_in_stations.h"
+#include "app/features/radio/data/radio_network_type_service.h"
+#include "app/features/radio/domain/radio_scan_report.h"
+#include "app/features/radio/presentation/providers/radio_state.h"
+#include "platform/state/generation_counter.h"
+#include "platform/state/notifier.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace torvelina::radio {
+
+struct RadioNotifierDependencies {
+    std::shared_ptr<BundledRadioCatalog> catalogs;  // none: the built-in catalogs are empty
+    std::shared_ptr<RadioBrowserService> directory;  // none: every directory request fails
+    std::shared_ptr<PreferencesStore> preferences;   // none: nothing is read or kept
+    std::shared_ptr<RadioNetworkTypeService> network;       // none: the system's interfaces
+    std::shared_ptr<playback::RadioPlayDossier> dossier;    // the process-wide one; none: an own one
+    RadioBuiltInStations builtIn;
+    std::function<void(const QString&)> journal;  // the radio journal when none is given
+    std::chrono::milliseconds fallbackLimit{8000};
+};
+
+class RadioNotifier : public Notifier<RadioState> {
+public:
+    static constexpr const char* kCustomIdPrefix = "custom_";
+
+    explicit RadioNotifier(RadioNotifierDependencies dependencies);
+    ~RadioNotifier() override;
+
+    // The stored mode (hi-res when none or unknown), then the network profile.
+    QCoro::Task<> initialize();
+    // Shows and refreshes the mode's list; a newer mode or search drops this one's later steps.
+    // Fails with a built-in catalog's load error, leaving the state as it was.
+    QCoro::Task<Result<void>> selectMode(RadioMode mode);
+    // A blank query returns to the mode's list; otherwise the stations, favourites and artist
+    // stations whose names hold the query, with the genre back at all.
+    QCoro::Task<> search(QString query);
+    void selectGenre(RadioGenre genre);
+    void selectArtistGenre(RadioGenre genre);
+
+    bool isFavorite(const RadioStation& station) const;
+    // Adds or removes the station (by id) and stores the favourites at once; a removed favourite
+    // is no longer warmed either.
+    void toggleFavorite(const RadioStation& station);
+    bool isWarmed(const RadioStation& station) const;
+    RadioWarmupOutcome toggleWarmup(const RadioStation& station);
+    // No warm-up connection is ever opened here, so syncing only has nothing to clear.
+    void syncWarmup() {}
+    void pauseWarmup() {}
+    // A user station ("custom_" + SHA-1 of the link) at the top of the favourites; none for an empty
+    // name or a link that is no http(s) address with a host.
+    std::optional<RadioStation> addCustomStation(const QString& name, const QString& link);
+
+    // Counts a play at the directory.
+    QCoro::Task<> recordClick(RadioStation station);
+    // Directory stations that can stand in for the station; empty after the limit or on any error.
+    QCoro::Task<QList<RadioStation>> adaptiveFallbacks(RadioStation station);
+    // Follows the network: a new profile brings its stored scan report. The current profile key.
+    QCoro::Task<QString> syncNetworkProfile();
+    // Opens the station's play session in the dossier under the current profile.
+    QCoro::Task<> beginPlaySession(RadioStation station);
+
+    // Refused while a scan runs. With no probe service there is nothing to measure: the scan
+    // turns the scan order on and completes at once.
+    void startScan(bool deep, bool playbackRunning);
+    void stopScan();
+    void setScanOrder(bool useScanOrder);
+    // Takes a fresh detached copy of the play dossier for the ranking.
+    void freezeDossier();
+
+protected:
+    void onDispose() override;
+
+private:
+    void publish(const RadioState::Changes& changes) { setState(state().copyWith(changes)); }
+    RadioState initialState() const;
+    RadioState stateWithReport(const RadioState& state, const std::optional<RadioScanReport>& report) const;
+    void attachDossier();
+    void journal(const QString& line) const;
+    QCoro::Task<Result<QList<RadioStation>>> builtInCatalog(RadioMode mode);
+    QCoro::Task<Result<void>> showCatalog(RadioMode mode, std::int64_t generation);
+    QCoro::Task<> loadArtistStations();
+    void saveFavorites(const QList<RadioStation>& favorites);
+    void saveWarmed(const QSet<QString>& warmedIds);
+
+    RadioNotifierDependencies deps_;
+    GenerationCounter catalogGeneration_;
+    bool loadingArtists_ = false;
+    // Held while this notifier follows the dossier's changes.
+    std::shared_ptr<const char> attached_ = std::make_shared<const char>('\0');
+    // The mode's own list while search results stand in for it.
+    std::optional<QList<RadioStation>> modeStations_;
+};
+
+}  // namespace torvelina::radio
