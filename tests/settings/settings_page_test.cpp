@@ -9,6 +9,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/features/alarm/presentation/pages/alarm_page.h"
+#include "app/features/cloud/presentation/widgets/cloud_shape_button.h"
 #include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/playback/presentation/providers/playback_settings_providers.h"
