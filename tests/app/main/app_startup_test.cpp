@@ -32,14 +32,21 @@ using store::BoxKey;
 constexpr std::int64_t kNow = 1765700000123;
 // The player's first restore stores the volume; the settings section follows the active EQ
 // surface, whose stores seed their two documents.
-const QStringList kFirstRunKeys{"player_volume", "player_full_volume_default_migrated_v1",
-                                "parametric_eq_document_v1", "simple_eq_document_v1"};
+// In name order. The radio's own keys are left out: it writes them while the start-up goes on.
+const QStringList kFirstRunKeys{"parametric_eq_document_v1", "player_full_volume_default_migrated_v1",
+                                "player_volume", "simple_eq_document_v1"};
 
 auto& tracksOf(const StartupOutcome& o) { return *o.container->read(library::trackBoxProvider); }
 auto& playlistsOf(const StartupOutcome& o) { return *o.container->read(library::playlistBoxProvider); }
 auto& hearingOf(const StartupOutcome& o) { return *o.container->read(audio_dna::hearingProfileBoxProvider); }
 auto& alarmsOf(const StartupOutcome& o) { return *o.container->read(alarm::alarmBoxProvider); }
 auto& preferencesOf(const StartupOutcome& o) { return *o.container->read(sharedPreferencesProvider); }
+QStringList sortedKeysOf(const StartupOutcome& o) {
+    QStringList keys = preferencesOf(o).keys();
+    keys.removeIf([](const QString& key) { return key.startsWith(QLatin1String("radio_")); });
+    keys.sort();
+    return keys;
+}
 
 class AppStartupTest : public ::testing::Test {
 protected:
@@ -108,7 +115,7 @@ TEST_F(AppStartupTest, AFirstStartCreatesTheStorageFolderAndFiveEmptyBoxes) {
     EXPECT_TRUE(hearingOf(outcome).isEmpty());
     EXPECT_TRUE(playlistsOf(outcome).isEmpty());
     EXPECT_TRUE(alarmsOf(outcome).isEmpty());
-    EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
+    EXPECT_EQ(sortedKeysOf(outcome), kFirstRunKeys);
     EXPECT_NE(outcome.container->read(library::recordStoreProvider)->box("track_loudness"), nullptr);
     EXPECT_FALSE(library::folderArtFirst());
     EXPECT_EQ(configuredMediaBackendSettings().bufferSizeBytes, 33554432);
@@ -233,7 +240,7 @@ TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {
     ASSERT_TRUE(testing::writeFileBytes(prefs, "{not json"));
     const StartupOutcome outcome = start();
     ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
-    EXPECT_EQ(preferencesOf(outcome).keys(), kFirstRunKeys);
+    EXPECT_EQ(sortedKeysOf(outcome), kFirstRunKeys);
     EXPECT_EQ(testing::readFileBytes(prefs + ".broken-" + QString::number(kNow)), QByteArray("{not json"));
 }
 
