@@ -62,7 +62,7 @@ std::array<float, 25> CrystalLightMotion::uniforms(double width, double height) 
 }
 
 CrystalLightField::CrystalLightField(std::chrono::microseconds frameInterval, QWidget* parent)
-    : FieldLayer(frameInterval, parent), motion_(frameInterval) {
+    : MotionFieldLayer(frameInterval, parent, frameInterval) {
     setObjectName(QStringLiteral("windows-crystal-hero-canvas"));
 }
 

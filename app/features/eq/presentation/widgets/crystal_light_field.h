@@ -38,23 +38,16 @@ private:
     double time_ = 0.0;
 };
 
-class CrystalLightField : public FieldLayer {
+class CrystalLightField : public MotionFieldLayer<CrystalLightMotion> {
     Q_OBJECT
 public:
     CrystalLightField(std::chrono::microseconds frameInterval, QWidget* parent = nullptr);
 
     void setInputs(double amount, double level, double flash, const QList<double>& bandEnergies);
-    const CrystalLightMotion& motion() const { return motion_; }
 
 protected:
-    bool step(std::chrono::microseconds elapsed) override { return motion_.tick(elapsed); }
-    bool wantsTicker() const override { return motion_.wantsTicker(); }
-    void restartClock() override { motion_.restartClock(); }
     bool visible() const override { return motion_.draws(); }
     QImage render(QSizeF size) const override;
-
-private:
-    CrystalLightMotion motion_;
 };
 
 }  // namespace torvelina

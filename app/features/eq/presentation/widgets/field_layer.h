@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 
 namespace torvelina {
 
@@ -40,6 +41,24 @@ protected:
 
 private:
     FrameTicker* ticker_;
+};
+
+// A field whose picture follows one motion: the ticker steps the motion while it wants.
+template <class Motion>
+class MotionFieldLayer : public FieldLayer {
+public:
+    const Motion& motion() const { return motion_; }
+
+protected:
+    template <class... MotionArguments>
+    MotionFieldLayer(std::chrono::microseconds frameInterval, QWidget* parent, MotionArguments&&... arguments)
+        : FieldLayer(frameInterval, parent), motion_(std::forward<MotionArguments>(arguments)...) {}
+
+    bool step(std::chrono::microseconds elapsed) override { return motion_.tick(elapsed); }
+    bool wantsTicker() const override { return motion_.wantsTicker(); }
+    void restartClock() override { motion_.restartClock(); }
+
+    Motion motion_;
 };
 
 }  // namespace torvelina

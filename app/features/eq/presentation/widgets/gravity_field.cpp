@@ -5,7 +5,7 @@
 namespace torvelina {
 
 GravityField::GravityField(std::chrono::microseconds frameInterval, QWidget* parent)
-    : FieldLayer(frameInterval, parent), motion_(frameInterval) {
+    : MotionFieldLayer(frameInterval, parent, frameInterval) {
     setObjectName(QStringLiteral("windows-gravity-hero-canvas"));
 }
 

@@ -8,23 +8,16 @@
 
 namespace torvelina {
 
-class GravityField : public FieldLayer {
+class GravityField : public MotionFieldLayer<GravityFieldMotion> {
     Q_OBJECT
 public:
     GravityField(std::chrono::microseconds frameInterval, QWidget* parent = nullptr);
 
     void setInputs(double amount, const QList<double>& spectrum);
-    const GravityFieldMotion& motion() const { return motion_; }
 
 protected:
-    bool step(std::chrono::microseconds elapsed) override { return motion_.tick(elapsed); }
-    bool wantsTicker() const override { return motion_.wantsTicker(); }
-    void restartClock() override { motion_.restartClock(); }
     bool visible() const override { return motion_.frame().active && motion_.frame().amount > 1e-6; }
     QImage render(QSizeF size) const override;
-
-private:
-    GravityFieldMotion motion_;
 };
 
 }  // namespace torvelina

@@ -4,7 +4,7 @@
 
 namespace torvelina {
 
-ReverbField::ReverbField(QWidget* parent) : FieldLayer(ReverbFieldMotion::kStepInterval, parent) {
+ReverbField::ReverbField(QWidget* parent) : MotionFieldLayer(ReverbFieldMotion::kStepInterval, parent) {
     setObjectName(QStringLiteral("windows-reverb-hero-canvas"));
 }
 

@@ -8,23 +8,16 @@
 
 namespace torvelina {
 
-class ReverbField : public FieldLayer {
+class ReverbField : public MotionFieldLayer<ReverbFieldMotion> {
     Q_OBJECT
 public:
     explicit ReverbField(QWidget* parent = nullptr);
 
     void setInputs(bool live, double amount, ReverbPreset preset, const QList<double>& spectrum);
-    const ReverbFieldMotion& motion() const { return motion_; }
 
 protected:
-    bool step(std::chrono::microseconds elapsed) override { return motion_.tick(elapsed); }
-    bool wantsTicker() const override { return motion_.wantsTicker(); }
-    void restartClock() override { motion_.restartClock(); }
     bool visible() const override { return motion_.frame().active && motion_.frame().amount > 1e-6; }
     QImage render(QSizeF size) const override;
-
-private:
-    ReverbFieldMotion motion_;
 };
 
 }  // namespace torvelina
