@@ -15,6 +15,7 @@
 #include "e2e/support/screenshot_dir.h"
 #include "platform/state/async_tasks.h"
 #include "support/https_stand_in.h"
+#include "support/test_bytes.h"
 #include "support/run_task.h"
 
 #include <QBuffer>
@@ -37,21 +38,6 @@ using namespace std::chrono_literals;
 using testing_support::HttpsStandIn;
 using testing_support::StandInAnswer;
 using testing_support::StandInRequest;
-
-QByteArray pngPicture() {
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Frames of the captured stretch whose louder channel stays above `thresholdDb`, in blocks of 10 ms.
 std::size_t loudFrames(const std::vector<float>& stereo, std::size_t from, double thresholdDb) {
@@ -145,9 +131,9 @@ TEST_F(CloudTracksEndToEndTest, ACloudSongPlaysWithItsPictureAndTheNextSongIsQue
     const Chirp second{.startHz = 660.0, .slopeHzPerSecond = 0.0, .amplitude = 0.01, .seconds = 4.0};
     const QString firstPath = chirpFile(QStringLiteral("01 First Song.flac"), first);
     const QString secondPath = chirpFile(QStringLiteral("02 Second Song.flac"), second);
-    ASSERT_TRUE(embedFlacPicture(firstPath, pngPicture()));
-    files = {{QStringLiteral("01 First Song.flac"), fileBytes(firstPath)},
-             {QStringLiteral("02 Second Song.flac"), fileBytes(secondPath)}};
+    ASSERT_TRUE(embedFlacPicture(firstPath, testing_support::pngBytes(QSize(64, 64), QColor(200, 40, 90))));
+    files = {{QStringLiteral("01 First Song.flac"), testing_support::fileContents(firstPath)},
+             {QStringLiteral("02 Second Song.flac"), testing_support::fileContents(secondPath)}};
     // Only the stand-in serves them.
     QFile::remove(firstPath);
     QFile::remove(secondPath);
@@ -200,7 +186,7 @@ std::optional<qint64> rangeStart(const StandInRequest& request) {
 TEST_F(CloudTracksEndToEndTest, ASeekInACloudSongAsksForTheFileFromThere) {
     const Chirp rising{.startHz = 300.0, .slopeHzPerSecond = 20.0, .amplitude = 0.25, .seconds = 60.0};
     const QString path = chirpFile(QStringLiteral("01 Rising.flac"), rising);
-    files = {{QStringLiteral("01 Rising.flac"), fileBytes(path)}};
+    files = {{QStringLiteral("01 Rising.flac"), testing_support::fileContents(path)}};
     QFile::remove(path);
     const qint64 size = files.front().second.size();
 

@@ -1,0 +1,158 @@
+// The radio in the running program, offline from the world: the station directory's port is
+// closed and the catalogs are fixture assets. The desktop radio pane lists the hi-res catalog and,
+// in Russia, the pinned station first with no error; a favourite stored at a loopback station is
+// listed under "Mine", plays on a click (heard on the captured device, named in the transport) and
+// is kept as the last station, which plays again at the next start when play-on-launch is on.
+
+#include "app/core/storage/preference_keys.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/radio/data/radio_directory_mirrors.h"
+#include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/radio/presentation/radio_pane.h"
+#include "app/features/radio/presentation/widgets/radio_station_row.h"
+#include "app/shared/widgets/labelled_button.h"
+#include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
+#include "tests/support/radio_fixture_assets.h"
+#include "tests/support/scripted_http_server.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace torvelina::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ScriptedHttpServer;
+using testing_support::ScriptedReply;
+
+class RadioStateEndToEndTest : public EndToEndTest {
+protected:
+    // The asset bundle is chosen once per process: the fixture catalogs stand for the whole suite.
+    static void SetUpTestSuite() {
+        assets_ = new QTemporaryDir;
+        ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assets_->path()));
+        qputenv(AssetBundle::kOverrideVariable, QFile::encodeName(assets_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete assets_;
+        assets_ = nullptr;
+    }
+    void SetUp() override {
+        // A directory nobody answers: its port is closed again at once.
+        ScriptedHttpServer directory;
+        ASSERT_TRUE(directory.listening());
+        directoryBase_ = directory.baseUrl();
+        directory.close();
+        qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, directoryBase_.toUtf8());
+    }
+    void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
+
+    static radio::RadioStation loopbackStation(const QString& base) {
+        radio::RadioStation station;
+        station.id = QStringLiteral("custom_loopback");
+        station.name = QStringLiteral("Loopback Tone FM");
+        station.streamUrl = base + QStringLiteral("/live");
+        station.isCustom = true;
+        return station;
+    }
+    RadioPane* openRadioPane(InProcessProgram& program) {
+        auto* side = program.find<SidePane>(QStringLiteral("windowsSidePane"));
+        if (!side) return nullptr;
+        side->tabButton(SidePaneTab::radio)->click();
+        RadioPane* pane = nullptr;
+        InProcessProgram::waitUntil([&] {
+            pane = program.find<RadioPane>(QStringLiteral("sidePane_radio"));
+            return pane && pane->isVisible();
+        }, 10s);
+        return pane;
+    }
+    static QStringList rowNames(const RadioPane& pane) {
+        QStringList names;
+        for (auto* row : pane.rows())
+            if (row->isVisible()) names << row->inputs().station.name;
+        return names;
+    }
+
+    static inline QTemporaryDir* assets_ = nullptr;
+    QString directoryBase_;
+};
+
+TEST_F(RadioStateEndToEndTest, OfflineThePaneListsTheHiResCatalogAndRussiaWithItsPinnedStationFirst) {
+    pointThisProcessAtTheHome();
+    InProcessProgram program;
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    RadioPane* pane = openRadioPane(program);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(InProcessProgram::waitUntil(
+        [&] { return rowNames(*pane).contains(QStringLiteral("Example Hi-Res FLAC")); }, 10s))
+        << rowNames(*pane).join(", ").toStdString();
+    QTest::mouseClick(pane->chip(RadioPaneChip::russia), Qt::LeftButton);
+    const auto& radio = program.container().notifier(radio::radioProvider);
+    EXPECT_TRUE(InProcessProgram::waitUntil(
+        [&] { return radio.state().mode == radio::RadioMode::russia && !radio.state().isLoading; }, 20s));
+    const QStringList names = rowNames(*pane);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.front(), QString::fromUtf8("Радио Геленджик 95.7 FM")) << names.join(", ").toStdString();
+    EXPECT_EQ(names.count(QString::fromUtf8("Радио Геленджик 95.7 FM")), 1);
+    EXPECT_FALSE(radio.state().errorMessage.has_value());
+    EXPECT_FALSE(pane->showsEmptyText());
+}
+
+TEST_F(RadioStateEndToEndTest, AStoredFavouritePlaysOnAClickAndAgainAtTheNextStart) {
+    const Chirp chirp{.startHz = 440.0, .slopeHzPerSecond = 10.0, .amplitude = 0.25, .seconds = 40.0};
+    QFile tone(chirpFile(QStringLiteral("station tone.flac"), chirp));
+    ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+    ScriptedHttpServer station;
+    ASSERT_TRUE(station.listening());
+    station.setFallback(ScriptedReply{ScriptedReply::Kind::answer, 200, tone.readAll(), "audio/flac", {}});
+    const radio::RadioStation favourite = loopbackStation(station.baseUrl());
+    const QString stationJson = QString::fromStdString(favourite.toJson().dump());
+    {
+        auto preferences = data.preferences();
+        ASSERT_TRUE(preferences->setString(prefs::radioFavoriteStationsV1.key(), QLatin1Char('[') + stationJson + QLatin1Char(']')));
+        ASSERT_TRUE(preferences->setBool(prefs::playOnLaunch.key(), true));
+    }
+
+    pointThisProcessAtTheHome();
+    std::optional<InProcessProgram> program(std::in_place);
+    ASSERT_TRUE(program->start()) << program->startError().toStdString();
+    RadioPane* pane = openRadioPane(*program);
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->chip(RadioPaneChip::mine), Qt::LeftButton);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return rowNames(*pane) == QStringList{favourite.name}; }, 10s))
+        << rowNames(*pane).join(", ").toStdString();
+    RadioStationRow* row = pane->rows().front();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_TRUE(device.waitForSound(kRate / 2, 60s)) << "nothing heard";
+    auto* title = program->find<QLabel>(QStringLiteral("transportTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return title->text() == favourite.name; }, 10s))
+        << title->text().toStdString();
+    EXPECT_EQ(program->container().read(sharedPreferencesProvider)->getString(prefs::lastRadioStation.key()),
+              stationJson);
+
+    // Closed and started again: the same station sounds without a click.
+    program.reset();
+    device.clear();
+    const qsizetype requestsBefore = station.requests().size();
+    program.emplace();
+    ASSERT_TRUE(program->start()) << program->startError().toStdString();
+    EXPECT_TRUE(device.waitForSound(kRate / 2, 60s)) << "nothing heard at the second start";
+    EXPECT_GT(station.requests().size(), requestsBefore);
+    EXPECT_TRUE(InProcessProgram::waitUntil(
+        [&] {
+            const auto& track = program->container().read(playback::playerProvider).currentTrack();
+            return track && track->id == QStringLiteral("radio_") + favourite.id;
+        },
+        10s));
+}
+
+}  // namespace
+}  // namespace torvelina::e2e
