@@ -196,7 +196,7 @@ TEST_F(CloudShelfEndToEndTest, APastedLinkIsKeptBrowsedAndPlayedAndSurvivesARest
         EXPECT_EQ(player().playlist()[1].title, QStringLiteral("Evening Theme"));
         EXPECT_EQ(player().currentTrack()->album, QStringLiteral("Stand-in Album"));
         // Heard: the loud second song, not the nearly silent first.
-        EXPECT_TRUE(device.waitForSound(std::size_t(kRate), 60s, -20.0)) << "the second song is not heard";
+        EXPECT_TRUE(heardInProcess(std::size_t(kRate), 60s, -20.0)) << "the second song is not heard";
         ASSERT_TRUE(InProcessProgram::waitUntil(
             [&] { return page->model()->index(2).data(cloud::CloudFolderListModel::CurrentRole).toBool(); }));
         program.window().resize(1920, 1080);

@@ -6,6 +6,8 @@
 
 #include "app/core/storage/preference_keys.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/desktop/presentation/side_pane.h"
 #include "app/features/radio/data/radio_directory_mirrors.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
@@ -62,9 +64,13 @@ protected:
         station.isCustom = true;
         return station;
     }
+    // The side pane stands beside the player on a wide window.
     RadioPane* openRadioPane(InProcessProgram& program) {
+        program.window().resize(1920, 1080);
+        auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
         auto* side = program.find<SidePane>(QStringLiteral("windowsSidePane"));
-        if (!side) return nullptr;
+        if (!shell || !side) return nullptr;
+        shell->navigationPane()->button(DesktopSection::player)->click();
         side->tabButton(SidePaneTab::radio)->click();
         RadioPane* pane = nullptr;
         InProcessProgram::waitUntil([&] {
@@ -130,7 +136,7 @@ TEST_F(RadioStateEndToEndTest, AStoredFavouritePlaysOnAClickAndAgainAtTheNextSta
         << rowNames(*pane).join(", ").toStdString();
     RadioStationRow* row = pane->rows().front();
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-    EXPECT_TRUE(device.waitForSound(kRate / 2, 60s)) << "nothing heard";
+    EXPECT_TRUE(heardInProcess(kRate / 2, 60s)) << "nothing heard";
     auto* title = program->find<QLabel>(QStringLiteral("transportTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(InProcessProgram::waitUntil([&] { return title->text() == favourite.name; }, 10s))
@@ -144,7 +150,7 @@ TEST_F(RadioStateEndToEndTest, AStoredFavouritePlaysOnAClickAndAgainAtTheNextSta
     const qsizetype requestsBefore = station.requests().size();
     program.emplace();
     ASSERT_TRUE(program->start()) << program->startError().toStdString();
-    EXPECT_TRUE(device.waitForSound(kRate / 2, 60s)) << "nothing heard at the second start";
+    EXPECT_TRUE(heardInProcess(kRate / 2, 60s)) << "nothing heard at the second start";
     EXPECT_GT(station.requests().size(), requestsBefore);
     EXPECT_TRUE(InProcessProgram::waitUntil(
         [&] {

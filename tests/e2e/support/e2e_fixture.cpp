@@ -1,5 +1,7 @@
 #include "e2e/support/e2e_fixture.h"
 
+#include "e2e/support/in_process_program.h"
+
 #include <QFile>
 
 #include <cstdlib>
@@ -18,6 +20,11 @@ QString generatedFile(const TestHome& home, const QString& name, std::string com
 }
 
 }  // namespace
+
+bool EndToEndTest::heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb) {
+    using namespace std::chrono_literals;
+    return InProcessProgram::waitUntil([&] { return device.waitForSound(frames, 0ms, thresholdDb); }, limit);
+}
 
 QString EndToEndTest::chirpFile(const QString& name, const Chirp& chirp) const {
     return generatedFile(home, name, chirp.flacCommand());

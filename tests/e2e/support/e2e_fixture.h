@@ -29,6 +29,9 @@ protected:
         device.applyToThisProcess();
     }
 
+    // Sound heard on the captured device while a program started in this process keeps running.
+    bool heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb = -40.0);
+
     TestHome home;
     CapturedSoundDevice device{home.workDir()};
     ProgramData data{home};

@@ -1,6 +1,7 @@
 #include "e2e/support/in_process_program.h"
 
 #include "app/app/torvelina_audio_app.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "tests/support/build_folders.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,11 @@ bool InProcessProgram::start(std::function<void(host::MainWindow&)> created,
     }
     if (created) created(*window_);
     window_->setShownCallback([this] { shown_ = true; });
-    return waitUntil([this] { return shown_; }, limit);
+    if (!waitUntil([this] { return shown_; }, limit)) return false;
+    // The desktop picks the section it opens on after its first frame: a user's first click
+    // comes after that.
+    auto* shell = window_->findChild<ShellPage*>(QStringLiteral("windowsShellPage"));
+    return !shell || waitUntil([shell] { return shell->startSectionShown(); }, limit);
 }
 
 QString InProcessProgram::startError() const { return startError_; }

@@ -329,6 +329,7 @@ void ShellPage::afterFirstFrame() {
                                         startup.lastVisitedIndex())
                           : navigationIndexOf(DesktopSection::equalizer);
     container_->notifier(navigationIndexProvider).set(start);
+    startSectionShown_ = true;
     ProviderContainer* c = container_;
     visited_ = container_->listen(navigationIndexProvider, [c](int index) {
         c->notifier(startupSectionProvider).rememberVisited(index);

@@ -39,6 +39,8 @@ public:
 
     DesktopIncomingAudio* incomingAudio() const { return incoming_; }
     bool firstFrameShown() const { return firstFrameShown_; }
+    // The section the desktop opens on has been chosen; a section picked before then is replaced.
+    bool startSectionShown() const { return startSectionShown_; }
 
     DesktopSection section() const { return section_; }
     ShellLayout shellLayout() const { return layout_; }
@@ -91,6 +93,7 @@ private:
     bool appFullscreen_ = false;
     bool eqFullscreen_ = false;
     bool firstFrameShown_ = false;
+    bool startSectionShown_ = false;
     Subscription navigationIndex_;
     Subscription visited_;
     Subscription player_;
