@@ -50,12 +50,15 @@ QStringList streamUrlsOf(const Stations& stations) {
     return urls;
 }
 
-// Late stand-ins reach the player only while the station is still its current track.
-QCoro::Task<> handOverLateFallbacks(ProviderContainer* reader, QString trackId, std::shared_ptr<FallbackAnswer> answer) {
+// Late stand-ins reach the player only while the station is still its current track. The
+// container may be gone by then: only the player, kept alive, is touched.
+QCoro::Task<> handOverLateFallbacks(std::shared_ptr<void> playerAlive, playback::PlayerNotifier* player,
+                                    QString trackId, std::shared_ptr<FallbackAnswer> answer) {
+    (void)playerAlive;
     auto late = fallbackAnswerOf(answer);
     const Stations stations = co_await late;
-    if (stations.isEmpty()) co_return;
-    reader->notifier(playback::playerProvider).addRadioFallbackCandidates(trackId, streamUrlsOf(stations));
+    if (stations.isEmpty() || player->disposed()) co_return;
+    player->addRadioFallbackCandidates(trackId, streamUrlsOf(stations));
 }
 
 void keepLastStation(ProviderContainer& reader, const RadioStation& station) {
@@ -98,11 +101,13 @@ QCoro::Task<bool> playRadioStationRead(ProviderContainer& reader, RadioStation s
     auto alive = radio.keepAlive();
     auto session = radio.beginPlaySession(station);
     co_await session;
+    if (radio.disposed()) co_return false;
 
     auto answer = std::make_shared<FallbackAnswer>();
     startDetached(askForFallbacks(alive, &radio, station, answer), "asking for station fallbacks");
     auto quickWait = withTimeout(fallbackAnswerOf(answer), kQuickFallbackWait);
     const Stations quick = (co_await quickWait).value_or(Stations{});
+    if (radio.disposed()) co_return false;
 
     const QString trackId = QStringLiteral("radio_") + station.id;
     startDetached(radio.recordClick(station), "counting a station's play");
@@ -113,9 +118,12 @@ QCoro::Task<bool> playRadioStationRead(ProviderContainer& reader, RadioStation s
     auto playerAlive = player.keepAlive();
     auto load = player.setPlaylist({std::move(request.track)}, 0, request.prebuffer);
     co_await load;
+    // The program may have closed meanwhile, taking the container with it.
+    if (player.disposed()) co_return false;
 
-    if (quick.isEmpty()) startDetached(handOverLateFallbacks(&reader, trackId, answer), "late station fallbacks");
-    const auto& current = reader.read(playback::playerProvider).currentTrack();
+    if (quick.isEmpty())
+        startDetached(handOverLateFallbacks(playerAlive, &player, trackId, answer), "late station fallbacks");
+    const auto& current = player.state().currentTrack();
     co_return current && current->id == trackId;
 }
 
