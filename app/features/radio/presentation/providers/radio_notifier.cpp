@@ -45,8 +45,14 @@ QCoro::Task<Result<Stations>> noDirectory() { co_return Error("RadioNotifier: no
 
 }  // namespace
 
+// Copied from one kept value: GCC 12 misreads the moved-from optionals of a temporary as unset.
+static const RadioState& emptyRadioState() {
+    static const RadioState empty;
+    return empty;
+}
+
 RadioNotifier::RadioNotifier(RadioNotifierDependencies dependencies)
-    : Notifier(RadioState{}), deps_(std::move(dependencies)) {
+    : Notifier(emptyRadioState()), deps_(std::move(dependencies)) {
     if (!deps_.network) deps_.network = std::make_shared<RadioNetworkTypeService>();
     if (!deps_.dossier) deps_.dossier = std::make_shared<playback::RadioPlayDossier>();
     setState(initialState());
