@@ -2,13 +2,14 @@
 // closed and the catalogs are fixture assets. The desktop radio pane lists the hi-res catalog and,
 // in Russia, the pinned station first with no error; a favourite stored at a loopback station is
 // listed under "Mine", plays on a click (heard on the captured device, named in the transport) and
-// is kept as the last station, which plays again at the next start when play-on-launch is on.
+// is kept as the last station, which plays again at the next start when play-on-launch is on. The
+// World list refreshed from loopback mirrors is kept and shown at the next start without them.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/data/radio_directory_mirrors.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/radio_pane.h"
@@ -158,6 +159,47 @@ TEST_F(RadioStateEndToEndTest, AStoredFavouritePlaysOnAClickAndAgainAtTheNextSta
             return track && track->id == QStringLiteral("radio_") + favourite.id;
         },
         10s));
+}
+
+TEST_F(RadioStateEndToEndTest, TheWorldRefreshFromTheMirrorsIsListedKeptAndShownAtTheNextStart) {
+    ScriptedHttpServer mirror;
+    ASSERT_TRUE(mirror.listening());
+    mirror.setFallback(ScriptedReply::json(
+        R"([{"stationuuid":"mirror-1","name":"Mirror World One","url_resolved":"http://one.example/live",)"
+        R"("country":"Iceland","codec":"MP3","bitrate":128},)"
+        R"({"stationuuid":"mirror-2","name":"Mirror World Two","url_resolved":"http://two.example/live",)"
+        R"("country":"Chile","codec":"AAC","bitrate":96}])"));
+    const QStringList mirrored{QStringLiteral("Mirror World One"), QStringLiteral("Mirror World Two")};
+    const auto listsBoth = [&](const RadioPane& pane) {
+        const QStringList names = rowNames(pane);
+        return names.contains(mirrored[0]) && names.contains(mirrored[1]);
+    };
+
+    pointThisProcessAtTheHome();  // it points the directory at a closed port
+    qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, mirror.baseUrl().toUtf8());
+    std::optional<InProcessProgram> program(std::in_place);
+    ASSERT_TRUE(program->start()) << program->startError().toStdString();
+    RadioPane* pane = openRadioPane(*program);
+    ASSERT_NE(pane, nullptr);
+    QTest::mouseClick(pane->chip(RadioPaneChip::world), Qt::LeftButton);
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return listsBoth(*pane); }, 20s))
+        << rowNames(*pane).join(", ").toStdString();
+    const auto kept = [&] {
+        return program->container().read(sharedPreferencesProvider)->getString(prefs::radioCatalogWorldV2.key());
+    };
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return kept().value_or(QString()).contains(mirrored[1]); }, 10s));
+
+    // Started again with the mirrors gone: the kept list is shown while the refresh fails.
+    program.reset();
+    mirror.close();
+    qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, directoryBase_.toUtf8());
+    program.emplace();
+    ASSERT_TRUE(program->start()) << program->startError().toStdString();
+    pane = openRadioPane(*program);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(InProcessProgram::waitUntil([&] { return listsBoth(*pane); }, 10s))
+        << rowNames(*pane).join(", ").toStdString();
+    EXPECT_EQ(program->container().read(radio::radioProvider).mode, radio::RadioMode::world);
 }
 
 }  // namespace

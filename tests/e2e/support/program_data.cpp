@@ -59,6 +59,13 @@ void ProgramData::addAlarm(const alarm::AlarmModel& alarm) const {
     });
 }
 
+void ProgramData::addPlaylist(const library::PlaylistModel& playlist) const {
+    withBox(home_, QStringLiteral("playlists"), [&](store::RecordBox& raw) {
+        store::Box<library::PlaylistModel> playlists(std::shared_ptr<store::RecordBox>(&raw, [](store::RecordBox*) {}));
+        ASSERT_TRUE(playlists.put(store::BoxKey(playlist.id), std::make_shared<library::PlaylistModel>(playlist)).ok());
+    });
+}
+
 QList<alarm::AlarmModel> ProgramData::alarms() const {
     QList<alarm::AlarmModel> out;
     withBox(home_, QStringLiteral("alarms"), [&](store::RecordBox& raw) {

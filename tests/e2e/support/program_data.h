@@ -7,6 +7,7 @@
 #include "app/features/alarm/data/models/alarm_model.h"
 #include "app/features/audio_dna/domain/hearing_profile.h"
 #include "app/features/eq/domain/eq_document.h"
+#include "app/features/library/data/models/playlist_model.h"
 #include "app/features/library/data/models/track_model.h"
 #include "e2e/support/test_home.h"
 
@@ -30,6 +31,8 @@ public:
     // An alarm as the alarm list stores it; the alarms stored now.
     void addAlarm(const alarm::AlarmModel& alarm) const;
     QList<alarm::AlarmModel> alarms() const;
+    // A playlist as the playlists page stores it.
+    void addPlaylist(const library::PlaylistModel& playlist) const;
     // The hearing test's result: a preference curve per ear (frequency -> dB).
     void storeHearingProfile(const std::map<int, double>& leftDb, const std::map<int, double>& rightDb) const;
     // The hearing profile stored now, as the next start reads it; none without one.
