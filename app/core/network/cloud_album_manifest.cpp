@@ -92,6 +92,7 @@ QCoro::Task<std::optional<CloudAlbumManifest>> CloudAlbumManifest::download(Clou
     HttpRequest request;
     request.url = std::move(url);
     request.maxBytes = kMaxBytes;
+    request.limit = kDownloadLimit;
     QCoro::Task<Result<HttpAnswer>> asking = client.get(std::move(request));
     const Result<HttpAnswer> answer = co_await std::move(asking);
     if (!answer.ok() || answer.value().status != 200) co_return std::nullopt;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -41,6 +42,8 @@ public:
     static constexpr const char* kSchema = "torvelina.album";
     // A longer file is not read, let alone parsed.
     static constexpr qsizetype kMaxBytes = 512 * 1024;
+    // A manifest is small: one that takes longer than this is given up and the folder goes without.
+    static constexpr std::chrono::milliseconds kDownloadLimit{10'000};
 
     std::optional<QString> title;
     std::optional<QString> albumArtist;
@@ -50,7 +53,8 @@ public:
 
     // None when the bytes are longer than kMaxBytes, not JSON, not an object or of another schema.
     static std::optional<CloudAlbumManifest> tryParse(const QByteArray& utf8);
-    // The manifest at `url` (GET through `client`, at most kMaxBytes read); none on any failure.
+    // The manifest at `url` (GET through `client`, at most kMaxBytes read within kDownloadLimit);
+    // none on any failure.
     static QCoro::Task<std::optional<CloudAlbumManifest>> download(CloudHttpClient& client, QUrl url);
 
     // Trimmed, "\" as "/", leading "./" and then "/" dropped, lower case: the form paths are compared in.
