@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "host/engine/output/sound_server_identity.h"
+#include "platform/base/sound_server_identity.h"
 
 namespace torvelina::engine {
 namespace {
