@@ -13,6 +13,7 @@
 
 #include "host/engine/output/portaudio_shared_mode_output.h"
 #include "host/engine/output/pulse_shared_mode_output.h"
+#include "host/engine/output/sound_server_sinks.h"
 #include "engine/support/result_text.h"
 #include "tests/support/private_sound_server.h"
 
@@ -223,6 +224,7 @@ TEST(SharedOutputSelection, WithoutAServerTheOutputIsAlsas) {
     auto refused = PulseSharedModeOutput::connect(5s);
     EXPECT_FALSE(refused.ok());
     EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_TRUE(listSoundServerSinks(5s).empty());
     const std::unique_ptr<SharedModeOutput> chosen = makeSharedModeOutput();
     EXPECT_NE(dynamic_cast<PortAudioSharedModeOutput*>(chosen.get()), nullptr);
     if (previous.empty()) {
@@ -230,6 +232,15 @@ TEST(SharedOutputSelection, WithoutAServerTheOutputIsAlsas) {
     } else {
         ::setenv("PULSE_SERVER", previous.c_str(), 1);
     }
+}
+
+TEST_F(SharedOutputPulse, TheServersSinksAreListedByTheirDescriptions) {
+    const std::vector<SoundServerSink> sinks = listSoundServerSinks(5s);
+    ASSERT_EQ(sinks.size(), 1u);
+    EXPECT_EQ(sinks[0].name, PrivateSoundServer::kSinkName);
+    EXPECT_EQ(sinks[0].description, PrivateSoundServer::kSinkDescription);
+    EXPECT_TRUE(sinks[0].isDefault);
+    EXPECT_EQ(sinks[0].rateHz, 48000u);
 }
 
 TEST_F(SharedOutputPulse, WithAServerTheOutputIsTheServers) {
