@@ -47,6 +47,18 @@ protected:
         ASSERT_TRUE(server->waitForSound(kRate, 60s)) << "nothing heard on the server\n" << program.diagnostics();
     }
 
+    // The chirp at the file's level from its beginning, as the server's sink heard it.
+    void expectTheChirpFromItsStart() {
+        const std::vector<float> samples = server->samples();
+        const auto start = firstSoundFrame(samples);
+        ASSERT_TRUE(start);
+        EXPECT_NEAR(peakDbfs(samples, *start + kRate / 20, kRate / 2), -12.04, 0.5);
+        const auto at = chirp.timeAt(samples, *start + kRate / 100, kRate / 10);
+        ASSERT_TRUE(at);
+        EXPECT_NEAR(*at, 0.01, 0.05) << "the file starts from its beginning";
+        EXPECT_EQ(device.frames(), 0u) << "ALSA's device played too";
+    }
+
     // The server's listing of the program's stream: its name, icon and role, never ALSA's plug-in.
     void expectTheProgramInTheMixer(const std::string& player) {
         const std::string listed = server->sinkInputs();
@@ -66,15 +78,8 @@ protected:
 TEST_F(SoundServerTest, WithNoEffectTheMediaPlayerPlaysThroughTheServerAtTheFilesLevel) {
     ProgramRun program(home, device);
     ASSERT_NO_FATAL_FAILURE(startPlaying(program));
-    const std::vector<float> samples = server->samples();
-    const auto start = firstSoundFrame(samples);
-    ASSERT_TRUE(start);
-    EXPECT_NEAR(peakDbfs(samples, *start + kRate / 20, kRate / 2), -12.04, 0.5);
-    const auto at = chirp.timeAt(samples, *start + kRate / 100, kRate / 10);
-    ASSERT_TRUE(at);
-    EXPECT_NEAR(*at, 0.01, 0.05) << "the file starts from its beginning";
+    expectTheChirpFromItsStart();
     expectTheProgramInTheMixer("media player");
-    EXPECT_EQ(device.frames(), 0u) << "ALSA's device played too";
     program.requestExit();
     EXPECT_TRUE(program.waitForExit(10s));
 }
@@ -83,18 +88,11 @@ TEST_F(SoundServerTest, WithTheEqualizerTheEngineStreamsThroughTheServerUnderThe
     data.storeEqualizer(gentleLift());
     ProgramRun program(home, device);
     ASSERT_NO_FATAL_FAILURE(startPlaying(program));
-    const std::vector<float> samples = server->samples();
-    const auto start = firstSoundFrame(samples);
-    ASSERT_TRUE(start);
     // The lift lies far above the chirp's first second: its level is the file's.
-    EXPECT_NEAR(peakDbfs(samples, *start + kRate / 20, kRate / 2), -12.04, 0.5);
-    const auto at = chirp.timeAt(samples, *start + kRate / 100, kRate / 10);
-    ASSERT_TRUE(at);
-    EXPECT_NEAR(*at, 0.01, 0.05) << "the file starts from its beginning";
+    expectTheChirpFromItsStart();
     expectTheProgramInTheMixer("engine");
     const std::string listed = server->sinkInputs();
     EXPECT_NE(listed.find("media.name = \"chirp.flac\""), std::string::npos) << listed;
-    EXPECT_EQ(device.frames(), 0u) << "ALSA's device played too";
     program.requestExit();
     EXPECT_TRUE(program.waitForExit(10s));
 }

@@ -14,6 +14,7 @@
 #include "host/engine/output/portaudio_shared_mode_output.h"
 #include "host/engine/output/pulse_shared_mode_output.h"
 #include "host/engine/output/sound_server_sinks.h"
+#include "engine/support/counting_sequence.h"
 #include "engine/support/result_text.h"
 #include "tests/support/private_sound_server.h"
 
@@ -24,8 +25,8 @@ using namespace std::chrono_literals;
 using testing::failureText;
 using testing_support::PrivateSoundServer;
 
-// left = k/1000, right = -k/1000 for k = 1..999, then a frame of 1.5 / -1.5 that must be clipped.
-// Also keeps when each period was asked for, to count the wakes of the render thread.
+// The counting sequence, keeping when each period was asked for, to count the wakes of the
+// render thread.
 struct PulseCountingSource {
     static constexpr std::size_t kMaximumCalls = 4096;
     std::atomic<std::uint64_t> frames{0};
@@ -37,14 +38,9 @@ struct PulseCountingSource {
         const std::size_t call = self->calls.load(std::memory_order_relaxed);
         if (call < kMaximumCalls) self->callTimes[call] = std::chrono::steady_clock::now();
         self->calls.store(call + 1, std::memory_order_release);
-        std::uint64_t n = self->frames.load(std::memory_order_relaxed);
-        for (std::uint32_t i = 0; i < count; ++i, ++n) {
-            const std::uint64_t k = n % 1000;
-            const float value = k == 999 ? 1.5f : static_cast<float>(k + 1) / 1000.0f;
-            out[2 * i] = value;
-            out[2 * i + 1] = -value;
-        }
-        self->frames.store(n, std::memory_order_relaxed);
+        const std::uint64_t n = self->frames.load(std::memory_order_relaxed);
+        testing::writeCountingFrames(out, count, n);
+        self->frames.store(n + count, std::memory_order_relaxed);
     }
     RenderTarget target() { return {&PulseCountingSource::render, this}; }
 };
@@ -98,17 +94,7 @@ TEST_F(SharedOutputPulse, PlaysFloatStereoUnchangedAndClipped) {
     EXPECT_FALSE(output->isOpen());
     EXPECT_FALSE(output->deviceLost());
 
-    const std::vector<float> samples = server_->samples();
-    std::size_t first = 0;
-    while (first < samples.size() && samples[first] == 0.0f) ++first;
-    ASSERT_EQ(first % 2, 0u);
-    ASSERT_GT(samples.size(), first + 2 * 3000);
-    for (std::size_t frame = 0; frame < 3000; ++frame) {
-        const std::uint64_t k = frame % 1000;
-        const float expected = k == 999 ? 1.0f : static_cast<float>(k + 1) / 1000.0f;
-        ASSERT_EQ(samples[first + 2 * frame], expected) << frame;
-        ASSERT_EQ(samples[first + 2 * frame + 1], -expected) << frame;
-    }
+    testing::expectClippedCountingSequence(server_->samples(), 3000);
 }
 
 TEST_F(SharedOutputPulse, TheServerListsTheStreamUnderTheProgramsNameIconAndRole) {
