@@ -3,16 +3,24 @@
 // monitor recorded) hears the generated FLAC at the file's level from its start, on both players
 // (no effect: the media player; a stored equalizer: the native engine), the server lists the
 // stream under the program's name, icon and role and never as ALSA's plug-in, and ALSA's device
-// stays silent. A server that dies mid-track leaves a program that still answers.
+// stays silent. A pause clicked on the player page is heard within 100 ms. A server that dies
+// mid-track ends in the engine's message and leaves a program that still answers.
 
+#include "app/features/player/presentation/pages/player_page.h"
+#include "app/features/player/presentation/widgets/animated_play_button.h"
+#include "app/features/player/presentation/widgets/player_controls.h"
 #include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
 #include "e2e/support/program_run.h"
 #include "tests/support/private_sound_server.h"
 
 #include "app/features/eq/domain/eq_document.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
+
+#include <cmath>
 
 namespace torvelina::e2e {
 namespace {
@@ -95,6 +103,36 @@ TEST_F(SoundServerTest, WithTheEqualizerTheEngineStreamsThroughTheServerUnderThe
     EXPECT_NE(listed.find("media.name = \"chirp.flac\""), std::string::npos) << listed;
     program.requestExit();
     EXPECT_TRUE(program.waitForExit(10s));
+}
+
+TEST_F(SoundServerTest, APauseOfTheEngineIsHeardWithinAHundredMilliseconds) {
+    data.storeEqualizer(gentleLift());
+    InProcessProgram program({song});
+    pointThisProcessAtTheHome();
+    server->applyToThisProcess();
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return server->waitForSound(kRate / 2, 0ms); }, 60s));
+    auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s));
+    auto* button = page->controls()->playButton();
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return button->playing(); }, 10s));
+    const std::size_t atClick = server->frames();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !button->playing(); }, 5s));
+    // Half a second on, the sink has long been silent; the sound after the click lasted no longer
+    // than the pause may take, plus what the recorder held back when the click was counted.
+    ASSERT_TRUE(server->waitForFrames(atClick + kRate / 2, 10s));
+    InProcessProgram::waitUntil([] { return false; }, 100ms);
+    const std::vector<float> samples = server->samples();
+    std::size_t lastLoud = atClick;
+    for (std::size_t frame = atClick; frame < samples.size() / 2; ++frame) {
+        if (std::fabs(samples[2 * frame]) > 0.01f || std::fabs(samples[2 * frame + 1]) > 0.01f) lastLoud = frame;
+    }
+    constexpr std::size_t kRecorderLagFrames = kRate / 20;
+    EXPECT_LE(lastLoud - atClick, std::size_t(kRate) / 10 + kRecorderLagFrames)
+        << "sound went on for " << (lastLoud - atClick) * 1000 / kRate << " ms of captured frames";
+    EXPECT_LT(peakDbfs(samples, samples.size() / 2 - kRate / 4, kRate / 4), -60.0);
 }
 
 TEST_F(SoundServerTest, AServerThatDiesMidTrackLeavesAProgramThatStillAnswers) {
