@@ -1,7 +1,8 @@
 #pragma once
 // The engine's default output: 32-bit float stereo at the item's own rate through the system's
-// shared mix, one 10 ms period per render call, three periods of latency. The engine talks to
-// it through this interface so tests can put an in-process sink in its place.
+// shared mix, one 10 ms period per render call (a sound server's client renders several periods
+// per wake; PortAudio's keeps three periods of latency). The engine talks to it through this
+// interface so tests can put an in-process sink in its place.
 
 #include <cstdint>
 #include <memory>
