@@ -7,6 +7,7 @@
 #include "host/main_window.h"
 #include "host/process_identity.h"
 #include "host/single_instance_lock.h"
+#include "host/sound_server_announcement.h"
 #include "host/termination_signals.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         return outcome.undelivered.empty() ? 0 : 1;
     }
 
+    host::announceToSoundServer();
     QApplication application(argc, argv);
     host::HandOverReceiver receiver(identity.readyEventName, QString::fromStdString(identity.windowTitle));
 

@@ -4,6 +4,7 @@
 #include "host/engine/analysis/loudness_scanner.h"
 #include "host/engine/output/alsa_pcm_backend.h"
 #include "host/engine/output/output_device_probe.h"
+#include "host/engine/output/sound_server_sinks.h"
 #include "host/engine/track_format_probe.h"
 
 namespace host {
@@ -29,8 +30,11 @@ EngineValue NativeEngineOperations::capabilityMap() {
 }
 
 EngineValue NativeEngineOperations::outputDeviceList() {
+    // A server that answers holds the shared mix: its sinks are what shared output can choose.
+    constexpr std::chrono::milliseconds kServerAnswerLimit{1000};
     EngineList devices;
-    for (const OutputDeviceEntry& device : listOutputDevices(*endpoints_))
+    for (const OutputDeviceEntry& device :
+         withSoundServerSinks(listOutputDevices(*endpoints_), listSoundServerSinks(kServerAnswerLimit)))
         devices.push_back(buildDeviceMap(device));
     return devices;
 }

@@ -1,6 +1,7 @@
 #include "app/mpv_audio_backend/mpv_client_player.h"
 
 #include "app/audio_player/audio_player_errors.h"
+#include "platform/base/sound_server_identity.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -88,6 +89,8 @@ Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClient
         {QStringLiteral("config"), QStringLiteral("no")},
         {QStringLiteral("terminal"), QStringLiteral("no")},
         {QStringLiteral("input-default-bindings"), QStringLiteral("no")},
+        // The desktop's mixer shows the program, whichever of its players plays.
+        {QStringLiteral("audio-client-name"), QString::fromUtf8(kSoundServerApplicationName)},
     };
     if (!options.audioOutput.isEmpty()) settings.emplace_back(QStringLiteral("ao"), options.audioOutput);
     for (const auto& [name, value] : settings) {

@@ -1,5 +1,6 @@
 #include "host/engine/native_audio_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -8,7 +9,6 @@
 #include "host/engine/native_dsp_graph.h"
 #include "host/engine/native_engine_texts.h"
 #include "host/engine/output/exclusive_stream_port.h"
-#include "host/engine/output/portaudio_shared_mode_output.h"
 #include "host/engine/output/wasapi_error_text.h"
 #include "platform/base/utf8.h"
 
@@ -26,6 +26,15 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The name the desktop's mixer shows for what plays: the file's own name, or the station's address.
+std::string mediaTitleOf(const std::string& location) {
+    const std::size_t slash = location.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == location.size() || location.find("://") != std::string::npos) {
+        return location;
+    }
+    return location.substr(slash + 1);
+}
+
 std::int64_t framesToMs(std::uint64_t frames, std::uint32_t rateHz) {
     if (rateHz == 0) return 0;
     return static_cast<std::int64_t>(frames * 1000 / rateHz);
@@ -35,7 +44,7 @@ std::int64_t framesToMs(std::uint64_t frames, std::uint32_t rateHz) {
 
 NativeAudioEngine::NativeAudioEngine(NativeAudioEngineParts parts)
     : clock_(parts.clock != nullptr ? *parts.clock : SteadyEngineClock::instance()),
-      shared_(parts.sharedOutput ? std::move(parts.sharedOutput) : makePortAudioSharedModeOutput()),
+      shared_(parts.sharedOutput ? std::move(parts.sharedOutput) : makeSharedModeOutput()),
       exclusive_(parts.exclusiveOutput ? std::move(parts.exclusiveOutput) : makeAlsaExclusiveOutputPort()),
       ring_(PcmRingBuffer::kLocalCapacityFrames),
       render_(ring_, clock_),
@@ -188,6 +197,7 @@ Result<void> NativeAudioEngine::openLocal(const std::string& pathUtf8, std::int6
 Result<void> NativeAudioEngine::prepareLocal(const std::string& pathUtf8, std::int64_t positionMs,
                                              const NativeDspConfig& config) {
     TORVELINA_TRY(openSource(pathUtf8));
+    shared_->setMediaTitle(mediaTitleOf(pathUtf8));
     TORVELINA_TRY(openOutput(rateHz_));
     TORVELINA_TRY(installGraph(config));
     TORVELINA_TRY(decoderSeek(positionMs));
@@ -228,6 +238,7 @@ Result<void> NativeAudioEngine::openLiveOutput() {
     if (streamRate == 0) return Error{texts::kStationConnecting};
     setUpRate(streamRate);
     render_.setLiveRate(streamRate);
+    shared_->setMediaTitle(mediaTitleOf(item_.liveUrl));
     TORVELINA_TRY(openOutput(rateHz_));
     TORVELINA_TRY(installGraph(item_.liveConfig));
     if (spectrum_) {
@@ -296,6 +307,8 @@ Result<void> NativeAudioEngine::seekItem(std::int64_t positionMs) {
     if (!loaded() || source() == nullptr) return Error{texts::kSeekBeforeLoad};
     const bool wasPlaying = state_ == ItemState::Playing;
     if (wasPlaying) TORVELINA_TRY(pauseOutput());
+    // What a paused output still holds belongs to the old place.
+    if (shared_->isOpen()) shared_->discardQueued();
     worker_.stop();
     if (Result<void> sought = decoderSeek(positionMs); !sought) {
         // The decoder is somewhere unknown: leave the item stopped rather than let a later
@@ -452,7 +465,10 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     out.bitPerfectNote = bitPerfectNote_;
     out.deviceName = deviceName_;
     out.trackGainDb = trackGainDb_;
-    out.positionMs = framesToMs(render_.positionFrames(), rateHz_);
+    // What is heard: the frames rendered less those still in a sound server's buffer.
+    std::uint64_t heardFrames = render_.positionFrames();
+    if (!exclusive && shared_->isOpen()) heardFrames -= std::min(heardFrames, shared_->latencyFrames());
+    out.positionMs = framesToMs(heardFrames, rateHz_);
     out.durationMs = framesToMs(item_.totalFrames, rateHz_);
     out.volume = render_.volumeTarget();
     out.underrunCount = static_cast<std::int64_t>(render_.underrunCount());

@@ -30,7 +30,7 @@
 namespace torvelina::engine {
 
 struct NativeAudioEngineParts {
-    // The shared output; PortAudio when empty.
+    // The shared output; when empty, the desktop's sound server if one answers, else PortAudio.
     std::unique_ptr<SharedModeOutput> sharedOutput;
     // Bit-perfect output; the machine's ALSA devices when empty.
     std::unique_ptr<ExclusiveOutputPort> exclusiveOutput;

@@ -207,6 +207,23 @@ TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
     }));
 }
 
+TEST(EngineLifecycle, ThePositionLeavesOutWhatTheOutputStillHoldsUntilASeekDropsIt) {
+    EngineHarness h(testing::TestSinkOutput::Mode::Manual);
+    ASSERT_TRUE(h.load(sineWav(48000, 2.0)));
+    ASSERT_TRUE(h.waitUntilBuffered());
+    ASSERT_EQ(failureText(h.engine().play()), "");
+    for (int block = 0; block < 10; ++block) h.sink().pull(480);
+    h.sink().setQueuedFrames(2400);
+    EXPECT_EQ(h.state().positionMs, 50);
+    // Paused, the held frames play first on the next start: the place heard stays.
+    ASSERT_EQ(failureText(h.engine().pause()), "");
+    EXPECT_EQ(h.state().positionMs, 50);
+    // A seek moves the place: what the output held is dropped.
+    ASSERT_EQ(failureText(h.engine().seek(500)), "");
+    EXPECT_GE(h.sink().discards(), 1);
+    EXPECT_EQ(h.state().positionMs, 500);
+}
+
 TEST(EngineLifecycle, SettingsAcceptTheirRangesAndRefuseTheRest) {
     EngineHarness h;
     const double nan = std::numeric_limits<double>::quiet_NaN();

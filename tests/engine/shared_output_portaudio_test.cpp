@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/support/alsa_capture.h"
+#include "engine/support/counting_sequence.h"
 #include "host/engine/output/portaudio_shared_mode_output.h"
 
 namespace torvelina::engine {
@@ -16,20 +17,13 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AlsaCapture;
 
-// Writes a known, never-zero sequence: left = k/1000, right = -k/1000 for k = 1..999, then a
-// frame of 1.5 / -1.5 that the output must clip.
 struct CountingSource {
     std::atomic<std::uint64_t> frames{0};
     static void render(void* context, float* out, std::uint32_t count) noexcept {
         auto* self = static_cast<CountingSource*>(context);
-        std::uint64_t n = self->frames.load(std::memory_order_relaxed);
-        for (std::uint32_t i = 0; i < count; ++i, ++n) {
-            const std::uint64_t k = n % 1000;
-            const float value = k == 999 ? 1.5f : static_cast<float>(k + 1) / 1000.0f;
-            out[2 * i] = value;
-            out[2 * i + 1] = -value;
-        }
-        self->frames.store(n, std::memory_order_relaxed);
+        const std::uint64_t n = self->frames.load(std::memory_order_relaxed);
+        testing::writeCountingFrames(out, count, n);
+        self->frames.store(n + count, std::memory_order_relaxed);
     }
 };
 
@@ -52,18 +46,7 @@ TEST(SharedOutputPortAudio, PlaysFloatStereoAtTheTrackRateAndClips) {
 
     EXPECT_EQ(capture.lastFormat().sampleRateHz, 44100);
     EXPECT_EQ(capture.lastFormat().channels, 2);
-    const std::vector<float> samples = capture.samples();
-    // The device may start with primed silence; our sequence follows it unbroken.
-    std::size_t first = 0;
-    while (first < samples.size() && samples[first] == 0.0f) ++first;
-    ASSERT_EQ(first % 2, 0u);
-    ASSERT_GT(samples.size(), first + 2 * 3000);
-    for (std::size_t frame = 0; frame < 3000; ++frame) {
-        const std::uint64_t k = frame % 1000;
-        const float expected = k == 999 ? 1.0f : static_cast<float>(k + 1) / 1000.0f;
-        ASSERT_EQ(samples[first + 2 * frame], expected) << frame;
-        ASSERT_EQ(samples[first + 2 * frame + 1], -expected) << frame;
-    }
+    testing::expectClippedCountingSequence(capture.samples(), 3000);
 }
 
 TEST(SharedOutputPortAudio, ChosenDeviceIsUsedAndUnknownOneFails) {

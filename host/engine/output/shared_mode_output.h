@@ -1,7 +1,8 @@
 #pragma once
 // The engine's default output: 32-bit float stereo at the item's own rate through the system's
-// shared mix, one 10 ms period per render call, three periods of latency. The engine talks to
-// it through this interface so tests can put an in-process sink in its place.
+// shared mix, one 10 ms period per render call (a sound server's client renders several periods
+// per wake; PortAudio's keeps three periods of latency). The engine talks to it through this
+// interface so tests can put an in-process sink in its place.
 
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,18 @@ public:
     virtual std::uint32_t sampleRateHz() const = 0;
     // True once a started device stopped delivering on its own (removed, failed). Any thread.
     virtual bool deviceLost() const = 0;
+    // Frames rendered but not yet heard, beyond the output's own periods (a sound server's
+    // buffer, which a stopped output keeps and plays on start). Any thread.
+    virtual std::uint64_t latencyFrames() const { return 0; }
+    // Drops what a stopped output still holds (the playing place moved). Control thread only.
+    virtual void discardQueued() {}
+    // What plays, for outputs that show it to the desktop (its mixer's stream name).
+    virtual void setMediaTitle(const std::string& /*title*/) {}
 };
 
 // The PortAudio implementation over ALSA.
 std::unique_ptr<SharedModeOutput> makePortAudioSharedModeOutput();
+// The desktop's sound server when one answers, else PortAudio over ALSA.
+std::unique_ptr<SharedModeOutput> makeSharedModeOutput();
 
 }  // namespace torvelina::engine

@@ -56,6 +56,9 @@ AlsaCapture::AlsaCapture()
       keepFrames_(kDefaultKeepFrames) {
     (void)kConfigured;
     std::signal(SIGPIPE, SIG_IGN);
+    // The capture is ALSA's: a sound server of the machine's session would take the engine's
+    // shared output instead, so none answers here.
+    ::setenv("PULSE_SERVER", (fixtureDirectory() + "/no-sound-server").c_str(), 1);
     writeConfiguration(config_, fifo_);
     ::mkfifo(fifo_.c_str(), 0600);
     std::thread([this] { readLoop(); }).detach();

@@ -34,6 +34,14 @@ public:
     std::string deviceName() const override { return open_ ? "Test sink" : ""; }
     std::uint32_t sampleRateHz() const override { return rateHz_; }
     bool deviceLost() const override { return lost_.load(); }
+    // Frames the test says are still held past the output, as a sound server holds them.
+    std::uint64_t latencyFrames() const override { return queuedFrames_.load(); }
+    void discardQueued() override {
+        queuedFrames_.store(0);
+        ++discards_;
+    }
+    void setQueuedFrames(std::uint64_t frames) { queuedFrames_.store(frames); }
+    int discards() const { return discards_; }
 
     // Manual mode (or a stopped thread mode): render one block now, if started.
     void pull(std::uint32_t frames);
@@ -62,6 +70,8 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> lost_{false};
+    std::atomic<std::uint64_t> queuedFrames_{0};
+    int discards_ = 0;
     bool open_ = false;
     bool contextReady_ = false;
     std::uint32_t rateHz_ = 0;
