@@ -159,6 +159,7 @@ TEST_F(RadioPaneTest, TheListAreaShowsASpinnerWhileLoadingAndTheEmptyTextAfter) 
 }
 
 TEST_F(RadioPaneTest, EnterSearchesWithTheTrimmedText) {
+    radio().toggleFavorite(initial.stations[1]);  // the search looks in the favourites and the catalogs
     pane->searchField()->setText(QStringLiteral("  rock "));
     QTest::keyClick(pane->searchField(), Qt::Key_Return);
     settle();
