@@ -8,6 +8,8 @@
 #include "app/core/assets/asset_bundle.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/desktop/presentation/side_pane.h"
 #include "app/features/radio/data/radio_directory_mirrors.h"
 #include "app/features/radio/data/radio_network_type_service.h"
@@ -94,7 +96,12 @@ protected:
         qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable);
         qunsetenv(AssetBundle::kOverrideVariable);
     }
+    // The player's section, where the side pane stands, with the radio tab and its "Mine" view.
     RadioPane* openMine(InProcessProgram& program) {
+        auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
+        if (!shell) return nullptr;
+        shell->navigationPane()->button(DesktopSection::player)->click();
+        if (!InProcessProgram::waitUntil([&] { return shell->section() == DesktopSection::player; }, 5s)) return nullptr;
         auto* side = program.find<SidePane>(QStringLiteral("windowsSidePane"));
         if (!side) return nullptr;
         side->tabButton(SidePaneTab::radio)->click();
