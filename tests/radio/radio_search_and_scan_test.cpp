@@ -7,6 +7,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/features/radio/data/radio_preference_lists.h"
 #include "app/features/radio/presentation/providers/radio_notifier.h"
+#include "tests/radio/radio_notifier_fixture.h"
 #include "tests/radio/radio_test_station.h"
 #include "tests/radio/scripted_radio_probe.h"
 #include "tests/support/drain_events.h"
@@ -30,39 +31,16 @@ using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedProbe;
 using testing_support::ScriptedReply;
 
-QStringList stationNames(const QList<RadioStation>& stations) {
-    QStringList names;
-    for (const RadioStation& station : stations) names << station.name;
-    return names;
-}
-
-class RadioSearchAndScanTest : public ::testing::Test {
+class RadioSearchAndScanTest : public RadioNotifierFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(mirror.listening());
-        ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assetsDir.path()));
-        assets = std::make_unique<AssetBundle>(assetsDir.path());
-    }
-    void TearDown() override {
-        if (notifier) notifier->dispose();
-    }
     RadioNotifier& make() {
-        RadioNotifierDependencies deps;
-        deps.catalogs = std::make_shared<BundledRadioCatalog>(*assets);
-        deps.directory = std::make_shared<RadioBrowserService>(std::make_unique<QNetworkAccessManager>(),
-                                                               RadioDirectoryMirrors::fromOverride(mirror.baseUrl()));
-        deps.preferences = preferences;
-        deps.network = std::make_shared<RadioNetworkTypeService>(
-            [this] { return Result<QList<RadioNetworkInterface>>(interfaces); });
-        deps.offlineIndex = std::make_shared<OfflineRadioIndex>(*assets);
-        deps.synonyms = std::make_shared<RuGenreSynonyms>(*assets);
-        deps.scanService = scanService;
-        deps.builtIn = RadioBuiltInStations::load(*assets);
-        deps.journal = [this](const QString& line) { journal << line; };
-        deps.directoryLimit = 600ms;
-        deps.clock = &clock;
-        notifier = std::make_shared<RadioNotifier>(std::move(deps));
-        return *notifier;
+        return RadioNotifierFixture::make([this](RadioNotifierDependencies& deps) {
+            deps.offlineIndex = std::make_shared<OfflineRadioIndex>(*assets);
+            deps.synonyms = std::make_shared<RuGenreSynonyms>(*assets);
+            deps.scanService = scanService;
+            deps.directoryLimit = 600ms;
+            deps.clock = &clock;
+        });
     }
     // Runs the event loop and the manual clock until `done`, at most `limit` of manual time.
     template <class Done>
@@ -80,14 +58,6 @@ protected:
         while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    QTemporaryDir assetsDir;
-    QTemporaryDir preferencesDir;
-    std::unique_ptr<AssetBundle> assets;
-    std::shared_ptr<PreferencesStore> preferences =
-        PreferencesStore::load(preferencesDir.filePath(QString::fromLatin1(PreferencesStore::kFileName)));
-    ScriptedHttpServer mirror;
-    QList<RadioNetworkInterface> interfaces{{QStringLiteral("wlan0"), true, false, false}};
-    QStringList journal;
     ManualClock clock;
     ProbeLog probes;
     std::shared_ptr<RadioScanService> scanService = std::make_shared<RadioScanService>(
@@ -95,7 +65,6 @@ protected:
             return std::make_shared<ScriptedProbe>(clock, probes, std::move(token));
         },
         nullptr, clock, [this](const QString& line) { journal << line; });
-    std::shared_ptr<RadioNotifier> notifier;
 };
 
 TEST_F(RadioSearchAndScanTest, NamesStartingWithTheQueryComeFirstEachInMergeOrder) {
@@ -110,7 +79,7 @@ TEST_F(RadioSearchAndScanTest, NamesStartingWithTheQueryComeFirstEachInMergeOrde
     radio.toggleFavorite(testStation(QStringLiteral("fav-jazz"), QStringLiteral("JAZZ at Home")));
     QList<QStringList> shown;
     auto watching = radio.listen([&](const RadioState& state) {
-        if (state.query == QStringLiteral("jazz")) shown << stationNames(state.stations);
+        if (state.query == QStringLiteral("jazz")) shown << namesOf(state.stations);
     });
     runTask(radio.search(QStringLiteral("  jazz ")));
     ASSERT_GE(shown.size(), 2);
@@ -118,7 +87,7 @@ TEST_F(RadioSearchAndScanTest, NamesStartingWithTheQueryComeFirstEachInMergeOrde
                             "Morning Jazz 12"};
     EXPECT_EQ(shown.front(), local);
     // The directory's twin of a favourite's stream is listed once, as the favourite.
-    EXPECT_EQ(stationNames(radio.state().stations),
+    EXPECT_EQ(namesOf(radio.state().stations),
               (QStringList{"JAZZ at Home", "Jazz Directory", "Smooth", "Пример: Радио Джаз", "Example Jazz Lounge",
                            "Morning Jazz 0", "Morning Jazz 12", "Other Jazz Place"}));
     EXPECT_FALSE(radio.state().isLoading);
@@ -150,20 +119,20 @@ TEST_F(RadioSearchAndScanTest, ASecondQueryWinsOverTheFirstOnesLateAnswer) {
     runTask(radio.search(QStringLiteral("classical")));
     spinUntil([&] { return firstDone; });
     EXPECT_EQ(radio.state().query, QStringLiteral("classical"));
-    EXPECT_FALSE(stationNames(radio.state().stations).contains(QStringLiteral("Late Jazz")));
-    EXPECT_TRUE(stationNames(radio.state().stations).contains(QStringLiteral("Example Classical")));
+    EXPECT_FALSE(namesOf(radio.state().stations).contains(QStringLiteral("Late Jazz")));
+    EXPECT_TRUE(namesOf(radio.state().stations).contains(QStringLiteral("Example Classical")));
 }
 
 TEST_F(RadioSearchAndScanTest, ABlankQueryGoesBackToTheHiResList) {
     RadioNotifier& radio = make();
     ASSERT_TRUE(runTask(radio.selectMode(RadioMode::hiRes)).ok());
-    const QStringList hiRes = stationNames(radio.state().stations);
+    const QStringList hiRes = namesOf(radio.state().stations);
     ASSERT_FALSE(hiRes.isEmpty());
     runTask(radio.search(QStringLiteral("jazz")));
-    EXPECT_NE(stationNames(radio.state().stations), hiRes);
+    EXPECT_NE(namesOf(radio.state().stations), hiRes);
     runTask(radio.search(QStringLiteral("   ")));
     EXPECT_EQ(radio.state().query, QString());
-    EXPECT_EQ(stationNames(radio.state().stations), hiRes);
+    EXPECT_EQ(namesOf(radio.state().stations), hiRes);
 }
 
 TEST_F(RadioSearchAndScanTest, AScanIsRefusedOffline) {

@@ -113,7 +113,8 @@ QCoro::Task<std::optional<RadioScanMeasurement>> askFirstByte(std::shared_ptr<Ra
     co_return measurement;
 }
 
-QCoro::Task<> firstPassWorker(std::shared_ptr<RadioScanRun> run, RadioStation station) {
+// Asks the station and records the answer as settled; `lend` gives it to the host's other stations.
+QCoro::Task<> askAndSettle(std::shared_ptr<RadioScanRun> run, RadioStation station, bool lend) {
     auto ask = askFirstByte(run, station);
     const std::optional<RadioScanMeasurement> measurement = co_await ask;
     if (!measurement) co_return;
@@ -122,7 +123,11 @@ QCoro::Task<> firstPassWorker(std::shared_ptr<RadioScanRun> run, RadioStation st
     run->store(*measurement);
     ++run->firstByteCompleted;
     run->emitUpdate(RadioScanPhase::firstByte, *measurement);
-    if (!run->deep) run->spreadOnHost(station.streamUrl, *measurement, false);
+    if (lend && !run->deep) run->spreadOnHost(station.streamUrl, *measurement, false);
+}
+
+QCoro::Task<> firstPassWorker(std::shared_ptr<RadioScanRun> run, RadioStation station) {
+    return askAndSettle(std::move(run), std::move(station), true);
 }
 
 QCoro::Task<> retryWorker(std::shared_ptr<RadioScanRun> run, RadioStation station) {
@@ -136,14 +141,7 @@ QCoro::Task<> retryWorker(std::shared_ptr<RadioScanRun> run, RadioStation statio
 }
 
 QCoro::Task<> personalWorker(std::shared_ptr<RadioScanRun> run, RadioStation station) {
-    auto ask = askFirstByte(run, station);
-    const std::optional<RadioScanMeasurement> measurement = co_await ask;
-    if (!measurement) co_return;
-    run->receivedBytes += measurement->receivedBytes;
-    run->adaptive->report(measurement->responded, measurement->ttfbMs);
-    run->store(*measurement);
-    ++run->firstByteCompleted;
-    run->emitUpdate(RadioScanPhase::firstByte, *measurement);
+    return askAndSettle(std::move(run), std::move(station), false);
 }
 
 QCoro::Task<> qualityWorker(std::shared_ptr<RadioScanRun> run, RadioStation station) {

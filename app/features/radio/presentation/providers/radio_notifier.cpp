@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace torvelina::radio {
 
@@ -171,6 +173,19 @@ QCoro::Task<Result<Stations>> RadioNotifier::builtInCatalog(RadioMode mode) {
     co_return loaded;
 }
 
+QCoro::Task<Result<RadioNotifier::BuiltInCatalogs>> RadioNotifier::builtInCatalogs() {
+    BuiltInCatalogs lists;
+    const std::array<std::pair<RadioMode, Stations*>, 3> order{
+        {{RadioMode::hiRes, &lists.hiRes}, {RadioMode::russia, &lists.russia}, {RadioMode::world, &lists.world}}};
+    for (const auto& [mode, into] : order) {
+        auto load = builtInCatalog(mode);
+        Result<Stations> loaded = co_await load;
+        if (!loaded.ok()) co_return loaded.error();
+        *into = std::move(loaded).value();
+    }
+    co_return lists;
+}
+
 QCoro::Task<Result<void>> RadioNotifier::selectMode(RadioMode mode) {
     auto alive = keepAlive();
     const std::int64_t g = catalogGeneration_.invalidate();
@@ -257,13 +272,12 @@ QCoro::Task<> RadioNotifier::search(QString query) {
     QStringList terms{lower};
     for (const QString& synonym : std::as_const(synonyms)) terms << synonym.toLower();
 
-    auto loadHiRes = builtInCatalog(RadioMode::hiRes);
-    const Result<Stations> hiRes = co_await loadHiRes;
-    auto loadRussia = builtInCatalog(RadioMode::russia);
-    const Result<Stations> russia = co_await loadRussia;
-    auto loadWorld = builtInCatalog(RadioMode::world);
-    const Result<Stations> world = co_await loadWorld;
-    if (disposed() || !catalogGeneration_.isCurrent(g) || !hiRes.ok() || !russia.ok() || !world.ok()) co_return;
+    auto loadAll = builtInCatalogs();
+    const Result<BuiltInCatalogs> catalogs = co_await loadAll;
+    if (disposed() || !catalogGeneration_.isCurrent(g) || !catalogs.ok()) co_return;
+    const Stations& hiRes = catalogs.value().hiRes;
+    const Stations& russia = catalogs.value().russia;
+    const Stations& world = catalogs.value().world;
     Stations offline;
     if (deps_.offlineIndex) {
         auto find = deps_.offlineIndex->search(q, synonyms);
@@ -277,11 +291,10 @@ QCoro::Task<> RadioNotifier::search(QString query) {
             if (stationMatchesTerms(station, terms)) found.append(station);
         return found;
     };
-    const Stations russiaList = withPinnedRussia(
-        deps_.builtIn.pinnedRussia, mergeStations(russia.value(), deps_.builtIn.fallbackRussia), q);
-    const Stations local = mergeStations(
-        mergeStations(matching(state().favorites), matching(hiRes.value()), matching(russiaList)),
-        mergeStations(matching(world.value()), offline));
+    const Stations russiaList =
+        withPinnedRussia(deps_.builtIn.pinnedRussia, mergeStations(russia, deps_.builtIn.fallbackRussia), q);
+    const Stations local = mergeStations(mergeStations(matching(state().favorites), matching(hiRes), matching(russiaList)),
+                                         mergeStations(matching(world), offline));
     publish({.stations = rankedByQuery(local, lower), .selectedGenre = RadioGenre::all, .query = q,
              .isLoading = true, .clearError = true});
 
@@ -453,16 +466,11 @@ QCoro::Task<> RadioNotifier::runScan(bool deep, bool playbackRunning) {
                  .scanErrorMessage = L10n::current().noNetworkScanNotStarted()});
         co_return;
     }
-    auto loadRussia = builtInCatalog(RadioMode::russia);
-    const Result<Stations> russia = co_await loadRussia;
-    auto loadWorld = builtInCatalog(RadioMode::world);
-    const Result<Stations> world = co_await loadWorld;
-    auto loadHiRes = builtInCatalog(RadioMode::hiRes);
-    const Result<Stations> hiRes = co_await loadHiRes;
+    auto loadAll = builtInCatalogs();
+    const Result<BuiltInCatalogs> catalogs = co_await loadAll;
     if (disposed() || !scanGeneration_.isCurrent(s)) co_return;
-    const Result<Stations>* failed = !russia.ok() ? &russia : !world.ok() ? &world : !hiRes.ok() ? &hiRes : nullptr;
-    if (failed) {
-        const QString why = QString::fromStdString(failed->errorMessage());
+    if (!catalogs.ok()) {
+        const QString why = QString::fromStdString(catalogs.errorMessage());
         publish({.scanPhase = RadioScanPhase::stopped, .scanFinishedAt = utcNow(), .scanNetwork = network,
                  .scanErrorMessage = L10n::current().scanStoppedWithError(why)});
         co_return;
@@ -471,9 +479,9 @@ QCoro::Task<> RadioNotifier::runScan(bool deep, bool playbackRunning) {
     for (const RadioMode mode : {state().mode, RadioMode::russia, RadioMode::world, RadioMode::hiRes, RadioMode::favorites}) {
         const QString name = scanGroupName(mode);
         if (std::any_of(groups.begin(), groups.end(), [&](const RadioScanGroup& g) { return g.name == name; })) continue;
-        const Stations& stations = mode == RadioMode::russia  ? russia.value()
-                                   : mode == RadioMode::world ? world.value()
-                                   : mode == RadioMode::hiRes ? hiRes.value()
+        const Stations& stations = mode == RadioMode::russia  ? catalogs.value().russia
+                                   : mode == RadioMode::world ? catalogs.value().world
+                                   : mode == RadioMode::hiRes ? catalogs.value().hiRes
                                                               : state().favorites;
         groups.append({name, stations});
     }

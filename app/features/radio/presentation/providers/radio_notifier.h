@@ -106,6 +106,13 @@ private:
     void attachDossier();
     void journal(const QString& line) const;
     QCoro::Task<Result<QList<RadioStation>>> builtInCatalog(RadioMode mode);
+    struct BuiltInCatalogs {
+        QList<RadioStation> hiRes;
+        QList<RadioStation> russia;
+        QList<RadioStation> world;
+    };
+    // The three built-in catalogs, or the first one's load error.
+    QCoro::Task<Result<BuiltInCatalogs>> builtInCatalogs();
     QCoro::Task<Result<void>> showCatalog(RadioMode mode, std::int64_t generation);
     QCoro::Task<> loadArtistStations();
     void saveFavorites(const QList<RadioStation>& favorites);
