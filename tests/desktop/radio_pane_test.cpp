@@ -34,9 +34,18 @@ RadioStation station(const char* id, const char* name) {
                         QStringLiteral("http://radio.test/") + QString::fromLatin1(id)};
 }
 
-// The radio notifier with its state open to the test, which stands in for the scan service.
+// The radio notifier with its state open to the test, on a Wi-Fi network with no catalogs: a scan
+// has nothing to measure and completes at once.
+radio::RadioNotifierDependencies onWifi() {
+    radio::RadioNotifierDependencies deps;
+    deps.network = std::make_shared<radio::RadioNetworkTypeService>([] {
+        return Result<QList<radio::RadioNetworkInterface>>(
+            QList<radio::RadioNetworkInterface>{{QStringLiteral("wlan0"), true, false, false}});
+    });
+    return deps;
+}
 struct TestRadioNotifier : radio::RadioNotifier {
-    explicit TestRadioNotifier(RadioState shown) : radio::RadioNotifier({}) { setState(std::move(shown)); }
+    explicit TestRadioNotifier(RadioState shown) : radio::RadioNotifier(onWifi()) { setState(std::move(shown)); }
     using radio::RadioNotifier::setState;
 };
 
@@ -150,6 +159,7 @@ TEST_F(RadioPaneTest, TheListAreaShowsASpinnerWhileLoadingAndTheEmptyTextAfter) 
 }
 
 TEST_F(RadioPaneTest, EnterSearchesWithTheTrimmedText) {
+    radio().toggleFavorite(initial.stations[1]);  // the search looks in the favourites and the catalogs
     pane->searchField()->setText(QStringLiteral("  rock "));
     QTest::keyClick(pane->searchField(), Qt::Key_Return);
     settle();

@@ -125,8 +125,9 @@ TEST_F(BundledRadioCatalogLoad, WorldIsTheCatalogThenItsArtistsWithGenresFirstAd
     EXPECT_EQ(world.value()[3].curatedGenre, QString());
     EXPECT_EQ(world.value()[4].curatedGenre, QString());
 
-    // Kept: a changed file is not read again.
+    // Kept: a changed file is not read again, and handing the kept list out leaves it whole.
     write("world-verified.json", "[]");
+    EXPECT_EQ(testing_support::runTask(catalog.loadWorld()).value().size(), 5);
     EXPECT_EQ(testing_support::runTask(catalog.loadWorld()).value().size(), 5);
 }
 

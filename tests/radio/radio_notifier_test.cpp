@@ -9,6 +9,7 @@
 #include "app/features/radio/data/radio_preference_lists.h"
 #include "app/features/radio/presentation/providers/radio_notifier.h"
 #include "tests/support/radio_fixture_assets.h"
+#include "tests/radio/radio_notifier_fixture.h"
 #include "tests/radio/radio_test_station.h"
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_http_server.h"
@@ -45,42 +46,14 @@ QByteArray directoryStations(std::initializer_list<std::pair<const char*, const 
     return body + "]";
 }
 
-QStringList namesOf(const QList<RadioStation>& stations) {
-    QStringList names;
-    for (const RadioStation& station : stations) names << station.name;
-    return names;
-}
-
 void spinFor(std::chrono::milliseconds span) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < span.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-class RadioNotifierTest : public ::testing::Test {
+class RadioNotifierTest : public RadioNotifierFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(mirror.listening());
-        ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assetsDir.path()));
-        assets = std::make_unique<AssetBundle>(assetsDir.path());
-    }
-    void TearDown() override {
-        if (notifier) notifier->dispose();
-    }
-    RadioNotifier& make() {
-        RadioNotifierDependencies deps;
-        deps.catalogs = std::make_shared<BundledRadioCatalog>(*assets);
-        deps.directory = std::make_shared<RadioBrowserService>(std::make_unique<QNetworkAccessManager>(),
-                                                               RadioDirectoryMirrors::fromOverride(mirror.baseUrl()));
-        deps.preferences = preferences;
-        deps.network = std::make_shared<RadioNetworkTypeService>([this] {
-            return Result<QList<RadioNetworkInterface>>(interfaces);
-        });
-        deps.builtIn = RadioBuiltInStations::load(*assets);
-        deps.journal = [this](const QString& line) { journal << line; };
-        notifier = std::make_shared<RadioNotifier>(std::move(deps));
-        return *notifier;
-    }
     void storeReport(const QString& key, RadioNetworkKind kind, bool vpn, std::int64_t total) {
         RadioScanReport report;
         report.network = {kind, vpn};
@@ -91,16 +64,6 @@ protected:
     QStringList storedNames(const char* key) const {
         return namesOf(RadioPreferenceLists::readStations(*preferences, QString::fromLatin1(key)));
     }
-
-    QTemporaryDir assetsDir;
-    QTemporaryDir preferencesDir;
-    std::unique_ptr<AssetBundle> assets;
-    std::shared_ptr<PreferencesStore> preferences =
-        PreferencesStore::load(preferencesDir.filePath(QString::fromLatin1(PreferencesStore::kFileName)));
-    ScriptedHttpServer mirror;
-    QList<RadioNetworkInterface> interfaces{{QStringLiteral("wlan0"), true, false, false}};
-    QStringList journal;
-    std::shared_ptr<RadioNotifier> notifier;
 };
 
 TEST_F(RadioNotifierTest, AColdStartStoresHiResAndReplacesTheStarterList) {

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/socket.h>
+
 namespace testing_support {
 
 QByteArray ScriptedRequest::header(const QByteArray& name) const {
@@ -66,13 +68,45 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 }
 
+std::vector<ScriptedReply::Chunk> ScriptedReply::steady(std::chrono::milliseconds from, std::chrono::milliseconds to,
+                                                        qsizetype bytesPerMs, std::chrono::milliseconds every) {
+    std::vector<Chunk> chunks;
+    for (auto at = from; at < to; at += every) chunks.push_back({at, qsizetype(bytesPerMs * every.count())});
+    return chunks;
+}
+
 void ScriptedHttpServer::respond(QTcpSocket* socket, const ScriptedReply& reply) {
     if (reply.kind == ScriptedReply::Kind::close) {
         socket->abort();
         return;
     }
+    if (reply.kind == ScriptedReply::Kind::reset) {
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
+    if (reply.kind == ScriptedReply::Kind::stream) {
+        socket->write(head + "Connection: close\r\n\r\n");
+        socket->flush();
+        QPointer<QTcpSocket> alive(socket);
+        std::chrono::milliseconds last{0};
+        for (const ScriptedReply::Chunk& chunk : reply.chunks) {
+            last = std::max(last, chunk.at);
+            QTimer::singleShot(chunk.at, Qt::PreciseTimer, socket, [alive, bytes = chunk.bytes] {
+                if (!alive || alive->state() != QAbstractSocket::ConnectedState) return;
+                alive->write(QByteArray(bytes, 'x'));
+                alive->flush();
+            });
+        }
+        if (reply.streamEnd == ScriptedReply::StreamEnd::close)
+            QTimer::singleShot(last + std::chrono::milliseconds(5), Qt::PreciseTimer, socket, [alive] {
+                if (alive) alive->disconnectFromHost();
+            });
+        return;
+    }
     if (reply.kind == ScriptedReply::Kind::endless) {
         socket->write(head + "Connection: close\r\n\r\n");
         auto* feed = new QTimer(socket);

@@ -17,13 +17,20 @@
 #include <chrono>
 #include <deque>
 #include <utility>
+#include <vector>
 
 class QTcpSocket;
 
 namespace testing_support {
 
 struct ScriptedReply {
-    enum class Kind { answer, hang, close, endless };
+    enum class Kind { answer, hang, close, endless, stream, reset };
+    // One piece of a scripted stream body, at its time after the headers.
+    struct Chunk {
+        std::chrono::milliseconds at;
+        qsizetype bytes;
+    };
+    enum class StreamEnd { close, hang };
 
     Kind kind = Kind::answer;
     int status = 200;
@@ -31,6 +38,8 @@ struct ScriptedReply {
     QByteArray contentType = "application/json";
     std::chrono::milliseconds delay{0};
     QByteArray location{};  // sent as the Location header when not empty
+    std::vector<Chunk> chunks{};
+    StreamEnd streamEnd = StreamEnd::hang;
 
     static ScriptedReply json(QByteArray body, std::chrono::milliseconds delay = {}) {
         return {Kind::answer, 200, std::move(body), "application/json", delay};
@@ -46,6 +55,17 @@ struct ScriptedReply {
     static ScriptedReply close(std::chrono::milliseconds delay = {}) { return {Kind::close, 0, {}, {}, delay}; }
     // Status 200 without a length, then 16 KiB of body every few milliseconds until the client goes.
     static ScriptedReply endless() { return {Kind::endless, 200, {}, "application/octet-stream", {}}; }
+    // Headers after `delay` (no length), then each chunk at its time; then the connection closes or
+    // stays open without data.
+    static ScriptedReply stream(std::vector<Chunk> chunks, std::chrono::milliseconds delay = {},
+                                StreamEnd end = StreamEnd::hang, int status = 200) {
+        return {Kind::stream, status, {}, "audio/mpeg", delay, {}, std::move(chunks), end};
+    }
+    // After `delay`, the connection is reset (SO_LINGER 0): the client sees "reset by peer".
+    static ScriptedReply reset(std::chrono::milliseconds delay = {}) { return {Kind::reset, 0, {}, {}, delay}; }
+    // Chunks of `bytesPerMs` × `every` bytes at every `every` from `from` (inclusive) to `to` (exclusive).
+    static std::vector<Chunk> steady(std::chrono::milliseconds from, std::chrono::milliseconds to, qsizetype bytesPerMs,
+                                     std::chrono::milliseconds every = std::chrono::milliseconds(50));
 };
 
 struct ScriptedRequest {

@@ -194,7 +194,8 @@ Result<BundledRadioCatalog::Stations> BundledRadioCatalog::loadMerged(std::initi
 }
 
 QCoro::Task<Result<BundledRadioCatalog::Stations>> BundledRadioCatalog::loadWorld() {
-    if (world_) co_return *world_;
+    // A copy: co_return moves from an lvalue it is given.
+    if (world_) co_return Stations(*world_);
     Result<Stations> loaded = loadMerged({{"assets/radio/world-verified.json", false},
                                           {"assets/radio/artist-world-verified.json", true}},
                                          QStringLiteral("world"));
@@ -203,7 +204,7 @@ QCoro::Task<Result<BundledRadioCatalog::Stations>> BundledRadioCatalog::loadWorl
 }
 
 QCoro::Task<Result<BundledRadioCatalog::Stations>> BundledRadioCatalog::loadRussia() {
-    if (russia_) co_return *russia_;
+    if (russia_) co_return Stations(*russia_);
     Result<Stations> loaded = loadMerged({{"assets/radio/russia-verified.json", false},
                                           {"assets/radio/artist-russia-verified.json", true}},
                                          QStringLiteral("ru"));
@@ -212,7 +213,7 @@ QCoro::Task<Result<BundledRadioCatalog::Stations>> BundledRadioCatalog::loadRuss
 }
 
 QCoro::Task<Result<BundledRadioCatalog::Stations>> BundledRadioCatalog::loadHiRes() {
-    if (hiRes_) co_return *hiRes_;
+    if (hiRes_) co_return Stations(*hiRes_);
     const Result<QString> text = assets_.readText(kHiResList);
     if (!text) co_return text.error();
     Result<Stations> loaded = parseMorvaneHiRes(text.value());

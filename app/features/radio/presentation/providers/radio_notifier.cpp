@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace torvelina::radio {
 
@@ -32,8 +34,32 @@ Stations withoutRussian(Stations stations) {
     return stations;
 }
 
-bool nameHoldsQuery(const RadioStation& station, const QString& query) {
-    return station.name.contains(query, Qt::CaseInsensitive);
+// Name, country, tags and codec, lower-cased, hold one of the terms.
+bool stationMatchesTerms(const RadioStation& station, const QStringList& terms) {
+    const QString text = QStringList{station.name, station.country, station.tags, station.codec}.join(u' ').toLower();
+    return std::any_of(terms.begin(), terms.end(), [&](const QString& term) { return text.contains(term); });
+}
+
+// Names starting with the query first, each part in list order.
+Stations rankedByQuery(const Stations& stations, const QString& lower) {
+    Stations first;
+    Stations rest;
+    for (const RadioStation& station : stations) (station.name.toLower().startsWith(lower) ? first : rest).append(station);
+    return first + rest;
+}
+
+QString scanGroupName(RadioMode mode) {
+    switch (mode) {
+        case RadioMode::russia:
+            return QStringLiteral("russia");
+        case RadioMode::world:
+            return QStringLiteral("world");
+        case RadioMode::hiRes:
+            return QStringLiteral("hires");
+        case RadioMode::favorites:
+            break;
+    }
+    return QStringLiteral("favorites");
 }
 
 // Stores the dossier as it changes, whoever listens to it afterwards.
@@ -55,6 +81,8 @@ RadioNotifier::RadioNotifier(RadioNotifierDependencies dependencies)
     : Notifier(emptyRadioState()), deps_(std::move(dependencies)) {
     if (!deps_.network) deps_.network = std::make_shared<RadioNetworkTypeService>();
     if (!deps_.dossier) deps_.dossier = std::make_shared<playback::RadioPlayDossier>();
+    if (!deps_.scanService) deps_.scanService = std::make_shared<RadioScanService>(RadioScanService::httpProbes(), nullptr);
+    if (!deps_.clock) deps_.clock = &Clock::system();
     setState(initialState());
     attachDossier();
 }
@@ -122,7 +150,11 @@ void RadioNotifier::attachDossier() {
     });
 }
 
-void RadioNotifier::onDispose() { attached_.reset(); }
+void RadioNotifier::onDispose() {
+    attached_.reset();
+    if (auto flush = std::exchange(scanFlush_, nullptr)) flush->cancel();
+    if (isScanRunning(state().scanPhase)) deps_.scanService->cancel();
+}
 
 QCoro::Task<> RadioNotifier::initialize() {
     auto alive = keepAlive();
@@ -139,23 +171,30 @@ QCoro::Task<> RadioNotifier::initialize() {
 
 QCoro::Task<Result<Stations>> RadioNotifier::builtInCatalog(RadioMode mode) {
     if (!deps_.catalogs) co_return Stations{};
-    switch (mode) {
-        case RadioMode::hiRes:
-            co_return co_await deps_.catalogs->loadHiRes();
-        case RadioMode::russia:
-            co_return co_await deps_.catalogs->loadRussia();
-        case RadioMode::world:
-            co_return co_await deps_.catalogs->loadWorld();
-        case RadioMode::favorites:
-            break;
+    if (mode == RadioMode::favorites) co_return Stations{};
+    auto load = mode == RadioMode::hiRes    ? deps_.catalogs->loadHiRes()
+                : mode == RadioMode::russia ? deps_.catalogs->loadRussia()
+                                            : deps_.catalogs->loadWorld();
+    Result<Stations> loaded = co_await load;
+    co_return loaded;
+}
+
+QCoro::Task<Result<RadioNotifier::BuiltInCatalogs>> RadioNotifier::builtInCatalogs() {
+    BuiltInCatalogs lists;
+    const std::array<std::pair<RadioMode, Stations*>, 3> order{
+        {{RadioMode::hiRes, &lists.hiRes}, {RadioMode::russia, &lists.russia}, {RadioMode::world, &lists.world}}};
+    for (const auto& [mode, into] : order) {
+        auto load = builtInCatalog(mode);
+        Result<Stations> loaded = co_await load;
+        if (!loaded.ok()) co_return loaded.error();
+        *into = std::move(loaded).value();
     }
-    co_return Stations{};
+    co_return lists;
 }
 
 QCoro::Task<Result<void>> RadioNotifier::selectMode(RadioMode mode) {
     auto alive = keepAlive();
     const std::int64_t g = catalogGeneration_.invalidate();
-    modeStations_.reset();
     if (deps_.preferences) deps_.preferences->setString(prefs::radioLastMode.key(), radioModeName(mode));
     auto show = showCatalog(mode, g);
     co_return co_await show;
@@ -215,23 +254,68 @@ QCoro::Task<Result<void>> RadioNotifier::showCatalog(RadioMode mode, std::int64_
 
 QCoro::Task<> RadioNotifier::search(QString query) {
     auto alive = keepAlive();
-    catalogGeneration_.invalidate();
-    query = query.trimmed();
-    if (query.isEmpty()) {
-        RadioState::Changes back{.query = QString()};
-        if (modeStations_) back.stations = *std::exchange(modeStations_, std::nullopt);
-        publish(back);
+    const std::int64_t g = catalogGeneration_.invalidate();
+    const QString q = query.trimmed();
+    if (q.isEmpty()) {
+        if (state().mode != RadioMode::hiRes) {
+            auto select = selectMode(state().mode);
+            const Result<void> selected = co_await select;
+            if (!selected.ok()) journal(QStringLiteral("каталог не загружен: ") + QString::fromStdString(selected.errorMessage()));
+            co_return;
+        }
+        auto load = builtInCatalog(RadioMode::hiRes);
+        const Result<Stations> hiRes = co_await load;
+        if (disposed() || !catalogGeneration_.isCurrent(g) || !hiRes.ok()) co_return;
+        publish({.stations = hiRes.value(), .query = QString(), .isLoading = false, .clearError = true});
         co_return;
     }
-    if (!modeStations_) modeStations_ = state().stations;
-    Stations found;
-    const Stations* lists[] = {&*modeStations_, &state().favorites, &state().artistStations};
-    for (const Stations* list : lists)
-        for (const RadioStation& station : *list)
-            if (nameHoldsQuery(station, query) &&
-                std::none_of(found.begin(), found.end(), [&](const RadioStation& s) { return s.id == station.id; }))
-                found.append(station);
-    publish({.stations = std::move(found), .selectedGenre = RadioGenre::all, .query = query});
+    const QString lower = q.toLower();
+    QStringList synonyms;
+    if (deps_.synonyms) {
+        auto expand = deps_.synonyms->expand(q);
+        synonyms = co_await expand;
+    }
+    QStringList terms{lower};
+    for (const QString& synonym : std::as_const(synonyms)) terms << synonym.toLower();
+
+    auto loadAll = builtInCatalogs();
+    const Result<BuiltInCatalogs> catalogs = co_await loadAll;
+    if (disposed() || !catalogGeneration_.isCurrent(g) || !catalogs.ok()) co_return;
+    const Stations& hiRes = catalogs.value().hiRes;
+    const Stations& russia = catalogs.value().russia;
+    const Stations& world = catalogs.value().world;
+    Stations offline;
+    if (deps_.offlineIndex) {
+        auto find = deps_.offlineIndex->search(q, synonyms);
+        offline = co_await find;
+    }
+    if (disposed() || !catalogGeneration_.isCurrent(g)) co_return;
+
+    const auto matching = [&terms](const Stations& stations) {
+        Stations found;
+        for (const RadioStation& station : stations)
+            if (stationMatchesTerms(station, terms)) found.append(station);
+        return found;
+    };
+    const Stations russiaList =
+        withPinnedRussia(deps_.builtIn.pinnedRussia, mergeStations(russia, deps_.builtIn.fallbackRussia), q);
+    const Stations local = mergeStations(mergeStations(matching(state().favorites), matching(hiRes), matching(russiaList)),
+                                         mergeStations(matching(world), offline));
+    publish({.stations = rankedByQuery(local, lower), .selectedGenre = RadioGenre::all, .query = q,
+             .isLoading = true, .clearError = true});
+
+    Stations directory;
+    if (deps_.directory) {
+        try {
+            auto limited = withTimeout(deps_.directory->search(q), deps_.directoryLimit);
+            const std::optional<Result<Stations>> answer = co_await limited;
+            if (answer && answer->ok()) directory = answer->value();
+        } catch (const std::exception&) {
+            // A failing directory only means no further stations.
+        }
+    }
+    if (disposed() || !catalogGeneration_.isCurrent(g)) co_return;
+    publish({.stations = rankedByQuery(mergeStations(local, directory), lower), .isLoading = false, .clearError = true});
 }
 
 void RadioNotifier::selectGenre(RadioGenre genre) {
@@ -373,27 +457,135 @@ QCoro::Task<> RadioNotifier::beginPlaySession(RadioStation station) {
 }
 
 void RadioNotifier::startScan(bool deep, bool playbackRunning) {
-    (void)deep;
-    (void)playbackRunning;
     if (isScanRunning(state().scanPhase)) return;
-    catalogGeneration_.invalidate();
-    RadioState::Changes changes{.selectedGenre = RadioGenre::all,
-                                .query = QString(),
-                                .scanMeasurements = QMap<QString, RadioScanMeasurement>(),
-                                .scanPhase = RadioScanPhase::completed,
-                                .scanFirstByteCompleted = 0,
-                                .scanFirstByteTotal = 0,
-                                .scanQualityCompleted = 0,
-                                .scanQualityTotal = 0,
-                                .useScanOrder = true};
-    if (modeStations_) changes.stations = *std::exchange(modeStations_, std::nullopt);
-    publish(changes);
+    startDetached(runScan(deep, playbackRunning), "a radio scan");
+}
+
+QCoro::Task<> RadioNotifier::runScan(bool deep, bool playbackRunning) {
+    auto alive = keepAlive();
+    const std::int64_t s = scanGeneration_.invalidate();
+    auto current = deps_.network->current();
+    const RadioNetworkSnapshot network = co_await current;
+    if (disposed() || !scanGeneration_.isCurrent(s)) co_return;
+    if (network.kind == RadioNetworkKind::offline) {
+        publish({.scanPhase = RadioScanPhase::stopped, .scanNetwork = network,
+                 .scanErrorMessage = L10n::current().noNetworkScanNotStarted()});
+        co_return;
+    }
+    auto loadAll = builtInCatalogs();
+    const Result<BuiltInCatalogs> catalogs = co_await loadAll;
+    if (disposed() || !scanGeneration_.isCurrent(s)) co_return;
+    if (!catalogs.ok()) {
+        const QString why = QString::fromStdString(catalogs.errorMessage());
+        publish({.scanPhase = RadioScanPhase::stopped, .scanFinishedAt = utcNow(), .scanNetwork = network,
+                 .scanErrorMessage = L10n::current().scanStoppedWithError(why)});
+        co_return;
+    }
+    QList<RadioScanGroup> groups;
+    for (const RadioMode mode : {state().mode, RadioMode::russia, RadioMode::world, RadioMode::hiRes, RadioMode::favorites}) {
+        const QString name = scanGroupName(mode);
+        if (std::any_of(groups.begin(), groups.end(), [&](const RadioScanGroup& g) { return g.name == name; })) continue;
+        const Stations& stations = mode == RadioMode::russia  ? catalogs.value().russia
+                                   : mode == RadioMode::world ? catalogs.value().world
+                                   : mode == RadioMode::hiRes ? catalogs.value().hiRes
+                                                              : state().favorites;
+        groups.append({name, stations});
+    }
+    if (auto flush = std::exchange(scanFlush_, nullptr)) flush->cancel();
+    pendingMeasurements_.clear();
+    pendingScanUpdate_.reset();
+    const QString key = network.profileKey();
+    if (deps_.preferences) deps_.preferences->setString(prefs::radioLastNetworkProfileV1.key(), key);
+    if (disposed() || !scanGeneration_.isCurrent(s)) co_return;
+    std::int64_t total = 0;
+    for (const RadioScanGroup& group : groups) total += group.stations.size();
+    publish({.selectedGenre = RadioGenre::all,
+             .query = QString(),
+             .scanMeasurements = QMap<QString, RadioScanMeasurement>(),
+             .scanPhase = RadioScanPhase::firstByte,
+             .scanFirstByteCompleted = 0,
+             .scanFirstByteTotal = total,
+             .scanQualityCompleted = 0,
+             .scanQualityTotal = 0,
+             .scanReceivedBytes = 0,
+             .scanStartedAt = utcNow(),
+             .scanNetwork = network,
+             .scanQualityEnabled = deep,
+             .useScanOrder = true,
+             .networkProfile = key,
+             .clearScanError = true,
+             .clearScanFinishedAt = true});
     if (deps_.preferences) deps_.preferences->setBool(prefs::radioScanOrderEnabledV1.key(), true);
-    freezeDossier();  // a scan's end takes the order the plays so far give
+
+    std::optional<RadioScanReport> report;
+    QString failure;
+    try {
+        auto scan = deps_.scanService->scan(
+            deep, groups, network,
+            [this, s](const RadioScanUpdate& update) {
+                if (!disposed() && scanGeneration_.isCurrent(s)) queueScanUpdate(update);
+            },
+            playbackRunning, deep);
+        report = co_await scan;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (disposed() || !scanGeneration_.isCurrent(s)) co_return;
+    flushScanUpdates();
+    if (!report) {
+        publish({.scanPhase = RadioScanPhase::stopped, .scanFinishedAt = utcNow(),
+                 .scanErrorMessage = L10n::current().scanStoppedWithError(failure)});
+        co_return;
+    }
+    freezeDossier();
+    const std::optional<QString> shownError = state().scanErrorMessage;
+    RadioState finished = stateWithReport(state(), report);
+    if (shownError) finished = finished.copyWith({.scanErrorMessage = *shownError});
+    setState(finished);
+    if (deps_.preferences)
+        deps_.preferences->setString(RadioPreferenceLists::scanSnapshotKey(report->network.profileKey()), report->encode());
+}
+
+void RadioNotifier::queueScanUpdate(const RadioScanUpdate& update) {
+    pendingScanUpdate_ = update;
+    if (update.measurement) pendingMeasurements_.insert(update.measurement->streamUrl, *update.measurement);
+    if (update.phase == RadioScanPhase::completed || update.phase == RadioScanPhase::stopped) {
+        flushScanUpdates();
+        return;
+    }
+    if (scanFlush_) return;
+    scanFlush_ = std::make_shared<DelayCancellation>();
+    startDetached(flushScanUpdatesLater(scanFlush_), "the radio scan's progress");
+}
+
+QCoro::Task<> RadioNotifier::flushScanUpdatesLater(std::shared_ptr<DelayCancellation> flush) {
+    auto alive = keepAlive();
+    auto wait = deps_.clock->delay(std::chrono::milliseconds(120), flush);
+    const bool due = co_await wait;
+    if (!due || scanFlush_ != flush || disposed()) co_return;
+    flushScanUpdates();
+}
+
+void RadioNotifier::flushScanUpdates() {
+    if (auto flush = std::exchange(scanFlush_, nullptr)) flush->cancel();
+    if (!pendingScanUpdate_) return;
+    const RadioScanUpdate update = *std::exchange(pendingScanUpdate_, std::nullopt);
+    QMap<QString, RadioScanMeasurement> merged = state().scanMeasurements;
+    for (auto it = pendingMeasurements_.cbegin(); it != pendingMeasurements_.cend(); ++it) merged.insert(it.key(), it.value());
+    pendingMeasurements_.clear();
+    publish({.scanMeasurements = std::move(merged),
+             .scanPhase = update.phase,
+             .scanFirstByteCompleted = update.firstByteCompleted,
+             .scanFirstByteTotal = update.firstByteTotal,
+             .scanQualityCompleted = update.qualityCompleted,
+             .scanQualityTotal = update.qualityTotal,
+             .scanReceivedBytes = update.receivedBytes});
 }
 
 void RadioNotifier::stopScan() {
-    if (isScanRunning(state().scanPhase)) publish({.scanPhase = RadioScanPhase::stopped});
+    if (!isScanRunning(state().scanPhase)) return;
+    deps_.scanService->cancel();
+    publish({.scanPhase = RadioScanPhase::stopped});
 }
 
 void RadioNotifier::setScanOrder(bool useScanOrder) {

@@ -8,11 +8,15 @@
 #include "app/core/storage/preferences_store.h"
 #include "app/features/playback/data/radio_play_dossier.h"
 #include "app/features/radio/data/bundled_radio_catalog.h"
+#include "app/features/radio/data/offline_radio_index.h"
 #include "app/features/radio/data/radio_browser_service.h"
 #include "app/features/radio/data/radio_built_in_stations.h"
 #include "app/features/radio/data/radio_network_type_service.h"
+#include "app/features/radio/data/radio_scan_service.h"
+#include "app/features/radio/data/ru_genre_synonyms.h"
 #include "app/features/radio/domain/radio_scan_report.h"
 #include "app/features/radio/presentation/providers/radio_state.h"
+#include "platform/state/clock.h"
 #include "platform/state/generation_counter.h"
 #include "platform/state/notifier.h"
 
@@ -31,9 +35,14 @@ struct RadioNotifierDependencies {
     std::shared_ptr<PreferencesStore> preferences;   // none: nothing is read or kept
     std::shared_ptr<RadioNetworkTypeService> network;       // none: the system's interfaces
     std::shared_ptr<playback::RadioPlayDossier> dossier;    // the process-wide one; none: an own one
+    std::shared_ptr<OfflineRadioIndex> offlineIndex;  // none: no offline rows
+    std::shared_ptr<RuGenreSynonyms> synonyms;        // none: no synonyms
+    std::shared_ptr<RadioScanService> scanService;    // none: an own one over HTTP
     RadioBuiltInStations builtIn;
     std::function<void(const QString&)> journal;  // the radio journal when none is given
     std::chrono::milliseconds fallbackLimit{8000};
+    std::chrono::milliseconds directoryLimit{8000};  // how long a search waits for the directory
+    Clock* clock = &Clock::system();                 // paces the scan's progress in the state
 };
 
 class RadioNotifier : public Notifier<RadioState> {
@@ -48,8 +57,9 @@ public:
     // Shows and refreshes the mode's list; a newer mode or search drops this one's later steps.
     // Fails with a built-in catalog's load error, leaving the state as it was.
     QCoro::Task<Result<void>> selectMode(RadioMode mode);
-    // A blank query returns to the mode's list; otherwise the stations, favourites and artist
-    // stations whose names hold the query, with the genre back at all.
+    // A blank query returns to the mode's list. Otherwise the favourites, the built-in catalogs and
+    // the offline index that match the query or its synonyms at once, names starting with the query
+    // first; then the same with the directory's answer (waited for at most directoryLimit).
     QCoro::Task<> search(QString query);
     void selectGenre(RadioGenre genre);
     void selectArtistGenre(RadioGenre genre);
@@ -76,9 +86,11 @@ public:
     // Opens the station's play session in the dossier under the current profile.
     QCoro::Task<> beginPlaySession(RadioStation station);
 
-    // Refused while a scan runs. With no probe service there is nothing to measure: the scan
-    // turns the scan order on and completes at once.
+    // Scans the catalogs and favourites (the current mode's first) on the network of the moment;
+    // nothing while a scan runs; refused offline. Progress reaches the state at most every 120 ms;
+    // the report is kept under the network's profile.
     void startScan(bool deep, bool playbackRunning);
+    // The scan ends with a report marked stopped.
     void stopScan();
     void setScanOrder(bool useScanOrder);
     // Takes a fresh detached copy of the play dossier for the ranking.
@@ -94,18 +106,31 @@ private:
     void attachDossier();
     void journal(const QString& line) const;
     QCoro::Task<Result<QList<RadioStation>>> builtInCatalog(RadioMode mode);
+    struct BuiltInCatalogs {
+        QList<RadioStation> hiRes;
+        QList<RadioStation> russia;
+        QList<RadioStation> world;
+    };
+    // The three built-in catalogs, or the first one's load error.
+    QCoro::Task<Result<BuiltInCatalogs>> builtInCatalogs();
     QCoro::Task<Result<void>> showCatalog(RadioMode mode, std::int64_t generation);
     QCoro::Task<> loadArtistStations();
     void saveFavorites(const QList<RadioStation>& favorites);
     void saveWarmed(const QSet<QString>& warmedIds);
+    QCoro::Task<> runScan(bool deep, bool playbackRunning);
+    void queueScanUpdate(const RadioScanUpdate& update);
+    void flushScanUpdates();
+    QCoro::Task<> flushScanUpdatesLater(std::shared_ptr<DelayCancellation> flush);
 
     RadioNotifierDependencies deps_;
     GenerationCounter catalogGeneration_;
+    GenerationCounter scanGeneration_;
     bool loadingArtists_ = false;
+    QMap<QString, RadioScanMeasurement> pendingMeasurements_;
+    std::optional<RadioScanUpdate> pendingScanUpdate_;
+    std::shared_ptr<DelayCancellation> scanFlush_;  // the flush timer while it runs
     // Held while this notifier follows the dossier's changes.
     std::shared_ptr<const char> attached_ = std::make_shared<const char>('\0');
-    // The mode's own list while search results stand in for it.
-    std::optional<QList<RadioStation>> modeStations_;
 };
 
 }  // namespace torvelina::radio
