@@ -75,7 +75,8 @@ TEST_F(SectionTexts, GainsAreWrittenWithOneDecimalAndATrueMinusSign) {
 }
 
 TEST_F(SectionTexts, TheLoudnessSubtitleProgressAndStatusFollowTheMeasuring) {
-    const LoudnessView measuring = describeLoudness({.enabled = true, .scanned = 120, .total = 500}, t());
+    const LoudnessView measuring =
+        describeLoudness({.enabled = true, .scanned = 120, .total = 500, .measuring = true}, t());
     EXPECT_EQ(measuring.subtitle, QStringLiteral("Analyzed 120 of 500"));
     ASSERT_TRUE(measuring.progress);
     EXPECT_DOUBLE_EQ(*measuring.progress, 0.24);
@@ -84,6 +85,10 @@ TEST_F(SectionTexts, TheLoudnessSubtitleProgressAndStatusFollowTheMeasuring) {
     const LoudnessView done = describeLoudness({.enabled = true, .scanned = 530, .total = 500}, t());
     EXPECT_EQ(done.subtitle, QStringLiteral("Analyzed 500 of 500"));
     EXPECT_FALSE(done.progress);
+    // Two streams of the library are never measured: once the loop is through, no bar stays.
+    const LoudnessView throughWithStreams = describeLoudness({.enabled = true, .scanned = 498, .total = 500}, t());
+    EXPECT_EQ(throughWithStreams.subtitle, QStringLiteral("Analyzed 498 of 500"));
+    EXPECT_FALSE(throughWithStreams.progress);
 
     const LoudnessView empty = describeLoudness({.enabled = true, .scanned = 0, .total = 0}, t());
     EXPECT_EQ(empty.subtitle, QStringLiteral("Library is empty — nothing to analyze"));

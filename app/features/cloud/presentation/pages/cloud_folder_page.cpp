@@ -165,7 +165,9 @@ void CloudFolderPage::refreshTexts() {
     retry_->setText(t.retry());
     emptyText_->setText(t.cloudFolderEmpty());
     title_->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(skin.textPrimary.name()));
-    retry_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(skin.accent.name()));
+    // A text button: the theme's filled button would paint the accent text on an accent fill.
+    retry_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 600; }")
+                              .arg(skin.accent.name()));
     for (QLabel* text : {failureText_, emptyText_})
         text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(skin.textSecondary.name()));
     showBody();

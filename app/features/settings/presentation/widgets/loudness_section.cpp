@@ -104,7 +104,10 @@ void LoudnessSection::refresh() {
     const library::LoudnessAlignmentState& alignment = container_.read(library::loudnessAlignmentProvider);
     const NativeState& engine = container_.read(eqProvider).dynamicAudioState();
     LoudnessInputs inputs{
-        .enabled = alignment.isEnabled, .scanned = alignment.scanned, .total = alignment.total};
+        .enabled = alignment.isEnabled,
+        .scanned = alignment.scanned,
+        .total = alignment.total,
+        .measuring = alignment.isScanning};
     if (engine) {
         inputs.gainDb = engine->trackGainDb;
         inputs.exclusiveActive = engine->exclusiveActive;

@@ -24,7 +24,7 @@ LoudnessView describeLoudness(const LoudnessInputs& in, const AppLocalizations& 
     }
     if (in.total > 0) {
         view.subtitle = t.wLoudnessAnalyzed(std::min(in.scanned, in.total), in.total);
-        if (in.scanned < in.total) view.progress = std::clamp(double(in.scanned) / in.total, 0.0, 1.0);
+        if (in.measuring && in.scanned < in.total) view.progress = std::clamp(double(in.scanned) / in.total, 0.0, 1.0);
     } else {
         view.subtitle = t.wLoudnessLibraryEmpty();
     }

@@ -18,6 +18,9 @@ struct LoudnessInputs {
     bool enabled = false;
     int scanned = 0;
     int total = 0;
+    // The measuring loop runs: tracks it can never measure (streams) leave scanned below total
+    // for good, so the bar follows the loop, not the counts alone.
+    bool measuring = false;
     double gainDb = 0.0;
     bool exclusiveActive = false;
 };
@@ -25,7 +28,7 @@ struct LoudnessInputs {
 struct LoudnessView {
     enum class Status { none, correction, noCorrection };
     QString subtitle;
-    // Only while the measuring is unfinished: scanned / total, within 0..1.
+    // Only while the measuring loop runs with files left: scanned / total, within 0..1.
     std::optional<double> progress;
     Status status = Status::none;
     QString statusText;
