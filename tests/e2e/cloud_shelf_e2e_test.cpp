@@ -5,10 +5,10 @@
 // is still on the shelf, the settings screen's cloud button leads to it, and with the stand-in
 // gone the folder shows the network failure while the program stays usable.
 
-#include "app/core/network/cloud_hosts.h"
 #include "app/features/cloud/presentation/pages/cloud_folder_list_model.h"
 #include "app/features/cloud/presentation/pages/cloud_folder_page.h"
 #include "app/features/cloud/presentation/providers/cloud_shelf_provider.h"
+#include "app/features/cloud/presentation/widgets/cloud_shape_button.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/library/presentation/pages/cloud_tab.h"
@@ -16,7 +16,7 @@
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/settings/presentation/pages/settings_page.h"
 #include "app/shared/widgets/icon_button.h"
-#include "app/features/cloud/presentation/widgets/cloud_shape_button.h"
+#include "e2e/support/cloud_stand_in_test.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
@@ -27,8 +27,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -42,42 +40,18 @@ namespace torvelina::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::HttpsStandIn;
 using testing_support::StandInCloudEntry;
 using testing_support::StandInRequest;
 using testing_support::YandexFolderStandIn;
 
 const QString kLink = QStringLiteral("https://disk.yandex.ru/d/SharedAlbum");
 
-class CloudShelfEndToEndTest : public EndToEndTest {
+class CloudShelfEndToEndTest : public CloudStandInTest {
 protected:
-    // The program reads the hosts table once per process: the cases share one stand-in.
-    static void SetUpTestSuite() { sharedServer = new HttpsStandIn(); }
-    static void TearDownTestSuite() {
-        delete sharedServer;
-        sharedServer = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(sharedServer && sharedServer->listening());
+        ASSERT_NE(sharedServer, nullptr);
         folders = std::make_unique<YandexFolderStandIn>(*sharedServer);
-        sharedServer->setHandler([this](const StandInRequest& request) { return folders->answer(request); });
-        QFile ca(home.workDir() + QStringLiteral("/stand_in_ca.pem"));
-        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-        ca.write(HttpsStandIn::caPem());
-        ca.close();
-        QFile hosts(home.workDir() + QStringLiteral("/cloud_hosts.json"));
-        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
-        hosts.write(QJsonDocument(QJsonObject{{QStringLiteral("yandexApi"), sharedServer->authority()},
-                                              {QStringLiteral("extraCaFile"), ca.fileName()}})
-                        .toJson());
-        hosts.close();
-        ::setenv(CloudHosts::kOverrideVariable, QFile::encodeName(hosts.fileName()).constData(), 1);
-        pointThisProcessAtTheHome();
-    }
-    void TearDown() override {
-        if (sharedServer) sharedServer->setHandler([](const StandInRequest&) { return testing_support::StandInAnswer::withStatus(404); });
-        ::unsetenv(CloudHosts::kOverrideVariable);
+        pointTheProgramAtTheStandIn([this](const StandInRequest& request) { return folders->answer(request); });
     }
 
     // Two songs (the first nearly silent, the second loud), a manifest naming them, a cover and a
@@ -146,7 +120,6 @@ protected:
         return tab->openedPage();
     }
 
-    static inline HttpsStandIn* sharedServer = nullptr;
     std::unique_ptr<YandexFolderStandIn> folders;
 };
 

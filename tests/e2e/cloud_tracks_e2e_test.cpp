@@ -5,10 +5,10 @@
 
 #include "app/core/network/cloud_audio_filter.h"
 #include "app/core/network/cloud_folder_service.h"
-#include "app/core/network/cloud_hosts.h"
 #include "app/features/cloud/presentation/providers/cloud_song_player_provider.h"
 #include "app/features/desktop/presentation/transport/transport_cover.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "e2e/support/cloud_stand_in_test.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/flac_picture.h"
 #include "e2e/support/in_process_program.h"
@@ -48,37 +48,10 @@ std::size_t loudFrames(const std::vector<float>& stereo, std::size_t from, doubl
     return loud;
 }
 
-class CloudTracksEndToEndTest : public EndToEndTest {
+class CloudTracksEndToEndTest : public CloudStandInTest {
 protected:
-    // The program reads the table of cloud addresses once per process, so the cases share one
-    // stand-in at one address.
-    static void SetUpTestSuite() { sharedServer = new HttpsStandIn(); }
-    static void TearDownTestSuite() {
-        delete sharedServer;
-        sharedServer = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(server.listening());
-        server.setHandler([this](const StandInRequest& request) { return answer(request); });
-        // The program's cloud services talk to the stand-in and trust its certificate, as a test
-        // start may arrange through the hosts file.
-        QFile ca(home.workDir() + QStringLiteral("/stand_in_ca.pem"));
-        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-        ca.write(HttpsStandIn::caPem());
-        ca.close();
-        QFile hosts(home.workDir() + QStringLiteral("/cloud_hosts.json"));
-        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
-        hosts.write(QJsonDocument(QJsonObject{{QStringLiteral("yandexApi"), server.authority()},
-                                              {QStringLiteral("extraCaFile"), ca.fileName()}})
-                        .toJson());
-        hosts.close();
-        ::setenv(CloudHosts::kOverrideVariable, QFile::encodeName(hosts.fileName()).constData(), 1);
-        pointThisProcessAtTheHome();
-    }
-    void TearDown() override {
-        server.setHandler([](const StandInRequest&) { return StandInAnswer::withStatus(404); });
-        ::unsetenv(CloudHosts::kOverrideVariable);
+        pointTheProgramAtTheStandIn([this](const StandInRequest& request) { return answer(request); });
     }
 
     // The shared folder: its listing, and its files by byte ranges.
@@ -120,7 +93,6 @@ protected:
         return testing_support::runTask(player->play(request));
     }
 
-    static inline HttpsStandIn* sharedServer = nullptr;
     HttpsStandIn& server = *sharedServer;
     QList<std::pair<QString, QByteArray>> files;
     InProcessProgram program;
