@@ -281,11 +281,16 @@ TEST_F(CloudReadersTest, MailCloudPagesBy200AndBuildsDownloadsOnTheViewAddress) 
     EXPECT_FALSE(folder.value().truncated);
     EXPECT_EQ(folder.value().items[3].path, QStringLiteral("AbC/xyz/song 3.mp3"));
     EXPECT_EQ(folder.value().items[3].file, QStringLiteral("https://view.example/weblink/view/AbC/xyz/song%203.mp3"));
+    // A second read (a sub-folder) builds its downloads on the kept view address.
+    const Result<CloudFolder> again = run(reader.read(link, {}));
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(server.requests().size(), 5) << "no second dispatcher question";
+    EXPECT_EQ(again.value().items[3].file, QStringLiteral("https://view.example/weblink/view/AbC/xyz/song%203.mp3"));
     // A fresh link asks the dispatcher again.
     const Result<QString> fresh = run(reader.freshLink(link, QStringLiteral("AbC/a b.mp3")));
     ASSERT_TRUE(fresh.ok());
     EXPECT_EQ(fresh.value(), QStringLiteral("https://view.example/weblink/view/AbC/a%20b.mp3"));
-    EXPECT_EQ(server.requests().size(), 4);
+    EXPECT_EQ(server.requests().size(), 6);
 }
 
 TEST_F(CloudReadersTest, MailCloudTakesTheAnswersStatusAsAnHttpStatusAndRefusesAPlainViewAddress) {

@@ -52,14 +52,15 @@ QCoro::Task<Result<QJsonObject>> MailRuCloudPublicReader::ask(QString path, QStr
 }
 
 QCoro::Task<Result<QString>> MailRuCloudPublicReader::viewBase() {
-    if (viewBase_) co_return *viewBase_;
+    // Copies: co_return moves from an lvalue it is given, and the kept address serves later reads.
+    if (viewBase_) co_return QString(*viewBase_);
     TORVELINA_CO_TRY_ASSIGN(const QJsonObject body, co_await ask(QStringLiteral("/api/v2/dispatcher"), QString()));
     const QJsonArray views = body.value(QStringLiteral("weblink_view")).toArray();
     const QString url = views.isEmpty() ? QString() : asText(views.first().toObject().value(QStringLiteral("url")));
     if (url.isEmpty() || !httpsAddress(url))
         co_return failed(CloudFolderFailure::badAnswer, QStringLiteral("облако не назвало адрес раздачи"));
     viewBase_ = url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
-    co_return *viewBase_;
+    co_return QString(*viewBase_);
 }
 
 QCoro::Task<Result<CloudFolder>> MailRuCloudPublicReader::read(QUrl link, QString path) {
