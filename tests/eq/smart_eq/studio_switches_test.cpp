@@ -2,6 +2,7 @@
 // and crystal amounts as they load and reach the engine.
 
 #include "app/core/storage/preference_keys.h"
+#include "app/features/smart_eq/domain/simple_eq_projection.h"
 #include "app/features/smart_eq/presentation/providers/effect_amount_notifier.h"
 #include "app/features/smart_eq/presentation/providers/simple_eq_controller.h"
 
@@ -64,12 +65,15 @@ TEST_F(StudioSwitchesTest, ResetZeroesEveryBandAndKeepsCountIdAndSwitch) {
 }
 
 TEST_F(StudioSwitchesTest, FlatMeansEveryGainBelowOneHundredthOfADecibelAndNaNIsNotFlat) {
-    auto c = simple();
     struct Case {
         double gain;
         bool flat;
     };
-    for (const Case k : {Case{0.009, true}, Case{-0.009, true}, Case{0.01, false}, Case{std::nan(""), false}}) {
+    for (const Case k : {Case{0.009, true}, Case{-0.009, true}, Case{0.01, false}, Case{std::nan(""), false}})
+        EXPECT_EQ(SimpleEqProjection::isFlatGain(k.gain), k.flat) << k.gain;
+    auto c = simple();
+    EXPECT_TRUE(c->state().isFlat());
+    for (const Case k : {Case{0.009, true}, Case{0.01, false}}) {
         QList<eq::EqPoint> points = c->state().document().graphicPoints();
         points[2] = points[2].copyWith(k.gain);
         const SimpleEqState state(c->state().document().copyWith({.graphicPoints = points}), false);
