@@ -68,16 +68,17 @@ protected:
         prefs->setString(prefs::eqSurfaceV1.key(), QStringLiteral("simple"));
         container.read(simpleEqProvider);
         drainEvents();
-        editor.resize(560, 280);
-        editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        editor = std::make_unique<SimpleEqBands>(&container);
+        editor->resize(560, 280);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         drainEvents();
         engine->documents.clear();
     }
     int bands() { return static_cast<int>(container.read(simpleEqProvider).document().graphicPoints().size()); }
     double gainOf(int band) { return container.read(simpleEqProvider).document().graphicPoints()[band].gainDb; }
     QPoint centreOf(int band) {
-        const QRectF plot = editor.bandArea()->plot();
+        const QRectF plot = editor->bandArea()->plot();
         return QPoint(static_cast<int>(plot.left() + plot.width() / bands() * (band + 0.5)),
                       static_cast<int>(plot.center().y()));
     }
@@ -89,11 +90,11 @@ protected:
     ProviderContainer container{{sharedPreferencesProvider.overrideWithValue(prefs),
                                  smartEqEngineProvider.overrideWithValue(std::shared_ptr<SmartEqEngine>(engine)),
                                  smartEqClockProvider.overrideWithValue(static_cast<Clock*>(&clock))}};
-    SimpleEqBands editor{&container};
+    std::unique_ptr<SimpleEqBands> editor;
 };
 
 TEST_F(BandEditorWidgetTest, ADiagonalPressDragReleaseEditsItsOwnBandAndCommitsOnce) {
-    SimpleEqBandArea* area = editor.bandArea();
+    SimpleEqBandArea* area = editor->bandArea();
     const QPoint start = centreOf(3);
     QTest::mousePress(area, Qt::LeftButton, {}, start);
     EXPECT_EQ(area->highlighted(), 3);
@@ -114,23 +115,23 @@ TEST_F(BandEditorWidgetTest, ADiagonalPressDragReleaseEditsItsOwnBandAndCommitsO
     EXPECT_NEAR(engine->documents.last().document->graphicPoints()[3].gainDb, expected, 1e-9);
     EXPECT_FALSE(area->highlighted());
     EXPECT_EQ(container.read(selectedSimpleBandProvider), 3) << "the selection stays for the readout";
-    EXPECT_TRUE(editor.readoutText().contains(QStringLiteral(" dB")));
+    EXPECT_TRUE(editor->readoutText().contains(QStringLiteral(" dB")));
 }
 
 TEST_F(BandEditorWidgetTest, APressInTheScaleMarginSelectsNothingAndTheResetChipFollowsFlatness) {
-    auto* reset = editor.findChild<CountChip*>(QStringLiteral("simpleEqReset"));
+    auto* reset = editor->findChild<CountChip*>(QStringLiteral("simpleEqReset"));
     ASSERT_TRUE(reset);
     EXPECT_TRUE(reset->isMuted()) << "a flat curve: nothing to reset";
-    QTest::mouseClick(editor.bandArea(), Qt::LeftButton, {}, QPoint(10, 100));
+    QTest::mouseClick(editor->bandArea(), Qt::LeftButton, {}, QPoint(10, 100));
     drainEvents();
     EXPECT_EQ(container.read(selectedSimpleBandProvider), std::nullopt);
     EXPECT_TRUE(engine->documents.isEmpty());
-    QTest::keyClick(editor.bandArea(), Qt::Key_Right);
-    QTest::keyClick(editor.bandArea(), Qt::Key_PageUp);
+    QTest::keyClick(editor->bandArea(), Qt::Key_Right);
+    QTest::keyClick(editor->bandArea(), Qt::Key_PageUp);
     drainEvents();
     EXPECT_EQ(gainOf(1), 3.0) << "the keyboard edits the selected band";
     EXPECT_FALSE(reset->isMuted());
-    auto* count31 = editor.findChild<CountChip*>(QStringLiteral("simpleEqCount31"));
+    auto* count31 = editor->findChild<CountChip*>(QStringLiteral("simpleEqCount31"));
     ASSERT_TRUE(count31);
     QTest::mouseClick(count31, Qt::LeftButton);
     drainEvents();
