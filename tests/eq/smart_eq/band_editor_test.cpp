@@ -8,6 +8,7 @@
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
 
 #include "eq/smart_eq/recording_smart_eq_engine.h"
+#include "eq/smart_eq/studio_shots.h"
 #include "platform/state/manual_clock.h"
 #include "platform/state/provider_container.h"
 #include "support/drain_events.h"
@@ -101,6 +102,7 @@ TEST_F(BandEditorWidgetTest, ADiagonalPressDragReleaseEditsItsOwnBandAndCommitsO
     EXPECT_EQ(container.read(selectedSimpleBandProvider), 3);
     for (int step = 1; step <= 5; ++step)
         QTest::mouseMove(area, start + QPoint(step * 30, -step * 12));
+    smart_eq_testing::saveShotIfAsked(*editor, QStringLiteral("band_editor_dragging"));
     QTest::mouseRelease(area, Qt::LeftButton, {}, start + QPoint(150, -60));
     drainEvents();
     clock.advance(500ms);
@@ -138,6 +140,7 @@ TEST_F(BandEditorWidgetTest, APressInTheScaleMarginSelectsNothingAndTheResetChip
     EXPECT_EQ(bands(), 31);
     EXPECT_EQ(container.read(selectedSimpleBandProvider), std::nullopt) << "a new count clears the selection";
     EXPECT_TRUE(count31->isSelected());
+    smart_eq_testing::saveShotIfAsked(*editor, QStringLiteral("band_editor_31"));
 }
 
 }  // namespace

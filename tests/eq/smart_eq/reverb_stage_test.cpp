@@ -8,6 +8,7 @@
 #include "app/features/smart_eq/presentation/widgets/reverb_stage.h"
 #include "app/features/smart_eq/presentation/widgets/reverb_tile.h"
 
+#include "eq/smart_eq/studio_shots.h"
 #include "platform/state/manual_clock.h"
 #include "platform/state/provider_container.h"
 #include "support/drain_events.h"
@@ -64,6 +65,7 @@ TEST_F(ReverbStageTest, AHighRateShowsItsHintWhateverTheReverbDoes) {
     stage.setPlayback(192000, true);
     EXPECT_EQ(stage.hint(), ReverbHint::sampleRate);
     EXPECT_FALSE(stage.hintText().isEmpty());
+    smart_eq_testing::saveShotIfAsked(stage, QStringLiteral("reverb_stage_192k"));
     stage.setPlayback(96000, true);
     EXPECT_EQ(stage.hint(), ReverbHint::off);
     stage.setPlayback(std::nullopt, false);
@@ -86,6 +88,7 @@ TEST_F(ReverbStageTest, ChoosingASpaceWhileOffStoresItAndSwitchesTheReverbOn) {
     EXPECT_FALSE(stage.presetTiles()[3]->look().dimmed);
     stage.strengthSlider()->stepBy(1.0);
     EXPECT_EQ(stage.strengthText(), QStringLiteral("100%"));
+    smart_eq_testing::saveShotIfAsked(stage, QStringLiteral("reverb_stage_on"));
     clock.advance(140ms);
     EXPECT_EQ(prefs->getDouble(prefs::reverbIntensity.key()), 1.0);
     QTest::mouseClick(stage.powerButton(), Qt::LeftButton);

@@ -41,7 +41,10 @@ TEST(StudioControlsTest, ALitChipWithAnAccentPaintsItsGlowAndOthersDoNot) {
     TopChip chip({});
     chip.setLook({QStringLiteral("FX"), true, QColor(0x42, 0xC9, 0xD6), 1.0, std::nullopt});
     const int made = glowPicturesMade();
-    EXPECT_GT(glowPixelsBeside(paintedChip(chip)), 20);
+    const QImage glowing = paintedChip(chip);
+    EXPECT_GT(glowPixelsBeside(glowing), 20);
+    if (!qEnvironmentVariableIsEmpty("TORVELINA_TEST_SHOTS"))
+        glowing.save(qEnvironmentVariable("TORVELINA_TEST_SHOTS") + QStringLiteral("/top_chip_glow.png"));
     const int afterFirst = glowPicturesMade();
     EXPECT_GT(afterFirst, made);
     (void)paintedChip(chip);
@@ -90,6 +93,8 @@ TEST(StudioControlsTest, TheGlassTubeFillsOnlyBeyondTwoPixelsAndTheSunGlowCentre
         paintStudioGemThumb(p, QPointF(150, 10), QColor(0x8F, 0xA6, 0xC9));
     }
     EXPECT_GT(qBlue(image.pixel(100, 10)), qBlue(image.pixel(180, 10))) << "filled up to the value only";
+    if (!qEnvironmentVariableIsEmpty("TORVELINA_TEST_SHOTS"))
+        image.save(qEnvironmentVariable("TORVELINA_TEST_SHOTS") + QStringLiteral("/glass_tube.png"));
 }
 
 TEST(StudioControlsTest, APresetRowShowsAHeartOnlyWhenAskedAndItsTapIsTheFavouriteOnly) {
