@@ -60,15 +60,17 @@ TEST_F(ReverbNotifierTest, StoredValuesLoadByTheSharedRules) {
     EXPECT_EQ(make()->state().preset, ReverbPreset::concert);
 }
 
-TEST_F(ReverbNotifierTest, AStoredStrengthOutsideTheRangeIsClampedAndNaNIsTheDefault) {
+TEST_F(ReverbNotifierTest, AStoredStrengthOutsideTheRangeIsClampedAndAnUnreadableOneIsTheDefault) {
     struct Case {
         double stored;
         double loaded;
     };
-    for (const Case c : {Case{1.7, 1.0}, Case{-0.4, 0.0}, Case{std::nan(""), 0.55}, Case{0.3, 0.3}}) {
+    for (const Case c : {Case{1.7, 1.0}, Case{-0.4, 0.0}, Case{0.3, 0.3}}) {
         prefs->setDouble(prefs::reverbIntensity.key(), c.stored);
         EXPECT_EQ(make()->state().intensity, c.loaded) << c.stored;
     }
+    prefs->setString(prefs::reverbIntensity.key(), QStringLiteral("much"));
+    EXPECT_EQ(make()->state().intensity, 0.55);
     prefs->setInt(prefs::reverbIntensity.key(), 80);
     EXPECT_DOUBLE_EQ(make()->state().intensity, 0.8) << "whole hundredths from an older version";
 }

@@ -108,8 +108,9 @@ TEST_F(StudioAmountsTest, StoredCrystalAmountsAreReadAsHundredthsOrClamped) {
         double loaded;
     };
     const Case cases[] = {{85, std::nullopt, 0.85}, {150, std::nullopt, 1.0}, {std::nullopt, 3.0, 1.0},
-                          {std::nullopt, -1.0, 0.0}, {std::nullopt, std::nan(""), 0.7}};
+                          {std::nullopt, -1.0, 0.0}, {std::nullopt, std::nullopt, 0.7}};
     for (const Case& k : cases) {
+        prefs->remove(prefs::crystalSoundIntensity.key());
         if (k.hundredths) prefs->setInt(prefs::crystalSoundIntensity.key(), *k.hundredths);
         if (k.fraction) prefs->setDouble(prefs::crystalSoundIntensity.key(), *k.fraction);
         auto crystal = CrystalSoundNotifier::create(prefs, engine, clock);
