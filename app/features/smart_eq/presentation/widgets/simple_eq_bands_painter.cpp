@@ -13,23 +13,6 @@ namespace torvelina::smart_eq {
 
 namespace {
 
-void paintBandGrid(QPainter& p, const QRectF& plot) {
-    p.setFont(studio::figureFont(7, false));
-    for (const double db : {12.0, 6.0, 0.0, -6.0, -12.0}) {
-        const double y = bandEditorYOf(plot, db);
-        // One-pixel rows: a plain fill, which the raster engine does without the path machinery.
-        p.fillRect(QRect(QPoint(static_cast<int>(plot.left()), static_cast<int>(std::round(y))),
-                         QSize(static_cast<int>(plot.width()), 1)),
-                   db == 0.0 ? studio::withOpacity(studio::kUnlitText, 0.45) : QColor(studio::kUnlitFrame));
-        if (std::abs(db) == 6.0) continue;
-        p.setPen(studio::kDimText);
-        const QString label = db > 0 ? QStringLiteral("+%1").arg(db, 0, 'f', 0) : QString::number(db, 'f', 0);
-        p.drawText(QRectF(0, y - 7, plot.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter, label);
-    }
-}
-
-bool isLit(const std::optional<int>& index, int band) { return index && *index == band; }
-
 // Labels are laid out once and kept: laying out a text costs more than drawing it.
 const QStaticText& bandLabelText(const QString& text) {
     static QHash<QString, QStaticText> laidOut;
@@ -41,6 +24,24 @@ const QStaticText& bandLabelText(const QString& text) {
     }
     return *found;
 }
+
+void paintBandGrid(QPainter& p, const QRectF& plot) {
+    p.setFont(studio::figureFont(7, false));
+    for (const double db : {12.0, 6.0, 0.0, -6.0, -12.0}) {
+        const double y = bandEditorYOf(plot, db);
+        // One-pixel rows: a plain fill, which the raster engine does without the path machinery.
+        p.fillRect(QRect(QPoint(static_cast<int>(plot.left()), static_cast<int>(std::round(y))),
+                         QSize(static_cast<int>(plot.width()), 1)),
+                   db == 0.0 ? studio::withOpacity(studio::kUnlitText, 0.45) : QColor(studio::kUnlitFrame));
+        if (std::abs(db) == 6.0) continue;
+        p.setPen(studio::kDimText);
+        const QString label = db > 0 ? QStringLiteral("+%1").arg(db, 0, 'f', 0) : QString::number(db, 'f', 0);
+        const QStaticText& text = bandLabelText(label);
+        p.drawStaticText(QPointF(plot.left() - 4 - text.size().width(), y - text.size().height() / 2), text);
+    }
+}
+
+bool isLit(const std::optional<int>& index, int band) { return index && *index == band; }
 
 // `text` centred on `centreX` with its top at `top`.
 void drawBandLabel(QPainter& p, const QString& text, double centreX, double top) {
