@@ -24,6 +24,10 @@ double approxSecondsOf(ReverbDecay decay);
 // The first step whose scale lies within 0.01 of `scale`; medium when none does.
 ReverbDecay reverbDecayFromScale(double scale);
 
+// The strength a reverb starts with when none is stored: one value for every reader of
+// "reverb_intensity", so the equalizer and the studio never disagree about a fresh setting.
+inline constexpr double kDefaultReverbStrength = 0.55;
+
 // clamp(x, 0, 1) raised to the power 0.62.
 double reverbSendLevel(double x);
 

@@ -15,7 +15,6 @@ namespace torvelina::smart_eq {
 
 namespace {
 
-constexpr double kFlatGainDb = 0.01;
 constexpr double kUnchangedGainDb = 1e-9;
 constexpr double kStepShare = 0.5;
 
@@ -125,7 +124,7 @@ QList<double> SimpleEqProjection::fromDocument(const eq::EqDocument& document,
 QList<eq::EqParametricNode> SimpleEqProjection::toParametricNodes(const QList<double>& bandFrequenciesHz,
                                                                   const QList<double>& gainsDb) {
     if (bandFrequenciesHz.isEmpty()) return {};
-    if (std::all_of(gainsDb.begin(), gainsDb.end(), [](double g) { return std::abs(g) < kFlatGainDb; }))
+    if (std::all_of(gainsDb.begin(), gainsDb.end(), [](double g) { return isFlatGain(g); }))
         return {};
     QList<eq::EqPoint> points;
     const qsizetype n = std::min(bandFrequenciesHz.size(), gainsDb.size());

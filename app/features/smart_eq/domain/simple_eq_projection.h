@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <cmath>
+
 namespace torvelina::smart_eq {
 
 class SimpleEqProjection {
@@ -17,6 +19,9 @@ public:
     static constexpr double kMaximumGainDb = 12.0;
     static constexpr int kMaximumPasses = 24;
     static constexpr double kGoodEnoughErrorDb = 0.005;
+
+    // A graphic gain counts as flat below 0.01 dB; not a number is never flat.
+    static bool isFlatGain(double gainDb) { return std::abs(gainDb) < 0.01; }
     // The refusal of target and band lists of different lengths.
     static constexpr const char* kUnequalLengths = "Полос и целей должно быть поровну";
 

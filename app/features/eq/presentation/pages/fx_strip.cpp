@@ -6,6 +6,7 @@
 #include "app/features/eq/presentation/widgets/eq_mode_toggle.h"
 #include "app/features/eq/presentation/widgets/fx_intensity_slider.h"
 #include "app/features/eq/presentation/widgets/reverb_choice_chip.h"
+#include "app/features/eq/presentation/widgets/reverb_labels.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -19,26 +20,6 @@ constexpr QColor kReverbAccent(0x8F, 0xA6, 0xC9);
 constexpr QColor kReverbHighlight(0xD5, 0xE0, 0xF0);
 constexpr QColor kCrystalAccent(0x6A, 0xD7, 0xFF);
 constexpr QColor kBassHighlight(0xFF, 0xE2, 0xA8);
-
-QString decayLabel(ReverbDecay decay, const AppLocalizations& t) {
-    switch (decay) {
-    case ReverbDecay::shortDecay: return t.reverbDecayShort();
-    case ReverbDecay::medium: return t.reverbDecayMedium();
-    case ReverbDecay::longDecay: return t.reverbDecayLong();
-    case ReverbDecay::cathedral: return t.reverbDecayCathedral();
-    }
-    return {};
-}
-
-QString roomLabel(ReverbPreset preset, const AppLocalizations& t) {
-    switch (preset) {
-    case ReverbPreset::room: return t.reverbPresetRoom();
-    case ReverbPreset::hall: return t.reverbPresetHall();
-    case ReverbPreset::concert: return t.reverbPresetConcert();
-    case ReverbPreset::stadium: return t.reverbPresetStadium();
-    }
-    return {};
-}
 
 EqModeToggle* effectToggle(const char* name, QWidget* parent) {
     auto* toggle = new EqModeToggle({}, parent);
@@ -109,7 +90,7 @@ FxStrip::FxStrip(Actions actions, ProviderContainer* container, QWidget* parent)
     QHBoxLayout* decays = chipRowLayout(decayRow_);
     for (const ReverbDecay decay : kReverbDecays)
         addChip(decayChips_, decays, decayRow_, [&](QWidget* row) {
-            return new ReverbChoiceChip(decayLabel(decay, t),
+            return new ReverbChoiceChip(reverbDecayLabel(decay, t),
                                         [this, decay] {
                                             if (actions_.onReverbDecay) actions_.onReverbDecay(decay);
                                         },
@@ -121,7 +102,7 @@ FxStrip::FxStrip(Actions actions, ProviderContainer* container, QWidget* parent)
     QHBoxLayout* rooms = chipRowLayout(roomRow_);
     for (const ReverbPreset preset : kReverbPresets)
         addChip(roomChips_, rooms, roomRow_, [&](QWidget* row) {
-            return new ReverbChoiceChip(roomLabel(preset, t),
+            return new ReverbChoiceChip(reverbPresetLabel(preset, t),
                                         [this, preset] {
                                             if (actions_.onReverbPreset) actions_.onReverbPreset(preset);
                                         },

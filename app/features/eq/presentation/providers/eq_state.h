@@ -48,7 +48,7 @@ struct EqEffectValues {
     bool isBassEnabled = false;
     double bassAmount = 0.5;  // 0..1
     bool isReverbEnabled = false;
-    double reverbAmount = 0.55;  // 0..1
+    double reverbAmount = kDefaultReverbStrength;  // 0..1
     ReverbPreset reverbPreset = ReverbPreset::hall;
     ReverbDecay reverbDecay = ReverbDecay::medium;
     bool isFixedGainEnabled = false;

@@ -1,6 +1,7 @@
 #include "app/features/smart_eq/presentation/providers/effect_amount_notifier.h"
 
 #include "app/features/eq/presentation/providers/eq_saved_settings.h"
+#include "app/features/smart_eq/presentation/providers/studio_sound_link.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -47,9 +48,10 @@ QCoro::Task<Result<void>> EffectAmountNotifier::toggle() {
     return apply();
 }
 
-QCoro::Task<Result<void>> EffectAmountNotifier::apply() { return push(engine_, effect_, state()); }
+QCoro::Task<Result<void>> EffectAmountNotifier::apply() { return push(engine_, link_, effect_, state()); }
 
-QCoro::Task<Result<void>> EffectAmountNotifier::push(std::shared_ptr<SmartEqEngine> engine, Effect effect,
+QCoro::Task<Result<void>> EffectAmountNotifier::push(std::shared_ptr<SmartEqEngine> engine,
+                                                     std::shared_ptr<StudioSoundLink> link, Effect effect,
                                                      EffectAmountState state) {
     EqCurveDb bands;
     double level = 0.0;
@@ -60,7 +62,11 @@ QCoro::Task<Result<void>> EffectAmountNotifier::push(std::shared_ptr<SmartEqEngi
     }
     auto pushed = effect == Effect::bass ? engine->setBassEnhancementEqBands(std::move(bands), level)
                                          : engine->setCrystalSoundEqBands(std::move(bands), level);
-    co_return co_await std::move(pushed);
+    TORVELINA_CO_TRY(co_await std::move(pushed));
+    if (!link) co_return {};
+    auto heard = effect == Effect::bass ? link->bass(state.isEnabled, state.amount)
+                                        : link->crystal(state.isEnabled, state.amount);
+    co_return co_await std::move(heard);
 }
 
 std::shared_ptr<BassBoostNotifier> BassBoostNotifier::create(std::shared_ptr<PreferencesStore> preferences,

@@ -21,6 +21,8 @@
 
 namespace torvelina::smart_eq {
 
+class StudioSoundLink;
+
 struct EffectAmountState {
     bool isEnabled = false;
     double amount = 0.0;  // 0..1
@@ -33,8 +35,11 @@ public:
     void setAmount(double amount);
     // Flips the switch, stores it and pushes the curve (empty when off).
     QCoro::Task<Result<void>> toggle();
-    // Pushes the state in force: the curve and amount when on, an empty curve and 0 when off.
+    // Pushes the state in force: the curve and amount when on, an empty curve and 0 when off;
+    // then hands it to the equalizer that plays, when linked.
     QCoro::Task<Result<void>> apply();
+    // Where the effect is heard; none: only pushed to the studio's engine side.
+    void setSoundLink(std::shared_ptr<StudioSoundLink> link) { link_ = std::move(link); }
 
 protected:
     enum class Effect { bass, crystal };
@@ -45,7 +50,8 @@ protected:
     std::shared_ptr<PreferencesStore> preferences_;
 
 private:
-    static QCoro::Task<Result<void>> push(std::shared_ptr<SmartEqEngine> engine, Effect effect,
+    static QCoro::Task<Result<void>> push(std::shared_ptr<SmartEqEngine> engine,
+                                          std::shared_ptr<StudioSoundLink> link, Effect effect,
                                           EffectAmountState state);
     const PreferenceKey& enabledKey() const;
     const PreferenceKey& amountKey() const;
@@ -53,6 +59,7 @@ private:
     Effect effect_;
     std::shared_ptr<SmartEqEngine> engine_;
     LivePushThrottle throttle_;
+    std::shared_ptr<StudioSoundLink> link_;
 };
 
 // "ZIDIZOV": the low-end weight, under "bass_boost_enabled" and "bass_boost_gain".

@@ -12,7 +12,8 @@ struct LivePushThrottle::Pending {
     bool done = false;
 };
 
-LivePushThrottle::LivePushThrottle(Clock& clock) : clock_(clock) {}
+LivePushThrottle::LivePushThrottle(Clock& clock, std::chrono::milliseconds trailingDelay)
+    : clock_(clock), trailingDelay_(trailingDelay) {}
 
 LivePushThrottle::~LivePushThrottle() { cancelTrailing(); }
 
@@ -30,7 +31,7 @@ void LivePushThrottle::scheduleTrailing(std::function<void()> step) {
     cancelTrailing();
     pending_ = std::make_shared<Pending>();
     pending_->step = std::move(step);
-    startDetached(runWhenDue(&clock_, pending_), "the trailing live push");
+    startDetached(runWhenDue(&clock_, trailingDelay_, pending_), "the trailing live push");
 }
 
 void LivePushThrottle::cancelTrailing() {
@@ -51,8 +52,9 @@ bool LivePushThrottle::flushTrailing() {
     return true;
 }
 
-QCoro::Task<> LivePushThrottle::runWhenDue(Clock* clock, std::shared_ptr<Pending> pending) {
-    auto wait = clock->delay(kTrailingDelay, pending->cancellation);
+QCoro::Task<> LivePushThrottle::runWhenDue(Clock* clock, std::chrono::milliseconds delay,
+                                           std::shared_ptr<Pending> pending) {
+    auto wait = clock->delay(delay, pending->cancellation);
     const bool due = co_await std::move(wait);
     if (!due || pending->done) co_return;
     pending->done = true;

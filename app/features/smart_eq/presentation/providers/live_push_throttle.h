@@ -1,8 +1,8 @@
 #pragma once
 // Keeps a value being dragged from driving the output at pointer-event rate: an immediate push is
 // due only when the last one lies at least 80 ms back, and a trailing step runs once 150 ms after
-// the last change (re-armed by every change). Time comes from the injected clock, so tests step
-// it by hand. UI thread only.
+// the last change (re-armed by every change; another delay where a caller only debounces). Time
+// comes from the injected clock, so tests step it by hand. UI thread only.
 
 #include "platform/state/clock.h"
 
@@ -18,7 +18,7 @@ public:
     static constexpr std::chrono::milliseconds kPushSpacing{80};
     static constexpr std::chrono::milliseconds kTrailingDelay{150};
 
-    explicit LivePushThrottle(Clock& clock);
+    explicit LivePushThrottle(Clock& clock, std::chrono::milliseconds trailingDelay = kTrailingDelay);
     ~LivePushThrottle();
     LivePushThrottle(const LivePushThrottle&) = delete;
     LivePushThrottle& operator=(const LivePushThrottle&) = delete;
@@ -28,7 +28,7 @@ public:
     bool takeImmediatePush();
     // Records now as the last push.
     void markPushed();
-    // Cancels a pending trailing step and arms `step` to run 150 ms from now.
+    // Cancels a pending trailing step and arms `step` to run the trailing delay from now.
     void scheduleTrailing(std::function<void()> step);
     void cancelTrailing();
     bool trailingPending() const;
@@ -37,9 +37,10 @@ public:
 
 private:
     struct Pending;
-    static QCoro::Task<> runWhenDue(Clock* clock, std::shared_ptr<Pending> pending);
+    static QCoro::Task<> runWhenDue(Clock* clock, std::chrono::milliseconds delay, std::shared_ptr<Pending> pending);
 
     Clock& clock_;
+    std::chrono::milliseconds trailingDelay_;
     std::optional<std::chrono::steady_clock::time_point> lastPush_;
     std::shared_ptr<Pending> pending_;
 };

@@ -1,6 +1,7 @@
 #include "app/features/smart_eq/presentation/providers/simple_eq_state.h"
 
 #include "app/features/smart_eq/data/simple_eq_store.h"
+#include "app/features/smart_eq/domain/simple_eq_projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ SimpleEqState::SimpleEqState(eq::EqDocument document, bool isLoading)
 
 bool SimpleEqState::isFlat() const {
     const QList<eq::EqPoint>& points = document_.graphicPoints();
-    return std::all_of(points.begin(), points.end(), [](const eq::EqPoint& p) { return std::abs(p.gainDb) < 0.01; });
+    return std::all_of(points.begin(), points.end(), [](const eq::EqPoint& p) { return SimpleEqProjection::isFlatGain(p.gainDb); });
 }
 
 }  // namespace torvelina::smart_eq

@@ -15,7 +15,9 @@
 #include "app/features/smart_eq/presentation/providers/eq_visual_mode_controller.h"
 #include "app/features/smart_eq/presentation/providers/favorite_presets_controller.h"
 #include "app/features/smart_eq/presentation/providers/parametric_eq_controller.h"
+#include "app/features/smart_eq/presentation/providers/reverb_notifier.h"
 #include "app/features/smart_eq/presentation/providers/simple_eq_controller.h"
+#include "app/features/smart_eq/presentation/providers/studio_sound_link.h"
 #include "app/features/smart_eq/presentation/providers/user_eq_presets_controller.h"
 
 #include "platform/state/notifier_provider.h"
@@ -94,16 +96,36 @@ inline const NotifierProvider<UserEqPresetsController> userEqPresetsProvider{
     "userEqPresets",
     [](Ref& ref) { return std::make_shared<UserEqPresetsController>(ref.watch(eq::userEqPresetsStoreProvider)); }};
 
+// Where the studio's effects are heard: the desktop equalizer of this container. Tests that play
+// nothing put none in its place.
+inline const Provider<std::shared_ptr<StudioSoundLink>> studioSoundLinkProvider{
+    "studioSoundLink",
+    [](Ref& ref) -> std::shared_ptr<StudioSoundLink> { return std::make_shared<DesktopEqSoundLink>(&ref.container()); }};
+
 inline const NotifierProvider<BassBoostNotifier> bassBoostProvider{
     "bassBoost", [](Ref& ref) {
-        return BassBoostNotifier::create(ref.watch(sharedPreferencesProvider), ref.watch(smartEqEngineProvider),
-                                         *ref.watch(smartEqClockProvider));
+        auto notifier = BassBoostNotifier::create(ref.watch(sharedPreferencesProvider), ref.watch(smartEqEngineProvider),
+                                                  *ref.watch(smartEqClockProvider));
+        notifier->setSoundLink(ref.watch(studioSoundLinkProvider));
+        return notifier;
     }};
 
 inline const NotifierProvider<CrystalSoundNotifier> crystalSoundProvider{
     "crystalSound", [](Ref& ref) {
-        return CrystalSoundNotifier::create(ref.watch(sharedPreferencesProvider), ref.watch(smartEqEngineProvider),
-                                            *ref.watch(smartEqClockProvider));
+        auto notifier = CrystalSoundNotifier::create(ref.watch(sharedPreferencesProvider),
+                                                     ref.watch(smartEqEngineProvider), *ref.watch(smartEqClockProvider));
+        notifier->setSoundLink(ref.watch(studioSoundLinkProvider));
+        return notifier;
+    }};
+
+// The studio's reverb settings, read from the preferences when first watched.
+inline const NotifierProvider<ReverbNotifier> reverbProvider{
+    "reverb", [](Ref& ref) {
+        ReverbNotifier::Output heard;
+        if (std::shared_ptr<StudioSoundLink> link = ref.watch(studioSoundLinkProvider))
+            heard = [link](ReverbState state) { return link->reverb(state); };
+        return std::make_shared<ReverbNotifier>(ref.watch(sharedPreferencesProvider), *ref.watch(smartEqClockProvider),
+                                                std::move(heard));
     }};
 
 // The active surface's controller switches its document on or off.
