@@ -53,7 +53,7 @@ public:
     bool mediaPlayerHoldsQueue = true;
     bool holdAtEnd = false;  // told to stay at the end of the current item (stop-after)
     QSet<QString> failingIds;                 // items that fail to open when played
-    std::shared_ptr<Gate> loadGate;           // when set, loads wait for it
+    std::shared_ptr<Gate> loadGate;           // when set, loads (of stations too) wait for it
     std::optional<QString> loadFailure;       // the next load fails with this text
     std::optional<QString> queueEditFailure;  // the next addition or insertion fails with this text
     std::optional<std::chrono::microseconds> reportedDuration;
@@ -104,6 +104,10 @@ public:
                                               : QString());
         items.clear();
         const auto failure = std::exchange(radioFailure, std::nullopt);
+        if (auto gate = loadGate) {
+            auto held = gate->wait();
+            co_await held;
+        }
         if (failure) co_return engineError(EngineFailure::stationUnplayable, failure->toStdString());
         co_return RadioLoadResult{};
     }

@@ -21,6 +21,8 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace torvelina::radio {
@@ -70,7 +72,9 @@ protected:
             }),
         });
     }
-    void TearDown() override { container->dispose(); }
+    void TearDown() override {
+        if (container) container->dispose();
+    }
     RadioNotifier& radio() { return container->notifier(radioProvider); }
     const playback::PlayerState& player() { return container->read(playback::playerProvider); }
 
@@ -129,6 +133,22 @@ TEST_F(RadioPlayRoadTest, LateFallbacksReachTheStationOnlyWhileItIsCurrent) {
         EXPECT_EQ(added, !moveOn);
         EXPECT_EQ(player().currentTrack()->id, moveOn ? QStringLiteral("radio_other") : QStringLiteral("radio_jazz"));
     }
+}
+
+TEST_F(RadioPlayRoadTest, AStartStillOnItsWayWhenTheProgramClosesStopsWithoutTouchingWhatIsGone) {
+    mirror.setFallback(ScriptedReply::json(standIn()));
+    engine->loadGate = std::make_shared<player_testing::Gate>();
+    std::optional<bool> becameCurrent;
+    auto start = [](ProviderContainer* c, RadioStation station, std::optional<bool>* out) -> QCoro::Task<> {
+        *out = co_await playRadioStation(c, std::move(station));
+    };
+    auto starting = start(container.get(), testStation(QStringLiteral("jazz"), QStringLiteral("Jazz FM")), &becameCurrent);
+    ASSERT_TRUE(waitFor([&] { return engine->loadGate->hasWaiters(); }));
+    container->dispose();
+    container.reset();
+    engine->loadGate->open();
+    ASSERT_TRUE(waitFor([&] { return becameCurrent.has_value(); }));
+    EXPECT_FALSE(*becameCurrent);
 }
 
 TEST_F(RadioPlayRoadTest, AnUnknownStationIdCannotCycle) {
