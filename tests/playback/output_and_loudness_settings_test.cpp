@@ -180,6 +180,13 @@ TEST(LoudnessKey, LongPathsAreHashedWithTheirLength) {
     EXPECT_EQ(key, "h64:" + expected + ":201");
     // Two bytes a character: 101 Cyrillic letters are 202 bytes.
     EXPECT_TRUE(library::loudnessKey(QString(101, QChar(0x0436))).endsWith(":202"));
+    // Three bytes for U+20AC, four for a pair of surrogates: 200 bytes stay the path itself.
+    const QString euros = QString(66, QChar(0x20AC)) + QStringLiteral("ab");
+    EXPECT_EQ(library::loudnessKey(euros), euros);
+    QString pairs;
+    for (int i = 0; i < 50; ++i) pairs += QString::fromUcs4(U"\U0001F3B5");
+    EXPECT_EQ(library::loudnessKey(pairs), pairs);
+    EXPECT_TRUE(library::loudnessKey(pairs + QLatin1Char('a')).endsWith(":201"));
 }
 
 }  // namespace

@@ -24,6 +24,22 @@ std::shared_ptr<store::Box<T>> openBox(const std::shared_ptr<store::RecordStore>
     return raw ? std::make_shared<store::Box<T>>(raw) : nullptr;
 }
 
+// The UTF-8 length of a path without encoding it (as QString::toUtf8 counts: a pair of surrogates
+// is four bytes, a lone one the three of U+FFFD): most paths are short enough to be their own key.
+qsizetype keyUtf8Length(const QString& text) {
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 double targetLufs(LoudnessTarget target) {
@@ -45,8 +61,8 @@ LoudnessTarget loudnessTargetNamed(const std::optional<QString>& name) {
 }
 
 QString loudnessKey(const QString& path) {
+    if (keyUtf8Length(path) <= kLongestPlainKeyBytes) return path;
     const QByteArray bytes = path.toUtf8();
-    if (bytes.size() <= kLongestPlainKeyBytes) return path;
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
@@ -84,17 +100,15 @@ LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(std::shared_ptr<Preferences
     initial.isEnabled = preferences_->getBool(prefs::loudnessAlignEnabled.key()).value_or(false);
     initial.target = loudnessTargetNamed(preferences_->getString(prefs::loudnessTarget.key()));
     initial.total = tracks_ ? int(tracks_->length()) : 0;
-    initial.scanned = countScanned();
+    initial.scanned = gatherUnmeasured();
     setState(initial);
-    gatherUnmeasured();
 }
 
 void LoudnessAlignmentNotifier::refreshAfterLibraryChange() {
     LoudnessAlignmentState next = state();
     next.total = tracks_ ? int(tracks_->length()) : 0;
-    next.scanned = countScanned();
+    next.scanned = gatherUnmeasured();
     setState(next);
-    gatherUnmeasured();
     if (state().isEnabled) startScan();
 }
 
@@ -102,31 +116,30 @@ void LoudnessAlignmentNotifier::resumeMeasuring() {
     if (state().isEnabled) startScan();
 }
 
-int LoudnessAlignmentNotifier::countScanned() const {
-    if (!tracks_ || !loudness_) return 0;
-    int scanned = 0;
-    for (const auto& track : tracks_->values())
-        if (track && loudness_->containsKey(store::BoxKey(loudnessKey(track->filePath)))) ++scanned;
-    return scanned;
-}
-
-void LoudnessAlignmentNotifier::gatherUnmeasured() {
+int LoudnessAlignmentNotifier::gatherUnmeasured() {
     unmeasured_.clear();
     unmeasuredKeys_.clear();
-    if (!tracks_ || !loudness_) return;
+    if (!tracks_ || !loudness_) return 0;
+    // One walk over the box counts the measured tracks and queues the files still to measure.
+    int scanned = 0;
     QHash<QString, std::size_t> placeOfKey;
     for (const auto& track : tracks_->values()) {
-        if (!track || track->filePath.isEmpty() || isNetworkPath(track->filePath)) continue;
+        if (!track) continue;
         const QString key = loudnessKey(track->filePath);
+        if (loudness_->containsKey(store::BoxKey(key))) {
+            ++scanned;
+            continue;
+        }
+        if (track->filePath.isEmpty() || isNetworkPath(track->filePath)) continue;
         if (const auto known = placeOfKey.constFind(key); known != placeOfKey.cend()) {
             ++unmeasured_[*known].tracks;
             continue;
         }
-        if (loudness_->containsKey(store::BoxKey(key))) continue;
         placeOfKey.insert(key, unmeasured_.size());
         unmeasuredKeys_.insert(key);
         unmeasured_.push_back({track->filePath, 1});
     }
+    return scanned;
 }
 
 std::optional<LoudnessAlignmentNotifier::PendingFile> LoudnessAlignmentNotifier::nextUnmeasured() {

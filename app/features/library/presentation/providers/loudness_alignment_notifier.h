@@ -89,8 +89,8 @@ private:
         int tracks = 1;  // stored tracks of this file (CUE tracks share one)
     };
 
-    int countScanned() const;
-    void gatherUnmeasured();
+    // Queues the files still to measure; returns how many stored tracks are measured.
+    int gatherUnmeasured();
     std::optional<PendingFile> nextUnmeasured();
     void startScan();
     static QCoro::Task<> measureLoop(std::shared_ptr<LoudnessAlignmentNotifier> self);
