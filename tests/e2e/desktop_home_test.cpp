@@ -48,12 +48,6 @@ double soundSeconds(const std::vector<float>& stereo, std::size_t from, double t
 
 class DesktopHomeTest : public EndToEndTest {
 protected:
-    // Waits for sound while the program in this process keeps running its event loop.
-    bool heard(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb = -40.0,
-               std::size_t fromFrame = 0) {
-        return InProcessProgram::waitUntil(
-            [&] { return device.waitForSound(frames, 0ms, thresholdDb, fromFrame); }, limit);
-    }
     ShellPage* shell(InProcessProgram& program) {
         return program.find<ShellPage>(QStringLiteral("windowsShellPage"));
     }
@@ -72,7 +66,7 @@ TEST_F(DesktopHomeTest, AFileOnTheCommandLineIsHeardWholeAndShownWithAMovingPosi
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
     ShellPage* home = shell(program);
 
-    ASSERT_TRUE(heard(kHomeRate, 60s));
+    ASSERT_TRUE(heardInProcess(kHomeRate, 60s));
     // The batch shows the player page; the library shows the transport bar whole.
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home->section() == DesktopSection::player; }, 10s));
     home->navigationPane()->button(DesktopSection::library)->click();
@@ -163,9 +157,9 @@ TEST_F(DesktopHomeTest, APlaylistWithARelativeEntryPlaysItsEntriesInOrder) {
 
     InProcessProgram program({list});
     ASSERT_NO_FATAL_FAILURE(startInProcess(program));
-    ASSERT_TRUE(heard(kHomeRate / 2, 60s));
+    ASSERT_TRUE(heardInProcess(kHomeRate / 2, 60s));
     const std::size_t firstStart = *firstSoundFrame(device.samples());
-    ASSERT_TRUE(heard(kHomeRate / 4, 20s, -7.0, firstStart)) << "the second entry was not heard";
+    ASSERT_TRUE(heardInProcess(kHomeRate / 4, 20s, -7.0, firstStart)) << "the second entry was not heard";
     const auto samples = device.samples();
     const auto at = one.timeAt(samples, firstStart + kHomeRate / 100, kHomeRate / 10);
     ASSERT_TRUE(at) << "the first entry did not play first";
@@ -193,7 +187,7 @@ TEST_F(DesktopHomeTest, AMissingFileIsNamedInAMessageAndTheNextFilePlays) {
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return home->notice() && home->notice()->isVisible(); }, 30s));
     EXPECT_EQ(home->notice()->text(), QStringLiteral("Some files were not played:\nabsent.flac (not found)"));
-    ASSERT_TRUE(heard(kHomeRate / 2, 60s));
+    ASSERT_TRUE(heardInProcess(kHomeRate / 2, 60s));
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);
@@ -232,7 +226,7 @@ TEST_F(DesktopHomeTest, ATrackClickedInTheLibraryPaneIsHeard) {
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
                       pane->rowRect(at - pane->rows().begin()).center());
 
-    ASSERT_TRUE(heard(kHomeRate / 2, 60s));
+    ASSERT_TRUE(heardInProcess(kHomeRate / 2, 60s));
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);

@@ -38,8 +38,7 @@ protected:
         return sineToneFile(home.musicDir() + QLatin1Char('/') + name, hz, seconds);
     }
     bool heardFrom(std::size_t frame, double thresholdDb = -40.0) {
-        return InProcessProgram::waitUntil(
-            [&] { return device.waitForSound(kRate / 4, 0ms, thresholdDb, frame); }, 30s);
+        return heardInProcess(kRate / 4, 30s, thresholdDb, frame);
     }
     // Lets `seconds` of sound be captured from now on.
     void listen(double seconds) {

@@ -21,9 +21,11 @@ QString generatedFile(const TestHome& home, const QString& name, std::string com
 
 }  // namespace
 
-bool EndToEndTest::heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb) {
+bool EndToEndTest::heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb,
+                                  std::size_t fromFrame) {
     using namespace std::chrono_literals;
-    return InProcessProgram::waitUntil([&] { return device.waitForSound(frames, 0ms, thresholdDb); }, limit);
+    return InProcessProgram::waitUntil(
+        [&] { return device.waitForSound(frames, 0ms, thresholdDb, fromFrame); }, limit);
 }
 
 QString EndToEndTest::chirpFile(const QString& name, const Chirp& chirp) const {

@@ -30,7 +30,8 @@ protected:
     }
 
     // Sound heard on the captured device while a program started in this process keeps running.
-    bool heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb = -40.0);
+    bool heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb = -40.0,
+                        std::size_t fromFrame = 0);
 
     TestHome home;
     CapturedSoundDevice device{home.workDir()};
