@@ -110,6 +110,8 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
     try {
         if (method == "probeCapabilities") return EngineCallReply::success(engine.capabilityMap());
         if (method == "getDynamicState") return stateReply(engine);
+        if (method == "getPlaybackFacts")
+            return EngineCallReply::success(torvelina::engine::buildPlaybackFactsMap(engine.snapshot()));
         if (method == "listOutputDevices") return EngineCallReply::success(engine.outputDeviceList());
         if (method == "probeTrackFormat") {
             Arguments args(value);

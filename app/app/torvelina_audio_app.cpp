@@ -245,6 +245,9 @@ bool TorvelinaAudioApp::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
+    if (watched == window() && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                event->type() == QEvent::WindowStateChange))
+        followWindowShown();
     // The mouse's back button over any widget of this window.
     if (event->type() == QEvent::MouseButtonPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -255,6 +258,15 @@ bool TorvelinaAudioApp::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return LocalizationScope::eventFilter(watched, event);
+}
+
+void TorvelinaAudioApp::followWindowShown() {
+    // A minimised or hidden window repaints nothing: the engine's telemetry is not read for it.
+    const QWidget* top = window();
+    const bool shown = top->isVisible() && !top->isMinimized();
+    if (shown == windowShown_ || !container_->exists(playback::audioEngineProvider)) return;
+    windowShown_ = shown;
+    if (const auto& engine = container_->read(playback::audioEngineProvider)) engine->setInterfaceShown(shown);
 }
 
 }  // namespace torvelina

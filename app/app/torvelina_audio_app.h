@@ -71,6 +71,8 @@ private:
     void wirePlaybackFollowUps();
     // The window's close request runs the exit command first; false lets the close through.
     bool holdCloseForExit();
+    // Tells the engine whether the window is shown (not hidden, not minimised).
+    void followWindowShown();
 
     std::shared_ptr<ProviderContainer> container_;
     RootViewOptions options_;
@@ -81,6 +83,7 @@ private:
     OverlayLayer* overlays_ = nullptr;
     QWidget* alarmOverlay_ = nullptr;
     PlaybackFollowUps* followUps_ = nullptr;
+    bool windowShown_ = true;
     Subscription skin_;
     Subscription locale_;
     Subscription player_;

@@ -104,6 +104,18 @@ EngineValue buildStateMap(const EngineSnapshot& s) {
     return map;
 }
 
+EngineValue buildPlaybackFactsMap(const EngineSnapshot& s) {
+    EngineMap map;
+    map.set("loaded", s.loaded);
+    map.set("playing", s.playing);
+    map.set("completed", s.completed);
+    map.set("live", s.live);
+    map.set("liveState", s.liveState);
+    map.set("liveError", s.liveError);
+    map.set("error", s.error);
+    return map;
+}
+
 EngineValue buildCapabilityMap(const DefaultEndpointProbe& endpoint, const EngineSnapshot& s) {
     EngineMap map;
     map.set("schemaVersion", kCapabilitySchemaVersion);

@@ -60,6 +60,9 @@ struct LoudnessScanReply {
 const std::vector<std::string>& nativeLocalFormats();
 
 EngineValue buildStateMap(const EngineSnapshot& snapshot);
+// The part of the state that playback acts on (loaded, playing, ended, a station's connection and
+// the errors), under the state map's keys: what is read while no window shows the telemetry.
+EngineValue buildPlaybackFactsMap(const EngineSnapshot& snapshot);
 EngineValue buildCapabilityMap(const DefaultEndpointProbe& endpoint, const EngineSnapshot& snapshot);
 EngineValue buildDeviceMap(const OutputDeviceEntry& device);
 // Null when the file could not be opened.

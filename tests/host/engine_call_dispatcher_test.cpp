@@ -160,3 +160,25 @@ TEST(EngineCallDispatcher, NamesCompareExactlyAndFailuresInsideTheEngineUnload) 
     EXPECT_EQ(reply.message, "thread could not start");
     EXPECT_FALSE(engine.loaded) << "no half-loaded item is left";
 }
+
+TEST(EngineCallDispatcher, PlaybackFactsAreTheStatesPlaybackKeysWithItsValues) {
+    FakeEngineOperations engine;
+    engine.loaded = true;
+    engine.reported.playing = true;
+    engine.reported.completed = true;
+    engine.reported.live = true;
+    engine.reported.liveState = 5;
+    engine.reported.liveError = "Станция замолчала и не отозвалась.";
+    engine.reported.error = "Network read failed: End of file";
+    engine.reported.positionMs = 1234;
+    const EngineCallReply state = dispatch(engine, "getDynamicState", EngineValue());
+    const EngineCallReply facts = dispatch(engine, "getPlaybackFacts", EngineValue());
+    ASSERT_EQ(facts.kind, Kind::Success);
+    const EngineMap& factMap = facts.value.asMap();
+    EXPECT_EQ(factMap.size(), 7u) << "no telemetry, no position";
+    for (const auto& [key, value] : factMap.entries()) {
+        const EngineValue* inState = state.value.asMap().find(key);
+        ASSERT_NE(inState, nullptr) << key;
+        EXPECT_EQ(value, *inState) << key;
+    }
+}

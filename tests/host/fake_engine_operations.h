@@ -25,8 +25,11 @@ public:
     // What a scan start answers: true, false (one is running), or an error text.
     std::variant<bool, std::string> scanStart = true;
 
+    // What the state reports besides `loaded`.
+    torvelina::engine::EngineSnapshot reported;
+
     torvelina::engine::EngineSnapshot snapshot() override {
-        torvelina::engine::EngineSnapshot s;
+        torvelina::engine::EngineSnapshot s = reported;
         s.loaded = loaded;
         return s;
     }

@@ -30,6 +30,7 @@ using playback_test::FakeAudioPlatform;
 using playback_test::FakeEngineChannel;
 using playback_test::FakePlatformPlayer;
 using playback_test::generatedTone;
+using playback_test::playbackFactsOf;
 using playback_test::validStateMap;
 using testing_support::runTask;
 using toolkit::EncodableMap;
@@ -560,4 +561,82 @@ TEST_F(AudioEngineTest, ANativeFileThatStopsByItselfReportsWhyOnce) {
     }
     EXPECT_EQ(errors, QStringList{QStringLiteral("Network read failed: End of file")});
     EXPECT_FALSE(engine->isPlaying());
+}
+
+TEST_F(AudioEngineTest, WhileNoWindowIsShownOnlyPlaybacksFactsAreReadAndShowingCatchesUp) {
+    struct Row {
+        const char* name;
+        std::function<void(EncodableMap&)> event;
+        const char* act;          // the call playback makes on it, "" for none
+        const char* reported;     // the playback error it reports, "" for none
+    };
+    const Row rows[] = {
+        {"the file ended", [](EncodableMap& m) { m.set("completed", true); }, "pauseDynamic", ""},
+        {"the file stopped with an error",
+         [](EncodableMap& m) {
+             m.set("playing", false);
+             m.set("error", std::string("Network read failed: End of file"));
+         },
+         "", "Network read failed: End of file"},
+    };
+    for (const Row& row : rows) {
+        if (&row != rows) {  // a fresh engine for each row
+            TearDown();
+            errors.clear();
+            SetUp();
+        }
+        loadFile();
+        EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+        clock.advance(33ms);
+        drainEvents();
+        engine->setInterfaceShown(false);
+        int published = 0;
+        const auto subscription =
+            engine->dynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
+        published = 0;
+        // The position and the telemetry move on; nothing that playback acts on changes.
+        const auto answerState = [this](const EncodableMap& state) {
+            host.answer("getDynamicState", state);
+            host.answer("getPlaybackFacts", playbackFactsOf(state));
+        };
+        answerState(validStateMap(50000));
+        host.calls.clear();
+        for (int tick = 0; tick < 10; ++tick) {
+            clock.advance(33ms);
+            drainEvents();
+        }
+        EXPECT_EQ(host.methods(), std::vector<std::string>(10, "getPlaybackFacts")) << row.name;
+        EXPECT_EQ(published, 0) << row.name << ": nothing to repaint";
+        EXPECT_EQ(engine->position(), 43000ms) << row.name;
+
+        // What playback acts on still arrives, with the whole state.
+        EncodableMap changed = validStateMap(51000);
+        row.event(changed);
+        answerState(changed);
+        EncodableMap paused = changed;
+        paused.set("playing", false);
+        host.answer("pauseDynamic", paused);
+        host.calls.clear();
+        clock.advance(33ms);
+        drainEvents();
+        drainEvents();  // the facts, the whole state, then the pause: one hop more than when shown
+        const std::vector<std::string> methods = host.methods();
+        EXPECT_NE(std::find(methods.begin(), methods.end(), "getDynamicState"), methods.end()) << row.name;
+        if (*row.act) {
+            EXPECT_NE(std::find(methods.begin(), methods.end(), row.act), methods.end()) << row.name;
+        }
+        EXPECT_EQ(errors, *row.reported ? QStringList{QString::fromUtf8(row.reported)} : QStringList()) << row.name;
+        EXPECT_FALSE(engine->isPlaying()) << row.name;
+        EXPECT_EQ(engine->position(), 51000ms) << row.name;
+
+        // Shown again: the whole state is published at once, without waiting for a tick.
+        answerState(validStateMap(52000, false));
+        host.calls.clear();
+        published = 0;
+        engine->setInterfaceShown(true);
+        drainEvents();
+        EXPECT_EQ(host.methods(), std::vector<std::string>{"getDynamicState"}) << row.name;
+        EXPECT_EQ(published, 1) << row.name;
+        EXPECT_EQ(engine->position(), 52000ms) << row.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/core/localization/l10n.h"
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 #include "app/features/engine/domain/output_device.h"
+#include "app/features/engine/domain/playback_facts.h"
 #include "app/features/playback/data/datasources/native_audio_errors.h"
 #include "platform/toolkit/standard_method_codec.h"
 #include "tests/support/fuzz_seed.h"
@@ -17,6 +18,7 @@
 #include <functional>
 
 using namespace torvelina::native_audio;
+using playback_test::playbackFactsOf;
 using playback_test::validBand;
 using playback_test::validStateMap;
 using toolkit::EncodableList;
@@ -252,4 +254,34 @@ TEST(OutputDevice, RowsAreFilteredAndSummarised) {
     summary.exclusiveRates = {};
     EXPECT_EQ(summary.exclusiveSummary(), QStringLiteral("no bit-perfect support"));
     EXPECT_FALSE(summary.supportsBitPerfect());
+}
+
+TEST(PlaybackFacts, ReadAsTheWholeStateReadsThem) {
+    struct Row {
+        const char* name;
+        std::function<void(EncodableMap&)> edit;
+    };
+    const Row rows[] = {
+        {"playing", [](EncodableMap&) {}},
+        {"ended", [](EncodableMap& m) { m.set("completed", true); }},
+        {"stopped with an error", [](EncodableMap& m) {
+             m.set("playing", false);
+             m.set("error", std::string(" Network read failed: End of file "));
+         }},
+        {"a station that failed", [](EncodableMap& m) {
+             m.set("live", true);
+             m.set("liveState", 5);
+             m.set("liveError", std::string("Станция замолчала и не отозвалась."));
+         }},
+    };
+    for (const Row& row : rows) {
+        EncodableMap state = validStateMap(42000);
+        row.edit(state);
+        const auto facts = PlaybackFacts::fromMap(playbackFactsOf(state));
+        ASSERT_TRUE(facts.ok()) << row.name;
+        EXPECT_EQ(facts.value(), PlaybackFacts::of(DynamicAudioState::fromMap(state).value())) << row.name;
+    }
+    EncodableMap noPlaying = playbackFactsOf(validStateMap());
+    noPlaying.erase(EncodableValue("playing"));
+    EXPECT_EQ(PlaybackFacts::fromMap(noPlaying).errorMessage(), "Invalid native playback facts: playing");
 }

@@ -47,6 +47,14 @@ inline toolkit::EncodableMap validStateMap(std::int64_t positionMs = 1000, bool 
     };
 }
 
+// The playback facts the host answers for a state: the state's keys that playback acts on.
+inline toolkit::EncodableMap playbackFactsOf(const toolkit::EncodableMap& state) {
+    toolkit::EncodableMap facts;
+    for (const char* key : {"loaded", "playing", "completed", "live", "liveState", "liveError", "error"})
+        if (const toolkit::EncodableValue* value = state.find(key)) facts.set(toolkit::EncodableValue(key), *value);
+    return facts;
+}
+
 inline toolkit::EncodableMap validBand(double appliedGainDb = -1.0) {
     return toolkit::EncodableMap{
         {"frequencyHz", 3200.0},          {"quality", 1.0},       {"maximumCutDb", 3.0},

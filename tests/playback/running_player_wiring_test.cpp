@@ -108,6 +108,22 @@ TEST_F(RunningPlayerWiringTest, ThePlayerAndTheLongLivedServicesComeWithTheRootV
     EXPECT_TRUE(gainsSent().empty());
 }
 
+TEST_F(RunningPlayerWiringTest, TheEngineKnowsWhenTheWindowIsMinimisedOrHidden) {
+    auto app = makeRoot();
+    const std::shared_ptr<AudioEngine> audio = app->container().read(audioEngineProvider);
+    ASSERT_NE(audio, nullptr);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"shown", [&] { app->show(); }},         {"minimised", [&] { app->showMinimized(); }},
+        {"shown", [&] { app->showNormal(); }},   {"hidden", [&] { app->hide(); }},
+        {"shown", [&] { app->show(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        settleRootView();
+        EXPECT_EQ(audio->interfaceShown(), std::string(name) == "shown") << name;
+    }
+}
+
 TEST_F(RunningPlayerWiringTest, TheLoudnessFollowUpSendsEachNewTracksGain) {
     preferences->setBool(prefs::loudnessAlignEnabled.key(), true);
     auto loudness = records->openBox("track_loudness");

@@ -116,6 +116,10 @@ public:
     // One poll tick of the native path (its loop runs it every 33 ms); public for tests that
     // drive time.
     QCoro::Task<> pollNativeState() { return native_->pollOnce(); }
+    // Whether a window shows the program: while none does, the poll reads only what playback acts
+    // on and nothing is repainted from it; showing catches up at once.
+    void setInterfaceShown(bool shown) { native_->setInterfaceShown(shown); }
+    bool interfaceShown() const { return native_->interfaceShown(); }
 
 private:
     class NativeFront;  // the native path's view of this front

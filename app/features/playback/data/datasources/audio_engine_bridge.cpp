@@ -140,6 +140,18 @@ QCoro::Task<Result<EncodableMap>> AudioEngineBridge::getDynamicStateMap() const 
     co_return std::move(*map);  // polled 30 times a second: the reply is ours to take
 }
 
+QCoro::Task<Result<PlaybackFacts>> AudioEngineBridge::getPlaybackFacts() const {
+    const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
+    Result<EncodableValue> answer = co_await channel->invokeMethodForValue("getPlaybackFacts");
+    TORVELINA_CO_TRY_ASSIGN(EncodableValue reply, std::move(answer));
+    if (reply.isNull()) co_return nativeStateError("Native audio returned no state.");
+    const EncodableMap* map = reply.map();
+    if (!map) co_return nativeFormatError("Invalid native playback facts: getPlaybackFacts");
+    Result<PlaybackFacts> facts = PlaybackFacts::fromMap(*map);
+    if (!facts) co_return nativeFormatError(facts.errorMessage());
+    co_return facts;
+}
+
 QCoro::Task<Result<AudioEngineCapabilities>> AudioEngineBridge::probeCapabilities() const {
     const std::shared_ptr<toolkit::MethodChannel> channel = channel_;
     toolkit::MethodCallOutcome outcome = co_await channel->invokeMethod("probeCapabilities");

@@ -10,6 +10,7 @@
 #include "app/features/engine/domain/audio_engine_capabilities.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/features/engine/domain/output_device.h"
+#include "app/features/engine/domain/playback_facts.h"
 #include "app/features/eq/domain/native_dsp_inputs.h"
 
 #include "platform/base/result.h"
@@ -49,6 +50,8 @@ public:
     State getDynamicState() const;
     // The raw reply, unparsed; a null reply fails as nativeState, any other non-map as nativeFormat.
     QCoro::Task<Result<toolkit::EncodableMap>> getDynamicStateMap() const;
+    // Only what playback acts on; a null reply fails as nativeState, a malformed one as nativeFormat.
+    QCoro::Task<Result<PlaybackFacts>> getPlaybackFacts() const;
 
     // A host without the engine has unavailable capabilities; a reply that is no map fails.
     QCoro::Task<Result<AudioEngineCapabilities>> probeCapabilities() const;

@@ -134,6 +134,11 @@ public:
 
     // One poll tick (the poll loop runs it every 33 ms).
     QCoro::Task<> pollOnce();
+    // While no window shows the state, a tick reads only what playback acts on and publishes
+    // nothing unless that changed (the whole state is read then: an end, an error, a station's
+    // turn); showing again publishes the whole state at once.
+    void setInterfaceShown(bool shown);
+    bool interfaceShown() const { return interfaceShown_; }
 
 private:
     bool anyProcessingWanted(BitPerfectWish bitPerfect) const;
@@ -164,6 +169,8 @@ private:
     static QCoro::Task<> pollLoop(NativePathController* self, std::shared_ptr<bool> alive, std::int64_t token,
                                   std::shared_ptr<DelayCancellation> wait);
     QCoro::Task<Result<NativeState>> readState();
+    // True when the engine's playback facts are those of the published state.
+    QCoro::Task<Result<bool>> factsUnchanged();
     QCoro::Task<Result<NativeState>> completionPause();
 
     std::shared_ptr<const native_audio::AudioEngineBridge> bridge_;
@@ -191,6 +198,7 @@ private:
     // The poll loop's wait: cancelled when polling stops or the path goes.
     std::shared_ptr<DelayCancellation> pollWait_;
     bool pollInFlight_ = false;
+    bool interfaceShown_ = true;
     int pollFailures_ = 0;
     std::optional<std::chrono::steady_clock::time_point> pollBackoffUntil_, lastPollAt_;
     std::optional<toolkit::EncodableValue> lastStateMap_;

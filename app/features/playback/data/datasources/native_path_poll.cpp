@@ -1,6 +1,6 @@
 // The native path's state poll: every 33 ms while the native engine plays, every 250 ms while it
 // is idle, backing off after failures; a file that ended while playing is paused, and one that
-// stopped by itself is reported.
+// stopped by itself is reported. While no window is shown, only playback's facts are read.
 #include "app/features/playback/data/datasources/native_path_controller.h"
 
 #include "app/features/engine/domain/poll_policy.h"
@@ -42,6 +42,15 @@ std::optional<QString> nativeStopReason(const DynamicAudioState* previous, const
     return current.error;
 }
 
+void NativePathController::setInterfaceShown(bool shown) {
+    if (shown == interfaceShown_) return;
+    interfaceShown_ = shown;
+    if (!shown) return;
+    // Catching up: what changed while hidden is published now, not at the next tick.
+    lastPollAt_.reset();
+    if (active()) startDetached(pollOnce(), "polling the native engine");
+}
+
 QCoro::Task<> NativePathController::pollOnce() {
     if (!active() || pollInFlight_) co_return;
     const NativeState published = state();
@@ -57,6 +66,19 @@ QCoro::Task<> NativePathController::pollOnce() {
     // an answer about the source it left must not end the one now loaded.
     const std::int64_t token = pollToken_;
     const auto superseded = [this, token] { return pollToken_ != token; };
+    if (!interfaceShown_ && published) {
+        // Nothing shows the telemetry: the whole state is read only when playback has to act.
+        Result<bool> unchanged = co_await factsUnchanged();
+        if (!*alive) co_return;
+        if (superseded() || (unchanged && unchanged.value())) {
+            if (unchanged) {
+                pollFailures_ = 0;
+                pollBackoffUntil_.reset();
+            }
+            pollInFlight_ = false;
+            co_return;
+        }
+    }
     Result<NativeState> polled = co_await readState();
     if (!*alive) co_return;
     if (superseded()) {
@@ -104,6 +126,16 @@ QCoro::Task<Result<NativeState>> NativePathController::completionPause() {
     if (!paused) co_return native_audio::nativeStateError("Native audio pause timed out.");
     TORVELINA_CO_TRY_ASSIGN(DynamicAudioState pausedState, std::move(*paused));
     co_return sharedNativeState(std::move(pausedState));
+}
+
+QCoro::Task<Result<bool>> NativePathController::factsUnchanged() {
+    const auto bridge = bridge_;
+    // Taken before the wait: nothing of the path is touched after it.
+    const NativeState published = state();
+    auto read = co_await withTimeout(bridge->getPlaybackFacts(), native_audio::kStateReadTimeout);
+    if (!read) co_return native_audio::nativeStateError("Native audio state read timed out.");
+    TORVELINA_CO_TRY_ASSIGN(const native_audio::PlaybackFacts facts, std::move(*read));
+    co_return published && native_audio::PlaybackFacts::of(*published) == facts;
 }
 
 QCoro::Task<Result<NativeState>> NativePathController::readState() {
