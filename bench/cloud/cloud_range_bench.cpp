@@ -1,5 +1,5 @@
-// Range reads against the loopback HTTPS stand-in: what a server that ignores ranges sends for one
-// 8 KiB head read of a 50 MB file, how many requests an embedded-picture read of an MP3 (1 MB
+// Range reads against the loopback HTTPS stand-in: what a client takes of a server that ignores ranges
+// for one 8 KiB head read of a 50 MB file (and what that server wrote to its socket), how many requests an embedded-picture read of an MP3 (1 MB
 // picture) and a FLAC (PICTURE block) takes, and the p50/p95 of 8 KiB and 256 KiB reads at 0 and
 // 50 ms of added delay.
 
@@ -71,9 +71,17 @@ void BM_HeadReadOfARangeIgnoringServer(benchmark::State& state) {
         benchmark::DoNotOptimize(testing_support::runTask(source.read(0, 8192)).size());
         ++reads;
     }
-    const double kib = double(server.bodyBytesSent()) / double(std::max<qint64>(1, reads)) / 1024.0;
-    state.counters["serverKiB"] = kib;
-    tb::reportGoal("server KiB sent per read(0, 8192) of a range-ignoring 50 MB body", kib, "KiB",
+    const double perRead = 1024.0 * double(std::max<qint64>(1, reads));
+    const double sentKib = double(server.bodyBytesSent()) / perRead;
+    const double takenKib = double(server.bytesTakenByClients()) / perRead;
+    state.counters["serverKiB"] = sentKib;
+    state.counters["takenKiB"] = takenKib;
+    // On loopback the server's socket takes much more than the client ever receives: its kernel
+    // send buffer fills before the client's abort arrives. The goal is on what the client took off
+    // the wire (TCP's acknowledged bytes); what the server wrote is shown beside it.
+    tb::reportFigure("server KiB written to its socket per read(0, 8192) of a range-ignoring 50 MB body", sentKib,
+                     "KiB");
+    tb::reportGoal("client KiB taken off the wire per read(0, 8192) of a range-ignoring 50 MB body", takenKib, "KiB",
                    tb::GoalDirection::atMost, 256.0);
 }
 BENCHMARK(BM_HeadReadOfARangeIgnoringServer)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -11,9 +11,23 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace testing_support {
 
 namespace {
+
+// TCP's count of this socket's sent bytes that the peer acknowledged; none once it is closed.
+std::optional<qint64> bytesAckedByPeer(const QSslSocket* socket) {
+    const qintptr fd = socket->socketDescriptor();
+    if (fd < 0) return std::nullopt;
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return std::nullopt;
+    return qint64(info.tcpi_bytes_acked);
+}
 
 struct Identity {
     QSslCertificate certificate;
@@ -109,6 +123,12 @@ HttpsStandIn::HttpsStandIn(Handler handler) : handler_(std::move(handler)) {
 
 HttpsStandIn::~HttpsStandIn() = default;
 
+qint64 HttpsStandIn::bytesTakenByClients() const {
+    qint64 taken = 0;
+    for (const auto& count : acked_) taken += std::max<qint64>(0, count->last - count->atRequest - count->head);
+    return taken;
+}
+
 bool HttpsStandIn::listening() const { return server_.isListening(); }
 
 quint16 HttpsStandIn::port() const { return server_.serverPort(); }
@@ -191,7 +211,22 @@ void HttpsStandIn::respond(QSslSocket* socket, const StandInAnswer& answer) {
     case StandInAnswer::Body::paced: {
         constexpr qint64 kPiece = 16 * 1024;
         auto sent = std::make_shared<qint64>(0);
-        auto more = [this, socket, sent, body = answer.body] {
+        // What the client takes is sampled while the connection lives: its acknowledgements arrive
+        // without any event on this side.
+        auto count = std::make_shared<AckedCount>();
+        count->atRequest = count->last = bytesAckedByPeer(socket).value_or(0);
+        count->head = head.size();
+        acked_.push_back(count);
+        auto sample = [socket, count] {
+            if (const auto now = bytesAckedByPeer(socket)) count->last = std::max(count->last, *now);
+        };
+        auto* sampler = new QTimer(socket);
+        connect(sampler, &QTimer::timeout, socket, sample);
+        connect(socket, &QAbstractSocket::errorOccurred, socket, sample);
+        connect(socket, &QAbstractSocket::aboutToClose, socket, sample);
+        sampler->start(1);
+        auto more = [this, socket, sent, sample, body = answer.body] {
+            sample();
             if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0) return;
             if (*sent >= body.size()) {
                 socket->disconnectFromHost();

@@ -77,7 +77,13 @@ public:
     void setHandler(Handler handler) { handler_ = std::move(handler); }
     const QList<StandInRequest>& requests() const { return requests_; }
     // Bytes of body sent for the requests so far (an endless body stops when the client leaves).
+    // Counted as written to this side's socket: on loopback that includes what the kernel's send
+    // buffer took and the client never received.
     qint64 bodyBytesSent() const { return bodyBytesSent_; }
+    // For paced answers: the bytes after the request that the clients' side acknowledged (TCP's own
+    // count), less the answer heads; what the clients took off the wire. TLS adds about 22 bytes
+    // to each 16 KiB piece.
+    qint64 bytesTakenByClients() const;
 
 private:
     void serve(QSslSocket* socket);
@@ -87,6 +93,13 @@ private:
     Handler handler_;
     QList<StandInRequest> requests_;
     qint64 bodyBytesSent_ = 0;
+    // Per paced answer: TCP's acknowledged count when its request arrived and as last sampled.
+    struct AckedCount {
+        qint64 atRequest = 0;
+        qint64 last = 0;
+        qint64 head = 0;
+    };
+    QList<std::shared_ptr<AckedCount>> acked_;
 };
 
 }  // namespace testing_support
