@@ -3,6 +3,7 @@
 #include "platform/state/async_tasks.h"
 
 #include <QCoroFuture>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QPromise>
@@ -14,6 +15,10 @@ namespace torvelina::radio {
 
 namespace {
 
+// How long one turn of the event loop may spend starting workers: each start sets up a network
+// request, and a whole round of them at once held the loop for tens of milliseconds.
+constexpr qint64 kStartBudgetNs = 2'000'000;
+
 struct ScanPoolState : std::enable_shared_from_this<ScanPoolState> {
     explicit ScanPoolState(HostAwareScanPoolRun r) : run(std::move(r)), queue(run.items.begin(), run.items.end()) {
         done.start();
@@ -23,6 +28,9 @@ struct ScanPoolState : std::enable_shared_from_this<ScanPoolState> {
     std::deque<RadioStation> queue;
     QHash<QString, int> perHost;
     int inFlight = 0;
+    // Dispatched (counted in flight) and waiting for their turn to start.
+    std::deque<std::pair<RadioStation, QString>> starting;
+    bool startScheduled = false;
     bool paused = false;
     bool completed = false;
     QPromise<void> done;
@@ -64,6 +72,27 @@ struct ScanPoolState : std::enable_shared_from_this<ScanPoolState> {
         self->pump(true);
     }
 
+    // Starts wait for a later turn of the event loop, never inside the pump.
+    void scheduleStarts() {
+        if (startScheduled || starting.empty()) return;
+        startScheduled = true;
+        QTimer::singleShot(0, [self = shared_from_this()] { self->startSome(); });
+    }
+
+    // Starts waiting workers until this turn's budget is spent; the rest go in the next turns.
+    void startSome() {
+        startScheduled = false;
+        QElapsedTimer spent;
+        spent.start();
+        while (!starting.empty()) {
+            auto [station, host] = std::move(starting.front());
+            starting.pop_front();
+            startDetached(work(shared_from_this(), std::move(station), std::move(host)), "a radio scan worker");
+            if (spent.nsecsElapsed() >= kStartBudgetNs) break;
+        }
+        scheduleStarts();
+    }
+
     void pump(bool pastTheGate = false) {
         if (completed) return;
         if (cancelled()) queue.clear();
@@ -82,10 +111,9 @@ struct ScanPoolState : std::enable_shared_from_this<ScanPoolState> {
                 const QString host = run.hostKey(station);
                 ++inFlight;
                 ++perHost[host];
-                QTimer::singleShot(0, [self = shared_from_this(), station = std::move(station), host] {
-                    startDetached(work(self, station, host), "a radio scan worker");
-                });
+                starting.emplace_back(std::move(station), host);
             }
+            scheduleStarts();
             if (inFlight == 0 && (queue.empty() || cancelled())) complete();
             return;
         }
