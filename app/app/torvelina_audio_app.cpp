@@ -245,8 +245,9 @@ bool TorvelinaAudioApp::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    if (watched == window() && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
-                                event->type() == QEvent::WindowStateChange))
+    // Every event of the program passes here: the type is checked before the window is looked up.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange) && watched == window())
         followWindowShown();
     // The mouse's back button over any widget of this window.
     if (event->type() == QEvent::MouseButtonPress) {
