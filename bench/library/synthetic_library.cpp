@@ -39,7 +39,7 @@ QList<playback::Track> syntheticLibrary(int count) {
                 if (n < size) t.cueEndMs = std::int64_t(n) * 240'000;
             }
             t.addedAt =
-                QDateTime::fromMSecsSinceEpoch(1'600'000'000'000LL + std::int64_t(tracks.size()) * 1000);
+                QDateTime::fromMSecsSinceEpoch(1'600'000'000'000LL + std::int64_t(tracks.size()) * 1000, Qt::UTC);
             tracks.append(std::move(t));
         }
         ++album;

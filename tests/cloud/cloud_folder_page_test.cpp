@@ -179,9 +179,8 @@ TEST_F(CloudFolderPageTest, TheWayDownIsWalkedBackByButtonAndBackKey) {
     QTest::mouseClick(page->findChild<QWidget*>("cloudFolderBack"), Qt::LeftButton);
     EXPECT_EQ(page->way().size(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->body() == CloudFolderPage::Body::list; }, 10000));
-    // Esc walks through the back handlers.
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Escape);
+    // The window's back press reaches the page through the back handlers.
+    EXPECT_TRUE(backHandlers->handle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->way().size() == 1; }, 2000));
     EXPECT_EQ(closes, 0);
     ASSERT_TRUE(waitForBody(*page, CloudFolderPage::Body::list));

@@ -2,6 +2,7 @@
 // highlights, the side pane's tabs, the transport bar without a track, and F11 / Escape.
 
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/core/navigation/back_handlers_provider.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/desktop/presentation/desktop_transport.h"
@@ -216,6 +217,28 @@ TEST_F(ShellPageTest, InEqFullscreenTheEqualizerStandsAloneAndKeepsItsState) {
     EXPECT_TRUE(shell->navigationPane()->isVisible());
     EXPECT_TRUE(equalizer->isVisible());
     EXPECT_EQ(shell->pageStack()->count(), kDesktopSectionCount);
+}
+
+TEST_F(ShellPageTest, TheBackPressLeavesAFullscreenFirstThenGoesToTheOpenScreensHandlers) {
+    showAt(1920);
+    int asked = 0;
+    bool consume = true;
+    BackHandlerRegistration inner(*container->read(backHandlersProvider), [&] {
+        ++asked;
+        return consume;
+    });
+    container->notifier(appFullscreenProvider).setFullscreen(true);
+    settle();
+    EXPECT_TRUE(shell->handleBackPress());
+    settle();
+    EXPECT_FALSE(container->read(appFullscreenProvider));
+    EXPECT_EQ(asked, 0) << "leaving fullscreen takes the whole press";
+
+    EXPECT_TRUE(shell->handleBackPress());
+    EXPECT_EQ(asked, 1);
+    consume = false;
+    EXPECT_FALSE(shell->handleBackPress()) << "nothing consumed it, so the window may go on with it";
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ protected:
     // rows only). A frame mark, not a cleared capture: the output may stay open from song to song,
     // and a cleared capture keeps nothing until the next stream opens.
     bool soundOf(ProviderContainer& c, const QString& title, std::size_t fromFrame) {
-        if (!InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms, -40.0, fromFrame); }, 30s))
-            return false;
+        if (!heardInProcess(kRate / 2, 30s, -40.0, fromFrame)) return false;
         const auto& current = c.read(playback::playerProvider).currentTrack();
         return current && current->title == title;
     }
@@ -88,7 +87,7 @@ protected:
     }
     // Whether the newest sound is `chirp`: the tail of a song that played before may come first.
     bool heard(const Chirp& chirp) {
-        if (!InProcessProgram::waitUntil([&] { return device.waitForSound(kRate, 0ms); }, 30s)) return false;
+        if (!heardInProcess(kRate, 30s)) return false;
         const auto samples = device.samples();
         const std::size_t frames = samples.size() / CapturedSoundDevice::kChannels;
         return frames > kRate / 5 && chirp.timeAt(samples, frames - kRate / 5, kRate / 10).has_value();

@@ -176,12 +176,26 @@ TEST_F(CloudShelfEndToEndTest, APastedLinkIsKeptBrowsedAndPlayedAndSurvivesARest
         InProcessProgram::waitUntil([] { return false; }, 400ms);
         EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/cloud_folder_page_1920x1080.png")));
 
-        // Back walks into and out of the sub-folder, then closes the page.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(page->model()->index(0)).center());
-        ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->way().size() == 2 && page->body() == cloud::CloudFolderPage::Body::list; }, 15s));
+        // Back walks into and out of the sub-folder, then closes the page: the page's button, then
+        // the window's back press (Escape, the mouse's back button), one step each.
+        const auto intoExtras = [&] {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(page->model()->index(0)).center());
+            return InProcessProgram::waitUntil(
+                [&] { return page->way().size() == 2 && page->body() == cloud::CloudFolderPage::Body::list; },
+                15s);
+        };
+        ASSERT_TRUE(intoExtras());
         click(page->findChild<QWidget*>(QStringLiteral("cloudFolderBack")));
-        ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->way().size() == 1; }));
-        click(page->findChild<QWidget*>(QStringLiteral("cloudFolderBack")));
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return page->way().size() == 1 && page->body() == cloud::CloudFolderPage::Body::list; }));
+        ASSERT_TRUE(intoExtras());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Escape);
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] { return page->way().size() == 1 && page->body() == cloud::CloudFolderPage::Body::list; }));
+        EXPECT_NE(tab->openedPage(), nullptr) << "one press walks one step";
+        QTest::mouseClick(list->viewport(), Qt::BackButton, {}, QPoint(20, 20));
         ASSERT_TRUE(InProcessProgram::waitUntil([&] { return tab->openedPage() == nullptr && tab->shelfList()->isVisible(); }));
     }
 

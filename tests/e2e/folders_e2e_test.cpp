@@ -45,7 +45,7 @@ protected:
     }
     // Whether the newest sound is `chirp`: the tail of a song that played before may come first.
     bool heard(const Chirp& chirp) {
-        if (!InProcessProgram::waitUntil([&] { return device.waitForSound(kRate, 0ms); }, 30s)) return false;
+        if (!heardInProcess(kRate, 30s)) return false;
         const auto samples = device.samples();
         const std::size_t frames = samples.size() / CapturedSoundDevice::kChannels;
         return frames > kRate / 5 && chirp.timeAt(samples, frames - kRate / 5, kRate / 10).has_value();

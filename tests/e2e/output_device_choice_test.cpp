@@ -86,9 +86,7 @@ TEST_F(OutputDeviceChoiceTest, ChoosingTheSecondCardSendsTheNextTrackThere) {
     const auto& playing = c.read(playback::playerProvider);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return playing.isPlaying() && playing.position() > 1000ms; }, 30s));
-    ASSERT_TRUE(
-        InProcessProgram::waitUntil([&] { return device.waitForSound(std::size_t(kRate) / 2, 0ms); }, 10s))
-        << "the first track plays to the default device";
+    ASSERT_TRUE(heardInProcess(std::size_t(kRate) / 2, 10s)) << "the first track plays to the default device";
 
     // The settings page, opened from the navigation pane as a user opens it.
     auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));

@@ -72,7 +72,7 @@ TEST_F(PlayerHeaderEndToEndTest, TheQueuePositionShowsAndStopAfterThisTrackLeave
     InProcessProgram program({low, high});
     auto* page = startOn(program);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s));
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->header()->queuePositionText() == "1 / 2"; }, 10s))
         << page->header()->queuePositionText().toStdString();
     EXPECT_EQ(page->header()->caption(), QStringLiteral("TORVELINA AUDIO"));
@@ -108,7 +108,7 @@ TEST_F(PlayerHeaderEndToEndTest, StopAfterThisTrackLetsNothingOfTheSecondBeHeard
     InProcessProgram program({low, high});
     auto* page = startOn(program);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s));
     ASSERT_TRUE(choose(page, player::PlayerMenuItem::stopAfter));
     ASSERT_TRUE(InProcessProgram::waitUntil(
         [&] { return page->trackInfo()->shownTitle() == QStringLiteral("B High"); }, 15s));
@@ -125,7 +125,7 @@ TEST_F(PlayerHeaderEndToEndTest, TheMenuSetsTheSleepTimerShowsTheFolderAndExitsW
     InProcessProgram program({song});
     auto* page = startOn(program);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s));
 
     // Sleep timer: the 15-minute tile, then the bar counts down from there.
     ASSERT_TRUE(choose(page, player::PlayerMenuItem::sleep));

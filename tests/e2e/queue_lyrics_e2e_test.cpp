@@ -39,7 +39,7 @@ TEST_F(QueueAndLyricsEndToEndTest, TheQueueButtonListsTheQueueAndAClickedRowIsHe
     InProcessProgram program({low, mid, high});
     auto* page = startOn(program);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s));
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->header()->queuePositionText() == "1 / 3"; }, 10s));
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return heardDb(440) > -40; }, 5s)) << heardDb(440);
 
@@ -82,7 +82,7 @@ TEST_F(QueueAndLyricsEndToEndTest, TheMenusLyricsShowTheTimedLinesOfTheSongFollo
     InProcessProgram program({song});
     auto* page = startOn(program);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 8, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 8, 30s));
 
     QTest::mouseClick(page->header()->menuButton(), Qt::LeftButton);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->headerMenu()->isVisible(); }, 5s));

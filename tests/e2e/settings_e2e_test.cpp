@@ -169,8 +169,7 @@ TEST_F(SettingsE2eTest, InvertingBothChannelsTurnsTheCapturedSoundUpsideDown) {
 
     InProcessProgram program;
     ASSERT_NO_FATAL_FAILURE(start(program));
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate, 0ms); }, 60s))
-        << "the saved track plays";
+    ASSERT_TRUE(heardInProcess(kRate, 60s)) << "the saved track plays";
     const auto plain = lopsidedness(device.frames() - kRate / 2);
     EXPECT_GT(plain[0], 1.6);
     EXPECT_GT(plain[1], 1.6);

@@ -58,7 +58,7 @@ TEST_F(SignalPathEndToEndTest, TheFormatBarOpensThePathAndTheStripFollowsTheSoun
     pointThisProcessAtTheHome();
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     program.window().resize(1400, 900);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms, -40.0, 0); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s, -40.0, 0));
 
     auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
     ASSERT_NE(page, nullptr);

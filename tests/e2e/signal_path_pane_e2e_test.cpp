@@ -95,9 +95,7 @@ TEST_F(SignalPathPaneTest, APlayingFlacIsNamedByItsFormatAndTheOutputDeviceItRea
     const auto& player = program.container().read(playback::playerProvider);
     ASSERT_TRUE(
         InProcessProgram::waitUntil([&] { return player.isPlaying() && player.position() > 500ms; }, 30s));
-    ASSERT_TRUE(
-        InProcessProgram::waitUntil([&] { return device.waitForSound(std::size_t(kRate) / 4, 0ms); }, 10s))
-        << "the FLAC is heard on the default device";
+    ASSERT_TRUE(heardInProcess(std::size_t(kRate) / 4, 10s)) << "the FLAC is heard on the default device";
 
     SignalPathPane* pane = openSignalTab();
     ASSERT_NE(pane, nullptr);

@@ -70,7 +70,7 @@ TEST_F(TracksTabEndToEndTest, AClickedRowIsHeardAndSearchNarrowsTheList) {
               QStringLiteral("FLAC :: ") + playback::formatFileSize(QFileInfo(birch.filePath).size()));
     device.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(1)).center());
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 2, 30s));
     const auto samples = device.samples();
     const auto start = firstSoundFrame(samples);
     ASSERT_TRUE(start);
@@ -114,7 +114,7 @@ TEST_F(TracksTabEndToEndTest, TheListFollowsTheNextSongOnlyWhileTheWayBackIsOffe
     };
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(0)).center());
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s));
     ASSERT_EQ(playing(), list->rows()->track(0).id);
 
     // The playing row scrolled out of view: the way back shows, and the next song is followed.

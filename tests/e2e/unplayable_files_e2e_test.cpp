@@ -163,7 +163,7 @@ TEST_F(UnplayableFilesTest, ARandomBytesFileHandedOverIsLeftOutWithANoticeAndThe
     pointThisProcessAtTheHome();
     InProcessProgram program({music("A Low.flac"), music("B Broken.flac"), music("C High.flac")});
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 4, 0ms); }, 30s));
+    ASSERT_TRUE(heardInProcess(kRate / 4, 30s));
     EXPECT_TRUE(InProcessProgram::waitUntil([&] { return lastHeld(880); }, 20s))
         << "the song after the broken file is silent";
     const auto& state = program.container().read(playback::playerProvider);

@@ -46,7 +46,7 @@ TEST_F(UtilityPagesEndToEndTest, TheShortestSleepTimerFromItsPageEndsThePlayingM
     InProcessProgram program({song});
     ShellPage* shell = startProgram(program);
     ASSERT_NE(shell, nullptr);
-    ASSERT_TRUE(InProcessProgram::waitUntil([&] { return device.waitForSound(kRate / 2, 0ms); }, 60s));
+    ASSERT_TRUE(heardInProcess(kRate / 2, 60s));
     ProviderContainer& c = program.container();
     ASSERT_NO_FATAL_FAILURE(openSection(shell, DesktopSection::sleepTimer));
 

@@ -1,10 +1,11 @@
 #include "app/features/desktop/presentation/shell_page.h"
 
 #include "app/core/localization/l10n.h"
+#include "app/core/navigation/back_handlers_provider.h"
 #include "app/core/navigation/navigation_index.h"
 #include "app/core/services/binary_messenger_provider.h"
-#include "app/core/storage/storage_notices.h"
 #include "app/core/skins/skin_scope.h"
+#include "app/core/storage/storage_notices.h"
 #include "app/features/desktop/presentation/desktop_incoming_audio.h"
 #include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
@@ -106,14 +107,7 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(pa
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape_->setContext(Qt::WindowShortcut);
     escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] {
-        if (!container_) return;
-        if (eqFullscreen_) {
-            container_->notifier(eqFullscreenProvider).setFullscreen(false);
-        } else if (appFullscreen_) {
-            container_->notifier(appFullscreenProvider).setFullscreen(false);
-        }
-    });
+    connect(escape_, &QShortcut::activated, this, [this] { leaveFullscreen(); });
 
     if (!container_) {
         applySection(0);
@@ -204,6 +198,24 @@ void ShellPage::tearDownNormalLayout() {
 QWidget* ShellPage::page(DesktopSection section) const {
     if (section == DesktopSection::equalizer) return equalizerPage_;
     return pages_[std::size_t(sectionIndex(section))];
+}
+
+bool ShellPage::leaveFullscreen() {
+    if (!container_) return false;
+    if (eqFullscreen_) {
+        container_->notifier(eqFullscreenProvider).setFullscreen(false);
+        return true;
+    }
+    if (appFullscreen_) {
+        container_->notifier(appFullscreenProvider).setFullscreen(false);
+        return true;
+    }
+    return false;
+}
+
+bool ShellPage::handleBackPress() {
+    if (leaveFullscreen()) return true;
+    return container_ && container_->read(backHandlersProvider)->handle();
 }
 
 void ShellPage::setEqFullscreen(bool on) {

@@ -5,9 +5,12 @@
 // nine pages are made once and kept, hidden ones included. After its first frame the home opens
 // the equalizer (or the page the user chose to open on) and starts taking the files handed to the
 // program, which become the player's queue. F11 switches application fullscreen and Escape leaves
-// it; in EQ fullscreen the equalizer page stands alone and Escape leaves that.
+// it; in EQ fullscreen the equalizer page stands alone and Escape leaves that. The window's back
+// press (Escape, the mouse's back button) leaves a fullscreen first, then goes to the back
+// handlers that inner screens register while they are open.
 
 #include "app/core/navigation/desktop_section.h"
+#include "app/core/navigation/navigation_stack.h"
 #include "app/features/desktop/domain/shell_layout.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
@@ -31,7 +34,7 @@ class RadioStepper;
 class ShellNotice;
 class SidePane;
 
-class ShellPage : public QWidget {
+class ShellPage : public QWidget, public BackConsumer {
     Q_OBJECT
 public:
     explicit ShellPage(ProviderContainer* container = nullptr, QWidget* parent = nullptr);
@@ -53,6 +56,8 @@ public:
     // The page of a section (the equalizer page also while it stands alone).
     QWidget* page(DesktopSection section) const;
 
+    bool handleBackPress() override;
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +70,8 @@ private:
     void refreshNavigation();
     void refreshTransport();
     void setEqFullscreen(bool on);
+    // Leaves EQ fullscreen, else application fullscreen; false when neither is on.
+    bool leaveFullscreen();
     void selectSection(DesktopSection section);
     void afterFirstFrame();
     void showNotice(const QString& text);

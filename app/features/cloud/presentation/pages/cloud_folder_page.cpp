@@ -16,14 +16,11 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -138,15 +135,12 @@ CloudFolderPage::CloudFolderPage(QUrl link, QString rootTitle, CloudFolderPageSe
         });
         backHandlers_->add(backHandler_);
     }
-    // Esc and the mouse's back button over this page go through the back handlers, before the
-    // window's own back handling sees them.
-    qApp->installEventFilter(this);
+    title_->installEventFilter(this);
     refreshTexts();
     load();
 }
 
 CloudFolderPage::~CloudFolderPage() {
-    qApp->removeEventFilter(this);
     if (backHandlers_) backHandlers_->remove(backHandler_);
 }
 
@@ -239,17 +233,9 @@ bool CloudFolderPage::takeSystemBack() {
 
 bool CloudFolderPage::eventFilter(QObject* watched, QEvent* event) {
     // The title is cut to the width it gets, anew at every size.
-    if (watched == title_ && event->type() == QEvent::Resize) {
+    if (watched == title_ && event->type() == QEvent::Resize)
         title_->setText(title_->fontMetrics().elidedText(title(), Qt::ElideRight, title_->width()));
-        return false;
-    }
-    const bool back = (event->type() == QEvent::MouseButtonPress &&
-                       static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) ||
-                      (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape);
-    if (!back || !backHandlers_) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget)) || !isVisible()) return false;
-    return backHandlers_->handle();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CloudFolderPage::activateRow(const QModelIndex& index) {

@@ -148,7 +148,9 @@ Track trackOf(const QString& path, const DesktopAudioMetadata& m, std::int64_t s
         // When the file appeared: a copy keeps its old modification time but is born now.
         const std::int64_t appeared =
             std::max(status->createdMs.value_or(status->modifiedMs), status->modifiedMs);
-        t.addedAt = QDateTime::fromMSecsSinceEpoch(appeared);
+        // Held in UTC: a local-time value costs a time-zone look-up on every read of its instant,
+        // which made the date-added order of a large library several times slower than the others.
+        t.addedAt = QDateTime::fromMSecsSinceEpoch(appeared, Qt::UTC);
     }
     return t;
 }

@@ -114,7 +114,9 @@ TEST_F(Scanner, FindsAudioFilesByExtensionOnceEachInPathOrder) {
     EXPECT_EQ(tracks[1].artist, "Artist");
     EXPECT_EQ(tracks[1].album, "b");
     EXPECT_EQ(tracks[1].filePath, tracks[1].id);
-    EXPECT_TRUE(tracks[1].addedAt.has_value());
+    ASSERT_TRUE(tracks[1].addedAt.has_value());
+    // In UTC, so the date-added order reads each instant without a time-zone look-up.
+    EXPECT_EQ(tracks[1].addedAt->timeSpec(), Qt::UTC);
 }
 
 TEST_F(Scanner, PublishesPartialListsAfterEveryBatchButTheLast) {
