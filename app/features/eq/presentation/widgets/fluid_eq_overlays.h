@@ -13,6 +13,23 @@ namespace torvelina::fluid_eq {
 
 void paintDynamicEqResponse(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);
 void paintCompressorGain(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);
+// The bass and crystal curves, shared with the studio graph: the amount, the live spectrum (its
+// energy in the effect's range) and the flash that floors that energy.
+struct EffectCurveInputs {
+    double amount = 0.0;
+    const std::optional<QList<double>>* spectrum = nullptr;  // never null
+    double flash = 0.0;
+};
+// The desktop look: glows and labels. The studio draws no labels, its glows only with visuals on,
+// and fades the crystal curve with its amount.
+struct EffectCurveLook {
+    bool labels = true;
+    bool glows = true;
+    bool crystalAlphaFollowsAmount = false;
+};
+void paintBassCurve(QPainter& painter, const QRectF& rect, const EffectCurveInputs& inputs, EffectCurveLook look);
+void paintCrystalCurve(QPainter& painter, const QRectF& rect, const EffectCurveInputs& inputs, EffectCurveLook look);
+
 void paintBassResponse(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);
 void paintCrystalResponse(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);
 void paintReverbSpace(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);

@@ -1,6 +1,8 @@
 #include "app/features/smart_eq/presentation/providers/studio_sound_link.h"
 
+#include "app/features/eq/domain/eq_frequency_sets.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/smart_eq/domain/simple_eq_projection.h"
 
 namespace torvelina::smart_eq {
 
@@ -17,6 +19,11 @@ QCoro::Task<Result<void>> DesktopEqSoundLink::crystal(bool on, double amount) {
 QCoro::Task<Result<void>> DesktopEqSoundLink::reverb(ReverbState state) {
     EqController& eq = container_->notifier(eqProvider);
     return reverbSteps(eq.keepAlive(), &eq, state);
+}
+
+QCoro::Task<Result<void>> DesktopEqSoundLink::document(eq::EqDocument document) {
+    EqController& eq = container_->notifier(eqProvider);
+    return documentSteps(eq.keepAlive(), &eq, std::move(document));
 }
 
 QCoro::Task<Result<void>> DesktopEqSoundLink::sectionSteps(std::shared_ptr<void> alive, EqController* eq,
@@ -47,6 +54,29 @@ QCoro::Task<Result<void>> DesktopEqSoundLink::reverbSteps(std::shared_ptr<void> 
         TORVELINA_CO_TRY(co_await eq->commitReverbAmount(state.intensity));
     if (eq->disposed()) co_return {};
     if (eq->state().isReverbEnabled() != state.isEnabled) co_await eq->setReverbEnabled(state.isEnabled);
+    co_return {};
+}
+
+QCoro::Task<Result<void>> DesktopEqSoundLink::documentSteps(std::shared_ptr<void> alive, EqController* eq,
+                                                            eq::EqDocument document) {
+    (void)alive;
+    QList<eq::EqParametricNode> nodes = document.parametricNodes();
+    if (eq::familyOf(document.mode()) == eq::EqFamily::graphic) {
+        QList<double> gains;
+        for (const eq::EqPoint& point : document.graphicPoints()) gains.append(point.enabled ? point.gainDb : 0.0);
+        nodes = SimpleEqProjection::toParametricNodes(eq::EqFrequencySets::forMode(document.mode()), gains);
+    }
+    if (eq->state().document().enabled() != document.enabled()) {
+        co_await eq->setEnabled(document.enabled());
+        if (eq->disposed()) co_return {};
+    }
+    // The curve goes in as a preset would: name and nodes, applied to both paths and stored.
+    eq::EqDocument::Fields curve = eq->state().document().fields();
+    curve.name = document.name();
+    curve.parametricNodes = std::move(nodes);
+    Result<eq::EqDocument> preset = eq::EqDocument::checked(std::move(curve));
+    TORVELINA_CO_TRY(preset);
+    co_await eq->applyUserPreset(std::move(preset.value()));
     co_return {};
 }
 
