@@ -20,6 +20,7 @@
 #include "platform/state/manual_clock.h"
 #include "platform/state/provider_container.h"
 #include "support/drain_events.h"
+#include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -73,14 +74,20 @@ protected:
         return id;
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<PreferencesStore> prefs = PreferencesStore::load(dir.filePath(QStringLiteral("p.json")));
+    // What start-up hands over (the page also shows the player), with a recording engine side.
+    std::vector<Override> overrides() {
+        std::vector<Override> all = temp.overrides();
+        all.push_back(smartEqEngineProvider.overrideWithValue(std::shared_ptr<SmartEqEngine>(engine)));
+        all.push_back(studioSoundLinkProvider.overrideWithValue(std::shared_ptr<StudioSoundLink>()));
+        all.push_back(smartEqClockProvider.overrideWithValue(static_cast<Clock*>(&clock)));
+        return all;
+    }
+
+    torvelina::testing::TempPreferences temp;
+    std::shared_ptr<PreferencesStore> prefs = temp.store;
     ManualClock clock;
     std::shared_ptr<RecordingSmartEqEngine> engine = std::make_shared<RecordingSmartEqEngine>();
-    ProviderContainer container{{sharedPreferencesProvider.overrideWithValue(prefs),
-                                 smartEqEngineProvider.overrideWithValue(std::shared_ptr<SmartEqEngine>(engine)),
-                                 studioSoundLinkProvider.overrideWithValue(std::shared_ptr<StudioSoundLink>()),
-                                 smartEqClockProvider.overrideWithValue(static_cast<Clock*>(&clock))}};
+    ProviderContainer container{overrides()};
     std::unique_ptr<ParametricEqPage> page;
 };
 

@@ -106,9 +106,11 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
         refreshGraph();
     });
     connect(&ticker_, &StudioEnvelopeTicker::frameChanged, this, &ParametricEqPage::refreshGraph);
-    watches_.push_back(container_.listen(parametricEqProvider, [this](const ParametricEqState&) { refresh(); }));
-    watches_.push_back(container_.listen(simpleEqProvider, [this](const SimpleEqState&) { refresh(); }));
-    watches_.push_back(container_.listen(selectedSimpleBandProvider, [this](const std::optional<int>&) { refresh(); }));
+    // Documents change on every preview of a drag: only what shows them follows.
+    watches_.push_back(container_.listen(parametricEqProvider, [this](const ParametricEqState&) { refreshDocuments(); }));
+    watches_.push_back(container_.listen(simpleEqProvider, [this](const SimpleEqState&) { refreshDocuments(); }));
+    watches_.push_back(
+        container_.listen(selectedSimpleBandProvider, [this](const std::optional<int>&) { refreshDocuments(); }));
     watches_.push_back(container_.listen(eqSurfaceProvider, [this](const EqSurface&) { refresh(); }));
     watches_.push_back(container_.listen(eqVisualModeProvider, [this](const EqVisualMode&) { refresh(); }));
     watches_.push_back(container_.listen(bassBoostProvider, [this](const EffectAmountState&) { refresh(); }));
@@ -175,10 +177,6 @@ QWidget* ParametricEqPage::buildTopBar() {
 void ParametricEqPage::refresh() {
     const EqSurface surface = container_.read(eqSurfaceProvider);
     const bool parametric = surface == EqSurface::parametric;
-    // A node that is gone (deleted, replaced by a preset) is no longer selected.
-    if (const std::optional<QString>& id = graph_->selectedNodeId();
-        id && !container_.read(parametricEqProvider).visualModel().hasCorrection(*id))
-        graph_->setSelectedNodeId(std::nullopt);
     QWidget* surfaceView = parametric ? static_cast<QWidget*>(graph_) : simpleBands_;
     area_->setCurrentWidget(reverbStageOpen_ ? static_cast<QWidget*>(reverbStage_) : surfaceView);
     badge_->setVisible(!reverbStageOpen_);
@@ -186,12 +184,8 @@ void ParametricEqPage::refresh() {
     QWidget* card = parametric ? static_cast<QWidget*>(bandCard_) : simpleCard_;
     cards_->setCurrentWidget(balanceBarOpen_ ? static_cast<QWidget*>(balanceBar_) : card);
     presets_->setVisible(presetPanelOpen_);
-    bandCard_->refresh();
-    simpleCard_->refresh();
+    refreshDocuments();
 
-    const bool on = container_.read(activeEqEnabledProvider);
-    power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }")
-                              .arg((on ? studio::kCyan : kPowerOff).name()));
     surface_->setLook({.label = QStringLiteral("GEq / PEq"), .lit = true, .accent = studio::kCyan, .glow = 0.3, .value = std::nullopt});
     presetsChip_->setLook({.label = QStringLiteral("PRESETS"), .lit = presetPanelOpen_, .accent = std::nullopt,
                            .glow = 0.0, .value = std::nullopt});
@@ -221,6 +215,23 @@ void ParametricEqPage::refresh() {
     gravity_->setLook({.label = QStringLiteral("ZIDIZOV"), .lit = bass.isEnabled,
                        .accent = studio::mixColor(QColor(0xFF, 0xD2, 0x8A), QColor(0xFF, 0x4A, 0x22), bass.amount),
                        .glow = bass.amount, .value = percentText(bass.amount)});
+    refreshGraph();
+}
+
+void ParametricEqPage::refreshDocuments() {
+    // A node that is gone (deleted, replaced by a preset) is no longer selected.
+    if (const std::optional<QString>& id = graph_->selectedNodeId();
+        id && !container_.read(parametricEqProvider).visualModel().hasCorrection(*id))
+        graph_->setSelectedNodeId(std::nullopt);
+    bandCard_->refresh();
+    simpleCard_->refresh();
+    // Restyling is costly and refresh runs on every preview of a drag: only when the switch moved.
+    const bool on = container_.read(activeEqEnabledProvider);
+    if (!powerShown_ || *powerShown_ != on) {
+        powerShown_ = on;
+        power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }")
+                                  .arg((on ? studio::kCyan : kPowerOff).name()));
+    }
     refreshGraph();
 }
 

@@ -15,6 +15,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class QLabel;
 class QStackedWidget;
 class QPushButton;
@@ -77,6 +80,7 @@ protected:
 private:
     QWidget* buildTopBar();
     void refresh();
+    void refreshDocuments();
     void refreshGraph();
 
     ProviderContainer& container_;
@@ -113,6 +117,7 @@ private:
     PointerEvent lastPointer_;
     StudioEnvelopeTicker ticker_;
     bool closing_ = false;
+    std::optional<bool> powerShown_;
     std::vector<Subscription> watches_;
 };
 

@@ -203,7 +203,8 @@ void StudioSimpleCard::refresh() {
     const int n = static_cast<int>(points.size());
     const QColor colour = bandColorAt(n >= 2 ? double(i) / double(n - 1) : 0.5);
     band_->setText(formatBandHz(points[i].frequencyHz));
-    band_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    const QString style = QStringLiteral("color: %1;").arg(colour.name());
+    if (band_->styleSheet() != style) band_->setStyleSheet(style);
     const double gain = points[i].gainDb;
     value_->setText((gain >= 0 ? QStringLiteral("+") : QString()) + QString::number(gain, 'f', 1));
     TorvelinaSlider::Params params;
