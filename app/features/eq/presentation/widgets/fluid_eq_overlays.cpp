@@ -153,6 +153,14 @@ void paintCompressorGain(QPainter& p, const QRectF& rect, const FluidEqPaintInpu
                         sound_lab::withAlpha(b, reducing ? 0.8 + 0.1 * s.drive + 0.1 * s.pull : 0.48 + 0.32 * s.drive));
 }
 
+std::vector<QPointF> nodeResponsePoints(const QRectF& rect, const eq::EqParametricNode& node) {
+    const audio::ParametricEqBand band{audio::ParametricEqFilterType(int(node.type)), node.frequencyHz, node.gainDb,
+                                       node.quality, node.shelfSlope, node.enabled};
+    const Result<audio::BiquadCoefficients> designed = audio::ParametricEqDesigner::design(band, kRate);
+    const audio::BiquadCoefficients coefficients = designed ? designed.value() : audio::BiquadCoefficients{};
+    return Geometry::logSamples(rect, 192, [&](double hz) { return coefficients.magnitudeDb(hz, kRate); });
+}
+
 void paintBassCurve(QPainter& p, const QRectF& rect, const EffectCurveInputs& in, EffectCurveLook look) {
     const double amount = effectAmount(in.amount);
     if (amount <= 1e-9) return;

@@ -5,7 +5,10 @@
 
 #include "app/features/eq/presentation/widgets/fluid_eq_paint_inputs.h"
 
+#include <QPointF>
 #include <QRectF>
+
+#include <vector>
 
 class QPainter;
 
@@ -29,6 +32,10 @@ struct EffectCurveLook {
 };
 void paintBassCurve(QPainter& painter, const QRectF& rect, const EffectCurveInputs& inputs, EffectCurveLook look);
 void paintCrystalCurve(QPainter& painter, const QRectF& rect, const EffectCurveInputs& inputs, EffectCurveLook look);
+
+// A node's own response at 192 log-spaced frequencies across `rect` (48 kHz), for the selected
+// node's curve of either graph.
+std::vector<QPointF> nodeResponsePoints(const QRectF& rect, const eq::EqParametricNode& node);
 
 void paintBassResponse(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);
 void paintCrystalResponse(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);

@@ -1,6 +1,5 @@
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
 
-#include "app/core/audio/parametric_eq/parametric_eq_designer.h"
 #include "app/features/eq/presentation/theme/sound_lab_theme.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_overlays.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
@@ -126,14 +125,7 @@ void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphI
 
 void paintSelectedNodeResponse(QPainter& p, const QRectF& rect, const eq::EqParametricNode& node,
                                const ParametricEqGraphInputs& in) {
-    const audio::ParametricEqBand band{audio::ParametricEqFilterType(int(node.type)), node.frequencyHz, node.gainDb,
-                                       node.quality, node.shelfSlope, node.enabled};
-    const Result<audio::BiquadCoefficients> designed =
-        audio::ParametricEqDesigner::design(band, Geometry::kResponseSampleRateHz);
-    const audio::BiquadCoefficients coefficients = designed ? designed.value() : audio::BiquadCoefficients{};
-    const std::vector<QPointF> points = Geometry::logSamples(rect, 192, [&](double hz) {
-        return coefficients.magnitudeDb(hz, Geometry::kResponseSampleRateHz);
-    });
+    const std::vector<QPointF> points = fluid_eq::nodeResponsePoints(rect, node);
     const QPainterPath curve = Geometry::monotonicCurvePath(points);
     const QColor c = nodeTypeColour(node.type);
     const double g = std::pow(unit(in.signalLevel), 0.62);
