@@ -236,4 +236,25 @@ TEST_F(EqStudioPageTest, BackRequestsAreConsumedByTheStudioAndCloseItOnce) {
     EXPECT_TRUE(page->handleBackPress()) << "a second request does not reach the page below";
 }
 
+TEST_F(EqStudioPageTest, TheNodeRailSetsTheSelectedPeaksQAndCommitsOnRelease) {
+    EXPECT_FALSE(page->nodeRail()->isVisible()) << "no node selected";
+    const QString id = *addNode();
+    StudioRail* rail = page->nodeRail();
+    ASSERT_TRUE(rail->isVisible());
+    EXPECT_TRUE(rail->labelText().startsWith(QStringLiteral("Q ")));
+    const int before = smoothSubmissions();
+    QTest::mousePress(rail, Qt::LeftButton, {}, QPoint(rail->width() / 2, 0));
+    EXPECT_NEAR(state().document().parametricNodes()[0].quality, 0.1, 1e-9) << "the top is Q 0.1";
+    QTest::mouseMove(rail, QPoint(rail->width() / 2, rail->height()));
+    EXPECT_NEAR(state().document().parametricNodes()[0].quality, 18.0, 1e-9) << "the bottom is Q 18";
+    EXPECT_EQ(ParametricEqStore(prefs).loadOrMigrate().parametricNodes()[0].quality, 1.0) << "not stored while moving";
+    QTest::mouseRelease(rail, Qt::LeftButton, {}, QPoint(rail->width() / 2, rail->height()));
+    drainEvents();
+    EXPECT_EQ(smoothSubmissions(), before + 1);
+    EXPECT_NEAR(ParametricEqStore(prefs).loadOrMigrate().parametricNodes()[0].quality, 18.0, 1e-9);
+    page->graph()->setSelectedNodeId(std::nullopt);
+    EXPECT_FALSE(rail->isVisible());
+    (void)id;
+}
+
 }  // namespace

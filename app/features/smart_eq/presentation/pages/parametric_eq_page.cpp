@@ -11,6 +11,7 @@
 #include "app/features/smart_eq/presentation/pages/studio_transport.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph.h"
+#include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
 #include "app/features/smart_eq/presentation/widgets/reverb_stage.h"
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
@@ -83,6 +84,14 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
     areaRow->setSpacing(0);
     areaRow->addWidget(presets_);
     areaRow->addWidget(area_, 1);
+    // The right rails: crystal and gravity while on, the selected node's Q or slope.
+    crystalRail_ = new StudioRail(this);
+    crystalRail_->setObjectName(QStringLiteral("studioCrystalRail"));
+    gravityRail_ = new StudioRail(this);
+    gravityRail_->setObjectName(QStringLiteral("studioGravityRail"));
+    nodeRail_ = new StudioRail(this);
+    nodeRail_->setObjectName(QStringLiteral("studioNodeRail"));
+    for (StudioRail* rail : {crystalRail_, gravityRail_, nodeRail_}) areaRow->addWidget(rail);
     column->addLayout(areaRow, 1);
 
     cards_ = new QStackedWidget(this);
@@ -103,6 +112,7 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
 
     connect(graph_, &ParametricEqGraph::selectionChanged, this, [this] {
         bandCard_->refresh();
+        refreshNodeRail();
         refreshGraph();
     });
     connect(&ticker_, &StudioEnvelopeTicker::frameChanged, this, &ParametricEqPage::refreshGraph);
@@ -211,7 +221,21 @@ void ParametricEqPage::refresh() {
     crystal_->setLook({.label = QStringLiteral("VIZADIV"), .lit = crystal.isEnabled,
                        .accent = studio::mixColor(QColor(0x97, 0xA3, 0xAF), QColor(0xF7, 0xFD, 0xFF), crystal.amount),
                        .glow = crystal.amount, .value = percentText(crystal.amount)});
+    crystalRail_->setVisible(crystal.isEnabled);
+    crystalRail_->setParams({.colour = studio::mixColor(QColor(0x97, 0xA3, 0xAF), QColor(0xF7, 0xFD, 0xFF), crystal.amount),
+                             .icon = QStringLiteral("✦"),
+                             .value = crystal.amount,
+                             .onChanged = [this](double v) { container_.notifier(crystalSoundProvider).setIntensity(v); },
+                             .onChangeEnd = {},
+                             .label = std::nullopt});
     const EffectAmountState bass = container_.read(bassBoostProvider);
+    gravityRail_->setVisible(bass.isEnabled);
+    gravityRail_->setParams({.colour = studio::mixColor(QColor(0xFF, 0xD2, 0x8A), QColor(0xFF, 0x4A, 0x22), bass.amount),
+                             .icon = QStringLiteral("◉"),
+                             .value = bass.amount,
+                             .onChanged = [this](double v) { container_.notifier(bassBoostProvider).setGain(v); },
+                             .onChangeEnd = {},
+                             .label = std::nullopt});
     gravity_->setLook({.label = QStringLiteral("ZIDIZOV"), .lit = bass.isEnabled,
                        .accent = studio::mixColor(QColor(0xFF, 0xD2, 0x8A), QColor(0xFF, 0x4A, 0x22), bass.amount),
                        .glow = bass.amount, .value = percentText(bass.amount)});
@@ -232,7 +256,40 @@ void ParametricEqPage::refreshDocuments() {
         power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }")
                                   .arg((on ? studio::kCyan : kPowerOff).name()));
     }
+    refreshNodeRail();
     refreshGraph();
+}
+
+void ParametricEqPage::refreshNodeRail() {
+    const std::optional<QString>& id = graph_->selectedNodeId();
+    const eq::EqParametricNode* node = nullptr;
+    if (id)
+        for (const eq::EqParametricNode& candidate : container_.read(parametricEqProvider).visualModel().corrections)
+            if (candidate.id == *id) node = &candidate;
+    nodeRail_->setVisible(node != nullptr);
+    if (!node) return;
+    const QString nodeId = node->id;
+    StudioRail::Params params;
+    params.icon = QStringLiteral("↕");
+    params.onChangeEnd = [this](double) {
+        startDetached(container_.notifier(parametricEqProvider).commit(), "committing the node rail");
+    };
+    if (node->type == eq::EqFilterType::peak) {
+        params.colour = nodeTypeColour(node->type);
+        params.value = qToRail(node->quality);
+        params.label = QStringLiteral("Q ") + QString::number(node->quality, 'f', node->quality < 10.0 ? 1 : 0);
+        params.onChanged = [this, nodeId](double v) {
+            container_.notifier(parametricEqProvider).previewNode(nodeId, {}, {}, railToQ(v), {});
+        };
+    } else {
+        params.colour = nodeTypeColour(node->type);
+        params.value = std::clamp((node->shelfSlope - 0.1) / 0.9, 0.0, 1.0);
+        params.label = QStringLiteral("S ") + QString::number(std::lround(node->shelfSlope * 100.0));
+        params.onChanged = [this, nodeId](double v) {
+            container_.notifier(parametricEqProvider).previewNode(nodeId, {}, {}, {}, v * 0.9 + 0.1);
+        };
+    }
+    nodeRail_->setParams(std::move(params));
 }
 
 void ParametricEqPage::refreshGraph() {

@@ -34,6 +34,7 @@ class SignalBadge;
 class SimpleEqBands;
 class StudioBalanceBar;
 class StudioPresetPanel;
+class StudioRail;
 class StudioTransport;
 class StudioBandCard;
 class StudioSimpleCard;
@@ -53,6 +54,9 @@ public:
     StudioPresetPanel* presetPanel() const { return presets_; }
     StudioTransport* transport() const { return transport_; }
     SignalBadge* signalBadge() const { return badge_; }
+    StudioRail* nodeRail() const { return nodeRail_; }
+    StudioRail* crystalRail() const { return crystalRail_; }
+    StudioRail* gravityRail() const { return gravityRail_; }
     // The top bar's toggles, as its chips flip them.
     void setPresetPanelOpen(bool open);
     void setReverbStageOpen(bool open);
@@ -82,6 +86,7 @@ private:
     void refresh();
     void refreshDocuments();
     void refreshGraph();
+    void refreshNodeRail();
 
     ProviderContainer& container_;
     IconButton* back_;
@@ -99,6 +104,9 @@ private:
     SimpleEqBands* simpleBands_;
     ReverbStage* reverbStage_;
     SignalBadge* badge_;
+    StudioRail* crystalRail_;
+    StudioRail* gravityRail_;
+    StudioRail* nodeRail_;
     QStackedWidget* cards_;
     StudioBandCard* bandCard_;
     StudioSimpleCard* simpleCard_;

@@ -16,7 +16,10 @@
 #include "platform/state/async_tasks.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -225,6 +228,99 @@ bool StudioSimpleCard::eventFilter(QObject* watched, QEvent* event) {
         slider_->isDragging())
         startDetached(container_.notifier(simpleEqProvider).commit(), "committing the graphic bands");
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- A right rail.
+
+StudioRail::StudioRail(QWidget* parent) : QWidget(parent) {
+    setFixedWidth(kWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(120);
+}
+
+void StudioRail::setParams(Params params) {
+    params_ = std::move(params);
+    update();
+}
+
+QString StudioRail::labelText() const {
+    return params_.label ? *params_.label : QString::number(std::lround(std::clamp(params_.value, 0.0, 1.0) * 100.0));
+}
+
+QRectF StudioRail::track() const { return QRectF(width() / 2.0 - 3.5, 26, 7, std::max(0, height() - 52)); }
+
+double StudioRail::valueAt(double y) const {
+    const QRectF t = track();
+    if (t.height() <= 0) return params_.value;
+    return std::clamp((t.bottom() - y) / t.height(), 0.0, 1.0);
+}
+
+void StudioRail::end() {
+    if (!dragging_) return;
+    dragging_ = false;
+    if (params_.onChangeEnd) params_.onChangeEnd(params_.value);
+}
+
+void StudioRail::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !params_.onChanged) return QWidget::mousePressEvent(event);
+    dragging_ = true;
+    params_.onChanged(valueAt(event->position().y()));
+}
+
+void StudioRail::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && params_.onChanged) params_.onChanged(valueAt(event->position().y()));
+}
+
+void StudioRail::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    end();
+}
+
+void StudioRail::keyPressEvent(QKeyEvent* event) {
+    double step = 0.0;
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Right) step = 0.05;
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Left) step = -0.05;
+    if (step == 0.0 || !params_.onChanged) return QWidget::keyPressEvent(event);
+    const double next = std::clamp(params_.value + step, 0.0, 1.0);
+    params_.onChanged(next);
+    if (params_.onChangeEnd) params_.onChangeEnd(next);
+}
+
+void StudioRail::focusOutEvent(QFocusEvent* event) {
+    end();
+    QWidget::focusOutEvent(event);
+}
+
+void StudioRail::hideEvent(QHideEvent* event) {
+    end();
+    QWidget::hideEvent(event);
+}
+
+void StudioRail::paintEvent(QPaintEvent* /*event*/) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = params_.colour;
+    p.setPen(studio::withOpacity(colour, 0.85));
+    p.setFont(studio::figureFont(10, true));
+    p.drawText(QRectF(0, 0, width(), 24), Qt::AlignCenter, params_.icon);
+    const QRectF t = track();
+    const double value = std::clamp(params_.value, 0.0, 1.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(studio::kUnlitFill));
+    p.drawRoundedRect(t, 3.5, 3.5);
+    const QRectF filled(t.left(), t.bottom() - value * t.height(), t.width(), value * t.height());
+    p.setBrush(studio::withOpacity(colour, 0.75));
+    p.drawRoundedRect(filled, 3.5, 3.5);
+    const QPointF thumb(t.center().x(), t.bottom() - value * t.height());
+    if (dragging_ || hasFocus()) {
+        p.setBrush(studio::withOpacity(colour, 0.12));
+        p.drawEllipse(thumb, 15, 15);
+    }
+    p.setBrush(colour);
+    p.drawEllipse(thumb, 7, 7);
+    p.setPen(QColor(studio::kUnlitText));
+    p.setFont(studio::figureFont(7, true));
+    p.drawText(QRectF(0, height() - 22, width(), 20), Qt::AlignCenter, labelText());
 }
 
 // ---- The balance bar.

@@ -9,6 +9,7 @@
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <cmath>
@@ -78,6 +79,47 @@ private:
     QLabel* band_;
     TorvelinaSlider* slider_;
     QLabel* value_;
+};
+
+// One of the right rails, 42 pixels wide: an icon, a vertical slider over 0..1 (0 at the bottom)
+// and a label. Every move calls the change action; the end of a drag, a click or a key step calls
+// the change-end action, and so does a drag cut short by lost focus or the rail going away.
+class StudioRail : public QWidget {
+    Q_OBJECT
+public:
+    struct Params {
+        QColor colour;
+        QString icon;  // a short glyph drawn above the track
+        double value = 0.0;
+        std::function<void(double)> onChanged;
+        std::function<void(double)> onChangeEnd;
+        std::optional<QString> label;  // default: the value in percent without a sign
+    };
+    static constexpr int kWidth = 42;
+
+    explicit StudioRail(QWidget* parent = nullptr);
+    void setParams(Params params);
+    const Params& params() const { return params_; }
+    QString labelText() const;
+    bool dragging() const { return dragging_; }
+    // The value at a height of the track (1 at its top).
+    double valueAt(double y) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QRectF track() const;
+    void end();
+
+    Params params_;
+    bool dragging_ = false;
 };
 
 class StudioBalanceBar : public QWidget {

@@ -101,7 +101,9 @@ double qToRail(double quality) {
 
 double railToQ(double position) {
     const double u = std::clamp(1.0 - position, 0.0, 1.0);
-    return kMinimumQuality * std::pow(kMaximumQuality / kMinimumQuality, u);
+    // Clamped: the power at the ends may land a rounding beyond the range the controller takes.
+    return std::clamp(kMinimumQuality * std::pow(kMaximumQuality / kMinimumQuality, u), kMinimumQuality,
+                      kMaximumQuality);
 }
 
 double levelToRail(double level) {
