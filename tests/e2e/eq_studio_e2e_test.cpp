@@ -27,9 +27,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double kBoostDb = 6.0;
-constexpr double kToleranceDb = 1.0;
-constexpr int k1kHzBand = 8;  // of the fifteen graphic bands
+constexpr double kStudioBoostDb = 6.0;
+constexpr double kHeardToleranceDb = 1.0;
+constexpr int kStudio1kHzBand = 8;  // of the fifteen graphic bands
 
 class EqStudioE2eTest : public EndToEndTest {
 protected:
@@ -110,21 +110,25 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
         const QRectF plot = area->plot();
         const int bands = int(c.read(smart_eq::simpleEqProvider).document().graphicPoints().size());
         ASSERT_EQ(bands, 15);
-        ASSERT_EQ(c.read(smart_eq::simpleEqProvider).document().graphicPoints()[k1kHzBand].frequencyHz, 1000.0);
-        const int x = int(plot.left() + plot.width() / bands * (k1kHzBand + 0.5));
+        ASSERT_EQ(c.read(smart_eq::simpleEqProvider).document().graphicPoints()[kStudio1kHzBand].frequencyHz, 1000.0);
+        const int x = int(plot.left() + plot.width() / bands * (kStudio1kHzBand + 0.5));
         const int from = int(std::lround(smart_eq::bandEditorYOf(plot, 0.0)));
-        const int to = int(std::lround(smart_eq::bandEditorYOf(plot, kBoostDb)));
+        const int to = int(std::lround(smart_eq::bandEditorYOf(plot, kStudioBoostDb)));
         QTest::mousePress(area, Qt::LeftButton, {}, QPoint(x, from));
         for (int step = 1; step <= 5; ++step) QTest::mouseMove(area, QPoint(x, from + (to - from) * step / 5));
         QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(x, to));
-        const double set = c.read(smart_eq::simpleEqProvider).document().graphicPoints()[k1kHzBand].gainDb;
-        EXPECT_NEAR(set, kBoostDb, 0.2);
+        const double set = c.read(smart_eq::simpleEqProvider).document().graphicPoints()[kStudio1kHzBand].gainDb;
+        EXPECT_NEAR(set, kStudioBoostDb, 0.2);
         ASSERT_TRUE(InProcessProgram::waitUntil(
             [&] { return !c.read(eqProvider).document().parametricNodes().isEmpty() && settled(c); }, 10s))
-            << "the curve reaches the equalizer that plays";
+            << "the curve reaches the equalizer that plays: nodes "
+            << c.read(eqProvider).document().parametricNodes().size() << ", applying " << c.read(eqProvider).isApplying()
+            << ", enabled " << c.read(eqProvider).document().enabled() << ", loading " << c.read(eqProvider).isLoading()
+            << ", name " << c.read(eqProvider).document().name().toStdString() << ", error "
+            << c.read(eqProvider).errorMessage().value_or(QString()).toStdString();
         EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/eq_studio_1920x1080.png")));
         const double boosted = heard1kAgainst100Hz();
-        EXPECT_NEAR(boosted - flat, kBoostDb, kToleranceDb) << "flat " << flat << " dB, boosted " << boosted << " dB";
+        EXPECT_NEAR(boosted - flat, kStudioBoostDb, kHeardToleranceDb) << "flat " << flat << " dB, boosted " << boosted << " dB";
 
         page->backButton()->click();
         ASSERT_TRUE(InProcessProgram::waitUntil(
@@ -139,9 +143,9 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return c.read(playback::playerProvider).isPlaying(); }, 30s));
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return settled(c); }, 10s));
     ASSERT_TRUE(heardInProcess(std::size_t(kRate), 30s));
-    EXPECT_NEAR(heard1kAgainst100Hz() - flat, kBoostDb, kToleranceDb) << "the curve is heard after a restart";
+    EXPECT_NEAR(heard1kAgainst100Hz() - flat, kStudioBoostDb, kHeardToleranceDb) << "the curve is heard after a restart";
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !c.read(smart_eq::simpleEqProvider).isLoading(); }, 10s));
-    EXPECT_NEAR(c.read(smart_eq::simpleEqProvider).document().graphicPoints()[k1kHzBand].gainDb, kBoostDb, 0.2)
+    EXPECT_NEAR(c.read(smart_eq::simpleEqProvider).document().graphicPoints()[kStudio1kHzBand].gainDb, kStudioBoostDb, 0.2)
         << "and the studio shows it";
 }
 

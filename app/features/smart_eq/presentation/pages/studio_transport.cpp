@@ -177,7 +177,7 @@ StudioTransport::StudioTransport(ProviderContainer& container, QWidget* parent)
     row->addWidget(volume_, 1);
     volumeText_ = new QLabel(this);
     volumeText_->setObjectName(QStringLiteral("studioVolumeText"));
-    volumeText_->setFixedWidth(20);
+    volumeText_->setFixedWidth(26);  // "100" in full
     volumeText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     volumeText_->setFont(studio::figureFont(8, true));
     volumeText_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(studio::kUnlitText).name()));

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <cstdint>
 #include <memory>
 
 namespace torvelina {
@@ -45,10 +46,14 @@ private:
     static QCoro::Task<Result<void>> sectionSteps(std::shared_ptr<void> alive, EqController* eq, Section section,
                                                   bool on, double amount);
     static QCoro::Task<Result<void>> reverbSteps(std::shared_ptr<void> alive, EqController* eq, ReverbState state);
+    // Of curves that overlap, the latest wins: an earlier one that resumes after a newer one was
+    // handed over stops, so a stale curve never lands on top of the user's last.
     static QCoro::Task<Result<void>> documentSteps(std::shared_ptr<void> alive, EqController* eq,
-                                                   eq::EqDocument document);
+                                                   eq::EqDocument document,
+                                                   std::shared_ptr<std::uint64_t> latest, std::uint64_t mine);
 
     ProviderContainer* container_;
+    std::shared_ptr<std::uint64_t> latestDocument_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace torvelina::smart_eq
