@@ -11,6 +11,7 @@
 #include "app/features/radio/data/radio_directory_mirrors.h"
 #include "app/features/radio/domain/radio_station.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
+#include "app/l10n/lookup_app_localizations.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "tests/app/support/box_test_support.h"

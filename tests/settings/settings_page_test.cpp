@@ -242,7 +242,7 @@ TEST_F(SettingsPageTest, ASwitchRowFlipsWhereverItIsTappedAndStoresItsValue) {
 
 TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
     open();
-    for (const char* name : {"settingsSkin", "settingsAccentColour", "settingsEqStudio"}) {
+    for (const char* name : {"settingsSkin", "settingsAccentColour"}) {
         SettingsTile* row = tile(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_FALSE(row->isEnabled()) << name;
@@ -252,6 +252,7 @@ TEST_F(SettingsPageTest, RowsOfLaterScreensAreDimmedWithATooltip) {
     EXPECT_EQ(find("settingsGuide"), nullptr) << "no guide without a site";
     EXPECT_EQ(find("settingsUpdate"), nullptr) << "no update row without an update site";
     EXPECT_TRUE(tile("settingsBackupSave")->actionable());
+    EXPECT_TRUE(tile("settingsEqStudio")->actionable()) << "the studio has its page";
     EXPECT_TRUE(find("settingsCloudButton")->isEnabled());
 }
 

@@ -21,6 +21,10 @@ QString generatedFile(const TestHome& home, const QString& name, std::string com
 
 }  // namespace
 
+QString EndToEndTest::pinkNoiseFile(const QString& name, const LoopedPinkNoise& noise) const {
+    return generatedFile(home, name, noise.flacCommand());
+}
+
 bool EndToEndTest::heardInProcess(std::size_t frames, std::chrono::milliseconds limit, double thresholdDb,
                                   std::size_t fromFrame) {
     using namespace std::chrono_literals;

@@ -23,6 +23,8 @@ protected:
     QString chirpFile(const QString& name, const Chirp& chirp) const;
     // A FLAC of tones sounding together in the home's music folder.
     QString multiToneFile(const QString& name, const MultiTone& tones) const;
+    // A FLAC of looped pink noise in the home's music folder.
+    QString pinkNoiseFile(const QString& name, const LoopedPinkNoise& noise) const;
     // For cases that run the start-up path inside this process.
     void pointThisProcessAtTheHome() const {
         home.applyToThisProcess();

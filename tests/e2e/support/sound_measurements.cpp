@@ -77,4 +77,30 @@ std::vector<double> MultiTone::levelsDb(const std::vector<float>& stereo, std::s
     return levels;
 }
 
+std::string LoopedPinkNoise::flacCommand() const {
+    char filters[256];
+    std::snprintf(filters, sizeof filters,
+                  "anoisesrc=color=pink:amplitude=%.6f:duration=1:seed=42:sample_rate=48000' -af 'aloop=loop=%d:size=48000",
+                  amplitude, seconds - 1);
+    return std::string("ffmpeg -v error -y -f lavfi -i '") + filters + "' -ac 2 -c:a flac -sample_fmt s16 {out}";
+}
+
+double bandPowerDb(const std::vector<float>& stereo, std::size_t from, int lowHz, int highHz, int rateHz) {
+    const std::size_t frames = std::size_t(rateHz);
+    if (2 * (from + frames) > stereo.size()) return -200.0;
+    double power = 0.0;
+    for (int hz = lowHz; hz <= highHz; ++hz) {
+        // Goertzel: one multiply-add a sample for the bin at `hz`.
+        const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rateHz);
+        double s1 = 0.0, s2 = 0.0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double s0 = stereo[2 * (from + i)] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        power += s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    }
+    return power > 0 ? 10.0 * std::log10(power) : -200.0;
+}
+
 }  // namespace torvelina::e2e

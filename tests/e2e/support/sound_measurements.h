@@ -44,4 +44,19 @@ struct MultiTone {
                                  int rateHz = 48000) const;
 };
 
+// Pink noise of one second played over and over: every stretch of one second holds the same
+// spectrum (only its phases turn), so band levels measured over any such stretch agree exactly
+// and what changes them is the processing alone.
+struct LoopedPinkNoise {
+    double amplitude = 0.1;
+    int seconds = 60;
+
+    // An ffmpeg command writing it as a 16-bit stereo FLAC at 48 kHz to {out}.
+    std::string flacCommand() const;
+};
+
+// The power of the left channel's whole-hertz bins from `lowHz` to `highHz` over one second from
+// frame `from`, in dB (-200 for silence).
+double bandPowerDb(const std::vector<float>& stereo, std::size_t from, int lowHz, int highHz, int rateHz = 48000);
+
 }  // namespace torvelina::e2e

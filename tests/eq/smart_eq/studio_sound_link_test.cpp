@@ -1,7 +1,10 @@
-// The studio's effects reach the equalizer that plays: each change of bass, crystal and reverb
-// leaves the desktop equalizer with the same switch, amount, space and length.
+// The studio reaches the equalizer that plays: each change of bass, crystal and reverb leaves the
+// desktop equalizer with the same switch, amount, space and length, and each curve set on a
+// surface with the same switch, name and curve; the curve loaded at start-up is only kept.
 
+#include "app/features/eq/domain/eq_layers.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/smart_eq/presentation/providers/heard_smart_eq_engine.h"
 #include "app/features/smart_eq/presentation/providers/studio_sound_link.h"
 
 #include "eq/support/eq_controller_rig.h"
@@ -38,6 +41,65 @@ TEST(StudioSoundLinkTest, StudioChangesLeaveTheDesktopEqualizerWithTheSameEffect
     EXPECT_DOUBLE_EQ(rig.state().effects().bassAmount, 0.6) << "off keeps the amount";
     EXPECT_TRUE(rig.run(link.reverb({false, ReverbPreset::stadium, 0.8, ReverbDecay::cathedral})).ok());
     EXPECT_FALSE(rig.state().isReverbEnabled());
+}
+
+eq::EqDocument studioDocument(eq::EqMode mode, bool enabled) {
+    eq::EqDocument flat = eq::EqDocument::flat(mode, QStringLiteral("Studio curve"), QStringLiteral("studio"));
+    if (eq::familyOf(mode) == eq::EqFamily::graphic) {
+        QList<eq::EqPoint> points = flat.graphicPoints();
+        for (eq::EqPoint& point : points)
+            if (point.frequencyHz == 1000.0) point.gainDb = 6.0;
+        return flat.copyWith({.enabled = enabled, .graphicPoints = points});
+    }
+    return flat.copyWith({.enabled = enabled,
+                          .parametricNodes = QList<eq::EqParametricNode>{
+                              {QStringLiteral("fluid_1"), eq::EqFilterType::peak, 1000.0, 6.0, 1.0, 1.0, true}}});
+}
+
+TEST(StudioSoundLinkTest, ASurfacesCurveLeavesTheDesktopEqualizerWithTheSameSwitchNameAndCurve) {
+    eq_test::ControllerRig rig;
+    rig.start();
+    std::shared_ptr<EqController> desktop = rig.controller;
+    ProviderContainer container({eqProvider.overrideWith([desktop](Ref&) { return desktop; })});
+    DesktopEqSoundLink link(&container);
+    for (const eq::EqMode mode : {eq::EqMode::parametric24, eq::EqMode::graphic15, eq::EqMode::graphic31}) {
+        EXPECT_TRUE(rig.run(link.document(studioDocument(mode, true))).ok()) << eq::nameOf(mode).toStdString();
+        const eq::EqDocument& heard = rig.state().document();
+        EXPECT_TRUE(heard.enabled());
+        EXPECT_EQ(heard.name(), QStringLiteral("Studio curve"));
+        EXPECT_EQ(heard.mode(), eq::EqMode::parametric24) << "the desktop keeps its own mode";
+        const auto at = [&heard](double hz) { return eq::EqLayers::gainDbAt(heard.parametricNodes(), hz, 48000.0); };
+        EXPECT_NEAR(at(1000), 6.0, 0.5) << eq::nameOf(mode).toStdString();
+        EXPECT_NEAR(at(100), 0.0, 0.5) << eq::nameOf(mode).toStdString();
+    }
+    EXPECT_TRUE(rig.run(link.document(studioDocument(eq::EqMode::graphic15, false))).ok());
+    EXPECT_FALSE(rig.state().document().enabled()) << "a switched-off surface is heard flat";
+}
+
+class RecordingLink final : public StudioSoundLink {
+public:
+    QCoro::Task<Result<void>> bass(bool, double) override { co_return {}; }
+    QCoro::Task<Result<void>> crystal(bool, double) override { co_return {}; }
+    QCoro::Task<Result<void>> reverb(ReverbState) override { co_return {}; }
+    QCoro::Task<Result<void>> document(eq::EqDocument document) override {
+        documents.append(std::move(document));
+        co_return {};
+    }
+    QList<eq::EqDocument> documents;
+};
+
+TEST(HeardSmartEqEngineTest, TheLoadedCurveIsOnlyKeptAndEveryEditIsHeard) {
+    auto link = std::make_shared<RecordingLink>();
+    HeardSmartEqEngine engine(link);
+    const eq::EqDocument curve = studioDocument(eq::EqMode::parametric24, true);
+    EXPECT_TRUE(testing_support::runTask(engine.setParametricEqDocument(curve, false)).ok());
+    EXPECT_TRUE(link->documents.isEmpty()) << "the start-up submission does not replace what plays";
+    EXPECT_EQ(engine.kept().document(), curve);
+    EXPECT_TRUE(testing_support::runTask(engine.setParametricEqDocument(curve, true)).ok());
+    ASSERT_EQ(link->documents.size(), 1);
+    EXPECT_EQ(link->documents[0], curve);
+    EXPECT_TRUE(testing_support::runTask(engine.setParametricEqDocument(std::nullopt, true)).ok());
+    EXPECT_EQ(link->documents.size(), 1) << "no document, nothing to hear";
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ QCoro::Task<> deleteNamed(ProviderContainer* container, QString name) {
 
 }  // namespace
 
-void saveCurrentPreset(QWidget* page, ProviderContainer* container) {
-    if (!page || !container) return;
+void askPresetName(QWidget* page, const QString& initialName, std::function<void(QString)> onName) {
+    if (!page) return;
     const AppLocalizations& t = AppLocalizations::of(page);
     QDialog* dialog = darkDialog(page, QStringLiteral("eqSavePresetDialog"), t.savePresetTitle());
-    auto* field = new QLineEdit(container->read(eqProvider).document().name().left(kNameMaxLength), dialog);
+    auto* field = new QLineEdit(initialName.left(kNameMaxLength), dialog);
     field->setObjectName(QStringLiteral("eqPresetNameField"));
     field->setMaxLength(kNameMaxLength);
     field->setPlaceholderText(t.presetNameHint());
@@ -84,19 +84,17 @@ void saveCurrentPreset(QWidget* page, ProviderContainer* container) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
-    const QPointer<QWidget> alive(page);
-    QObject::connect(dialog, &QDialog::accepted, page, [alive, container, field] {
+    QObject::connect(dialog, &QDialog::accepted, page, [field, onName = std::move(onName)] {
         const QString name = field->text().trimmed();
-        if (name.isEmpty() || !alive) return;
-        startDetached(saveAs(alive, container, name), "saving a user EQ preset");
+        if (!name.isEmpty()) onName(name);
     });
     dialog->open();
     field->selectAll();
     field->setFocus();
 }
 
-void confirmDeleteUserPreset(QWidget* page, ProviderContainer* container, const QString& name) {
-    if (!page || !container) return;
+void askDeleteConfirmation(QWidget* page, const QString& name, std::function<void()> onConfirmed) {
+    if (!page) return;
     const AppLocalizations& t = AppLocalizations::of(page);
     QDialog* dialog = darkDialog(page, QStringLiteral("eqDeletePresetDialog"), t.deletePresetQuestion(name));
     auto* buttons = new QDialogButtonBox(dialog);
@@ -108,11 +106,23 @@ void confirmDeleteUserPreset(QWidget* page, ProviderContainer* container, const 
     dialog->layout()->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    const QPointer<QWidget> alive(page);
-    QObject::connect(dialog, &QDialog::accepted, page, [alive, container, name] {
-        if (alive) startDetached(deleteNamed(container, name), "deleting a user EQ preset");
-    });
+    QObject::connect(dialog, &QDialog::accepted, page, [onConfirmed = std::move(onConfirmed)] { onConfirmed(); });
     dialog->open();
+}
+
+void saveCurrentPreset(QWidget* page, ProviderContainer* container) {
+    if (!page || !container) return;
+    const QPointer<QWidget> alive(page);
+    askPresetName(page, container->read(eqProvider).document().name(), [alive, container](QString name) {
+        if (alive) startDetached(saveAs(alive, container, name), "saving a user EQ preset");
+    });
+}
+
+void confirmDeleteUserPreset(QWidget* page, ProviderContainer* container, const QString& name) {
+    if (!page || !container) return;
+    askDeleteConfirmation(page, name, [container, name] {
+        startDetached(deleteNamed(container, name), "deleting a user EQ preset");
+    });
 }
 
 }  // namespace torvelina::user_preset_dialogs

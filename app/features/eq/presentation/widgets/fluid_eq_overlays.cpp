@@ -153,42 +153,64 @@ void paintCompressorGain(QPainter& p, const QRectF& rect, const FluidEqPaintInpu
                         sound_lab::withAlpha(b, reducing ? 0.8 + 0.1 * s.drive + 0.1 * s.pull : 0.48 + 0.32 * s.drive));
 }
 
-void paintBassResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
-    const double amount = effectAmount(in.bassAmount);
+std::vector<QPointF> nodeResponsePoints(const QRectF& rect, const eq::EqParametricNode& node) {
+    const audio::ParametricEqBand band{audio::ParametricEqFilterType(int(node.type)), node.frequencyHz, node.gainDb,
+                                       node.quality, node.shelfSlope, node.enabled};
+    const Result<audio::BiquadCoefficients> designed = audio::ParametricEqDesigner::design(band, kRate);
+    const audio::BiquadCoefficients coefficients = designed ? designed.value() : audio::BiquadCoefficients{};
+    return Geometry::logSamples(rect, 192, [&](double hz) { return coefficients.magnitudeDb(hz, kRate); });
+}
+
+void paintBassCurve(QPainter& p, const QRectF& rect, const EffectCurveInputs& in, EffectCurveLook look) {
+    const double amount = effectAmount(in.amount);
     if (amount <= 1e-9) return;
     const QPainterPath curve = sectionCurve(rect, native_audio::BassProfile, amount);
     const double g = std::pow(amount, 0.85);
-    const double e = bassEnergy(in.spectrum, in.signalFlash);
+    const double e = bassEnergy(*in.spectrum, in.flash);
     const QColor warm(0xFF, 0xC4, 0x6B);
     const QColor c2 = sound_lab::withAlpha(sound_lab::lerp(warm, QColor(0xFF, 0x8A, 0x3C), g), 0.16 + 0.6 * g + 0.16 * e);
     QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
     gradient.setColorAt(0, sound_lab::withAlpha(sound_lab::lerp(warm, QColor(0xFF, 0x4A, 0x22), g), 0.14 + 0.56 * g + 0.14 * e));
     gradient.setColorAt(0.55, c2);
     gradient.setColorAt(1, sound_lab::withAlpha(warm, 0.18 + 0.64 * g + 0.16 * e));
-    if (g > 0.12)
+    if (look.glows && g > 0.12)
         glowStroke(p, curve, sound_lab::withAlpha(c2, 0.05 + 0.1 * g + 0.08 * e), 3.4 + 1.8 * g, 2.4 + 1.6 * g);
     screenStroke(p, curve, roundPen(gradient, 1.8 + 1.1 * g + 0.45 * e));
-    if (e > 0.08) screenStroke(p, curve, QPen(sound_lab::withAlpha(QColor(0xFF, 0xE2, 0xA8), 0.06 + 0.16 * g + 0.12 * e), 0.7));
-    Geometry::paintText(p, percentLabel(QStringLiteral("ZIDIZOV "), amount), QPointF(rect.left() + 8, rect.top() + 38),
-                        sound_lab::withAlpha(warm, 0.4 + 0.25 * g + 0.15 * e));
+    if (look.glows && e > 0.08)
+        screenStroke(p, curve, QPen(sound_lab::withAlpha(QColor(0xFF, 0xE2, 0xA8), 0.06 + 0.16 * g + 0.12 * e), 0.7));
+    if (look.labels)
+        Geometry::paintText(p, percentLabel(QStringLiteral("ZIDIZOV "), amount), QPointF(rect.left() + 8, rect.top() + 38),
+                            sound_lab::withAlpha(warm, 0.4 + 0.25 * g + 0.15 * e));
+}
+
+void paintCrystalCurve(QPainter& p, const QRectF& rect, const EffectCurveInputs& in, EffectCurveLook look) {
+    const double amount = effectAmount(in.amount);
+    if (amount <= 1e-9) return;
+    const QPainterPath curve = sectionCurve(rect, native_audio::CrystalProfile, amount);
+    const double e = crystalEnergy(*in.spectrum, in.flash);
+    const double h = look.crystalAlphaFollowsAmount ? 0.3 + 0.7 * std::pow(amount, 0.72) : 1.0;
+    const auto faded = [h](const QColor& colour, double alpha) { return sound_lab::withAlpha(colour, alpha * h); };
+    const QColor ice(0x6A, 0xD7, 0xFF), white(0xEA, 0xFB, 0xFF), grey(0xB9, 0xD7, 0xE6);
+    if (look.glows)
+        for (int n = 3; n >= 1; --n)
+            glowStroke(p, curve, faded(ice, (0.025 + 0.075 * e) / n), 4.0 + 3.2 * n + 2.0 * e, 2.8 + 2.0 * n + 2.5 * e);
+    QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
+    gradient.setColorAt(0, faded(ice, 1.0));
+    gradient.setColorAt(0.72, faded(white, 1.0));
+    gradient.setColorAt(1, faded(grey, 1.0));
+    screenStroke(p, curve, roundPen(gradient, 1.45 + 0.85 * e));
+    if (look.glows && e > 0.04) screenStroke(p, curve, QPen(faded(white, 0.05 + 0.48 * e), 0.55 + 0.65 * e));
+    if (look.labels)
+        Geometry::paintText(p, percentLabel(QStringLiteral("VIZADIV "), amount), QPointF(rect.left() + 8, rect.top() + 22),
+                            sound_lab::withAlpha(white, 0.64 + 0.3 * e));
+}
+
+void paintBassResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
+    paintBassCurve(p, rect, {in.bassAmount, &in.spectrum, in.signalFlash}, {});
 }
 
 void paintCrystalResponse(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {
-    const double amount = effectAmount(in.crystalAmount);
-    if (amount <= 1e-9) return;
-    const QPainterPath curve = sectionCurve(rect, native_audio::CrystalProfile, amount);
-    const double e = crystalEnergy(in.spectrum, in.crystalFlash);
-    const QColor ice(0x6A, 0xD7, 0xFF), white(0xEA, 0xFB, 0xFF);
-    for (int n = 3; n >= 1; --n)
-        glowStroke(p, curve, sound_lab::withAlpha(ice, (0.025 + 0.075 * e) / n), 4.0 + 3.2 * n + 2.0 * e, 2.8 + 2.0 * n + 2.5 * e);
-    QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
-    gradient.setColorAt(0, ice);
-    gradient.setColorAt(0.72, white);
-    gradient.setColorAt(1, QColor(0xB9, 0xD7, 0xE6));
-    screenStroke(p, curve, roundPen(gradient, 1.45 + 0.85 * e));
-    if (e > 0.04) screenStroke(p, curve, QPen(sound_lab::withAlpha(white, 0.05 + 0.48 * e), 0.55 + 0.65 * e));
-    Geometry::paintText(p, percentLabel(QStringLiteral("VIZADIV "), amount), QPointF(rect.left() + 8, rect.top() + 22),
-                        sound_lab::withAlpha(white, 0.64 + 0.3 * e));
+    paintCrystalCurve(p, rect, {in.crystalAmount, &in.spectrum, in.crystalFlash}, {});
 }
 
 void paintReverbSpace(QPainter& p, const QRectF& rect, const FluidEqPaintInputs& in) {

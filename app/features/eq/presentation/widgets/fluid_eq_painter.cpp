@@ -182,14 +182,7 @@ void paintSpectrum(QPainter& p, const QRectF& rect, const QList<double>& spectru
 
 void paintSelectedNodeResponse(QPainter& p, const QRectF& rect, const eq::EqParametricNode& node,
                                const FluidEqPaintInputs& in, GlowCache* cache) {
-    const audio::ParametricEqBand band{audio::ParametricEqFilterType(int(node.type)), node.frequencyHz, node.gainDb,
-                                       node.quality, node.shelfSlope, node.enabled};
-    const Result<audio::BiquadCoefficients> designed =
-        audio::ParametricEqDesigner::design(band, Geometry::kResponseSampleRateHz);
-    const audio::BiquadCoefficients coefficients = designed ? designed.value() : audio::BiquadCoefficients{};
-    const std::vector<QPointF> points = Geometry::logSamples(rect, 192, [&](double hz) {
-        return coefficients.magnitudeDb(hz, Geometry::kResponseSampleRateHz);
-    });
+    const std::vector<QPointF> points = nodeResponsePoints(rect, node);
     const QPainterPath curve = Geometry::monotonicCurvePath(points);
     const Envelope e(in);
     const QColor c = shapeColour(node.type);

@@ -1,6 +1,7 @@
 #include "app/features/settings/presentation/pages/settings_sound_section.h"
 
 #include "app/features/settings/presentation/pages/hearing_test_page.h"
+#include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/l10n/app_localizations.h"
 
@@ -15,8 +16,7 @@ SettingsSoundSection::SettingsSoundSection(ProviderContainer& container, Setting
     hearingTest_ = addTile(SettingsTileType::tap, MaterialIcon{"hearing", MaterialIcon::Style::round},
                            QStringLiteral("settingsHearingTest"));
     hearingTest_->setOnTap([this] { openPage(new audio_dna::HearingTestPage(container_)); });
-    // The studio arrives with its own page.
-    markPending(studio_);
+    studio_->setOnTap([this] { openPage(new smart_eq::ParametricEqPage(container_)); });
     // Following the active smart-EQ document makes its surface's controller, which loads it and
     // migrates or seeds the stored documents on the first run.
     follow(smart_eq::activeEqPresetNameProvider);

@@ -12,14 +12,15 @@ struct LivePushThrottle::Pending {
     bool done = false;
 };
 
-LivePushThrottle::LivePushThrottle(Clock& clock, std::chrono::milliseconds trailingDelay)
-    : clock_(clock), trailingDelay_(trailingDelay) {}
+LivePushThrottle::LivePushThrottle(Clock& clock, std::chrono::milliseconds trailingDelay,
+                                   std::chrono::milliseconds pushSpacing)
+    : clock_(clock), trailingDelay_(trailingDelay), pushSpacing_(pushSpacing) {}
 
 LivePushThrottle::~LivePushThrottle() { cancelTrailing(); }
 
 bool LivePushThrottle::takeImmediatePush() {
     const auto now = clock_.now();
-    if (lastPush_ && std::chrono::duration_cast<std::chrono::milliseconds>(now - *lastPush_) < kPushSpacing)
+    if (lastPush_ && std::chrono::duration_cast<std::chrono::milliseconds>(now - *lastPush_) < pushSpacing_)
         return false;
     lastPush_ = now;
     return true;

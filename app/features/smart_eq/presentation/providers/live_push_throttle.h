@@ -18,13 +18,15 @@ public:
     static constexpr std::chrono::milliseconds kPushSpacing{80};
     static constexpr std::chrono::milliseconds kTrailingDelay{150};
 
-    explicit LivePushThrottle(Clock& clock, std::chrono::milliseconds trailingDelay = kTrailingDelay);
+    // Another spacing where a caller throttles something else (the USB DAC's volume: 50 ms).
+    explicit LivePushThrottle(Clock& clock, std::chrono::milliseconds trailingDelay = kTrailingDelay,
+                              std::chrono::milliseconds pushSpacing = kPushSpacing);
     ~LivePushThrottle();
     LivePushThrottle(const LivePushThrottle&) = delete;
     LivePushThrottle& operator=(const LivePushThrottle&) = delete;
 
     // True, and now recorded as the last push, when no push happened yet or the last one lies at
-    // least 80 whole milliseconds back.
+    // least the spacing (80 whole milliseconds) back.
     bool takeImmediatePush();
     // Records now as the last push.
     void markPushed();
@@ -41,6 +43,7 @@ private:
 
     Clock& clock_;
     std::chrono::milliseconds trailingDelay_;
+    std::chrono::milliseconds pushSpacing_;
     std::optional<std::chrono::steady_clock::time_point> lastPush_;
     std::shared_ptr<Pending> pending_;
 };

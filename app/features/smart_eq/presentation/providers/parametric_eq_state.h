@@ -20,6 +20,8 @@ public:
     const eq::EqDocument& document() const { return document_; }
     bool isLoading() const { return isLoading_; }
     const ParametricEqVisualModel& visualModel() const { return *visualModel_; }
+    // The same object until the document changes: painters compare it by identity.
+    const std::shared_ptr<const ParametricEqVisualModel>& sharedVisualModel() const { return visualModel_; }
 
     // A new document rebuilds the visual model; the same document keeps it.
     ParametricEqState withDocument(eq::EqDocument document) const;

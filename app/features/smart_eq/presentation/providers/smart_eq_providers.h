@@ -14,6 +14,7 @@
 #include "app/features/smart_eq/presentation/providers/eq_surface_controller.h"
 #include "app/features/smart_eq/presentation/providers/eq_visual_mode_controller.h"
 #include "app/features/smart_eq/presentation/providers/favorite_presets_controller.h"
+#include "app/features/smart_eq/presentation/providers/heard_smart_eq_engine.h"
 #include "app/features/smart_eq/presentation/providers/parametric_eq_controller.h"
 #include "app/features/smart_eq/presentation/providers/reverb_notifier.h"
 #include "app/features/smart_eq/presentation/providers/simple_eq_controller.h"
@@ -31,8 +32,17 @@ namespace torvelina::smart_eq {
 // The clock of the throttles; tests put a manual one in its place.
 inline const Provider<Clock*> smartEqClockProvider{"smartEqClock", [](Ref&) { return &Clock::system(); }};
 
+// Where the studio's effects are heard: the desktop equalizer of this container. Tests that play
+// nothing put none in its place.
+inline const Provider<std::shared_ptr<StudioSoundLink>> studioSoundLinkProvider{
+    "studioSoundLink",
+    [](Ref& ref) -> std::shared_ptr<StudioSoundLink> { return std::make_shared<DesktopEqSoundLink>(&ref.container()); }};
+
+// The engine side: keeps what the surfaces submit and has the user's curves heard.
 inline const Provider<std::shared_ptr<SmartEqEngine>> smartEqEngineProvider{
-    "smartEqEngine", [](Ref&) -> std::shared_ptr<SmartEqEngine> { return std::make_shared<StoredSmartEqEngine>(); }};
+    "smartEqEngine", [](Ref& ref) -> std::shared_ptr<SmartEqEngine> {
+        return std::make_shared<HeardSmartEqEngine>(ref.watch(studioSoundLinkProvider));
+    }};
 
 inline const Provider<std::shared_ptr<EqOutputRouter>> eqOutputRouterProvider{
     "eqOutputRouter", [](Ref& ref) {
@@ -95,12 +105,6 @@ inline const NotifierProvider<FavoritePresetsController> favoritePresetsProvider
 inline const NotifierProvider<UserEqPresetsController> userEqPresetsProvider{
     "userEqPresets",
     [](Ref& ref) { return std::make_shared<UserEqPresetsController>(ref.watch(eq::userEqPresetsStoreProvider)); }};
-
-// Where the studio's effects are heard: the desktop equalizer of this container. Tests that play
-// nothing put none in its place.
-inline const Provider<std::shared_ptr<StudioSoundLink>> studioSoundLinkProvider{
-    "studioSoundLink",
-    [](Ref& ref) -> std::shared_ptr<StudioSoundLink> { return std::make_shared<DesktopEqSoundLink>(&ref.container()); }};
 
 inline const NotifierProvider<BassBoostNotifier> bassBoostProvider{
     "bassBoost", [](Ref& ref) {

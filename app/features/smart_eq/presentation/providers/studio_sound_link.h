@@ -1,10 +1,10 @@
 #pragma once
-// Where the studio's effects are heard. The studio's engine side only keeps what it is given;
-// the equalizer that plays is the desktop one, which reads the same preference keys. The link
-// hands each studio change of bass, crystal and reverb to that equalizer, so what the studio
-// shows is what plays. (The surfaces' documents stay with the studio: the desktop equalizer keeps
-// its own document.)
+// Where the studio is heard. The studio's engine side only keeps what it is given; the equalizer
+// that plays is the desktop one, which reads the same preference keys. The link hands each studio
+// change of bass, crystal and reverb, and each curve the user sets on a surface, to that
+// equalizer, so what the studio shows is what plays.
 
+#include "app/features/eq/domain/eq_document.h"
 #include "app/features/smart_eq/presentation/providers/reverb_notifier.h"
 
 #include "platform/base/result.h"
@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <cstdint>
 #include <memory>
 
 namespace torvelina {
@@ -27,6 +28,8 @@ public:
     virtual QCoro::Task<Result<void>> bass(bool on, double amount) = 0;
     virtual QCoro::Task<Result<void>> crystal(bool on, double amount) = 0;
     virtual QCoro::Task<Result<void>> reverb(ReverbState state) = 0;
+    // A surface's document: its switch, name and curve (a graphic curve as the nodes that follow it).
+    virtual QCoro::Task<Result<void>> document(eq::EqDocument document) = 0;
 };
 
 // The desktop equalizer of the container, fetched for each change (a rebuild replaces it).
@@ -36,14 +39,21 @@ public:
     QCoro::Task<Result<void>> bass(bool on, double amount) override;
     QCoro::Task<Result<void>> crystal(bool on, double amount) override;
     QCoro::Task<Result<void>> reverb(ReverbState state) override;
+    QCoro::Task<Result<void>> document(eq::EqDocument document) override;
 
 private:
     enum class Section { bass, crystal };
     static QCoro::Task<Result<void>> sectionSteps(std::shared_ptr<void> alive, EqController* eq, Section section,
                                                   bool on, double amount);
     static QCoro::Task<Result<void>> reverbSteps(std::shared_ptr<void> alive, EqController* eq, ReverbState state);
+    // Of curves that overlap, the latest wins: an earlier one that resumes after a newer one was
+    // handed over stops, so a stale curve never lands on top of the user's last.
+    static QCoro::Task<Result<void>> documentSteps(std::shared_ptr<void> alive, EqController* eq,
+                                                   eq::EqDocument document,
+                                                   std::shared_ptr<std::uint64_t> latest, std::uint64_t mine);
 
     ProviderContainer* container_;
+    std::shared_ptr<std::uint64_t> latestDocument_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace torvelina::smart_eq

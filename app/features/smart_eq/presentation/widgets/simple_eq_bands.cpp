@@ -35,6 +35,11 @@ SimpleEqBandArea::SimpleEqBandArea(ProviderContainer* container, QWidget* parent
     setMinimumHeight(120);
 }
 
+SimpleEqBandArea::~SimpleEqBandArea() {
+    // Gone in mid-drag (the page closed under the pointer): the drag still commits.
+    if (dragged_) startDetached(container_->notifier(simpleEqProvider).commit(), "committing the graphic bands");
+}
+
 std::optional<int> SimpleEqBandArea::bandAt(double x) const {
     const int count = static_cast<int>(container_->read(simpleEqProvider).document().graphicPoints().size());
     return bandEditorBandAt(plot_, count, x);
@@ -48,7 +53,7 @@ void SimpleEqBandArea::applyAt(int band, double y) {
 void SimpleEqBandArea::setHighlighted(std::optional<int> band) {
     if (highlighted_ == band) return;
     highlighted_ = band;
-    update();
+    refreshPaint();
     emit highlightChanged();
 }
 
@@ -88,6 +93,12 @@ void SimpleEqBandArea::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
+void SimpleEqBandArea::hideEvent(QHideEvent* event) {
+    // Hidden in mid-drag (the page was popped): commit what is heard.
+    if (dragged_) release();
+    QWidget::hideEvent(event);
+}
+
 void SimpleEqBandArea::keyPressEvent(QKeyEvent* event) {
     const SimpleEqState& state = container_->read(simpleEqProvider);
     const int count = static_cast<int>(state.document().graphicPoints().size());
@@ -113,12 +124,22 @@ void SimpleEqBandArea::keyPressEvent(QKeyEvent* event) {
     startDetached(controller.commit(), "committing the graphic bands");
 }
 
-void SimpleEqBandArea::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
+SimpleEqBandsPaint SimpleEqBandArea::currentPaint() const {
     const SimpleEqState& state = container_->read(simpleEqProvider);
-    SimpleEqBandsPaint input{state.document().graphicPoints(), state.document().enabled(), highlighted_,
-                             container_->read(selectedSimpleBandProvider)};
-    if (const std::optional<QRectF> plot = paintSimpleEqBands(painter, size(), input)) plot_ = *plot;
+    return {state.document().graphicPoints(), state.document().enabled(), highlighted_,
+            container_->read(selectedSimpleBandProvider)};
+}
+
+void SimpleEqBandArea::refreshPaint() {
+    if (painted_ && *painted_ == currentPaint()) return;
+    update();
+}
+
+void SimpleEqBandArea::paintEvent(QPaintEvent* /*event*/) {
+    ++paints_;
+    QPainter painter(this);
+    painted_ = currentPaint();
+    if (const std::optional<QRectF> plot = paintSimpleEqBands(painter, size(), *painted_)) plot_ = *plot;
     if (hasFocus()) {
         painter.setPen(QPen(studio::withOpacity(studio::kGold, 0.5), 1.0, Qt::DotLine));
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -167,11 +188,11 @@ SimpleEqBands::SimpleEqBands(ProviderContainer* container, QWidget* parent)
     connect(area_, &SimpleEqBandArea::highlightChanged, this, [this] { refresh(); });
     documentWatch_ = container_->listen(simpleEqProvider, [this](const SimpleEqState&) {
         refresh();
-        area_->update();
+        area_->refreshPaint();
     });
     selectionWatch_ = container_->listen(selectedSimpleBandProvider, [this](const std::optional<int>&) {
         refresh();
-        area_->update();
+        area_->refreshPaint();
     });
     refresh();
 }

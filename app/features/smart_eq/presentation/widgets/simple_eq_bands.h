@@ -23,11 +23,15 @@ class SimpleEqBandArea : public QWidget {
     Q_OBJECT
 public:
     explicit SimpleEqBandArea(ProviderContainer* container, QWidget* parent = nullptr);
+    ~SimpleEqBandArea() override;
 
     std::optional<int> highlighted() const { return highlighted_; }
     std::optional<int> dragged() const { return dragged_; }
     // The plot as the last paint left it (empty before the first paint).
     QRectF plot() const { return plot_; }
+    // Repaints when what it draws has changed since the last paint.
+    void refreshPaint();
+    long long paints() const { return paints_; }
 
 signals:
     void highlightChanged();
@@ -39,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     std::optional<int> bandAt(double x) const;
@@ -50,7 +55,11 @@ private:
     ProviderContainer* container_;
     std::optional<int> highlighted_;
     std::optional<int> dragged_;
+    SimpleEqBandsPaint currentPaint() const;
+
     QRectF plot_;
+    std::optional<SimpleEqBandsPaint> painted_;
+    long long paints_ = 0;
 };
 
 class SimpleEqBands : public QWidget {

@@ -1,5 +1,6 @@
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands_painter.h"
 
+#include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/smart_eq/domain/band_editor_geometry.h"
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
 
@@ -7,6 +8,7 @@
 #include <QRadialGradient>
 #include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
 
 namespace torvelina::smart_eq {
@@ -25,19 +27,35 @@ const QStaticText& bandLabelText(const QString& text) {
     return *found;
 }
 
-void paintBandGrid(QPainter& p, const QRectF& plot) {
-    p.setFont(studio::figureFont(7, false));
+constexpr QColor kGridLine(0x20, 0x25, 0x2D);
+constexpr QColor kZeroLine(0x4A, 0x55, 0x60);
+constexpr QColor kLabel(0x6E, 0x76, 0x81);
+constexpr QColor kLitLabel(0xDC, 0xE2, 0xEA);
+constexpr QColor kTrack(0x16, 0x1A, 0x21);
+constexpr QColor kKnob(0x0B, 0x0E, 0x13);
+
+QFont labelFont() {
+    QFont font = studio::figureFont(6, true);  // 8 px
+    font.setPixelSize(8);
+    return font;
+}
+
+// The gain's height: +12 dB on the top edge, -12 on the bottom, beyond drawn outside.
+double yOf(const QRectF& rect, double gainDb) { return rect.center().y() - gainDb / 12.0 * (rect.height() / 2.0); }
+
+void paintBandGrid(QPainter& p, const QRectF& rect) {
     for (const double db : {12.0, 6.0, 0.0, -6.0, -12.0}) {
-        const double y = bandEditorYOf(plot, db);
+        const double y = yOf(rect, db);
         // One-pixel rows: a plain fill, which the raster engine does without the path machinery.
-        p.fillRect(QRect(QPoint(static_cast<int>(plot.left()), static_cast<int>(std::round(y))),
-                         QSize(static_cast<int>(plot.width()), 1)),
-                   db == 0.0 ? studio::withOpacity(studio::kUnlitText, 0.45) : QColor(studio::kUnlitFrame));
+        p.fillRect(QRect(QPoint(static_cast<int>(rect.left()), static_cast<int>(std::round(y))),
+                         QSize(static_cast<int>(rect.width()), 1)),
+                   db == 0.0 ? kZeroLine : kGridLine);
         if (std::abs(db) == 6.0) continue;
-        p.setPen(studio::kDimText);
+        p.setPen(kLabel);
         const QString label = db > 0 ? QStringLiteral("+%1").arg(db, 0, 'f', 0) : QString::number(db, 'f', 0);
         const QStaticText& text = bandLabelText(label);
-        p.drawStaticText(QPointF(plot.left() - 4 - text.size().width(), y - text.size().height() / 2), text);
+        // Anchored right at x = 21, its middle on the line.
+        p.drawStaticText(QPointF(21.0 - text.size().width(), y - text.size().height() / 2), text);
     }
 }
 
@@ -51,6 +69,12 @@ void drawBandLabel(QPainter& p, const QString& text, double centreX, double top)
 
 }  // namespace
 
+QColor bandColorAt(double t) {
+    const double u = 5.0 * (std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0);
+    const int k = std::clamp(static_cast<int>(std::floor(u)), 0, 4);
+    return studio::mixColor(kEqResponsePalette[std::size_t(k)], kEqResponsePalette[std::size_t(k) + 1], u - k);
+}
+
 std::optional<QRectF> paintSimpleEqBands(QPainter& p, QSizeF area, const SimpleEqBandsPaint& in) {
     const int n = static_cast<int>(in.points.size());
     if (n == 0) return std::nullopt;
@@ -58,52 +82,63 @@ std::optional<QRectF> paintSimpleEqBands(QPainter& p, QSizeF area, const SimpleE
     if (plot.width() <= 0 || plot.height() <= 0) return plot;
     p.save();
     if (!in.enabled) p.setOpacity(0.35);
+    p.setFont(labelFont());
     paintBandGrid(p, plot);
     const std::optional<int> selected = in.selected && *in.selected < n ? in.selected : std::nullopt;
-    const double slot = plot.width() / n;
-    const double zeroY = bandEditorYOf(plot, 0.0);
-    const double trackWidth = std::clamp(slot * 0.18, 2.0, 6.0);
-    const double knob = std::clamp(slot * 0.22, 3.0, 7.0);
-    // Tracks and bars are upright rectangles on whole pixels: plain fills, the raster engine's
-    // fastest path (a path fill goes through its rasterizer and costs several times more).
-    const auto pixelRect = [](double left, double top, double right, double bottom) {
-        return QRect(QPoint(static_cast<int>(std::round(left)), static_cast<int>(std::round(top))),
-                     QPoint(static_cast<int>(std::round(right)) - 1, static_cast<int>(std::round(bottom)) - 1));
-    };
-    for (int i = 0; i < n; ++i) {
-        const double cx = plot.left() + slot * (i + 0.5);
-        p.fillRect(pixelRect(cx - trackWidth / 2, plot.top(), cx + trackWidth / 2, plot.bottom()),
-                   QColor(studio::kUnlitFill));
-        const double gainY = bandEditorYOf(plot, in.points[i].gainDb);
-        if (std::abs(in.points[i].gainDb) <= 0.01) continue;
-        const bool lit = isLit(in.highlighted, i) || isLit(selected, i);
-        p.fillRect(pixelRect(cx - trackWidth / 2, std::min(zeroY, gainY), cx + trackWidth / 2, std::max(zeroY, gainY)),
-                   studio::withOpacity(studio::kGold, lit ? 0.85 : 0.6));
-    }
+    const double step = plot.width() / n;
+    const double zeroY = yOf(plot, 0.0);
+    const double trackWidth = std::min(0.5 * step, 9.0);
+    const double knob = std::min(0.38 * step, 7.0);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setFont(studio::figureFont(7, false));
+    p.setPen(Qt::NoPen);
     for (int i = 0; i < n; ++i) {
         const eq::EqPoint& point = in.points[i];
-        const double cx = plot.left() + slot * (i + 0.5);
-        const double gainY = bandEditorYOf(plot, point.gainDb);
+        const double x = plot.left() + step * (i + 0.5);
+        const double y = yOf(plot, point.gainDb);
         const bool lit = isLit(in.highlighted, i) || isLit(selected, i);
-        p.setPen(Qt::NoPen);
-        if (lit) {
-            QRadialGradient glow(QPointF(cx, gainY), knob * 3.2);
-            glow.setColorAt(0, studio::withOpacity(studio::kGold, 0.55));
-            glow.setColorAt(1, studio::withOpacity(studio::kGold, 0.0));
-            p.setBrush(glow);
-            p.drawEllipse(QPointF(cx, gainY), knob * 3.2, knob * 3.2);
+        const QColor colour = bandColorAt(n == 1 ? 0.5 : double(i) / double(n - 1));
+        p.setBrush(kTrack);
+        p.drawRoundedRect(QRectF(x - trackWidth / 2, plot.top(), trackWidth, plot.height()), trackWidth / 2,
+                          trackWidth / 2);
+        if (std::abs(point.gainDb) > 0.01) {
+            p.setBrush(studio::withOpacity(colour, 0.85));
+            p.drawRoundedRect(QRectF(x - trackWidth / 2, std::min(zeroY, y), trackWidth, std::abs(zeroY - y)),
+                              trackWidth / 2, trackWidth / 2);
         }
-        p.setBrush(lit ? QColor(Qt::white) : QColor(studio::kGold));
-        p.drawEllipse(QPointF(cx, gainY), knob, knob);
+        if (lit) {
+            // The blurred disc of radius r + 4 as a radial fade: no offscreen picture per frame.
+            const double reach = knob + 4.0 + 2.0 * 4.0;
+            QRadialGradient glow(QPointF(x, y), reach);
+            glow.setColorAt(0, studio::withOpacity(colour, 0.3));
+            glow.setColorAt((knob + 4.0) / reach, studio::withOpacity(colour, 0.15));
+            glow.setColorAt(1, studio::withOpacity(colour, 0.0));
+            p.setBrush(glow);
+            p.drawEllipse(QPointF(x, y), reach, reach);
+        }
+        p.setBrush(kKnob);
+        p.setPen(QPen(colour, lit ? 2.2 : 1.6));
+        p.drawEllipse(QPointF(x, y), knob, knob);
+        p.setPen(Qt::NoPen);
         if (bandEditorShowsLabel(n, i)) {
-            p.setPen(lit ? studio::kGold : studio::kDimText);
-            drawBandLabel(p, formatBandHz(point.frequencyHz), cx, plot.bottom() + 4);
+            p.setPen(lit ? kLitLabel : kLabel);
+            drawBandLabel(p, formatBandHz(point.frequencyHz), x, area.height() - 14);
+            p.setPen(Qt::NoPen);
         }
     }
     p.restore();
     return plot;
 }
+
+bool SimpleEqBandsPaint::operator==(const SimpleEqBandsPaint& other) const {
+    if (enabled != other.enabled || highlighted != other.highlighted || selected != other.selected ||
+        points.size() != other.points.size())
+        return false;
+    for (qsizetype i = 0; i < points.size(); ++i)
+        if (!(points[i].gainDb == other.points[i].gainDb) || !(points[i].frequencyHz == other.points[i].frequencyHz))
+            return false;
+    return true;
+}
+
+void paint(QPainter& painter, QSizeF size, const SimpleEqBandsPaint& inputs) { paintSimpleEqBands(painter, size, inputs); }
 
 }  // namespace torvelina::smart_eq

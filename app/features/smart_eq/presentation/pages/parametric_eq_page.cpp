@@ -1,0 +1,384 @@
+#include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
+
+#include "app/core/navigation/navigation_stack.h"
+#include "app/core/theme/material_icons.h"
+#include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/core/localization/l10n.h"
+#include "app/features/smart_eq/presentation/pages/studio_cards.h"
+#include "app/features/smart_eq/presentation/pages/studio_page_values.h"
+#include "app/features/smart_eq/presentation/pages/studio_preset_panel.h"
+#include "app/features/smart_eq/presentation/pages/studio_signal_badge.h"
+#include "app/features/smart_eq/presentation/pages/studio_transport.h"
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
+#include "app/features/smart_eq/presentation/widgets/parametric_eq_graph.h"
+#include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
+#include "app/features/smart_eq/presentation/widgets/reverb_stage.h"
+#include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
+#include "app/features/smart_eq/presentation/widgets/studio_palette.h"
+#include "app/features/smart_eq/presentation/widgets/top_chip.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/icon_button.h"
+
+#include "platform/state/async_tasks.h"
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace torvelina::smart_eq {
+
+namespace {
+
+constexpr QColor kPageBackground(0x0B, 0x0D, 0x11);
+constexpr QColor kPowerOff(0x5A, 0x60, 0x68);
+constexpr QColor kEcoAccent(0x4C, 0xD9, 0x7B);
+
+QString percentText(double amount) { return QString::number(std::lround(amount * 100.0)) + QLatin1Char('%'); }
+
+// The graph's caption: the document's name in capitals, and the node count when there are nodes.
+QString graphTitle(const ParametricEqState& state) {
+    const qsizetype n = state.visualModel().corrections.size();
+    QString title = state.document().name().toUpper();
+    if (n > 0) title += QStringLiteral("  ·  ") + QString::number(n);
+    return title;
+}
+
+}  // namespace
+
+ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      ticker_({.mode = [&container] { return container.read(eqVisualModeProvider); },
+               .volume = [&container] { return container.read(playback::playerProvider).volume(); },
+               .pollSpectrum = {},
+               .pointersDown = [this] { return pointersDown_; }}) {
+    setObjectName(QStringLiteral("eqStudioPage"));
+    setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+
+    presets_ = new StudioPresetPanel(container_, this);
+    presets_->hide();
+    area_ = new QStackedWidget(this);
+    area_->setObjectName(QStringLiteral("eqStudioGraphArea"));
+    graph_ = new ParametricEqGraph(&container_, area_);
+    simpleBands_ = new SimpleEqBands(&container_, area_);
+    reverbStage_ = new ReverbStage(&container_, [this] { setReverbStageOpen(false); }, area_);
+    area_->addWidget(graph_);
+    area_->addWidget(simpleBands_);
+    area_->addWidget(reverbStage_);
+    // Over the graph, taking no pointer: the badge 54 px from the left and 36 px above the bottom.
+    badge_ = new SignalBadge(container_, area_);
+    area_->installEventFilter(this);
+    auto* areaRow = new QHBoxLayout;
+    areaRow->setContentsMargins(0, 0, 10, 0);
+    areaRow->setSpacing(0);
+    areaRow->addWidget(presets_);
+    areaRow->addWidget(area_, 1);
+    // The right rails: crystal and gravity while on, the selected node's Q or slope.
+    crystalRail_ = new StudioRail(this);
+    crystalRail_->setObjectName(QStringLiteral("studioCrystalRail"));
+    gravityRail_ = new StudioRail(this);
+    gravityRail_->setObjectName(QStringLiteral("studioGravityRail"));
+    nodeRail_ = new StudioRail(this);
+    nodeRail_->setObjectName(QStringLiteral("studioNodeRail"));
+    for (StudioRail* rail : {crystalRail_, gravityRail_, nodeRail_}) areaRow->addWidget(rail);
+    column->addLayout(areaRow, 1);
+
+    cards_ = new QStackedWidget(this);
+    cards_->setFixedHeight(44);
+    bandCard_ = new StudioBandCard(
+        container_, [this] { return graph_->selectedNodeId(); },
+        [this](std::optional<QString> id) { graph_->setSelectedNodeId(std::move(id)); }, cards_);
+    simpleCard_ = new StudioSimpleCard(container_, cards_);
+    balanceBar_ = new StudioBalanceBar(container_, cards_);
+    cards_->addWidget(bandCard_);
+    cards_->addWidget(simpleCard_);
+    cards_->addWidget(balanceBar_);
+    column->addWidget(cards_);
+    transport_ = new StudioTransport(container_, this);
+    column->addWidget(transport_);
+    // Every pointer on the page is counted, whichever child takes it.
+    qApp->installEventFilter(this);
+
+    connect(graph_, &ParametricEqGraph::selectionChanged, this, [this] {
+        bandCard_->refresh();
+        refreshNodeRail();
+        refreshGraph();
+    });
+    connect(&ticker_, &StudioEnvelopeTicker::frameChanged, this, &ParametricEqPage::refreshGraph);
+    // Documents change on every preview of a drag: only what shows them follows.
+    watches_.push_back(container_.listen(parametricEqProvider, [this](const ParametricEqState&) { refreshDocuments(); }));
+    watches_.push_back(container_.listen(simpleEqProvider, [this](const SimpleEqState&) { refreshDocuments(); }));
+    watches_.push_back(
+        container_.listen(selectedSimpleBandProvider, [this](const std::optional<int>&) { refreshDocuments(); }));
+    watches_.push_back(container_.listen(eqSurfaceProvider, [this](const EqSurface&) { refresh(); }));
+    watches_.push_back(container_.listen(eqVisualModeProvider, [this](const EqVisualMode&) { refresh(); }));
+    watches_.push_back(container_.listen(bassBoostProvider, [this](const EffectAmountState&) { refresh(); }));
+    watches_.push_back(container_.listen(crystalSoundProvider, [this](const EffectAmountState&) { refresh(); }));
+    watches_.push_back(container_.listen(reverbProvider, [this](const ReverbState&) { refresh(); }));
+    watches_.push_back(container_.listen(select(playback::playerProvider, &playback::PlayerState::stereoBalanceDb),
+                                         [this](const double&) { refresh(); }));
+    refresh();
+}
+
+ParametricEqPage::~ParametricEqPage() { qApp->removeEventFilter(this); }
+
+QWidget* ParametricEqPage::buildTopBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("eqStudioTopBar"));
+    bar->setFixedHeight(40);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 0, 10, 0);
+    row->setSpacing(6);
+    back_ = new IconButton(icons::arrowBackRounded, 22, bar);
+    back_->setObjectName(QStringLiteral("eqStudioBack"));
+    back_->setIconColor(studio::kUnlitText);
+    back_->setToolTip(AppLocalizations::of(this).collapse());
+    connect(back_, &QAbstractButton::clicked, this, &ParametricEqPage::closeStudio);
+    row->addWidget(back_);
+
+    power_ = new QPushButton(QStringLiteral("EQ"), bar);
+    power_->setObjectName(QStringLiteral("eqStudioPower"));
+    power_->setFlat(true);
+    power_->setCursor(Qt::PointingHandCursor);
+    power_->setFont(studio::figureFont(13, true));
+    connect(power_, &QPushButton::clicked, this,
+            [this] { startDetached(toggleActiveEq(container_), "switching the studio's EQ"); });
+    row->addWidget(power_);
+
+    surface_ = new TopChip([this] {
+        startDetached(container_.notifier(eqSurfaceProvider).toggle(), "switching the studio's surface");
+    }, bar);
+    surface_->setObjectName(QStringLiteral("eqStudioSurface"));
+    surface_->setToolTip(AppLocalizations::of(this).eqSurfaceSwitch());
+    row->addWidget(surface_);
+    presetsChip_ = new TopChip([this] { setPresetPanelOpen(!presetPanelOpen_); }, bar);
+    presetsChip_->setObjectName(QStringLiteral("eqStudioPresets"));
+    row->addWidget(presetsChip_);
+    reverbChip_ = new TopChip([this] { setReverbStageOpen(!reverbStageOpen_); }, bar);
+    reverbChip_->setObjectName(QStringLiteral("eqStudioReverb"));
+    row->addWidget(reverbChip_);
+    row->addStretch(1);
+
+    visuals_ = new TopChip([this] { container_.notifier(eqVisualModeProvider).cycle(); }, bar);
+    visuals_->setObjectName(QStringLiteral("eqStudioVisualMode"));
+    balanceChip_ = new TopChip([this] { setBalanceBarOpen(!balanceBarOpen_); }, bar);
+    balanceChip_->setObjectName(QStringLiteral("eqStudioBalance"));
+    crystal_ = new TopChip(
+        [this] { startDetached(container_.notifier(crystalSoundProvider).toggle(), "switching crystal"); }, bar);
+    crystal_->setObjectName(QStringLiteral("eqStudioCrystal"));
+    gravity_ = new TopChip(
+        [this] { startDetached(container_.notifier(bassBoostProvider).toggle(), "switching the bass boost"); }, bar);
+    gravity_->setObjectName(QStringLiteral("eqStudioGravity"));
+    for (TopChip* chip : {visuals_, balanceChip_, crystal_, gravity_}) row->addWidget(chip);
+    return bar;
+}
+
+void ParametricEqPage::refresh() {
+    const EqSurface surface = container_.read(eqSurfaceProvider);
+    const bool parametric = surface == EqSurface::parametric;
+    QWidget* surfaceView = parametric ? static_cast<QWidget*>(graph_) : simpleBands_;
+    area_->setCurrentWidget(reverbStageOpen_ ? static_cast<QWidget*>(reverbStage_) : surfaceView);
+    badge_->setVisible(!reverbStageOpen_);
+    badge_->raise();
+    QWidget* card = parametric ? static_cast<QWidget*>(bandCard_) : simpleCard_;
+    cards_->setCurrentWidget(balanceBarOpen_ ? static_cast<QWidget*>(balanceBar_) : card);
+    presets_->setVisible(presetPanelOpen_);
+    refreshDocuments();
+
+    surface_->setLook({.label = QStringLiteral("GEq / PEq"), .lit = true, .accent = studio::kCyan, .glow = 0.3, .value = std::nullopt});
+    presetsChip_->setLook({.label = QStringLiteral("PRESETS"), .lit = presetPanelOpen_, .accent = std::nullopt,
+                           .glow = 0.0, .value = std::nullopt});
+    const bool reverbOn = container_.read(reverbProvider).isEnabled;
+    reverbChip_->setLook({.label = QStringLiteral("REVERB"), .lit = reverbStageOpen_ || reverbOn,
+                          .accent = reverbOn ? std::optional<QColor>(studio::kReverbAccent) : std::nullopt,
+                          .glow = reverbOn ? 1.0 : 0.0, .value = std::nullopt});
+    const double balance = container_.read(playback::playerProvider).stereoBalanceDb();
+    const AppLocalizations& table = L10n::current();
+    balanceChip_->setLook({.label = QStringLiteral("BALANCE"),
+                           .lit = balanceBarOpen_ || std::abs(balance) >= 0.05,
+                           .accent = studio::kCyan,
+                           .glow = balanceBarOpen_ ? 0.6 : 0.15,
+                           .value = balanceRailLabel(balance, table.balanceLeftShort(), table.balanceRightShort())});
+    const EqVisualMode mode = container_.read(eqVisualModeProvider);
+    const char* modeText = mode == EqVisualMode::full ? "FULL" : mode == EqVisualMode::eco ? "ECO" : "OFF";
+    std::optional<QColor> modeAccent;
+    if (mode == EqVisualMode::full) modeAccent = studio::kPurple;
+    if (mode == EqVisualMode::eco) modeAccent = kEcoAccent;
+    visuals_->setLook({.label = QStringLiteral("FX"), .lit = mode != EqVisualMode::off, .accent = modeAccent,
+                       .glow = 0.35, .value = QString::fromLatin1(modeText)});
+    const EffectAmountState crystal = container_.read(crystalSoundProvider);
+    crystal_->setLook({.label = QStringLiteral("VIZADIV"), .lit = crystal.isEnabled,
+                       .accent = studio::mixColor(QColor(0x97, 0xA3, 0xAF), QColor(0xF7, 0xFD, 0xFF), crystal.amount),
+                       .glow = crystal.amount, .value = percentText(crystal.amount)});
+    crystalRail_->setVisible(crystal.isEnabled);
+    crystalRail_->setParams({.colour = studio::mixColor(QColor(0x97, 0xA3, 0xAF), QColor(0xF7, 0xFD, 0xFF), crystal.amount),
+                             .icon = QStringLiteral("✦"),
+                             .value = crystal.amount,
+                             .onChanged = [this](double v) { container_.notifier(crystalSoundProvider).setIntensity(v); },
+                             .onChangeEnd = {},
+                             .label = std::nullopt});
+    const EffectAmountState bass = container_.read(bassBoostProvider);
+    gravityRail_->setVisible(bass.isEnabled);
+    gravityRail_->setParams({.colour = studio::mixColor(QColor(0xFF, 0xD2, 0x8A), QColor(0xFF, 0x4A, 0x22), bass.amount),
+                             .icon = QStringLiteral("◉"),
+                             .value = bass.amount,
+                             .onChanged = [this](double v) { container_.notifier(bassBoostProvider).setGain(v); },
+                             .onChangeEnd = {},
+                             .label = std::nullopt});
+    gravity_->setLook({.label = QStringLiteral("ZIDIZOV"), .lit = bass.isEnabled,
+                       .accent = studio::mixColor(QColor(0xFF, 0xD2, 0x8A), QColor(0xFF, 0x4A, 0x22), bass.amount),
+                       .glow = bass.amount, .value = percentText(bass.amount)});
+    refreshGraph();
+}
+
+void ParametricEqPage::refreshDocuments() {
+    // A node that is gone (deleted, replaced by a preset) is no longer selected.
+    if (const std::optional<QString>& id = graph_->selectedNodeId();
+        id && !container_.read(parametricEqProvider).visualModel().hasCorrection(*id))
+        graph_->setSelectedNodeId(std::nullopt);
+    bandCard_->refresh();
+    simpleCard_->refresh();
+    // Restyling is costly and refresh runs on every preview of a drag: only when the switch moved.
+    const bool on = container_.read(activeEqEnabledProvider);
+    if (!powerShown_ || *powerShown_ != on) {
+        powerShown_ = on;
+        power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }")
+                                  .arg((on ? studio::kCyan : kPowerOff).name()));
+    }
+    refreshNodeRail();
+    refreshGraph();
+}
+
+void ParametricEqPage::refreshNodeRail() {
+    const std::optional<QString>& id = graph_->selectedNodeId();
+    const eq::EqParametricNode* node = nullptr;
+    if (id)
+        for (const eq::EqParametricNode& candidate : container_.read(parametricEqProvider).visualModel().corrections)
+            if (candidate.id == *id) node = &candidate;
+    nodeRail_->setVisible(node != nullptr);
+    if (!node) return;
+    const QString nodeId = node->id;
+    StudioRail::Params params;
+    params.icon = QStringLiteral("↕");
+    params.onChangeEnd = [this](double) {
+        startDetached(container_.notifier(parametricEqProvider).commit(), "committing the node rail");
+    };
+    if (node->type == eq::EqFilterType::peak) {
+        params.colour = nodeTypeColour(node->type);
+        params.value = qToRail(node->quality);
+        params.label = QStringLiteral("Q ") + QString::number(node->quality, 'f', node->quality < 10.0 ? 1 : 0);
+        params.onChanged = [this, nodeId](double v) {
+            container_.notifier(parametricEqProvider).previewNode(nodeId, {}, {}, railToQ(v), {});
+        };
+    } else {
+        params.colour = nodeTypeColour(node->type);
+        params.value = std::clamp((node->shelfSlope - 0.1) / 0.9, 0.0, 1.0);
+        params.label = QStringLiteral("S ") + QString::number(std::lround(node->shelfSlope * 100.0));
+        params.onChanged = [this, nodeId](double v) {
+            container_.notifier(parametricEqProvider).previewNode(nodeId, {}, {}, {}, v * 0.9 + 0.1);
+        };
+    }
+    nodeRail_->setParams(std::move(params));
+}
+
+void ParametricEqPage::refreshGraph() {
+    const ParametricEqState& state = container_.read(parametricEqProvider);
+    const EffectAmountState& crystal = container_.read(crystalSoundProvider);
+    const EffectAmountState& bass = container_.read(bassBoostProvider);
+    const EnvelopeFrame& frame = ticker_.frame();
+    ParametricEqGraphInputs inputs;
+    inputs.model = state.sharedVisualModel();
+    inputs.selectedNodeId = graph_->selectedNodeId();
+    inputs.spectrum = frame.spectrum;
+    inputs.peakHold = frame.fallingSpectrum;
+    inputs.spectrumVersion = static_cast<std::uint64_t>(ticker_.frames());
+    inputs.isBassEnabled = bass.isEnabled;
+    inputs.bassAmount = bass.isEnabled ? bass.amount : 0.0;
+    inputs.isCrystalEnabled = crystal.isEnabled;
+    inputs.crystalAmount = crystal.isEnabled ? crystal.amount : 0.0;
+    inputs.crystalFlash = frame.crystalLight.flash;
+    inputs.signalLevel = frame.levelLight.level;
+    inputs.signalFlash = frame.levelLight.flash;
+    inputs.visualsOn = container_.read(eqVisualModeProvider) != EqVisualMode::off;
+    inputs.title = graphTitle(state);
+    graph_->setInputs(std::move(inputs));
+    // A switched-off document shows dimmed; its gestures still work.
+    graph_->setDimmed(!state.document().enabled());
+}
+
+void ParametricEqPage::setPresetPanelOpen(bool open) {
+    presetPanelOpen_ = open;
+    if (open) reverbStageOpen_ = false;
+    refresh();
+}
+
+void ParametricEqPage::setReverbStageOpen(bool open) {
+    reverbStageOpen_ = open;
+    if (open) presetPanelOpen_ = false;
+    refresh();
+}
+
+void ParametricEqPage::setBalanceBarOpen(bool open) {
+    balanceBarOpen_ = open;
+    refresh();
+}
+
+bool ParametricEqPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && event->type() == QEvent::Resize) {
+        const QSize hint = badge_->sizeHint();
+        badge_->setGeometry(54, area_->height() - 36 - hint.height(), std::max(hint.width(), 8), hint.height());
+    }
+    // A press or release anywhere on the page counts, whichever widget takes it.
+    const auto type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && watched->isWidgetType() &&
+        isAncestorOf(static_cast<QWidget*>(watched))) {
+        // An event passed on to the parents comes again: count it once.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const PointerEvent seen{int(type), mouse->timestamp(), int(mouse->button())};
+        if (seen != lastPointer_) {
+            lastPointer_ = seen;
+            if (type == QEvent::MouseButtonPress) ++pointersDown_;
+            else if (pointersDown_ > 0) --pointersDown_;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ParametricEqPage::closeStudio() {
+    if (closing_) return;
+    closing_ = true;
+    if (NavigationStack* stack = NavigationStack::of(this)) stack->pop();
+}
+
+void ParametricEqPage::showEvent(QShowEvent* event) {
+    ticker_.start();
+    QWidget::showEvent(event);
+}
+
+void ParametricEqPage::hideEvent(QHideEvent* event) {
+    ticker_.stop();
+    QWidget::hideEvent(event);
+}
+
+bool ParametricEqPage::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) refresh();
+    return QWidget::event(event);
+}
+
+void ParametricEqPage::paintEvent(QPaintEvent* /*event*/) {
+    QPainter p(this);
+    p.fillRect(rect(), kPageBackground);
+}
+
+}  // namespace torvelina::smart_eq

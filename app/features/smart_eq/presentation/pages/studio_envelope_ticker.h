@@ -1,0 +1,85 @@
+#pragma once
+// The studio's live visuals: a 16 ms precise timer, running only while the page is shown, that
+// turns the latest spectrum into an envelope frame (falling bars, the level light) for the graph.
+// Full mode works on every tick, eco on every second one, off publishes the empty frame once.
+// Spectrum polls go out on every second tick while no pointer is down. A frame is published only
+// when it differs from the last one, so an idle page repaints nothing.
+
+#include "app/features/eq/domain/eq_visual_mode.h"
+#include "app/features/eq/presentation/widgets/signal_light_envelope.h"
+
+#include "platform/state/clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace torvelina::smart_eq {
+
+struct EnvelopeFrame {
+    SignalLightEnvelope levelLight;
+    SignalLightEnvelope crystalLight;
+    std::optional<QList<double>> spectrum;
+    QList<double> fallingSpectrum;
+
+    bool operator==(const EnvelopeFrame&) const = default;
+};
+
+inline constexpr double kBarFallPerSecond = 0.35;
+
+// The bars `dtSeconds` after `previous`: a bin above its falling bar jumps to it, the others fall
+// by 0.35 of full scale per second, never below 0; a change of length starts from zero.
+QList<double> fallingSpectrum(const QList<double>& previous, const QList<double>& spectrum, double dtSeconds);
+// The root mean square of the bins (each within 0..1, 0 when not finite) times the volume, in 0..1.
+double spectrumLevel(const QList<double>& spectrum, double volume);
+
+class StudioEnvelopeTicker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 16;
+
+    struct Sources {
+        std::function<EqVisualMode()> mode;
+        std::function<double()> volume;
+        // Asks for the next spectrum; none on this system while no USB DAC answers.
+        std::function<std::optional<QList<double>>()> pollSpectrum;
+        std::function<int()> pointersDown;
+    };
+
+    explicit StudioEnvelopeTicker(Sources sources, Clock& clock = Clock::system());
+
+    void start();
+    void stop();
+    bool isRunning() const { return timer_.isActive(); }
+    const QTimer& timer() const { return timer_; }
+    // One tick now (the timer's callback).
+    void tick();
+
+    const EnvelopeFrame& frame() const { return frame_; }
+    long long ticks() const { return ticks_; }
+    long long polls() const { return polls_; }
+    // Frames published: moves on exactly when the frame changes.
+    long long frames() const { return frames_; }
+
+signals:
+    void frameChanged();
+
+private:
+    void publish(EnvelopeFrame frame);
+
+    Sources sources_;
+    Clock& clock_;
+    QTimer timer_;
+    std::chrono::steady_clock::time_point lastTick_{};
+    bool parity_ = false;
+    std::optional<QList<double>> spectrum_;
+    EnvelopeFrame frame_;
+    long long ticks_ = 0;
+    long long polls_ = 0;
+    long long frames_ = 0;
+};
+
+}  // namespace torvelina::smart_eq

@@ -1,0 +1,47 @@
+#pragma once
+// Paints the studio's parametric graph: grid and scales, the document's total response with its
+// glow, the live spectrum with held-peak ticks, the bass and crystal curves, the selected node's
+// own response and the node markers. Inputs are equal when every field is: the visual model by
+// identity (the state makes a new one on every change), the spectrum and its peaks by the page's
+// version counter, numbers by value with a NaN always counting as a change.
+
+#include "app/features/smart_eq/domain/parametric_eq_visual_model.h"
+
+#include <QColor>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace torvelina::smart_eq {
+
+struct ParametricEqGraphInputs {
+    std::shared_ptr<const ParametricEqVisualModel> model;
+    std::optional<QString> selectedNodeId;
+    std::optional<QList<double>> spectrum;  // none without live input
+    QList<double> peakHold;
+    std::uint64_t spectrumVersion = 0;  // moves on whenever the spectrum or its peaks change
+    bool isBassEnabled = false;
+    double bassAmount = 0.0;
+    bool isCrystalEnabled = false;
+    double crystalAmount = 0.0;
+    double crystalFlash = 0.0;
+    double signalLevel = 0.0;
+    double signalFlash = 0.0;
+    bool visualsOn = true;
+    QString title;
+
+    bool operator==(const ParametricEqGraphInputs& other) const;
+};
+
+// Node colours by filter type: peak cyan, low shelf blue, high shelf violet.
+QColor nodeTypeColour(eq::EqFilterType type);
+
+void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& inputs);
+
+}  // namespace torvelina::smart_eq

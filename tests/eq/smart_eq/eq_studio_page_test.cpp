@@ -1,0 +1,260 @@
+// The EQ studio page offscreen: a drag on the parametric graph previews and commits once; a drag
+// cut short by the page going away still commits what it previewed; the ticker runs only while
+// the page is shown; the page asks to close once.
+
+#include "app/core/storage/preference_keys.h"
+#include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
+#include "app/features/smart_eq/data/parametric_eq_store.h"
+#include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
+#include "app/core/widgets/torvelina_slider.h"
+#include "app/features/smart_eq/presentation/pages/studio_cards.h"
+#include "app/features/smart_eq/presentation/pages/studio_signal_badge.h"
+#include "app/features/smart_eq/presentation/pages/studio_transport.h"
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
+#include "app/features/smart_eq/presentation/widgets/parametric_eq_graph.h"
+#include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
+
+#include "eq/smart_eq/recording_smart_eq_engine.h"
+#include "eq/smart_eq/studio_shots.h"
+#include "platform/state/async_tasks.h"
+#include "platform/state/manual_clock.h"
+#include "platform/state/provider_container.h"
+#include "support/drain_events.h"
+#include "ui/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QTest>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace torvelina;
+using namespace torvelina::smart_eq;
+using smart_eq_testing::RecordingSmartEqEngine;
+using testing_support::drainEvents;
+using Geometry = ParametricEqGeometry;
+
+class EqStudioPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefs->setString(prefs::eqSurfaceV1.key(), QStringLiteral("parametric"));
+        container.read(parametricEqProvider);
+        drainEvents();
+        page = std::make_unique<ParametricEqPage>(container);
+        page->resize(1200, 700);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        drainEvents();
+    }
+    void TearDown() override { page.reset(); }
+
+    const ParametricEqState& state() { return container.read(parametricEqProvider); }
+    int smoothSubmissions() const {
+        int n = 0;
+        for (const auto& call : engine->documents) n += call.smooth ? 1 : 0;
+        return n;
+    }
+    // Where the node is drawn on the graph.
+    QPoint nodePoint(const QString& id) {
+        const QRectF rect = Geometry::graphRect(page->graph()->size());
+        for (const eq::EqParametricNode& node : state().visualModel().corrections)
+            if (node.id == id)
+                return QPointF(Geometry::frequencyToX(rect, node.frequencyHz),
+                               Geometry::gainY(rect, state().visualModel().nodeCurveGainsDb.at(id)))
+                    .toPoint();
+        return {};
+    }
+    std::optional<QString> addNode() {
+        std::optional<QString> id = page->bandCard()->addNode();
+        drainEvents();
+        return id;
+    }
+
+    // What start-up hands over (the page also shows the player), with a recording engine side.
+    std::vector<Override> overrides() {
+        std::vector<Override> all = temp.overrides();
+        all.push_back(smartEqEngineProvider.overrideWithValue(std::shared_ptr<SmartEqEngine>(engine)));
+        all.push_back(studioSoundLinkProvider.overrideWithValue(std::shared_ptr<StudioSoundLink>()));
+        all.push_back(smartEqClockProvider.overrideWithValue(static_cast<Clock*>(&clock)));
+        return all;
+    }
+
+    torvelina::testing::TempPreferences temp;
+    std::shared_ptr<PreferencesStore> prefs = temp.store;
+    ManualClock clock;
+    std::shared_ptr<RecordingSmartEqEngine> engine = std::make_shared<RecordingSmartEqEngine>();
+    ProviderContainer container{overrides()};
+    std::unique_ptr<ParametricEqPage> page;
+};
+
+TEST_F(EqStudioPageTest, AddingANodePutsItAt1kHzOnTheCurveSelectedAndCommitted) {
+    EXPECT_TRUE(page->bandCard()->hint()->isVisible());
+    const int before = smoothSubmissions();
+    const std::optional<QString> id = addNode();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(page->graph()->selectedNodeId(), id);
+    ASSERT_EQ(state().visualModel().corrections.size(), 1);
+    EXPECT_DOUBLE_EQ(state().visualModel().corrections[0].frequencyHz, 1000.0);
+    EXPECT_NEAR(state().visualModel().corrections[0].gainDb, 0.0, 1e-9);
+    EXPECT_GT(smoothSubmissions(), before);
+    EXPECT_EQ(ParametricEqStore(prefs).loadOrMigrate().parametricNodes().size(), 1) << "committed";
+    EXPECT_FALSE(page->bandCard()->hint()->isVisible()) << "the card shows the node";
+    EXPECT_EQ(page->graph()->inputs().title, state().document().name().toUpper() + QStringLiteral("  ·  1"));
+}
+
+TEST_F(EqStudioPageTest, ADragPreviewsUnderThePointerAndCommitsOnceOnRelease) {
+    const QString id = *addNode();
+    ParametricEqGraph* graph = page->graph();
+    const QRectF rect = Geometry::graphRect(graph->size());
+    const QPoint start = nodePoint(id);
+    const int committedBefore = smoothSubmissions();
+    QTest::mousePress(graph, Qt::LeftButton, {}, start);
+    const double dy = Geometry::gainY(rect, 6.0) - Geometry::gainY(rect, 0.0);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(graph, start + QPoint(0, static_cast<int>(std::lround(dy * step / 6.0))));
+    EXPECT_TRUE(graph->gestureUnderWay());
+    EXPECT_EQ(graph->gestureCommits(), 0) << "previews only while dragging";
+    smart_eq_testing::saveShotIfAsked(*page, QStringLiteral("eq_studio_dragging"));
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, start + QPoint(0, static_cast<int>(std::lround(dy))));
+    drainEvents();
+    EXPECT_EQ(graph->gestureCommits(), 1);
+    EXPECT_FALSE(graph->gestureUnderWay());
+    EXPECT_NEAR(state().visualModel().nodeCurveGainsDb.at(id), 6.0, 0.1) << "the node stays under the pointer";
+    const eq::EqDocument stored = ParametricEqStore(prefs).loadOrMigrate();
+    ASSERT_EQ(stored.parametricNodes().size(), 1);
+    EXPECT_NEAR(stored.parametricNodes()[0].gainDb, state().document().parametricNodes()[0].gainDb, 1e-9)
+        << "the commit stored what was dragged";
+    // Within 80 ms of the add's push every preview waits for the trailing push, which the still
+    // clock never reaches: the one submission is the release's commit.
+    EXPECT_EQ(smoothSubmissions() - committedBefore, 1);
+}
+
+TEST_F(EqStudioPageTest, ADragCutShortByThePageGoingAwayCommitsWhatItPreviewed) {
+    const QString id = *addNode();
+    ParametricEqGraph* graph = page->graph();
+    const QPoint start = nodePoint(id);
+    QTest::mousePress(graph, Qt::LeftButton, {}, start);
+    QTest::mouseMove(graph, start + QPoint(0, -40));
+    QTest::mouseMove(graph, start + QPoint(0, -80));
+    const double previewed = state().document().parametricNodes()[0].gainDb;
+    ASSERT_GT(previewed, 1.0);
+    page->hide();  // popped in mid-drag: no release ever comes
+    drainEvents();
+    EXPECT_EQ(graph->gestureCommits(), 1);
+    EXPECT_NEAR(ParametricEqStore(prefs).loadOrMigrate().parametricNodes()[0].gainDb, previewed, 1e-9);
+}
+
+TEST_F(EqStudioPageTest, AClickSelectsANodeAndAClickOnEmptyGraphClearsTheSelection) {
+    const QString id = *addNode();
+    ParametricEqGraph* graph = page->graph();
+    graph->setSelectedNodeId(std::nullopt);
+    QTest::mouseClick(graph, Qt::LeftButton, {}, nodePoint(id));
+    EXPECT_EQ(graph->selectedNodeId(), id);
+    EXPECT_EQ(graph->gestureCommits(), 0) << "a click commits nothing";
+    QTest::mouseClick(graph, Qt::LeftButton, {}, nodePoint(id) + QPoint(200, 100));
+    EXPECT_EQ(graph->selectedNodeId(), std::nullopt);
+}
+
+TEST_F(EqStudioPageTest, CtrlWheelChangesTheSelectedPeaksQAndCommitsOnceWhenItPauses) {
+    const QString id = *addNode();
+    ParametricEqGraph* graph = page->graph();
+    const double q = state().document().parametricNodes()[0].quality;
+    const QPoint at = nodePoint(id);
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent wheel(QPointF(at), QPointF(graph->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(graph, &wheel);
+    }
+    EXPECT_NEAR(state().document().parametricNodes()[0].quality, q / std::pow(1.1, 3), 1e-9) << "spread: a wider bell";
+    EXPECT_EQ(graph->gestureCommits(), 0);
+    QTest::qWait(ParametricEqGraph::kWheelGestureEndMs + 150);
+    EXPECT_EQ(graph->gestureCommits(), 1);
+}
+
+TEST_F(EqStudioPageTest, TheTickerRunsOnlyWhileThePageIsShown) {
+    EXPECT_TRUE(page->ticker().isRunning());
+    EXPECT_EQ(page->ticker().timer().timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(page->ticker().timer().interval(), 16);
+    page->hide();
+    const long long ticks = page->ticker().ticks();
+    QTest::qWait(2000);
+    EXPECT_EQ(page->ticker().ticks(), ticks) << "no callback while hidden";
+    page->show();
+    drainEvents();
+    const long long paints = page->graph()->paints();
+    QTest::qWait(300);
+    EXPECT_GT(page->ticker().ticks(), ticks);
+    EXPECT_EQ(page->ticker().frames(), 0) << "without sound the frame stays empty: nothing to repaint";
+    EXPECT_EQ(page->graph()->paints(), paints) << "an idle page is not repainted by its ticker";
+}
+
+TEST_F(EqStudioPageTest, TheGraphicSurfaceShowsTheBandsAndItsCard) {
+    startDetached(container.notifier(eqSurfaceProvider).toggle(), "switching");
+    drainEvents();
+    EXPECT_TRUE(page->simpleBands()->isVisible());
+    EXPECT_FALSE(page->graph()->isVisible());
+    smart_eq_testing::saveShotIfAsked(*page, QStringLiteral("eq_studio_graphic"));
+}
+
+TEST_F(EqStudioPageTest, TheSeekBarIsDisabledWhileTheLengthIsUnknown) {
+    TorvelinaSlider* seek = page->transport()->seekSlider();
+    EXPECT_FALSE(seek->isInteractive()) << "nothing plays: no length";
+    EXPECT_EQ(seek->params().value, 0.0);
+    EXPECT_FALSE(page->transport()->positionText()->isVisible());
+}
+
+TEST_F(EqStudioPageTest, PresetsAndReverbTakeTurnsAndTheBalanceBarStandsApart) {
+    page->setPresetPanelOpen(true);
+    EXPECT_TRUE(page->presetPanelOpen());
+    page->setReverbStageOpen(true);
+    EXPECT_FALSE(page->presetPanelOpen()) << "the reverb stage closes the presets";
+    EXPECT_FALSE(page->signalBadge()->isVisible()) << "no badge over the reverb stage";
+    page->setBalanceBarOpen(true);
+    EXPECT_TRUE(page->reverbStageOpen());
+    page->setPresetPanelOpen(true);
+    EXPECT_FALSE(page->reverbStageOpen());
+    EXPECT_TRUE(page->balanceBarOpen());
+    EXPECT_TRUE(page->graph()->isVisible()) << "the graph is back";
+}
+
+TEST_F(EqStudioPageTest, APointerHeldOnThePageHoldsThePollsBack) {
+    EXPECT_EQ(page->pointersDown(), 0);
+    QTest::mousePress(page->graph(), Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_EQ(page->pointersDown(), 1) << "counted once, though the press passes through its parents";
+    QTest::mouseRelease(page->graph(), Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_EQ(page->pointersDown(), 0);
+    QTest::mouseRelease(page->graph(), Qt::LeftButton, {}, QPoint(300, 201));
+    EXPECT_EQ(page->pointersDown(), 0) << "never below 0";
+}
+
+TEST_F(EqStudioPageTest, BackRequestsAreConsumedByTheStudioAndCloseItOnce) {
+    EXPECT_TRUE(page->handleBackPress());
+    EXPECT_TRUE(page->handleBackPress()) << "a second request does not reach the page below";
+}
+
+TEST_F(EqStudioPageTest, TheNodeRailSetsTheSelectedPeaksQAndCommitsOnRelease) {
+    EXPECT_FALSE(page->nodeRail()->isVisible()) << "no node selected";
+    const QString id = *addNode();
+    StudioRail* rail = page->nodeRail();
+    ASSERT_TRUE(rail->isVisible());
+    EXPECT_TRUE(rail->labelText().startsWith(QStringLiteral("Q ")));
+    const int before = smoothSubmissions();
+    QTest::mousePress(rail, Qt::LeftButton, {}, QPoint(rail->width() / 2, 0));
+    EXPECT_NEAR(state().document().parametricNodes()[0].quality, 0.1, 1e-9) << "the top is Q 0.1";
+    QTest::mouseMove(rail, QPoint(rail->width() / 2, rail->height()));
+    EXPECT_NEAR(state().document().parametricNodes()[0].quality, 18.0, 1e-9) << "the bottom is Q 18";
+    EXPECT_EQ(ParametricEqStore(prefs).loadOrMigrate().parametricNodes()[0].quality, 1.0) << "not stored while moving";
+    QTest::mouseRelease(rail, Qt::LeftButton, {}, QPoint(rail->width() / 2, rail->height()));
+    drainEvents();
+    EXPECT_EQ(smoothSubmissions(), before + 1);
+    EXPECT_NEAR(ParametricEqStore(prefs).loadOrMigrate().parametricNodes()[0].quality, 18.0, 1e-9);
+    page->graph()->setSelectedNodeId(std::nullopt);
+    EXPECT_FALSE(rail->isVisible());
+    (void)id;
+}
+
+}  // namespace

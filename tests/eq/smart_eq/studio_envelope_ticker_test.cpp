@@ -1,0 +1,62 @@
+// The studio's live visuals as pure steps: bars fall by 0.35 of full scale per second, a bin above
+// its bar lifts it at once, a change of length starts from zero; the ticker publishes nothing
+// while nothing plays and forgets the spectrum with visuals off.
+
+#include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
+
+#include "platform/state/manual_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace torvelina;
+using namespace torvelina::smart_eq;
+
+TEST(StudioEnvelopeTickerTest, BarsFallByAThirdOfFullScaleASecondAndJumpUpAtOnce) {
+    struct Case {
+        QList<double> previous, spectrum;
+        double dt;
+        QList<double> expected;
+    };
+    for (const Case& c : {Case{{0.8}, {0.0}, 0.1, {0.765}}, Case{{0.8}, {0.9}, 0.1, {0.9}},
+                          Case{{0.01}, {0.0}, 0.1, {0.0}}, Case{{0.8, 0.8}, {0.0}, 0.1, {0.0}},
+                          Case{{0.5}, {std::nan("")}, 1.0, {0.15}}, Case{{0.2}, {3.0}, 0.1, {1.0}}}) {
+        const QList<double> next = fallingSpectrum(c.previous, c.spectrum, c.dt);
+        ASSERT_EQ(next.size(), c.expected.size());
+        for (qsizetype i = 0; i < next.size(); ++i) EXPECT_NEAR(next[i], c.expected[i], 1e-12);
+    }
+}
+
+TEST(StudioEnvelopeTickerTest, NothingPlayingPublishesNoFrameAndVisualsOffForgetTheSpectrum) {
+    ManualClock clock;
+    EqVisualMode mode = EqVisualMode::full;
+    std::optional<QList<double>> bins;
+    int pointers = 0;
+    StudioEnvelopeTicker ticker({.mode = [&] { return mode; },
+                                 .volume = [] { return 1.0; },
+                                 .pollSpectrum = [&] { return bins; },
+                                 .pointersDown = [&] { return pointers; }},
+                                clock);
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(16ms);
+        ticker.tick();
+    }
+    EXPECT_EQ(ticker.frames(), 0);
+    EXPECT_EQ(ticker.polls(), 5) << "every second tick";
+    bins = QList<double>{0.8, 0.8};
+    clock.advance(16ms);
+    ticker.tick();  // an odd tick polls
+    ASSERT_TRUE(ticker.frame().spectrum);
+    EXPECT_GT(ticker.frame().levelLight.level, 0.0);
+    pointers = 1;
+    const long long polls = ticker.polls();
+    for (int i = 0; i < 4; ++i) ticker.tick();
+    EXPECT_EQ(ticker.polls(), polls) << "no polls while a pointer is down";
+    mode = EqVisualMode::off;
+    ticker.tick();
+    EXPECT_EQ(ticker.frame(), EnvelopeFrame{});
+}
+
+}  // namespace
