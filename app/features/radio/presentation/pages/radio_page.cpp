@@ -45,20 +45,6 @@ constexpr auto kPageErrorNoteShownFor = std::chrono::seconds(3);
 const QColor kPageErrorRed = QColor::fromRgb(0xC62828);
 constexpr int kRadarSlotWidth = 44;
 
-QString radioTabName(RadioMode mode) {
-    switch (mode) {
-        case RadioMode::russia:
-            return QStringLiteral("russia");
-        case RadioMode::world:
-            return QStringLiteral("world");
-        case RadioMode::hiRes:
-            return QStringLiteral("hiRes");
-        case RadioMode::favorites:
-            return QStringLiteral("favorites");
-    }
-    return {};
-}
-
 QString tabLabel(const AppLocalizations& texts, RadioMode mode) {
     switch (mode) {
         case RadioMode::russia:
@@ -274,7 +260,7 @@ QWidget* RadioPage::buildModeSelector() {
     for (std::size_t i = 0; i < kRadioPageTabs.size(); ++i) {
         const RadioMode mode = kRadioPageTabs[i];
         auto* tab = new RadioModeTab(mode, holder);
-        tab->setObjectName(QStringLiteral("radioTab_") + radioTabName(mode));
+        tab->setObjectName(QStringLiteral("radioTab_") + radio::radioModeName(mode));
         connect(tab, &QAbstractButton::clicked, this, [this, mode] {
             debounce_.cancel();
             search_->clear();
