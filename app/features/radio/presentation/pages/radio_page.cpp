@@ -172,9 +172,7 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
 RadioPage::~RadioPage() {
     debounce_.cancel();
     subscriptions_.clear();
-    // The container may already be gone at shutdown.
-    if (container_ && container_->exists(radio::radioProvider))
-        container_->notifier(radio::radioProvider).pauseWarmup();
+    // No call into the container here: at shutdown it is gone before the shell's pages.
 }
 
 RadioModeTab* RadioPage::tab(RadioMode mode) const {
