@@ -95,6 +95,7 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     equalizerPage_ = buildShellPage(DesktopSection::equalizer, container_);
+    radioPage_ = buildShellPage(DesktopSection::radio, container_);
     buildNormalLayout();
 
     f11_ = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -150,8 +151,9 @@ void ShellPage::buildNormalLayout() {
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("windowsPageStack"));
     for (const DesktopSection section : kDesktopSections) {
-        QWidget* page =
-            section == DesktopSection::equalizer ? equalizerPage_ : buildShellPage(section, container_);
+        QWidget* page = section == DesktopSection::equalizer ? equalizerPage_
+                        : section == DesktopSection::radio   ? radioPage_
+                                                             : buildShellPage(section, container_);
         pages_[std::size_t(sectionIndex(section))] = page;
         stack_->addWidget(page);
     }
@@ -182,6 +184,10 @@ void ShellPage::tearDownNormalLayout() {
     // The equalizer page outlives the normal layout: it moves to EQ fullscreen.
     stack_->removeWidget(equalizerPage_);
     equalizerPage_->setParent(this);
+    // So does the radio page, which keeps its search, scroll position and order.
+    stack_->removeWidget(radioPage_);
+    radioPage_->hide();
+    radioPage_->setParent(this);
     delete normal_;
     normal_ = nullptr;
     pageArea_ = nullptr;

@@ -80,6 +80,7 @@ private:
 
     ProviderContainer* container_ = nullptr;
     QWidget* equalizerPage_ = nullptr;
+    QWidget* radioPage_ = nullptr;  // kept alive for the shell's whole life
     std::array<QWidget*, kDesktopSectionCount> pages_{};
     QWidget* normal_ = nullptr;
     QWidget* pageArea_ = nullptr;

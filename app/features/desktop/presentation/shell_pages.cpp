@@ -9,6 +9,7 @@
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
 #include "app/features/player/presentation/pages/player_page.h"
+#include "app/features/radio/presentation/pages/radio_page.h"
 #include "app/features/radio/presentation/pages/radio_relay_page.h"
 #include "app/features/radio/presentation/radio_pane.h"
 #include "app/features/settings/presentation/pages/settings_page.h"
@@ -47,6 +48,7 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
         about->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return about;
     }
+    if (section == DesktopSection::radio) return new RadioPage(container);  // names itself page_radio
     if (section == DesktopSection::player) return new player::PlayerPage(container);
     if (section == DesktopSection::equalizer) {
         // The right column shows the desktop's own signal path pane.

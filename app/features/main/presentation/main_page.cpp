@@ -3,6 +3,7 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/features/main/presentation/custom_bottom_nav_bar.h"
 #include "app/features/main/presentation/start_tab.h"
+#include "app/features/radio/presentation/pages/radio_page.h"
 #include "app/shared/widgets/placeholder_page.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ namespace torvelina {
 
 namespace {
 
+constexpr int kRadioTab = 5;
+
 PlaceholderPage::Title placeholderTitle(int index) {
     switch (index) {
         case 0:
@@ -25,8 +28,6 @@ PlaceholderPage::Title placeholderTitle(int index) {
             return [](const AppLocalizations& t) { return t.navPlayer(); };
         case 3:
             return [](const AppLocalizations& t) { return t.navAlarm(); };
-        case 5:
-            return [](const AppLocalizations& t) { return t.startupSectionRadio(); };
         default:
             return [](const AppLocalizations& t) { return t.appTitle(); };
     }
@@ -108,6 +109,7 @@ QWidget* MainPage::buildTab(int index) {
     if (index == 2) return nullptr;  // the equalizer's index has no tab here
     if (services_.buildTab)
         if (QWidget* page = services_.buildTab(index)) return page;
+    if (index == kRadioTab) return new RadioPage(&container_);
     return new PlaceholderPage(placeholderTitle(index));
 }
 

@@ -30,6 +30,44 @@ LiveBufferGauge::LiveBufferGauge(int thickness, bool showLabel, QWidget* parent)
     : QWidget(parent), thickness_(thickness), showLabel_(showLabel) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        update();
+        keepTimer();
+    });
+}
+
+namespace {
+double fractionOf(std::chrono::microseconds buffered) {
+    return std::clamp(double(buffered.count()) / (kFullSeconds * 1e6), 0.0, 1.0);
+}
+}  // namespace
+
+double LiveBufferGauge::shownFraction() const {
+    const double target = fractionOf(buffered_);
+    if (!glide_.isValid()) return target;
+    const double t = std::min(1.0, double(glide_.elapsed()) / double(kFillGlide.count()));
+    const double eased = 1.0 - std::pow(1.0 - t, 3.0);
+    return fromFraction_ + (target - fromFraction_) * eased;
+}
+
+QColor LiveBufferGauge::gaugeColour() const {
+    return driving_ ? QColor::fromRgb(0x9E9E9E) : colorForSeconds(seconds());
+}
+
+void LiveBufferGauge::setDrivingMode(bool on) {
+    if (on == driving_) return;
+    driving_ = on;
+    update();
+}
+
+void LiveBufferGauge::keepTimer() {
+    const bool gliding = glide_.isValid() && glide_.elapsed() < kFillGlide.count();
+    if (gliding || breathing_) {
+        if (!frames_.isActive()) frames_.start();
+    } else {
+        frames_.stop();
+    }
 }
 
 QColor LiveBufferGauge::colorForSeconds(double x) {
@@ -55,8 +93,22 @@ QString LiveBufferGauge::labelText() const {
 }
 
 void LiveBufferGauge::setBuffered(std::chrono::microseconds buffered) {
+    // Breathing is decided per new value: it breathes while successive values rise.
+    const bool growing = buffered - buffered_ > std::chrono::microseconds(50'000);
+    if (growing != growing_) {
+        growing_ = growing;
+        if (growing_ && !driving_ && !breathing_) {
+            breathing_ = true;
+            breath_.start();
+        } else if (!growing_) {
+            breathing_ = false;
+        }
+    }
     if (buffered == buffered_) return;
+    fromFraction_ = shownFraction();
     buffered_ = buffered;
+    glide_.start();
+    keepTimer();
     update();
 }
 
@@ -69,7 +121,7 @@ QSize LiveBufferGauge::sizeHint() const {
 void LiveBufferGauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = colorForSeconds(seconds());
+    const QColor colour = gaugeColour();
     int top = 0;
     if (showLabel_) {
         const QFont font = gaugeLabelFont();
@@ -85,10 +137,15 @@ void LiveBufferGauge::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(track, radius, radius);
     p.fillPath(shape, QColor(255, 255, 255, 20));
     // An empty buffer still shows a sliver, so the bar reads as a gauge and not as missing.
-    const double fraction = std::clamp(double(buffered_.count()) / (kFullSeconds * 1e6), 0.0, 1.0);
+    const double fraction = shownFraction();
     p.setClipPath(shape);
-    p.fillRect(QRectF(track.left(), track.top(), track.width() * std::max(fraction, 0.001), track.height()),
-               colour);
+    QColor fill = colour;
+    if (breathing_) {
+        const double b = double(breath_.elapsed() % (2 * kBreathPeriod.count())) / double(kBreathPeriod.count());
+        const double wave = b <= 1.0 ? b : 2.0 - b;  // back and forth
+        fill.setAlphaF(float(0.82 + 0.18 * (0.5 - 0.5 * std::cos(2 * M_PI * wave))));
+    }
+    p.fillRect(QRectF(track.left(), track.top(), track.width() * std::max(fraction, 0.001), track.height()), fill);
 }
 
 }  // namespace torvelina::radio

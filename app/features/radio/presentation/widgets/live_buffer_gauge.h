@@ -1,8 +1,11 @@
 #pragma once
 // A bar whose length (full at 10 s) and colour show how much of a live stream is buffered,
-// with the reserve in seconds above it when asked.
+// with the reserve in seconds above it when asked. The fill glides to a new length over 450 ms
+// and breathes while successive values rise; in driving mode it is grey and does not breathe.
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -14,7 +17,15 @@ class LiveBufferGauge : public QWidget {
 public:
     LiveBufferGauge(int thickness, bool showLabel, QWidget* parent = nullptr);
 
+    static constexpr std::chrono::milliseconds kFillGlide{450};
+    static constexpr std::chrono::milliseconds kBreathPeriod{1100};
+
     void setBuffered(std::chrono::microseconds buffered);
+    void setDrivingMode(bool on);
+    bool breathing() const { return breathing_; }
+    // The fill drawn now, 0 to 1.
+    double shownFraction() const;
+    QColor gaugeColour() const;
     std::chrono::microseconds buffered() const { return buffered_; }
     // "reserve 4.2 s", or "reserve —" with nothing buffered.
     QString labelText() const;
@@ -30,10 +41,18 @@ protected:
 
 private:
     double seconds() const;
+    void keepTimer();
 
     int thickness_;
     bool showLabel_;
     std::chrono::microseconds buffered_{0};
+    bool driving_ = false;
+    bool growing_ = false;
+    bool breathing_ = false;
+    double fromFraction_ = 0;
+    QElapsedTimer glide_;
+    QElapsedTimer breath_;
+    QTimer frames_;
 };
 
 }  // namespace torvelina::radio

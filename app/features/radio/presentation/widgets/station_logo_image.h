@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace torvelina::radio {
 
 class StationLogoImage : public QWidget {
@@ -17,6 +19,9 @@ public:
     void setStation(const RadioStation& station);
     // The letter the badge shows ("?" for a name without letters or digits).
     QString letter() const;
+    static QString letterOf(const QString& name);
+    // The badge drawn into `box`, for lists that paint their rows.
+    static void paintBadge(QPainter& painter, const QRectF& box, const QString& name, const QString& fontFamily);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

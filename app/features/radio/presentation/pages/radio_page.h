@@ -1,0 +1,153 @@
+#pragma once
+// The desktop's radio page, kept alive by the shell so its search text, scroll position and
+// order survive while other pages are shown: the header (title, relay note, add and refresh),
+// the search field, the mode tabs, the single-artist radio tile and the genre chips, and the
+// station content (loading, error, empty, or the station list with its alphabet bar). Every
+// change of the radio goes through the radio notifier and playRadioStation.
+
+#include "app/features/radio/presentation/providers/radio_state.h"
+#include "app/features/radio/presentation/radio_page_rules.h"
+#include "app/features/radio/presentation/radio_search_debounce.h"
+#include "platform/state/clock.h"
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QScrollArea;
+
+namespace torvelina {
+
+class AlphabetIndexBar;
+class BusySpinner;
+class IconButton;
+class LabelledButton;
+class RadioArtistTile;
+class RadioModeTab;
+class RadioStationListView;
+
+class RadioPage : public QWidget {
+    Q_OBJECT
+public:
+    // Starts a station; answers whether it became the player's current track.
+    using Play = std::function<QCoro::Task<bool>(radio::RadioStation)>;
+    static constexpr std::chrono::milliseconds kResortDelay{1500};
+    static constexpr std::chrono::milliseconds kErrorNoteDelay{1500};
+
+    explicit RadioPage(ProviderContainer* container, Clock& clock = Clock::system(), QWidget* parent = nullptr);
+    ~RadioPage() override;
+
+    void setPlay(Play play) { play_ = std::move(play); }
+
+    QLineEdit* searchField() const { return search_; }
+    IconButton* addButton() const { return add_; }
+    IconButton* refreshButton() const { return refresh_; }
+    RadioModeTab* tab(radio::RadioMode mode) const;
+    RadioArtistTile* artistTile() const { return artistTile_; }
+    LabelledButton* genreChip(radio::RadioGenre genre) const;
+    RadioStationListView* list() const { return list_; }
+    AlphabetIndexBar* alphabetBar() const { return alphabet_; }
+    QLabel* relayNote() const { return relayNote_; }
+    QLabel* loadingText() const { return loadingText_; }
+    BusySpinner* loadingSpinner() const { return loadingSpinner_; }
+    QLabel* errorText() const { return errorText_; }
+    QLabel* emptyText() const { return emptyText_; }
+    RadioContentView contentView() const { return contentView_; }
+    const QList<radio::RadioStation>& displayed() const { return displayed_; }
+    const QSet<QString>& warmedSnapshot() const { return warmedSnapshot_; }
+    bool addStationOpen() const { return addStationOpen_; }
+    const std::optional<QString>& pendingStationId() const { return pendingStationId_; }
+    bool quiet() const { return quiet_; }
+
+    // The row's actions, as a click on it does.
+    void tapStation(const radio::RadioStation& station);
+    void toggleWarmupOf(const radio::RadioStation& station);
+    // The header's add button.
+    void showAddStationDialog();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static QCoro::Task<> playStation(QPointer<RadioPage> page, Play play, radio::RadioStation station);
+    static QCoro::Task<> openAddStation(QPointer<RadioPage> page, ProviderContainer* container);
+    static QCoro::Task<> resortLater(QPointer<RadioPage> page, Clock& clock);
+    static QCoro::Task<> noteErrorLater(QPointer<RadioPage> page, Clock& clock, QString text);
+
+    QWidget* buildHeader();
+    QWidget* buildSearch();
+    QWidget* buildModeSelector();
+    QWidget* buildGenreSelector();
+    QWidget* buildContent();
+    void follow(const radio::RadioState& state);
+    void rebuild();
+    void refreshTexts();
+    void refreshRowFacts();
+    void placeAlphabet();
+    void search(const QString& text);
+    void selectMode(radio::RadioMode mode);
+    void tapGenre(radio::RadioGenre genre);
+    void playerErrorChanged(const std::optional<QString>& text);
+    void scheduleWarmedResort();
+
+    ProviderContainer* container_;
+    Clock& clock_;
+    Play play_;
+    RadioSearchDebounce debounce_;
+    radio::RadioState state_;
+    std::optional<QString> currentTrackId_;
+    bool playing_ = false;
+    bool buffering_ = false;
+    bool fallback_ = false;
+    std::optional<QString> lastPlayerError_;
+    std::optional<player::RadioLiveNumbers> liveNumbers_;
+    bool relayUsable_ = false;
+    bool drivingQuiet_ = false;
+    bool quiet_ = false;
+    bool alphabetWanted_ = true;
+
+    std::optional<QString> pendingStationId_;
+    std::optional<std::chrono::steady_clock::time_point> lastWarmupToggleAt_;
+    QSet<QString> warmedSnapshot_;
+    bool resortPending_ = false;
+    bool snapshotSyncQueued_ = false;
+    bool addStationOpen_ = false;
+    QList<radio::RadioStation> displayed_;
+    RadioContentView contentView_ = RadioContentView::loading;
+
+    QLabel* title_ = nullptr;
+    QLabel* relayNote_ = nullptr;
+    IconButton* add_ = nullptr;
+    IconButton* refresh_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QAction* clearSearch_ = nullptr;
+    QWidget* radarSlot_ = nullptr;
+    std::array<RadioModeTab*, 4> tabs_{};
+    RadioArtistTile* artistTile_ = nullptr;
+    std::map<radio::RadioGenre, LabelledButton*> chips_;
+    QStackedWidget* content_ = nullptr;
+    BusySpinner* loadingSpinner_ = nullptr;
+    QLabel* loadingText_ = nullptr;
+    QLabel* errorIcon_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    LabelledButton* retry_ = nullptr;
+    QLabel* emptyText_ = nullptr;
+    QWidget* listHolder_ = nullptr;
+    QWidget* progressLine_ = nullptr;
+    RadioStationListView* list_ = nullptr;
+    AlphabetIndexBar* alphabet_ = nullptr;
+    std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace torvelina
