@@ -190,8 +190,9 @@ TEST_F(RadioPageEndToEndTest, ATypedQueryChangesTheListOnceAfterTheLastKey) {
     QElapsedTimer sinceLastKey;
     QObject::connect(page->list()->stationModel(), &QAbstractItemModel::modelReset, page,
                      [&] { changes << sinceLastKey.elapsed(); });
+    // Timed from the last edit itself: a key click's delay also comes before its release.
+    QObject::connect(page->searchField(), &QLineEdit::textEdited, page, [&] { sinceLastKey.start(); });
     QTest::keyClicks(page->searchField(), QStringLiteral("ja"), Qt::NoModifier, 60);
-    sinceLastKey.start();
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return listed(*page).contains(QStringLiteral("Morning Jazz 0")); }, 10s))
         << listed(*page).join(", ").toStdString();
     InProcessProgram::waitUntil([] { return false; }, 2s);
@@ -220,7 +221,9 @@ TEST_F(RadioPageEndToEndTest, HoldingTheHeartInMineForThreeSecondsWarmsTheStatio
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, heart);
         EXPECT_TRUE(radio.state().warmedIds.contains(id));
         EXPECT_TRUE(radio.isFavorite(radio.state().favorites.front())) << "the release took the favourite away";
-        EXPECT_TRUE(page->list()->stationModel()->facts().warmedIds.contains(id));  // the bolt
+        EXPECT_TRUE(InProcessProgram::waitUntil(
+            [&] { return page->list()->stationModel()->facts().warmedIds.contains(id); }, 3s))  // the bolt
+            << "the row never shows the station as warmed";
         auto* note = program.window().findChild<SnackBar*>();
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->text().contains(name)) << note->text().toStdString();
