@@ -2,7 +2,7 @@
 // warms a station: roundings with halves away from zero, progress, pace, and a hold let go early,
 // held through and disabled.
 
-#include "app/features/player/presentation/providers/radio_startup_progress_provider.h"
+#include "app/features/radio/presentation/providers/radio_startup_progress_provider.h"
 #include "app/features/radio/presentation/widgets/warmup_hold.h"
 #include "platform/state/manual_clock.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using native_audio::LiveState;
-using player::EngineState;
+using radio::EngineState;
 
 EngineState live(LiveState phase, std::chrono::milliseconds buffered, std::chrono::milliseconds goal = 0ms) {
     EngineState state;
@@ -31,10 +31,10 @@ TEST(RadioLiveNumbersTest, NothingWhileNoLiveStreamPlays) {
     off.live = false;
     const EngineState* const states[] = {nullptr, &off};
     for (const EngineState* state : states) {
-        EXPECT_FALSE(player::radioStartupProgressOf(state));
-        EXPECT_FALSE(player::radioLiveNumbersOf(state));
-        EXPECT_FALSE(player::radioBufferSecondsOf(state));
-        EXPECT_FALSE(player::radioIntakePaceOf(state));
+        EXPECT_FALSE(radio::radioStartupProgressOf(state));
+        EXPECT_FALSE(radio::radioLiveNumbersOf(state));
+        EXPECT_FALSE(radio::radioBufferSecondsOf(state));
+        EXPECT_FALSE(radio::radioIntakePaceOf(state));
     }
 }
 
@@ -52,7 +52,8 @@ TEST(RadioLiveNumbersTest, StartUpProgressStopsShortOfOneUntilTheEnginePlays) {
     };
     for (const Case& c : cases) {
         const EngineState state = live(c.phase, c.buffered, c.goal);
-        EXPECT_EQ(player::radioStartupProgressOf(&state), c.expected) << int(c.phase) << " " << c.buffered.count();
+        EXPECT_EQ(radio::radioStartupProgressOf(&state), c.expected)
+            << int(c.phase) << " " << c.buffered.count();
     }
 }
 
@@ -60,7 +61,7 @@ TEST(RadioLiveNumbersTest, NumbersRoundToTensAndQuarterSecondsWithHalvesAwayFrom
     struct Case {
         qint64 speed, bitrate;
         std::chrono::milliseconds buffered;
-        player::RadioLiveNumbers expected;
+        radio::RadioLiveNumbers expected;
     };
     const Case cases[] = {
         {124, 125, 1124ms, {120, 130, 1.0}},
@@ -72,8 +73,8 @@ TEST(RadioLiveNumbersTest, NumbersRoundToTensAndQuarterSecondsWithHalvesAwayFrom
         EngineState state = live(LiveState::playing, c.buffered);
         state.liveNetSpeedKbps = c.speed;
         state.liveMeasuredBitrateKbps = c.bitrate;
-        EXPECT_EQ(player::radioLiveNumbersOf(&state), c.expected) << c.speed << " " << c.bitrate;
-        EXPECT_EQ(player::radioBufferSecondsOf(&state), c.expected.bufferSeconds);
+        EXPECT_EQ(radio::radioLiveNumbersOf(&state), c.expected) << c.speed << " " << c.bitrate;
+        EXPECT_EQ(radio::radioBufferSecondsOf(&state), c.expected.bufferSeconds);
     }
 }
 
@@ -89,7 +90,7 @@ TEST(RadioLiveNumbersTest, PaceIsZeroUnmeasuredOneUnknownAndTenthsUpToEight) {
         EngineState state = live(LiveState::playing, 1s);
         state.liveNetSpeedKbps = c.speed;
         state.liveIntakeRatio = c.ratio;
-        EXPECT_EQ(player::radioIntakePaceOf(&state), c.expected) << c.speed << " " << c.ratio;
+        EXPECT_EQ(radio::radioIntakePaceOf(&state), c.expected) << c.speed << " " << c.ratio;
     }
 }
 

@@ -4,12 +4,11 @@
 // sheet's refusals and guard.
 
 #include "app/features/radio/presentation/pages/radio_page.h"
-#include "app/l10n/app_localizations.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/widgets/add_radio_station_sheet.h"
 #include "app/features/radio/presentation/widgets/radio_mode_tab.h"
 #include "app/features/radio/presentation/widgets/radio_station_list_view.h"
-#include "app/features/settings/presentation/providers/settings_switch_providers.h"
+#include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/alphabet_index_bar.h"
 #include "app/shared/widgets/busy_spinner.h"
 #include "app/shared/widgets/labelled_button.h"
@@ -110,7 +109,7 @@ TEST_F(RadioPageTest, LoadingWithNothingListedShowsLoadingInWordsOnAQuietDisplay
     EXPECT_EQ(page->contentView(), RadioContentView::loading);
     EXPECT_TRUE(page->loadingSpinner()->isVisible());
     EXPECT_FALSE(page->loadingText()->isVisible());
-    container->notifier(quietDrivingProvider).toggle();
+    page->setQuietDriving(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->quiet());
     EXPECT_FALSE(page->loadingSpinner()->isVisible());

@@ -6,6 +6,7 @@
 #include "app/features/eq/presentation/equalizer_page.h"
 #include "app/features/library/presentation/pages/about_page.h"
 #include "app/features/library/presentation/pages/library_page.h"
+#include "app/features/main/presentation/radio_page_wiring.h"
 #include "app/features/playback/presentation/pages/sleep_timer_page.h"
 #include "app/features/playback/presentation/pages/volume_schedule_page.h"
 #include "app/features/player/presentation/pages/player_page.h"
@@ -48,7 +49,7 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
         about->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return about;
     }
-    if (section == DesktopSection::radio) return new RadioPage(container);  // names itself page_radio
+    if (section == DesktopSection::radio) return buildRadioPage(container);  // names itself page_radio
     if (section == DesktopSection::player) return new player::PlayerPage(container);
     if (section == DesktopSection::equalizer) {
         // The right column shows the desktop's own signal path pane.

@@ -2,6 +2,7 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/features/main/presentation/custom_bottom_nav_bar.h"
+#include "app/features/main/presentation/radio_page_wiring.h"
 #include "app/features/main/presentation/start_tab.h"
 #include "app/features/radio/presentation/pages/radio_page.h"
 #include "app/shared/widgets/placeholder_page.h"
@@ -109,7 +110,7 @@ QWidget* MainPage::buildTab(int index) {
     if (index == 2) return nullptr;  // the equalizer's index has no tab here
     if (services_.buildTab)
         if (QWidget* page = services_.buildTab(index)) return page;
-    if (index == kRadioTab) return new RadioPage(&container_);
+    if (index == kRadioTab) return buildRadioPage(&container_);
     return new PlaceholderPage(placeholderTitle(index));
 }
 

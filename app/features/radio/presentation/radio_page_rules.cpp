@@ -93,7 +93,7 @@ double radioSlideOffsetAt(double startOffset, double t) {
     return startOffset * (1.0 - easeOutCubic.valueForProgress(std::clamp(t, 0.0, 1.0)));
 }
 
-QStringList radioLiveNumbersParts(const player::RadioLiveNumbers& numbers) {
+QStringList radioLiveNumbersParts(const radio::RadioLiveNumbers& numbers) {
     const AppLocalizations& texts = L10n::current();
     QStringList parts;
     parts << (numbers.netSpeedKbps < 1 ? texts.liveReceiveMeasuring()
@@ -103,7 +103,7 @@ QStringList radioLiveNumbersParts(const player::RadioLiveNumbers& numbers) {
     return parts;
 }
 
-QString radioLiveNumbersLine(const player::RadioLiveNumbers& numbers) {
+QString radioLiveNumbersLine(const radio::RadioLiveNumbers& numbers) {
     return radioLiveNumbersParts(numbers).join(QStringLiteral(" · "));
 }
 

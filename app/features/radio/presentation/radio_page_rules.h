@@ -4,7 +4,7 @@
 // line and state mark, the details split, the heart's colour, the tap guard after a hold, the
 // slide between positions and the live numbers line.
 
-#include "app/features/player/presentation/providers/radio_startup_progress_provider.h"
+#include "app/features/radio/presentation/providers/radio_startup_progress_provider.h"
 #include "app/features/radio/presentation/providers/radio_state.h"
 
 #include <QColor>
@@ -68,7 +68,7 @@ double radioSlideStartOffset(int oldIndex, int newIndex);
 double radioSlideOffsetAt(double startOffset, double t);
 
 // "receiving …", "weight ~…" (when measured) and the reserve.
-QStringList radioLiveNumbersParts(const player::RadioLiveNumbers& numbers);
-QString radioLiveNumbersLine(const player::RadioLiveNumbers& numbers);
+QStringList radioLiveNumbersParts(const radio::RadioLiveNumbers& numbers);
+QString radioLiveNumbersLine(const radio::RadioLiveNumbers& numbers);
 
 }  // namespace torvelina

@@ -2,7 +2,6 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/library/presentation/providers/library_view_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
@@ -11,7 +10,6 @@
 #include "app/features/radio/presentation/widgets/radio_buffering_indicator.h"
 #include "app/features/radio/presentation/widgets/radio_mode_tab.h"
 #include "app/features/radio/presentation/widgets/radio_station_list_view.h"
-#include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/alphabet_index_bar.h"
 #include "app/shared/widgets/busy_spinner.h"
@@ -133,13 +131,14 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
             playerErrorChanged(player.errorMessage());
             refreshRowFacts();
         }));
-        subscriptions_.push_back(c.watch(player::radioLiveNumbersProvider,
-                                         [this](const AsyncValue<std::optional<player::RadioLiveNumbers>>& value) {
-                                             const auto* numbers = value.valueOrNull();
-                                             liveNumbers_ = numbers ? *numbers : std::nullopt;
-                                             refreshRowFacts();
-                                         }));
-        subscriptions_.push_back(c.watch(player::radioStartupProgressProvider,
+        subscriptions_.push_back(
+            c.watch(radio::radioLiveNumbersProvider,
+                    [this](const AsyncValue<std::optional<radio::RadioLiveNumbers>>& value) {
+                        const auto* numbers = value.valueOrNull();
+                        liveNumbers_ = numbers ? *numbers : std::nullopt;
+                        refreshRowFacts();
+                    }));
+        subscriptions_.push_back(c.watch(radio::radioStartupProgressProvider,
                                          [this](const AsyncValue<std::optional<double>>& value) {
                                              const auto* progress = value.valueOrNull();
                                              list_->bufferingIndicator()->setProgress(progress ? *progress : std::nullopt);
@@ -147,14 +146,6 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
         subscriptions_.push_back(c.watch(radio::radioRelayProvider, [this](const radio::RadioRelay& relay) {
             relayUsable_ = relay.isUsable();
             if (relayNote_) relayNote_->setVisible(relayUsable_);
-        }));
-        subscriptions_.push_back(c.watch(quietDrivingProvider, [this](bool on) {
-            drivingQuiet_ = on;
-            rebuild();
-        }));
-        subscriptions_.push_back(c.watch(library::alphabetIndexVisibilityProvider, [this](bool on) {
-            alphabetWanted_ = on;
-            rebuild();
         }));
         // After the first frame: the warm-up and the network, then the order's snapshot.
         QTimer::singleShot(0, this, [this] {
@@ -166,6 +157,16 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
         });
     }
     refreshTexts();
+    rebuild();
+}
+
+void RadioPage::setQuietDriving(bool on) {
+    drivingQuiet_ = on;
+    rebuild();
+}
+
+void RadioPage::setAlphabetWanted(bool on) {
+    alphabetWanted_ = on;
     rebuild();
 }
 

@@ -48,6 +48,11 @@ public:
     ~RadioPage() override;
 
     void setPlay(Play play) { play_ = std::move(play); }
+    // Settings kept by features above this one; whoever makes the page follows them for it.
+    void setQuietDriving(bool on);
+    void setAlphabetWanted(bool on);
+    // Holds a subscription for as long as the page lives.
+    void keep(Subscription subscription) { subscriptions_.push_back(std::move(subscription)); }
 
     QLineEdit* searchField() const { return search_; }
     IconButton* addButton() const { return add_; }
@@ -111,7 +116,7 @@ private:
     bool buffering_ = false;
     bool fallback_ = false;
     std::optional<QString> lastPlayerError_;
-    std::optional<player::RadioLiveNumbers> liveNumbers_;
+    std::optional<radio::RadioLiveNumbers> liveNumbers_;
     bool relayUsable_ = false;
     bool drivingQuiet_ = false;
     bool quiet_ = false;

@@ -5,7 +5,7 @@
 // repaints only that row.
 
 #include "app/core/skins/player_skin.h"
-#include "app/features/player/presentation/providers/radio_startup_progress_provider.h"
+#include "app/features/radio/presentation/providers/radio_startup_progress_provider.h"
 #include "app/features/radio/presentation/providers/radio_state.h"
 
 #include <QAbstractListModel>
@@ -26,7 +26,7 @@ struct RadioRowFacts {
     bool buffering = false;
     bool fallback = false;
     std::optional<QString> pendingStationId;
-    std::optional<player::RadioLiveNumbers> liveNumbers;
+    std::optional<radio::RadioLiveNumbers> liveNumbers;
     std::optional<QString> heldStationId;
     double holdProgress = 0;
     double spinTurn = 0;  // the pending spinner's angle, 0 to 1

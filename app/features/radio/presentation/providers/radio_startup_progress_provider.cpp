@@ -1,9 +1,9 @@
-#include "app/features/player/presentation/providers/radio_startup_progress_provider.h"
+#include "app/features/radio/presentation/providers/radio_startup_progress_provider.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace torvelina::player {
+namespace torvelina::radio {
 
 namespace {
 
@@ -22,7 +22,8 @@ std::optional<double> radioStartupProgressOf(const EngineState* state) {
     if (!isLive(state)) return std::nullopt;
     if (state->liveState == native_audio::LiveState::playing) return 1.0;
     if (state->liveStartGoal.count() > 0)
-        return std::clamp(double(state->liveBuffered.count()) / double(state->liveStartGoal.count()), 0.0, 0.97);
+        return std::clamp(double(state->liveBuffered.count()) / double(state->liveStartGoal.count()), 0.0,
+                          0.97);
     return std::nullopt;
 }
 
@@ -44,4 +45,4 @@ std::optional<double> radioIntakePaceOf(const EngineState* state) {
     return std::round(std::clamp(state->liveIntakeRatio, 0.0, 8.0) * 10.0) / 10.0;
 }
 
-}  // namespace torvelina::player
+}  // namespace torvelina::radio

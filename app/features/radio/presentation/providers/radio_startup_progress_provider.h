@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace torvelina::player {
+namespace torvelina::radio {
 
 struct RadioLiveNumbers {
     std::int64_t netSpeedKbps = 0;         // rounded to tens; 0: not measured yet
@@ -51,6 +51,7 @@ inline const StreamProvider<std::optional<double>> radioBufferSecondsProvider{
     "radioBufferSeconds",
     [](Ref& ref) { return detail::liveStream<double>(ref, &radioBufferSecondsOf).distinct(); }};
 inline const StreamProvider<std::optional<double>> radioIntakePaceProvider{
-    "radioIntakePace", [](Ref& ref) { return detail::liveStream<double>(ref, &radioIntakePaceOf).distinct(); }};
+    "radioIntakePace",
+    [](Ref& ref) { return detail::liveStream<double>(ref, &radioIntakePaceOf).distinct(); }};
 
-}  // namespace torvelina::player
+}  // namespace torvelina::radio
