@@ -3,6 +3,7 @@
 // by 6 dB raises what is heard around 1 kHz by 6 dB against 100 Hz; the way back returns to the
 // settings; the program started anew plays the noise with the same curve.
 
+#include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
@@ -93,7 +94,8 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
         ASSERT_TRUE(InProcessProgram::waitUntil(
             [&] {
                 return (page = program.find<smart_eq::ParametricEqPage>(QStringLiteral("eqStudioPage"))) &&
-                       page->isVisible() && page->simpleBands()->isVisible();
+                       page->isVisible() && page->simpleBands()->isVisible() &&
+                       !NavigationStack::of(page)->isAnimating();
             },
             10s))
             << "the studio opens on its graphic bands";
