@@ -19,8 +19,8 @@
 #include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/snack_bar.h"
-#include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/radio_e2e_fixture.h"
 #include "e2e/support/screenshot_dir.h"
 #include "tests/support/radio_fixture_assets.h"
 #include "tests/support/scripted_http_server.h"
@@ -51,26 +51,8 @@ public:
     }
 };
 
-class RadioPageEndToEndTest : public EndToEndTest {
+class RadioPageEndToEndTest : public RadioEndToEndTest {
 protected:
-    static void SetUpTestSuite() {
-        assets_ = new QTemporaryDir;
-        ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assets_->path()));
-        qputenv(AssetBundle::kOverrideVariable, QFile::encodeName(assets_->path()));
-    }
-    static void TearDownTestSuite() {
-        delete assets_;
-        assets_ = nullptr;
-    }
-    void SetUp() override {
-        ScriptedHttpServer directory;
-        ASSERT_TRUE(directory.listening());
-        const QString closed = directory.baseUrl();
-        directory.close();
-        qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, closed.toUtf8());
-    }
-    void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
-
     RadioPage* openRadioPage(InProcessProgram& program) {
         program.window().resize(1920, 1080);
         auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
@@ -107,8 +89,6 @@ protected:
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("addStationAdd")), Qt::LeftButton);
         ASSERT_TRUE(InProcessProgram::waitUntil([&] { return !page.addStationOpen(); }, 10s));
     }
-
-    static inline QTemporaryDir* assets_ = nullptr;
 };
 
 TEST_F(RadioPageEndToEndTest, TheNavigationsRadioEntryShowsThePageWithTheHiResList) {

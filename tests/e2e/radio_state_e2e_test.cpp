@@ -15,8 +15,8 @@
 #include "app/features/radio/presentation/radio_pane.h"
 #include "app/features/radio/presentation/widgets/radio_station_row.h"
 #include "app/shared/widgets/labelled_button.h"
-#include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
+#include "e2e/support/radio_e2e_fixture.h"
 #include "tests/support/radio_fixture_assets.h"
 #include "tests/support/scripted_http_server.h"
 
@@ -35,28 +35,8 @@ using namespace std::chrono_literals;
 using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedReply;
 
-class RadioStateEndToEndTest : public EndToEndTest {
+class RadioStateEndToEndTest : public RadioEndToEndTest {
 protected:
-    // The asset bundle is chosen once per process: the fixture catalogs stand for the whole suite.
-    static void SetUpTestSuite() {
-        assets_ = new QTemporaryDir;
-        ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assets_->path()));
-        qputenv(AssetBundle::kOverrideVariable, QFile::encodeName(assets_->path()));
-    }
-    static void TearDownTestSuite() {
-        delete assets_;
-        assets_ = nullptr;
-    }
-    void SetUp() override {
-        // A directory nobody answers: its port is closed again at once.
-        ScriptedHttpServer directory;
-        ASSERT_TRUE(directory.listening());
-        directoryBase_ = directory.baseUrl();
-        directory.close();
-        qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, directoryBase_.toUtf8());
-    }
-    void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
-
     static radio::RadioStation loopbackStation(const QString& base) {
         radio::RadioStation station;
         station.id = QStringLiteral("custom_loopback");
@@ -86,9 +66,6 @@ protected:
             if (row->isVisible()) names << row->inputs().station.name;
         return names;
     }
-
-    static inline QTemporaryDir* assets_ = nullptr;
-    QString directoryBase_;
 };
 
 TEST_F(RadioStateEndToEndTest, OfflineThePaneListsTheHiResCatalogAndRussiaWithItsPinnedStationFirst) {

@@ -1,0 +1,43 @@
+#pragma once
+// Radio cases in the running program: the fixture station catalogs stand for the whole suite (the
+// asset bundle is chosen once per process), and the public directory is a port nobody answers.
+
+#include "app/core/assets/asset_bundle.h"
+#include "app/features/radio/data/radio_directory_mirrors.h"
+#include "e2e/support/e2e_fixture.h"
+#include "tests/support/radio_fixture_assets.h"
+#include "tests/support/scripted_http_server.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace torvelina::e2e {
+
+class RadioEndToEndTest : public EndToEndTest {
+protected:
+    static void SetUpTestSuite() {
+        assets_ = new QTemporaryDir;
+        ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assets_->path()));
+        qputenv(AssetBundle::kOverrideVariable, QFile::encodeName(assets_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete assets_;
+        assets_ = nullptr;
+    }
+    void SetUp() override {
+        // Its port is closed again at once.
+        testing_support::ScriptedHttpServer directory;
+        ASSERT_TRUE(directory.listening());
+        directoryBase_ = directory.baseUrl();
+        directory.close();
+        qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, directoryBase_.toUtf8());
+    }
+    void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
+
+    static inline QTemporaryDir* assets_ = nullptr;
+    QString directoryBase_;
+};
+
+}  // namespace torvelina::e2e
