@@ -9,6 +9,7 @@
 #include "app/shared/widgets/busy_spinner.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "support/shown_radio_notifier.h"
 #include "ui/ui_test_support.h"
 
 #include <QImage>
@@ -34,21 +35,6 @@ RadioStation station(const char* id, const char* name) {
                         QStringLiteral("http://radio.test/") + QString::fromLatin1(id)};
 }
 
-// The radio notifier with its state open to the test, on a Wi-Fi network with no catalogs: a scan
-// has nothing to measure and completes at once.
-radio::RadioNotifierDependencies onWifi() {
-    radio::RadioNotifierDependencies deps;
-    deps.network = std::make_shared<radio::RadioNetworkTypeService>([] {
-        return Result<QList<radio::RadioNetworkInterface>>(
-            QList<radio::RadioNetworkInterface>{{QStringLiteral("wlan0"), true, false, false}});
-    });
-    return deps;
-}
-struct TestRadioNotifier : radio::RadioNotifier {
-    explicit TestRadioNotifier(RadioState shown) : radio::RadioNotifier(onWifi()) { setState(std::move(shown)); }
-    using radio::RadioNotifier::setState;
-};
-
 // A start that stays pending until the test answers it.
 struct PendingStart {
     std::coroutine_handle<> waiter;
@@ -73,7 +59,7 @@ protected:
         initial.mode = RadioMode::world;
         std::vector<Override> overrides = prefs.overrides();
         overrides.push_back(radio::radioProvider.overrideWith(
-            [this](Ref&) { return std::make_shared<TestRadioNotifier>(initial); }));
+            [this](Ref&) { return std::make_shared<testing_support::ShownRadioNotifier>(initial); }));
         container = std::make_shared<ProviderContainer>(std::move(overrides));
         open();
     }
@@ -104,7 +90,7 @@ protected:
     void publish(const std::function<void(RadioState&)>& change) {
         RadioState next = radio().state();
         change(next);
-        static_cast<TestRadioNotifier&>(radio()).setState(std::move(next));
+        static_cast<testing_support::ShownRadioNotifier&>(radio()).setState(std::move(next));
         settle();
     }
     QStringList rowNames() const {
