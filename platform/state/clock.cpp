@@ -28,6 +28,7 @@ public:
 struct CancellableTimer {
     QTimer timer;
     DelayCancellation* cancellation = nullptr;
+    std::uint64_t ticket = 0;
     std::coroutine_handle<> waiter;
     bool done = false;
 
@@ -35,7 +36,7 @@ struct CancellableTimer {
         if (done) return;
         done = true;
         timer.stop();
-        cancellation->clearWake();
+        cancellation->removeWake(ticket);
         waiter.resume();
     }
 };
@@ -53,7 +54,7 @@ struct CancellableTimerWait {
         QObject::connect(
             &timer->timer, &QTimer::timeout, &timer->timer, [timer] { timer->finish(); },
             Qt::QueuedConnection);
-        timer->cancellation->setWake([timer] { timer->finish(); });
+        timer->ticket = timer->cancellation->addWake([timer] { timer->finish(); });
         timer->timer.start(duration);
     }
     void await_resume() const noexcept {}
@@ -74,7 +75,19 @@ QCoro::Task<bool> SystemClock::delay(std::chrono::milliseconds duration,
 void DelayCancellation::cancel() {
     if (cancelled_) return;
     cancelled_ = true;
-    if (auto wake = std::exchange(wake_, nullptr)) wake();
+    // A woken wait removes its own ticket, so wake from a copy of the list.
+    const auto wakes = std::exchange(wakes_, {});
+    for (const auto& [ticket, wake] : wakes) wake();
+}
+
+std::uint64_t DelayCancellation::addWake(std::function<void()> wake) {
+    const std::uint64_t ticket = nextTicket_++;
+    wakes_.emplace_back(ticket, std::move(wake));
+    return ticket;
+}
+
+void DelayCancellation::removeWake(std::uint64_t ticket) {
+    std::erase_if(wakes_, [ticket](const auto& entry) { return entry.first == ticket; });
 }
 
 Clock& Clock::system() {

@@ -7,26 +7,32 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace torvelina {
 
-// Lets the owner of a waiting loop end its wait early: cancel() resumes the wait in progress at
-// once (and every later wait finishes at once), so a loop whose owner is gone ends instead of
-// waiting on a timer that may never fire again. UI thread only.
+// Lets the owner of waits end them early: cancel() resumes every wait in progress at once (and
+// every later wait finishes at once), so a loop or a delayed step whose owner is gone ends instead
+// of waiting on a timer that may never fire again. One cancellation may cover several waits at
+// the same time. UI thread only.
 class DelayCancellation {
 public:
     void cancel();
     bool cancelled() const noexcept { return cancelled_; }
 
-    // For clocks: how to end the wait in progress; cleared when the wait ends.
-    void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
-    void clearWake() { wake_ = nullptr; }
+    // For clocks: how to end one wait in progress; the returned ticket removes it when the wait
+    // ends by itself.
+    std::uint64_t addWake(std::function<void()> wake);
+    void removeWake(std::uint64_t ticket);
 
 private:
     bool cancelled_ = false;
-    std::function<void()> wake_;
+    std::uint64_t nextTicket_ = 0;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> wakes_;
 };
 
 class Clock {

@@ -19,10 +19,10 @@ QCoro::Task<bool> ManualClock::delay(std::chrono::milliseconds duration,
                                      std::shared_ptr<DelayCancellation> cancellation) {
     if (cancellation->cancelled()) co_return false;
     const Key key{elapsed_ + duration, asked_++};
-    cancellation->setWake([this, key] { resumeEarly(key); });
+    const std::uint64_t ticket = cancellation->addWake([this, key] { resumeEarly(key); });
     Wait wait{this, key};
     co_await wait;
-    cancellation->clearWake();
+    cancellation->removeWake(ticket);
     co_return !cancellation->cancelled();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace torvelina;
@@ -44,4 +45,36 @@ TEST(ManualClock, ResumesDelaysInDueOrderAsTimeAdvances) {
     EXPECT_EQ(clock.pendingDelays(), 0u);
     EXPECT_TRUE(a.isReady());
     EXPECT_TRUE(b.isReady());
+}
+
+namespace {
+
+QCoro::Task<> waitOnce(Clock* clock, std::shared_ptr<DelayCancellation> cancellation, std::vector<bool>* ended) {
+    const bool elapsed = co_await clock->delay(10s, std::move(cancellation));
+    ended->push_back(elapsed);
+}
+
+}  // namespace
+
+// Two delayed steps of one owner share its cancellation: when the owner goes, both end at once,
+// on the test clock and on the real one, and none is left suspended on a timer.
+TEST(DelayCancellation, EndsEveryWaitInProgressAndEveryLaterOne) {
+    ManualClock manual(std::chrono::system_clock::time_point(0ms));
+    for (Clock* clock : {static_cast<Clock*>(&manual), &Clock::system()}) {
+        auto cancellation = std::make_shared<DelayCancellation>();
+        std::vector<bool> ended;
+        auto first = waitOnce(clock, cancellation, &ended);
+        auto second = waitOnce(clock, cancellation, &ended);
+        EXPECT_TRUE(ended.empty());
+
+        cancellation->cancel();
+        EXPECT_EQ(ended, (std::vector<bool>{false, false}));
+        EXPECT_TRUE(first.isReady());
+        EXPECT_TRUE(second.isReady());
+
+        auto late = waitOnce(clock, cancellation, &ended);
+        EXPECT_TRUE(late.isReady());
+        EXPECT_EQ(ended.size(), 3u);
+    }
+    EXPECT_EQ(manual.pendingDelays(), 0u);
 }

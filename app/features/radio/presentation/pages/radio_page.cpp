@@ -172,6 +172,7 @@ void RadioPage::setAlphabetWanted(bool on) {
 
 RadioPage::~RadioPage() {
     debounce_.cancel();
+    waits_->cancel();
     subscriptions_.clear();
     // No call into the container here: at shutdown it is gone before the shell's pages.
 }
@@ -533,12 +534,13 @@ void RadioPage::toggleWarmupOf(const radio::RadioStation& station) {
 
 void RadioPage::scheduleWarmedResort() {
     resortPending_ = true;
-    startDetached(resortLater(QPointer<RadioPage>(this), clock_), "radio re-sort");
+    startDetached(resortLater(QPointer<RadioPage>(this), clock_, waits_), "radio re-sort");
 }
 
-QCoro::Task<> RadioPage::resortLater(QPointer<RadioPage> page, Clock& clock) {
-    co_await clock.delay(kResortDelay);
-    if (!page) co_return;
+QCoro::Task<> RadioPage::resortLater(QPointer<RadioPage> page, Clock& clock,
+                                     std::shared_ptr<DelayCancellation> waits) {
+    const bool elapsed = co_await clock.delay(kResortDelay, std::move(waits));
+    if (!elapsed || !page) co_return;
     page->warmedSnapshot_ = page->state_.warmedIds;
     page->resortPending_ = false;
     page->rebuild();
@@ -572,12 +574,13 @@ void RadioPage::playerErrorChanged(const std::optional<QString>& text) {
     lastPlayerError_ = text;
     if (!text || text == previous) return;
     if (!currentTrackId_ || !currentTrackId_->startsWith(QStringLiteral("radio_"))) return;
-    startDetached(noteErrorLater(QPointer<RadioPage>(this), clock_, *text), "radio error note");
+    startDetached(noteErrorLater(QPointer<RadioPage>(this), clock_, waits_, *text), "radio error note");
 }
 
-QCoro::Task<> RadioPage::noteErrorLater(QPointer<RadioPage> page, Clock& clock, QString text) {
-    co_await clock.delay(kErrorNoteDelay);
-    if (!page) co_return;
+QCoro::Task<> RadioPage::noteErrorLater(QPointer<RadioPage> page, Clock& clock,
+                                        std::shared_ptr<DelayCancellation> waits, QString text) {
+    const bool elapsed = co_await clock.delay(kErrorNoteDelay, std::move(waits));
+    if (!elapsed || !page) co_return;
     if (page->playing_ && page->currentTrackId_ && page->currentTrackId_->startsWith(QStringLiteral("radio_"))) co_return;
     SnackBar* note = SnackBar::show(page, text, kPageErrorNoteShownFor, kPageErrorRed);
     ProviderContainer* container = page->container_;

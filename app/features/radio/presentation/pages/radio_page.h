@@ -87,8 +87,10 @@ protected:
 private:
     static QCoro::Task<> playStation(QPointer<RadioPage> page, Play play, radio::RadioStation station);
     static QCoro::Task<> openAddStation(QPointer<RadioPage> page, ProviderContainer* container);
-    static QCoro::Task<> resortLater(QPointer<RadioPage> page, Clock& clock);
-    static QCoro::Task<> noteErrorLater(QPointer<RadioPage> page, Clock& clock, QString text);
+    static QCoro::Task<> resortLater(QPointer<RadioPage> page, Clock& clock,
+                                     std::shared_ptr<DelayCancellation> waits);
+    static QCoro::Task<> noteErrorLater(QPointer<RadioPage> page, Clock& clock,
+                                        std::shared_ptr<DelayCancellation> waits, QString text);
 
     QWidget* buildHeader();
     QWidget* buildSearch();
@@ -110,6 +112,8 @@ private:
     Clock& clock_;
     Play play_;
     RadioSearchDebounce debounce_;
+    // Ends the page's pending waits when it goes, so none is left suspended on a timer at exit.
+    std::shared_ptr<DelayCancellation> waits_ = std::make_shared<DelayCancellation>();
     radio::RadioState state_;
     std::optional<QString> currentTrackId_;
     bool playing_ = false;
