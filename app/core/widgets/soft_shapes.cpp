@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace torvelina {
 
@@ -47,37 +48,48 @@ double blurredInterval(double x, double from, double to, double sigma) {
     return std::clamp(0.5 * (std::erf((x - from) * k) - std::erf((x - to) * k)), 0.0, 1.0);
 }
 
-QLinearGradient intervalGradient(QPointF start, QPointF end, double from, double to, double sigma,
-                                 const QColor& color) {
-    QLinearGradient gradient(start, end);
-    constexpr int kStops = 24;
-    const double length = QLineF(start, end).length();
-    for (int i = 0; i <= kStops; ++i) {
-        const double at = length * i / kStops;
-        QColor c = color;
-        c.setAlphaF(float(color.alphaF() * blurredInterval(at, from, to, sigma)));
-        gradient.setColorAt(double(i) / kStops, c);
-    }
-    return gradient;
+// The blur of a rectangle's coverage along one axis, at the centres of `pixels` pixels of a
+// layer that starts at `origin` (logical) with `dpr` pixels per logical pixel.
+std::vector<float> axisProfile(int pixels, double origin, double dpr, double from, double to, double sigma) {
+    std::vector<float> profile(static_cast<std::size_t>(std::max(pixels, 0)));
+    for (int i = 0; i < pixels; ++i)
+        profile[std::size_t(i)] = float(blurredInterval(origin + (i + 0.5) / dpr, from, to, sigma));
+    return profile;
 }
 
-// The blurred rectangle `rect` (in the layer's coordinates of an area `size`) in `color`.
-void paintProduct(QPainter& layer, QSizeF size, const QRectF& rect, const QColor& color, double sigma) {
-    layer.fillRect(QRectF(QPointF(), size),
-                   intervalGradient({0, 0}, {size.width(), 0}, rect.left(), rect.right(), sigma, color));
-    const QPainter::CompositionMode mode = layer.compositionMode();
-    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    layer.fillRect(QRectF(QPointF(), size),
-                   intervalGradient({0, 0}, {0, size.height()}, rect.top(), rect.bottom(), sigma, Qt::black));
-    layer.setCompositionMode(mode);
+struct AxisProfiles {
+    std::vector<float> x, y;
+};
+
+AxisProfiles profilesOf(QSize pixels, QPointF origin, double dpr, const QRectF& rect, double sigma) {
+    return {axisProfile(pixels.width(), origin.x(), dpr, rect.left(), rect.right(), sigma),
+            axisProfile(pixels.height(), origin.y(), dpr, rect.top(), rect.bottom(), sigma)};
 }
 
-QImage layerFor(const QPainter& painter, QSizeF size) {
-    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+// A layer over `area` whose coverage at each pixel `coverage(x, y)` gives in `color`. The blur of
+// a rectangle is separable, so each pixel is a product of two profiles: computed directly, it
+// costs a multiply a pixel where painting gradients into layers cost a paint engine each time.
+template <class Coverage>
+void drawCoverage(QPainter& painter, const QRectF& area, double dpr, const QColor& color, Coverage coverage) {
+    const QSize pixels = (area.size() * dpr).toSize();
+    if (pixels.isEmpty()) return;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
     image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    return image;
+    const float a = float(color.alphaF());
+    const float r = float(color.redF()) * a, g = float(color.greenF()) * a, b = float(color.blueF()) * a;
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const float c = std::clamp(coverage(x, y), 0.0f, 1.0f) * 255.0f;
+            line[x] = qRgba(int(r * c + 0.5f), int(g * c + 0.5f), int(b * c + 0.5f), int(a * c + 0.5f));
+        }
+    }
+    painter.drawImage(area.topLeft(), image);
+}
+
+double deviceRatio(const QPainter& painter) {
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 }
 
 }  // namespace
@@ -90,41 +102,33 @@ void paintBlurredRect(QPainter& painter, const QRectF& rect, const QColor& color
     }
     const double margin = std::ceil(3.0 * sigma);
     const QRectF area = rect.adjusted(-margin, -margin, margin, margin);
-    QImage image = layerFor(painter, area.size());
-    if (image.isNull()) return;
-    {
-        QPainter layer(&image);
-        paintProduct(layer, area.size(), rect.translated(-area.topLeft()), color, sigma);
-    }
-    painter.drawImage(area.topLeft(), image);
+    const double dpr = deviceRatio(painter);
+    const AxisProfiles p = profilesOf((area.size() * dpr).toSize(), area.topLeft(), dpr, rect, sigma);
+    drawCoverage(painter, area, dpr, color, [&](int x, int y) { return p.x[std::size_t(x)] * p.y[std::size_t(y)]; });
 }
 
 void paintBlurredRectOutline(QPainter& painter, const QRectF& rect, double strokeWidth, const QColor& color,
                              double sigma) {
     if (color.alpha() == 0 || rect.isEmpty() || strokeWidth <= 0) return;
+    sigma = std::max(sigma, 0.3);
     const double half = strokeWidth / 2.0;
     const QRectF outer = rect.adjusted(-half, -half, half, half);
     const QRectF inner = rect.adjusted(half, half, -half, -half);
-    const double margin = std::ceil(3.0 * std::max(sigma, 0.3));
+    const double margin = std::ceil(3.0 * sigma);
     const QRectF area = outer.adjusted(-margin, -margin, margin, margin);
-    QImage image = layerFor(painter, area.size());
-    if (image.isNull()) return;
-    {
-        QPainter layer(&image);
-        paintProduct(layer, area.size(), outer.translated(-area.topLeft()), color, std::max(sigma, 0.3));
-        if (!inner.isEmpty()) {
-            // What lies inside the inner edge is taken out again.
-            QImage hole = layerFor(painter, area.size());
-            {
-                QPainter holeLayer(&hole);
-                paintProduct(holeLayer, area.size(), inner.translated(-area.topLeft()), Qt::black,
-                             std::max(sigma, 0.3));
-            }
-            layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            layer.drawImage(QPointF(), hole);
-        }
+    const double dpr = deviceRatio(painter);
+    const QSize pixels = (area.size() * dpr).toSize();
+    const AxisProfiles o = profilesOf(pixels, area.topLeft(), dpr, outer, sigma);
+    if (inner.isEmpty()) {
+        drawCoverage(painter, area, dpr, color, [&](int x, int y) { return o.x[std::size_t(x)] * o.y[std::size_t(y)]; });
+        return;
     }
-    painter.drawImage(area.topLeft(), image);
+    // The outline is the outer rectangle less the inner one, and a blur is linear: its blur is
+    // the outer's blur less the inner's.
+    const AxisProfiles i = profilesOf(pixels, area.topLeft(), dpr, inner, sigma);
+    drawCoverage(painter, area, dpr, color, [&](int x, int y) {
+        return o.x[std::size_t(x)] * o.y[std::size_t(y)] - i.x[std::size_t(x)] * i.y[std::size_t(y)];
+    });
 }
 
 void paintBlurredPill(QPainter& painter, const QRectF& rect, const QColor& color, double sigma) {

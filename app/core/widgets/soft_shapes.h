@@ -14,7 +14,7 @@ namespace torvelina {
 void paintBlurredCircle(QPainter& painter, QPointF centre, double radius, const QColor& color, double sigma);
 
 // A rectangle in `color`, blurred with `sigma`: the blur of a rectangle is the product of two
-// edge profiles, drawn as two gradients on a small layer (no image is blurred).
+// edge profiles, computed for each pixel of a small layer (no image is blurred).
 void paintBlurredRect(QPainter& painter, const QRectF& rect, const QColor& color, double sigma);
 
 // The outline of `rect` stroked `strokeWidth` wide in `color`, blurred with `sigma`.
