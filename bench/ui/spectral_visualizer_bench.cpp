@@ -65,9 +65,10 @@ void BM_SpectrumStripPaint(benchmark::State& state) {
     std::vector<double> paints;
     for (auto _ : state) {
         image.fill(Qt::transparent);
-        const double start = bench::threadCpuSeconds();
+        // The whole process's time: Qt's raster engine hands some fills and scalings to its pool.
+        const double start = bench::processCpuSeconds();
         settled.strip.render(&image);
-        paints.push_back((bench::threadCpuSeconds() - start) * 1e3);
+        paints.push_back((bench::processCpuSeconds() - start) * 1e3);
     }
     bench::reportGoal("spectrum strip paint, 1000 x 40 at ratio " + std::to_string(int(ratio)) + ", p95",
                       bench::percentile95(paints), "ms", GoalDirection::atMost, 2);

@@ -1,5 +1,6 @@
 #include "app/features/player/presentation/widgets/spectral_visualizer.h"
 
+#include "app/features/eq/presentation/widgets/soft_glow.h"
 #include "platform/state/async_tasks.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <cmath>
+
 namespace torvelina::player {
 
 namespace {
@@ -16,6 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr double kStripRadius = 14.0;
+constexpr double kHaloWidth = 6.0;
+constexpr double kHaloSigma = 4.0;
 
 struct SpectrumWave {
     double scale, opacity, shift;
@@ -186,31 +191,47 @@ void SpectralVisualizer::paintEvent(QPaintEvent*) {
     const QList<double> values(shown_.begin(), shown_.end());
     const auto palette = spectrumPalette(skinId_);
 
-    for (const SpectrumWave& wave : kSpectrumWaves) {
-        const QList<QPointF> points = spectrumCurvePoints(values, wave.scale, wave.shift, width, height);
-        QPainterPath filled(QPointF(0, height));
-        for (const QPointF& p : points) filled.lineTo(p);
-        filled.lineTo(width, height);
-        filled.closeSubpath();
-        painter.fillPath(filled, paletteGradient(palette, width, wave.opacity));
-        QLinearGradient shade(0, height * 0.3, 0, height);
-        shade.setColorAt(0.0, QColor(0, 0, 0, 0));
-        QColor dark(0, 0, 0);
-        dark.setAlphaF(wave.opacity * 0.7);
-        shade.setColorAt(1.0, dark);
-        painter.fillPath(filled, shade);
+    // The waves are soft shapes: drawn at half the device resolution and laid back smoothed,
+    // they look the same and cost a quarter of the antialiased spans, which Qt's raster engine
+    // hands out to its thread pool in small batches on every frame.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double layerScale = ratio / 2.0;
+    const QSize layerSize(int(std::ceil(width * layerScale)), int(std::ceil(height * layerScale)));
+    if (wavesLayer_.size() != layerSize) wavesLayer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
+    wavesLayer_.fill(Qt::transparent);
+    {
+        QPainter waves(&wavesLayer_);
+        waves.setRenderHint(QPainter::Antialiasing, false);
+        waves.scale(layerScale, layerScale);
+        for (const SpectrumWave& wave : kSpectrumWaves) {
+            const QList<QPointF> points = spectrumCurvePoints(values, wave.scale, wave.shift, width, height);
+            QPainterPath filled(QPointF(0, height));
+            for (const QPointF& p : points) filled.lineTo(p);
+            filled.lineTo(width, height);
+            filled.closeSubpath();
+            waves.fillPath(filled, paletteGradient(palette, width, wave.opacity));
+            QLinearGradient shade(0, height * 0.3, 0, height);
+            shade.setColorAt(0.0, QColor(0, 0, 0, 0));
+            QColor dark(0, 0, 0);
+            dark.setAlphaF(wave.opacity * 0.7);
+            shade.setColorAt(1.0, dark);
+            waves.fillPath(filled, shade);
+        }
     }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, double(layerSize.width()) / layerScale, double(layerSize.height()) / layerScale),
+                      wavesLayer_);
+    painter.restore();
 
     const QPainterPath line = openCurve(spectrumCurvePoints(values, 1.0, 0.0, width, height));
+    // The halo: the line 6 wide, blurred with sigma 4. A blur that wide loses nothing drawn at a
+    // quarter of the resolution, where it costs a fraction of stroking wide pens every frame.
+    drawBlurred(painter, QRectF(0, 0, width, height), kHaloSigma, [&](QPainter& halo) {
+        halo.strokePath(line, roundPen(paletteGradient(palette, width, 0.3), kHaloWidth));
+    });
     painter.setBrush(Qt::NoBrush);
-    // The soft halo: widening strokes of falling strength stand in for a blur of sigma 4.
-    for (const auto& [penWidth, opacity] : {std::pair{12.0, 0.08}, std::pair{9.0, 0.12}, std::pair{6.0, 0.3}}) {
-        painter.setPen(QPen(QBrush(paletteGradient(palette, width, opacity)), penWidth, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
-        painter.drawPath(line);
-    }
-    painter.setPen(
-        QPen(QBrush(paletteGradient(palette, width, 0.85)), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(roundPen(paletteGradient(palette, width, 0.85), 2.0));
     painter.drawPath(line);
 }
 

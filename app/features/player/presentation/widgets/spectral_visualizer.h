@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,6 +83,7 @@ private:
     bool moving_ = false;
     Inputs inputs_;
     QString skinId_;
+    QImage wavesLayer_;  // reused from frame to frame
     SpectrumBands targets_{};
     SpectrumBands shown_{};
     std::chrono::milliseconds lastTick_{0};
