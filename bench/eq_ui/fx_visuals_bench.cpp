@@ -121,10 +121,9 @@ void BM_MonitorRebuildAndPaint(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         card.present(eq, {true, 0.8}, false);
-        {
-            QPainter p(&picture);
-            player::paintEqMonitorGraph(p, QSizeF(picture.size()), card.graph()->inputs());
-        }
+        // Painted as the card paints it: the widget keeps its still backdrop between states.
+        card.graph()->resize(picture.size());
+        card.graph()->render(&picture);
         totalMs += double(timer.nsecsElapsed()) / 1e6;
         ++rounds;
         benchmark::DoNotOptimize(picture.constBits());

@@ -161,14 +161,30 @@ void paintCompressorLine(QPainter& p, const QRectF& r, const EqMonitorGraphInput
 
 }  // namespace
 
-void paintEqMonitorGraph(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in) {
+void paintEqMonitorBackdrop(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in) {
     const QRectF r = eqMonitorGraphRect(size);
     if (r.isEmpty()) return;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     paintGridAndCurve(p, r, in);
+    if (!in.compressorActive) paintCompressorLine(p, r, in);
+    p.restore();
+}
+
+void paintEqMonitorLive(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in) {
+    const QRectF r = eqMonitorGraphRect(size);
+    if (r.isEmpty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     if (in.spectrum) paintLiveSpectrum(p, r, *in.spectrum);
     if (in.dynamicActive && !in.dynamicBands.isEmpty()) paintDynamicCut(p, r, in.dynamicBands);
-    paintCompressorLine(p, r, in);
+    if (in.compressorActive) paintCompressorLine(p, r, in);
+    p.restore();
+}
+
+void paintEqMonitorGraph(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in) {
+    paintEqMonitorBackdrop(p, size, in);
+    paintEqMonitorLive(p, size, in);
 }
 
 EqMonitorGraph::EqMonitorGraph(QWidget* parent) : QWidget(parent) {
@@ -186,7 +202,20 @@ bool EqMonitorGraph::setInputs(EqMonitorGraphInputs inputs) {
 void EqMonitorGraph::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter p(this);
-    paintEqMonitorGraph(p, size(), inputs_);
+    // The grid, its labels and the equalizer's curve change rarely while the spectrum and the
+    // engine's lines move on every state: the still part is drawn once and kept as a picture.
+    const double dpr = devicePixelRatioF();
+    const BackdropKey key{size(), dpr, inputs_.points, inputs_.enabled, inputs_.compressorActive};
+    if (!(key == backdropKey_) || backdrop_.isNull()) {
+        backdrop_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(dpr);
+        backdrop_.fill(Qt::transparent);
+        QPainter layer(&backdrop_);
+        paintEqMonitorBackdrop(layer, size(), inputs_);
+        backdropKey_ = key;
+    }
+    p.drawImage(QPointF(0, 0), backdrop_);
+    paintEqMonitorLive(p, size(), inputs_);
 }
 
 }  // namespace torvelina::player

@@ -7,6 +7,7 @@
 #include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/features/eq/domain/eq_document.h"
 
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -32,6 +33,10 @@ struct EqMonitorGraphInputs {
 
 // Every layer in order onto a canvas of `size`; nothing when the canvas is too small.
 void paintEqMonitorGraph(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
+// The two parts of that: what stays while music plays (grid, labels, the equalizer's curve and an
+// idle compressor's line), and what moves with the engine's state.
+void paintEqMonitorBackdrop(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
+void paintEqMonitorLive(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
 
 class EqMonitorGraph : public QWidget {
     Q_OBJECT
@@ -47,8 +52,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct BackdropKey {
+        QSize size;
+        double dpr = 0;
+        QList<eq::EqPoint> points;
+        bool enabled = false;
+        bool compressorActive = false;
+        bool operator==(const BackdropKey&) const = default;
+    };
+
     EqMonitorGraphInputs inputs_;
     int paints_ = 0;
+    QImage backdrop_;
+    BackdropKey backdropKey_;
 };
 
 }  // namespace torvelina::player
