@@ -151,7 +151,9 @@ TEST_F(HttpRangeSourceTest, AServerThatIgnoresRangesIsDroppedOnceTheAskedBytesAr
     HttpRangeSource source(*client, url());
     EXPECT_EQ(testing_support::runTask(source.read(0, 8192)), big.left(8192));
     EXPECT_EQ(source.knownLength(), big.size());
-    EXPECT_LT(server.bodyBytesSent(), 1024 * 1024) << "the whole file is never fetched";
+    // Counted as written on the server's side, which takes in what both kernels' socket buffers
+    // hold on loopback (megabytes under load): far from the file, never near it.
+    EXPECT_LT(server.bodyBytesSent(), 16 << 20) << "the whole file is never fetched";
     EXPECT_EQ(testing_support::runTask(source.read(100'000, 10)), QByteArray()) << "a 200 there is the file's head";
     EXPECT_EQ(source.requestsMade(), 2);
 }
