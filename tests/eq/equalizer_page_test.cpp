@@ -16,6 +16,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "eq/support/eq_controller_rig.h"
 #include "eq/support/event_loop_steps.h"
+#include "support/run_task.h"
 #include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,21 @@ TEST_F(EqualizerPageTest, TheEqLettersSwitchTheEqualizerAndResetFlattensTheCurve
 
     QTest::mouseClick(page->header()->resetButton(), Qt::LeftButton);
     ASSERT_TRUE(settleUntil([&] { return rig.state().document().parametricNodes().isEmpty(); }));
+}
+
+// Behind another section the page lets the equalizer's changes (every engine state while music
+// plays) go by, and shows the latest when it is shown again.
+TEST_F(EqualizerPageTest, AChangeMadeWhileThePageIsHiddenIsShownWhenItIsShownAgain) {
+    open();
+    EqLetterToggle* letters = page->header()->letterToggle();
+    ASSERT_EQ(letters->toolTip(), QStringLiteral("Equalizer is off. Tap to turn on"));
+    page->hide();
+    testing_support::runTask(rig.controller->setEnabled(true));
+    ASSERT_TRUE(settleUntil([&] { return rig.state().document().enabled(); }));
+    EXPECT_EQ(letters->toolTip(), QStringLiteral("Equalizer is off. Tap to turn on")) << "not redrawn while hidden";
+    page->show();
+    settle();
+    EXPECT_EQ(letters->toolTip(), QStringLiteral("Equalizer is on. Tap to turn off"));
 }
 
 TEST_F(EqualizerPageTest, ABuiltinChipAppliesItsCurveAndIsSelected) {

@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace torvelina {
 
@@ -225,8 +226,9 @@ EqualizerPage::EqualizerPage(ProviderContainer* container, PaneFactory signalPat
     poll_.start();
 
     if (c) {
-        subscriptions_.push_back(c->listen(eqProvider, [this](const EqState&) { refresh(); }));
-        subscriptions_.push_back(c->listen(eqPlaybackProvider, [this](const EqPlaybackView&) { refresh(); }));
+        subscriptions_.push_back(c->listen(eqProvider, [this](const EqState&) { refreshWhenShown(); }));
+        subscriptions_.push_back(
+            c->listen(eqPlaybackProvider, [this](const EqPlaybackView&) { refreshWhenShown(); }));
         subscriptions_.push_back(c->listen(visualModeProvider, [this](EqVisualMode) { refresh(); }));
         subscriptions_.push_back(c->listen(eqSidePanelProvider, [this](bool) {
             refresh();
@@ -350,8 +352,19 @@ void EqualizerPage::resizeEvent(QResizeEvent* event) {
     frame_->raise();
 }
 
+void EqualizerPage::refreshWhenShown() {
+    // The equalizer's state changes with every engine state while music plays; behind another
+    // section nobody sees it, so the page catches up when it is shown instead.
+    if (!isVisible()) {
+        staleWhileHidden_ = true;
+        return;
+    }
+    refresh();
+}
+
 void EqualizerPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (std::exchange(staleWhileHidden_, false)) refresh();
     adoptDisplayRefreshRate();
     arrangeContent();
     // Shown again: the next poll brings the spectrum back to life.

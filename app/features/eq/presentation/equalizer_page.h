@@ -90,6 +90,7 @@ private:
     void buildContent();
     void arrangeContent();
     void refresh();
+    void refreshWhenShown();
     void refreshHeader(const Derived& d);
     void refreshVisuals();
     void refreshEditor(const Derived& d);
@@ -124,6 +125,7 @@ private:
     QWidget* narrowColumn_;
     bool wide_ = true;
     bool showPresets_ = false;
+    bool staleWhileHidden_ = false;
     bool showFx_ = false;
     long long visualFrames_ = 0;
     std::optional<std::pair<QString, std::int64_t>> shownPresets_;  // the strip's name and revision
