@@ -4,8 +4,6 @@
 // the server.
 
 #include "app/core/storage/preference_keys.h"
-#include "app/features/desktop/presentation/navigation_pane.h"
-#include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/radio/data/radio_preference_lists.h"
 #include "app/features/radio/data/station_logo_cache_service.h"
 #include "app/features/radio/presentation/pages/radio_page.h"
@@ -18,8 +16,8 @@
 #include "e2e/support/radio_e2e_fixture.h"
 #include "e2e/support/screenshot_dir.h"
 #include "tests/support/scripted_http_server.h"
+#include "tests/support/test_bytes.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -35,28 +33,11 @@ using testing_support::ScriptedReply;
 
 const QColor kLogoColour(12, 200, 70);
 
-QByteArray logoPng() {
-    QImage image(96, 96, QImage::Format_RGB32);
-    image.fill(kLogoColour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class StationLogosEndToEndTest : public RadioEndToEndTest {
 protected:
     RadioPage* openMine(InProcessProgram& program) {
         program.window().resize(1400, 900);
-        auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
-        if (!shell) return nullptr;
-        shell->navigationPane()->button(DesktopSection::radio)->click();
-        RadioPage* page = nullptr;
-        InProcessProgram::waitUntil([&] {
-            page = program.find<RadioPage>(QStringLiteral("page_radio"));
-            return page && page->isVisible();
-        }, 10s);
+        RadioPage* page = openRadioPage(program);
         if (!page) return nullptr;
         QTest::mouseClick(page->tab(radio::RadioMode::favorites), Qt::LeftButton);
         InProcessProgram::waitUntil([&] { return page->list()->stationModel()->stations().size() == 1; }, 10s);
@@ -78,7 +59,7 @@ protected:
 TEST_F(StationLogosEndToEndTest, AFavouritesIconIsFetchedOnceShownInItsRowAndKeptForTheNextStart) {
     ScriptedHttpServer icons;
     ASSERT_TRUE(icons.listening());
-    icons.setFallback(ScriptedReply{ScriptedReply::Kind::answer, 200, logoPng(), "image/png", {}});
+    icons.setFallback(ScriptedReply{ScriptedReply::Kind::answer, 200, testing_support::pngBytes(QSize(96, 96), kLogoColour), "image/png", {}});
     radio::RadioStation station;
     station.id = QStringLiteral("custom_logo");
     station.name = QStringLiteral("Logo Loopback FM");
@@ -107,7 +88,7 @@ TEST_F(StationLogosEndToEndTest, AFavouritesIconIsFetchedOnceShownInItsRowAndKep
         EXPECT_EQ(record.readAll(), R"({"status":"ready","source":"catalog","width":96,"height":96})");
         QFile picture(folder + key + QStringLiteral(".image"));
         ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-        EXPECT_EQ(picture.readAll(), logoPng());
+        EXPECT_EQ(picture.readAll(), testing_support::pngBytes(QSize(96, 96), kLogoColour));
     }
 
     InProcessProgram again;

@@ -6,8 +6,8 @@
 #include "app/features/radio/presentation/widgets/station_logo_pictures.h"
 #include "platform/state/manual_clock.h"
 #include "radio/radio_test_station.h"
+#include "tests/support/test_bytes.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,15 +19,7 @@
 namespace torvelina::radio {
 namespace {
 
-QByteArray pngBytes(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(200, 60, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray cachedPng(int width, int height) { return testing_support::pngBytes(QSize(width, height), QColor(200, 60, 40)); }
 
 TEST(StationLetterBadge, InitialsOfNames) {
     const std::pair<const char*, const char*> cases[] = {
@@ -73,7 +65,7 @@ TEST(StationLogoPictures, RastersAreDecodedAtTwiceTheBoxWidthAndSvgsRenderedToFi
     {
         QFile file(png);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes(1000, 500));
+        file.write(cachedPng(1000, 500));
     }
     EXPECT_EQ(StationLogoPictures::decodeFile(png, StationLogoFileKind::raster, 112).size(), QSize(112, 56));
     EXPECT_EQ(StationLogoPictures::decodeFile(png, StationLogoFileKind::asset, 112).size(), QSize(224, 112));
@@ -120,7 +112,7 @@ protected:
 
 TEST_F(StationLogoImageTest, ACachedLogoReplacesTheBadgeOnceDecoded) {
     const RadioStation station = testStation("a", "Alpha Wave");
-    ASSERT_TRUE(cache->writeImage(pngBytes(64, 64), "catalog", station.streamUrl, 64, 64).has_value());
+    ASSERT_TRUE(cache->writeImage(cachedPng(64, 64), "catalog", station.streamUrl, 64, 64).has_value());
     StationLogoImage image(container.get(), station, 56);
     EXPECT_TRUE(settlesOn(image, true));
 }

@@ -5,8 +5,8 @@
 #include "platform/state/manual_clock.h"
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_http_server.h"
+#include "tests/support/test_bytes.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -18,21 +18,13 @@
 namespace torvelina::radio {
 namespace {
 
+QByteArray servedPng(int width, int height) { return testing_support::pngBytes(QSize(width, height), QColor(30, 140, 200)); }
+
 using namespace std::chrono_literals;
 using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedReply;
 
 constexpr const char* kStream = "http://stream.example/live";
-
-QByteArray pngOf(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(30, 140, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 ScriptedReply image(QByteArray bytes, QByteArray type = "image/png") {
     return {ScriptedReply::Kind::answer, 200, std::move(bytes), std::move(type)};
@@ -72,7 +64,7 @@ protected:
 };
 
 TEST_F(StationLogoResolverTest, A47PixelLogoIsRefusedAndThe48PixelOneStoredWithItsRecord) {
-    server.script({image(pngOf(47, 47)), image(pngOf(47, 200)), image(pngOf(48, 48))});
+    server.script({image(servedPng(47, 47)), image(servedPng(47, 200)), image(servedPng(48, 48))});
     const auto path = resolve(withCandidates({{at("/small.png"), "catalog"},
                                               {at("/thin.png"), "database"},
                                               {at("/ok.png"), "database"}}));
@@ -87,7 +79,7 @@ TEST_F(StationLogoResolverTest, A47PixelLogoIsRefusedAndThe48PixelOneStoredWithI
 }
 
 TEST_F(StationLogoResolverTest, TwoViewsAtOnceCauseOneDownload) {
-    server.script({ScriptedReply{ScriptedReply::Kind::answer, 200, pngOf(64, 64), "image/png", 100ms}});
+    server.script({ScriptedReply{ScriptedReply::Kind::answer, 200, servedPng(64, 64), "image/png", 100ms}});
     auto first = resolver->resolve(withCandidates({{at("/logo.png"), "catalog"}}));
     auto second = resolver->resolve(withCandidates({{at("/logo.png"), "catalog"}}));
     EXPECT_EQ(testing_support::runTask(std::move(first)), keyFile(".image"));
@@ -96,7 +88,7 @@ TEST_F(StationLogoResolverTest, TwoViewsAtOnceCauseOneDownload) {
 }
 
 TEST_F(StationLogoResolverTest, UnusableAndRepeatedAddressesAreNotFetched) {
-    server.script({image("not an image"), image(pngOf(50, 50))});
+    server.script({image("not an image"), image(servedPng(50, 50))});
     const auto path = resolve(withCandidates({{"ftp://files.example/logo.png", "catalog"},
                                               {"http:///nohost.png", "catalog"},
                                               {at("/a.png"), "catalog"},
@@ -116,7 +108,7 @@ TEST_F(StationLogoResolverTest, AnSvgServedAsPlainTextIsStoredAsSvg) {
 }
 
 TEST_F(StationLogoResolverTest, ImagesPastThreeMebibytesAreRefusedWithOrWithoutALength) {
-    QByteArray tooLong = pngOf(60, 60);
+    QByteArray tooLong = servedPng(60, 60);
     tooLong.append(QByteArray(StationLogoResolver::kImageByteLimit + 1 - tooLong.size(), '\0'));
     server.script({image(tooLong), ScriptedReply::endless()});
     const auto started = std::chrono::steady_clock::now();
@@ -127,7 +119,7 @@ TEST_F(StationLogoResolverTest, ImagesPastThreeMebibytesAreRefusedWithOrWithoutA
 }
 
 TEST_F(StationLogoResolverTest, ExactlyThreeMebibytesAreAccepted) {
-    QByteArray full = pngOf(60, 60);
+    QByteArray full = servedPng(60, 60);
     full.append(QByteArray(StationLogoResolver::kImageByteLimit - full.size(), '\0'));
     server.script({image(full)});
     EXPECT_EQ(resolve(withCandidates({{at("/full.png"), "catalog"}})), keyFile(".image"));
@@ -139,7 +131,7 @@ TEST_F(StationLogoResolverTest, ThePagePreviewAndTheHomePageIconsAreTriedInOrder
         image("broken"),                                                 // its preview
         html("<link rel=\"icon\" href=\"http://[broken\"><link rel=\"icon\" href=\"/icon.png\">",
              "text/html; charset=windows-1251"),  // home page
-        image(pngOf(48, 48)),                     // its icon
+        image(servedPng(48, 48)),                     // its icon
     });
     StationLogoRequest request = withCandidates({});
     request.pageCandidates = {{at("/station/"), "database"}};
@@ -152,7 +144,7 @@ TEST_F(StationLogoResolverTest, ThePagePreviewAndTheHomePageIconsAreTriedInOrder
 }
 
 TEST_F(StationLogoResolverTest, TheSiteRootIconIsTriedEvenWhenTheHomePageFails) {
-    server.script({ScriptedReply::withStatus(500), image(pngOf(64, 64))});
+    server.script({ScriptedReply::withStatus(500), image(servedPng(64, 64))});
     StationLogoRequest request = withCandidates({});
     request.homepageUrl = at("/radio/home.html");
     EXPECT_EQ(resolve(request), keyFile(".image"));
@@ -189,7 +181,7 @@ TEST_F(StationLogoResolverTest, NothingFoundIsRecordedForThirtyDaysUnderItsHintV
 }
 
 TEST_F(StationLogoResolverTest, AReadyRecordWhosePictureIsGoneOrEmptyIsSearchedAgain) {
-    server.setFallback(image(pngOf(48, 48)));
+    server.setFallback(image(servedPng(48, 48)));
     const StationLogoRequest request = withCandidates({{at("/logo.png"), "catalog"}});
     ASSERT_EQ(resolve(request), keyFile(".image"));
     ASSERT_TRUE(QFile::remove(keyFile(".image")));
@@ -211,7 +203,7 @@ TEST_F(StationLogoResolverTest, AnEmptyStreamAddressResolvesToNothingAtOnce) {
 }
 
 TEST_F(StationLogoResolverTest, RequestsCarryTheProductAndTheAcceptedTypes) {
-    server.script({image(pngOf(48, 48))});
+    server.script({image(servedPng(48, 48))});
     resolve(withCandidates({{at("/logo.png"), "catalog"}}));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].header("User-Agent"), "TorvelinaAudio/1.0");
