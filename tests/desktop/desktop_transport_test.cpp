@@ -6,6 +6,7 @@
 #include "app/features/desktop/presentation/transport/transport_track_info.h"
 #include "app/features/desktop/presentation/transport/transport_volume.h"
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
+#include "app/features/radio/presentation/widgets/station_logo_image.h"
 #include "app/shared/widgets/icon_button.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,29 @@ protected:
     std::vector<std::chrono::microseconds> seeks;
     int opened = 0;
 };
+
+TEST_F(DesktopTransportTest, AStationsTrackShowsTheStationsLogoSquareAndAFileHidesIt) {
+    radio::RadioStation station;
+    station.id = QStringLiteral("jazz");
+    station.name = QStringLiteral("Jazz Night");
+    station.streamUrl = QStringLiteral("http://stream/x");
+    DesktopTransport::Inputs inputs;
+    inputs.state = PlayerState().copyWith({.currentTrack = std::optional(track(QStringLiteral("radio_jazz")))});
+    inputs.station = station;
+    bar.setInputs(inputs);
+    QCoreApplication::processEvents();
+    radio::StationLogoImage* logo = bar.trackInfo()->cover()->stationLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_EQ(logo->station().name, QStringLiteral("Jazz Night"));
+    EXPECT_EQ(logo->size(), QSize(TransportCover::kSide, TransportCover::kSide));
+    EXPECT_FALSE(logo->showsLogo()) << "without a provider container the badge stands in";
+    inputs.state = PlayerState().copyWith({.currentTrack = std::optional(track(QStringLiteral("/m/a.flac")))});
+    inputs.station.reset();
+    bar.setInputs(inputs);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(logo->isVisible());
+}
 
 TEST_F(DesktopTransportTest, WithoutATrackEverythingRestsAndSaysSo) {
     show(PlayerState());

@@ -53,17 +53,9 @@ public:
 
 class RadioPageEndToEndTest : public RadioEndToEndTest {
 protected:
-    RadioPage* openRadioPage(InProcessProgram& program) {
+    static RadioPage* openRadioPage(InProcessProgram& program) {
         program.window().resize(1920, 1080);
-        auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
-        if (!shell) return nullptr;
-        shell->navigationPane()->button(DesktopSection::radio)->click();
-        RadioPage* page = nullptr;
-        InProcessProgram::waitUntil([&] {
-            page = program.find<RadioPage>(QStringLiteral("page_radio"));
-            return page && page->isVisible();
-        }, 10s);
-        return page;
+        return RadioEndToEndTest::openRadioPage(program);
     }
     static QStringList listed(const RadioPage& page) {
         QStringList names;

@@ -3,8 +3,12 @@
 // asset bundle is chosen once per process), and the public directory is a port nobody answers.
 
 #include "app/core/assets/asset_bundle.h"
+#include "app/features/desktop/presentation/navigation_pane.h"
+#include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/radio/data/radio_directory_mirrors.h"
+#include "app/features/radio/presentation/pages/radio_page.h"
 #include "e2e/support/e2e_fixture.h"
+#include "e2e/support/in_process_program.h"
 #include "tests/support/radio_fixture_assets.h"
 #include "tests/support/scripted_http_server.h"
 
@@ -35,6 +39,19 @@ protected:
         qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, directoryBase_.toUtf8());
     }
     void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
+
+    // The radio page, opened from the navigation; none when it does not show within 10 s.
+    static RadioPage* openRadioPage(InProcessProgram& program) {
+        auto* shell = program.find<ShellPage>(QStringLiteral("windowsShellPage"));
+        if (!shell) return nullptr;
+        shell->navigationPane()->button(DesktopSection::radio)->click();
+        RadioPage* page = nullptr;
+        InProcessProgram::waitUntil([&] {
+            page = program.find<RadioPage>(QStringLiteral("page_radio"));
+            return page && page->isVisible();
+        }, std::chrono::seconds(10));
+        return page;
+    }
 
     static inline QTemporaryDir* assets_ = nullptr;
     QString directoryBase_;

@@ -83,7 +83,7 @@ void DesktopTransport::setInputs(Inputs inputs) {
 
 bool DesktopTransport::movesOnlyTheTimeline(const Inputs& next) const {
     const playback::PlayerState& shown = inputs_.state;
-    return next.stationName == inputs_.stationName && next.onPlayerPage == inputs_.onPlayerPage &&
+    return next.station == inputs_.station && next.logos == inputs_.logos && next.onPlayerPage == inputs_.onPlayerPage &&
            next.canGoNext == inputs_.canGoNext && next.canGoPrevious == inputs_.canGoPrevious &&
            next.state.copyWith(
                {.position = shown.position(), .bufferedPosition = shown.bufferedPosition()}) == shown;
@@ -127,7 +127,7 @@ void DesktopTransport::refresh() {
     const bool hasTrack = state.currentTrack().has_value();
     shownTimes_.reset();  // worded again: the language may have changed
 
-    trackInfo_->setTrack(state.currentTrack(), inputs_.stationName, inputs_.openPlayer);
+    trackInfo_->setTrack(state.currentTrack(), inputs_.station, inputs_.logos, inputs_.openPlayer);
 
     previous_->setEnabled(hasTrack && inputs_.canGoPrevious);
     previous_->setIconColor(inputs_.canGoPrevious ? skin.accent : dimmed(skin));

@@ -6,6 +6,7 @@
 // track info and the volume; on the player page only the timeline shows.
 
 #include "app/features/playback/domain/entities/player_state.h"
+#include "app/features/radio/domain/radio_station.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,6 +19,7 @@ namespace torvelina {
 
 class IconButton;
 class TransportTimeReadout;
+class ProviderContainer;
 class TransportTrackInfo;
 class TransportVolume;
 class WaveformSeekBar;
@@ -30,7 +32,8 @@ public:
 
     struct Inputs {
         playback::PlayerState state;
-        std::optional<QString> stationName;  // the current track's station, when the radio knows it
+        std::optional<radio::RadioStation> station;  // the current track's station, when the radio knows it
+        ProviderContainer* logos = nullptr;          // where the station's logo is found; none: its badge
         bool onPlayerPage = false;
         bool canGoNext = false;
         bool canGoPrevious = false;

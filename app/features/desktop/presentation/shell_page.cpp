@@ -18,6 +18,7 @@
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/radio/presentation/providers/station_cycle.h"
 #include "app/features/radio/presentation/radio_stepper.h"
 #include "app/features/settings/presentation/providers/startup_section_notifier.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
@@ -298,6 +299,11 @@ void ShellPage::refreshTransport() {
     }
     ProviderContainer* c = container_;
     inputs.state = c->read(playback::playerProvider);
+    // Only a station's track asks the radio, so the radio is not started for a file.
+    const auto& track = inputs.state.currentTrack();
+    if (track && track->id.startsWith(QLatin1String("radio_")))
+        inputs.station = radio::currentRadioStationRead(*c, inputs.state);
+    inputs.logos = c;
     const auto& engine = c->read(playback::audioEngineProvider);
     inputs.canGoNext = engine && engine->hasNext();
     inputs.canGoPrevious = engine && engine->hasPrevious();

@@ -281,7 +281,8 @@ void RadioPane::refresh() {
                                 [this](const radio::RadioStation& station) {
                                     if (container_)
                                         container_->notifier(radio::radioProvider).toggleFavorite(station);
-                                });
+                                },
+                                container_);
         rowColumn_->insertWidget(rowColumn_->count() - 1, row);
         rows_.append(row);
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/skins/skin_scope.h"
 #include "app/core/theme/material_icons.h"
+#include "app/features/radio/presentation/widgets/station_logo_image.h"
 #include "app/shared/widgets/artwork_image.h"
 
 #include <QFileInfo>
@@ -39,10 +40,14 @@ void TransportCover::setArtworkPath(const std::optional<QString>& path) {
     update();
 }
 
-void TransportCover::setStationName(const std::optional<QString>& name) {
-    if (name == stationName_) return;
-    stationName_ = name;
-    update();
+void TransportCover::setStation(const std::optional<radio::RadioStation>& station, ProviderContainer* logos) {
+    if (!station) {
+        if (stationLogo_) stationLogo_->hide();
+        return;
+    }
+    if (!stationLogo_) stationLogo_ = new radio::StationLogoImage(logos, *station, kSide, this);
+    stationLogo_->setStation(*station);
+    stationLogo_->show();
 }
 
 void TransportCover::paintEvent(QPaintEvent*) {
@@ -53,20 +58,7 @@ void TransportCover::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.setClipPath(clip);
-    if (stationName_) {
-        QLinearGradient badge(QPointF(0, 0), QPointF(width(), height()));
-        badge.setColorAt(0, skin.accent.darker(140));
-        badge.setColorAt(1, skin.accent.darker(260));
-        p.fillRect(rect(), badge);
-        QFont font(skin.titleFont);
-        font.setPixelSize(26);
-        font.setWeight(QFont::Bold);
-        p.setFont(font);
-        p.setPen(skin.textPrimary);
-        const QString letter = stationName_->trimmed().left(1).toUpper();
-        p.drawText(rect(), Qt::AlignCenter, letter.isEmpty() ? QStringLiteral("♪") : letter);
-        return;
-    }
+    if (stationLogo_ && stationLogo_->isVisible()) return;  // the station's logo covers the cover
     if (!image_.isNull()) {
         // Cover the square, cutting the longer side.
         const QSizeF scaled = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);

@@ -1,7 +1,9 @@
 #pragma once
-// The 56-pixel cover of the transport bar: a station's badge, else the track's artwork decoded at
+// The 56-pixel cover of the transport bar: a station's logo (or its letter badge), else the track's artwork decoded at
 // twice its shown size, else a music note on a dark square. The file's existence is tested on every update;
 // the last picture stays until a new one is decoded, and a file that fails to decode shows the note.
+
+#include "app/features/radio/domain/radio_station.h"
 
 #include <QImage>
 #include <QString>
@@ -10,6 +12,11 @@
 #include <optional>
 
 namespace torvelina {
+
+class ProviderContainer;
+namespace radio {
+class StationLogoImage;
+}
 
 class TransportCover : public QWidget {
     Q_OBJECT
@@ -20,8 +27,9 @@ public:
     explicit TransportCover(QWidget* parent = nullptr);
 
     void setArtworkPath(const std::optional<QString>& path);
-    // A station shows its badge (the first letter of its name) instead of artwork.
-    void setStationName(const std::optional<QString>& name);
+    // A station shows its logo, found through `logos`, instead of artwork.
+    void setStation(const std::optional<radio::RadioStation>& station, ProviderContainer* logos);
+    radio::StationLogoImage* stationLogo() const { return stationLogo_; }
     bool showsArtwork() const { return !image_.isNull(); }
     // Decodes since construction (a test tells a kept picture from a new decode).
     int decodes() const { return decodes_; }
@@ -30,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<QString> stationName_;
+    radio::StationLogoImage* stationLogo_ = nullptr;
     QString decodedPath_;
     QImage image_;
     int decodes_ = 0;

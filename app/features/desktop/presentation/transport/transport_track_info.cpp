@@ -42,12 +42,12 @@ TransportTrackInfo::TransportTrackInfo(QWidget* parent) : QWidget(parent) {
 }
 
 void TransportTrackInfo::setTrack(const std::optional<playback::Track>& track,
-                                  const std::optional<QString>& stationName,
+                                  const std::optional<radio::RadioStation>& station, ProviderContainer* logos,
                                   std::function<void()> openPlayer) {
     openPlayer_ = std::move(openPlayer);
     const bool changed = track != track_;
     track_ = track;
-    cover_->setStationName(stationName);
+    cover_->setStation(station, logos);
     cover_->setArtworkPath(track_ ? track_->albumArtPath : std::nullopt);
     setEnabled(track_.has_value());
     setCursor(track_ ? Qt::PointingHandCursor : Qt::ArrowCursor);

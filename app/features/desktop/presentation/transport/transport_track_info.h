@@ -4,6 +4,7 @@
 // player page; without a track it shows "No track selected" over the brand and cannot be tapped.
 
 #include "app/features/playback/domain/entities/track.h"
+#include "app/features/radio/domain/radio_station.h"
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 namespace torvelina {
 
 class ElidedLabel;
+class ProviderContainer;
 class TransportCover;
 
 class TransportTrackInfo : public QWidget {
@@ -20,9 +22,10 @@ class TransportTrackInfo : public QWidget {
 public:
     explicit TransportTrackInfo(QWidget* parent = nullptr);
 
-    // `stationName`: the station the track plays, when it is one the radio knows.
-    void setTrack(const std::optional<playback::Track>& track, const std::optional<QString>& stationName,
-                  std::function<void()> openPlayer);
+    // `station`: the station the track plays, when it is one the radio knows; its logo is found
+    // through `logos`.
+    void setTrack(const std::optional<playback::Track>& track, const std::optional<radio::RadioStation>& station,
+                  ProviderContainer* logos, std::function<void()> openPlayer);
     QString titleText() const;
     QString artistText() const;
     TransportCover* cover() const { return cover_; }

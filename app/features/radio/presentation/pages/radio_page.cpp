@@ -10,6 +10,7 @@
 #include "app/features/radio/presentation/widgets/radio_buffering_indicator.h"
 #include "app/features/radio/presentation/widgets/radio_mode_tab.h"
 #include "app/features/radio/presentation/widgets/radio_station_list_view.h"
+#include "app/features/radio/presentation/widgets/station_logo_pictures.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/alphabet_index_bar.h"
 #include "app/shared/widgets/busy_spinner.h"
@@ -360,6 +361,7 @@ QWidget* RadioPage::buildContent() {
     actions.hold = [this](const radio::RadioStation& station) { toggleWarmupOf(station); };
     list_ = new RadioStationListView(std::move(actions), clock_, listHolder_);
     list_->setRadioState(&state_);
+    if (container_) list_->stationModel()->setLogos(container_->read(radio::stationLogoPicturesProvider));
     progressLine_ = new RadioLoadingLine(listHolder_);
     progressLine_->setObjectName(QStringLiteral("radioListLoadingLine"));
     progressLine_->hide();

@@ -4,7 +4,8 @@
 #include "app/features/playback/presentation/providers/track_format_provider.h"
 #include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
 #include "app/features/radio/presentation/widgets/radio_station_list_model.h"
-#include "app/features/radio/presentation/widgets/station_logo_image.h"
+#include "app/features/radio/presentation/widgets/station_letter_badge.h"
+#include "app/features/radio/presentation/widgets/station_logo_pictures.h"
 #include "app/l10n/app_localizations.h"
 #include "app/core/localization/l10n.h"
 
@@ -159,7 +160,12 @@ void RadioStationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     // Logo.
     const QRectF logo(row.left() + kRowPadding, row.top() + (kRadioRowHeight - kRowLogo) / 2.0, kRowLogo, kRowLogo);
-    radio::StationLogoImage::paintBadge(p, logo, station->name, skin.titleFont);
+    radio::StationLogoPictures* logos = model_->logos();
+    const auto picture = logos && !station->streamUrl.isEmpty() ? logos->picture(*station, kRowLogo) : std::nullopt;
+    if (picture)
+        radio::StationLogoPictures::paint(p, logo, *picture);
+    else
+        radio::StationLetterBadge::paint(p, logo, station->name, skin);
 
     // Name and second line.
     const QRect markBox = stateMarkRect(row, mark, badge);

@@ -1,5 +1,7 @@
 #include "app/features/radio/presentation/widgets/radio_station_list_model.h"
 
+#include "app/features/radio/presentation/widgets/station_logo_pictures.h"
+
 namespace torvelina {
 
 int RadioStationListModel::rowCount(const QModelIndex& parent) const {
@@ -42,6 +44,16 @@ std::optional<int> RadioStationListModel::rowOfStationId(const QString& id) cons
 
 void RadioStationListModel::repaintStation(const QString& id) {
     if (const auto row = rowOfStationId(id)) emit dataChanged(index(*row), index(*row));
+}
+
+void RadioStationListModel::setLogos(std::shared_ptr<radio::StationLogoPictures> logos) {
+    if (logos_) disconnect(logos_.get(), nullptr, this, nullptr);
+    logos_ = std::move(logos);
+    if (!logos_) return;
+    connect(logos_.get(), &radio::StationLogoPictures::changed, this, [this](const QString& streamUrl) {
+        for (int row = 0; row < stations_.size(); ++row)
+            if (stations_[row].streamUrl == streamUrl) emit dataChanged(index(row), index(row));
+    });
 }
 
 void RadioStationListModel::repaintAll() {

@@ -12,9 +12,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 
 namespace torvelina {
+
+namespace radio {
+class StationLogoPictures;
+}
 
 struct RadioRowFacts {
     PlayerSkin skin;
@@ -51,6 +56,10 @@ public:
     void setRadioState(const radio::RadioState* state) { radio_ = state; }
     const radio::RadioState* radioState() const { return radio_; }
 
+    // The logos the rows draw; a row whose logo arrives is repainted. Without them rows show badges.
+    void setLogos(std::shared_ptr<radio::StationLogoPictures> logos);
+    radio::StationLogoPictures* logos() const { return logos_.get(); }
+
     const RadioRowFacts& facts() const { return facts_; }
     // Repaints the rows whose look the change touches.
     void setFacts(const RadioRowFacts& facts);
@@ -69,6 +78,7 @@ private:
     const radio::RadioState* radio_ = nullptr;
     RadioRowFacts facts_;
     QHash<QString, double> slides_;
+    std::shared_ptr<radio::StationLogoPictures> logos_;
 };
 
 }  // namespace torvelina

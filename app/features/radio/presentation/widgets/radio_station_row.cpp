@@ -93,14 +93,14 @@ void RadioBadgePill::paintEvent(QPaintEvent*) {
 
 RadioStationRow::RadioStationRow(std::function<void(const radio::RadioStation&)> play,
                                  std::function<void(const radio::RadioStation&)> toggleFavorite,
-                                 QWidget* parent)
+                                 ProviderContainer* logos, QWidget* parent)
     : QWidget(parent), play_(std::move(play)), toggleFavorite_(std::move(toggleFavorite)) {
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 6, 5);
     row->setSpacing(8);
-    logo_ = new radio::StationLogoImage({}, 36, this);
+    logo_ = new radio::StationLogoImage(logos, {}, 36, this);
     row->addWidget(logo_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);

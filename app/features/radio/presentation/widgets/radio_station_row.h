@@ -17,6 +17,7 @@ class QLabel;
 namespace torvelina {
 
 class BusySpinner;
+class ProviderContainer;
 class LabelledButton;
 namespace radio {
 class StationLogoImage;
@@ -59,7 +60,7 @@ public:
 
     RadioStationRow(std::function<void(const radio::RadioStation&)> play,
                     std::function<void(const radio::RadioStation&)> toggleFavorite,
-                    QWidget* parent = nullptr);
+                    ProviderContainer* logos = nullptr, QWidget* parent = nullptr);
 
     void setInputs(const Inputs& inputs);
     const Inputs& inputs() const { return inputs_; }
@@ -67,6 +68,7 @@ public:
     RadioBadgePill* badgePill() const { return badge_; }
     BusySpinner* spinner() const { return spinner_; }
     QString summaryText() const;
+    radio::StationLogoImage* logo() const { return logo_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
