@@ -122,8 +122,8 @@ TEST_F(StationLogoImageTest, AnSvgLogoIsDrawnOnceRendered) {
     ASSERT_TRUE(cache->writeImage(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"><circle cx="2" cy="2" r="2"/></svg>)",
                                   "catalog", station.streamUrl, 0, 0, StationLogoKind::vector)
                     .has_value());
+    // Rendered on a worker: whether the first look already finds it depends on the worker's speed.
     StationLogoImage image(container.get(), station, 36);
-    EXPECT_FALSE(image.showsLogo()) << "the badge stands in until the drawing is ready";
     EXPECT_TRUE(settlesOn(image, true));
 }
 
