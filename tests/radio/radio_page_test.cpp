@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,23 @@ TEST_F(RadioPageTest, TheAlphabetBarJumpsToTheFirstRowOfALetter) {
     // One initial letter only: no bar.
     show([](RadioState& s) { s.stations = {station("a1", "Alpha"), station("a2", "Amber")}; });
     EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(RadioPageTest, ThePageLeavesAndComesBackAndItsWindowGoesAfterTheContainerWithoutReadingIt) {
+    auto window = std::make_unique<QStackedWidget>();
+    RadioPage* shown = page.release();
+    window->addWidget(shown);
+    window->addWidget(new QWidget);
+    window->show();
+    QCoreApplication::processEvents();
+    window->setCurrentIndex(1);  // another page takes its place: the warm-up pauses
+    EXPECT_FALSE(shown->isVisible());
+    window->setCurrentIndex(0);  // back: the warm-up is synced again
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->displayed().size(), 4);
+    // At exit the container goes before the window that still shows the page.
+    container->dispose();
+    window.reset();
 }
 
 TEST_F(RadioPageTest, TheSheetRefusesBadValuesKeepingThemAndOpensOnlyOnce) {
