@@ -56,31 +56,33 @@ void PillGlow::paint(QPainter& painter, const QRectF& pill, const QColor& colour
     // Mask pixels to logical ones; the mask's rows span the pill's height and the margins.
     const double toLogical = 1.0 / ratio;
     const double margin = margin_ * toLogical;
-    const QRectF band(pill.left() - margin, pill.top() - margin, pill.width() + 2 * margin,
-                      pill.height() + 2 * margin);
+    // The pieces meet on whole device pixels: two pieces sharing a pixel would both blend into it
+    // and draw a seam.
+    const auto snapped = [ratio](double x) { return std::round(x * ratio) / ratio; };
+    const double bandLeft = snapped(pill.left() - margin);
+    const double bandRight = std::max(bandLeft, snapped(pill.right() + margin));
+    const double top = pill.top() - margin;
+    const double height = pill.height() + 2 * margin;
     const int rows = tinted_.height();
     const int capPx = margin_ + thicknessPx_;
     const double cap = capPx * toLogical;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (band.width() >= 2 * cap) {
+    if (bandRight - bandLeft >= 2 * cap) {
         // Both caps whole, the middle column stretched between them.
-        const double middle = band.width() - 2 * cap;
-        painter.drawPixmap(QRectF(band.left(), band.top(), cap, band.height()), tinted_, QRectF(0, 0, capPx, rows));
-        if (middle > 0)
-            painter.drawPixmap(QRectF(band.left() + cap, band.top(), middle, band.height()), tinted_,
+        painter.drawPixmap(QRectF(bandLeft, top, cap, height), tinted_, QRectF(0, 0, capPx, rows));
+        if (bandRight - bandLeft > 2 * cap)
+            painter.drawPixmap(QRectF(bandLeft + cap, top, bandRight - bandLeft - 2 * cap, height), tinted_,
                                QRectF(capPx, 0, 1, rows));
-        painter.drawPixmap(QRectF(band.right() - cap, band.top(), cap, band.height()), tinted_,
+        painter.drawPixmap(QRectF(bandRight - cap, top, cap, height), tinted_,
                            QRectF(tinted_.width() - capPx, 0, capPx, rows));
     } else {
         // Shorter than its two caps: the outer part of each cap, meeting in the middle.
-        const double half = band.width() / 2.0;
-        const double halfPx = half * ratio;
-        painter.drawPixmap(QRectF(band.left(), band.top(), half, band.height()), tinted_, QRectF(0, 0, halfPx, rows));
-        painter.drawPixmap(QRectF(band.left() + half, band.top(), half, band.height()), tinted_,
-                           QRectF(tinted_.width() - halfPx, 0, halfPx, rows));
+        const double middle = snapped((bandLeft + bandRight) / 2.0);
+        const double leftPx = std::round((middle - bandLeft) * ratio);
+        const double rightPx = std::round((bandRight - middle) * ratio);
+        painter.drawPixmap(QRectF(bandLeft, top, middle - bandLeft, height), tinted_, QRectF(0, 0, leftPx, rows));
+        painter.drawPixmap(QRectF(middle, top, bandRight - middle, height), tinted_,
+                           QRectF(tinted_.width() - rightPx, 0, rightPx, rows));
     }
-    painter.restore();
 }
 
 }  // namespace torvelina::radio
