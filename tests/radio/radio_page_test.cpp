@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace torvelina {
 namespace {
 
@@ -180,6 +183,47 @@ TEST_F(RadioPageTest, ThePageLeavesAndComesBackAndItsWindowGoesAfterTheContainer
     // At exit the container goes before the window that still shows the page.
     container->dispose();
     window.reset();
+}
+
+// Counts the rows the list paints.
+class CountingDelegate : public RadioStationDelegate {
+public:
+    using RadioStationDelegate::RadioStationDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painted << index.row();
+        RadioStationDelegate::paint(painter, option, index);
+    }
+    mutable QList<int> painted;
+};
+
+TEST_F(RadioPageTest, AChangeThatConcernsOneRowRepaintsOnlyThatRow) {
+    RadioStationListView& list = *page->list();
+    auto* counting = new CountingDelegate(list.stationModel(), &list);
+    list.setItemDelegate(counting);
+    RadioRowFacts facts = list.stationModel()->facts();
+    facts.currentStationId = page->displayed()[1].id;
+    facts.liveNumbers = radio::RadioLiveNumbers{320, 320, 4.0};
+    list.setFacts(facts);
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* change;
+        std::function<void(RadioRowFacts&)> apply;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {"live numbers", [](RadioRowFacts& f) { f.liveNumbers->bufferSeconds += 0.25; }, {1}},
+        {"another station plays", [&](RadioRowFacts& f) { f.currentStationId = page->displayed()[2].id; }, {1, 2}},
+        {"pending start", [&](RadioRowFacts& f) { f.pendingStationId = page->displayed()[3].id; }, {3}},
+    };
+    for (const Case& c : cases) {
+        counting->painted.clear();
+        c.apply(facts);
+        list.setFacts(facts);
+        QCoreApplication::processEvents();
+        QList<int> painted = counting->painted;
+        std::sort(painted.begin(), painted.end());
+        EXPECT_EQ(painted, c.rows) << c.change;
+    }
 }
 
 TEST_F(RadioPageTest, TheSheetRefusesBadValuesKeepingThemAndOpensOnlyOnce) {
