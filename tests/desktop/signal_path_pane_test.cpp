@@ -7,6 +7,8 @@
 #include "app/features/desktop/presentation/widgets/live_on_air_panel.h"
 #include "app/features/desktop/presentation/widgets/signal_path_elements.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
+#include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
+#include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "eq/support/eq_controller_rig.h"
 #include "ui/ui_test_support.h"
 
@@ -176,6 +178,24 @@ TEST_F(SignalPathPaneOverProvidersTest, EngineReportsReachThePaneWhileShownAndCa
     rig.engine->states.add(nullptr);
     EXPECT_EQ(row(QStringLiteral("PCM buffer")), QStringLiteral("<no row>"));
     EXPECT_EQ(row(QStringLiteral("Output mode")), QStringLiteral("COMPATIBLE"));
+}
+
+TEST_F(SignalPathPaneOverProvidersTest, DrivingModeKeepsTheOnAirReserveGaugeGrey) {
+    const QRgb grey = 0xFF9E9E9E;
+    const auto gaugeOf = [](const SignalPathPane& shown) {
+        return shown.findChild<radio::LiveBufferGauge*>(QStringLiteral("windows-live-buffer"));
+    };
+    pane->show();
+    ASSERT_NE(gaugeOf(*pane), nullptr);
+    EXPECT_NE(gaugeOf(*pane)->gaugeColour().rgb(), grey);
+    container->notifier(quietDrivingProvider).toggle();
+    EXPECT_EQ(gaugeOf(*pane)->gaugeColour().rgb(), grey);
+    // A pane made while driving starts grey.
+    SignalPathPane another(container.get());
+    EXPECT_EQ(gaugeOf(another)->gaugeColour().rgb(), grey);
+    container->notifier(quietDrivingProvider).toggle();
+    EXPECT_NE(gaugeOf(*pane)->gaugeColour().rgb(), grey);
+    EXPECT_NE(gaugeOf(another)->gaugeColour().rgb(), grey);
 }
 
 TEST(SignalPathElements, TextsCutShortEndInAnEllipsisAndShowWhollyAsATooltip) {

@@ -22,9 +22,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace torvelina {
 namespace {
@@ -162,6 +166,64 @@ TEST_F(RadioPageTest, TheAlphabetBarJumpsToTheFirstRowOfALetter) {
     // One initial letter only: no bar.
     show([](RadioState& s) { s.stations = {station("a1", "Alpha"), station("a2", "Amber")}; });
     EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(RadioPageTest, ThePageLeavesAndComesBackAndItsWindowGoesAfterTheContainerWithoutReadingIt) {
+    auto window = std::make_unique<QStackedWidget>();
+    RadioPage* shown = page.release();
+    window->addWidget(shown);
+    window->addWidget(new QWidget);
+    window->show();
+    QCoreApplication::processEvents();
+    window->setCurrentIndex(1);  // another page takes its place: the warm-up pauses
+    EXPECT_FALSE(shown->isVisible());
+    window->setCurrentIndex(0);  // back: the warm-up is synced again
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->displayed().size(), 4);
+    // At exit the container goes before the window that still shows the page.
+    container->dispose();
+    window.reset();
+}
+
+// Counts the rows the list paints.
+class CountingDelegate : public RadioStationDelegate {
+public:
+    using RadioStationDelegate::RadioStationDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painted << index.row();
+        RadioStationDelegate::paint(painter, option, index);
+    }
+    mutable QList<int> painted;
+};
+
+TEST_F(RadioPageTest, AChangeThatConcernsOneRowRepaintsOnlyThatRow) {
+    RadioStationListView& list = *page->list();
+    auto* counting = new CountingDelegate(list.stationModel(), &list);
+    list.setItemDelegate(counting);
+    RadioRowFacts facts = list.stationModel()->facts();
+    facts.currentStationId = page->displayed()[1].id;
+    facts.liveNumbers = radio::RadioLiveNumbers{320, 320, 4.0};
+    list.setFacts(facts);
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* change;
+        std::function<void(RadioRowFacts&)> apply;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {"live numbers", [](RadioRowFacts& f) { f.liveNumbers->bufferSeconds += 0.25; }, {1}},
+        {"another station plays", [&](RadioRowFacts& f) { f.currentStationId = page->displayed()[2].id; }, {1, 2}},
+        {"pending start", [&](RadioRowFacts& f) { f.pendingStationId = page->displayed()[3].id; }, {3}},
+    };
+    for (const Case& c : cases) {
+        counting->painted.clear();
+        c.apply(facts);
+        list.setFacts(facts);
+        QCoreApplication::processEvents();
+        QList<int> painted = counting->painted;
+        std::sort(painted.begin(), painted.end());
+        EXPECT_EQ(painted, c.rows) << c.change;
+    }
 }
 
 TEST_F(RadioPageTest, TheSheetRefusesBadValuesKeepingThemAndOpensOnlyOnce) {

@@ -8,6 +8,7 @@
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/playback/presentation/providers/track_format_provider.h"
+#include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QFrame>
@@ -131,6 +132,8 @@ SignalPathPane::SignalPathPane(ProviderContainer* container, QWidget* parent)
         subscriptions_.push_back(container_->listen(native_audio::audioEngineCapabilitiesProvider, changed));
         subscriptions_.push_back(container_->listen(select(eqProvider, shownEqFacts), changed));
         subscriptions_.push_back(container_->listen(playback::nowPlayingFormatProvider, changed));
+        subscriptions_.push_back(
+            container_->watch(quietDrivingProvider, [this](bool on) { onAir_->setDrivingMode(on); }));
     }
     refresh();
 }

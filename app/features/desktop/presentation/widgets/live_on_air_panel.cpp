@@ -120,6 +120,8 @@ void LiveOnAirPanel::present(const native_audio::DynamicAudioState& engine) {
     refresh();
 }
 
+void LiveOnAirPanel::setDrivingMode(bool on) { gauge_->setDrivingMode(on); }
+
 void LiveOnAirPanel::refresh() {
     const AppLocalizations& t = AppLocalizations::of(this);
     const bool failed = shown_.state == LiveState::failed;

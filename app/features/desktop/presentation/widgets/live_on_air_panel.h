@@ -40,6 +40,8 @@ class LiveOnAirPanel : public QWidget {
 public:
     explicit LiveOnAirPanel(QWidget* parent = nullptr);
     void present(const native_audio::DynamicAudioState& engine);
+    // Driving mode keeps the reserve gauge grey and still.
+    void setDrivingMode(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,11 +22,13 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -154,6 +156,7 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
             radio.syncWarmup();
             startDetached(radio.syncNetworkProfile(), "radio network profile");
             warmedSnapshot_ = container_->read(radio::radioProvider).warmedIds;
+            listStale_ = true;
             rebuild();
         });
     }
@@ -380,6 +383,22 @@ void RadioPage::resizeEvent(QResizeEvent* event) {
     placeAlphabet();
 }
 
+void RadioPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The page goes when another page takes its place in a window that stays. A window that is
+    // minimised, closed or torn down (its container may be gone by then) takes nothing along.
+    if (event->spontaneous() || !container_ || !window()->isVisible()) return;
+    warmupPaused_ = true;
+    container_->notifier(radio::radioProvider).pauseWarmup();
+}
+
+void RadioPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !container_ || !warmupPaused_) return;
+    warmupPaused_ = false;
+    container_->notifier(radio::radioProvider).syncWarmup();
+}
+
 void RadioPage::placeAlphabet() {
     const QRect area = listHolder_->rect();
     const bool bar = !alphabet_->isHidden();
@@ -392,6 +411,7 @@ void RadioPage::placeAlphabet() {
 
 void RadioPage::follow(const radio::RadioState& state) {
     state_ = state;
+    listStale_ = true;
     list_->setRadioState(&state_);
     rebuild();
 }
@@ -423,6 +443,7 @@ void RadioPage::rebuild() {
             snapshotSyncQueued_ = false;
             if (resortPending_) return;
             warmedSnapshot_ = state_.warmedIds;
+            listStale_ = true;
             rebuild();
         });
     }
@@ -448,7 +469,13 @@ void RadioPage::rebuild() {
         chip->setChecked(on);
     }
 
-    displayed_ = radioWarmedFirst(state_.visibleStations(), state_.mode, warmedSnapshot_);
+    // Ordering, filtering and indexing thousands of stations waits for a change of the radio or of
+    // the warmed snapshot; a change of the look or of a setting reuses them.
+    const bool listStale = listStale_;
+    if (listStale) {
+        listStale_ = false;
+        displayed_ = radioWarmedFirst(state_.visibleStations(), state_.mode, warmedSnapshot_);
+    }
     contentView_ = radioContentView(state_, displayed_.isEmpty());
     switch (contentView_) {
         case RadioContentView::loading:
@@ -469,15 +496,15 @@ void RadioPage::rebuild() {
             content_->setCurrentIndex(3);
             break;
     }
-    list_->setStations(displayed_);
+    if (listStale) {
+        list_->setStations(displayed_);
+        QStringList labels;
+        labels.reserve(displayed_.size());
+        for (const auto& station : displayed_) labels << station.name;
+        alphabet_->setEntries(buildAlphabetIndex(labels));
+    }
     refreshRowFacts();
-
-    QStringList labels;
-    labels.reserve(displayed_.size());
-    for (const auto& station : displayed_) labels << station.name;
-    const QList<AlphabetIndexEntry> entries = buildAlphabetIndex(labels);
-    alphabet_->setEntries(entries);
-    alphabet_->setVisible(entries.size() >= 2 && alphabetWanted_);
+    alphabet_->setVisible(alphabet_->entries().size() >= 2 && alphabetWanted_);
     progressLine_->setVisible(state_.isLoading && contentView_ == RadioContentView::list);
     static_cast<RadioLoadingLine*>(progressLine_)->setLook(quiet_ ? skin.border : skin.accent, quiet_);
     placeAlphabet();
@@ -544,6 +571,7 @@ QCoro::Task<> RadioPage::resortLater(QPointer<RadioPage> page, Clock& clock,
     const bool elapsed = co_await clock.delay(kResortDelay, std::move(waits));
     if (!elapsed || !page) co_return;
     page->warmedSnapshot_ = page->state_.warmedIds;
+    page->listStale_ = true;
     page->resortPending_ = false;
     page->rebuild();
 }

@@ -83,6 +83,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     static QCoro::Task<> playStation(QPointer<RadioPage> page, Play play, radio::RadioStation station);
@@ -132,6 +134,8 @@ private:
     bool resortPending_ = false;
     bool snapshotSyncQueued_ = false;
     bool addStationOpen_ = false;
+    bool warmupPaused_ = false;
+    bool listStale_ = true;  // the displayed order and the alphabet wait to be worked out
     QList<radio::RadioStation> displayed_;
     RadioContentView contentView_ = RadioContentView::loading;
 

@@ -112,40 +112,53 @@ void LiveBufferGauge::setBuffered(std::chrono::microseconds buffered) {
     update();
 }
 
+int LiveBufferGauge::glowRoom() const {
+    // Beyond half its reach the glow is too faint to see.
+    return int(std::ceil(glow_.reach() / 2.0));
+}
+
+QRectF LiveBufferGauge::barRect() const {
+    const int top =
+        showLabel_ ? int(std::ceil(QFontMetricsF(gaugeLabelFont()).height())) + kGaugeLabelGap : glowRoom();
+    return {0, double(top), double(width()), double(thickness_)};
+}
+
 QSize LiveBufferGauge::sizeHint() const {
     const int label =
-        showLabel_ ? int(std::ceil(QFontMetricsF(gaugeLabelFont()).height())) + kGaugeLabelGap : 0;
-    return {200, label + thickness_};
+        showLabel_ ? int(std::ceil(QFontMetricsF(gaugeLabelFont()).height())) + kGaugeLabelGap : glowRoom();
+    return {200, label + thickness_ + glowRoom()};
 }
 
 void LiveBufferGauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = gaugeColour();
-    int top = 0;
     if (showLabel_) {
         const QFont font = gaugeLabelFont();
         const QFontMetricsF metrics(font);
         p.setFont(font);
         p.setPen(colour);
         p.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(labelText(), Qt::ElideRight, width()));
-        top = int(std::ceil(metrics.height())) + kGaugeLabelGap;
     }
-    const QRectF track(0, top, width(), thickness_);
-    const qreal radius = thickness_ / 2.0;
-    QPainterPath shape;
-    shape.addRoundedRect(track, radius, radius);
-    p.fillPath(shape, QColor(255, 255, 255, 20));
+    const QRectF track = barRect();
     // An empty buffer still shows a sliver, so the bar reads as a gauge and not as missing.
     const double fraction = shownFraction();
-    p.setClipPath(shape);
+    const QRectF filled(track.left(), track.top(), track.width() * std::max(fraction, 0.001), track.height());
     QColor fill = colour;
     if (breathing_) {
         const double b = double(breath_.elapsed() % (2 * kBreathPeriod.count())) / double(kBreathPeriod.count());
         const double wave = b <= 1.0 ? b : 2.0 - b;  // back and forth
         fill.setAlphaF(float(0.82 + 0.18 * (0.5 - 0.5 * std::cos(2 * M_PI * wave))));
+        QColor glow = colour;
+        glow.setAlphaF(float(kGlowOpacity));
+        glow_.paint(p, filled, glow);
     }
-    p.fillRect(QRectF(track.left(), track.top(), track.width() * std::max(fraction, 0.001), track.height()), fill);
+    const qreal radius = thickness_ / 2.0;
+    QPainterPath shape;
+    shape.addRoundedRect(track, radius, radius);
+    p.fillPath(shape, QColor(255, 255, 255, 20));
+    p.setClipPath(shape);
+    p.fillRect(filled, fill);
 }
 
 }  // namespace torvelina::radio

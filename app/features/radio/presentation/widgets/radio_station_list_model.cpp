@@ -43,7 +43,7 @@ std::optional<int> RadioStationListModel::rowOfStationId(const QString& id) cons
 }
 
 void RadioStationListModel::repaintStation(const QString& id) {
-    if (const auto row = rowOfStationId(id)) emit dataChanged(index(*row), index(*row));
+    if (const auto row = rowOfStationId(id)) emit rowLookChanged(*row);
 }
 
 void RadioStationListModel::setLogos(std::shared_ptr<radio::StationLogoPictures> logos) {
@@ -57,7 +57,7 @@ void RadioStationListModel::setLogos(std::shared_ptr<radio::StationLogoPictures>
 }
 
 void RadioStationListModel::repaintAll() {
-    if (!stations_.isEmpty()) emit dataChanged(index(0), index(int(stations_.size()) - 1));
+    if (!stations_.isEmpty()) emit allLooksChanged();
 }
 
 void RadioStationListModel::setFacts(const RadioRowFacts& facts) {
@@ -92,7 +92,7 @@ void RadioStationListModel::setSlideOffsets(QHash<QString, double> offsets) {
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) touched.insert(it.key());
     slides_ = std::move(offsets);
     for (const QString& url : touched)
-        if (const auto row = rowOfStreamUrl(url)) emit dataChanged(index(*row), index(*row));
+        if (const auto row = rowOfStreamUrl(url)) emit rowLookChanged(*row);
 }
 
 }  // namespace torvelina

@@ -2,7 +2,8 @@
 // The radio page's station list: the displayed stations in order, and what every row needs to
 // know about the page and the player (current station, buffering, pending start, hold, live
 // numbers, slides). Rows are painted by RadioStationDelegate; a change that concerns one row
-// repaints only that row.
+// repaints only that row. Such changes touch no item data, so they are told as look changes:
+// the list view's own answer to a data change lays every item out again and repaints it all.
 
 #include "app/core/skins/player_skin.h"
 #include "app/features/radio/presentation/providers/radio_startup_progress_provider.h"
@@ -70,6 +71,11 @@ public:
     double slideOffset(const QString& streamUrl) const { return slides_.value(streamUrl, 0.0); }
     void setSlideOffsets(QHash<QString, double> offsets);
     bool hasSlides() const { return !slides_.isEmpty(); }
+
+signals:
+    // The look of one row changed, or of every row.
+    void rowLookChanged(int row);
+    void allLooksChanged();
 
 private:
     QList<radio::RadioStation> stations_;

@@ -23,6 +23,11 @@ RadioStationListView::RadioStationListView(Actions actions, Clock& clock, QWidge
     setObjectName(QStringLiteral("radioStationList"));
     setModel(model_);
     setItemDelegate(delegate_);
+    connect(model_, &RadioStationListModel::rowLookChanged, this, [this](int row) {
+        const QRect rect = visualRect(model_->index(row));
+        if (rect.intersects(viewport()->rect())) viewport()->update(rect);
+    });
+    connect(model_, &RadioStationListModel::allLooksChanged, viewport(), qOverload<>(&QWidget::update));
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
