@@ -253,7 +253,7 @@ void ParametricEqPage::refreshDocuments() {
     const bool on = container_.read(activeEqEnabledProvider);
     if (!powerShown_ || *powerShown_ != on) {
         powerShown_ = on;
-        power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }")
+        power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 6px; }")
                                   .arg((on ? studio::kCyan : kPowerOff).name()));
     }
     refreshNodeRail();
