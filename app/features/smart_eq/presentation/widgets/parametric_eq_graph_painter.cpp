@@ -28,13 +28,6 @@ using sound_lab::withAlpha;
 bool sameNumber(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a == b; }
 double unit(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
-void screenStroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.strokePath(path, pen);
-    p.restore();
-}
-
 QString frequencyLabel(int hz) {
     return hz < 1000 ? QString::number(hz) : QString::number(std::lround(hz / 1000.0)) + QLatin1Char('k');
 }
@@ -101,7 +94,7 @@ void paintGrid(QPainter& p, QSizeF size, const QRectF& rect) {
 
 // The curves' glows: blurred when a curve's shape changes, laid down on every frame.
 GlowLayerCache& curveGlows() {
-    static GlowLayerCache cache(40);
+    static GlowLayerCache cache(48);
     return cache;
 }
 
@@ -111,6 +104,16 @@ constexpr double kMainGlowAlpha = 0.025 + 0.045 + 0.075;
 constexpr double kNodeGlowAlpha = 0.018 + 0.05 + 0.07;
 constexpr double kMainFillAlpha = 0.1 + 0.08 + 0.04;
 constexpr double kNodeFillAlpha = 0.06 + 0.07 + 0.03;
+
+// A curve's bright sparkle line, `alpha` of at most `fullAlpha`, `width` plus `widen` times the
+// flash: kept as pictures like the curve itself.
+void sparkle(QPainter& p, const QPainterPath& curve, const QColor& colour, double alpha, double fullAlpha, double width,
+             double widen, double flash) {
+    curveGlows().draw(
+        p, curve, mixKey(pathKey(curve), 9.0 + colour.rgb()), flash, alpha / fullAlpha,
+        [&](double f) { return std::vector<GlowLayer>{{withAlpha(colour, fullAlpha), width + widen * f, 0.0}}; },
+        GlowLayerCache::Between::overlay);
+}
 
 void paintMainCurve(QPainter& p, const QRectF& rect, const QList<eq::EqPoint>& response,
                     const ParametricEqGraphInputs& in) {
@@ -147,7 +150,7 @@ void paintMainCurve(QPainter& p, const QRectF& rect, const QList<eq::EqPoint>& r
         },
         GlowLayerCache::Between::overlay);
     if (in.visualsOn && l > 0.02)
-        screenStroke(p, curve, roundPen(withAlpha(QColor(0xFF, 0xF7, 0xD2), 0.04 + 0.3 * f), 0.7 + 1.1 * f));
+        sparkle(p, curve, QColor(0xFF, 0xF7, 0xD2), 0.04 + 0.3 * f, 0.34, 0.7, 1.1, f);
 }
 
 // Premultiplied `colour` at `alpha` (0..1).
@@ -174,8 +177,8 @@ quint32 scaled(quint32 colour, double k) {
     return ((((colour & 0x00FF00FF) * m) >> 8) & 0x00FF00FF) | ((((colour >> 8) & 0x00FF00FF) * m) & 0xFF00FF00);
 }
 
-// The spectrum's area (a vertical fade from the top of the graph) and its line's glow (a 3 px
-// line at 0.16 blurred by 3 px), written column by column into one picture that is then laid
+// The spectrum's area (a vertical fade from the top of the graph), its line and the line's glow (a
+// 3 px line at 0.16 blurred by 3 px), written column by column into one picture that is then laid
 // down whole. The spectrum changes on every frame: filling its outline and blurring its line
 // with the painter cost more than everything else the graph draws.
 void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& values, double height) {
@@ -205,6 +208,15 @@ void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& val
     };
     std::vector<quint32> glowBy(static_cast<std::size_t>(std::ceil(reach * 4)) + 2);
     for (std::size_t i = 0; i < glowBy.size(); ++i) glowBy[i] = premultiplied(glowColour, glowAt(i / 4.0));
+    // The line itself, 1.1 px, fading from #F7FDFF at 0.88 at the top to #B8C6D8 at 0.4.
+    std::vector<quint32> lineBy(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const double t = (r + 0.5) / rows;
+        const QColor top(0xF7, 0xFD, 0xFF), middle(0xB8, 0xC6, 0xD8);
+        lineBy[std::size_t(r)] = t < 0.5 ? premultiplied(studio::mixColor(top, middle, t / 0.5), 0.88 + (0.62 - 0.88) * t / 0.5)
+                                         : premultiplied(middle, 0.62 + (0.4 - 0.62) * (t - 0.5) / 0.5);
+    }
+    const double halfWidth = 0.55 * dpr;
     const qsizetype n = values.size();
     const double scale = height * dpr;
     for (int x = 0; x < w; ++x) {
@@ -228,6 +240,7 @@ void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& val
             quint32 colour = scaled(fade[std::size_t(r)], std::clamp(below + 0.5, 0.0, 1.0));
             const double d = std::abs(below) * across;
             if (d < reach) colour = over(glowBy[std::min(glowBy.size() - 1, std::size_t(d * 4))], colour);
+            if (d < halfWidth + 0.5) colour = over(scaled(lineBy[std::size_t(r)], std::min(1.0, halfWidth + 0.5 - d)), colour);
             bits[r * stride + x] = colour;
         }
     }
@@ -239,18 +252,7 @@ void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphI
     const QList<double>& values = *in.spectrum;
     const qsizetype n = values.size();
     const double h = 0.68 * rect.height();
-    QPolygonF line;
-    line.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        line.append(QPointF(rect.left() + double(i) / double(n - 1) * rect.width(), rect.bottom() - unit(values[i]) * h));
-    QPainterPath path;
-    path.addPolygon(line);
     paintSpectrumArea(p, rect, values, h);
-    QLinearGradient stroke(0, rect.top(), 0, rect.bottom());
-    stroke.setColorAt(0, withAlpha(QColor(0xF7, 0xFD, 0xFF), 0.88));
-    stroke.setColorAt(0.5, withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.62));
-    stroke.setColorAt(1, withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.4));
-    p.strokePath(path, roundPen(stroke, 1.1));
     if (in.peakHold.size() != n) return;
     const double step = rect.width() / double(n - 1);
     const double half = std::max(0.42 * step, 1.2);
@@ -299,7 +301,7 @@ void paintSelectedNodeResponse(QPainter& p, const QRectF& rect, const eq::EqPara
         node.enabled ? 0.54 + 0.3 * g + 0.16 * f : 0.3,
         [c](double widen) { return std::vector<GlowLayer>{{c, 1.0 + widen, 0.0}}; }, GlowLayerCache::Between::overlay);
     if (in.visualsOn && node.enabled && l > 0.02)
-        screenStroke(p, curve, roundPen(withAlpha(QColor(0xFF, 0xF8, 0xD8), 0.03 + 0.34 * f), 0.55 + 0.9 * f));
+        sparkle(p, curve, QColor(0xFF, 0xF8, 0xD8), 0.03 + 0.34 * f, 0.37, 0.55, 0.9, f);
     const double x = Geometry::frequencyToX(rect, std::clamp(node.frequencyHz, 20.0, 20000.0));
     QPainterPath marker(QPointF(x, rect.top()));
     marker.lineTo(x, rect.bottom());
