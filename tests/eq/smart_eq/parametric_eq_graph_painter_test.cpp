@@ -166,4 +166,18 @@ TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
     EXPECT_EQ(graph.paints(), paints + 1) << "a new spectrum version";
 }
 
+// A switched-off document fades the graph to 30 % over 170 ms, and a switched-on one back.
+TEST(ParametricEqGraphPainterTest, TheGraphFadesTo30PercentOver170MsWhenTheDocumentIsOff) {
+    ProviderContainer container;
+    ParametricEqGraph graph(&container);
+    graph.resize(600, 300);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    graph.setDimmed(true);
+    EXPECT_GT(graph.contentOpacity(), 0.9) << "a fade, not a jump";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(graph.contentOpacity() - 0.3) < 1e-9; }, 1000));
+    graph.setDimmed(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(graph.contentOpacity() - 1.0) < 1e-9; }, 1000));
+}
+
 }  // namespace
