@@ -146,11 +146,19 @@ TEST(ParametricEqGraphPainterTest, InputsCompareTheModelByIdentityAndNaNAsAChang
     EXPECT_NE(a, b);
 }
 
-TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
+// A graph on screen, with no providers behind it.
+struct ShownGraph {
+    ShownGraph() {
+        graph.resize(600, 300);
+        graph.show();
+    }
     ProviderContainer container;
-    ParametricEqGraph graph(&container);
-    graph.resize(600, 300);
-    graph.show();
+    ParametricEqGraph graph{&container};
+};
+
+TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
+    ShownGraph shown;
+    ParametricEqGraph& graph = shown.graph;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     const ParametricEqGraphInputs in = playing(true);
     graph.setInputs(in);
@@ -168,10 +176,8 @@ TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
 
 // A switched-off document fades the graph to 30 % over 170 ms, and a switched-on one back.
 TEST(ParametricEqGraphPainterTest, TheGraphFadesTo30PercentOver170MsWhenTheDocumentIsOff) {
-    ProviderContainer container;
-    ParametricEqGraph graph(&container);
-    graph.resize(600, 300);
-    graph.show();
+    ShownGraph shown;
+    ParametricEqGraph& graph = shown.graph;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     graph.setDimmed(true);
     EXPECT_GT(graph.contentOpacity(), 0.9) << "a fade, not a jump";

@@ -42,6 +42,14 @@ void boxPass(QImage& image, int r, bool horizontal) {
     }
 }
 
+// A transparent picture of `pixels`; a null one when empty or beyond what an image may hold.
+QImage blankPicture(QSize pixels) {
+    if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 }  // namespace
 
 void blurImage(QImage& image, double sigmaPx) {
@@ -65,10 +73,9 @@ GlowPicture renderGlow(QPainter& painter, const QRectF& bounds, double sigma,
     // that the blur still spans at least a pixel there.
     const int reduction = std::clamp(int(sigma * dpr), 1, 4);
     const double scale = dpr / reduction;
-    const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
-    if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blankPicture(QSize(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale))));
+    if (image.isNull()) return {};
+    const QSize pixels = image.size();
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -120,11 +127,9 @@ GlowPicture composeLayers(QPainter& painter, const QPainterPath& path, const std
     const QRectF wanted = bounds.adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1);
     const QPoint topLeft(int(std::floor(wanted.left() * dpr)), int(std::floor(wanted.top() * dpr)));
     const QPoint bottomRight(int(std::ceil(wanted.right() * dpr)), int(std::ceil(wanted.bottom() * dpr)));
-    const QSize pixels(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
-    if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) return {};
-    const QRectF area(QPointF(topLeft) / dpr, QSizeF(pixels) / dpr);
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blankPicture(QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    if (image.isNull()) return {};
+    const QRectF area(QPointF(topLeft) / dpr, QSizeF(image.size()) / dpr);
     {
         QPainter q(&image);
         q.setRenderHint(QPainter::SmoothPixmapTransform);
