@@ -58,7 +58,8 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
       ticker_({.mode = [&container] { return container.read(eqVisualModeProvider); },
                .volume = [&container] { return container.read(playback::playerProvider).volume(); },
                .pollSpectrum = {},
-               .pointersDown = [this] { return pointersDown_; }}) {
+               .pointersDown = [this] { return pointersDown_; },
+               .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; }}) {
     setObjectName(QStringLiteral("eqStudioPage"));
     setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
