@@ -33,7 +33,8 @@ void BM_StudioTickAndGraphRepaint(benchmark::State& state) {
     smart_eq::StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
                                            .volume = [] { return 0.8; },
                                            .pollSpectrum = [&]() -> std::optional<QList<double>> { return bins; },
-                                           .pointersDown = [] { return 0; }});
+                                           .pointersDown = [] { return 0; },
+                                           .crystalOn = [] { return true; }});
     QImage image(1200, 480, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> steps;
     for (auto _ : state) {

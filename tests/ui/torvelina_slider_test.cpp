@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +248,23 @@ TEST_F(SliderFixture, NarrowSliderPaintsNothing) {
     image.fill(Qt::transparent);
     slider.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_GT(qAlpha(image.pixel(8, 16)), 0);  // the thumb at the start
+}
+
+TEST_F(SliderFixture, ATrackPainterDrawsTheTrackBetweenTheThumbsEndsAtTheThumb) {
+    slider.setParams(params(0.25));
+    QRectF area;
+    double thumbX = -1;
+    slider.setTrackPainter([&](QPainter&, const QRectF& trackArea, double x) {
+        area = trackArea;
+        thumbX = x;
+    });
+    QImage image(slider.size(), QImage::Format_ARGB32_Premultiplied);
+    slider.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const double r = slider.paintInput().thumbRadius;
+    EXPECT_DOUBLE_EQ(area.left(), r);
+    EXPECT_DOUBLE_EQ(area.width(), slider.width() - 2 * r);
+    EXPECT_DOUBLE_EQ(area.height(), slider.height());
+    EXPECT_DOUBLE_EQ(thumbX, r + slider.paintInput().fraction * (slider.width() - 2 * r));
 }
 
 TEST(GemThumbShape, PaintsTheGemWithItsOwnColour) {

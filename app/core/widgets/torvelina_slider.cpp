@@ -287,6 +287,11 @@ bool TorvelinaSlider::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void TorvelinaSlider::setTrackPainter(TrackPainter painter) {
+    trackPainter_ = std::move(painter);
+    update();
+}
+
 void TorvelinaSlider::paintEvent(QPaintEvent*) {
     const PaintInput& in = painted_;
     const double w = width();
@@ -300,7 +305,9 @@ void TorvelinaSlider::paintEvent(QPaintEvent*) {
     const double thumbX = r + in.fraction * (w - 2 * r);
     const QPointF thumb(thumbX, cy);
 
-    if (!in.spotlightTrack) {
+    if (trackPainter_) {
+        trackPainter_(p, QRectF(r, 0, w - 2 * r, height()), thumbX);
+    } else if (!in.spotlightTrack) {
         p.setPen(QPen(QColor::fromRgba(0xFF3A404A), 1.0));
         p.setBrush(QColor::fromRgba(0xFF0E1116));
         p.drawRoundedRect(track, h / 2, h / 2);

@@ -6,12 +6,15 @@
 #include "app/core/widgets/slider_theme_data.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 namespace torvelina {
 
@@ -60,6 +63,11 @@ public:
     void setSliderTheme(SliderThemeData theme);
     const SliderThemeData& sliderTheme() const { return theme_; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // A track drawn by its screen in place of the slider's own: given the area between the
+    // thumb's end positions (the widget's full height) and the thumb centre's x.
+    using TrackPainter = std::function<void(QPainter&, const QRectF& trackArea, double thumbX)>;
+    void setTrackPainter(TrackPainter painter);
+    bool hasTrackPainter() const { return static_cast<bool>(trackPainter_); }
 
     bool isInteractive() const { return static_cast<bool>(params_.onChanged); }
     bool isHovered() const { return hovered_; }
@@ -102,6 +110,7 @@ private:
     Params params_;
     SliderThemeData theme_;
     Clock clock_;
+    TrackPainter trackPainter_;
     PaintInput painted_;
     int repaintRequests_ = 0;
     bool hovered_ = false;

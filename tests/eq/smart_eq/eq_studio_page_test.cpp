@@ -207,6 +207,14 @@ TEST_F(EqStudioPageTest, TheSeekBarIsDisabledWhileTheLengthIsUnknown) {
     EXPECT_FALSE(page->transport()->positionText()->isVisible());
 }
 
+TEST_F(EqStudioPageTest, TheVolumeAndStrengthSlidersAreGlassTubesAndTheBalanceASunGlow) {
+    for (const char* name : {"studioVolume", "reverbStrength", "studioBalanceSlider"}) {
+        const auto* slider = page->findChild<TorvelinaSlider*>(QLatin1String(name));
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_TRUE(slider->hasTrackPainter()) << name << " draws the studio's own track";
+    }
+}
+
 TEST_F(EqStudioPageTest, PresetsAndReverbTakeTurnsAndTheBalanceBarStandsApart) {
     page->setPresetPanelOpen(true);
     EXPECT_TRUE(page->presetPanelOpen());

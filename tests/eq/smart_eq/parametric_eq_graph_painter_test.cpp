@@ -97,6 +97,37 @@ TEST(ParametricEqGraphPainterTest, VisualsOffLeaveOutSpectrumGlowAndHaloButKeepC
     EXPECT_GT(litPixels(off, QRect(int(Geometry::frequencyToX(rect, 300)), int(rect.top()), 1, int(rect.height()))), 5);
 }
 
+// The music moves the spectrum, the level and the flash on every frame; the curves' pictures are
+// made once per shape and strength step, so a second pass over the same range makes none, while
+// an edit of the curve does.
+TEST(ParametricEqGraphPainterTest, FramesOfSoundLayDownKeptPicturesAndAnEditMakesNewOnes) {
+    const QSize size(900, 360);
+    ParametricEqGraphInputs in = playing(true);
+    in.isBassEnabled = true;
+    in.bassAmount = 0.6;
+    in.isCrystalEnabled = true;
+    in.crystalAmount = 0.5;
+    const auto sweep = [&](int pass) {
+        for (int frame = 0; frame <= 10; ++frame) {
+            QList<double> spectrum;
+            for (int i = 0; i < 64; ++i) spectrum.append(0.5 + 0.4 * std::sin(0.2 * i + frame + pass));
+            in.spectrum = spectrum;
+            in.signalLevel = frame / 10.0;
+            in.signalFlash = 1.0 - frame / 10.0;
+            in.crystalFlash = frame / 10.0;
+            painted(size, in);
+        }
+    };
+    sweep(0);
+    const int made = graphGlowPicturesMade();
+    sweep(1);
+    EXPECT_EQ(graphGlowPicturesMade(), made) << "frames of sound blur nothing new";
+    in.model = std::make_shared<ParametricEqVisualModel>(ParametricEqVisualModel::of(
+        {{QStringLiteral("fluid_1"), eq::EqFilterType::peak, 2000.0, -4.0, 1.0, 1.0, true}}));
+    painted(size, in);
+    EXPECT_GT(graphGlowPicturesMade(), made) << "an edited curve gets its own pictures";
+}
+
 TEST(ParametricEqGraphPainterTest, InputsCompareTheModelByIdentityAndNaNAsAChange) {
     const ParametricEqGraphInputs a = playing(true);
     ParametricEqGraphInputs b = a;
@@ -115,11 +146,19 @@ TEST(ParametricEqGraphPainterTest, InputsCompareTheModelByIdentityAndNaNAsAChang
     EXPECT_NE(a, b);
 }
 
-TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
+// A graph on screen, with no providers behind it.
+struct ShownGraph {
+    ShownGraph() {
+        graph.resize(600, 300);
+        graph.show();
+    }
     ProviderContainer container;
-    ParametricEqGraph graph(&container);
-    graph.resize(600, 300);
-    graph.show();
+    ParametricEqGraph graph{&container};
+};
+
+TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
+    ShownGraph shown;
+    ParametricEqGraph& graph = shown.graph;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
     const ParametricEqGraphInputs in = playing(true);
     graph.setInputs(in);
@@ -133,6 +172,18 @@ TEST(ParametricEqGraphPainterTest, TheGraphRepaintsOnlyWhenItsInputsChange) {
     graph.setInputs(next);
     testing_support::drainEvents();
     EXPECT_EQ(graph.paints(), paints + 1) << "a new spectrum version";
+}
+
+// A switched-off document fades the graph to 30 % over 170 ms, and a switched-on one back.
+TEST(ParametricEqGraphPainterTest, TheGraphFadesTo30PercentOver170MsWhenTheDocumentIsOff) {
+    ShownGraph shown;
+    ParametricEqGraph& graph = shown.graph;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    graph.setDimmed(true);
+    EXPECT_GT(graph.contentOpacity(), 0.9) << "a fade, not a jump";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(graph.contentOpacity() - 0.3) < 1e-9; }, 1000));
+    graph.setDimmed(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(graph.contentOpacity() - 1.0) < 1e-9; }, 1000));
 }
 
 }  // namespace

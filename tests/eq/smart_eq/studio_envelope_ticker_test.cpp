@@ -59,4 +59,30 @@ TEST(StudioEnvelopeTickerTest, NothingPlayingPublishesNoFrameAndVisualsOffForget
     EXPECT_EQ(ticker.frame(), EnvelopeFrame{});
 }
 
+// The crystal light follows the treble while crystal is on, and stays dark while it is off.
+TEST(StudioEnvelopeTickerTest, TheCrystalLightFollowsTheTrebleOnlyWhileCrystalIsOn) {
+    ManualClock clock;
+    bool crystal = false;
+    // 192 log-spaced bins: loud treble (4..16 kHz), silence below.
+    QList<double> bins(192, 0.0);
+    for (int i = 147; i <= 185; ++i) bins[i] = 0.6;
+    StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
+                                 .volume = [] { return 1.0; },
+                                 .pollSpectrum = [&] { return std::optional<QList<double>>(bins); },
+                                 .pointersDown = [] { return 0; },
+                                 .crystalOn = [&] { return crystal; }},
+                                clock);
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(16ms);
+        ticker.tick();
+    }
+    EXPECT_EQ(ticker.frame().crystalLight.level, 0.0) << "crystal off: dark";
+    crystal = true;
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(16ms);
+        ticker.tick();
+    }
+    EXPECT_GT(ticker.frame().crystalLight.level, 0.0) << "crystal on: lit by the treble";
+}
+
 }  // namespace

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -115,6 +118,28 @@ TEST_F(StudioPresetPanelTest, FavouritesComeFirstBetweenDividersAndApplyingOneLi
             container.notifier(favoritePresetsProvider).toggle(preset.presetId());
     drainEvents();
     EXPECT_EQ(panel.dividers(), 0) << "every built-in a favourite: no second group";
+}
+
+// A heart's tap changes the favourites, which rebuilds the rows while that tap still runs: the
+// tapped row stays alive until its tap has returned and goes with the next pass of the loop.
+TEST_F(StudioPresetPanelTest, ARowRebuiltByItsOwnTapOutlivesTheTap) {
+    StudioPresetPanel panel(container);
+    panel.resize(StudioPresetPanel::kWidth, 600);
+    panel.show();
+    drainEvents();
+    QList<PresetRow*> rows = panel.rows();
+    ASSERT_EQ(rows.size(), 36);
+    const QPointer<PresetRow> tapped = rows[5];
+    const QString name = tapped->look().name;
+    QTest::mouseClick(tapped, Qt::LeftButton, {}, tapped->heartRect().center().toPoint());
+    ASSERT_FALSE(tapped.isNull()) << "the row whose tap rebuilt the panel is not deleted under it";
+    rows = panel.rows();
+    ASSERT_EQ(rows.size(), 36);
+    EXPECT_EQ(rows[0]->look().name, name) << "the new rows have the favourite first";
+    EXPECT_TRUE(rows[0]->look().favourite);
+    EXPECT_FALSE(rows.contains(tapped.data()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tapped.isNull()) << "the old rows go once the loop runs";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using namespace torvelina;
 using namespace torvelina::smart_eq;
 
@@ -74,6 +75,41 @@ TEST(StudioSoundLinkTest, ASurfacesCurveLeavesTheDesktopEqualizerWithTheSameSwit
     }
     EXPECT_TRUE(rig.run(link.document(studioDocument(eq::EqMode::graphic15, false))).ok());
     EXPECT_FALSE(rig.state().document().enabled()) << "a switched-off surface is heard flat";
+}
+
+// A curve handed over while the equalizer is still switching on for an earlier one wins: the
+// earlier one, resuming last, does not land its stale curve on top.
+TEST(StudioSoundLinkTest, TheNewestCurveWinsOverOneStillWaitingForTheEqualizerToSwitchOn) {
+    eq_test::ControllerRig rig;
+    rig.start();
+    rig.run(rig.controller->setEnabled(false));
+    std::shared_ptr<EqController> desktop = rig.controller;
+    ProviderContainer container({eqProvider.overrideWith([desktop](Ref&) { return desktop; })});
+    DesktopEqSoundLink link(&container);
+    rig.mediaPlayer->script("setAudioFilter", {.delay = 300ms});  // switching on is slow
+
+    eq::EqDocument older = studioDocument(eq::EqMode::parametric24, true);
+    const eq::EqDocument newer = older.copyWith(
+        {.name = QStringLiteral("Newer curve"),
+         .parametricNodes = QList<eq::EqParametricNode>{
+             {QStringLiteral("fluid_1"), eq::EqFilterType::peak, 100.0, -6.0, 1.0, 1.0, true}}});
+    auto first = playback_testing::probe(link.document(std::move(older)));
+    ASSERT_FALSE(first->done) << "the first curve waits for the equalizer to switch on";
+    auto second = playback_testing::probe(link.document(newer));
+    rig.clock.advance(300ms);
+    rig.clock.advance(300ms);
+    ASSERT_TRUE(first->done && second->done);
+    EXPECT_TRUE(first->value->ok());
+    EXPECT_TRUE(second->value->ok());
+
+    const eq::EqDocument& heard = rig.state().document();
+    EXPECT_TRUE(heard.enabled());
+    EXPECT_EQ(heard.name(), QStringLiteral("Newer curve"));
+    const auto at = [&heard](double hz) { return eq::EqLayers::gainDbAt(heard.parametricNodes(), hz, 48000.0); };
+    EXPECT_NEAR(at(100), -6.0, 0.5);
+    EXPECT_NEAR(at(1000), 0.0, 0.5) << "the older curve does not come back";
+    ASSERT_FALSE(rig.documents->saves.empty());
+    EXPECT_EQ(rig.documents->saves.back(), heard) << "and the newest is what is stored";
 }
 
 class RecordingLink final : public StudioSoundLink {

@@ -173,11 +173,43 @@ void paintBassCurve(QPainter& p, const QRectF& rect, const EffectCurveInputs& in
     gradient.setColorAt(0, sound_lab::withAlpha(sound_lab::lerp(warm, QColor(0xFF, 0x4A, 0x22), g), 0.14 + 0.56 * g + 0.14 * e));
     gradient.setColorAt(0.55, c2);
     gradient.setColorAt(1, sound_lab::withAlpha(warm, 0.18 + 0.64 * g + 0.16 * e));
-    if (look.glows && g > 0.12)
-        glowStroke(p, curve, sound_lab::withAlpha(c2, 0.05 + 0.1 * g + 0.08 * e), 3.4 + 1.8 * g, 2.4 + 1.6 * g);
-    screenStroke(p, curve, roundPen(gradient, 1.8 + 1.1 * g + 0.45 * e));
-    if (look.glows && e > 0.08)
-        screenStroke(p, curve, QPen(sound_lab::withAlpha(QColor(0xFF, 0xE2, 0xA8), 0.06 + 0.16 * g + 0.12 * e), 0.7));
+    if (look.glows && g > 0.12) {
+        const double alpha = 0.05 + 0.1 * g + 0.08 * e;
+        if (look.glowCache) {
+            // Only the alpha follows the energy: one picture per amount.
+            const double full = 0.05 + 0.1 * g + 0.08;
+            look.glowCache->draw(p, curve, mixKey(pathKey(curve), c2.rgb()), 0.0, alpha / full, [&](double) {
+                return std::vector<GlowLayer>{{sound_lab::withAlpha(c2, full), 3.4 + 1.8 * g, 2.4 + 1.6 * g}};
+            });
+        } else {
+            glowStroke(p, curve, sound_lab::withAlpha(c2, alpha), 3.4 + 1.8 * g, 2.4 + 1.6 * g);
+        }
+    }
+    if (look.glowCache) {
+        // The line kept as pictures made at full energy: the energy steps its width and scales
+        // its alpha.
+        const double full = 0.16 + 0.6 * g + 0.16;
+        QLinearGradient strongest(rect.left(), 0, rect.right(), 0);
+        strongest.setColorAt(0, sound_lab::withAlpha(sound_lab::lerp(warm, QColor(0xFF, 0x4A, 0x22), g), 0.14 + 0.56 * g + 0.14));
+        strongest.setColorAt(0.55, sound_lab::withAlpha(c2, full));
+        strongest.setColorAt(1, sound_lab::withAlpha(warm, 0.18 + 0.64 * g + 0.16));
+        look.glowCache->draw(
+            p, curve, mixKey(pathKey(curve), 5.0 + g), e, (0.16 + 0.6 * g + 0.16 * e) / full,
+            [&](double energy) { return std::vector<GlowLayer>{{strongest, 1.8 + 1.1 * g + 0.45 * energy, 0.0}}; },
+            GlowLayerCache::Between::overlay);
+        if (look.glows && e > 0.08) {
+            const double core = 0.06 + 0.16 * g + 0.12;
+            look.glowCache->draw(p, curve, mixKey(pathKey(curve), 6.0 + g), 0.0, (0.06 + 0.16 * g + 0.12 * e) / core,
+                                 [&](double) {
+                                     return std::vector<GlowLayer>{
+                                         {sound_lab::withAlpha(QColor(0xFF, 0xE2, 0xA8), core), 0.7, 0.0}};
+                                 });
+        }
+    } else {
+        screenStroke(p, curve, roundPen(gradient, 1.8 + 1.1 * g + 0.45 * e));
+        if (look.glows && e > 0.08)
+            screenStroke(p, curve, QPen(sound_lab::withAlpha(QColor(0xFF, 0xE2, 0xA8), 0.06 + 0.16 * g + 0.12 * e), 0.7));
+    }
     if (look.labels)
         Geometry::paintText(p, percentLabel(QStringLiteral("ZIDIZOV "), amount), QPointF(rect.left() + 8, rect.top() + 38),
                             sound_lab::withAlpha(warm, 0.4 + 0.25 * g + 0.15 * e));
@@ -191,15 +223,36 @@ void paintCrystalCurve(QPainter& p, const QRectF& rect, const EffectCurveInputs&
     const double h = look.crystalAlphaFollowsAmount ? 0.3 + 0.7 * std::pow(amount, 0.72) : 1.0;
     const auto faded = [h](const QColor& colour, double alpha) { return sound_lab::withAlpha(colour, alpha * h); };
     const QColor ice(0x6A, 0xD7, 0xFF), white(0xEA, 0xFB, 0xFF), grey(0xB9, 0xD7, 0xE6);
-    if (look.glows)
+    if (look.glows && look.glowCache) {
+        // Made at full energy; the energy steps the widths and blurs and scales the alpha.
+        look.glowCache->draw(p, curve, mixKey(pathKey(curve), h), e, (0.025 + 0.075 * e) / 0.1, [&](double energy) {
+            std::vector<GlowLayer> layers;
+            for (int n = 3; n >= 1; --n)
+                layers.push_back({faded(ice, 0.1 / n), 4.0 + 3.2 * n + 2.0 * energy, 2.8 + 2.0 * n + 2.5 * energy});
+            return layers;
+        });
+    } else if (look.glows) {
         for (int n = 3; n >= 1; --n)
             glowStroke(p, curve, faded(ice, (0.025 + 0.075 * e) / n), 4.0 + 3.2 * n + 2.0 * e, 2.8 + 2.0 * n + 2.5 * e);
+    }
     QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
     gradient.setColorAt(0, faded(ice, 1.0));
     gradient.setColorAt(0.72, faded(white, 1.0));
     gradient.setColorAt(1, faded(grey, 1.0));
-    screenStroke(p, curve, roundPen(gradient, 1.45 + 0.85 * e));
-    if (look.glows && e > 0.04) screenStroke(p, curve, QPen(faded(white, 0.05 + 0.48 * e), 0.55 + 0.65 * e));
+    if (look.glowCache) {
+        look.glowCache->draw(
+            p, curve, mixKey(pathKey(curve), 7.0 + h), e, 1.0,
+            [&](double energy) { return std::vector<GlowLayer>{{gradient, 1.45 + 0.85 * energy, 0.0}}; },
+            GlowLayerCache::Between::overlay);
+        if (look.glows && e > 0.04)
+            look.glowCache->draw(
+                p, curve, mixKey(pathKey(curve), 8.0 + h), e, (0.05 + 0.48 * e) / 0.53,
+                [&](double energy) { return std::vector<GlowLayer>{{faded(white, 0.53), 0.55 + 0.65 * energy, 0.0}}; },
+                GlowLayerCache::Between::overlay);
+    } else {
+        screenStroke(p, curve, roundPen(gradient, 1.45 + 0.85 * e));
+        if (look.glows && e > 0.04) screenStroke(p, curve, QPen(faded(white, 0.05 + 0.48 * e), 0.55 + 0.65 * e));
+    }
     if (look.labels)
         Geometry::paintText(p, percentLabel(QStringLiteral("VIZADIV "), amount), QPointF(rect.left() + 8, rect.top() + 22),
                             sound_lab::withAlpha(white, 0.64 + 0.3 * e));

@@ -12,6 +12,10 @@
 
 class QPainter;
 
+namespace torvelina {
+class GlowLayerCache;
+}
+
 namespace torvelina::fluid_eq {
 
 void paintDynamicEqResponse(QPainter& painter, const QRectF& rect, const FluidEqPaintInputs& inputs);
@@ -25,10 +29,12 @@ struct EffectCurveInputs {
 };
 // The desktop look: glows and labels. The studio draws no labels, its glows only with visuals on,
 // and fades the crystal curve with its amount.
+// With a glow cache, each curve's glows are blurred once per amount and laid down per frame.
 struct EffectCurveLook {
     bool labels = true;
     bool glows = true;
     bool crystalAlphaFollowsAmount = false;
+    GlowLayerCache* glowCache = nullptr;
 };
 void paintBassCurve(QPainter& painter, const QRectF& rect, const EffectCurveInputs& inputs, EffectCurveLook look);
 void paintCrystalCurve(QPainter& painter, const QRectF& rect, const EffectCurveInputs& inputs, EffectCurveLook look);

@@ -9,7 +9,9 @@
 #include <QPen>
 #include <QRectF>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -36,5 +38,55 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const st
 QPen roundPen(const QBrush& brush, double width);
 // `path` stroked with a round pen of `colour` and `width`, blurred by `sigma`: a curve's glow.
 void glowStroke(QPainter& painter, const QPainterPath& path, const QColor& colour, double width, double sigma);
+
+// One blurred layer of a glow: `path` stroked `width` wide (0: filled) with `brush`, blurred by
+// `sigma` (logical pixels).
+struct GlowLayer {
+    QBrush brush;
+    double width = 0.0;
+    double sigma = 0.0;
+};
+
+// Glows kept between paints. A curve's shape moves only with an edit while its glow's strength
+// follows the sound on every frame, so its layers are blurred once per shape and strength step
+// into one picture at the device's resolution; a paint only lays that picture down with the
+// frame's opacity. A strength between two steps blends the two neighbouring pictures.
+class GlowLayerCache {
+public:
+    // The layers for a strength of 0..1, at the alpha an opacity of 1 shows.
+    using Layers = std::function<std::vector<GlowLayer>(double strength)>;
+    static constexpr int kSteps = 3;  // strengths 0, 0.5 and 1
+
+    // How a strength between two steps mixes their pictures: a glow blends them; a sharp stroke
+    // lays the wider over the narrower (blending two opaque lines would thin their core).
+    enum class Between { blend, overlay };
+
+    explicit GlowLayerCache(int capacity = 16) : capacity_(capacity) {}
+    // `shape` tells apart everything the layers depend on besides the strength (the path, the
+    // colours and sizes the caller chose): see pathKey and mixKey. Layers with no blur are drawn
+    // sharp, so a fill or a stroke whose alpha follows the sound is kept the same way.
+    void draw(QPainter& painter, const QPainterPath& path, std::uint64_t shape, double strength, double opacity,
+              const Layers& layers, Between between = Between::blend);
+    // How many pictures were blurred so far (for tests and benchmarks).
+    int picturesMade() const { return made_; }
+
+private:
+    struct Entry {
+        std::uint64_t key = 0;
+        GlowPicture picture;
+        std::uint64_t used = 0;
+    };
+    const GlowPicture& picture(QPainter& painter, const QPainterPath& path, std::uint64_t key, double strength,
+                               const Layers& layers);
+
+    std::vector<Entry> entries_;
+    int capacity_;
+    std::uint64_t uses_ = 0;
+    int made_ = 0;
+};
+
+// Keys for GlowLayerCache: a path's points and element kinds, and a number mixed into a key.
+std::uint64_t pathKey(const QPainterPath& path);
+std::uint64_t mixKey(std::uint64_t key, double value);
 
 }  // namespace torvelina

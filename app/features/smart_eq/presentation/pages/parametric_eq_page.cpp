@@ -58,7 +58,8 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
       ticker_({.mode = [&container] { return container.read(eqVisualModeProvider); },
                .volume = [&container] { return container.read(playback::playerProvider).volume(); },
                .pollSpectrum = {},
-               .pointersDown = [this] { return pointersDown_; }}) {
+               .pointersDown = [this] { return pointersDown_; },
+               .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; }}) {
     setObjectName(QStringLiteral("eqStudioPage"));
     setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
@@ -253,7 +254,7 @@ void ParametricEqPage::refreshDocuments() {
     const bool on = container_.read(activeEqEnabledProvider);
     if (!powerShown_ || *powerShown_ != on) {
         powerShown_ = on;
-        power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0 6px; }")
+        power_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 6px; }")
                                   .arg((on ? studio::kCyan : kPowerOff).name()));
     }
     refreshNodeRail();

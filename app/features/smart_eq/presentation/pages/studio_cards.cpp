@@ -8,6 +8,7 @@
 #include "app/features/smart_eq/presentation/pages/studio_page_values.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
+#include "app/features/smart_eq/presentation/widgets/studio_slider_shapes.h"
 #include "app/features/smart_eq/presentation/widgets/type_chip.h"
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands_painter.h"
 #include "app/l10n/app_localizations.h"
@@ -342,6 +343,9 @@ StudioBalanceBar::StudioBalanceBar(ProviderContainer& container, QWidget* parent
     row->addWidget(left);
     slider_ = new TorvelinaSlider(this);
     slider_->setObjectName(QStringLiteral("studioBalanceSlider"));
+    slider_->setTrackPainter([](QPainter& p, const QRectF& area, double thumbX) {
+        paintSunGlowTrack(p, area, thumbX, studio::kCyan);
+    });
     row->addWidget(slider_, 1);
     auto* right = cardLabel(this, studio::kDimText, 8, true);
     right->setText(t.balanceRightShort());

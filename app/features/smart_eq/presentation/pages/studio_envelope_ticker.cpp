@@ -1,5 +1,7 @@
 #include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
 
+#include "app/features/eq/presentation/widgets/crystal_spectrum.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,9 +73,14 @@ void StudioEnvelopeTicker::tick() {
     next.spectrum = spectrum_;
     if (spectrum_) next.fallingSpectrum = fallingSpectrum(frame_.fallingSpectrum, *spectrum_, dt);
     if (mode == EqVisualMode::full) {
-        const double level = !spectrum_ ? 0.0 : spectrumLevel(*spectrum_, sources_.volume ? sources_.volume() : 1.0);
+        const double volume = sources_.volume ? sources_.volume() : 1.0;
+        const double level = !spectrum_ ? 0.0 : spectrumLevel(*spectrum_, volume);
         next.levelLight = frame_.levelLight.next(dt, level);
-        next.crystalLight = frame_.crystalLight.next(dt, 0.0);
+        // The treble's energy (4..16 kHz), half as much again, lights the crystal curve.
+        const bool crystal = spectrum_ && sources_.crystalOn && sources_.crystalOn();
+        const double treble =
+            crystal ? std::clamp(crystalBandEnergyFromLogSpectrum(*spectrum_) * volume * 1.5, 0.0, 1.0) : 0.0;
+        next.crystalLight = frame_.crystalLight.next(dt, treble);
         publish(std::move(next));
         return;
     }

@@ -47,6 +47,8 @@ public:
         // Asks for the next spectrum; none on this system while no USB DAC answers.
         std::function<std::optional<QList<double>>()> pollSpectrum;
         std::function<int()> pointersDown;
+        // Crystal is on: its light follows the treble; none or off keeps it dark.
+        std::function<bool()> crystalOn;
     };
 
     explicit StudioEnvelopeTicker(Sources sources, Clock& clock = Clock::system());

@@ -89,7 +89,13 @@ int StudioPresetPanel::dividers() const {
 }
 
 void StudioPresetPanel::rebuild() {
-    // Deleting the old content drops the pressed row with it.
+    // A rebuild may come from a row's own tap (a heart, a preset that renames the document): the
+    // old rows go once that tap has returned, never under it.
+    if (QWidget* old = takeWidget()) {
+        old->hide();
+        old->setParent(this);
+        old->deleteLater();
+    }
     pressed_ = nullptr;
     longPress_->stop();
     content_ = new QWidget;
@@ -132,7 +138,7 @@ void StudioPresetPanel::rebuild() {
     if (!liked.isEmpty() && !others.isEmpty()) column_->addWidget(divider(content_));
     for (const eq::EqDocument& preset : others) addBuiltin(preset);
     column_->addStretch(1);
-    setWidget(content_);  // deletes the previous content
+    setWidget(content_);
 }
 
 void StudioPresetPanel::applyUserPreset(const QString& name) {

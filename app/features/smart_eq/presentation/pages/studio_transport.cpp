@@ -8,6 +8,7 @@
 #include "app/features/radio/presentation/providers/station_cycle.h"
 #include "app/features/smart_eq/presentation/pages/studio_page_values.h"
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
+#include "app/features/smart_eq/presentation/widgets/studio_slider_shapes.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/icon_button.h"
 
@@ -173,7 +174,11 @@ StudioTransport::StudioTransport(ProviderContainer& container, QWidget* parent)
     volume_->setObjectName(QStringLiteral("studioVolume"));
     SliderThemeData volumeTheme = volume_->sliderTheme();
     volumeTheme.trackHeight = 7;
+    volumeTheme.thumbShape = GemThumbShape{studio::kGold, 9};
     volume_->setSliderTheme(volumeTheme);
+    volume_->setTrackPainter([](QPainter& p, const QRectF& area, double thumbX) {
+        paintGlassTubeTrack(p, area, thumbX, studio::kGold);
+    });
     row->addWidget(volume_, 1);
     volumeText_ = new QLabel(this);
     volumeText_->setObjectName(QStringLiteral("studioVolumeText"));

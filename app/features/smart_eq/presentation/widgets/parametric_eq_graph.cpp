@@ -1,5 +1,6 @@
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph.h"
 
+#include "app/features/eq/presentation/widgets/lit_animation.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/smart_eq/presentation/pages/studio_page_values.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
@@ -35,7 +36,9 @@ const eq::EqParametricNode* nodeWithId(const ParametricEqVisualModel& model, con
 }  // namespace
 
 ParametricEqGraph::ParametricEqGraph(ProviderContainer* container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+    : QWidget(parent), container_(container), dim_(new LitAnimation(this)) {
+    dim_->setDurationMs(170);
+    dim_->fadeTo(0.0);
     setObjectName(QStringLiteral("parametricEqGraph"));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 120);
@@ -58,8 +61,10 @@ void ParametricEqGraph::setInputs(ParametricEqGraphInputs inputs) {
 void ParametricEqGraph::setDimmed(bool dimmed) {
     if (dimmed_ == dimmed) return;
     dimmed_ = dimmed;
-    update();
+    dim_->fadeTo(dimmed ? 1.0 : 0.0);
 }
+
+double ParametricEqGraph::contentOpacity() const { return 1.0 - 0.7 * dim_->progress(); }
 
 void ParametricEqGraph::setSelectedNodeId(std::optional<QString> id) {
     if (selected_ == id) return;
@@ -75,7 +80,7 @@ std::optional<int> ParametricEqGraph::nodeAt(QPointF at) const {
 void ParametricEqGraph::paintEvent(QPaintEvent* /*event*/) {
     ++paints_;
     QPainter painter(this);
-    if (dimmed_) painter.setOpacity(0.3);
+    painter.setOpacity(contentOpacity());
     paint(painter, size(), inputs_);
 }
 

@@ -15,6 +15,10 @@
 
 #include <optional>
 
+namespace torvelina {
+class LitAnimation;
+}
+
 namespace torvelina::smart_eq {
 
 class ParametricEqGraph : public QWidget {
@@ -32,8 +36,10 @@ public:
     void setInputs(ParametricEqGraphInputs inputs);
     const ParametricEqGraphInputs& inputs() const { return inputs_; }
     long long paints() const { return paints_; }
-    // Drawn at 30 % (the document is off); the gestures stay.
+    // Fades to 30 % over 170 ms (the document is off) and back; the gestures stay.
     void setDimmed(bool dimmed);
+    // The opacity the graph paints with now (1 lit, 0.3 dimmed, between while it fades).
+    double contentOpacity() const;
     bool dimmed() const { return dimmed_; }
 
     const std::optional<QString>& selectedNodeId() const { return selected_; }
@@ -64,6 +70,7 @@ private:
     ParametricEqGraphInputs inputs_;
     long long paints_ = 0;
     bool dimmed_ = false;
+    LitAnimation* dim_;
     std::optional<QString> selected_;
     // A press on a node: it becomes a drag past the slop, or a type change on a long press.
     std::optional<QString> pressedNode_;

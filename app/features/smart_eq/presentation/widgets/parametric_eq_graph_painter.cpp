@@ -5,10 +5,14 @@
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/eq/presentation/widgets/soft_glow.h"
 #include "app/features/smart_eq/presentation/pages/studio_page_values.h"
+#include "app/features/smart_eq/presentation/widgets/studio_palette.h"
 
+#include <QHash>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -24,33 +28,91 @@ using sound_lab::withAlpha;
 bool sameNumber(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a == b; }
 double unit(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
-void screenStroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.strokePath(path, pen);
-    p.restore();
-}
-
 QString frequencyLabel(int hz) {
     return hz < 1000 ? QString::number(hz) : QString::number(std::lround(hz / 1000.0)) + QLatin1Char('k');
 }
 
-void paintGrid(QPainter& p, const QRectF& rect) {
+// The graph's labels in the label font, laid out once and kept: laying a text out costs more
+// than drawing it, and the graph repaints on every frame of the sound.
+void paintLabel(QPainter& p, const QString& text, QPointF topLeft, const QColor& colour) {
+    static QHash<QString, QStaticText> laidOut;
+    if (laidOut.size() > 64) laidOut.clear();
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Montserrat"));
+        f.setPixelSize(10);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }();
+    auto found = laidOut.find(text);
+    if (found == laidOut.end()) {
+        found = laidOut.insert(text, QStaticText(text));
+        found->setTextFormat(Qt::PlainText);
+        found->setPerformanceHint(QStaticText::AggressiveCaching);
+        found->prepare(QTransform(), font);
+    }
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawStaticText(topLeft, *found);
+}
+
+void drawGrid(QPainter& p, const QRectF& rect) {
     const QColor line(0x2C, 0x30, 0x37), label(0x73, 0x79, 0x84);
     for (const int db : {12, 6, 0, -6, -12}) {
         const double y = Geometry::gainY(rect, db);
         p.setPen(QPen(db == 0 ? QColor(0x69, 0x70, 0x7B) : line, db == 0 ? 1.2 : 1.0));
         p.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
-        Geometry::paintText(p, (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db), QPointF(12, y - 7),
-                            db == 0 ? QColor(0xC5, 0xCA, 0xD1) : label);
+        paintLabel(p, (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db), QPointF(12, y - 7),
+                   db == 0 ? QColor(0xC5, 0xCA, 0xD1) : label);
     }
     for (const int hz : {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000}) {
         const double x = Geometry::frequencyToX(rect, hz);
         p.setPen(QPen(line, 1.0));
         p.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
         const QString text = frequencyLabel(hz);
-        Geometry::paintText(p, text, QPointF(x - 3.2 * text.size(), rect.bottom() + 9), label);
+        paintLabel(p, text, QPointF(x - 3.2 * text.size(), rect.bottom() + 9), label);
     }
+}
+
+// The grid with its scales, drawn once per size: its tall lines and its texts would otherwise
+// be rasterized again on every frame.
+void paintGrid(QPainter& p, QSizeF size, const QRectF& rect) {
+    static QImage grid;
+    static QSizeF gridSize;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (grid.isNull() || gridSize != size || grid.devicePixelRatio() != dpr) {
+        grid = QImage(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                      QImage::Format_ARGB32_Premultiplied);
+        grid.fill(Qt::transparent);
+        grid.setDevicePixelRatio(dpr);
+        gridSize = size;
+        QPainter q(&grid);
+        q.setRenderHint(QPainter::Antialiasing);
+        drawGrid(q, rect);
+    }
+    p.drawImage(QPointF(0, 0), grid);
+}
+
+// The curves' glows: blurred when a curve's shape changes, laid down on every frame.
+GlowLayerCache& curveGlows() {
+    static GlowLayerCache cache(48);
+    return cache;
+}
+
+// The alphas the glows reach at full level and flash: the cached pictures are made at these,
+// and each frame lays them down at its own share.
+constexpr double kMainGlowAlpha = 0.025 + 0.045 + 0.075;
+constexpr double kNodeGlowAlpha = 0.018 + 0.05 + 0.07;
+constexpr double kMainFillAlpha = 0.1 + 0.08 + 0.04;
+constexpr double kNodeFillAlpha = 0.06 + 0.07 + 0.03;
+
+// A curve's bright sparkle line, `alpha` of at most `fullAlpha`, `width` plus `widen` times the
+// flash: kept as pictures like the curve itself.
+void sparkle(QPainter& p, const QPainterPath& curve, const QColor& colour, double alpha, double fullAlpha, double width,
+             double widen, double flash) {
+    curveGlows().draw(
+        p, curve, mixKey(pathKey(curve), 9.0 + colour.rgb()), flash, alpha / fullAlpha,
+        [&](double f) { return std::vector<GlowLayer>{{withAlpha(colour, fullAlpha), width + widen * f, 0.0}}; },
+        GlowLayerCache::Between::overlay);
 }
 
 void paintMainCurve(QPainter& p, const QRectF& rect, const QList<eq::EqPoint>& response,
@@ -66,13 +128,123 @@ void paintMainCurve(QPainter& p, const QRectF& rect, const QList<eq::EqPoint>& r
     const double f = unit(in.signalFlash);
     const double l = std::max(e, f);
     if (in.visualsOn)
-        for (int k = 3; k >= 1; --k)
-            glowStroke(p, curve, QColor(0x42, 0xC9, 0xD6, int(255 * (0.025 + 0.045 * b + 0.075 * l) / k)),
-                       5 + 4 * k + 2.5 * k * f, 3 + 2.4 * k + 3 * f);
-    p.fillPath(Geometry::monotonicFillPath(points, rect), Geometry::paletteGradient(rect, 0.1 + 0.08 * b + 0.04 * l));
-    p.strokePath(curve, roundPen(Geometry::paletteGradient(rect, 0.72 + 0.2 * b + 0.08 * l), 2.2 + e + 0.75 * f));
+        curveGlows().draw(p, curve, mixKey(pathKey(curve), 1.0), f, (0.025 + 0.045 * b + 0.075 * l) / kMainGlowAlpha,
+                          [&rect](double flash) {
+                              std::vector<GlowLayer> layers;
+                              for (int k = 3; k >= 1; --k)
+                                  layers.push_back({Geometry::paletteGradient(rect, kMainGlowAlpha / k),
+                                                    5 + 4 * k + 2.5 * k * flash, 3 + 2.4 * k + 3 * flash});
+                              return layers;
+                          });
+    // Fill and line keep their shape between edits: laid down at the frame's alpha, the line's
+    // width stepped between pictures of 2.2 and 3.5 px.
+    const QPainterPath fill = Geometry::monotonicFillPath(points, rect);
+    curveGlows().draw(p, fill, mixKey(pathKey(fill), 2.0), 0.0, (0.1 + 0.08 * b + 0.04 * l) / kMainFillAlpha,
+                      [&rect](double) {
+                          return std::vector<GlowLayer>{{Geometry::paletteGradient(rect, kMainFillAlpha), 0.0, 0.0}};
+                      });
+    curveGlows().draw(
+        p, curve, mixKey(pathKey(curve), 3.0), (e + 0.75 * f) / 1.3, 0.72 + 0.2 * b + 0.08 * l,
+        [&rect](double widen) {
+            return std::vector<GlowLayer>{{Geometry::paletteGradient(rect, 1.0), 2.2 + 1.3 * widen, 0.0}};
+        },
+        GlowLayerCache::Between::overlay);
     if (in.visualsOn && l > 0.02)
-        screenStroke(p, curve, roundPen(withAlpha(QColor(0xFF, 0xF7, 0xD2), 0.04 + 0.3 * f), 0.7 + 1.1 * f));
+        sparkle(p, curve, QColor(0xFF, 0xF7, 0xD2), 0.04 + 0.3 * f, 0.34, 0.7, 1.1, f);
+}
+
+// Premultiplied `colour` at `alpha` (0..1).
+quint32 premultiplied(const QColor& colour, double alpha) {
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    return (quint32(std::lround(255 * a)) << 24) | (quint32(std::lround(colour.red() * a)) << 16) |
+           (quint32(std::lround(colour.green() * a)) << 8) | quint32(std::lround(colour.blue() * a));
+}
+
+// `over` laid over `under`, both premultiplied.
+quint32 over(quint32 top, quint32 under) {
+    const quint32 keep = 255 - (top >> 24);
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const quint32 c = ((top >> shift) & 0xFF) + (((under >> shift) & 0xFF) * keep + 127) / 255;
+        out |= std::min<quint32>(c, 255) << shift;
+    }
+    return out;
+}
+
+// A premultiplied colour with every channel times `k` (0..1).
+quint32 scaled(quint32 colour, double k) {
+    const quint32 m = quint32(std::lround(k * 256));
+    return ((((colour & 0x00FF00FF) * m) >> 8) & 0x00FF00FF) | ((((colour >> 8) & 0x00FF00FF) * m) & 0xFF00FF00);
+}
+
+// The spectrum's area (a vertical fade from the top of the graph), its line and the line's glow (a
+// 3 px line at 0.16 blurred by 3 px), written column by column into one picture that is then laid
+// down whole. The spectrum changes on every frame: filling its outline and blurring its line
+// with the painter cost more than everything else the graph draws.
+void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& values, double height) {
+    static QImage layer;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
+    if (pixels.width() < 2 || pixels.height() < 2) return;
+    if (layer.size() != pixels) layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    auto* bits = reinterpret_cast<quint32*>(layer.bits());
+    const qsizetype stride = layer.bytesPerLine() / 4;
+    const int w = pixels.width(), rows = pixels.height();
+    // The fade by row: #B8C6D8 at 0.22, #59697D at 0.08 half way down, nothing at the bottom.
+    std::vector<quint32> fade(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const double t = (r + 0.5) / rows;
+        const QColor top(0xB8, 0xC6, 0xD8), middle(0x59, 0x69, 0x7D);
+        const QColor c = t < 0.5 ? studio::mixColor(top, middle, t / 0.5) : middle;
+        fade[std::size_t(r)] = premultiplied(c, t < 0.5 ? 0.22 + (0.08 - 0.22) * t / 0.5 : 0.08 * (1 - t) / 0.5);
+    }
+    // The glow's profile across the line: 0.16 (Φ((d + 1.5) / 3) − Φ((d − 1.5) / 3)).
+    const QColor glowColour(0xD8, 0xE1, 0xEC);
+    const double sigma = 3.0 * dpr, halfLine = 1.5 * dpr, reach = halfLine + 3 * sigma;
+    const auto glowAt = [&](double d) {
+        const double k = 1.0 / (sigma * std::sqrt(2.0));
+        return 0.16 * 0.5 * (std::erf((d + halfLine) * k) - std::erf((d - halfLine) * k));
+    };
+    std::vector<quint32> glowBy(static_cast<std::size_t>(std::ceil(reach * 4)) + 2);
+    for (std::size_t i = 0; i < glowBy.size(); ++i) glowBy[i] = premultiplied(glowColour, glowAt(i / 4.0));
+    // The line itself, 1.1 px, fading from #F7FDFF at 0.88 at the top to #B8C6D8 at 0.4.
+    std::vector<quint32> lineBy(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const double t = (r + 0.5) / rows;
+        const QColor top(0xF7, 0xFD, 0xFF), middle(0xB8, 0xC6, 0xD8);
+        lineBy[std::size_t(r)] = t < 0.5 ? premultiplied(studio::mixColor(top, middle, t / 0.5), 0.88 + (0.62 - 0.88) * t / 0.5)
+                                         : premultiplied(middle, 0.62 + (0.4 - 0.62) * (t - 0.5) / 0.5);
+    }
+    const double halfWidth = 0.55 * dpr;
+    const qsizetype n = values.size();
+    const double scale = height * dpr;
+    for (int x = 0; x < w; ++x) {
+        const double t = double(x) / double(w - 1) * double(n - 1);
+        const qsizetype i = std::min<qsizetype>(qsizetype(t), n - 2);
+        const double a = unit(values[i]), b = unit(values[i + 1]);
+        const double y = rows - (a + (b - a) * (t - double(i))) * scale;  // the line, in pixels from the top
+        // Distance across a steep segment is shorter than down the column.
+        const double slope = (b - a) * scale * double(n - 1) / double(w - 1);
+        const double across = 1.0 / std::sqrt(1.0 + slope * slope);
+        const double glowRows = reach / across;
+        const int first = std::clamp(int(std::floor(y - glowRows)), 0, rows);
+        for (int r = 0; r < first; ++r) bits[r * stride + x] = 0;  // above the glow: nothing
+        for (int r = first; r < rows; ++r) {
+            const double below = r + 0.5 - y;
+            if (below - 0.5 > glowRows) {
+                // Below the glow only the fade is left.
+                for (int rest = r; rest < rows; ++rest) bits[rest * stride + x] = fade[std::size_t(rest)];
+                break;
+            }
+            quint32 colour = scaled(fade[std::size_t(r)], std::clamp(below + 0.5, 0.0, 1.0));
+            const double d = std::abs(below) * across;
+            if (d < reach) colour = over(glowBy[std::min(glowBy.size() - 1, std::size_t(d * 4))], colour);
+            if (d < halfWidth + 0.5) colour = over(scaled(lineBy[std::size_t(r)], std::min(1.0, halfWidth + 0.5 - d)), colour);
+            bits[r * stride + x] = colour;
+        }
+    }
+    p.drawImage(QPointF(std::floor(rect.left() * dpr) / dpr, std::floor(rect.top() * dpr) / dpr), layer);
 }
 
 void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphInputs& in) {
@@ -80,27 +252,7 @@ void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphI
     const QList<double>& values = *in.spectrum;
     const qsizetype n = values.size();
     const double h = 0.68 * rect.height();
-    QPolygonF line;
-    line.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        line.append(QPointF(rect.left() + double(i) / double(n - 1) * rect.width(), rect.bottom() - unit(values[i]) * h));
-    QPainterPath path;
-    path.addPolygon(line);
-    QPainterPath area = path;
-    area.lineTo(rect.right(), rect.bottom());
-    area.lineTo(rect.left(), rect.bottom());
-    area.closeSubpath();
-    QLinearGradient fill(0, rect.top(), 0, rect.bottom());
-    fill.setColorAt(0, withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.22));
-    fill.setColorAt(0.5, withAlpha(QColor(0x59, 0x69, 0x7D), 0.08));
-    fill.setColorAt(1, Qt::transparent);
-    p.fillPath(area, fill);
-    glowStroke(p, path, withAlpha(QColor(0xD8, 0xE1, 0xEC), 0.16), 3.0, 3.0);
-    QLinearGradient stroke(0, rect.top(), 0, rect.bottom());
-    stroke.setColorAt(0, withAlpha(QColor(0xF7, 0xFD, 0xFF), 0.88));
-    stroke.setColorAt(0.5, withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.62));
-    stroke.setColorAt(1, withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.4));
-    p.strokePath(path, roundPen(stroke, 1.1));
+    paintSpectrumArea(p, rect, values, h);
     if (in.peakHold.size() != n) return;
     const double step = rect.width() / double(n - 1);
     const double half = std::max(0.42 * step, 1.2);
@@ -131,18 +283,31 @@ void paintSelectedNodeResponse(QPainter& p, const QRectF& rect, const eq::EqPara
     const double g = std::pow(unit(in.signalLevel), 0.62);
     const double f = unit(in.signalFlash);
     const double l = std::max(0.55 * g, f);
-    p.fillPath(Geometry::monotonicFillPath(points, rect), withAlpha(c, node.enabled ? 0.06 + 0.07 * g + 0.03 * f : 0.03));
+    const QPainterPath fill = Geometry::monotonicFillPath(points, rect);
+    curveGlows().draw(p, fill, mixKey(pathKey(fill), c.rgba()), 0.0,
+                      (node.enabled ? 0.06 + 0.07 * g + 0.03 * f : 0.03) / kNodeFillAlpha,
+                      [c](double) { return std::vector<GlowLayer>{{withAlpha(c, kNodeFillAlpha), 0.0, 0.0}}; });
     if (in.visualsOn && node.enabled)
-        for (int k = 3; k >= 1; --k)
-            glowStroke(p, curve, withAlpha(c, (0.018 + 0.05 * g + 0.07 * l) / k), 3 + 2.6 * k + 1.8 * k * f,
-                       2 + 1.8 * k + 2 * f);
-    p.strokePath(curve, roundPen(withAlpha(c, node.enabled ? 0.54 + 0.3 * g + 0.16 * f : 0.3),
-                                 node.enabled ? 1 + 0.45 * g + 0.55 * f : 1.0));
+        curveGlows().draw(p, curve, mixKey(pathKey(curve), c.rgba()), f, (0.018 + 0.05 * g + 0.07 * l) / kNodeGlowAlpha,
+                          [c](double flash) {
+                              std::vector<GlowLayer> layers;
+                              for (int k = 3; k >= 1; --k)
+                                  layers.push_back({withAlpha(c, kNodeGlowAlpha / k), 3 + 2.6 * k + 1.8 * k * flash,
+                                                    2 + 1.8 * k + 2 * flash});
+                              return layers;
+                          });
+    curveGlows().draw(
+        p, curve, mixKey(pathKey(curve), 4.0 + c.rgba()), node.enabled ? 0.45 * g + 0.55 * f : 0.0,
+        node.enabled ? 0.54 + 0.3 * g + 0.16 * f : 0.3,
+        [c](double widen) { return std::vector<GlowLayer>{{c, 1.0 + widen, 0.0}}; }, GlowLayerCache::Between::overlay);
     if (in.visualsOn && node.enabled && l > 0.02)
-        screenStroke(p, curve, roundPen(withAlpha(QColor(0xFF, 0xF8, 0xD8), 0.03 + 0.34 * f), 0.55 + 0.9 * f));
+        sparkle(p, curve, QColor(0xFF, 0xF8, 0xD8), 0.03 + 0.34 * f, 0.37, 0.55, 0.9, f);
     const double x = Geometry::frequencyToX(rect, std::clamp(node.frequencyHz, 20.0, 20000.0));
-    p.setPen(QPen(withAlpha(c, 0.2), 1.0));
-    p.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
+    QPainterPath marker(QPointF(x, rect.top()));
+    marker.lineTo(x, rect.bottom());
+    curveGlows().draw(p, marker, mixKey(pathKey(marker), c.rgba()), 0.0, 1.0, [c](double) {
+        return std::vector<GlowLayer>{{withAlpha(c, 0.2), 1.0, 0.0}};
+    });
 }
 
 void paintNode(QPainter& p, const QRectF& rect, const eq::EqParametricNode& node, double drawnGainDb, bool selected,
@@ -150,12 +315,13 @@ void paintNode(QPainter& p, const QRectF& rect, const eq::EqParametricNode& node
     const QPointF centre(Geometry::frequencyToX(rect, std::clamp(node.frequencyHz, 20.0, 20000.0)),
                          Geometry::gainY(rect, drawnGainDb));
     const QColor c = nodeTypeColour(node.type);
-    if (selected && visualsOn)
-        drawBlurred(p, QRectF(centre.x() - 20, centre.y() - 20, 40, 40), 5.0, [&](QPainter& q) {
-            q.setPen(Qt::NoPen);
-            q.setBrush(withAlpha(c, 0.22));
-            q.drawEllipse(centre, 20.0, 20.0);
+    if (selected && visualsOn) {
+        QPainterPath halo;
+        halo.addEllipse(centre, 20.0, 20.0);
+        curveGlows().draw(p, halo, mixKey(pathKey(halo), c.rgba()), 0.0, 1.0, [c](double) {
+            return std::vector<GlowLayer>{{withAlpha(c, 0.22), 0.0, 5.0}};
         });
+    }
     const double radius = selected ? 11.0 : 8.5;
     const double a = node.enabled ? 1.0 : 0.35;
     p.setPen(Qt::NoPen);
@@ -192,14 +358,15 @@ void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& in) {
     if (!(rect.width() > 0) || !(rect.height() > 0)) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGrid(painter, rect);
+    paintGrid(painter, size, rect);
     if (!in.title.isEmpty())
-        Geometry::paintText(painter, in.title, QPointF(rect.left() + 8, rect.top() + 6), withAlpha(QColor(0x42, 0xC9, 0xD6), 0.72));
+        paintLabel(painter, in.title, QPointF(rect.left() + 8, rect.top() + 6), withAlpha(QColor(0x42, 0xC9, 0xD6), 0.72));
     static const ParametricEqVisualModel kEmpty;
     const ParametricEqVisualModel& model = in.model ? *in.model : kEmpty;
     paintMainCurve(painter, rect, model.responsePoints, in);
     paintLiveSpectrum(painter, rect, in);
-    const fluid_eq::EffectCurveLook look{.labels = false, .glows = in.visualsOn, .crystalAlphaFollowsAmount = true};
+    const fluid_eq::EffectCurveLook look{
+        .labels = false, .glows = in.visualsOn, .crystalAlphaFollowsAmount = true, .glowCache = &curveGlows()};
     if (in.isBassEnabled) fluid_eq::paintBassCurve(painter, rect, {in.bassAmount, &in.spectrum, in.signalFlash}, look);
     if (in.isCrystalEnabled)
         fluid_eq::paintCrystalCurve(painter, rect, {in.crystalAmount, &in.spectrum, in.crystalFlash}, look);
@@ -212,5 +379,7 @@ void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& in) {
                   in.selectedNodeId && node.id == *in.selectedNodeId, in.visualsOn);
     painter.restore();
 }
+
+int graphGlowPicturesMade() { return curveGlows().picturesMade(); }
 
 }  // namespace torvelina::smart_eq

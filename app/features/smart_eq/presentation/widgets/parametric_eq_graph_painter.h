@@ -1,7 +1,9 @@
 #pragma once
 // Paints the studio's parametric graph: grid and scales, the document's total response with its
 // glow, the live spectrum with held-peak ticks, the bass and crystal curves, the selected node's
-// own response and the node markers. Inputs are equal when every field is: the visual model by
+// own response and the node markers. What keeps its shape between edits (the grid, the curves,
+// their fills and glows) is drawn once into pictures that each frame lays down at its own alpha.
+// Inputs are equal when every field is: the visual model by
 // identity (the state makes a new one on every change), the spectrum and its peaks by the page's
 // version counter, numbers by value with a NaN always counting as a change.
 
@@ -43,5 +45,9 @@ struct ParametricEqGraphInputs {
 QColor nodeTypeColour(eq::EqFilterType type);
 
 void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& inputs);
+
+// How many pictures of curves, fills and glows the graph has made so far: they are made when a
+// curve's shape changes, not with every frame of the sound (for tests and benchmarks).
+int graphGlowPicturesMade();
 
 }  // namespace torvelina::smart_eq

@@ -7,6 +7,7 @@
 #include "app/features/smart_eq/presentation/widgets/reverb_power_button.h"
 #include "app/features/smart_eq/presentation/widgets/reverb_tile.h"
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
+#include "app/features/smart_eq/presentation/widgets/studio_slider_shapes.h"
 #include "app/l10n/app_localizations.h"
 
 #include "platform/state/async_tasks.h"
@@ -117,6 +118,9 @@ ReverbStage::ReverbStage(ProviderContainer* container, std::function<void()> onC
     theme.activeTrackColor = studio::kReverbAccent;
     theme.inactiveTrackColor = QColor(0x0E, 0x11, 0x16);
     slider_->setSliderTheme(theme);
+    slider_->setTrackPainter([](QPainter& p, const QRectF& area, double thumbX) {
+        paintGlassTubeTrack(p, area, thumbX, studio::kReverbAccent);
+    });
     strength->addWidget(slider_, 1);
     percent_ = new QLabel(strengthHolder);
     percent_->setObjectName(QStringLiteral("reverbStrengthPercent"));

@@ -5,11 +5,15 @@
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
 
 #include <QHash>
+#include <QHashFunctions>
+#include <QPaintDevice>
 #include <QRadialGradient>
 #include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 
 namespace torvelina::smart_eq {
 
@@ -75,6 +79,72 @@ QColor bandColorAt(double t) {
     return studio::mixColor(kEqResponsePalette[std::size_t(k)], kEqResponsePalette[std::size_t(k) + 1], u - k);
 }
 
+namespace {
+
+double devicePixelRatioOf(const QPainter& p) { return p.device() ? p.device()->devicePixelRatioF() : 1.0; }
+
+// Pictures of the editor's parts kept between paints: a drag repaints many times a second and
+// tall rounded bars are costly to rasterize each time, while a picture is only copied.
+QHash<quint64, QImage>& sprites() {
+    static QHash<quint64, QImage> kept;
+    if (kept.size() > 1024) kept.clear();
+    return kept;
+}
+
+quint64 keyOf(std::initializer_list<double> parts) {
+    quint64 key = 0x5bd1e995;
+    for (const double part : parts) key = qHashBits(&part, sizeof part, size_t(key));
+    return key;
+}
+
+// Draws what `draw` paints in a box of `size` whose top left is at `at`, from a picture made once
+// per key and sub-pixel offset (quarters of a device pixel), so it lands where a direct paint would.
+void drawSprite(QPainter& p, quint64 key, QPointF at, QSizeF size, const std::function<void(QPainter&)>& draw) {
+    const double dpr = devicePixelRatioOf(p);
+    const QPointF device = at * dpr;
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const QPointF part(std::round((device.x() - whole.x()) * 4) / 4, std::round((device.y() - whole.y()) * 4) / 4);
+    const quint64 full = keyOf({double(key), part.x(), part.y(), size.width(), size.height(), dpr});
+    auto found = sprites().find(full);
+    if (found == sprites().end()) {
+        QImage image(QSize(int(std::ceil(size.width() * dpr + 2)), int(std::ceil(size.height() * dpr + 2))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter q(&image);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.translate(part);
+            q.scale(dpr, dpr);
+            draw(q);
+        }
+        image.setDevicePixelRatio(dpr);
+        found = sprites().insert(full, image);
+    }
+    p.drawImage(whole / dpr, *found);
+}
+
+// Grid, scales and tracks: the same for every paint of one size and band set.
+void paintStill(QPainter& p, QSizeF area, const QRectF& plot, const QList<eq::EqPoint>& points) {
+    const int n = static_cast<int>(points.size());
+    double frequencies = 0;
+    for (const eq::EqPoint& point : points) frequencies = frequencies * 1.000003 + point.frequencyHz;
+    drawSprite(p, keyOf({1.0, double(n), frequencies}), QPointF(0, 0), area, [&](QPainter& q) {
+        q.setFont(labelFont());
+        paintBandGrid(q, plot);
+        const double step = plot.width() / n;
+        const double trackWidth = std::min(0.5 * step, 9.0);
+        q.setPen(Qt::NoPen);
+        q.setBrush(kTrack);
+        for (int i = 0; i < n; ++i) {
+            const double x = plot.left() + step * (i + 0.5);
+            q.drawRoundedRect(QRectF(x - trackWidth / 2, plot.top(), trackWidth, plot.height()), trackWidth / 2,
+                              trackWidth / 2);
+        }
+    });
+}
+
+}  // namespace
+
 std::optional<QRectF> paintSimpleEqBands(QPainter& p, QSizeF area, const SimpleEqBandsPaint& in) {
     const int n = static_cast<int>(in.points.size());
     if (n == 0) return std::nullopt;
@@ -82,8 +152,8 @@ std::optional<QRectF> paintSimpleEqBands(QPainter& p, QSizeF area, const SimpleE
     if (plot.width() <= 0 || plot.height() <= 0) return plot;
     p.save();
     if (!in.enabled) p.setOpacity(0.35);
+    paintStill(p, area, plot, in.points);
     p.setFont(labelFont());
-    paintBandGrid(p, plot);
     const std::optional<int> selected = in.selected && *in.selected < n ? in.selected : std::nullopt;
     const double step = plot.width() / n;
     const double zeroY = yOf(plot, 0.0);
@@ -97,13 +167,16 @@ std::optional<QRectF> paintSimpleEqBands(QPainter& p, QSizeF area, const SimpleE
         const double y = yOf(plot, point.gainDb);
         const bool lit = isLit(in.highlighted, i) || isLit(selected, i);
         const QColor colour = bandColorAt(n == 1 ? 0.5 : double(i) / double(n - 1));
-        p.setBrush(kTrack);
-        p.drawRoundedRect(QRectF(x - trackWidth / 2, plot.top(), trackWidth, plot.height()), trackWidth / 2,
-                          trackWidth / 2);
         if (std::abs(point.gainDb) > 0.01) {
-            p.setBrush(studio::withOpacity(colour, 0.85));
-            p.drawRoundedRect(QRectF(x - trackWidth / 2, std::min(zeroY, y), trackWidth, std::abs(zeroY - y)),
-                              trackWidth / 2, trackWidth / 2);
+            // The bar's length in quarter pixels: a drag makes a few new pictures, not one per move.
+            const double length = std::round(std::abs(zeroY - y) * 4) / 4;
+            const QColor fill = studio::withOpacity(colour, 0.85);
+            drawSprite(p, keyOf({2.0, double(fill.rgba()), trackWidth, length}), QPointF(x - trackWidth / 2, std::min(zeroY, y)),
+                       QSizeF(trackWidth, length), [&](QPainter& q) {
+                           q.setPen(Qt::NoPen);
+                           q.setBrush(fill);
+                           q.drawRoundedRect(QRectF(0, 0, trackWidth, length), trackWidth / 2, trackWidth / 2);
+                       });
         }
         if (lit) {
             // The blurred disc of radius r + 4 as a radial fade: no offscreen picture per frame.
@@ -115,10 +188,14 @@ std::optional<QRectF> paintSimpleEqBands(QPainter& p, QSizeF area, const SimpleE
             p.setBrush(glow);
             p.drawEllipse(QPointF(x, y), reach, reach);
         }
-        p.setBrush(kKnob);
-        p.setPen(QPen(colour, lit ? 2.2 : 1.6));
-        p.drawEllipse(QPointF(x, y), knob, knob);
-        p.setPen(Qt::NoPen);
+        const double ring = lit ? 2.2 : 1.6;
+        const double box = 2 * knob + ring + 2;
+        drawSprite(p, keyOf({3.0, double(colour.rgba()), knob, ring}), QPointF(x - box / 2, y - box / 2), QSizeF(box, box),
+                   [&](QPainter& q) {
+                       q.setBrush(kKnob);
+                       q.setPen(QPen(colour, ring));
+                       q.drawEllipse(QPointF(box / 2, box / 2), knob, knob);
+                   });
         if (bandEditorShowsLabel(n, i)) {
             p.setPen(lit ? kLitLabel : kLabel);
             drawBandLabel(p, formatBandHz(point.frequencyHz), x, area.height() - 14);

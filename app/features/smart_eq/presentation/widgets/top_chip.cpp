@@ -46,9 +46,15 @@ QColor TopChip::frameColor() const { return look_.lit ? look_.accent.value_or(st
 
 QColor TopChip::textColor() const { return look_.lit ? look_.accent.value_or(studio::kGold) : studio::kUnlitText; }
 
+double TopChip::valueBoxWidth() const {
+    // A word such as "FULL" may be wider than the box the figures fit in: the box grows for it.
+    return look_.value ? std::max(kValueBoxWidth, std::ceil(fontMetrics().horizontalAdvance(*look_.value) + 1.0)) : 0.0;
+}
+
 QSize TopChip::sizeHint() const {
-    double width = fontMetrics().horizontalAdvance(look_.label) + 2 * kTopChipPadding;
-    if (look_.value) width += kValueBoxWidth + 4;
+    // One pixel each side beyond the text: the pill is inset half a pixel from the widget's edges.
+    double width = fontMetrics().horizontalAdvance(look_.label) + 2 * kTopChipPadding + 2;
+    if (look_.value) width += valueBoxWidth() + 4;
     return {static_cast<int>(std::ceil(width)), 40};
 }
 
@@ -77,7 +83,7 @@ void TopChip::paintEvent(QPaintEvent* /*event*/) {
     QRectF labelBox = box.adjusted(kTopChipPadding, 0, -kTopChipPadding, 0);
     QRectF valueBox;
     if (look_.value) {
-        valueBox = QRectF(labelBox.right() - kValueBoxWidth, box.top(), kValueBoxWidth, box.height());
+        valueBox = QRectF(labelBox.right() - valueBoxWidth(), box.top(), valueBoxWidth(), box.height());
         labelBox.setRight(valueBox.left() - 4);
     }
     p.setFont(font());
@@ -88,8 +94,10 @@ void TopChip::paintEvent(QPaintEvent* /*event*/) {
                  labelBox.topLeft());
     }
     p.setPen(ink);
-    p.drawText(labelBox, Qt::AlignCenter, look_.label);
-    if (look_.value) p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, *look_.value);
+    // Never clipped to its box: a glyph's overhang past its advance would lose an edge.
+    p.drawText(labelBox, Qt::AlignCenter | Qt::TextDontClip, look_.label);
+    if (look_.value)
+        p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, *look_.value);
 }
 
 }  // namespace torvelina::smart_eq

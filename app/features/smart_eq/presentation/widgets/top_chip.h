@@ -40,6 +40,8 @@ public:
     QColor textColor() const;
 
     QSize sizeHint() const override;
+    // The value text's box: 34 px, or the text's width when a word is wider; 0 without a value.
+    double valueBoxWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
