@@ -27,8 +27,8 @@ namespace torvelina::engine {
 class PulseSharedModeOutput final : public SharedModeOutput {
 public:
     // Total latency asked of the server, and the least it may ask for at once.
-    static constexpr std::chrono::milliseconds kTargetLatency{80};
-    static constexpr std::chrono::milliseconds kMinimumRequest{45};
+    static constexpr std::chrono::milliseconds kTargetLatency{60};
+    static constexpr std::chrono::milliseconds kMinimumRequest{30};
 
     // Connects to the sound server (never starting one); fails when none answers within `limit`.
     static Result<std::unique_ptr<PulseSharedModeOutput>> connect(std::chrono::milliseconds limit);
