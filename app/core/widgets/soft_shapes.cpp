@@ -2,7 +2,6 @@
 
 #include "app/core/utils/gaussian_blur.h"
 
-#include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
 

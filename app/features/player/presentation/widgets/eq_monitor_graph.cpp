@@ -182,11 +182,6 @@ void paintEqMonitorLive(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in
     p.restore();
 }
 
-void paintEqMonitorGraph(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in) {
-    paintEqMonitorBackdrop(p, size, in);
-    paintEqMonitorLive(p, size, in);
-}
-
 EqMonitorGraph::EqMonitorGraph(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("eqMonitorGraph"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

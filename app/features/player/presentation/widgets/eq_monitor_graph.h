@@ -31,10 +31,9 @@ struct EqMonitorGraphInputs {
     bool operator==(const EqMonitorGraphInputs&) const = default;
 };
 
-// Every layer in order onto a canvas of `size`; nothing when the canvas is too small.
-void paintEqMonitorGraph(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
-// The two parts of that: what stays while music plays (grid, labels, the equalizer's curve and an
-// idle compressor's line), and what moves with the engine's state.
+// The layers in two parts, onto a canvas of `size` (nothing when it is too small): what stays
+// while music plays (grid, labels, the equalizer's curve and an idle compressor's line), and what
+// moves with the engine's state, drawn over it.
 void paintEqMonitorBackdrop(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
 void paintEqMonitorLive(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
 
