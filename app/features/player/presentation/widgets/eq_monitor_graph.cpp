@@ -58,22 +58,29 @@ void paintGridAndCurve(QPainter& p, const QRectF& r, const EqMonitorGraphInputs&
     p.strokePath(curve, pen);
 }
 
-void paintLiveSpectrum(QPainter& p, const QRectF& r, const QList<double>& spectrum) {
-    const std::vector<QPointF> points = eqMonitorSpectrumPoints(r, spectrum);
-    if (points.size() < 2) return;
-    const QPainterPath outline = eqMonitorDetailedPath(points);
-    QPainterPath area = outline;
-    area.lineTo(r.bottomRight());
-    area.lineTo(r.bottomLeft());
-    area.closeSubpath();
-    QLinearGradient fill(0, r.top(), 0, r.bottom());
-    fill.setColorAt(0, withAlpha(QColor(0xB8, 0xC6, 0xD8), 0.22));
-    fill.setColorAt(0.5, withAlpha(QColor(0x59, 0x69, 0x7D), 0.06));
-    fill.setColorAt(1, Qt::transparent);
-    p.fillPath(area, fill);
+// The spectrum's area fades from the top of the graph to nothing at its bottom; its line glows.
+void paintLiveSpectrum(QPainter& p, const QRectF& r, const QList<double>& spectrum, ColumnLayer& layer) {
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPointF origin(std::floor(r.left() * dpr) / dpr, std::floor(r.top() * dpr) / dpr);
+    const QSize pixels(int(std::ceil((r.right() - origin.x()) * dpr)), int(std::ceil((r.bottom() - origin.y()) * dpr)));
+    std::vector<QPointF> points = eqMonitorSpectrumPoints(r, spectrum);
+    if (points.size() < 2 || pixels.width() < 2 || pixels.height() < 2) return;
+    for (QPointF& point : points) point = (point - origin) * dpr;
+    const ColumnCurve outline = columnCurve(points, pixels.width());
+    layer.begin(pixels, dpr);
+    std::vector<quint32> fade(std::size_t(pixels.height()));
+    const QColor top(0xB8, 0xC6, 0xD8), middle(0x59, 0x69, 0x7D);
+    for (std::size_t row = 0; row < fade.size(); ++row) {
+        const double t = (double(row) + 0.5) / double(pixels.height());
+        fade[row] = t < 0.5 ? pixelMix(premultipliedPixel(top, 0.22), premultipliedPixel(middle, 0.06), t / 0.5)
+                            : pixelMix(premultipliedPixel(middle, 0.06), 0, (t - 0.5) / 0.5);
+    }
+    layer.fillBelow(outline, [&fade](int, int row) { return fade[std::size_t(row)]; });
     const QColor line(0xD8, 0xE1, 0xEC);
-    glowStroke(p, outline, withAlpha(line, 0.13), 3.0, 2.2);
-    p.strokePath(outline, roundPen(withAlpha(line, 0.72), 1.15));
+    const quint32 glow = premultipliedPixel(line, 0.13), stroke = premultipliedPixel(line, 0.72);
+    layer.glowAlong(outline, GlowProfile(1.5 * dpr, 2.2 * dpr), [glow](int, int) { return glow; });
+    layer.strokeAlong(outline, 0.575 * dpr, [stroke](int, int) { return stroke; });
+    p.drawImage(origin, layer.image());
 }
 
 void paintDynamicCut(QPainter& p, const QRectF& r, const QList<native_audio::DynamicEqBandState>& bands) {
@@ -171,12 +178,12 @@ void paintEqMonitorBackdrop(QPainter& p, QSizeF size, const EqMonitorGraphInputs
     p.restore();
 }
 
-void paintEqMonitorLive(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in) {
+void paintEqMonitorLive(QPainter& p, QSizeF size, const EqMonitorGraphInputs& in, ColumnLayer& spectrumLayer) {
     const QRectF r = eqMonitorGraphRect(size);
     if (r.isEmpty()) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (in.spectrum) paintLiveSpectrum(p, r, *in.spectrum);
+    if (in.spectrum) paintLiveSpectrum(p, r, *in.spectrum, spectrumLayer);
     if (in.dynamicActive && !in.dynamicBands.isEmpty()) paintDynamicCut(p, r, in.dynamicBands);
     if (in.compressorActive) paintCompressorLine(p, r, in);
     p.restore();
@@ -210,7 +217,7 @@ void EqMonitorGraph::paintEvent(QPaintEvent*) {
         backdropKey_ = key;
     }
     p.drawImage(QPointF(0, 0), backdrop_);
-    paintEqMonitorLive(p, size(), inputs_);
+    paintEqMonitorLive(p, size(), inputs_, spectrumLayer_);
 }
 
 }  // namespace torvelina::player

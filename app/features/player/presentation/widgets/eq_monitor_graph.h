@@ -4,6 +4,7 @@
 // band, and the compressor's gain line. One transparent widget over the card's visual fields; it
 // repaints only when its inputs change.
 
+#include "app/core/widgets/column_layer.h"
 #include "app/features/engine/domain/dynamic_audio_state.h"
 #include "app/features/eq/domain/eq_document.h"
 
@@ -33,9 +34,10 @@ struct EqMonitorGraphInputs {
 
 // The layers in two parts, onto a canvas of `size` (nothing when it is too small): what stays
 // while music plays (grid, labels, the equalizer's curve and an idle compressor's line), and what
-// moves with the engine's state, drawn over it.
+// moves with the engine's state, drawn over it (the spectrum written into `spectrumLayer`, kept
+// from paint to paint).
 void paintEqMonitorBackdrop(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
-void paintEqMonitorLive(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs);
+void paintEqMonitorLive(QPainter& painter, QSizeF size, const EqMonitorGraphInputs& inputs, ColumnLayer& spectrumLayer);
 
 class EqMonitorGraph : public QWidget {
     Q_OBJECT
@@ -64,6 +66,7 @@ private:
     int paints_ = 0;
     QImage backdrop_;
     BackdropKey backdropKey_;
+    ColumnLayer spectrumLayer_;
 };
 
 }  // namespace torvelina::player

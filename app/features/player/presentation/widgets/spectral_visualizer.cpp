@@ -1,12 +1,9 @@
 #include "app/features/player/presentation/widgets/spectral_visualizer.h"
 
-#include "app/features/eq/presentation/widgets/soft_glow.h"
 #include "platform/state/async_tasks.h"
 
 #include <QFileInfo>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QUrl>
 
@@ -27,20 +24,15 @@ struct SpectrumWave {
 };
 constexpr SpectrumWave kSpectrumWaves[] = {{0.75, 0.35, 3.0}, {1.0, 0.5, 0.0}, {0.85, 0.4, -2.0}};
 
-QLinearGradient paletteGradient(const std::array<QRgb, 6>& palette, double width, double opacity) {
-    QLinearGradient gradient(0, 0, width, 0);
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        QColor colour = QColor::fromRgb(palette[i]);
-        colour.setAlphaF(opacity);
-        gradient.setColorAt(kSpectrumPaletteStops[i], colour);
-    }
-    return gradient;
-}
-
-QPainterPath openCurve(const QList<QPointF>& points) {
-    QPainterPath path(points.first());
-    for (qsizetype i = 1; i < points.size(); ++i) path.lineTo(points[i]);
-    return path;
+// The palette's colour at `t` (0..1) across the strip.
+QColor paletteColour(const std::array<QRgb, 6>& palette, double t) {
+    std::size_t i = 1;
+    while (i + 1 < palette.size() && kSpectrumPaletteStops[i] < t) ++i;
+    const double from = kSpectrumPaletteStops[i - 1], to = kSpectrumPaletteStops[i];
+    const double k = to > from ? std::clamp((t - from) / (to - from), 0.0, 1.0) : 0.0;
+    const QColor a = QColor::fromRgb(palette[i - 1]), b = QColor::fromRgb(palette[i]);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * k), float(a.greenF() + (b.greenF() - a.greenF()) * k),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * k));
 }
 
 }  // namespace
@@ -177,62 +169,50 @@ void SpectralVisualizer::hideEvent(QHideEvent* event) {
 }
 
 void SpectralVisualizer::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF strip = QRectF(rect()).adjusted(kSideMargin, 0, -kSideMargin, 0);
-    if (strip.width() <= 0) return;
-    QPainterPath shape;
-    shape.addRoundedRect(strip, kStripRadius, kStripRadius);
-    painter.fillPath(shape, QColor(0, 0, 0, 77));
-    painter.setClipPath(shape);
-    painter.translate(strip.topLeft());
-    const double width = strip.width();
-    const double height = strip.height();
-    const QList<double> values(shown_.begin(), shown_.end());
+    if (strip.width() <= 0 || strip.height() <= 0) return;
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(strip.width() * ratio)), int(std::ceil(strip.height() * ratio)));
+    layer_.begin(pixels, ratio, premultipliedPixel(QColor(0, 0, 0), 77 / 255.0));
+
+    // The palette across the strip, one colour per column.
     const auto palette = spectrumPalette(skinId_);
+    std::vector<QColor> across(std::size_t(pixels.width()));
+    for (std::size_t x = 0; x < across.size(); ++x)
+        across[x] = paletteColour(palette, (double(x) + 0.5) / double(pixels.width()));
+    const auto inPalette = [&](double opacity) {
+        std::vector<quint32> pixels(across.size());
+        for (std::size_t x = 0; x < across.size(); ++x) pixels[x] = premultipliedPixel(across[x], opacity);
+        return [pixels = std::move(pixels)](int x, int) { return pixels[std::size_t(x)]; };
+    };
+    const QList<double> values(shown_.begin(), shown_.end());
+    const auto curveOf = [&](double scale, double shift) {
+        const QList<QPointF> points = spectrumCurvePoints(values, scale, shift, strip.width(), strip.height());
+        std::vector<QPointF> device;
+        device.reserve(std::size_t(points.size()));
+        for (const QPointF& p : points) device.emplace_back(p * ratio);
+        return columnCurve(device, pixels.width());
+    };
 
-    // The waves are soft shapes: drawn at half the device resolution and laid back smoothed,
-    // they look the same and cost a quarter of the antialiased spans, which Qt's raster engine
-    // hands out to its thread pool in small batches on every frame.
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const double layerScale = ratio / 2.0;
-    const QSize layerSize(int(std::ceil(width * layerScale)), int(std::ceil(height * layerScale)));
-    if (wavesLayer_.size() != layerSize) wavesLayer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
-    wavesLayer_.fill(Qt::transparent);
-    {
-        QPainter waves(&wavesLayer_);
-        waves.setRenderHint(QPainter::Antialiasing, false);
-        waves.scale(layerScale, layerScale);
-        for (const SpectrumWave& wave : kSpectrumWaves) {
-            const QList<QPointF> points = spectrumCurvePoints(values, wave.scale, wave.shift, width, height);
-            QPainterPath filled(QPointF(0, height));
-            for (const QPointF& p : points) filled.lineTo(p);
-            filled.lineTo(width, height);
-            filled.closeSubpath();
-            waves.fillPath(filled, paletteGradient(palette, width, wave.opacity));
-            QLinearGradient shade(0, height * 0.3, 0, height);
-            shade.setColorAt(0.0, QColor(0, 0, 0, 0));
-            QColor dark(0, 0, 0);
-            dark.setAlphaF(wave.opacity * 0.7);
-            shade.setColorAt(1.0, dark);
-            waves.fillPath(filled, shade);
+    for (const SpectrumWave& wave : kSpectrumWaves) {
+        const ColumnCurve curve = curveOf(wave.scale, wave.shift);
+        layer_.fillBelow(curve, inPalette(wave.opacity));
+        // Each wave darkens towards the bottom, from nothing at 30 % of the height.
+        std::vector<quint32> shade(std::size_t(pixels.height()));
+        for (std::size_t r = 0; r < shade.size(); ++r) {
+            const double t = std::clamp(((double(r) + 0.5) / pixels.height() - 0.3) / 0.7, 0.0, 1.0);
+            shade[r] = premultipliedPixel(QColor(0, 0, 0), wave.opacity * 0.7 * t);
         }
+        layer_.fillBelow(curve, [&shade](int, int r) { return shade[std::size_t(r)]; });
     }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, double(layerSize.width()) / layerScale, double(layerSize.height()) / layerScale),
-                      wavesLayer_);
-    painter.restore();
+    const ColumnCurve line = curveOf(1.0, 0.0);
+    // The halo: the line 6 wide, blurred with sigma 4.
+    layer_.glowAlong(line, GlowProfile(kHaloWidth / 2 * ratio, kHaloSigma * ratio), inPalette(0.3));
+    layer_.strokeAlong(line, 1.0 * ratio, inPalette(0.85));
+    layer_.roundCorners(kStripRadius * ratio);
 
-    const QPainterPath line = openCurve(spectrumCurvePoints(values, 1.0, 0.0, width, height));
-    // The halo: the line 6 wide, blurred with sigma 4. A blur that wide loses nothing drawn at a
-    // quarter of the resolution, where it costs a fraction of stroking wide pens every frame.
-    drawBlurred(painter, QRectF(0, 0, width, height), kHaloSigma, [&](QPainter& halo) {
-        halo.strokePath(line, roundPen(paletteGradient(palette, width, 0.3), kHaloWidth));
-    });
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(roundPen(paletteGradient(palette, width, 0.85), 2.0));
-    painter.drawPath(line);
+    QPainter painter(this);
+    painter.drawImage(strip.topLeft(), layer_.image());
 }
 
 }  // namespace torvelina::player

@@ -7,13 +7,13 @@
 // towards the latest ones and runs only while they still move and the strip is shown.
 
 #include "app/core/services/spectrum_service.h"
+#include "app/core/widgets/column_layer.h"
 #include "app/features/player/domain/spectrum_motion.h"
 
 #include "platform/state/clock.h"
 
 #include <QCoroTask>
 #include <QPointer>
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,7 +83,7 @@ private:
     bool moving_ = false;
     Inputs inputs_;
     QString skinId_;
-    QImage wavesLayer_;  // reused from frame to frame
+    ColumnLayer layer_;  // the strip, written afresh on every frame
     SpectrumBands targets_{};
     SpectrumBands shown_{};
     std::chrono::milliseconds lastTick_{0};

@@ -1,5 +1,6 @@
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
 
+#include "app/core/widgets/column_layer.h"
 #include "app/features/eq/presentation/theme/sound_lab_theme.h"
 #include "app/features/eq/presentation/widgets/fluid_eq_overlays.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
@@ -154,97 +155,37 @@ void paintMainCurve(QPainter& p, const QRectF& rect, const QList<eq::EqPoint>& r
 }
 
 // Premultiplied `colour` at `alpha` (0..1).
-quint32 premultiplied(const QColor& colour, double alpha) {
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    return (quint32(std::lround(255 * a)) << 24) | (quint32(std::lround(colour.red() * a)) << 16) |
-           (quint32(std::lround(colour.green() * a)) << 8) | quint32(std::lround(colour.blue() * a));
-}
-
-// `over` laid over `under`, both premultiplied.
-quint32 over(quint32 top, quint32 under) {
-    const quint32 keep = 255 - (top >> 24);
-    quint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const quint32 c = ((top >> shift) & 0xFF) + (((under >> shift) & 0xFF) * keep + 127) / 255;
-        out |= std::min<quint32>(c, 255) << shift;
-    }
-    return out;
-}
-
-// A premultiplied colour with every channel times `k` (0..1).
-quint32 scaled(quint32 colour, double k) {
-    const quint32 m = quint32(std::lround(k * 256));
-    return ((((colour & 0x00FF00FF) * m) >> 8) & 0x00FF00FF) | ((((colour >> 8) & 0x00FF00FF) * m) & 0xFF00FF00);
-}
-
 // The spectrum's area (a vertical fade from the top of the graph), its line and the line's glow (a
-// 3 px line at 0.16 blurred by 3 px), written column by column into one picture that is then laid
-// down whole. The spectrum changes on every frame: filling its outline and blurring its line
-// with the painter cost more than everything else the graph draws.
+// 3 px line at 0.16 blurred by 3 px), written column by column into one picture laid down whole.
 void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& values, double height) {
-    static QImage layer;
+    static ColumnLayer layer;  // the interface thread's, reused from frame to frame
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
-    if (pixels.width() < 2 || pixels.height() < 2) return;
-    if (layer.size() != pixels) layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    auto* bits = reinterpret_cast<quint32*>(layer.bits());
-    const qsizetype stride = layer.bytesPerLine() / 4;
-    const int w = pixels.width(), rows = pixels.height();
-    // The fade by row: #B8C6D8 at 0.22, #59697D at 0.08 half way down, nothing at the bottom.
-    std::vector<quint32> fade(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        const double t = (r + 0.5) / rows;
-        const QColor top(0xB8, 0xC6, 0xD8), middle(0x59, 0x69, 0x7D);
-        const QColor c = t < 0.5 ? studio::mixColor(top, middle, t / 0.5) : middle;
-        fade[std::size_t(r)] = premultiplied(c, t < 0.5 ? 0.22 + (0.08 - 0.22) * t / 0.5 : 0.08 * (1 - t) / 0.5);
-    }
-    // The glow's profile across the line: 0.16 (Φ((d + 1.5) / 3) − Φ((d − 1.5) / 3)).
-    const QColor glowColour(0xD8, 0xE1, 0xEC);
-    const double sigma = 3.0 * dpr, halfLine = 1.5 * dpr, reach = halfLine + 3 * sigma;
-    const auto glowAt = [&](double d) {
-        const double k = 1.0 / (sigma * std::sqrt(2.0));
-        return 0.16 * 0.5 * (std::erf((d + halfLine) * k) - std::erf((d - halfLine) * k));
-    };
-    std::vector<quint32> glowBy(static_cast<std::size_t>(std::ceil(reach * 4)) + 2);
-    for (std::size_t i = 0; i < glowBy.size(); ++i) glowBy[i] = premultiplied(glowColour, glowAt(i / 4.0));
-    // The line itself, 1.1 px, fading from #F7FDFF at 0.88 at the top to #B8C6D8 at 0.4.
-    std::vector<quint32> lineBy(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        const double t = (r + 0.5) / rows;
-        const QColor top(0xF7, 0xFD, 0xFF), middle(0xB8, 0xC6, 0xD8);
-        lineBy[std::size_t(r)] = t < 0.5 ? premultiplied(studio::mixColor(top, middle, t / 0.5), 0.88 + (0.62 - 0.88) * t / 0.5)
-                                         : premultiplied(middle, 0.62 + (0.4 - 0.62) * (t - 0.5) / 0.5);
-    }
-    const double halfWidth = 0.55 * dpr;
     const qsizetype n = values.size();
-    const double scale = height * dpr;
-    for (int x = 0; x < w; ++x) {
-        const double t = double(x) / double(w - 1) * double(n - 1);
-        const qsizetype i = std::min<qsizetype>(qsizetype(t), n - 2);
-        const double a = unit(values[i]), b = unit(values[i + 1]);
-        const double y = rows - (a + (b - a) * (t - double(i))) * scale;  // the line, in pixels from the top
-        // Distance across a steep segment is shorter than down the column.
-        const double slope = (b - a) * scale * double(n - 1) / double(w - 1);
-        const double across = 1.0 / std::sqrt(1.0 + slope * slope);
-        const double glowRows = reach / across;
-        const int first = std::clamp(int(std::floor(y - glowRows)), 0, rows);
-        for (int r = 0; r < first; ++r) bits[r * stride + x] = 0;  // above the glow: nothing
-        for (int r = first; r < rows; ++r) {
-            const double below = r + 0.5 - y;
-            if (below - 0.5 > glowRows) {
-                // Below the glow only the fade is left.
-                for (int rest = r; rest < rows; ++rest) bits[rest * stride + x] = fade[std::size_t(rest)];
-                break;
-            }
-            quint32 colour = scaled(fade[std::size_t(r)], std::clamp(below + 0.5, 0.0, 1.0));
-            const double d = std::abs(below) * across;
-            if (d < reach) colour = over(glowBy[std::min(glowBy.size() - 1, std::size_t(d * 4))], colour);
-            if (d < halfWidth + 0.5) colour = over(scaled(lineBy[std::size_t(r)], std::min(1.0, halfWidth + 0.5 - d)), colour);
-            bits[r * stride + x] = colour;
-        }
+    if (pixels.width() < 2 || pixels.height() < 2 || n < 2) return;
+    const int w = pixels.width(), rows = pixels.height();
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        points.emplace_back(double(i) / double(n - 1) * (w - 1) + 0.5, rows - unit(values[i]) * height * dpr);
+    const ColumnCurve curve = columnCurve(points, w);
+    layer.begin(pixels, dpr);
+    // The fade by row: #B8C6D8 at 0.22, #59697D at 0.08 half way down, nothing at the bottom.
+    // The line, 1.1 px, from #F7FDFF at 0.88 at the top to #B8C6D8 at 0.4.
+    std::vector<quint32> fade(static_cast<std::size_t>(rows)), lineBy(static_cast<std::size_t>(rows));
+    const QColor top(0xB8, 0xC6, 0xD8), middle(0x59, 0x69, 0x7D), lineTop(0xF7, 0xFD, 0xFF);
+    for (int r = 0; r < rows; ++r) {
+        const double t = (r + 0.5) / rows;
+        fade[std::size_t(r)] = t < 0.5 ? premultipliedPixel(studio::mixColor(top, middle, t / 0.5), 0.22 + (0.08 - 0.22) * t / 0.5)
+                                       : premultipliedPixel(middle, 0.08 * (1 - t) / 0.5);
+        lineBy[std::size_t(r)] = t < 0.5 ? premultipliedPixel(studio::mixColor(lineTop, top, t / 0.5), 0.88 + (0.62 - 0.88) * t / 0.5)
+                                         : premultipliedPixel(top, 0.62 + (0.4 - 0.62) * (t - 0.5) / 0.5);
     }
-    p.drawImage(QPointF(std::floor(rect.left() * dpr) / dpr, std::floor(rect.top() * dpr) / dpr), layer);
+    layer.fillBelow(curve, [&fade](int, int r) { return fade[std::size_t(r)]; });
+    const quint32 glow = premultipliedPixel(QColor(0xD8, 0xE1, 0xEC), 0.16);
+    layer.glowAlong(curve, GlowProfile(1.5 * dpr, 3.0 * dpr), [glow](int, int) { return glow; });
+    layer.strokeAlong(curve, 0.55 * dpr, [&lineBy](int, int r) { return lineBy[std::size_t(r)]; });
+    p.drawImage(QPointF(std::floor(rect.left() * dpr) / dpr, std::floor(rect.top() * dpr) / dpr), layer.image());
 }
 
 void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphInputs& in) {
