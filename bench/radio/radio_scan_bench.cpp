@@ -1,8 +1,9 @@
 // The station scan and its probes: the first byte's time and the longest pause measured against
 // scripted loopback delays (goal: within 15 ms), a quality probe on a 20 Mbit/s loopback stream
 // counting every byte of its window, a real quick scan of 300 stations on 30 loopback hosts (wall
-// time, the longest stall of the event loop, goal under 16 ms, and state publishes per second,
-// goal at most 8.5), and probes per station of a scripted scan of 1,000 stations on 100 hosts
+// time, the longest stall of the event loop, goal under 16 ms, and the state's publishes a second
+// from progress while the scan runs, goal at most 8.5; the scan's start and its final phase are
+// published at once besides and are counted in the figure of every publish), and probes per station of a scripted scan of 1,000 stations on 100 hosts
 // with 30 % of them dead, quick and deep.
 
 #include "app/features/radio/data/http_radio_station_probe.h"
@@ -114,8 +115,20 @@ void BM_RealQuickScan300On30Hosts(benchmark::State& state) {
         auto notifier = std::make_shared<RadioNotifier>(std::move(deps));
         for (int n = 0; n < 300; ++n)
             notifier->toggleFavorite(benchStation(hosts[std::size_t(n % 30)]->baseUrl() + QStringLiteral("/s%1").arg(n), n));
-        int publishes = 0;
-        auto counting = notifier->listen([&](const RadioState&) { ++publishes; });
+        int publishes = 0, progress = 0;
+        QElapsedTimer running;
+        qint64 runningMs = 0;
+        auto counting = notifier->listen([&](const RadioState& s) {
+            // The first publish is the scan's start; the progress ones follow until the final phase.
+            if (publishes++ == 0) {
+                running.start();
+                return;
+            }
+            if (isScanRunning(s.scanPhase)) {
+                ++progress;
+                runningMs = running.elapsed();
+            }
+        });
         QElapsedTimer loopGap;
         qint64 longestStall = 0;
         QTimer ticker;
@@ -134,8 +147,9 @@ void BM_RealQuickScan300On30Hosts(benchmark::State& state) {
         const double seconds = double(wall.elapsed()) / 1000.0;
         tb::reportFigure("real quick scan of 300 stations on 30 hosts: wall time", seconds, "s");
         tb::reportGoal("real quick scan: longest event-loop stall", double(longestStall), "ms", tb::GoalDirection::atMost, 16);
-        tb::reportGoal("real quick scan: state publishes per second", double(publishes) / seconds, "/s",
-                       tb::GoalDirection::atMost, 8.5);
+        tb::reportFigure("real quick scan: state publishes per second, start and end included", double(publishes) / seconds, "/s");
+        tb::reportGoal("real quick scan: progress publishes per second while it runs",
+                       runningMs > 0 ? 1000.0 * progress / double(runningMs) : 0.0, "/s", tb::GoalDirection::atMost, 8.5);
         notifier->dispose();
     }
 }
