@@ -18,6 +18,13 @@
 #include <algorithm>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using torvelina::bench::GoalDirection;
@@ -53,25 +60,57 @@ Contender theBareWindow(const ProgramHome& home) {
             startupEnvironment(home)};
 }
 
-// Milliseconds from exec to the line saying the first frame is up; -1 when none came.
+// Milliseconds from exec to the line saying the first frame is up; -1 when none came. Started with
+// posix_spawn rather than QProcess: a fork would copy the page tables of this large benchmark first
+// and add tens of milliseconds to every start, the bare window's too.
 double msToFirstFrame(const Contender& contender) {
-    QProcess process;
     QProcessEnvironment env = contender.environment;
     env.insert("TORVELINA_EXIT_AFTER_FIRST_FRAME", "1");
-    process.setProcessEnvironment(env);
+    const QByteArray program = QFile::encodeName(contender.program);
+    QList<QByteArray> arguments{program};
+    for (const QString& argument : contender.arguments) arguments.append(argument.toLocal8Bit());
+    QList<QByteArray> variables;
+    for (const QString& variable : env.toStringList()) variables.append(variable.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (QByteArray& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (QByteArray& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     QElapsedTimer timer;
     timer.start();
-    process.start(contender.program, contender.arguments);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
     double ms = -1;
     QByteArray output;
-    while (ms < 0 && timer.elapsed() < 60'000 &&
-           (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0)) {
-        process.waitForReadyRead(5);
-        output += process.readAllStandardOutput();
+    while (spawned == 0 && ms < 0 && timer.elapsed() < 60'000) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 1000) <= 0) continue;
+        char chunk[512];
+        const ssize_t got = read(out[0], chunk, sizeof chunk);
+        if (got <= 0) break;
+        output.append(chunk, got);
         if (output.contains("first frame")) ms = double(timer.nsecsElapsed()) / 1e6;
     }
-    if (!process.waitForFinished(10'000)) process.kill();
-    process.waitForFinished(10'000);
+    close(out[0]);
+    if (spawned == 0) {
+        // It ends by itself after its first frame; one that hangs is ended.
+        QElapsedTimer ending;
+        ending.start();
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (ending.elapsed() > 10'000) kill(pid, SIGKILL);
+            QThread::msleep(5);
+        }
+    }
     return ms;
 }
 
