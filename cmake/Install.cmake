@@ -7,6 +7,7 @@ add_custom_target(torvelina_fonts ALL
           -DDESTINATION=${TORVELINA_FONTS_DIR}/@fontsource -P ${PROJECT_SOURCE_DIR}/cmake/CopyFonts.cmake
   COMMENT "Copying the fonts beside the program")
 add_dependencies(app torvelina_fonts)
+add_dependencies(app_program torvelina_fonts)
 
 # The data files the program reads (assets/), copied beside the program. The station catalogs and
 # the offline index ship empty: stations come from the public directory at run time and from the user.
@@ -17,10 +18,11 @@ add_custom_target(torvelina_assets ALL
   DEPENDS ${TORVELINA_ASSET_SOURCES}
   COMMENT "Copying the assets beside the program")
 add_dependencies(app torvelina_assets)
+add_dependencies(app_program torvelina_assets)
 
 set(TORVELINA_INSTALL_DIR lib/torvelina-audio)
 install(TARGETS torvelina_audio RUNTIME DESTINATION ${TORVELINA_INSTALL_DIR})
-install(TARGETS app LIBRARY DESTINATION ${TORVELINA_INSTALL_DIR})
+install(TARGETS app_program LIBRARY DESTINATION ${TORVELINA_INSTALL_DIR})
 install(DIRECTORY ${TORVELINA_FONTS_DIR} DESTINATION ${TORVELINA_INSTALL_DIR})
 install(DIRECTORY ${TORVELINA_ASSETS_DIR} DESTINATION ${TORVELINA_INSTALL_DIR})
 install(CODE "

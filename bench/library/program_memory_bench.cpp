@@ -2,16 +2,12 @@
 // started in a home of its own, its track box filled beforehand, the library unchanged since its
 // last scan (so what is measured is the library loaded and shown, not a scan at work).
 
-#include "app/core/storage/preference_keys.h"
-#include "app/core/storage/preferences_store.h"
 #include "bench/library/generated_library.h"
-#include "bench/library/synthetic_library.h"
-#include "bench/library/track_box_fixture.h"
+#include "bench/library/program_home.h"
 #include "bench/support/bench_goals.h"
 #include "tests/support/build_folders.h"
 
 #include <benchmark/benchmark.h>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,61 +16,10 @@
 namespace {
 
 using torvelina::bench::GoalDirection;
+using torvelina::bench::ProgramHome;
+using torvelina::bench::residentKb;
 using torvelina::bench::reportFigure;
 using torvelina::bench::reportGoal;
-
-struct ProgramHome {
-    QString root;
-    QString home() const { return root + "/home"; }
-    QString support() const { return home() + "/.local/share/torvelina-audio"; }
-    QString runtime() const { return root + "/run"; }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) env.remove(name);
-        env.insert("HOME", home());
-        env.insert("XDG_CONFIG_HOME", home() + "/.config");
-        env.insert("XDG_DATA_HOME", home() + "/.local/share");
-        env.insert("XDG_CACHE_HOME", home() + "/.cache");
-        env.insert("XDG_RUNTIME_DIR", runtime());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + root + "/asound.conf");
-        return env;
-    }
-};
-
-// A home whose library holds `tracks` and whose sources are configured empty, with the
-// fingerprint of that stored, so start-up loads the box and skips the scan.
-ProgramHome prepareHome(const QString& name, int tracks) {
-    ProgramHome h{torvelina::bench::benchDataFolder() + "/" + name};
-    QDir(h.root).removeRecursively();
-    QDir().mkpath(h.runtime());
-    QFile::setPermissions(h.runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir().mkpath(h.support() + "/TorvelinaAudio");
-    QFile alsa(h.root + "/asound.conf");
-    if (alsa.open(QIODevice::WriteOnly)) alsa.write("pcm.!default { type null }\n");
-    if (tracks > 0) {
-        torvelina::bench::TrackBoxFixture::create(h.support() + "/TorvelinaAudio",
-                                                  torvelina::bench::syntheticLibrary(tracks))
-            .close();
-    }
-    auto preferences =
-        torvelina::PreferencesStore::load(h.support() + "/" + torvelina::PreferencesStore::kFileName);
-    preferences->setBool(torvelina::prefs::desktopMusicSourcesConfiguredV1.key(), true);
-    preferences->setStringList(torvelina::prefs::desktopMusicFoldersV1.key(), {});
-    preferences->setString(torvelina::prefs::libraryFingerprint.key(),
-                           "v2:" + h.support() + "/album_art:0:0:0");
-    return h;
-}
-
-qint64 residentKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
 
 // The program's resident memory once the window is up and the memory has settled.
 double programResidentMb(const ProgramHome& h, QString& error) {
@@ -86,7 +31,7 @@ double programResidentMb(const ProgramHome& h, QString& error) {
         error = "the program did not start";
         return -1;
     }
-    const QString ready = h.runtime() + "/torvelina-audio/TorvelinaAudioWindowReady.sock";
+    const QString ready = h.windowReadySocket();
     QElapsedTimer waiting;
     waiting.start();
     while (!QFile::exists(ready) && waiting.elapsed() < 60000) QThread::msleep(100);
@@ -106,7 +51,8 @@ double programResidentMb(const ProgramHome& h, QString& error) {
 
 void BM_ProgramResidentMemory(benchmark::State& state) {
     const int tracks = int(state.range(0));
-    const ProgramHome h = prepareHome(QStringLiteral("rss-home-%1").arg(tracks), tracks);
+    const ProgramHome h = torvelina::bench::prepareProgramHome(
+        torvelina::bench::benchDataFolder() + QStringLiteral("/rss-home-%1").arg(tracks), tracks);
     double mb = 0;
     for (auto _ : state) {
         QString error;

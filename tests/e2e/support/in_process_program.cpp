@@ -21,9 +21,11 @@ std::vector<std::string> utf8(const QStringList& arguments) {
 
 }  // namespace
 
+// The library this test links, not the program's copy of it (bin/app.so, which shows nothing but its
+// entry point): loading that one too would bring a second copy of every class into the process.
 InProcessProgram::InProcessProgram(const QStringList& arguments)
     : window_(std::make_unique<host::MainWindow>(toolkit::ToolkitProject{
-          QString::fromStdString(testing_support::buildFolder() + "/bin/app.so"), utf8(arguments)})) {
+          QString::fromStdString(testing_support::buildFolder() + "/bin/app_exported.so"), utf8(arguments)})) {
     QStringList files;
     for (const QString& a : arguments)
         if (!a.isEmpty() && !a.startsWith(QLatin1Char('-'))) files << a;

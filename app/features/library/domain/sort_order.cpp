@@ -77,11 +77,49 @@ struct SortEntry {
     QString first;   // compared plainly
     QString second;  // compared plainly, after the number
     QString title;   // lower-cased title for the disc-and-track tie-break
+    // Ranks of texts many tracks share (folder, artist, album): compared as the texts would be.
+    std::int64_t rank = 0;
+    std::int64_t secondRank = 0;
     std::int64_t number = 0;
     std::int64_t disc = 1;
     std::int64_t track = kAbsentTrackNumber;
     qsizetype index = 0;
 };
+
+// The rank of each track's text among the distinct texts: equal texts share a rank, and ranks
+// compare as the texts compare plainly. A library repeats each folder, artist and album many
+// times, so each distinct text is lower-cased and compared while ranking, once, instead of on
+// every step of the sort. `rawOf(i)` is track i's text as stored, `keyOf` makes its sort text.
+template <class RawOf, class KeyOf>
+std::vector<std::int64_t> ranksOf(qsizetype n, RawOf rawOf, KeyOf keyOf) {
+    QHash<QStringView, qsizetype> distinct;
+    std::vector<QString> keys;
+    std::vector<qsizetype> keyOfTrack(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringView raw = rawOf(i);
+        auto found = distinct.constFind(raw);
+        if (found == distinct.constEnd()) {
+            found = distinct.insert(raw, qsizetype(keys.size()));
+            keys.push_back(keyOf(raw));
+        }
+        keyOfTrack[static_cast<std::size_t>(i)] = *found;
+    }
+    std::vector<qsizetype> sorted(keys.size());
+    std::iota(sorted.begin(), sorted.end(), qsizetype(0));
+    std::sort(sorted.begin(), sorted.end(), [&keys](qsizetype a, qsizetype b) {
+        return comparePlain(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
+    });
+    std::vector<std::int64_t> rankOfKey(keys.size());
+    std::int64_t rank = 0;
+    for (std::size_t j = 0; j < sorted.size(); ++j) {
+        if (j > 0 && keys[std::size_t(sorted[j])] != keys[std::size_t(sorted[j - 1])]) ++rank;
+        rankOfKey[std::size_t(sorted[j])] = rank;
+    }
+    std::vector<std::int64_t> ranks(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        ranks[std::size_t(i)] = rankOfKey[std::size_t(keyOfTrack[std::size_t(i)])];
+    return ranks;
+}
 
 int compareDiscAndTrack(const SortEntry& a, const SortEntry& b) {
     if (const int c = compareNumbers(a.disc, b.disc)) return c;
@@ -316,8 +354,6 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 e.number = t.durationInSeconds;
                 break;
             case SortType::folder:
-                e.first =
-                    lowered(QStringView(t.filePath).first(std::max<qsizetype>(0, lastSlashOf(t.filePath))));
                 e.second = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
                 break;
             case SortType::fileName:
@@ -325,16 +361,10 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 break;
             case SortType::year:
                 e.number = t.year.value_or(kAbsentYear);
-                e.first = lowered(t.album);
                 e.title = lowered(t.title);
                 break;
             case SortType::albumTrackNumber:
-                e.first = lowered(t.album);
-                e.title = lowered(t.title);
-                break;
             case SortType::artistYearAlbum:
-                e.first = lowered(t.artist);
-                e.second = lowered(t.album);
                 e.title = lowered(t.title);
                 break;
             case SortType::dateAdded:
@@ -344,27 +374,42 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 break;
         }
     }
+    const auto lowerCased = [](QStringView text) { return lowered(text); };
+    const auto albumOf = [&tracks](qsizetype i) { return QStringView(tracks[i].album); };
+    if (type == SortType::folder) {
+        const std::vector<std::int64_t> folders = ranksOf(
+            n,
+            [&tracks](qsizetype i) {
+                const QString& path = tracks[i].filePath;
+                return QStringView(path).first(std::max<qsizetype>(0, lastSlashOf(path)));
+            },
+            lowerCased);
+        for (qsizetype i = 0; i < n; ++i) entries[std::size_t(i)].rank = folders[std::size_t(i)];
+    }
+    if (type == SortType::year || type == SortType::albumTrackNumber) {
+        const std::vector<std::int64_t> albums = ranksOf(n, albumOf, lowerCased);
+        for (qsizetype i = 0; i < n; ++i) entries[std::size_t(i)].rank = albums[std::size_t(i)];
+    }
     if (type == SortType::artistYearAlbum) {
+        const std::vector<std::int64_t> artists =
+            ranksOf(n, [&tracks](qsizetype i) { return QStringView(tracks[i].artist); }, lowerCased);
+        const std::vector<std::int64_t> albums = ranksOf(n, albumOf, lowerCased);
         // Each artist's album counts from its earliest year.
-        QHash<QString, std::int64_t> earliest;
+        QHash<std::pair<std::int64_t, std::int64_t>, std::int64_t> earliest;
         earliest.reserve(n / 8);
-        std::vector<QString> groups(static_cast<std::size_t>(n));
         for (qsizetype i = 0; i < n; ++i) {
             SortEntry& e = entries[static_cast<std::size_t>(i)];
-            QString& group = groups[static_cast<std::size_t>(i)];
-            group.reserve(e.first.size() + 1 + e.second.size());
-            group.append(e.first).append(QChar(0)).append(e.second);
+            e.rank = artists[std::size_t(i)];
+            e.secondRank = albums[std::size_t(i)];
             const std::int64_t year = tracks[i].year.value_or(kAbsentYear);
-            auto found = earliest.find(group);
+            auto found = earliest.find({e.rank, e.secondRank});
             if (found == earliest.end()) {
-                earliest.insert(group, year);
+                earliest.insert({e.rank, e.secondRank}, year);
             } else if (year < *found) {
                 *found = year;
             }
         }
-        for (qsizetype i = 0; i < n; ++i) {
-            entries[static_cast<std::size_t>(i)].number = earliest.value(groups[static_cast<std::size_t>(i)]);
-        }
+        for (SortEntry& e : entries) e.number = earliest.value({e.rank, e.secondRank});
     }
 
     const auto compare = [&](const SortEntry& a, const SortEntry& b) {
@@ -386,21 +431,21 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
             case SortType::duration:
                 return compareNumbers(a.number, b.number);
             case SortType::folder:
-                if (const int c = comparePlain(a.first, b.first)) return c;
+                if (const int c = compareNumbers(a.rank, b.rank)) return c;
                 return comparePlain(a.second, b.second);
             case SortType::fileName:
                 return comparePlain(a.first, b.first);
             case SortType::year:
                 if (const int c = compareNumbers(a.number, b.number)) return c;
-                if (const int c = comparePlain(a.first, b.first)) return c;
+                if (const int c = compareNumbers(a.rank, b.rank)) return c;
                 return compareDiscAndTrack(a, b);
             case SortType::albumTrackNumber:
-                if (const int c = comparePlain(a.first, b.first)) return c;
+                if (const int c = compareNumbers(a.rank, b.rank)) return c;
                 return compareDiscAndTrack(a, b);
             case SortType::artistYearAlbum:
-                if (const int c = comparePlain(a.first, b.first)) return c;
+                if (const int c = compareNumbers(a.rank, b.rank)) return c;
                 if (const int c = compareNumbers(a.number, b.number)) return c;
-                if (const int c = comparePlain(a.second, b.second)) return c;
+                if (const int c = compareNumbers(a.secondRank, b.secondRank)) return c;
                 return compareDiscAndTrack(a, b);
             case SortType::dateAdded:
                 if (const int c = compareNumbers(a.number, b.number)) return c;

@@ -176,6 +176,16 @@ TEST(SortTracks, ArtistYearAlbumGroupsByTheEarliestYearOfEachAlbum) {
               (QStringList{"first album", "late album, later track", "late album, early track"}));
 }
 
+TEST(SortTracks, FolderOrderIgnoresTheFoldersCaseThenComparesFileNamesAsNumbers) {
+    const QList<Track> tracks{trackAt("/Music/Beta/2.mp3", "beta 2"), trackAt("/music/alpha/10.mp3", "alpha 10"),
+                              trackAt("/music/beta/10.mp3", "beta 10"), trackAt("/MUSIC/ALPHA/9.mp3", "alpha 9"),
+                              trackAt("/music/alpha b/1.mp3", "alpha b 1")};
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::folder, false)),
+              (QStringList{"alpha 9", "alpha 10", "alpha b 1", "beta 2", "beta 10"}));
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::folder, true)),
+              (QStringList{"beta 10", "beta 2", "alpha b 1", "alpha 10", "alpha 9"}));
+}
+
 TEST(SortTracks, EqualTracksKeepTheirOrder) {
     QList<Track> same;
     for (int i = 0; i < 50; ++i) same.append(trackAt(QStringLiteral("/m/%1.mp3").arg(i), "Same"));
