@@ -130,6 +130,41 @@ void paintBlurredRectOutline(QPainter& painter, const QRectF& rect, double strok
     });
 }
 
+void paintBlurredRectOutlines(QPainter& painter, const std::vector<SoftOutline>& outlines, const QColor& color) {
+    struct Ring {
+        AxisProfiles outer, inner;
+        bool hollow = false;
+        float alpha = 0;
+    };
+    QRectF area;
+    for (const SoftOutline& o : outlines) {
+        if (o.rect.isEmpty() || o.strokeWidth <= 0 || o.alpha <= 0) continue;
+        const double half = o.strokeWidth / 2.0, margin = std::ceil(3.0 * std::max(o.sigma, 0.3));
+        area = area.united(o.rect.adjusted(-half - margin, -half - margin, half + margin, half + margin));
+    }
+    if (area.isEmpty() || color.alpha() == 0) return;
+    const double dpr = deviceRatio(painter);
+    const QSize pixels = (area.size() * dpr).toSize();
+    std::vector<Ring> rings;
+    for (const SoftOutline& o : outlines) {
+        if (o.rect.isEmpty() || o.strokeWidth <= 0 || o.alpha <= 0) continue;
+        const double half = o.strokeWidth / 2.0, sigma = std::max(o.sigma, 0.3);
+        const QRectF inner = o.rect.adjusted(half, half, -half, -half);
+        rings.push_back({profilesOf(pixels, area.topLeft(), dpr, o.rect.adjusted(-half, -half, half, half), sigma),
+                         inner.isEmpty() ? AxisProfiles{} : profilesOf(pixels, area.topLeft(), dpr, inner, sigma),
+                         !inner.isEmpty(), float(o.alpha)});
+    }
+    drawCoverage(painter, area, dpr, color, [&](int x, int y) {
+        float sum = 0;
+        for (const Ring& r : rings) {
+            float c = r.outer.x[std::size_t(x)] * r.outer.y[std::size_t(y)];
+            if (r.hollow) c -= r.inner.x[std::size_t(x)] * r.inner.y[std::size_t(y)];
+            sum += r.alpha * c;
+        }
+        return sum;
+    });
+}
+
 void paintBlurredPill(QPainter& painter, const QRectF& rect, const QColor& color, double sigma) {
     if (color.alpha() == 0 || rect.isEmpty()) return;
     const double margin = std::ceil(3.0 * sigma);

@@ -4,6 +4,7 @@
 #include "app/features/eq/presentation/theme/sound_lab_theme.h"
 #include "app/features/eq/presentation/widgets/log_spectrum.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -50,6 +51,29 @@ void drawPeakLine(QPainter& p, double w, double h, double peak) {
     p.fillRect(line, withAlpha(colour, 0.95));
 }
 
+// The well, its dark body and inner face, is the same on every frame: drawn once per size. Meters
+// are painted on the interface thread only.
+const QImage& wellPicture(QSizeF size, double dpr) {
+    static QImage picture;
+    static QSizeF pictureSize;
+    if (picture.isNull() || pictureSize != size || picture.devicePixelRatio() != dpr) {
+        picture = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        pictureSize = size;
+        QPainter w(&picture);
+        w.setRenderHint(QPainter::Antialiasing);
+        const QRectF well(QPointF(0, 0), size);
+        QPainterPath outer;
+        outer.addRoundedRect(well, 4, 4);
+        w.fillPath(outer, QColor(0x0E, 0x10, 0x14));
+        QPainterPath inner;
+        inner.addRoundedRect(well.adjusted(1.5, 1.5, -1.5, -1.5), 2.5, 2.5);
+        w.fillPath(inner, QColor(0x08, 0x09, 0x0C));
+    }
+    return picture;
+}
+
 }  // namespace
 
 void paintVuMeter(QPainter& p, QSizeF size, const VuMeterLook& look) {
@@ -66,22 +90,17 @@ void paintVuMeter(QPainter& p, QSizeF size, const VuMeterLook& look) {
 
     if (shaped > 0.005 || flash > 0.005) {
         p.setCompositionMode(QPainter::CompositionMode_Screen);
+        std::vector<SoftOutline> rings;
         for (int n = 3; n >= 1; --n) {
             const double grow = 1 + 1.5 * n + flash * n;
-            const QColor ring = withAlpha(lerp(QColor(0x40, 0xC9, 0x80), QColor(0xFF, 0xF2, 0xB0), mix),
-                                          (0.025 + 0.055 * shaped + 0.09 * flash) / n);
-            paintBlurredRectOutline(p, well.adjusted(-grow, -grow, grow, grow), 1 + 0.8 * flash, ring,
-                                    2 + 1.8 * n + 2.5 * flash);
+            rings.push_back({well.adjusted(-grow, -grow, grow, grow), 1 + 0.8 * flash, 2 + 1.8 * n + 2.5 * flash,
+                             (0.025 + 0.055 * shaped + 0.09 * flash) / n});
         }
+        paintBlurredRectOutlines(p, rings, lerp(QColor(0x40, 0xC9, 0x80), QColor(0xFF, 0xF2, 0xB0), mix));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
-    QPainterPath outer;
-    outer.addRoundedRect(well, 4, 4);
-    p.fillPath(outer, QColor(0x0E, 0x10, 0x14));
-    QPainterPath inner;
-    inner.addRoundedRect(well.adjusted(1.5, 1.5, -1.5, -1.5), 2.5, 2.5);
-    p.fillPath(inner, QColor(0x08, 0x09, 0x0C));
+    p.drawImage(QPointF(0, 0), wellPicture(size, p.device() ? p.device()->devicePixelRatioF() : 1.0));
 
     const QColor rim = withAlpha(lerp(QColor(0x2C, 0x30, 0x37), QColor(0xFF, 0xE6, 0x8A), mix),
                                  0.2 + 0.16 * shaped + 0.22 * flash);
