@@ -42,6 +42,16 @@ QString programName(FieldProgram program) {
 
 std::size_t slot(FieldProgram program) { return static_cast<std::size_t>(program); }
 
+// The driver's log of a shader or program object.
+template <class GetParameter, class GetLog>
+QString objectLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+    GLint size = 0;
+    getParameter(object, GLenum(GL_INFO_LOG_LENGTH), &size);
+    QByteArray text(std::max(size, 1), '\0');
+    getLog(object, GLsizei(size), static_cast<GLsizei*>(nullptr), text.data());
+    return QString::fromUtf8(text.constData()).trimmed();
+}
+
 // Compiles one stage; the driver's log on failure.
 GLuint compileStage(QOpenGLFunctions& f, GLenum stage, const QByteArray& source, QString& log) {
     const GLuint shader = f.glCreateShader(stage);
@@ -52,11 +62,7 @@ GLuint compileStage(QOpenGLFunctions& f, GLenum stage, const QByteArray& source,
     GLint compiled = GL_FALSE;
     f.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE) return shader;
-    GLint size = 0;
-    f.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-    QByteArray info(std::max(size, 1), '\0');
-    f.glGetShaderInfoLog(shader, size, nullptr, info.data());
-    log = QString::fromUtf8(info.constData()).trimmed();
+    log = objectLog(shader, [&f](auto... a) { f.glGetShaderiv(a...); }, [&f](auto... a) { f.glGetShaderInfoLog(a...); });
     f.glDeleteShader(shader);
     return 0;
 }
@@ -208,11 +214,8 @@ bool FieldShaderHost::ensureProgram(FieldProgram program) {
         GLint ok = GL_FALSE;
         f.glGetProgramiv(linked, GL_LINK_STATUS, &ok);
         if (ok != GL_TRUE) {
-            GLint size = 0;
-            f.glGetProgramiv(linked, GL_INFO_LOG_LENGTH, &size);
-            QByteArray text(std::max(size, 1), '\0');
-            f.glGetProgramInfoLog(linked, size, nullptr, text.data());
-            log = QString::fromUtf8(text.constData()).trimmed();
+            log = objectLog(linked, [&f](auto... a) { f.glGetProgramiv(a...); },
+                            [&f](auto... a) { f.glGetProgramInfoLog(a...); });
             f.glDeleteProgram(linked);
             linked = 0;
         }
