@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace torvelina::player {
@@ -184,6 +186,39 @@ TEST(EqMonitorGraphGeometry, ASwitchedOffDocumentDrawsAFlatLine) {
     EXPECT_DOUBLE_EQ(spectrum[1].y(), r.bottom() - r.height() * 0.72) << "full scale reaches 72 %";
     EXPECT_DOUBLE_EQ(spectrum[2].y(), r.bottom());
     EXPECT_TRUE(eqMonitorSpectrumPoints(r, {1.0}).empty());
+}
+
+TEST(EqMonitorGraphGeometry, ASwitchedOffDocumentsCurveIsGreyAndASwitchedOnOneIsColoured) {
+    const QSize size(400, 200);
+    const QRectF r = eqMonitorGraphRect(size);
+    const int zero = int(ParametricEqGeometry::gainY(r, 0));
+    for (const bool enabled : {false, true}) {
+        EqMonitorGraphInputs in;
+        in.points = {{QStringLiteral("a"), 100, 0, true}, {QStringLiteral("b"), 1000, 0, true},
+                     {QStringLiteral("c"), 10000, 0, true}};
+        in.enabled = enabled;
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        {
+            QPainter p(&picture);
+            paintEqMonitorBackdrop(p, size, in);
+        }
+        // The rows beside the zero line: the 2.2 px curve covers them, the 1 px grid line and the
+        // idle compressor's line on it do not.
+        for (const double at : {0.25, 0.5, 0.75}) {
+            const int x = int(r.left() + r.width() * at);
+            int spread = 0;
+            for (const int y : {zero - 1, zero + 1}) {
+                const QColor c = picture.pixelColor(x, y);
+                spread = std::max(spread, std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}));
+                EXPECT_GT(c.lightness(), 40) << "enabled " << enabled << " at " << at << " row " << y;
+            }
+            if (enabled)
+                EXPECT_GT(spread, 30) << "a coloured curve at " << at;
+            else
+                EXPECT_LT(spread, 24) << "a grey curve at " << at;
+        }
+    }
 }
 
 TEST(EqMonitorFormat, TheChipTakesTheCodecsColourAndHidesWhenEmpty) {

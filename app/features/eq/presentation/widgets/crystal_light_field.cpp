@@ -1,7 +1,6 @@
 #include "app/features/eq/presentation/widgets/crystal_light_field.h"
 
 #include "app/features/eq/presentation/widgets/crystal_spectrum.h"
-#include "app/features/eq/presentation/widgets/field_pictures.h"
 
 namespace torvelina {
 
@@ -72,7 +71,7 @@ void CrystalLightField::setInputs(double amount, double level, double flash, con
 }
 
 QImage CrystalLightField::render(QSizeF size) const {
-    return renderCrystalLightPicture(motion_.uniforms(size.width(), size.height()));
+    return drawPicture(FieldProgram::crystalLight, motion_.uniforms(size.width(), size.height()));
 }
 
 }  // namespace torvelina

@@ -38,6 +38,16 @@ void FieldLayer::showEvent(QShowEvent* event) {
     syncTicker();
 }
 
+void FieldLayer::setDrawing(FieldDrawing drawing, FieldShaderHost* host) {
+    drawing_ = drawing;
+    host_ = host;
+    update();
+}
+
+QImage FieldLayer::drawPicture(FieldProgram program, std::span<const float> uniforms) const {
+    return drawFieldPicture(program, uniforms, drawing_, host_, devicePixelRatioF());
+}
+
 QImage FieldLayer::picture() const {
     if (!visible() || !drawsAt(size())) return {};
     return render(size());

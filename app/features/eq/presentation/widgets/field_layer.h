@@ -1,17 +1,22 @@
 #pragma once
 // What the three visual fields share as widgets: a frame ticker that runs only while the field's
-// motion wants it, no pointer input, and a paint pass that draws the field's picture with the
-// screen blend when the field is at least 41 x 9 pixels.
+// motion wants it, no pointer input, and a paint pass that draws the field's picture (with its
+// GLSL program or on the CPU, see field_drawing.h) with the screen blend when the field is at
+// least 41 x 9 pixels.
+
+#include "app/features/eq/presentation/widgets/field_drawing.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <chrono>
+#include <span>
 #include <utility>
 
 namespace torvelina {
 
 class FrameTicker;
+class FieldShaderHost;
 
 class FieldLayer : public QWidget {
     Q_OBJECT
@@ -25,6 +30,10 @@ public:
     QImage picture() const;
     // A field this small draws nothing.
     static bool drawsAt(QSizeF size) { return size.width() > 40 && size.height() > 8; }
+    // How the picture is drawn; `host` null means the process's shared one. Tests and
+    // benchmarks choose; the program keeps the default.
+    void setDrawing(FieldDrawing drawing, FieldShaderHost* host = nullptr);
+    FieldDrawing drawing() const { return drawing_; }
 
 protected:
     FieldLayer(std::chrono::microseconds frameInterval, QWidget* parent);
@@ -38,9 +47,13 @@ protected:
     virtual void restartClock() = 0;
     virtual bool visible() const = 0;
     virtual QImage render(QSizeF size) const = 0;
+    // The field's picture from its program's floats, the way this layer draws.
+    QImage drawPicture(FieldProgram program, std::span<const float> uniforms) const;
 
 private:
     FrameTicker* ticker_;
+    FieldDrawing drawing_ = kDefaultFieldDrawing;
+    FieldShaderHost* host_ = nullptr;
 };
 
 // A field whose picture follows one motion: the ticker steps the motion while it wants.

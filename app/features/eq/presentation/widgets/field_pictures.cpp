@@ -23,6 +23,29 @@ QImage blankFieldPicture(float width, float height) {
     return image;
 }
 
+// The gravity and reverb pictures are round: within one frame a pixel's colour depends on its
+// distance from the centre alone, so the colours are worked out once per small step of distance
+// (a quarter of a pixel's side, `side` being the picture's longer side in units of distance)
+// and each pixel looks its own up.
+class RadialColours {
+public:
+    template <class Colour>
+    RadialColours(double reach, int side, Colour colour)
+        : steps_(std::clamp(int(std::ceil(reach * side * 4)), 64, 8192)),
+          table_(std::size_t(steps_)),
+          scale_((steps_ - 1) / std::max(reach, 1e-9)) {
+        for (int i = 0; i < steps_; ++i) table_[std::size_t(i)] = colour(i / scale_);
+    }
+    QRgb at(double distance) const {
+        return table_[std::size_t(std::clamp(int(distance * scale_ + 0.5), 0, steps_ - 1))];
+    }
+
+private:
+    int steps_;
+    std::vector<QRgb> table_;
+    double scale_;
+};
+
 }  // namespace
 
 QSize fieldPictureSize(double width, double height) {
@@ -40,16 +63,18 @@ QImage renderGravityPicture(const std::array<float, 6>& u) {
     const double aspect = double(w) / double(h);
     // Rings rise from a well below the bottom edge; the bass deepens them and a pulse widens them.
     const double frequency = 15.0 - 4.0 * bass;
+    const RadialColours colours(std::hypot(0.5 * aspect * 0.62, 1.18), std::max(w, h), [&](double d) {
+        const double wave = 0.5 + 0.5 * std::cos(d * frequency - phase * 5.2);
+        const double falloff = std::exp(-d * (1.9 - 0.7 * pulse));
+        const double lum = strength * wave * wave * wave * falloff;
+        return fieldRgb(lum * 1.0, lum * 0.6, lum * 0.2);
+    });
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const double dy = (y + 0.5) / h - 1.18;
         for (int x = 0; x < w; ++x) {
             const double dx = ((x + 0.5) / w - 0.5) * aspect * 0.62;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            const double wave = 0.5 + 0.5 * std::cos(d * frequency - phase * 5.2);
-            const double falloff = std::exp(-d * (1.9 - 0.7 * pulse));
-            const double lum = strength * wave * wave * wave * falloff;
-            row[x] = fieldRgb(lum * 1.0, lum * 0.6, lum * 0.2);
+            row[x] = colours.at(std::sqrt(dx * dx + dy * dy));
         }
     }
     return image;
@@ -77,24 +102,26 @@ QImage renderReverbPicture(const std::array<float, 13>& u) {
     }
     const double thickness = 0.02 + 0.05 * (1.0 - damping) + 0.03 * transient;
     const double stretch = 0.55 + 0.45 * spread;
+    const RadialColours colours(std::hypot(0.5 * aspect * stretch, 0.55), std::max(w, h), [&](double r) {
+        double lum = 0.0;
+        for (const Rim& rim : rims) {
+            const double e = (r - rim.radius) / thickness;
+            lum += rim.weight * std::exp(-e * e);
+        }
+        const double haze = 0.25 * std::exp(-r * 2.6) * energy;
+        const double hue = r * 2.4 + phase * 0.1;
+        const double cr = 0.55 + 0.45 * std::cos(kTwoPi * (hue + 0.0)) * (0.4 + 0.6 * low);
+        const double cg = 0.55 + 0.45 * std::cos(kTwoPi * (hue + 0.33)) * (0.4 + 0.6 * mid);
+        const double cb = 0.65 + 0.35 * std::cos(kTwoPi * (hue + 0.67)) * (0.4 + 0.6 * high);
+        const double v = strength * (lum + haze);
+        return fieldRgb(v * cr, v * cg, v * cb);
+    });
     for (int y = 0; y < h; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const double dy = (y + 0.5) / h - 0.55;
         for (int x = 0; x < w; ++x) {
             const double dx = ((x + 0.5) / w - 0.5) * aspect * stretch;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            double lum = 0.0;
-            for (const Rim& rim : rims) {
-                const double e = (r - rim.radius) / thickness;
-                lum += rim.weight * std::exp(-e * e);
-            }
-            const double haze = 0.25 * std::exp(-r * 2.6) * energy;
-            const double hue = r * 2.4 + phase * 0.1;
-            const double cr = 0.55 + 0.45 * std::cos(kTwoPi * (hue + 0.0)) * (0.4 + 0.6 * low);
-            const double cg = 0.55 + 0.45 * std::cos(kTwoPi * (hue + 0.33)) * (0.4 + 0.6 * mid);
-            const double cb = 0.65 + 0.35 * std::cos(kTwoPi * (hue + 0.67)) * (0.4 + 0.6 * high);
-            const double v = strength * (lum + haze);
-            row[x] = fieldRgb(v * cr, v * cg, v * cb);
+            row[x] = colours.at(std::sqrt(dx * dx + dy * dy));
         }
     }
     return image;
@@ -128,6 +155,30 @@ QImage renderCrystalLightPicture(const std::array<float, 25>& u) {
         }
     }
     return image;
+}
+
+namespace {
+
+template <std::size_t N>
+std::array<float, N> fieldUniformArray(std::span<const float> uniforms) {
+    std::array<float, N> out{};
+    std::copy(uniforms.begin(), uniforms.end(), out.begin());
+    return out;
+}
+
+}  // namespace
+
+QImage renderFieldPicture(FieldProgram program, std::span<const float> uniforms) {
+    if (uniforms.size() != fieldUniformCount(program)) return {};
+    switch (program) {
+        case FieldProgram::crystalLight:
+            return renderCrystalLightPicture(fieldUniformArray<25>(uniforms));
+        case FieldProgram::gravity:
+            return renderGravityPicture(fieldUniformArray<6>(uniforms));
+        case FieldProgram::reverb:
+            return renderReverbPicture(fieldUniformArray<13>(uniforms));
+    }
+    return {};
 }
 
 void screenFieldPicture(QPainter& p, const QRectF& area, const QImage& picture) {

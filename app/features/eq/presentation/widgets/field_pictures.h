@@ -8,10 +8,17 @@
 #include <QRectF>
 
 #include <array>
+#include <span>
 
 class QPainter;
 
 namespace torvelina {
+
+// The three fields, each with its fragment program and the count of floats it reads.
+enum class FieldProgram { crystalLight, gravity, reverb };
+inline constexpr std::size_t fieldUniformCount(FieldProgram program) {
+    return program == FieldProgram::crystalLight ? 25 : program == FieldProgram::gravity ? 6 : 13;
+}
 
 inline constexpr int kFieldPictureDivisor = 4;
 inline constexpr double kFieldCornerRadius = 7.0;
@@ -26,6 +33,8 @@ QImage renderGravityPicture(const std::array<float, 6>& uniforms);
 QImage renderReverbPicture(const std::array<float, 13>& uniforms);
 // Width, height, time, amount, then 21 band energies.
 QImage renderCrystalLightPicture(const std::array<float, 25>& uniforms);
+// Any of the three from its floats; a null image when the count is not the program's.
+QImage renderFieldPicture(FieldProgram program, std::span<const float> uniforms);
 
 // Lays `picture` over `area` with the screen blend, clipped to corners of radius 7.
 void screenFieldPicture(QPainter& painter, const QRectF& area, const QImage& picture);

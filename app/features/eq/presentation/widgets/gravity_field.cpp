@@ -1,7 +1,5 @@
 #include "app/features/eq/presentation/widgets/gravity_field.h"
 
-#include "app/features/eq/presentation/widgets/field_pictures.h"
-
 namespace torvelina {
 
 GravityField::GravityField(std::chrono::microseconds frameInterval, QWidget* parent)
@@ -15,7 +13,7 @@ void GravityField::setInputs(double amount, const QList<double>& spectrum) {
 }
 
 QImage GravityField::render(QSizeF size) const {
-    return renderGravityPicture(motion_.frame().uniforms(size.width(), size.height()));
+    return drawPicture(FieldProgram::gravity, motion_.frame().uniforms(size.width(), size.height()));
 }
 
 }  // namespace torvelina

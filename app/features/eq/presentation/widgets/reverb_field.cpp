@@ -1,7 +1,5 @@
 #include "app/features/eq/presentation/widgets/reverb_field.h"
 
-#include "app/features/eq/presentation/widgets/field_pictures.h"
-
 namespace torvelina {
 
 ReverbField::ReverbField(QWidget* parent) : MotionFieldLayer(ReverbFieldMotion::kStepInterval, parent) {
@@ -14,7 +12,7 @@ void ReverbField::setInputs(bool live, double amount, ReverbPreset preset, const
 }
 
 QImage ReverbField::render(QSizeF size) const {
-    return renderReverbPicture(motion_.frame().uniforms(size.width(), size.height()));
+    return drawPicture(FieldProgram::reverb, motion_.frame().uniforms(size.width(), size.height()));
 }
 
 }  // namespace torvelina

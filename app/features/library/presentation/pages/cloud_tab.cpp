@@ -39,9 +39,9 @@ using cloud::CloudShelfEntry;
 
 constexpr auto kCloudTabSnack = 4s;
 constexpr int kShelfRowHeight = 64;
-constexpr const char* kShareChoice = "cloudShelfShare";
-constexpr const char* kRenameChoice = "cloudShelfRename";
-constexpr const char* kRemoveChoice = "cloudShelfRemove";
+constexpr const char* kShelfShareChoice = "cloudShelfShare";
+constexpr const char* kShelfRenameChoice = "cloudShelfRename";
+constexpr const char* kShelfRemoveChoice = "cloudShelfRemove";
 
 // One saved link: a cloud, its name and last song count, and its menu button.
 class CloudShelfRow : public QWidget {
@@ -337,9 +337,9 @@ QCoro::Task<> CloudTab::menuFlow(QPointer<CloudTab> tab, ProviderContainer* cont
         const PlayerSkin& skin = SkinScope::of(tab);
         panel = skin.background;
         entries = {
-            {kShareChoice, MaterialIcon{"share", MaterialIcon::Style::round}, t.cloudShelfShare(), skin.textPrimary},
-            {kRenameChoice, icons::editRounded, t.cloudShelfRename(), skin.textPrimary},
-            {kRemoveChoice, icons::deleteOutlineRounded, t.cloudShelfRemove(), QColor(0xFF, 0x57, 0x22)},
+            {kShelfShareChoice, MaterialIcon{"share", MaterialIcon::Style::round}, t.cloudShelfShare(), skin.textPrimary},
+            {kShelfRenameChoice, icons::editRounded, t.cloudShelfRename(), skin.textPrimary},
+            {kShelfRemoveChoice, icons::deleteOutlineRounded, t.cloudShelfRemove(), QColor(0xFF, 0x57, 0x22)},
         };
     }
     auto* popup = new TrackMenuPopup(entries, panel, layer->mapFromGlobal(at), layer);
@@ -351,11 +351,11 @@ QCoro::Task<> CloudTab::menuFlow(QPointer<CloudTab> tab, ProviderContainer* cont
         co_return;
     }
     auto& shelf = container->notifier(cloud::cloudShelfProvider);
-    if (chosen == QLatin1String(kShareChoice)) {
+    if (chosen == QLatin1String(kShelfShareChoice)) {
         // The desktop's way to hand a link on: the clipboard; the message shows what was copied.
         QGuiApplication::clipboard()->setText(entry.url);
         SnackBar::show(tab, entry.url, kCloudTabSnack);
-    } else if (chosen == QLatin1String(kRenameChoice)) {
+    } else if (chosen == QLatin1String(kShelfRenameChoice)) {
         InWindowDialog::Texts texts;
         {
             const AppLocalizations& t = AppLocalizations::of(tab);
@@ -369,7 +369,7 @@ QCoro::Task<> CloudTab::menuFlow(QPointer<CloudTab> tab, ProviderContainer* cont
             const Result<void> written = co_await std::move(renaming);
             if (tab) tab->reportFailure(written);
         }
-    } else if (chosen == QLatin1String(kRemoveChoice)) {
+    } else if (chosen == QLatin1String(kShelfRemoveChoice)) {
         QCoro::Task<Result<void>> removing = shelf.remove(entry.url);
         const Result<void> written = co_await std::move(removing);
         if (tab) tab->reportFailure(written);
