@@ -20,6 +20,7 @@ constexpr double kBeamWidthFactor = 0.0055;
 constexpr double kBeamMinWidth = 2.5;
 constexpr double kBeamBlurFactor = 0.0055;
 constexpr double kSweepHiddenVisibility = 0.001;
+constexpr double kSweepBandRows = 60;
 
 QColor sweepAlpha(QColor colour, double alpha) {
     colour.setAlphaF(float(alpha));
@@ -84,15 +85,37 @@ void EtherRadarSweepPainter::paint(QPainter& painter, const QSizeF& size, double
     prepare(side, ratio, colour);
     const double k = std::clamp(kSweepBrightnessGain * visibility, 0.0, 1.0);
 
+    // Drawn in bands of at most 60 device rows: Qt's raster engine hands a turned image of more
+    // rows to its thread pool, whose wake-ups cost more than the drawing itself.
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    const double reach = radius + beamPad_;
+    const double band = kSweepBandRows / ratio;
+    const double degrees = angle * 180 / std::numbers::pi;
+    const QPointF tip = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    const double beamTop = std::min(centre.y(), tip.y()) - beamPad_;
+    const double beamBottom = std::max(centre.y(), tip.y()) + beamPad_;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     painter.setOpacity(k);
-    painter.translate(size.width() / 2, size.height() / 2);
-    painter.rotate(angle * 180 / std::numbers::pi);
-    // The wedge is a smooth gradient: sampled without filtering it looks the same and costs less.
-    painter.drawImage(QPointF(-radius, -radius), wedge_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(-beamPad_, -beamPad_), beam_);
+    const QTransform base = painter.transform();
+    for (double top = centre.y() - reach; top < centre.y() + reach; top += band) {
+        // Only the band's chord of the disc: the corners of the turned images hold nothing.
+        const double nearest = top <= centre.y() && top + band >= centre.y()
+                                   ? 0.0
+                                   : std::min(std::abs(top - centre.y()), std::abs(top + band - centre.y()));
+        const double half = std::sqrt(std::max(0.0, reach * reach - nearest * nearest));
+        painter.setClipRect(QRectF(centre.x() - half, top, 2 * half, band));
+        painter.translate(centre);
+        painter.rotate(degrees);
+        // The wedge is a smooth gradient: sampled without filtering it looks the same and costs less.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPointF(-radius, -radius), wedge_);
+        if (top + band > beamTop && top < beamBottom) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QPointF(-beamPad_, -beamPad_), beam_);
+        }
+        painter.setTransform(base);
+    }
     painter.restore();
 }
 

@@ -62,7 +62,7 @@ void RadarScanTile::paintEvent(QPaintEvent*) {
     const QFontMetrics titleMetrics(titleFont);
     const QColor iconColour = look_.icon.isValid() ? look_.icon : look_.content;
     if (look_.centred) {
-        const QString label = titleMetrics.elidedText(title_, Qt::ElideRight, std::max(0, width() - 3 * kTilePadding - kTileIconSide));
+        const QString label = titleMetrics.elidedText(title_, Qt::ElideRight, std::max(0, width() - 2 * kTilePadding - kTileIconSide - 8));
         const int contentWidth = kTileIconSide + 8 + titleMetrics.horizontalAdvance(label);
         const qreal x = (width() - contentWidth) / 2.0;
         MaterialIcons::paint(p, icon_, QRectF(x, (height() - kTileIconSide) / 2.0, kTileIconSide, kTileIconSide), iconColour);
