@@ -7,6 +7,7 @@
 #include "app/core/skins/skin_scope.h"
 #include "app/features/radio/presentation/pages/radio_page.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
+#include "app/features/radio/presentation/radar_panel_rules.h"
 #include "app/features/radio/presentation/widgets/ether_radar_scope.h"
 #include "app/features/radio/presentation/widgets/radar_panel.h"
 #include "app/features/radio/presentation/widgets/radar_scan_tile.h"
@@ -196,8 +197,8 @@ TEST_F(RadarPanelStatesTest, EachPhaseShowsItsLinesCountersAndControls) {
     EXPECT_EQ(panel.counter(0).number->text(), QStringLiteral("2"));  // answered
     EXPECT_EQ(panel.counter(1).number->text(), QStringLiteral("1"));  // silent
     EXPECT_EQ(panel.counter(3).number->text(), QStringLiteral("1"));  // stumbling
-    EXPECT_TRUE(panel.infoLine()->text().startsWith(texts.radarElapsed(QStringLiteral("40 s"))));
-    EXPECT_TRUE(panel.infoLine()->text().contains(texts.radarLeft(QStringLiteral("40 s"))));
+    EXPECT_TRUE(panel.infoLine()->text().startsWith(texts.radarElapsed(radarClock(40s, texts))));
+    EXPECT_TRUE(panel.infoLine()->text().contains(texts.radarLeft(radarClock(40s, texts))));
     ASSERT_TRUE(panel.fastestLine()->isVisible());
     EXPECT_EQ(panel.fastestLine()->text(), texts.radarFastest(QStringLiteral("Alpha"), 120));
     EXPECT_FALSE(panel.statusLine()->isVisible());
