@@ -33,19 +33,6 @@ using namespace std::chrono_literals;
 using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedReply;
 
-bool writeText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
-radio::RadioStation loopbackStation(const char* id, const char* name, const QString& url) {
-    radio::RadioStation station;
-    station.id = QString::fromLatin1(id);
-    station.name = QString::fromLatin1(name);
-    station.streamUrl = url;
-    return station;
-}
-
 class RadarPanelEndToEndTest : public RadioEndToEndTest {
 protected:
     void SetUp() override {
@@ -54,8 +41,8 @@ protected:
         const QString radio = assets_->path() + QStringLiteral("/radio");
         for (const char* name : {"russia-verified.json", "world-verified.json", "artist-russia-verified.json",
                                  "artist-world-verified.json"})
-            ASSERT_TRUE(writeText(radio + QLatin1Char('/') + QLatin1String(name), "[]"));
-        ASSERT_TRUE(writeText(radio + QStringLiteral("/morvane-triple-verified-2026-08-12.jsonl"), ""));
+            ASSERT_TRUE(writeFixtureText(radio + QLatin1Char('/') + QLatin1String(name), "[]"));
+        ASSERT_TRUE(writeFixtureText(radio + QStringLiteral("/morvane-triple-verified-2026-08-12.jsonl"), ""));
         QDir(assets_->path()).mkpath(QStringLiteral("branding"));
         const QString map = QStringLiteral("/branding/ether_radar_world.png");
         QFile::remove(assets_->path() + map);
