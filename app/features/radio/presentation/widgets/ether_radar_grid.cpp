@@ -95,7 +95,7 @@ void paintEtherRadarGrid(QPainter& painter, const QSizeF& size) {
         p.fillPath(glyphs, QColor(0, 0, 0, 220));
     }
     for (const double sigma : {0.008 * s, 0.003 * s}) {
-        QImage shadow = gaussianBlur(dark, sigma * ratio, BlurEdges::transparent);
+        QImage shadow = gaussianBlurReduced(dark, sigma * ratio, BlurEdges::transparent);
         shadow.setDevicePixelRatio(ratio);
         painter.drawImage(QPointF(0, 0), shadow);
     }
