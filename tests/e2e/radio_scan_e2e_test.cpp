@@ -20,6 +20,7 @@
 #include "app/features/radio/presentation/widgets/radio_station_row.h"
 #include "app/shared/widgets/labelled_button.h"
 #include "e2e/support/e2e_fixture.h"
+#include "e2e/support/radio_e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/screenshot_dir.h"
 #include "support/radio_fixture_assets.h"
@@ -40,19 +41,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ScriptedHttpServer;
 using testing_support::ScriptedReply;
-
-bool writeText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
-radio::RadioStation loopbackStation(const char* id, const char* name, const QString& url) {
-    radio::RadioStation station;
-    station.id = QString::fromLatin1(id);
-    station.name = QString::fromLatin1(name);
-    station.streamUrl = url;
-    return station;
-}
 
 QStringList rowNames(const RadioPane& pane) {
     QStringList names;
@@ -79,11 +67,11 @@ protected:
         // The fixture assets with empty catalogs: the sweep asks only the loopback favourites.
         const QString assets = home.workDir() + QStringLiteral("/radio-assets");
         ASSERT_TRUE(testing_support::writeRadioFixtureAssets(assets));
-        ASSERT_TRUE(writeText(assets + QStringLiteral("/radio/russia-verified.json"), "[]"));
-        ASSERT_TRUE(writeText(assets + QStringLiteral("/radio/world-verified.json"), "[]"));
-        ASSERT_TRUE(writeText(assets + QStringLiteral("/radio/artist-russia-verified.json"), "[]"));
-        ASSERT_TRUE(writeText(assets + QStringLiteral("/radio/artist-world-verified.json"), "[]"));
-        ASSERT_TRUE(writeText(assets + QStringLiteral("/radio/morvane-triple-verified-2026-08-12.jsonl"), ""));
+        ASSERT_TRUE(writeFixtureText(assets + QStringLiteral("/radio/russia-verified.json"), "[]"));
+        ASSERT_TRUE(writeFixtureText(assets + QStringLiteral("/radio/world-verified.json"), "[]"));
+        ASSERT_TRUE(writeFixtureText(assets + QStringLiteral("/radio/artist-russia-verified.json"), "[]"));
+        ASSERT_TRUE(writeFixtureText(assets + QStringLiteral("/radio/artist-world-verified.json"), "[]"));
+        ASSERT_TRUE(writeFixtureText(assets + QStringLiteral("/radio/morvane-triple-verified-2026-08-12.jsonl"), ""));
         qputenv(AssetBundle::kOverrideVariable, assets.toUtf8());
         ASSERT_TRUE(directory.listening());
     }

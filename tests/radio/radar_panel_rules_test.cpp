@@ -1,7 +1,7 @@
 // The radar panel's derivation from the radio state, its texts and the sweep's step function.
 
 #include "app/core/localization/l10n.h"
-#include "app/features/player/presentation/widgets/ether_radar_sweep_motion.h"
+#include "app/features/radio/presentation/widgets/ether_radar_sweep_motion.h"
 #include "app/features/radio/presentation/radar_panel_rules.h"
 #include "radio/radio_test_station.h"
 

@@ -6,6 +6,7 @@
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
 #include "app/features/radio/data/radio_directory_mirrors.h"
+#include "app/features/radio/domain/radio_station.h"
 #include "app/features/radio/presentation/pages/radio_page.h"
 #include "e2e/support/e2e_fixture.h"
 #include "e2e/support/in_process_program.h"
@@ -18,6 +19,20 @@
 #include <gtest/gtest.h>
 
 namespace torvelina::e2e {
+
+inline bool writeFixtureText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// A user's station on a loopback stream address.
+inline radio::RadioStation loopbackStation(const char* id, const char* name, const QString& url) {
+    radio::RadioStation station;
+    station.id = QString::fromLatin1(id);
+    station.name = QString::fromLatin1(name);
+    station.streamUrl = url;
+    return station;
+}
 
 class RadioEndToEndTest : public EndToEndTest {
 protected:

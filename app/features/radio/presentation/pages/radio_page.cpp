@@ -6,7 +6,10 @@
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/radio_relay_provider.h"
+#include "app/features/radio/presentation/radar_panel_rules.h"
 #include "app/features/radio/presentation/widgets/add_radio_station_sheet.h"
+#include "app/features/radio/presentation/widgets/radar_panel.h"
+#include "app/features/radio/presentation/widgets/radar_scan_tile.h"
 #include "app/features/radio/presentation/widgets/radio_buffering_indicator.h"
 #include "app/features/radio/presentation/widgets/radio_mode_tab.h"
 #include "app/features/radio/presentation/widgets/radio_station_list_view.h"
@@ -44,7 +47,7 @@ constexpr auto kPageConnectFailedShownFor = std::chrono::seconds(4);
 constexpr auto kPageWarmupNoteShownFor = std::chrono::seconds(4);
 constexpr auto kPageErrorNoteShownFor = std::chrono::seconds(3);
 const QColor kPageErrorRed = QColor::fromRgb(0xC62828);
-constexpr int kRadarSlotWidth = 44;
+constexpr MaterialIcon kRadarIcon{"radar", MaterialIcon::Style::round};
 
 QString tabLabel(const AppLocalizations& texts, RadioMode mode) {
     switch (mode) {
@@ -118,8 +121,11 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
     column->setSpacing(12);
     column->addWidget(buildHeader());
     column->addWidget(buildSearch());
-    column->addWidget(buildModeSelector());
-    column->addWidget(buildGenreSelector());
+    modeSelector_ = buildModeSelector();
+    column->addWidget(modeSelector_);
+    genreSelector_ = buildGenreSelector();
+    column->addWidget(genreSelector_);
+    column->addWidget(buildRadar());
     column->addWidget(buildContent(), 1);
 
     if (container_) {
@@ -246,12 +252,67 @@ QWidget* RadioPage::buildSearch() {
             [this](const QString& text) { clearSearch_->setVisible(!text.isEmpty()); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { debounce_.submitted(search_->text()); });
     row->addWidget(search_, 1);
-    // The radar button's place.
-    radarSlot_ = new QWidget(holder);
-    radarSlot_->setObjectName(QStringLiteral("radioRadarSlot"));
-    radarSlot_->setFixedSize(kRadarSlotWidth, 38);
-    row->addWidget(radarSlot_);
+    radarButton_ = new RadarScanTile(holder);
+    radarButton_->setObjectName(QStringLiteral("radioRadarButton"));
+    connect(radarButton_, &QAbstractButton::clicked, this, [this] {
+        radarOpen_ = !radarOpen_;
+        rebuild();
+    });
+    row->addWidget(radarButton_);
     return holder;
+}
+
+QWidget* RadioPage::buildRadar() {
+    RadarPanel::Actions actions;
+    actions.start = [this](bool deep) { startScan(deep); };
+    actions.stop = [this] {
+        if (container_) container_->notifier(radio::radioProvider).stopScan();
+    };
+    actions.freezeDossier = [this] {
+        if (container_) container_->notifier(radio::radioProvider).freezeDossier();
+    };
+    radar_ = new RadarPanel(std::move(actions), this);
+    radar_->hide();
+    return radar_;
+}
+
+void RadioPage::startScan(bool deep) {
+    debounce_.cancel();
+    search_->clear();
+    rebuild();
+    if (container_) container_->notifier(radio::radioProvider).startScan(deep, playing_);
+}
+
+void RadioPage::refreshRadar() {
+    const PlayerSkin& skin = SkinScope::of(this);
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    const bool running = radio::isScanRunning(state_.scanPhase);
+    RadarScanTile::Look look;
+    look.centred = true;
+    look.family = skin.bodyFont;
+    look.titlePx = 12;
+    look.icon = skin.accent;
+    look.content = skin.textPrimary;
+    if (radarOpen_) {
+        look.fill = skin.accent;
+        look.content = skin.background;
+        look.icon = skin.background;
+    } else if (running) {
+        look.fill = skin.accent;
+        look.fill.setAlphaF(0.22f);
+        look.frame = skin.accent;
+    } else {
+        look.fill = skin.surface;
+        look.frame = skin.border;
+    }
+    radarButton_->setContent(kRadarIcon, radarButtonLabel(radarOpen_, running, texts), QString(), look);
+    radarButton_->setAccessibleName(radarButtonAccessibleName(radarOpen_, running, texts));
+    radarButton_->setToolTip(radarButton_->accessibleName());
+    modeSelector_->setVisible(!radarOpen_);
+    genreSelector_->setVisible(!radarOpen_);
+    radar_->setVisible(radarOpen_);
+    if (radarOpen_)
+        radar_->setState(state_, std::chrono::time_point_cast<std::chrono::microseconds>(clock_.wallNow()), quiet_);
 }
 
 QWidget* RadioPage::buildModeSelector() {
@@ -448,6 +509,7 @@ void RadioPage::rebuild() {
         });
     }
 
+    refreshRadar();
     for (RadioModeTab* tab : tabs_) tab->setLook(skin, radioModeTabSelected(tab->mode(), state_), quiet_);
     const bool artist = state_.selectedGenre == RadioGenre::artist;
     const AppLocalizations& texts = AppLocalizations::of(this);

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's radio page, kept alive by the shell so its search text, scroll position and
 // order survive while other pages are shown: the header (title, relay note, add and refresh),
-// the search field, the mode tabs, the single-artist radio tile and the genre chips, and the
-// station content (loading, error, empty, or the station list with its alphabet bar). Every
+// the search field with the radar button, the mode tabs, the single-artist radio tile and the
+// genre chips (or, while the radar is open, the radar panel in their place), and the station
+// content (loading, error, empty, or the station list with its alphabet bar). Every
 // change of the radio goes through the radio notifier and playRadioStation.
 
 #include "app/features/radio/presentation/providers/radio_state.h"
@@ -32,6 +33,8 @@ class AlphabetIndexBar;
 class BusySpinner;
 class IconButton;
 class LabelledButton;
+class RadarPanel;
+class RadarScanTile;
 class RadioArtistTile;
 class RadioModeTab;
 class RadioStationListView;
@@ -62,6 +65,9 @@ public:
     LabelledButton* genreChip(radio::RadioGenre genre) const;
     RadioStationListView* list() const { return list_; }
     AlphabetIndexBar* alphabetBar() const { return alphabet_; }
+    RadarScanTile* radarButton() const { return radarButton_; }
+    RadarPanel* radarPanel() const { return radar_; }
+    bool radarOpen() const { return radarOpen_; }
     QLabel* relayNote() const { return relayNote_; }
     QLabel* loadingText() const { return loadingText_; }
     BusySpinner* loadingSpinner() const { return loadingSpinner_; }
@@ -98,6 +104,7 @@ private:
     QWidget* buildSearch();
     QWidget* buildModeSelector();
     QWidget* buildGenreSelector();
+    QWidget* buildRadar();
     QWidget* buildContent();
     void follow(const radio::RadioState& state);
     void rebuild();
@@ -109,6 +116,8 @@ private:
     void tapGenre(radio::RadioGenre genre);
     void playerErrorChanged(const std::optional<QString>& text);
     void scheduleWarmedResort();
+    void startScan(bool deep);
+    void refreshRadar();
 
     ProviderContainer* container_;
     Clock& clock_;
@@ -127,6 +136,7 @@ private:
     bool drivingQuiet_ = false;
     bool quiet_ = false;
     bool alphabetWanted_ = true;
+    bool radarOpen_ = false;
 
     std::optional<QString> pendingStationId_;
     std::optional<std::chrono::steady_clock::time_point> lastWarmupToggleAt_;
@@ -145,7 +155,10 @@ private:
     IconButton* refresh_ = nullptr;
     QLineEdit* search_ = nullptr;
     QAction* clearSearch_ = nullptr;
-    QWidget* radarSlot_ = nullptr;
+    RadarScanTile* radarButton_ = nullptr;
+    QWidget* modeSelector_ = nullptr;
+    QWidget* genreSelector_ = nullptr;
+    RadarPanel* radar_ = nullptr;
     std::array<RadioModeTab*, 4> tabs_{};
     RadioArtistTile* artistTile_ = nullptr;
     std::map<radio::RadioGenre, LabelledButton*> chips_;

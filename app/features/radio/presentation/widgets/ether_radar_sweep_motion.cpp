@@ -1,4 +1,4 @@
-#include "app/features/player/presentation/widgets/ether_radar_sweep_motion.h"
+#include "app/features/radio/presentation/widgets/ether_radar_sweep_motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,48 @@
+#pragma once
+// The radar square of the radio page's radar panel: black with rounded corners, the world map
+// covering it and the gold grid, and over them the sweep unless the display is quiet. The map
+// and grid are one picture kept per size; a frame of the turning sweep only lays that picture
+// down again and draws the sweep over it. Opaque, so the panel below is not repainted.
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace torvelina {
+
+class EtherRadarGrid;
+class EtherRadarSweep;
+
+class EtherRadarScope : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kWorldMapAsset = "assets/branding/ether_radar_world.png";
+
+    explicit EtherRadarScope(QWidget* parent = nullptr);
+    ~EtherRadarScope() override;
+
+    // No pace: the sweep fades away. Quiet: no sweep at all.
+    void setSweep(std::optional<double> pace, const QColor& colour, bool quiet);
+    bool sweepShown() const;
+    EtherRadarSweep* sweep() const { return sweep_; }
+
+    // The map and grid under the sweep at this size (drawn on first use per size and colour).
+    const QPixmap& backdrop();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    EtherRadarSweep* sweep_;
+    std::unique_ptr<EtherRadarGrid> grid_;
+    QPixmap backdrop_;
+    QColor backdropSurround_;
+    bool quiet_ = false;
+};
+
+}  // namespace torvelina
