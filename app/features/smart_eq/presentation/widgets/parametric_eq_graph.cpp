@@ -81,7 +81,7 @@ void ParametricEqGraph::paintEvent(QPaintEvent* /*event*/) {
     ++paints_;
     QPainter painter(this);
     painter.setOpacity(contentOpacity());
-    paint(painter, size(), inputs_);
+    paint(painter, size(), inputs_, pictures_);
 }
 
 void ParametricEqGraph::mousePressEvent(QMouseEvent* event) {

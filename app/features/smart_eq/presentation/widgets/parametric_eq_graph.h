@@ -36,6 +36,7 @@ public:
     void setInputs(ParametricEqGraphInputs inputs);
     const ParametricEqGraphInputs& inputs() const { return inputs_; }
     long long paints() const { return paints_; }
+    const ParametricEqGraphPictures& pictures() const { return pictures_; }
     // Fades to 30 % over 170 ms (the document is off) and back; the gestures stay.
     void setDimmed(bool dimmed);
     // The opacity the graph paints with now (1 lit, 0.3 dimmed, between while it fades).
@@ -68,6 +69,7 @@ private:
 
     ProviderContainer* container_;
     ParametricEqGraphInputs inputs_;
+    ParametricEqGraphPictures pictures_;
     long long paints_ = 0;
     bool dimmed_ = false;
     LitAnimation* dim_;
