@@ -1,6 +1,7 @@
 #pragma once
 // The studio's live visuals: a 16 ms precise timer, running only while the page is shown, that
-// turns the latest spectrum into an envelope frame (falling bars, the level light) for the graph.
+// turns the latest spectrum into an envelope frame (falling bars, the level and crystal lights,
+// the crystal light field's samples) for the graph.
 // Full mode works on every tick, eco on every second one, off publishes the empty frame once.
 // Spectrum polls go out on every second tick while no pointer is down. A frame is published only
 // when it differs from the last one, so an idle page repaints nothing.
@@ -23,6 +24,9 @@ struct EnvelopeFrame {
     SignalLightEnvelope levelLight;
     SignalLightEnvelope crystalLight;
     std::optional<QList<double>> spectrum;
+    // The crystal light field's 21 samples of the spectrum; empty unless crystal is on and there
+    // is a spectrum, in full visuals.
+    QList<double> crystalSpectrum;
     QList<double> fallingSpectrum;
 
     bool operator==(const EnvelopeFrame&) const = default;
