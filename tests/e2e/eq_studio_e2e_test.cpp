@@ -1,7 +1,8 @@
 // The EQ studio in the running program, heard on the captured device: looped pink noise plays;
-// the studio opens from Settings → SOUND → "EQ studio"; switched on, a drag of its 1 kHz band up
-// by 6 dB raises what is heard around 1 kHz by 6 dB against 100 Hz; the button in a corner of the
-// page returns to the settings; the program started anew plays the noise with the same curve.
+// the studio opens from Settings → SOUND → "EQ studio" and shows the noise's spectrum; switched
+// on, a drag of its 1 kHz band up by 6 dB raises what is heard around 1 kHz by 6 dB against
+// 100 Hz; the button in a corner of the page returns to the settings; the program started anew
+// plays the noise with the same curve.
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
@@ -23,6 +24,8 @@
 
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace torvelina::e2e {
 namespace {
@@ -100,6 +103,13 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
             },
             10s))
             << "the studio opens on its graphic bands";
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] {
+                const std::optional<QList<double>>& bins = page->ticker().frame().spectrum;
+                return bins && std::any_of(bins->begin(), bins->end(), [](double v) { return v > 0.01; });
+            },
+            10s))
+            << "the studio shows the spectrum of the noise";
 
         // Switched on, then the 1 kHz band dragged up by 6 dB.
         auto* power = page->findChild<QPushButton*>(QStringLiteral("eqStudioPower"));

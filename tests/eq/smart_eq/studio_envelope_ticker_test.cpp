@@ -62,6 +62,29 @@ TEST(StudioEnvelopeTickerTest, NothingPlayingPublishesNoFrameAndVisualsOffForget
     EXPECT_EQ(ticker.frame(), EnvelopeFrame{});
 }
 
+// The USB DAC channel's spectrum, where it answers, goes before the one heard from the equalizer
+// that plays; the heard one fills in while the channel has none.
+TEST(StudioEnvelopeTickerTest, TheChannelsSpectrumGoesBeforeTheHeardOne) {
+    ManualClock clock;
+    std::optional<QList<double>> channel = QList<double>{0.9, 0.9};
+    StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
+                                 .volume = [] { return 1.0; },
+                                 .pollSpectrum = [&] { return channel; },
+                                 .heardSpectrum = [] { return std::optional<QList<double>>(QList<double>{0.3, 0.3}); },
+                                 .pointersDown = [] { return 0; }},
+                                clock);
+    clock.advance(16ms);
+    ticker.tick();
+    ASSERT_TRUE(ticker.frame().spectrum);
+    EXPECT_EQ(*ticker.frame().spectrum, (QList<double>{0.9, 0.9}));
+    channel.reset();
+    ticker.tick();
+    clock.advance(16ms);
+    ticker.tick();
+    ASSERT_TRUE(ticker.frame().spectrum);
+    EXPECT_EQ(*ticker.frame().spectrum, (QList<double>{0.3, 0.3}));
+}
+
 // The crystal light follows the treble while crystal is on, and stays dark while it is off.
 TEST(StudioEnvelopeTickerTest, TheCrystalLightFollowsTheTrebleOnlyWhileCrystalIsOn) {
     ManualClock clock;

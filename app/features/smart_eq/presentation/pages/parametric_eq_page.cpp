@@ -62,6 +62,11 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
       ticker_({.mode = [&container] { return container.read(eqVisualModeProvider); },
                .volume = [&container] { return container.read(playback::playerProvider).volume(); },
                .pollSpectrum = {},
+               .heardSpectrum =
+                   [&container]() -> std::optional<QList<double>> {
+                       const std::shared_ptr<StudioSoundLink> link = container.read(studioSoundLinkProvider);
+                       return link ? link->spectrum() : std::nullopt;
+                   },
                .pointersDown = [this] { return pointersDown_; },
                .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; }}) {
     setObjectName(QStringLiteral("eqStudioPage"));
@@ -402,6 +407,13 @@ void ParametricEqPage::closeStudio() {
 
 void ParametricEqPage::showEvent(QShowEvent* event) {
     ticker_.start();
+    // After the first frame, and only if the page is still shown then: asking may move what plays
+    // onto the engine's own path.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;
+        if (const std::shared_ptr<StudioSoundLink> link = container_.read(studioSoundLinkProvider))
+            link->askForSpectrum();
+    });
     QWidget::showEvent(event);
 }
 

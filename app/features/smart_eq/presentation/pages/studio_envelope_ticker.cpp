@@ -56,9 +56,10 @@ void StudioEnvelopeTicker::tick() {
     parity_ = !parity_;
     const EqVisualMode mode = sources_.mode ? sources_.mode() : EqVisualMode::full;
     if (parity_ && (!sources_.pointersDown || sources_.pointersDown() == 0) && mode != EqVisualMode::off &&
-        sources_.pollSpectrum) {
+        (sources_.pollSpectrum || sources_.heardSpectrum)) {
         ++polls_;
-        spectrum_ = sources_.pollSpectrum();
+        spectrum_ = sources_.pollSpectrum ? sources_.pollSpectrum() : std::nullopt;
+        if (!spectrum_ && sources_.heardSpectrum) spectrum_ = sources_.heardSpectrum();
     }
     if (mode == EqVisualMode::off) {
         spectrum_.reset();
