@@ -1,7 +1,7 @@
 // The EQ studio page offscreen: a drag on the parametric graph previews and commits once; a drag
 // cut short by the page going away still commits what it previewed; the ticker runs only while
 // the page is shown; a button in each corner closes the page, and only once; the crystal light
-// lies under the graph while crystal runs in full visuals.
+// lies under the graph while crystal runs in full visuals, and dims with it.
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
@@ -345,6 +345,22 @@ TEST_F(EqStudioPageTest, TheCrystalLightLiesUnderTheGraphOnlyWhileCrystalRunsInF
     field->onTick(0us);
     field->onTick(100ms);
     smart_eq_testing::saveShotIfAsked(*page, QStringLiteral("eq_studio_crystal"));
+    // The light dims with the graph over it while the document is off, and comes back with it.
+    std::vector<bool> dimmed;
+    for (int i = 0; i < 2; ++i) {
+        startDetached(toggleActiveEq(container), "switching the document");
+        drainEvents();
+        dimmed.push_back(page->graph()->dimmed());
+        const double wanted = dimmed.back() ? ParametricEqGraph::kDimmedOpacity : 1.0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::abs(field->opacity() - wanted) < 1e-9 &&
+                       std::abs(page->graph()->contentOpacity() - wanted) < 1e-9;
+            },
+            1000))
+            << "dimmed " << dimmed.back() << ": field " << field->opacity();
+    }
+    EXPECT_NE(dimmed[0], dimmed[1]) << "one switch dims, the other lights";
     container.notifier(eqVisualModeProvider).cycle();  // full to eco
     drainEvents();
     EXPECT_FALSE(field->isVisible()) << "eco draws no light field";

@@ -1,7 +1,7 @@
 #pragma once
 // What the three visual fields share as widgets: a frame ticker that runs only while the field's
 // motion wants it, no pointer input, and a paint pass that draws the field's picture with the
-// screen blend when the field is at least 41 x 9 pixels.
+// screen blend, at the field's opacity, when the field is at least 41 x 9 pixels.
 
 #include <QImage>
 #include <QWidget>
@@ -12,6 +12,7 @@
 namespace torvelina {
 
 class FrameTicker;
+class LitAnimation;
 
 class FieldLayer : public QWidget {
     Q_OBJECT
@@ -25,6 +26,11 @@ public:
     QImage picture() const;
     // A field this small draws nothing.
     static bool drawsAt(QSizeF size) { return size.width() > 40 && size.height() > 8; }
+    // Fades the whole field to `opacity` (0..1) over `durationMs`, as what it lies under fades;
+    // the first call, or one while hidden, jumps there. Each step repaints only the field.
+    void fadeOpacityTo(double opacity, int durationMs);
+    // The opacity the field paints with now.
+    double opacity() const;
 
 protected:
     FieldLayer(std::chrono::microseconds frameInterval, QWidget* parent);
@@ -41,6 +47,7 @@ protected:
 
 private:
     FrameTicker* ticker_;
+    LitAnimation* opacity_;
 };
 
 // A field whose picture follows one motion: the ticker steps the motion while it wants.

@@ -350,6 +350,9 @@ void ParametricEqPage::refreshCrystalField() {
     const EnvelopeFrame& frame = ticker_.frame();
     crystalField_->setInputs(std::pow(crystal.amount, 0.6), frame.crystalLight.level, frame.crystalLight.flash,
                              frame.crystalSpectrum);
+    // It dims with the graph over it while the document is off.
+    crystalField_->fadeOpacityTo(graph_->dimmed() ? ParametricEqGraph::kDimmedOpacity : 1.0,
+                                 ParametricEqGraph::kDimFadeMs);
     if (crystalField_->isHidden()) {
         crystalField_->stackUnder(graph_);
         crystalField_->show();

@@ -28,6 +28,9 @@ public:
     static constexpr int kWheelGestureEndMs = 300;
     static constexpr double kDragSlopPx = 4.0;
     static constexpr double kWheelStepScale = 1.1;  // per notch, spreading outward
+    // A switched-off document's graph, and what lies under it, fades to this over this long.
+    static constexpr double kDimmedOpacity = 0.3;
+    static constexpr int kDimFadeMs = 170;
 
     explicit ParametricEqGraph(ProviderContainer* container, QWidget* parent = nullptr);
     ~ParametricEqGraph() override;
