@@ -36,6 +36,7 @@ void BM_StudioTickAndGraphRepaint(benchmark::State& state) {
                                            .pointersDown = [] { return 0; },
                                            .crystalOn = [] { return true; }});
     QImage image(1200, 480, QImage::Format_ARGB32_Premultiplied);
+    smart_eq::ParametricEqGraphPictures pictures;
     std::vector<double> steps;
     for (auto _ : state) {
         ++frame;
@@ -61,7 +62,7 @@ void BM_StudioTickAndGraphRepaint(benchmark::State& state) {
         image.fill(Qt::black);
         {
             QPainter painter(&image);
-            smart_eq::paint(painter, QSizeF(image.size()), inputs);
+            smart_eq::paint(painter, QSizeF(image.size()), inputs, pictures);
         }
         steps.push_back((bench::threadCpuSeconds() - start) * 1e3);
     }

@@ -1,7 +1,8 @@
 // The EQ studio in the running program, heard on the captured device: looped pink noise plays;
-// the studio opens from Settings → SOUND → "EQ studio"; switched on, a drag of its 1 kHz band up
-// by 6 dB raises what is heard around 1 kHz by 6 dB against 100 Hz; the way back returns to the
-// settings; the program started anew plays the noise with the same curve.
+// the studio opens from Settings → SOUND → "EQ studio" and shows the noise's spectrum; switched
+// on, a drag of its 1 kHz band up by 6 dB raises what is heard around 1 kHz by 6 dB against
+// 100 Hz; the button in a corner of the page returns to the settings; the program started anew
+// plays the noise with the same curve.
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
@@ -14,6 +15,7 @@
 #include "app/features/smart_eq/domain/band_editor_geometry.h"
 #include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
+#include "app/features/smart_eq/presentation/widgets/corner_arrow_button.h"
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
 #include "app/shared/widgets/icon_button.h"
 #include "e2e/support/e2e_fixture.h"
@@ -22,6 +24,8 @@
 
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace torvelina::e2e {
 namespace {
@@ -99,6 +103,13 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
             },
             10s))
             << "the studio opens on its graphic bands";
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] {
+                const std::optional<QList<double>>& bins = page->ticker().frame().spectrum;
+                return bins && std::any_of(bins->begin(), bins->end(), [](double v) { return v > 0.01; });
+            },
+            10s))
+            << "the studio shows the spectrum of the noise";
 
         // Switched on, then the 1 kHz band dragged up by 6 dB.
         auto* power = page->findChild<QPushButton*>(QStringLiteral("eqStudioPower"));
@@ -132,7 +143,13 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
         const double boosted = heard1kAgainst100Hz();
         EXPECT_NEAR(boosted - flat, kStudioBoostDb, kHeardToleranceDb) << "flat " << flat << " dB, boosted " << boosted << " dB";
 
-        page->backButton()->click();
+        // The way back: the button in the page's bottom-right corner, above whatever lies there.
+        smart_eq::CornerArrowButton* corner = page->cornerButtons()[3];
+        const QPoint cornerCentre = corner->geometry().center();
+        ASSERT_EQ(page->childAt(cornerCentre), corner) << "nothing covers the corner button";
+        EXPECT_EQ(page->height() - corner->geometry().bottom() - 1, 6);
+        EXPECT_EQ(page->width() - corner->geometry().right() - 1, 6);
+        QTest::mouseClick(corner, Qt::LeftButton);
         ASSERT_TRUE(InProcessProgram::waitUntil(
             [&] { return settings->isVisible() && !program.find<smart_eq::ParametricEqPage>(QStringLiteral("eqStudioPage")); },
             10s))

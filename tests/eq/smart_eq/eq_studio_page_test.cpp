@@ -1,8 +1,11 @@
 // The EQ studio page offscreen: a drag on the parametric graph previews and commits once; a drag
 // cut short by the page going away still commits what it previewed; the ticker runs only while
-// the page is shown; the page asks to close once.
+// the page is shown; a button in each corner closes the page, and only once; the crystal light
+// lies under the graph while crystal runs in full visuals, and dims with it.
 
+#include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
+#include "app/features/eq/presentation/widgets/crystal_light_field.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/smart_eq/data/parametric_eq_store.h"
 #include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
@@ -11,6 +14,8 @@
 #include "app/features/smart_eq/presentation/pages/studio_signal_badge.h"
 #include "app/features/smart_eq/presentation/pages/studio_transport.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
+#include "app/l10n/app_localizations.h"
+#include "app/features/smart_eq/presentation/widgets/corner_arrow_button.h"
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph.h"
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
 
@@ -263,6 +268,108 @@ TEST_F(EqStudioPageTest, TheNodeRailSetsTheSelectedPeaksQAndCommitsOnRelease) {
     page->graph()->setSelectedNodeId(std::nullopt);
     EXPECT_FALSE(rail->isVisible());
     (void)id;
+}
+
+TEST_F(EqStudioPageTest, EachCornerHoldsAButtonAboveThePageWhoseArrowPointsIntoThatCorner) {
+    const QSize size = page->size();
+    for (int i = 0; i < 4; ++i) {
+        CornerArrowButton* button = page->cornerButtons()[std::size_t(i)];
+        ASSERT_NE(button, nullptr);
+        const bool right = i % 2 == 1, bottom = i >= 2;
+        const QRect at = button->geometry();
+        EXPECT_GE(at.width(), 34);
+        EXPECT_GE(at.height(), 34);
+        EXPECT_EQ(right ? size.width() - 1 - at.right() : at.left(), 6) << "corner " << i;
+        EXPECT_EQ(bottom ? size.height() - 1 - at.bottom() : at.top(), 6) << "corner " << i;
+        EXPECT_EQ(page->childAt(at.center()), button) << "nothing lies over corner " << i;
+        EXPECT_EQ(button->toolTip(), AppLocalizations::of(page.get()).collapse());
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        // The shaft runs towards the corner and ends near it, in the 24-unit icon box.
+        const QPainterPath arrow = cornerArrowPath(button->corner());
+        ASSERT_GE(arrow.elementCount(), 2);
+        const QPointF from = arrow.elementAt(0), tip = arrow.elementAt(1);
+        const QPointF corner(right ? 24 : 0, bottom ? 24 : 0);
+        EXPECT_GT((tip.x() - from.x()) * (corner.x() - 12), 0) << "corner " << i;
+        EXPECT_GT((tip.y() - from.y()) * (corner.y() - 12), 0) << "corner " << i;
+        EXPECT_LT(QLineF(tip, corner).length(), 9.0) << "corner " << i;
+    }
+}
+
+// However the page is asked to close while its slide out runs, the page below it stays.
+TEST_F(EqStudioPageTest, TwoCornerButtonsInARowOrACornerButtonAndBackPopTheStudioOnce) {
+    for (const bool thenBack : {false, true}) {
+        NavigationStack stack;
+        stack.resize(1200, 700);
+        stack.setHome(new QWidget);
+        auto* below = new QWidget;
+        stack.push(below);
+        auto* studio = new ParametricEqPage(container);
+        stack.push(SlideRoute{studio, SlideDirection::right});
+        stack.show();
+        stack.finishTransition();
+        drainEvents();
+        ASSERT_EQ(stack.depth(), 3);
+        QTest::mouseClick(studio->cornerButtons()[0], Qt::LeftButton);
+        ASSERT_TRUE(stack.isAnimating()) << "the studio slides out and can still be pressed";
+        if (thenBack)
+            EXPECT_TRUE(studio->handleBackPress());
+        else
+            QTest::mouseClick(studio->cornerButtons()[3], Qt::LeftButton);
+        stack.finishTransition();
+        drainEvents();
+        EXPECT_EQ(stack.depth(), 2) << (thenBack ? "corner, then back" : "two corners");
+        EXPECT_EQ(stack.top(), below);
+    }
+}
+
+TEST_F(EqStudioPageTest, TheCrystalLightLiesUnderTheGraphOnlyWhileCrystalRunsInFullVisuals) {
+    EXPECT_EQ(page->crystalField(), nullptr) << "crystal is off";
+    auto& crystal = container.notifier(crystalSoundProvider);
+    startDetached(crystal.toggle(), "switching crystal on");
+    drainEvents();
+    ASSERT_TRUE(container.read(crystalSoundProvider).isEnabled);
+    CrystalLightField* field = page->crystalField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->parentWidget(), page->graph()->parentWidget());
+    EXPECT_EQ(QRectF(field->geometry()), Geometry::graphRect(page->graph()->size()))
+        << "inside the graph's scales";
+    EXPECT_TRUE(field->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QList<QObject*> order = page->graph()->parentWidget()->children();
+    EXPECT_LT(order.indexOf(field), order.indexOf(page->graph())) << "painted before the graph: under it";
+    EXPECT_NEAR(field->motion().frame().visual.amount, std::pow(container.read(crystalSoundProvider).amount, 0.6),
+                1e-9);
+    // What the field looks like over the graph with treble in every sample (no spectrum reaches the
+    // page here).
+    field->setInputs(0.8, 0.6, 0.4, QList<double>(21, 0.5));
+    field->onTick(0us);
+    field->onTick(100ms);
+    smart_eq_testing::saveShotIfAsked(*page, QStringLiteral("eq_studio_crystal"));
+    // The light dims with the graph over it while the document is off, and comes back with it.
+    std::vector<bool> dimmed;
+    for (int i = 0; i < 2; ++i) {
+        startDetached(toggleActiveEq(container), "switching the document");
+        drainEvents();
+        dimmed.push_back(page->graph()->dimmed());
+        const double wanted = dimmed.back() ? ParametricEqGraph::kDimmedOpacity : 1.0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::abs(field->opacity() - wanted) < 1e-9 &&
+                       std::abs(page->graph()->contentOpacity() - wanted) < 1e-9;
+            },
+            1000))
+            << "dimmed " << dimmed.back() << ": field " << field->opacity();
+    }
+    EXPECT_NE(dimmed[0], dimmed[1]) << "one switch dims, the other lights";
+    container.notifier(eqVisualModeProvider).cycle();  // full to eco
+    drainEvents();
+    EXPECT_FALSE(field->isVisible()) << "eco draws no light field";
+    container.notifier(eqVisualModeProvider).cycle();
+    container.notifier(eqVisualModeProvider).cycle();  // back to full
+    drainEvents();
+    EXPECT_TRUE(field->isVisible());
+    page->setReverbStageOpen(true);
+    EXPECT_FALSE(field->isVisible()) << "no light over the reverb stage";
 }
 
 }  // namespace

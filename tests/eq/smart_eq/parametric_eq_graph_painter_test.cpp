@@ -1,6 +1,7 @@
 // The studio graph's painter into a picture: too small a canvas draws nothing, visuals off leave
 // out the glows, the spectrum and the halo but keep the curve and the nodes; its inputs compare
-// the model by identity, the spectrum by version and numbers with NaN as a change.
+// the model by identity, the spectrum by version and numbers with NaN as a change; each graph
+// keeps its own pictures.
 
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
@@ -43,12 +44,17 @@ ParametricEqGraphInputs playing(bool visualsOn) {
     return in;
 }
 
-QImage painted(QSize size, const ParametricEqGraphInputs& in) {
+QImage painted(QSize size, const ParametricEqGraphInputs& in, ParametricEqGraphPictures& pictures) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    paint(p, QSizeF(size), in);
+    paint(p, QSizeF(size), in, pictures);
     return image;
+}
+
+QImage painted(QSize size, const ParametricEqGraphInputs& in) {
+    ParametricEqGraphPictures pictures;
+    return painted(size, in, pictures);
 }
 
 long long alphaIn(const QImage& image, const QRect& area) {
@@ -184,6 +190,23 @@ TEST(ParametricEqGraphPainterTest, TheGraphFadesTo30PercentOver170MsWhenTheDocum
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(graph.contentOpacity() - 0.3) < 1e-9; }, 1000));
     graph.setDimmed(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(graph.contentOpacity() - 1.0) < 1e-9; }, 1000));
+}
+
+// Two graphs of different sizes painting in turn: each draws its grid once and keeps it.
+TEST(ParametricEqGraphPainterTest, TwoGraphsOfDifferentSizesKeepTheirOwnPictures) {
+    ParametricEqGraphPictures wide, small;
+    ParametricEqGraphInputs quiet = playing(true);
+    quiet.spectrum.reset();
+    QImage wideFirst, wideAgain;
+    for (int frame = 0; frame < 3; ++frame) {
+        (frame == 0 ? wideFirst : wideAgain) = painted(QSize(800, 400), quiet, wide);
+        painted(QSize(500, 260), playing(true), small);
+    }
+    EXPECT_EQ(wide.gridsDrawn, 1);
+    EXPECT_EQ(small.gridsDrawn, 1);
+    EXPECT_EQ(wideAgain, wideFirst) << "the kept grid draws as the first one did";
+    EXPECT_TRUE(wide.spectrum.isNull()) << "no spectrum painted here";
+    EXPECT_FALSE(small.spectrum.isNull());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The studio's live visuals as pure steps: bars fall by 0.35 of full scale per second, a bin above
 // its bar lifts it at once, a change of length starts from zero; the ticker publishes nothing
-// while nothing plays and forgets the spectrum with visuals off.
+// while nothing plays and forgets the spectrum with visuals off; the crystal light field's 21
+// samples come only in full visuals with crystal on.
 
 #include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
+
+#include "app/features/eq/presentation/widgets/crystal_spectrum.h"
 
 #include "platform/state/manual_clock.h"
 
@@ -59,6 +62,29 @@ TEST(StudioEnvelopeTickerTest, NothingPlayingPublishesNoFrameAndVisualsOffForget
     EXPECT_EQ(ticker.frame(), EnvelopeFrame{});
 }
 
+// The USB DAC channel's spectrum, where it answers, goes before the one heard from the equalizer
+// that plays; the heard one fills in while the channel has none.
+TEST(StudioEnvelopeTickerTest, TheChannelsSpectrumGoesBeforeTheHeardOne) {
+    ManualClock clock;
+    std::optional<QList<double>> channel = QList<double>{0.9, 0.9};
+    StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
+                                 .volume = [] { return 1.0; },
+                                 .pollSpectrum = [&] { return channel; },
+                                 .heardSpectrum = [] { return std::optional<QList<double>>(QList<double>{0.3, 0.3}); },
+                                 .pointersDown = [] { return 0; }},
+                                clock);
+    clock.advance(16ms);
+    ticker.tick();
+    ASSERT_TRUE(ticker.frame().spectrum);
+    EXPECT_EQ(*ticker.frame().spectrum, (QList<double>{0.9, 0.9}));
+    channel.reset();
+    ticker.tick();
+    clock.advance(16ms);
+    ticker.tick();
+    ASSERT_TRUE(ticker.frame().spectrum);
+    EXPECT_EQ(*ticker.frame().spectrum, (QList<double>{0.3, 0.3}));
+}
+
 // The crystal light follows the treble while crystal is on, and stays dark while it is off.
 TEST(StudioEnvelopeTickerTest, TheCrystalLightFollowsTheTrebleOnlyWhileCrystalIsOn) {
     ManualClock clock;
@@ -83,6 +109,39 @@ TEST(StudioEnvelopeTickerTest, TheCrystalLightFollowsTheTrebleOnlyWhileCrystalIs
         ticker.tick();
     }
     EXPECT_GT(ticker.frame().crystalLight.level, 0.0) << "crystal on: lit by the treble";
+}
+
+// The field's samples: the spectrum times the volume lifted by half, at most the spectrum itself;
+// a volume that is no number, or below 0, gives silence rather than a full field.
+TEST(StudioEnvelopeTickerTest, TheCrystalFieldSamplesTheSpectrumInFullVisualsWhileCrystalIsOn) {
+    const double nan = std::nan("");
+    struct Case {
+        EqVisualMode mode;
+        bool crystal;
+        double volume;
+        std::optional<double> expected;  // every sample; none: no samples at all
+    };
+    for (const Case& c : {Case{EqVisualMode::full, true, 0.4, 0.6 * 0.6}, Case{EqVisualMode::full, true, 1.0, 0.6},
+                          Case{EqVisualMode::full, true, nan, 0.0}, Case{EqVisualMode::full, true, -0.5, 0.0},
+                          Case{EqVisualMode::full, false, 1.0, std::nullopt},
+                          Case{EqVisualMode::eco, true, 1.0, std::nullopt}}) {
+        ManualClock clock;
+        StudioEnvelopeTicker ticker({.mode = [&] { return c.mode; },
+                                     .volume = [&] { return c.volume; },
+                                     .pollSpectrum = [] { return std::optional<QList<double>>(QList<double>(192, 0.6)); },
+                                     .pointersDown = [] { return 0; },
+                                     .crystalOn = [&] { return c.crystal; }},
+                                    clock);
+        clock.advance(16ms);
+        ticker.tick();
+        const QList<double>& samples = ticker.frame().crystalSpectrum;
+        if (!c.expected) {
+            EXPECT_TRUE(samples.isEmpty()) << "crystal " << c.crystal << ", mode " << int(c.mode);
+            continue;
+        }
+        ASSERT_EQ(samples.size(), kCrystalBandCount) << "volume " << c.volume;
+        for (const double v : samples) EXPECT_NEAR(v, *c.expected, 1e-12) << "volume " << c.volume;
+    }
 }
 
 }  // namespace

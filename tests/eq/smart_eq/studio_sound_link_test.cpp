@@ -6,8 +6,11 @@
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/smart_eq/presentation/providers/heard_smart_eq_engine.h"
 #include "app/features/smart_eq/presentation/providers/studio_sound_link.h"
+#include "app/features/eq/presentation/widgets/crystal_spectrum.h"
+#include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
 
 #include "eq/support/eq_controller_rig.h"
+#include "platform/state/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,77 @@ TEST(StudioSoundLinkTest, TheNewestCurveWinsOverOneStillWaitingForTheEqualizerTo
     EXPECT_NEAR(at(1000), 0.0, 0.5) << "the older curve does not come back";
     ASSERT_FALSE(rig.documents->saves.empty());
     EXPECT_EQ(rig.documents->saves.back(), heard) << "and the newest is what is stored";
+}
+
+// With no USB DAC to answer, the studio's ticker shows the spectrum of what plays: the engine's
+// analysed bins reach its frame, and the crystal light field's samples with crystal on; an engine
+// that is closed, paused, not loaded or has analysed nothing yet leaves the frame empty.
+TEST(StudioSoundLinkTest, TheStudioTickerShowsTheSpectrumOfWhatPlays) {
+    QList<double> bins(192, 0.0);
+    for (qsizetype i = 0; i < bins.size(); ++i) bins[i] = 0.2 + 0.5 * double(i % 3) / 2.0;
+    struct Case {
+        const char* what;
+        bool reported, loaded, playing;
+        qint64 windows;
+        bool shown;
+    };
+    for (const Case& c : {Case{"playing", true, true, true, 1, true}, Case{"closed", false, false, false, 0, false},
+                          Case{"paused", true, true, false, 4, false},
+                          Case{"nothing analysed yet", true, true, true, 0, false},
+                          Case{"not loaded", true, false, true, 4, false}}) {
+        for (const bool crystal : {false, true}) {
+            eq_test::ControllerRig rig;
+            rig.start();
+            std::shared_ptr<EqController> desktop = rig.controller;
+            ProviderContainer container({eqProvider.overrideWith([desktop](Ref&) { return desktop; })});
+            DesktopEqSoundLink link(&container);
+            if (c.reported) {
+                auto state = std::make_shared<native_audio::DynamicAudioState>();
+                state->loaded = c.loaded;
+                state->playing = c.playing;
+                state->spectrumWindowCount = c.windows;
+                state->spectrum = bins;
+                rig.engine->states.add(std::move(state));
+            }
+            ManualClock clock;
+            StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
+                                         .volume = [] { return 1.0; },
+                                         .pollSpectrum = [] { return std::optional<QList<double>>(); },
+                                         .heardSpectrum = [&link] { return link.spectrum(); },
+                                         .pointersDown = [] { return 0; },
+                                         .crystalOn = [crystal] { return crystal; }},
+                                        clock);
+            clock.advance(16ms);
+            ticker.tick();
+            const EnvelopeFrame& frame = ticker.frame();
+            if (!c.shown) {
+                EXPECT_EQ(frame, EnvelopeFrame{}) << c.what;
+                EXPECT_EQ(ticker.frames(), 0) << c.what;
+                continue;
+            }
+            ASSERT_TRUE(frame.spectrum) << c.what;
+            EXPECT_EQ(*frame.spectrum, bins);
+            EXPECT_EQ(frame.fallingSpectrum, bins) << "the bars stand at the bins";
+            EXPECT_GT(frame.levelLight.level, 0.0);
+            EXPECT_EQ(frame.crystalSpectrum.size(), crystal ? kCrystalBandCount : 0) << "crystal " << crystal;
+            if (crystal) {
+                EXPECT_GT(frame.crystalLight.level, 0.0);
+            }
+        }
+    }
+}
+
+// Opening the studio asks the equalizer that plays for its analysis of what plays.
+TEST(StudioSoundLinkTest, AskingForTheSpectrumAsksTheEngineToAnalyseWhatPlays) {
+    eq_test::ControllerRig rig;
+    rig.start();
+    std::shared_ptr<EqController> desktop = rig.controller;
+    ProviderContainer container({eqProvider.overrideWith([desktop](Ref&) { return desktop; })});
+    DesktopEqSoundLink link(&container);
+    const std::size_t before = rig.engine->calls.size();
+    link.askForSpectrum();
+    ASSERT_EQ(rig.engine->calls.size(), before + 1);
+    EXPECT_EQ(rig.engine->calls.back().method, "enableWindowsSpectrumAnalyzer");
 }
 
 class RecordingLink final : public StudioSoundLink {

@@ -25,11 +25,11 @@ constexpr double kPeakFallPerSecond = 0.35;
 // The calm mode halves the frame rate unless frames would come further apart than 24 Hz's.
 constexpr std::chrono::microseconds kCalmLongestInterval{41'667};
 
-bool liveEngine(const NativeState& engine) {
+}  // namespace
+
+bool hasLiveEngineSpectrum(const NativeState& engine) {
     return engine && engine->loaded && engine->playing && engine->spectrumWindowCount > 0;
 }
-
-}  // namespace
 
 EqualizerVisuals::EqualizerVisuals(Sources sources, Ticker ticker, Clock& clock)
     : sources_(std::move(sources)),
@@ -48,7 +48,7 @@ std::chrono::microseconds EqualizerVisuals::wantedInterval(EqVisualMode mode) co
     return frameInterval_;
 }
 
-bool EqualizerVisuals::nativeLive() const { return liveEngine(sources_.engine()); }
+bool EqualizerVisuals::nativeLive() const { return hasLiveEngineSpectrum(sources_.engine()); }
 
 bool EqualizerVisuals::hasLiveInputFor(const EqPlaybackView& player) const {
     if (nativeLive()) return true;
@@ -84,7 +84,7 @@ bool EqualizerVisuals::onTick(std::chrono::microseconds elapsed) {
     if (!(dt > 0.0) || dt > 0.1) return false;  // after a long pause only the clock is re-based
 
     const NativeState engine = sources_.engine();
-    const bool live = liveEngine(engine);
+    const bool live = hasLiveEngineSpectrum(engine);
     if (live && hasSpectrumEnergy(engine->spectrum)) target_ = resampleLogSpectrum(engine->spectrum);
 
     const double halfLife = live ? kNativeHalfLifeSeconds : kDecoderHalfLifeSeconds;
@@ -148,7 +148,7 @@ void EqualizerVisuals::wake() {
 
 void EqualizerVisuals::pollSpectrum() {
     if (pollInFlight_ || !sources_.shown()) return;
-    if (const NativeState engine = sources_.engine(); liveEngine(engine)) {
+    if (const NativeState engine = sources_.engine(); hasLiveEngineSpectrum(engine)) {
         // A report without energy keeps the last target: silence comes through the engine's
         // own falling values.
         if (hasSpectrumEnergy(engine->spectrum)) target_ = resampleLogSpectrum(engine->spectrum);

@@ -29,6 +29,9 @@
 
 namespace torvelina {
 
+// The engine's spectrum is live: a loaded item plays and at least one window has been analysed.
+bool hasLiveEngineSpectrum(const NativeState& engine);
+
 class EqualizerVisuals : public std::enable_shared_from_this<EqualizerVisuals> {
 public:
     using SpectrumRequest = std::function<QCoro::Task<Result<QList<double>>>(QString path, int bands,

@@ -1,10 +1,11 @@
 #pragma once
 // What the three visual fields share as widgets: a frame ticker that runs only while the field's
 // motion wants it, no pointer input, and a paint pass that draws the field's picture (with its
-// GLSL program or on the CPU, see field_drawing.h) with the screen blend when the field is at
-// least 41 x 9 pixels.
+// GLSL program or on the CPU, see field_drawing.h) with the screen blend, at the field's opacity,
+// when the field is at least 41 x 9 pixels.
 
 #include "app/features/eq/presentation/widgets/field_drawing.h"
+
 
 #include <QImage>
 #include <QWidget>
@@ -17,6 +18,7 @@ namespace torvelina {
 
 class FrameTicker;
 class FieldShaderHost;
+class LitAnimation;
 
 class FieldLayer : public QWidget {
     Q_OBJECT
@@ -34,6 +36,11 @@ public:
     // benchmarks choose; the program keeps the default.
     void setDrawing(FieldDrawing drawing, FieldShaderHost* host = nullptr);
     FieldDrawing drawing() const { return drawing_; }
+    // Fades the whole field to `opacity` (0..1) over `durationMs`, as what it lies under fades;
+    // the first call, or one while hidden, jumps there. Each step repaints only the field.
+    void fadeOpacityTo(double opacity, int durationMs);
+    // The opacity the field paints with now.
+    double opacity() const;
 
 protected:
     FieldLayer(std::chrono::microseconds frameInterval, QWidget* parent);
@@ -54,6 +61,7 @@ private:
     FrameTicker* ticker_;
     FieldDrawing drawing_ = kDefaultFieldDrawing;
     FieldShaderHost* host_ = nullptr;
+    LitAnimation* opacity_;
 };
 
 // A field whose picture follows one motion: the ticker steps the motion while it wants.

@@ -1,7 +1,8 @@
 #include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
 
 #include "app/core/navigation/navigation_stack.h"
-#include "app/core/theme/material_icons.h"
+#include "app/features/eq/presentation/widgets/crystal_light_field.h"
+#include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/core/localization/l10n.h"
 #include "app/features/smart_eq/presentation/pages/studio_cards.h"
@@ -10,6 +11,7 @@
 #include "app/features/smart_eq/presentation/pages/studio_signal_badge.h"
 #include "app/features/smart_eq/presentation/pages/studio_transport.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
+#include "app/features/smart_eq/presentation/widgets/corner_arrow_button.h"
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph.h"
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
 #include "app/features/smart_eq/presentation/widgets/reverb_stage.h"
@@ -17,7 +19,6 @@
 #include "app/features/smart_eq/presentation/widgets/studio_palette.h"
 #include "app/features/smart_eq/presentation/widgets/top_chip.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shared/widgets/icon_button.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -40,6 +41,9 @@ constexpr QColor kPageBackground(0x0B, 0x0D, 0x11);
 constexpr QColor kPowerOff(0x5A, 0x60, 0x68);
 constexpr QColor kEcoAccent(0x4C, 0xD9, 0x7B);
 
+// The crystal light field steps at most this often over the studio's graph.
+constexpr std::chrono::milliseconds kCrystalFieldInterval{16};
+
 QString percentText(double amount) { return QString::number(std::lround(amount * 100.0)) + QLatin1Char('%'); }
 
 // The graph's caption: the document's name in capitals, and the node count when there are nodes.
@@ -58,6 +62,11 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
       ticker_({.mode = [&container] { return container.read(eqVisualModeProvider); },
                .volume = [&container] { return container.read(playback::playerProvider).volume(); },
                .pollSpectrum = {},
+               .heardSpectrum =
+                   [&container]() -> std::optional<QList<double>> {
+                       const std::shared_ptr<StudioSoundLink> link = container.read(studioSoundLinkProvider);
+                       return link ? link->spectrum() : std::nullopt;
+                   },
                .pointersDown = [this] { return pointersDown_; },
                .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; }}) {
     setObjectName(QStringLiteral("eqStudioPage"));
@@ -108,6 +117,16 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
     column->addWidget(cards_);
     transport_ = new StudioTransport(container_, this);
     column->addWidget(transport_);
+    // Over everything: a way out in each corner.
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    const char* cornerNames[] = {"eqStudioCornerTopLeft", "eqStudioCornerTopRight", "eqStudioCornerBottomLeft",
+                                 "eqStudioCornerBottomRight"};
+    for (int i = 0; i < 4; ++i) {
+        corners_[std::size_t(i)] = new CornerArrowButton(static_cast<PageCorner>(i), this);
+        corners_[std::size_t(i)]->setObjectName(QLatin1String(cornerNames[i]));
+        corners_[std::size_t(i)]->setToolTip(texts.collapse());
+        connect(corners_[std::size_t(i)], &QAbstractButton::clicked, this, &ParametricEqPage::closeStudio);
+    }
     // Every pointer on the page is counted, whichever child takes it.
     qApp->installEventFilter(this);
 
@@ -139,14 +158,9 @@ QWidget* ParametricEqPage::buildTopBar() {
     bar->setObjectName(QStringLiteral("eqStudioTopBar"));
     bar->setFixedHeight(40);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 0, 10, 0);
+    // Clear of the corner buttons at both ends, as the transport row is.
+    row->setContentsMargins(44, 0, 44, 0);
     row->setSpacing(6);
-    back_ = new IconButton(icons::arrowBackRounded, 22, bar);
-    back_->setObjectName(QStringLiteral("eqStudioBack"));
-    back_->setIconColor(studio::kUnlitText);
-    back_->setToolTip(AppLocalizations::of(this).collapse());
-    connect(back_, &QAbstractButton::clicked, this, &ParametricEqPage::closeStudio);
-    row->addWidget(back_);
 
     power_ = new QPushButton(QStringLiteral("EQ"), bar);
     power_->setObjectName(QStringLiteral("eqStudioPower"));
@@ -316,6 +330,41 @@ void ParametricEqPage::refreshGraph() {
     graph_->setInputs(std::move(inputs));
     // A switched-off document shows dimmed; its gestures still work.
     graph_->setDimmed(!state.document().enabled());
+    refreshCrystalField();
+}
+
+void ParametricEqPage::refreshCrystalField() {
+    // Under the parametric graph, in full visuals, while crystal runs with some intensity.
+    const EffectAmountState& crystal = container_.read(crystalSoundProvider);
+    const bool shown = area_->currentWidget() == graph_ && container_.read(eqVisualModeProvider) == EqVisualMode::full &&
+                       crystal.isEnabled && std::isfinite(crystal.amount) && crystal.amount > 1e-6;
+    if (!shown) {
+        if (crystalField_) crystalField_->hide();
+        return;
+    }
+    if (!crystalField_) {
+        crystalField_ = new CrystalLightField(kCrystalFieldInterval, area_);
+        crystalField_->setObjectName(QStringLiteral("studioCrystalLightField"));
+        placeOverlays();
+    }
+    const EnvelopeFrame& frame = ticker_.frame();
+    crystalField_->setInputs(std::pow(crystal.amount, 0.6), frame.crystalLight.level, frame.crystalLight.flash,
+                             frame.crystalSpectrum);
+    // It dims with the graph over it while the document is off.
+    crystalField_->fadeOpacityTo(graph_->dimmed() ? ParametricEqGraph::kDimmedOpacity : 1.0,
+                                 ParametricEqGraph::kDimFadeMs);
+    if (crystalField_->isHidden()) {
+        crystalField_->stackUnder(graph_);
+        crystalField_->show();
+    }
+}
+
+void ParametricEqPage::placeOverlays() {
+    // The badge 54 px from the area's left and 36 px above its bottom; the crystal light over the
+    // graph's plot, inside its scales.
+    const QSize hint = badge_->sizeHint();
+    badge_->setGeometry(54, area_->height() - 36 - hint.height(), std::max(hint.width(), 8), hint.height());
+    if (crystalField_) crystalField_->setGeometry(ParametricEqGeometry::graphRect(area_->size()).toAlignedRect());
 }
 
 void ParametricEqPage::setPresetPanelOpen(bool open) {
@@ -336,10 +385,7 @@ void ParametricEqPage::setBalanceBarOpen(bool open) {
 }
 
 bool ParametricEqPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_ && event->type() == QEvent::Resize) {
-        const QSize hint = badge_->sizeHint();
-        badge_->setGeometry(54, area_->height() - 36 - hint.height(), std::max(hint.width(), 8), hint.height());
-    }
+    if (watched == area_ && event->type() == QEvent::Resize) placeOverlays();
     // A press or release anywhere on the page counts, whichever widget takes it.
     const auto type = event->type();
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && watched->isWidgetType() &&
@@ -364,6 +410,13 @@ void ParametricEqPage::closeStudio() {
 
 void ParametricEqPage::showEvent(QShowEvent* event) {
     ticker_.start();
+    // After the first frame, and only if the page is still shown then: asking may move what plays
+    // onto the engine's own path.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) return;
+        if (const std::shared_ptr<StudioSoundLink> link = container_.read(studioSoundLinkProvider))
+            link->askForSpectrum();
+    });
     QWidget::showEvent(event);
 }
 
@@ -372,8 +425,19 @@ void ParametricEqPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+void ParametricEqPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (CornerArrowButton* corner : corners_) {
+        corner->move(CornerArrowButton::placeIn(corner->corner(), size()));
+        corner->raise();
+    }
+}
+
 bool ParametricEqPage::event(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) refresh();
+    if (event->type() == QEvent::LanguageChange) {
+        for (CornerArrowButton* corner : corners_) corner->setToolTip(AppLocalizations::of(this).collapse());
+        refresh();
+    }
     return QWidget::event(event);
 }
 

@@ -4,8 +4,8 @@
 // the balance and the two effects), the preset panel, the graph area (the parametric graph, the
 // graphic bands or the reverb stage) with the signal badge, the bottom card for the selected node
 // or band (or the balance bar) and the transport row. Every edit goes through the surfaces'
-// controllers, the effect notifiers and the player; the page holds no document of its own. Esc and
-// the mouse's back button pop it once.
+// controllers, the effect notifiers and the player; the page holds no document of its own. A
+// button in each corner, Esc and the mouse's back button pop it once.
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
@@ -15,6 +15,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -23,11 +24,12 @@ class QStackedWidget;
 class QPushButton;
 
 namespace torvelina {
-class IconButton;
+class CrystalLightField;
 }
 
 namespace torvelina::smart_eq {
 
+class CornerArrowButton;
 class ParametricEqGraph;
 class ReverbStage;
 class SignalBadge;
@@ -49,7 +51,10 @@ public:
     ParametricEqGraph* graph() const { return graph_; }
     SimpleEqBands* simpleBands() const { return simpleBands_; }
     StudioBandCard* bandCard() const { return bandCard_; }
-    IconButton* backButton() const { return back_; }
+    // Top left, top right, bottom left, bottom right: each closes the studio.
+    const std::array<CornerArrowButton*, 4>& cornerButtons() const { return corners_; }
+    // Over the parametric graph while crystal runs in full visuals; null before it first shows.
+    CrystalLightField* crystalField() const { return crystalField_; }
     StudioEnvelopeTicker& ticker() { return ticker_; }
     StudioPresetPanel* presetPanel() const { return presets_; }
     StudioTransport* transport() const { return transport_; }
@@ -78,6 +83,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -87,9 +93,12 @@ private:
     void refreshDocuments();
     void refreshGraph();
     void refreshNodeRail();
+    void refreshCrystalField();
+    void placeOverlays();
 
     ProviderContainer& container_;
-    IconButton* back_;
+    std::array<CornerArrowButton*, 4> corners_{};
+    CrystalLightField* crystalField_ = nullptr;
     QPushButton* power_;
     TopChip* surface_;
     TopChip* presetsChip_;

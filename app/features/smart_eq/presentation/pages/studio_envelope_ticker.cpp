@@ -56,9 +56,10 @@ void StudioEnvelopeTicker::tick() {
     parity_ = !parity_;
     const EqVisualMode mode = sources_.mode ? sources_.mode() : EqVisualMode::full;
     if (parity_ && (!sources_.pointersDown || sources_.pointersDown() == 0) && mode != EqVisualMode::off &&
-        sources_.pollSpectrum) {
+        (sources_.pollSpectrum || sources_.heardSpectrum)) {
         ++polls_;
-        spectrum_ = sources_.pollSpectrum();
+        spectrum_ = sources_.pollSpectrum ? sources_.pollSpectrum() : std::nullopt;
+        if (!spectrum_ && sources_.heardSpectrum) spectrum_ = sources_.heardSpectrum();
     }
     if (mode == EqVisualMode::off) {
         spectrum_.reset();
@@ -81,6 +82,9 @@ void StudioEnvelopeTicker::tick() {
         const double treble =
             crystal ? std::clamp(crystalBandEnergyFromLogSpectrum(*spectrum_) * volume * 1.5, 0.0, 1.0) : 0.0;
         next.crystalLight = frame_.crystalLight.next(dt, treble);
+        // The field's samples are lifted as the light is, but never past the spectrum itself. A
+        // volume that is no number stays one (the samples then read 0), rather than becoming 1.
+        if (crystal) next.crystalSpectrum = crystalDiscoteqSpectrumFromLogSpectrum(*spectrum_, std::min(volume * 1.5, 1.0));
         publish(std::move(next));
         return;
     }

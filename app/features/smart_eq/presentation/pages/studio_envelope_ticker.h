@@ -1,8 +1,10 @@
 #pragma once
 // The studio's live visuals: a 16 ms precise timer, running only while the page is shown, that
-// turns the latest spectrum into an envelope frame (falling bars, the level light) for the graph.
+// turns the latest spectrum into an envelope frame (falling bars, the level and crystal lights,
+// the crystal light field's samples) for the graph.
 // Full mode works on every tick, eco on every second one, off publishes the empty frame once.
-// Spectrum polls go out on every second tick while no pointer is down. A frame is published only
+// Spectrum polls go out on every second tick while no pointer is down; with no USB DAC to answer,
+// the spectrum is the one the equalizer that plays analyses. A frame is published only
 // when it differs from the last one, so an idle page repaints nothing.
 
 #include "app/features/eq/domain/eq_visual_mode.h"
@@ -23,6 +25,9 @@ struct EnvelopeFrame {
     SignalLightEnvelope levelLight;
     SignalLightEnvelope crystalLight;
     std::optional<QList<double>> spectrum;
+    // The crystal light field's 21 samples of the spectrum; empty unless crystal is on and there
+    // is a spectrum, in full visuals.
+    QList<double> crystalSpectrum;
     QList<double> fallingSpectrum;
 
     bool operator==(const EnvelopeFrame&) const = default;
@@ -44,8 +49,11 @@ public:
     struct Sources {
         std::function<EqVisualMode()> mode;
         std::function<double()> volume;
-        // Asks for the next spectrum; none on this system while no USB DAC answers.
+        // Asks the USB DAC channel for the next spectrum; none while no USB DAC answers.
         std::function<std::optional<QList<double>>()> pollSpectrum;
+        // The spectrum of what plays from the equalizer that plays it: taken on the same polls
+        // whenever the channel has none.
+        std::function<std::optional<QList<double>>()> heardSpectrum;
         std::function<int()> pointersDown;
         // Crystal is on: its light follows the treble; none or off keeps it dark.
         std::function<bool()> crystalOn;

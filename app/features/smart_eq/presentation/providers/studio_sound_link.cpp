@@ -2,8 +2,11 @@
 
 #include "app/core/logging/log.h"
 #include "app/features/eq/domain/eq_frequency_sets.h"
+#include "app/features/eq/presentation/pages/equalizer_visuals.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/smart_eq/domain/simple_eq_projection.h"
+
+#include "platform/state/async_tasks.h"
 
 namespace torvelina::smart_eq {
 
@@ -50,6 +53,17 @@ QCoro::Task<Result<void>> DesktopEqSoundLink::document(eq::EqDocument document) 
     EqController& eq = container_->notifier(eqProvider);
     const std::uint64_t mine = ++*latestDocument_;
     return documentSteps(eq.keepAlive(), &eq, std::move(document), latestDocument_, mine);
+}
+
+std::optional<QList<double>> DesktopEqSoundLink::spectrum() const {
+    const NativeState& engine = container_->read(eqProvider).dynamicAudioState();
+    if (!hasLiveEngineSpectrum(engine)) return std::nullopt;
+    return engine->spectrum;
+}
+
+void DesktopEqSoundLink::askForSpectrum() {
+    // The engine analyses only on its own path; asking takes what plays there where it can.
+    startDetached(container_->notifier(eqProvider).ensureSpectrumAnalyzer(), "asking for the live spectrum");
 }
 
 QCoro::Task<Result<void>> DesktopEqSoundLink::sectionSteps(std::shared_ptr<void> alive, EqController* eq,

@@ -2,7 +2,8 @@
 // Where the studio is heard. The studio's engine side only keeps what it is given; the equalizer
 // that plays is the desktop one, which reads the same preference keys. The link hands each studio
 // change of bass, crystal and reverb, and each curve the user sets on a surface, to that
-// equalizer, so what the studio shows is what plays.
+// equalizer, so what the studio shows is what plays; and it brings back that equalizer's live
+// spectrum, which the studio shows while the USB DAC channel has none.
 
 #include "app/features/eq/domain/eq_document.h"
 #include "app/features/smart_eq/presentation/providers/reverb_notifier.h"
@@ -11,9 +12,11 @@
 #include "platform/state/provider_container.h"
 
 #include <QCoroTask>
+#include <QList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace torvelina {
 class EqController;
@@ -30,6 +33,11 @@ public:
     virtual QCoro::Task<Result<void>> reverb(ReverbState state) = 0;
     // A surface's document: its switch, name and curve (a graphic curve as the nodes that follow it).
     virtual QCoro::Task<Result<void>> document(eq::EqDocument document) = 0;
+    // The spectrum of what plays, after processing (log-spaced bins, 0..1); none while nothing
+    // plays or nothing has been analysed yet.
+    virtual std::optional<QList<double>> spectrum() const { return std::nullopt; }
+    // Asks for what plays to be analysed, so that `spectrum` has something to give.
+    virtual void askForSpectrum() {}
 };
 
 // The desktop equalizer of the container, fetched for each change (a rebuild replaces it).
@@ -40,6 +48,8 @@ public:
     QCoro::Task<Result<void>> crystal(bool on, double amount) override;
     QCoro::Task<Result<void>> reverb(ReverbState state) override;
     QCoro::Task<Result<void>> document(eq::EqDocument document) override;
+    std::optional<QList<double>> spectrum() const override;
+    void askForSpectrum() override;
 
 private:
     enum class Section { bass, crystal };

@@ -37,7 +37,7 @@ const eq::EqParametricNode* nodeWithId(const ParametricEqVisualModel& model, con
 
 ParametricEqGraph::ParametricEqGraph(ProviderContainer* container, QWidget* parent)
     : QWidget(parent), container_(container), dim_(new LitAnimation(this)) {
-    dim_->setDurationMs(170);
+    dim_->setDurationMs(kDimFadeMs);
     dim_->fadeTo(0.0);
     setObjectName(QStringLiteral("parametricEqGraph"));
     setFocusPolicy(Qt::StrongFocus);
@@ -64,7 +64,7 @@ void ParametricEqGraph::setDimmed(bool dimmed) {
     dim_->fadeTo(dimmed ? 1.0 : 0.0);
 }
 
-double ParametricEqGraph::contentOpacity() const { return 1.0 - 0.7 * dim_->progress(); }
+double ParametricEqGraph::contentOpacity() const { return 1.0 - (1.0 - kDimmedOpacity) * dim_->progress(); }
 
 void ParametricEqGraph::setSelectedNodeId(std::optional<QString> id) {
     if (selected_ == id) return;
@@ -81,7 +81,7 @@ void ParametricEqGraph::paintEvent(QPaintEvent* /*event*/) {
     ++paints_;
     QPainter painter(this);
     painter.setOpacity(contentOpacity());
-    paint(painter, size(), inputs_);
+    paint(painter, size(), inputs_, pictures_);
 }
 
 void ParametricEqGraph::mousePressEvent(QMouseEvent* event) {

@@ -28,6 +28,9 @@ public:
     static constexpr int kWheelGestureEndMs = 300;
     static constexpr double kDragSlopPx = 4.0;
     static constexpr double kWheelStepScale = 1.1;  // per notch, spreading outward
+    // A switched-off document's graph, and what lies under it, fades to this over this long.
+    static constexpr double kDimmedOpacity = 0.3;
+    static constexpr int kDimFadeMs = 170;
 
     explicit ParametricEqGraph(ProviderContainer* container, QWidget* parent = nullptr);
     ~ParametricEqGraph() override;
@@ -36,6 +39,7 @@ public:
     void setInputs(ParametricEqGraphInputs inputs);
     const ParametricEqGraphInputs& inputs() const { return inputs_; }
     long long paints() const { return paints_; }
+    const ParametricEqGraphPictures& pictures() const { return pictures_; }
     // Fades to 30 % over 170 ms (the document is off) and back; the gestures stay.
     void setDimmed(bool dimmed);
     // The opacity the graph paints with now (1 lit, 0.3 dimmed, between while it fades).
@@ -68,6 +72,7 @@ private:
 
     ProviderContainer* container_;
     ParametricEqGraphInputs inputs_;
+    ParametricEqGraphPictures pictures_;
     long long paints_ = 0;
     bool dimmed_ = false;
     LitAnimation* dim_;

@@ -76,16 +76,16 @@ void drawGrid(QPainter& p, const QRectF& rect) {
 
 // The grid with its scales, drawn once per size: its tall lines and its texts would otherwise
 // be rasterized again on every frame.
-void paintGrid(QPainter& p, QSizeF size, const QRectF& rect) {
-    static QImage grid;
-    static QSizeF gridSize;
+void paintGrid(QPainter& p, QSizeF size, const QRectF& rect, ParametricEqGraphPictures& pictures) {
+    QImage& grid = pictures.grid;
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    if (grid.isNull() || gridSize != size || grid.devicePixelRatio() != dpr) {
+    if (grid.isNull() || pictures.gridSize != size || grid.devicePixelRatio() != dpr) {
         grid = QImage(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
                       QImage::Format_ARGB32_Premultiplied);
         grid.fill(Qt::transparent);
         grid.setDevicePixelRatio(dpr);
-        gridSize = size;
+        pictures.gridSize = size;
+        ++pictures.gridsDrawn;
         QPainter q(&grid);
         q.setRenderHint(QPainter::Antialiasing);
         drawGrid(q, rect);
@@ -154,11 +154,10 @@ void paintMainCurve(QPainter& p, const QRectF& rect, const QList<eq::EqPoint>& r
         sparkle(p, curve, QColor(0xFF, 0xF7, 0xD2), 0.04 + 0.3 * f, 0.34, 0.7, 1.1, f);
 }
 
-// Premultiplied `colour` at `alpha` (0..1).
 // The spectrum's area (a vertical fade from the top of the graph), its line and the line's glow (a
 // 3 px line at 0.16 blurred by 3 px), written column by column into one picture laid down whole.
-void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& values, double height) {
-    static ColumnLayer layer;  // the interface thread's, reused from frame to frame
+// `layer` is rewritten whole on every frame.
+void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& values, double height, ColumnLayer& layer) {
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
     const qsizetype n = values.size();
@@ -188,12 +187,12 @@ void paintSpectrumArea(QPainter& p, const QRectF& rect, const QList<double>& val
     p.drawImage(QPointF(std::floor(rect.left() * dpr) / dpr, std::floor(rect.top() * dpr) / dpr), layer.image());
 }
 
-void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphInputs& in) {
+void paintLiveSpectrum(QPainter& p, const QRectF& rect, const ParametricEqGraphInputs& in, ColumnLayer& layer) {
     if (!in.visualsOn || !in.spectrum || in.spectrum->size() < 2) return;
     const QList<double>& values = *in.spectrum;
     const qsizetype n = values.size();
     const double h = 0.68 * rect.height();
-    paintSpectrumArea(p, rect, values, h);
+    paintSpectrumArea(p, rect, values, h, layer);
     if (in.peakHold.size() != n) return;
     const double step = rect.width() / double(n - 1);
     const double half = std::max(0.42 * step, 1.2);
@@ -294,18 +293,18 @@ bool ParametricEqGraphInputs::operator==(const ParametricEqGraphInputs& o) const
            isCrystalEnabled == o.isCrystalEnabled && visualsOn == o.visualsOn;
 }
 
-void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& in) {
+void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& in, ParametricEqGraphPictures& pictures) {
     const QRectF rect = Geometry::graphRect(size);
     if (!(rect.width() > 0) || !(rect.height() > 0)) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGrid(painter, size, rect);
+    paintGrid(painter, size, rect, pictures);
     if (!in.title.isEmpty())
         paintLabel(painter, in.title, QPointF(rect.left() + 8, rect.top() + 6), withAlpha(QColor(0x42, 0xC9, 0xD6), 0.72));
     static const ParametricEqVisualModel kEmpty;
     const ParametricEqVisualModel& model = in.model ? *in.model : kEmpty;
     paintMainCurve(painter, rect, model.responsePoints, in);
-    paintLiveSpectrum(painter, rect, in);
+    paintLiveSpectrum(painter, rect, in, pictures.spectrum);
     const fluid_eq::EffectCurveLook look{
         .labels = false, .glows = in.visualsOn, .crystalAlphaFollowsAmount = true, .glowCache = &curveGlows()};
     if (in.isBassEnabled) fluid_eq::paintBassCurve(painter, rect, {in.bassAmount, &in.spectrum, in.signalFlash}, look);

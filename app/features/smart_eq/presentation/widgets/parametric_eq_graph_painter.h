@@ -7,9 +7,11 @@
 // identity (the state makes a new one on every change), the spectrum and its peaks by the page's
 // version counter, numbers by value with a NaN always counting as a change.
 
+#include "app/core/widgets/column_layer.h"
 #include "app/features/smart_eq/domain/parametric_eq_visual_model.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -44,7 +46,17 @@ struct ParametricEqGraphInputs {
 // Node colours by filter type: peak cyan, low shelf blue, high shelf violet.
 QColor nodeTypeColour(eq::EqFilterType type);
 
-void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& inputs);
+// What one graph keeps from frame to frame: its grid with the scales, drawn once per size, and
+// the picture the spectrum is written into. Each graph owns its own, so two graphs of different
+// sizes never redraw each other's grid.
+struct ParametricEqGraphPictures {
+    QImage grid;
+    QSizeF gridSize;
+    ColumnLayer spectrum;
+    int gridsDrawn = 0;
+};
+
+void paint(QPainter& painter, QSizeF size, const ParametricEqGraphInputs& inputs, ParametricEqGraphPictures& pictures);
 
 // How many pictures of curves, fills and glows the graph has made so far: they are made when a
 // curve's shape changes, not with every frame of the sound (for tests and benchmarks).
