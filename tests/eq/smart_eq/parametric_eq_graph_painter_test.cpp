@@ -205,8 +205,8 @@ TEST(ParametricEqGraphPainterTest, TwoGraphsOfDifferentSizesKeepTheirOwnPictures
     EXPECT_EQ(wide.gridsDrawn, 1);
     EXPECT_EQ(small.gridsDrawn, 1);
     EXPECT_EQ(wideAgain, wideFirst) << "the kept grid draws as the first one did";
-    EXPECT_TRUE(wide.spectrum.isNull()) << "no spectrum painted here";
-    EXPECT_FALSE(small.spectrum.isNull());
+    EXPECT_TRUE(wide.spectrum.image().isNull()) << "no spectrum painted here";
+    EXPECT_FALSE(small.spectrum.image().isNull());
 }
 
 }  // namespace
