@@ -1,6 +1,7 @@
 #include "app/features/radio/presentation/widgets/ether_radar_grid.h"
 
 #include "app/core/utils/gaussian_blur.h"
+#include "app/features/eq/presentation/theme/sound_lab_theme.h"
 
 #include <QFont>
 #include <QPainter>
@@ -22,11 +23,6 @@ constexpr double kGridTick = 0.012;
 constexpr double kGridLabelRadius = 0.362;
 constexpr double kGridLabelSize = 0.032;
 constexpr double kGridLabelSpacing = 0.002;
-
-QColor gridAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
 
 // The point at `bearing` (clockwise from the top) and `radius` from `centre`.
 QPointF gridPointOnBearing(const QPointF& centre, double bearingDegrees, double radius) {
@@ -64,8 +60,8 @@ void paintEtherRadarGrid(QPainter& painter, const QSizeF& size) {
     const double s = std::min(size.width(), size.height());
     if (!(s > 0)) return;
     const QPointF centre(size.width() / 2, size.height() / 2);
-    const QPen thin(gridAlpha(kGridGold, 0.42), std::max(0.7, 0.0011 * s));
-    const QPen bold(gridAlpha(kGridGold, 0.8), std::max(1.0, 0.0022 * s));
+    const QPen thin(sound_lab::withAlpha(kGridGold, 0.42), std::max(0.7, 0.0011 * s));
+    const QPen bold(sound_lab::withAlpha(kGridGold, 0.8), std::max(1.0, 0.0022 * s));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -99,7 +95,7 @@ void paintEtherRadarGrid(QPainter& painter, const QSizeF& size) {
         shadow.setDevicePixelRatio(ratio);
         painter.drawImage(QPointF(0, 0), shadow);
     }
-    painter.fillPath(glyphs, gridAlpha(kGridPaleGold, 0.95));
+    painter.fillPath(glyphs, sound_lab::withAlpha(kGridPaleGold, 0.95));
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/radio/presentation/widgets/ether_radar_sweep.h"
 
 #include "app/core/utils/gaussian_blur.h"
+#include "app/features/eq/presentation/theme/sound_lab_theme.h"
 #include "app/features/eq/presentation/widgets/frame_ticker.h"
 
 #include <QConicalGradient>
@@ -22,11 +23,6 @@ constexpr double kBeamBlurFactor = 0.0055;
 constexpr double kSweepHiddenVisibility = 0.001;
 constexpr double kSweepBandRows = 60;
 
-QColor sweepAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 }  // namespace
 
 void EtherRadarSweepPainter::prepare(double side, qreal ratio, const QColor& colour) {
@@ -47,11 +43,11 @@ void EtherRadarSweepPainter::prepare(double side, qreal ratio, const QColor& col
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF centre(radius, radius);
         QConicalGradient gradient(centre, 0);
-        gradient.setColorAt(0.0, sweepAlpha(colour, 0));
-        gradient.setColorAt(0.01, sweepAlpha(colour, 1.0));
-        gradient.setColorAt(0.22, sweepAlpha(colour, 0.52));
-        gradient.setColorAt(0.58, sweepAlpha(colour, 0.18));
-        gradient.setColorAt(1.0, sweepAlpha(colour, 0));
+        gradient.setColorAt(0.0, sound_lab::withAlpha(colour, 0));
+        gradient.setColorAt(0.01, sound_lab::withAlpha(colour, 1.0));
+        gradient.setColorAt(0.22, sound_lab::withAlpha(colour, 0.52));
+        gradient.setColorAt(0.58, sound_lab::withAlpha(colour, 0.18));
+        gradient.setColorAt(1.0, sound_lab::withAlpha(colour, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(gradient);
         p.drawEllipse(centre, radius, radius);
