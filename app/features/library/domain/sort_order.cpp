@@ -75,7 +75,9 @@ qsizetype sortKeyStart(QStringView label) {
 // What one order needs of each track, computed once before the sort.
 struct SortEntry {
     QString first;   // compared plainly
+    std::uint64_t firstPrefix = 0;  // `first`'s first four UTF-16 units, see prefixOf
     QString second;  // compared plainly, after the number
+    std::uint64_t secondPrefix = 0;
     QString title;   // lower-cased title for the disc-and-track tie-break
     // Ranks of texts many tracks share (folder, artist, album): compared as the texts would be.
     std::int64_t rank = 0;
@@ -85,6 +87,25 @@ struct SortEntry {
     std::int64_t track = kAbsentTrackNumber;
     qsizetype index = 0;
 };
+
+// A key's first four UTF-16 units packed with the first highest, short keys padded with zeros: two
+// keys whose prefixes differ compare as their prefixes do, so most comparisons of a sort by a text
+// never touch the texts.
+std::uint64_t prefixOf(QStringView key) {
+    std::uint64_t prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < key.size() ? key[i].unicode() : 0u);
+    return prefix;
+}
+
+int compareFirstKeys(const SortEntry& a, const SortEntry& b) {
+    if (a.firstPrefix != b.firstPrefix) return a.firstPrefix < b.firstPrefix ? -1 : 1;
+    return comparePlain(a.first, b.first);
+}
+
+int compareSecondKeys(const SortEntry& a, const SortEntry& b) {
+    if (a.secondPrefix != b.secondPrefix) return a.secondPrefix < b.secondPrefix ? -1 : 1;
+    return comparePlain(a.second, b.second);
+}
 
 // The rank of each track's text among the distinct texts: equal texts share a rank, and ranks
 // compare as the texts compare plainly. A library repeats each folder, artist and album many
@@ -373,6 +394,8 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 e.first = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
                 break;
         }
+        e.firstPrefix = prefixOf(e.first);
+        e.secondPrefix = prefixOf(e.second);
     }
     const auto lowerCased = [](QStringView text) { return lowered(text); };
     const auto albumOf = [&tracks](qsizetype i) { return QStringView(tracks[i].album); };
@@ -419,7 +442,7 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
             case SortType::title:
             case SortType::artist:
             case SortType::album: {
-                if (const int c = comparePlain(a.first, b.first)) return c;
+                if (const int c = compareFirstKeys(a, b)) return c;
                 const QString& la = type == SortType::title    ? ta.title
                                     : type == SortType::artist ? ta.artist
                                                                : ta.album;
@@ -432,9 +455,9 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 return compareNumbers(a.number, b.number);
             case SortType::folder:
                 if (const int c = compareNumbers(a.rank, b.rank)) return c;
-                return comparePlain(a.second, b.second);
+                return compareSecondKeys(a, b);
             case SortType::fileName:
-                return comparePlain(a.first, b.first);
+                return compareFirstKeys(a, b);
             case SortType::year:
                 if (const int c = compareNumbers(a.number, b.number)) return c;
                 if (const int c = compareNumbers(a.rank, b.rank)) return c;
@@ -449,7 +472,7 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 return compareDiscAndTrack(a, b);
             case SortType::dateAdded:
                 if (const int c = compareNumbers(a.number, b.number)) return c;
-                return comparePlain(a.first, b.first);
+                return compareFirstKeys(a, b);
         }
         return 0;
     };

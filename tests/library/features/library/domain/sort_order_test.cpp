@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace torvelina::library {
 namespace {
 
@@ -184,6 +186,21 @@ TEST(SortTracks, FolderOrderIgnoresTheFoldersCaseThenComparesFileNamesAsNumbers)
               (QStringList{"alpha 9", "alpha 10", "alpha b 1", "beta 2", "beta 10"}));
     EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::folder, true)),
               (QStringList{"beta 10", "beta 2", "alpha b 1", "alpha 10", "alpha 9"}));
+}
+
+TEST(SortTracks, FileNamesThatShareTheirFirstUnitsOrderAsTheirWholeNames) {
+    // Keys are first compared by their first four units; names alike that far or shorter than
+    // that must still come out as the names compare.
+    const QStringList names{"abcd10.mp3", "abcd9.mp3", "abc.mp3", "abcda.mp3", "ab.mp3", "abce.mp3", "abcd.mp3",
+                            "ABCD2.mp3",  "a.mp3",     "abcd.flac", "b",      "ab",     "abcd0010.mp3"};
+    QList<Track> tracks;
+    for (const QString& name : names) tracks.append(trackAt("/m/" + name, name));
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return compareNaturalNames(a, b) < 0; });
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::fileName, false)), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::fileName, true)), expected);
 }
 
 TEST(SortTracks, EqualTracksKeepTheirOrder) {
