@@ -168,23 +168,42 @@ void SpectralVisualizer::hideEvent(QHideEvent* event) {
     moving_ = false;
 }
 
+const SpectralVisualizer::StripLook& SpectralVisualizer::lookFor(QSize pixels, double ratio) {
+    if (look_.pixels == pixels && look_.ratio == ratio && look_.skinId == skinId_ && look_.haloProfile) return look_;
+    look_ = StripLook{pixels, ratio, skinId_, {}, {}, {}, {}, GlowProfile(kHaloWidth / 2 * ratio, kHaloSigma * ratio)};
+    // The palette across the strip, one colour per column, at each opacity a layer draws it with.
+    const auto palette = spectrumPalette(skinId_);
+    std::vector<QColor> across(std::size_t(pixels.width()));
+    for (std::size_t x = 0; x < across.size(); ++x)
+        across[x] = paletteColour(palette, (double(x) + 0.5) / double(pixels.width()));
+    const auto inPalette = [&across](double opacity) {
+        std::vector<quint32> byColumn(across.size());
+        for (std::size_t x = 0; x < across.size(); ++x) byColumn[x] = premultipliedPixel(across[x], opacity);
+        return byColumn;
+    };
+    for (const SpectrumWave& wave : kSpectrumWaves) {
+        look_.waveFills.push_back(inPalette(wave.opacity));
+        // Each wave darkens towards the bottom, from nothing at 30 % of the height.
+        std::vector<quint32> shade(std::size_t(pixels.height()));
+        for (std::size_t r = 0; r < shade.size(); ++r) {
+            const double t = std::clamp(((double(r) + 0.5) / pixels.height() - 0.3) / 0.7, 0.0, 1.0);
+            shade[r] = premultipliedPixel(QColor(0, 0, 0), wave.opacity * 0.7 * t);
+        }
+        look_.waveShades.push_back(std::move(shade));
+    }
+    look_.halo = inPalette(0.3);
+    look_.line = inPalette(0.85);
+    return look_;
+}
+
 void SpectralVisualizer::paintEvent(QPaintEvent*) {
     const QRectF strip = QRectF(rect()).adjusted(kSideMargin, 0, -kSideMargin, 0);
     if (strip.width() <= 0 || strip.height() <= 0) return;
     const double ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(strip.width() * ratio)), int(std::ceil(strip.height() * ratio)));
+    const StripLook& look = lookFor(pixels, ratio);
     layer_.begin(pixels, ratio, premultipliedPixel(QColor(0, 0, 0), 77 / 255.0));
 
-    // The palette across the strip, one colour per column.
-    const auto palette = spectrumPalette(skinId_);
-    std::vector<QColor> across(std::size_t(pixels.width()));
-    for (std::size_t x = 0; x < across.size(); ++x)
-        across[x] = paletteColour(palette, (double(x) + 0.5) / double(pixels.width()));
-    const auto inPalette = [&](double opacity) {
-        std::vector<quint32> pixels(across.size());
-        for (std::size_t x = 0; x < across.size(); ++x) pixels[x] = premultipliedPixel(across[x], opacity);
-        return [pixels = std::move(pixels)](int x, int) { return pixels[std::size_t(x)]; };
-    };
     const QList<double> values(shown_.begin(), shown_.end());
     const auto curveOf = [&](double scale, double shift) {
         const QList<QPointF> points = spectrumCurvePoints(values, scale, shift, strip.width(), strip.height());
@@ -193,22 +212,19 @@ void SpectralVisualizer::paintEvent(QPaintEvent*) {
         for (const QPointF& p : points) device.emplace_back(p * ratio);
         return columnCurve(device, pixels.width());
     };
-
-    for (const SpectrumWave& wave : kSpectrumWaves) {
-        const ColumnCurve curve = curveOf(wave.scale, wave.shift);
-        layer_.fillBelow(curve, inPalette(wave.opacity));
-        // Each wave darkens towards the bottom, from nothing at 30 % of the height.
-        std::vector<quint32> shade(std::size_t(pixels.height()));
-        for (std::size_t r = 0; r < shade.size(); ++r) {
-            const double t = std::clamp(((double(r) + 0.5) / pixels.height() - 0.3) / 0.7, 0.0, 1.0);
-            shade[r] = premultipliedPixel(QColor(0, 0, 0), wave.opacity * 0.7 * t);
-        }
+    const auto byColumn = [](const std::vector<quint32>& colours) {
+        return [&colours](int x, int) { return colours[std::size_t(x)]; };
+    };
+    for (std::size_t w = 0; w < std::size(kSpectrumWaves); ++w) {
+        const ColumnCurve curve = curveOf(kSpectrumWaves[w].scale, kSpectrumWaves[w].shift);
+        layer_.fillBelow(curve, byColumn(look.waveFills[w]));
+        const std::vector<quint32>& shade = look.waveShades[w];
         layer_.fillBelow(curve, [&shade](int, int r) { return shade[std::size_t(r)]; });
     }
     const ColumnCurve line = curveOf(1.0, 0.0);
     // The halo: the line 6 wide, blurred with sigma 4.
-    layer_.glowAlong(line, GlowProfile(kHaloWidth / 2 * ratio, kHaloSigma * ratio), inPalette(0.3));
-    layer_.strokeAlong(line, 1.0 * ratio, inPalette(0.85));
+    layer_.glowAlong(line, *look.haloProfile, byColumn(look.halo));
+    layer_.strokeAlong(line, 1.0 * ratio, byColumn(look.line));
     layer_.roundCorners(kStripRadius * ratio);
 
     QPainter painter(this);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace torvelina::player {
 
@@ -84,6 +85,19 @@ private:
     Inputs inputs_;
     QString skinId_;
     ColumnLayer layer_;  // the strip, written afresh on every frame
+    // What a frame's paint takes from the strip's size, ratio and skin alone: made again only
+    // when they change, not on every frame of the sound.
+    struct StripLook {
+        QSize pixels;
+        double ratio = 0;
+        QString skinId;
+        std::vector<std::vector<quint32>> waveFills;   // by column, one list per wave
+        std::vector<std::vector<quint32>> waveShades;  // by row, one list per wave
+        std::vector<quint32> halo, line;               // by column
+        std::optional<GlowProfile> haloProfile;
+    };
+    const StripLook& lookFor(QSize pixels, double ratio);
+    StripLook look_;
     SpectrumBands targets_{};
     SpectrumBands shown_{};
     std::chrono::milliseconds lastTick_{0};
