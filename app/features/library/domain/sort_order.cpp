@@ -97,14 +97,14 @@ std::uint64_t prefixOf(QStringView key) {
     return prefix;
 }
 
-int compareFirstKeys(const SortEntry& a, const SortEntry& b) {
-    if (a.firstPrefix != b.firstPrefix) return a.firstPrefix < b.firstPrefix ? -1 : 1;
-    return comparePlain(a.first, b.first);
+// Two keys with their prefixes: compared by the prefixes, and by the keys only where those are alike.
+int comparePrefixed(std::uint64_t prefixA, QStringView a, std::uint64_t prefixB, QStringView b) {
+    if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
+    return comparePlain(a, b);
 }
 
-int compareSecondKeys(const SortEntry& a, const SortEntry& b) {
-    if (a.secondPrefix != b.secondPrefix) return a.secondPrefix < b.secondPrefix ? -1 : 1;
-    return comparePlain(a.second, b.second);
+int compareFirstKeys(const SortEntry& a, const SortEntry& b) {
+    return comparePrefixed(a.firstPrefix, a.first, b.firstPrefix, b.first);
 }
 
 // The rank of each track's text among the distinct texts: equal texts share a rank, and ranks
@@ -455,7 +455,7 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
                 return compareNumbers(a.number, b.number);
             case SortType::folder:
                 if (const int c = compareNumbers(a.rank, b.rank)) return c;
-                return compareSecondKeys(a, b);
+                return comparePrefixed(a.secondPrefix, a.second, b.secondPrefix, b.second);
             case SortType::fileName:
                 return compareFirstKeys(a, b);
             case SortType::year:
