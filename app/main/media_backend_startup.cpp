@@ -1,9 +1,6 @@
 #include "app/main/media_backend_startup.h"
 
-#include "app/core/logging/log.h"
 #include "app/mpv_audio_backend/mpv_audio_backend.h"
-
-#include <exception>
 
 namespace torvelina {
 namespace {
@@ -22,9 +19,9 @@ void configureMediaPlayerBackend(const MediaBackendStartupSettings& settings) {
     MpvAudioBackend::networkCacheSeconds = settings.networkCacheSeconds;
     MpvAudioBackend::cachePauseWaitSeconds = settings.cachePauseWaitSeconds;
     MpvAudioBackend::cachePauseWaitLoadedSeconds = settings.cachePauseWaitLoadedSeconds;
-    // Without libmpv only the native path plays; start-up goes on.
-    if (Result<MpvAudioBackend*> backend = MpvAudioBackend::ensureInitialized(); !backend)
-        Log::warning(QStringLiteral("Медиаплеер недоступен"), QString::fromStdString(backend.errorMessage()));
+    // libmpv loads with the first player it plays, off the road to the first frame; without it only
+    // the native path plays, and that player reports why.
+    MpvAudioBackend::ensureRegistered();
 }
 
 const MediaBackendStartupSettings& configuredMediaBackendSettings() { return current(); }

@@ -35,11 +35,16 @@ QCoro::Task<Result<void>> whenAll(std::vector<QCoro::Task<Result<void>>> tasks) 
 
 }  // namespace
 
-Result<MpvAudioBackend*> MpvAudioBackend::ensureInitialized() {
+MpvAudioBackend* MpvAudioBackend::ensureRegistered() {
     if (!theBackend) {
         theBackend = new MpvAudioBackend();  // lives for the process
         audio::registerAudioPlayerPlatform(theBackend);
     }
+    return theBackend;
+}
+
+Result<MpvAudioBackend*> MpvAudioBackend::ensureInitialized() {
+    ensureRegistered();
     TORVELINA_TRY(MpvLibrary::instance());
     return theBackend;
 }

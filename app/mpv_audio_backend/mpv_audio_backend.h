@@ -46,6 +46,9 @@ public:
     // Creates the back-end, registers it and loads libmpv; fails with the loader's text when
     // libmpv cannot be loaded (the back-end stays registered, its players cannot start).
     static Result<MpvAudioBackend*> ensureInitialized();
+    // The back-end registered as the players' platform without loading libmpv yet: the library,
+    // and the hundred-odd libraries it brings, load when the first player is made.
+    static MpvAudioBackend* ensureRegistered();
     static MpvAudioBackend* instance();
 
     // Gain must be finite and within [-150, 0] dB (std::invalid_argument naming gainDb otherwise).

@@ -1,6 +1,7 @@
 #include "app/mpv_audio_backend/mpv_client_player.h"
 
 #include "app/audio_player/audio_player_errors.h"
+#include "app/core/logging/log.h"
 #include "platform/base/sound_server_identity.h"
 
 #include <QMetaObject>
@@ -64,7 +65,14 @@ Error playerDisposedError() { return libraryError("MpvClientPlayer: the player w
 
 Result<std::unique_ptr<MpvClientPlayer>> MpvClientPlayer::create(const MpvClientOptions& options) {
     Result<const MpvLibrary*> lib = MpvLibrary::instance();
-    if (!lib.ok()) return Result<std::unique_ptr<MpvClientPlayer>>::failure(lib.errorMessage());
+    if (!lib.ok()) {
+        // Said once: without libmpv only the native path plays.
+        static const bool told = (Log::warning(QStringLiteral("Медиаплеер недоступен"),
+                                               QString::fromStdString(lib.errorMessage())),
+                                  true);
+        Q_UNUSED(told);
+        return Result<std::unique_ptr<MpvClientPlayer>>::failure(lib.errorMessage());
+    }
     const MpvLibrary* mpv = lib.value();
     mpv_handle* handle = mpv->create();
     if (!handle)
