@@ -32,20 +32,20 @@ function(torvelina_precompile target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# A compiler cache, where installed, serves every build: a folder that built a commit before
-# compiles only what changed since. It sees the checkout's paths as relative ones (CCACHE_BASEDIR
-# on the command line; the debug information's folder is not hashed) and accepts the precompiled
-# headers with the sloppiness they need; objects built over a precompiled header still miss it from
-# another folder, since the header's own path is part of their key. CCACHE_DISABLE=1 in
-# the environment turns it off for one build.
+# A compiler cache, where installed, serves every build through scripts/ccache-compile: a folder
+# that built a commit before compiles only what changed since, and so does a clone of it in another
+# folder (the script says how precompiled headers are kept out of the way). CCACHE_DISABLE=1 in the
+# environment turns it off for one build.
 option(TORVELINA_CCACHE "Compile through ccache where it is installed" ON)
 find_program(TORVELINA_CCACHE_PROGRAM ccache)
 if(TORVELINA_CCACHE AND TORVELINA_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${TORVELINA_CCACHE_PROGRAM})
+  set(launcher ${PROJECT_SOURCE_DIR}/scripts/ccache-compile ${PROJECT_SOURCE_DIR} ${TORVELINA_CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  # clang stamps a precompiled header with its time, which ccache cannot check across folders.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 # The tests' and benchmarks' assertions name their files (__FILE__): mapped to paths within the
 # checkout, those objects too are the same from any folder (the directories of tests/, bench/ and

@@ -3,6 +3,11 @@
 if(TORVELINA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   add_link_options(-fsanitize=address,undefined)
+  # clang 14 cannot emit coroutines in position-independent code with the function-type check
+  # ("Cannot represent a difference across sections"); g++ has no such check either.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 if(TORVELINA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)

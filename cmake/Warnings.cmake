@@ -3,5 +3,8 @@ function(torvelina_warnings target)
   # In a unity build every source is included into a batch file, so GCC takes each for a header
   # and warns about anonymous-namespace types in coroutine frames; that warning is meant for
   # real headers only.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()

@@ -140,12 +140,13 @@ TEST(LoudnessScanTest, UnopenableOrFormatlessSourcesAreUnreadable) {
     };
     EXPECT_EQ(scanLoudness(failing, {"x", 0, 0}, cancel), unreadable);
 
-    for (const auto& [rateHz, channels] : {std::pair{0, 2}, std::pair{48000, 0}, std::pair{-1, -1}}) {
+    for (const auto& format : {std::pair{0, 2}, std::pair{48000, 0}, std::pair{-1, -1}}) {
+        const auto [rateHz, channels] = format;
         auto log = std::make_shared<MemorySourceLog>();
         const LoudnessSourceOpener formatless = [&](const std::string&,
                                                     int) -> Result<std::unique_ptr<LoudnessFrameSource>> {
             return std::unique_ptr<LoudnessFrameSource>(std::make_unique<MemoryFrameSource>(
-                std::vector<std::int32_t>(1000, 1 << 20), rateHz, channels, 0, log));
+                std::vector<std::int32_t>(1000, 1 << 20), format.first, format.second, 0, log));
         };
         EXPECT_EQ(scanLoudness(formatless, {"x", 0, 0}, cancel), unreadable) << rateHz << " Hz " << channels;
         EXPECT_EQ(log->reads, 0);

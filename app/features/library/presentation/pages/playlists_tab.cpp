@@ -61,8 +61,8 @@ public:
                                                 "font-size: 15px; background: transparent; }"
                                                 "QPushButton:hover { background: %2; border-radius: 8px; }")
                                      .arg(colour.name(), skin.border.name()));
-            connect(entry, &QPushButton::clicked, this, [sheet, value] {
-                if (sheet) sheet->close(QVariant(value));
+            connect(entry, &QPushButton::clicked, this, [sheet, choice = value] {
+                if (sheet) sheet->close(QVariant(choice));
             });
             column->addWidget(entry);
         }

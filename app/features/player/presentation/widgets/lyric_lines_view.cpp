@@ -76,8 +76,9 @@ void LyricLinesView::setCurrent(int current) {
     for (int row = from; row <= to; ++row) before.emplace_back(row, lookNow(row));
     current_ = current;
     for (const auto& [row, look] : before) {
+        const int changing = row;  // a lambda cannot capture a structured binding everywhere yet
         const LyricRowLook target = lyricRowLook(row, current_);
-        auto running = std::find_if(easing_.begin(), easing_.end(), [row](const Easing& e) { return e.row == row; });
+        auto running = std::find_if(easing_.begin(), easing_.end(), [changing](const Easing& e) { return e.row == changing; });
         if (look == target && running == easing_.end()) continue;
         if (running != easing_.end()) easing_.erase(running);
         Easing easing{row, look, target, {}};
