@@ -34,7 +34,11 @@ void BM_StudioTickAndGraphRepaint(benchmark::State& state) {
                                            .volume = [] { return 0.8; },
                                            .pollSpectrum = [&]() -> std::optional<QList<double>> { return bins; },
                                            .pointersDown = [] { return 0; },
-                                           .crystalOn = [] { return true; }});
+                                           .crystalOn = [] { return true; },
+                                           .pollTelemetry = [] {
+                                               return std::optional<smart_eq::DspTelemetryFrame>(
+                                                   smart_eq::DspTelemetryFrame{.peakL = 0.7, .peakR = 0.6});
+                                           }});
     QImage image(1200, 480, QImage::Format_ARGB32_Premultiplied);
     smart_eq::ParametricEqGraphPictures pictures;
     std::vector<double> steps;

@@ -1,7 +1,7 @@
 // The EQ studio in the running program, heard on the captured device: looped pink noise plays;
-// the studio opens from Settings → SOUND → "EQ studio" and shows the noise's spectrum; switched
-// on, a drag of its 1 kHz band up by 6 dB raises what is heard around 1 kHz by 6 dB against
-// 100 Hz; the button in a corner of the page returns to the settings; the program started anew
+// the studio opens from Settings → SOUND → "EQ studio" and shows the noise's spectrum and levels;
+// switched on, a drag of its 1 kHz band up by 6 dB raises what is heard around 1 kHz by 6 dB
+// against 100 Hz; the button in a corner of the page returns to the settings; the program started anew
 // plays the noise with the same curve.
 
 #include "app/core/navigation/navigation_stack.h"
@@ -110,6 +110,13 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
             },
             10s))
             << "the studio shows the spectrum of the noise";
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] {
+                const std::optional<smart_eq::DspTelemetryFrame>& levels = page->ticker().telemetry();
+                return levels && levels->peakL > 0.01 && levels->peakR > 0.01;
+            },
+            10s))
+            << "the studio reads the levels of the noise";
 
         // Switched on, then the 1 kHz band dragged up by 6 dB.
         auto* power = page->findChild<QPushButton*>(QStringLiteral("eqStudioPower"));

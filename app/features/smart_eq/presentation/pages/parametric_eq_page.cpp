@@ -68,7 +68,13 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
                        return link ? link->spectrum() : std::nullopt;
                    },
                .pointersDown = [this] { return pointersDown_; },
-               .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; }}) {
+               .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; },
+               .pollTelemetry = {},
+               .heardLevels =
+                   [&container]() -> std::optional<DspTelemetryFrame> {
+                       const std::shared_ptr<StudioSoundLink> link = container.read(studioSoundLinkProvider);
+                       return link ? link->levels() : std::nullopt;
+                   }}) {
     setObjectName(QStringLiteral("eqStudioPage"));
     setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
