@@ -9,6 +9,7 @@
 #include "app/features/eq/presentation/widgets/crystal_spectrum.h"
 #include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
 
+#include "eq/smart_eq/studio_page_support.h"
 #include "eq/support/eq_controller_rig.h"
 #include "platform/state/manual_clock.h"
 
@@ -115,19 +116,6 @@ TEST(StudioSoundLinkTest, TheNewestCurveWinsOverOneStillWaitingForTheEqualizerTo
     EXPECT_EQ(rig.documents->saves.back(), heard) << "and the newest is what is stored";
 }
 
-// The engine's state reply: the given bins, and peaks of 0.8 on the left and 0.4 on the right.
-std::shared_ptr<native_audio::DynamicAudioState> engineState(bool loaded, bool playing, qint64 windows,
-                                                             const QList<double>& bins) {
-    auto state = std::make_shared<native_audio::DynamicAudioState>();
-    state->loaded = loaded;
-    state->playing = playing;
-    state->spectrumWindowCount = windows;
-    state->spectrum = bins;
-    state->channelPeakLeft = 0.8;
-    state->channelPeakRight = 0.4;
-    return state;
-}
-
 // The desktop equalizer of a started rig behind a link, with the engine's state reply if any.
 struct HeardEngine {
     explicit HeardEngine(std::shared_ptr<native_audio::DynamicAudioState> reported) {
@@ -157,7 +145,7 @@ TEST(StudioSoundLinkTest, TheStudioTickerShowsTheSpectrumOfWhatPlays) {
                           Case{"nothing analysed yet", true, true, true, 0, false},
                           Case{"not loaded", true, false, true, 4, false}}) {
         for (const bool crystal : {false, true}) {
-            HeardEngine heard(c.reported ? engineState(c.loaded, c.playing, c.windows, bins) : nullptr);
+            HeardEngine heard(c.reported ? smart_eq_testing::engineReport(c.loaded, c.playing, c.windows, bins) : nullptr);
             DesktopEqSoundLink& link = heard.link;
             ManualClock clock;
             StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
@@ -188,8 +176,9 @@ TEST(StudioSoundLinkTest, TheStudioTickerShowsTheSpectrumOfWhatPlays) {
 }
 
 // With no USB DAC to answer, the meter rail reads the levels of what plays: the engine's channel
-// peaks, and the spectrum's level as the mean, reach the ticker on its polls, even with the
-// visuals off; an engine that is closed, paused or not loaded leaves the rail without a reading.
+// peaks and RMS levels reach the ticker on its polls, even with the visuals off and whether the
+// spectrum is analysed or not; an engine that is closed, paused or not loaded leaves the rail
+// without a reading.
 TEST(StudioSoundLinkTest, TheStudioTickerReadsTheLevelsOfWhatPlays) {
     const QList<double> bins(192, 0.5);
     struct Case {
@@ -198,15 +187,14 @@ TEST(StudioSoundLinkTest, TheStudioTickerReadsTheLevelsOfWhatPlays) {
         qint64 windows;
         std::optional<DspTelemetryFrame> expected;
     };
-    const DspTelemetryFrame live{.peakL = 0.8, .peakR = 0.4, .rmsL = 0.5, .rmsR = 0.5};
-    const DspTelemetryFrame peaksOnly{.peakL = 0.8, .peakR = 0.4};
+    const DspTelemetryFrame live{.peakL = 0.8, .peakR = 0.4, .rmsL = 0.3, .rmsR = 0.2};
     for (const Case& c : {Case{"playing", true, true, true, 2, live},
-                          Case{"playing, nothing analysed yet", true, true, true, 0, peaksOnly},
+                          Case{"playing, nothing analysed yet", true, true, true, 0, live},
                           Case{"closed", false, false, false, 0, std::nullopt},
                           Case{"paused", true, true, false, 2, std::nullopt},
                           Case{"not loaded", true, false, true, 2, std::nullopt}}) {
         for (const EqVisualMode mode : {EqVisualMode::full, EqVisualMode::off}) {
-            HeardEngine heard(c.reported ? engineState(c.loaded, c.playing, c.windows, bins) : nullptr);
+            HeardEngine heard(c.reported ? smart_eq_testing::engineReport(c.loaded, c.playing, c.windows, bins) : nullptr);
             DesktopEqSoundLink& link = heard.link;
             ManualClock clock;
             StudioEnvelopeTicker ticker({.mode = [mode] { return mode; },

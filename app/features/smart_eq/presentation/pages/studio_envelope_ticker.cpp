@@ -39,6 +39,7 @@ StudioEnvelopeTicker::StudioEnvelopeTicker(Sources sources, Clock& clock) : sour
 
 void StudioEnvelopeTicker::start() {
     lastTick_ = clock_.now();
+    lastMeterStep_ = lastTick_;
     timer_.start();
 }
 
@@ -59,12 +60,24 @@ void StudioEnvelopeTicker::pollLevels() {
     emit telemetryChanged();
 }
 
+void StudioEnvelopeTicker::stepMeterBars() {
+    const auto now = clock_.now();
+    const double dt = std::chrono::duration<double>(now - lastMeterStep_).count();
+    lastMeterStep_ = now;
+    const MeterBars target = meterBarsOf(telemetry_, sources_.volume ? sources_.volume() : 1.0);
+    const MeterBars next = fallingMeterBars(meterBars_, target, dt);
+    if (next == meterBars_) return;
+    meterBars_ = next;
+    emit meterBarsChanged();
+}
+
 void StudioEnvelopeTicker::tick() {
     ++ticks_;
     parity_ = !parity_;
     const EqVisualMode mode = sources_.mode ? sources_.mode() : EqVisualMode::full;
     const bool pollTurn = parity_ && (!sources_.pointersDown || sources_.pointersDown() == 0);
     if (pollTurn && (sources_.pollTelemetry || sources_.heardLevels)) pollLevels();
+    stepMeterBars();
     if (pollTurn && mode != EqVisualMode::off && (sources_.pollSpectrum || sources_.heardSpectrum)) {
         ++polls_;
         spectrum_ = sources_.pollSpectrum ? sources_.pollSpectrum() : std::nullopt;

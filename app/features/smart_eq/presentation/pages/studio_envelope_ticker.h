@@ -6,12 +6,14 @@
 // Spectrum polls go out on every second tick while no pointer is down; with no USB DAC to answer,
 // the spectrum is the one the equalizer that plays analyses. The meter rail's level readings are
 // polled on the same ticks, whatever the visual mode, and likewise come from the equalizer that
-// plays while the channel has none. A frame or reading is published only when it differs from
-// the last one, so an idle page repaints nothing.
+// plays while the channel has none; every tick moves the rail's bars towards the latest reading.
+// A frame, reading or set of bars is published only when it differs from the last one, so an
+// idle page repaints nothing.
 
 #include "app/features/eq/domain/eq_visual_mode.h"
 #include "app/features/eq/presentation/widgets/signal_light_envelope.h"
 #include "app/features/smart_eq/domain/usb_dac_frames.h"
+#include "app/features/smart_eq/presentation/pages/studio_meter_bars.h"
 
 #include "platform/state/clock.h"
 
@@ -80,6 +82,8 @@ public:
     const EnvelopeFrame& frame() const { return frame_; }
     // The meter rail's latest level reading; none while nothing answers.
     const std::optional<DspTelemetryFrame>& telemetry() const { return telemetry_; }
+    // The meter rail's bars as of the last tick.
+    const MeterBars& meterBars() const { return meterBars_; }
     long long ticks() const { return ticks_; }
     long long polls() const { return polls_; }
     // Frames published: moves on exactly when the frame changes.
@@ -88,10 +92,12 @@ public:
 signals:
     void frameChanged();
     void telemetryChanged();
+    void meterBarsChanged();
 
 private:
     void publish(EnvelopeFrame frame);
     void pollLevels();
+    void stepMeterBars();
 
     Sources sources_;
     Clock& clock_;
@@ -101,6 +107,8 @@ private:
     std::optional<QList<double>> spectrum_;
     EnvelopeFrame frame_;
     std::optional<DspTelemetryFrame> telemetry_;
+    MeterBars meterBars_;
+    std::chrono::steady_clock::time_point lastMeterStep_{};
     long long ticks_ = 0;
     long long polls_ = 0;
     long long frames_ = 0;

@@ -5,7 +5,6 @@
 #include "app/features/eq/presentation/pages/equalizer_visuals.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
 #include "app/features/smart_eq/domain/simple_eq_projection.h"
-#include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
 
 #include "platform/state/async_tasks.h"
 
@@ -65,12 +64,11 @@ std::optional<QList<double>> DesktopEqSoundLink::spectrum() const {
 std::optional<DspTelemetryFrame> DesktopEqSoundLink::levels() const {
     const NativeState& engine = container_->read(eqProvider).dynamicAudioState();
     if (!engine || !engine->loaded || !engine->playing) return std::nullopt;
-    const double mean = hasLiveEngineSpectrum(engine) ? spectrumLevel(engine->spectrum, 1.0) : 0.0;
     return DspTelemetryFrame{.isDspSource = false,
                              .peakL = engine->channelPeakLeft,
                              .peakR = engine->channelPeakRight,
-                             .rmsL = mean,
-                             .rmsR = mean};
+                             .rmsL = engine->channelRmsLeft,
+                             .rmsR = engine->channelRmsRight};
 }
 
 void DesktopEqSoundLink::askForSpectrum() {

@@ -39,8 +39,8 @@ public:
     virtual std::optional<QList<double>> spectrum() const { return std::nullopt; }
     // Asks for what plays to be analysed, so that `spectrum` has something to give.
     virtual void askForSpectrum() {}
-    // The levels of what plays, for the meter rail: each channel's decaying output peak, and as
-    // the mean level the root mean square of the live spectrum; none unless a loaded item plays.
+    // The levels of what plays, for the meter rail: each channel's decaying output peak and its
+    // output RMS, as the engine measures them; none unless a loaded item plays.
     virtual std::optional<DspTelemetryFrame> levels() const { return std::nullopt; }
 };
 
