@@ -1,9 +1,12 @@
 // The EQ studio page against the goals: one ticker step with the graph's repaint at
-// 1200 x 480 while sound plays (p95 under 4 ms at DPR 1, software), and the ticker's callbacks
+// 1200 x 480 while sound plays (p95 under 4 ms at DPR 1, software), the meter rail's repaint on
+// the same ticks (p95 under 2 ms: half the graph's share of a frame), and the ticker's callbacks
 // over 2 s while the page is hidden (goal 0).
 
 #include "app/features/smart_eq/domain/parametric_eq_visual_model.h"
+#include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
 #include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
+#include "app/features/smart_eq/presentation/pages/studio_meter_rail.h"
 #include "app/features/smart_eq/presentation/widgets/parametric_eq_graph_painter.h"
 #include "app/features/eq/domain/eq_visual_mode.h"
 #include "bench/support/bench_goals.h"
@@ -12,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -34,10 +38,21 @@ void BM_StudioTickAndGraphRepaint(benchmark::State& state) {
                                            .volume = [] { return 0.8; },
                                            .pollSpectrum = [&]() -> std::optional<QList<double>> { return bins; },
                                            .pointersDown = [] { return 0; },
-                                           .crystalOn = [] { return true; }});
+                                           .crystalOn = [] { return true; },
+                                           .pollTelemetry = [&] {
+                                               const double rms = 0.2 + 0.15 * std::sin(0.3 * frame);
+                                               return std::optional<smart_eq::DspTelemetryFrame>(
+                                                   smart_eq::DspTelemetryFrame{
+                                                       .peakL = 0.7, .peakR = 0.6, .rmsL = rms, .rmsR = rms * 0.8});
+                                           }});
     QImage image(1200, 480, QImage::Format_ARGB32_Premultiplied);
+    smart_eq::StudioMeterRail rail;
+    rail.resize(smart_eq::StudioMeterRail::kWidth, 480);
+    rail.layout()->activate();
+    QImage railImage(rail.meter()->size(), QImage::Format_ARGB32_Premultiplied);
     smart_eq::ParametricEqGraphPictures pictures;
     std::vector<double> steps;
+    std::vector<double> railSteps;
     for (auto _ : state) {
         ++frame;
         for (qsizetype i = 0; i < bins.size(); ++i)
@@ -65,9 +80,18 @@ void BM_StudioTickAndGraphRepaint(benchmark::State& state) {
             smart_eq::paint(painter, QSizeF(image.size()), inputs, pictures);
         }
         steps.push_back((bench::threadCpuSeconds() - start) * 1e3);
+        // The rail's meter repaints on its own.
+        const double railStart = bench::threadCpuSeconds();
+        rail.setBars(ticker.meterBars());
+        rail.meter()->onTick(std::chrono::microseconds(16'000LL * frame));
+        railImage.fill(Qt::black);
+        rail.meter()->render(&railImage, QPoint(), QRegion(), QWidget::DrawChildren);
+        railSteps.push_back((bench::threadCpuSeconds() - railStart) * 1e3);
     }
     bench::reportGoal("studio ticker step and graph repaint at 1200 x 480, p95", bench::percentile95(steps), "ms",
                       GoalDirection::atMost, 4);
+    bench::reportGoal("studio meter rail repaint on a tick, p95", bench::percentile95(railSteps), "ms",
+                      GoalDirection::atMost, 2);
 }
 BENCHMARK(BM_StudioTickAndGraphRepaint)->Iterations(200)->Unit(benchmark::kMillisecond);
 

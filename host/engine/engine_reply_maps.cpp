@@ -101,6 +101,9 @@ EngineValue buildStateMap(const EngineSnapshot& s) {
     map.set("channelPeakRight", s.channelPeakRight);
     map.set("deviceName", s.deviceName);
     map.set("error", s.error);
+    // The levels came after the keys above: they follow them, so the earlier keys keep their places.
+    map.set("channelRmsLeft", s.channelRmsLeft);
+    map.set("channelRmsRight", s.channelRmsRight);
     return map;
 }
 

@@ -81,6 +81,8 @@ struct EngineSnapshot {
     std::int64_t clippedFrames = 0;
     double channelPeakLeft = 0.0;
     double channelPeakRight = 0.0;
+    double channelRmsLeft = 0.0;
+    double channelRmsRight = 0.0;
     std::string deviceName;
     std::string error;
 };

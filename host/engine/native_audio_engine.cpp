@@ -477,6 +477,8 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     out.clippedFrames = static_cast<std::int64_t>(render_.clippedSamples());
     out.channelPeakLeft = render_.peakLeft();
     out.channelPeakRight = render_.peakRight();
+    out.channelRmsLeft = render_.rmsLeft();
+    out.channelRmsRight = render_.rmsRight();
     const std::uint64_t fill = ring_.fillFrames();
     out.bufferFillFrames = static_cast<std::int64_t>(fill);
     out.bufferCapacityFrames = static_cast<std::int64_t>(ring_.capacityFrames());

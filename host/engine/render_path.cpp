@@ -12,6 +12,8 @@ namespace torvelina::engine {
 namespace {
 
 constexpr float kPeakDecayPerCallback = 0.88f;
+// Long enough to hold whole periods of the bass, short enough for a meter to follow.
+constexpr double kRmsWindowSeconds = 0.05;
 constexpr std::uint32_t kReportIncomingFromFrame = kCrossfadeFrames / 2;
 constexpr const char* kTransitionBusyText = "A native DSP transition is already in progress.";
 constexpr const char* kNotAcknowledgedText = "Native DSP callback did not acknowledge the click-free swap.";
@@ -36,6 +38,10 @@ void RenderPath::setSampleRate(std::uint32_t sampleRateHz) {
     volumeRampFrames_ = static_cast<float>(kGainRampSeconds * sampleRateHz_);
     balanceRampFrames_ = volumeRampFrames_;
     tailDetector_ = TailDetector(sampleRateHz_);
+    rmsWindowFrames_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kRmsWindowSeconds * sampleRateHz_));
+    rmsSumLeft_ = 0.0;
+    rmsSumRight_ = 0.0;
+    rmsWindowFill_ = 0;
 }
 
 void RenderPath::installDirect(std::unique_ptr<NativeDspGraph> graph) {
@@ -218,12 +224,19 @@ void RenderPath::render(float* out, std::uint32_t frames) noexcept {
 
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
+    double squaresLeft = 0.0;
+    double squaresRight = 0.0;
     for (std::uint32_t i = 0; i < frames; ++i) {
-        peakLeft = std::max(peakLeft, std::fabs(out[2 * i]));
-        peakRight = std::max(peakRight, std::fabs(out[2 * i + 1]));
+        const float left = out[2 * i];
+        const float right = out[2 * i + 1];
+        peakLeft = std::max(peakLeft, std::fabs(left));
+        peakRight = std::max(peakRight, std::fabs(right));
+        squaresLeft += double(left) * left;
+        squaresRight += double(right) * right;
     }
     peakLeft_ = std::max(kPeakDecayPerCallback * peakLeft_.load(), peakLeft);
     peakRight_ = std::max(kPeakDecayPerCallback * peakRight_.load(), peakRight);
+    publishRms(squaresLeft, squaresRight, frames);
 
     callbacks_.fetch_add(1, std::memory_order_relaxed);
     const std::int64_t elapsedUs = clock_.nowUs() - startUs;
@@ -232,6 +245,19 @@ void RenderPath::render(float* out, std::uint32_t frames) noexcept {
     while (micros > longest &&
            !maxCallbackMicros_.compare_exchange_weak(longest, micros, std::memory_order_relaxed)) {
     }
+}
+
+void RenderPath::publishRms(double squaresLeft, double squaresRight, std::uint32_t frames) noexcept {
+    rmsSumLeft_ += squaresLeft;
+    rmsSumRight_ += squaresRight;
+    rmsWindowFill_ += frames;
+    if (rmsWindowFill_ < rmsWindowFrames_) return;
+    const double n = rmsWindowFill_;
+    rmsLeft_ = static_cast<float>(std::sqrt(rmsSumLeft_ / n));
+    rmsRight_ = static_cast<float>(std::sqrt(rmsSumRight_ / n));
+    rmsSumLeft_ = 0.0;
+    rmsSumRight_ = 0.0;
+    rmsWindowFill_ = 0;
 }
 
 void RenderPath::applyTrackGain(float* out, std::uint32_t frames) noexcept {

@@ -1,7 +1,7 @@
 #pragma once
 // Everything between the ring buffer and the output device: track gain, the DSP graph with its
 // click-free swaps, clip counting, telemetry, the spectrum tap, the end-of-item rules, volume,
-// balance and phase, peaks and the callback counters.
+// balance and phase, peaks and levels (RMS) and the callback counters.
 //
 // Threads: render() runs on the output's real-time thread and never allocates, locks, logs or
 // throws. Everything else runs on the control thread; the methods that touch the current or
@@ -93,6 +93,9 @@ public:
     std::uint64_t clippedSamples() const { return clippedSamples_.load(std::memory_order_relaxed); }
     float peakLeft() const { return peakLeft_; }
     float peakRight() const { return peakRight_; }
+    // Each channel's root mean square over the last whole 50 ms window of output.
+    float rmsLeft() const { return rmsLeft_; }
+    float rmsRight() const { return rmsRight_; }
     bool completed() const { return ring_.completed(); }
     bool transitionInProgress() const { return transition_.load(std::memory_order_acquire); }
 
@@ -113,6 +116,8 @@ private:
     void applyTrackGain(float* stereoFrames, std::uint32_t frames) noexcept;
     void applyOutputStage(float* stereoFrames, std::uint32_t frames) noexcept;
     void finishCrossfade() noexcept;
+    // Adds a block's sums of squares to the window; a full window publishes its RMS.
+    void publishRms(double squaresLeft, double squaresRight, std::uint32_t frames) noexcept;
     void publishNodeFlags(const NativeDspGraph* graph) noexcept;
     static void deleteGraph(NativeDspGraph* graph);
 
@@ -161,6 +166,13 @@ private:
     std::atomic<std::uint64_t> clippedSamples_{0};
     RelaxedAtomic<float> peakLeft_{0.0f};
     RelaxedAtomic<float> peakRight_{0.0f};
+    // Sums of squares of the window under way (render thread only), then its published RMS.
+    double rmsSumLeft_ = 0.0;
+    double rmsSumRight_ = 0.0;
+    std::uint32_t rmsWindowFill_ = 0;
+    std::uint32_t rmsWindowFrames_ = 2400;
+    RelaxedAtomic<float> rmsLeft_{0.0f};
+    RelaxedAtomic<float> rmsRight_{0.0f};
 
     RelaxedAtomic<bool> dynamicEnabled_{false};
     RelaxedAtomic<bool> compressorEnabled_{false};

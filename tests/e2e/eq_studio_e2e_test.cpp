@@ -1,7 +1,7 @@
 // The EQ studio in the running program, heard on the captured device: looped pink noise plays;
-// the studio opens from Settings → SOUND → "EQ studio" and shows the noise's spectrum; switched
-// on, a drag of its 1 kHz band up by 6 dB raises what is heard around 1 kHz by 6 dB against
-// 100 Hz; the button in a corner of the page returns to the settings; the program started anew
+// the studio opens from Settings → SOUND → "EQ studio" and shows the noise's spectrum and levels;
+// switched on, a drag of its 1 kHz band up by 6 dB raises what is heard around 1 kHz by 6 dB
+// against 100 Hz; the button in a corner of the page returns to the settings; the program started anew
 // plays the noise with the same curve.
 
 #include "app/core/navigation/navigation_stack.h"
@@ -14,6 +14,7 @@
 #include "app/features/settings/presentation/widgets/settings_tile.h"
 #include "app/features/smart_eq/domain/band_editor_geometry.h"
 #include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
+#include "app/features/smart_eq/presentation/pages/studio_meter_rail.h"
 #include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/smart_eq/presentation/widgets/corner_arrow_button.h"
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
@@ -110,6 +111,26 @@ TEST_F(EqStudioE2eTest, DraggingThe1kHzBandUp6DbIsHeardAndKeptAfterARestart) {
             },
             10s))
             << "the studio shows the spectrum of the noise";
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] {
+                const std::optional<smart_eq::DspTelemetryFrame>& levels = page->ticker().telemetry();
+                return levels && levels->peakL > 0.01 && levels->peakR > 0.01 && levels->rmsL > 0.001 &&
+                       levels->rmsR > 0.001;
+            },
+            10s))
+            << "the studio reads the levels of the noise";
+        // The rail shows them: each channel's RMS as a column, its peak as a line above it.
+        const auto* rail = page->findChild<smart_eq::StudioMeterRail*>(QStringLiteral("studioMeterRail"));
+        ASSERT_NE(rail, nullptr);
+        ASSERT_TRUE(InProcessProgram::waitUntil(
+            [&] {
+                const smart_eq::MeterBars& bars = rail->bars();
+                return rail->isVisible() && bars.leftLevel > 0 && bars.rightLevel > 0 &&
+                       bars.leftPeak > bars.leftLevel && bars.rightPeak > bars.rightLevel;
+            },
+            10s))
+            << "the meter rail shows the noise's levels";
+        EXPECT_TRUE(program.screenshot().save(screenshotDir() + QStringLiteral("/eq_studio_playing_noise.png")));
 
         // Switched on, then the 1 kHz band dragged up by 6 dB.
         auto* power = page->findChild<QPushButton*>(QStringLiteral("eqStudioPower"));

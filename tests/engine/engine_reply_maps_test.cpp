@@ -82,9 +82,11 @@ TEST(EngineReplyMaps, DefaultStateMapHasEveryKeyInOrderWithItsWireType) {
                                                "channelPeakLeft",
                                                "channelPeakRight",
                                                "deviceName",
-                                               "error"};
+                                               "error",
+                                               "channelRmsLeft",
+                                               "channelRmsRight"};
     EXPECT_EQ(keysOf(map), expected);
-    EXPECT_EQ(expected.size(), 56u);
+    EXPECT_EQ(expected.size(), 58u);
     EXPECT_EQ(at(map, "loaded"), EngineValue(false));
     EXPECT_EQ(at(map, "volume"), EngineValue(1.0));
     EXPECT_EQ(at(map, "sampleRateHz"), EngineValue(std::int32_t{0}));

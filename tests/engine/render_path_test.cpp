@@ -158,6 +158,39 @@ TEST_F(RenderPathTest, PeaksDecayPerCallback) {
     EXPECT_FLOAT_EQ(render.peakRight(), 0.44f);
 }
 
+// Each channel's RMS is measured on what is played: a sine of amplitude A reads A/√2 once a whole
+// window has played, whatever the block size; silence then reads 0.
+TEST_F(RenderPathTest, RmsOfEachChannelIsMeasuredOnTheOutput) {
+    struct Case {
+        double frequencyHz, left, right;
+        std::uint32_t block;
+    };
+    for (const Case c : {Case{1000.0, 0.5, 0.25, 480}, Case{100.0, 0.9, 0.1, 256}, Case{440.0, 0.7, 0.0, 1024}}) {
+        SCOPED_TRACE(::testing::Message() << c.frequencyHz << " Hz in blocks of " << c.block);
+        PcmRingBuffer sines{PcmRingBuffer::kLocalCapacityFrames};
+        RenderPath path(sines, clock);
+        path.setSampleRate(kRate);
+        path.installDirect(graphOf(flatConfig()));
+        constexpr std::size_t kFrames = kRate / 5;
+        std::vector<float> stereo(kFrames * 2);
+        for (std::size_t i = 0; i < kFrames; ++i) {
+            const double s = std::sin(2.0 * M_PI * c.frequencyHz * double(i) / kRate);
+            stereo[2 * i] = float(c.left * s);
+            stereo[2 * i + 1] = float(c.right * s);
+        }
+        ASSERT_EQ(sines.write(stereo.data(), kFrames), kFrames);
+        std::vector<float> out(c.block * 2);
+        for (std::size_t done = 0; done + c.block <= kFrames; done += c.block) path.render(out.data(), c.block);
+        EXPECT_NEAR(path.rmsLeft(), c.left / std::sqrt(2.0), 0.01 * c.left / std::sqrt(2.0) + 1e-6);
+        EXPECT_NEAR(path.rmsRight(), c.right / std::sqrt(2.0), 0.01 * c.right / std::sqrt(2.0) + 1e-6);
+        const std::vector<float> silence(kFrames * 2, 0.0f);
+        ASSERT_EQ(sines.write(silence.data(), kFrames), kFrames);
+        for (std::size_t done = 0; done + c.block <= kFrames; done += c.block) path.render(out.data(), c.block);
+        EXPECT_EQ(path.rmsLeft(), 0.0f);
+        EXPECT_EQ(path.rmsRight(), 0.0f);
+    }
+}
+
 TEST_F(RenderPathTest, LimiterTelemetryFollowsTheGraph) {
     NativeDspConfig limited = flatConfig();
     limited.limiter = {true, -6.0, 100.0};

@@ -118,6 +118,8 @@ TEST(DynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
     map.set("liveNetSpeedKbps", 0);
     map.set("channelPeakLeft", 1.7);
     map.set("channelPeakRight", -0.1);
+    map.set("channelRmsLeft", 1.2);
+    map.set("channelRmsRight", std::nan(""));
     map.set("liveState", 6);
     map.set("liveTitle", "plain text");
     map.set("liveStation", toolkit::ByteList{0xD0, 0xE0, 0xE4, 0xE8, 0xEE});  // "Радио" in Windows-1251
@@ -131,6 +133,8 @@ TEST(DynamicAudioState, DisplayKeysFallBackInsteadOfRaising) {
     EXPECT_EQ(state.liveNetSpeedKbps, 0);
     EXPECT_EQ(state.channelPeakLeft, 1.0);
     EXPECT_EQ(state.channelPeakRight, 0.0);
+    EXPECT_EQ(state.channelRmsLeft, 1.0);
+    EXPECT_EQ(state.channelRmsRight, 0.0);
     EXPECT_EQ(state.liveState, LiveState::off);
     EXPECT_EQ(state.liveTitle, QString());
     EXPECT_EQ(state.liveStation, QStringLiteral("Радио"));

@@ -5,6 +5,7 @@
 #include "app/core/widgets/soft_shapes.h"
 
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,37 @@ TEST(SoftShapes, AClearColourOrAnEmptyShapeDrawsNothing) {
     EXPECT_EQ(drawn(1.0, [](QPainter& p) { paintBlurredRect(p, QRectF(10, 10, 0, 20), Qt::white, 3); }), empty);
     EXPECT_EQ(drawn(1.0, [](QPainter& p) { paintBlurredRectOutline(p, QRectF(10, 10, 20, 20), 0, Qt::white, 3); }),
               empty);
+}
+
+// Only what can be seen is worked out: a glow reaching far past the canvas, or past the painter's
+// clip, looks as it does when all of it is worked out (as it is while a picture is recorded).
+TEST(SoftShapes, AGlowReachingPastTheCanvasLooksTheSameWhereItIsSeen) {
+    const QRectF box(-30.5, 12.25, 70, 90);
+    const std::vector<SoftOutline> rings{{box.adjusted(-4, -4, 4, 4), 1.5, 6.0, 0.3}, {box, 1.0, 3.0, 0.5}};
+    const std::function<void(QPainter&)> shapes[] = {
+        [&](QPainter& p) { paintBlurredRect(p, box, QColor(255, 200, 100, 220), 8.0); },
+        [&](QPainter& p) { paintBlurredRectOutline(p, box, 2.0, QColor(255, 255, 255, 200), 5.0); },
+        [&](QPainter& p) { paintBlurredRectOutlines(p, rings, QColor(120, 255, 160)); },
+    };
+    for (const bool clipped : {false, true}) {
+        for (std::size_t i = 0; i < std::size(shapes); ++i) {
+            SCOPED_TRACE(::testing::Message() << "clipped " << clipped << ", shape " << i);
+            const auto draw = [&](QPainter& p) {
+                p.translate(3, 2);
+                if (clipped) p.setClipRect(QRect(10, 5, 30, 40));
+                shapes[i](p);
+            };
+            const QImage seen = drawn(1.0, draw);
+            QPicture recorded;
+            {
+                QPainter p(&recorded);
+                draw(p);
+            }
+            const QImage whole = drawn(1.0, [&](QPainter& p) { p.drawPicture(0, 0, recorded); });
+            EXPECT_EQ(seen, whole);
+            EXPECT_GT(qAlpha(seen.pixel(38, 14)), 0) << "something is drawn";
+        }
+    }
 }
 
 }  // namespace

@@ -65,21 +65,48 @@ AxisProfiles profilesOf(QSize pixels, QPointF origin, double dpr, const QRectF& 
             axisProfile(pixels.height(), origin.y(), dpr, rect.top(), rect.bottom(), sigma)};
 }
 
+// The pixels of a layer of `pixels` over `area` that can reach the device: those outside the
+// device or the painter's clip are never seen (a meter's halo reaches far past the narrow widget
+// that draws it). All of them under a rotation or shear, or on a device whose size is not known
+// yet (a picture being recorded). One pixel more on each side allows for rounding.
+QRect seenPixels(const QPainter& painter, const QRectF& area, double dpr, QSize pixels) {
+    const QRect all(QPoint(0, 0), pixels);
+    const QPaintDevice* device = painter.device();
+    if (device == nullptr || painter.transform().type() > QTransform::TxScale) return all;
+    const int type = device->devType();
+    if (type != QInternal::Widget && type != QInternal::Image && type != QInternal::Pixmap) return all;
+    // A widget's size is logical already; an image's or pixmap's is in device pixels.
+    const double scale = type == QInternal::Widget ? 1.0 : device->devicePixelRatioF();
+    QRectF seen = painter.transform().inverted().mapRect(
+        QRectF(0, 0, device->width() / scale, device->height() / scale));
+    if (painter.hasClipping()) seen &= painter.clipBoundingRect();
+    const QRectF visible = (area & seen).translated(-area.topLeft());
+    if (visible.isEmpty()) return {};
+    const QRect range(QPoint(int(std::floor(visible.left() * dpr)) - 1, int(std::floor(visible.top() * dpr)) - 1),
+                      QPoint(int(std::ceil(visible.right() * dpr)), int(std::ceil(visible.bottom() * dpr))));
+    return range & all;
+}
+
 // A layer over `area` whose coverage at each pixel `coverage(x, y)` gives in `color`. The blur of
 // a rectangle is separable, so each pixel is a product of two profiles: computed directly, it
 // costs a multiply a pixel where painting gradients into layers cost a paint engine each time.
+// Only the pixels that can be seen are worked out; the layer keeps its size and place, so what
+// is seen is the same as when all of it is.
 template <class Coverage>
 void drawCoverage(QPainter& painter, const QRectF& area, double dpr, const QColor& color, Coverage coverage) {
     const QSize pixels = (area.size() * dpr).toSize();
     if (pixels.isEmpty()) return;
+    const QRect seen = seenPixels(painter, area, dpr, pixels);
+    if (seen.isEmpty()) return;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return;
     image.setDevicePixelRatio(dpr);
+    if (seen.size() != pixels) image.fill(Qt::transparent);
     const float a = float(color.alphaF());
     const float r = float(color.redF()) * a, g = float(color.greenF()) * a, b = float(color.blueF()) * a;
-    for (int y = 0; y < pixels.height(); ++y) {
+    for (int y = seen.top(); y <= seen.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
+        for (int x = seen.left(); x <= seen.right(); ++x) {
             const float c = std::clamp(coverage(x, y), 0.0f, 1.0f) * 255.0f;
             line[x] = qRgba(int(r * c + 0.5f), int(g * c + 0.5f), int(b * c + 0.5f), int(a * c + 0.5f));
         }

@@ -1,11 +1,13 @@
 // The EQ studio page offscreen: a drag on the parametric graph previews and commits once; a drag
 // cut short by the page going away still commits what it previewed; the ticker runs only while
 // the page is shown; a button in each corner closes the page, and only once; the crystal light
-// lies under the graph while crystal runs in full visuals, and dims with it.
+// lies under the graph while crystal runs in full visuals, and dims with it; the gravity field
+// lies under both while the bass boost runs in full visuals.
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/features/eq/presentation/widgets/crystal_light_field.h"
+#include "app/features/eq/presentation/widgets/gravity_field.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/smart_eq/data/parametric_eq_store.h"
 #include "app/features/smart_eq/presentation/pages/parametric_eq_page.h"
@@ -20,6 +22,7 @@
 #include "app/features/smart_eq/presentation/widgets/simple_eq_bands.h"
 
 #include "eq/smart_eq/recording_smart_eq_engine.h"
+#include "eq/smart_eq/studio_page_support.h"
 #include "eq/smart_eq/studio_shots.h"
 #include "platform/state/async_tasks.h"
 #include "platform/state/manual_clock.h"
@@ -47,13 +50,8 @@ class EqStudioPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         prefs->setString(prefs::eqSurfaceV1.key(), QStringLiteral("parametric"));
-        container.read(parametricEqProvider);
-        drainEvents();
-        page = std::make_unique<ParametricEqPage>(container);
-        page->resize(1200, 700);
-        page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        drainEvents();
+        page = smart_eq_testing::openStudioPage(container);
+        ASSERT_NE(page, nullptr);
     }
     void TearDown() override { page.reset(); }
 
@@ -370,6 +368,72 @@ TEST_F(EqStudioPageTest, TheCrystalLightLiesUnderTheGraphOnlyWhileCrystalRunsInF
     EXPECT_TRUE(field->isVisible());
     page->setReverbStageOpen(true);
     EXPECT_FALSE(field->isVisible()) << "no light over the reverb stage";
+}
+
+// The gravity field shows under the parametric graph only in full visuals while the bass boost
+// runs with some gain, and never over the graphic bands or the reverb stage.
+TEST_F(EqStudioPageTest, TheGravityFieldLiesUnderTheGraphOnlyWhileTheBassBoostRunsInFullVisuals) {
+    EXPECT_EQ(page->gravityField(), nullptr) << "the bass boost is off";
+    auto& bass = container.notifier(bassBoostProvider);
+    auto& mode = container.notifier(eqVisualModeProvider);
+    struct Case {
+        const char* what;
+        bool on;
+        double gain;
+        EqVisualMode visuals;
+        EqSurface surface;
+        bool reverbStage;
+        bool shown;
+    };
+    const EqSurface peq = EqSurface::parametric;
+    for (const Case& c : {Case{"off", false, 0.5, EqVisualMode::full, peq, false, false},
+                          Case{"on", true, 0.5, EqVisualMode::full, peq, false, true},
+                          Case{"on, full gain", true, 1.0, EqVisualMode::full, peq, false, true},
+                          Case{"on, no gain", true, 0.0, EqVisualMode::full, peq, false, false},
+                          Case{"on, eco", true, 0.5, EqVisualMode::eco, peq, false, false},
+                          Case{"on, visuals off", true, 0.5, EqVisualMode::off, peq, false, false},
+                          Case{"on, graphic bands", true, 0.5, EqVisualMode::full, EqSurface::simple, false, false},
+                          Case{"on, reverb stage", true, 0.5, EqVisualMode::full, peq, true, false}}) {
+        if (container.read(bassBoostProvider).isEnabled != c.on) startDetached(bass.toggle(), "switching the bass");
+        bass.setGain(c.gain);
+        while (container.read(eqVisualModeProvider) != c.visuals) mode.cycle();
+        if (container.read(eqSurfaceProvider) != c.surface)
+            startDetached(container.notifier(eqSurfaceProvider).toggle(), "switching the surface");
+        drainEvents();
+        page->setReverbStageOpen(c.reverbStage);
+        drainEvents();
+        GravityField* field = page->gravityField();
+        EXPECT_EQ(field && field->isVisible(), c.shown) << c.what;
+        if (!c.shown) continue;
+        EXPECT_EQ(QRectF(field->geometry()), Geometry::graphRect(page->graph()->size())) << "inside the scales";
+        EXPECT_TRUE(field->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // A change of amount reaches the field's frame on its next step.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(field->motion().frame().amount - std::pow(c.gain, 0.65)) < 1e-9; }, 1000))
+            << c.what << ": " << field->motion().frame().amount;
+    }
+    page->setReverbStageOpen(false);
+    startDetached(container.notifier(crystalSoundProvider).toggle(), "switching crystal on");
+    drainEvents();
+    ASSERT_TRUE(page->gravityField()->isVisible());
+    ASSERT_TRUE(page->crystalField()->isVisible());
+    const QList<QObject*> order = page->graph()->parentWidget()->children();
+    EXPECT_LT(order.indexOf(page->gravityField()), order.indexOf(page->crystalField())) << "under the crystal light";
+    EXPECT_LT(order.indexOf(page->crystalField()), order.indexOf(page->graph())) << "both under the graph";
+    // What the two fields look like under the graph with bass and treble in the spectrum (no
+    // spectrum reaches the page here).
+    page->gravityField()->setInputs(0.8, QList<double>(192, 0.6));
+    page->crystalField()->setInputs(0.8, 0.6, 0.4, QList<double>(21, 0.5));
+    for (QWidget* field : {static_cast<QWidget*>(page->gravityField()), static_cast<QWidget*>(page->crystalField())}) {
+        static_cast<FieldLayer*>(field)->onTick(0us);
+        static_cast<FieldLayer*>(field)->onTick(100ms);
+    }
+    smart_eq_testing::saveShotIfAsked(*page, QStringLiteral("eq_studio_gravity"));
+    startDetached(toggleActiveEq(container), "switching the document");
+    drainEvents();
+    const double wanted = page->graph()->dimmed() ? ParametricEqGraph::kDimmedOpacity : 1.0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(page->gravityField()->opacity() - wanted) < 1e-9; }, 1000))
+        << "it fades with the graph";
 }
 
 }  // namespace

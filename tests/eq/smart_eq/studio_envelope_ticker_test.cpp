@@ -145,3 +145,70 @@ TEST(StudioEnvelopeTickerTest, TheCrystalFieldSamplesTheSpectrumInFullVisualsWhi
 }
 
 }  // namespace
+
+// The meter rail's bars: each level of the reading on the 60 dB scale (-20 dBFS at two thirds),
+// times the volume within 0..1; nothing without a reading.
+TEST(StudioEnvelopeTickerTest, MeterBarsAreTheReadingOnTheRailsScaleAfterTheVolume) {
+    struct Case {
+        const char* what;
+        std::optional<DspTelemetryFrame> reading;
+        double volume;
+        MeterBars expected;
+    };
+    const DspTelemetryFrame reading{.peakL = 1.0, .peakR = 0.1, .rmsL = 0.001, .rmsR = 0.01};
+    for (const Case& c : {Case{"full volume", reading, 1.0, {0.0, 1.0 / 3.0, 1.0, 2.0 / 3.0}},
+                          Case{"half volume", reading, 0.5, {0.0, 1.0 / 6.0, 0.5, 1.0 / 3.0}},
+                          Case{"volume past full", reading, 1.5, {0.0, 1.0 / 3.0, 1.0, 2.0 / 3.0}},
+                          Case{"volume no number", reading, std::nan(""), {}},
+                          Case{"no reading", std::nullopt, 1.0, {}}}) {
+        const MeterBars bars = meterBarsOf(c.reading, c.volume);
+        EXPECT_NEAR(bars.leftLevel, c.expected.leftLevel, 1e-12) << c.what;
+        EXPECT_NEAR(bars.rightLevel, c.expected.rightLevel, 1e-12) << c.what;
+        EXPECT_NEAR(bars.leftPeak, c.expected.leftPeak, 1e-12) << c.what;
+        EXPECT_NEAR(bars.rightPeak, c.expected.rightPeak, 1e-12) << c.what;
+    }
+}
+
+// A reading lifts the rail at once, whatever the visual mode; once the readings stop the bars fall
+// by 0.35 of full scale a second down to zero, and then nothing more is published.
+TEST(StudioEnvelopeTickerTest, TheMeterBarsRiseAtOnceAndFallAThirdOfFullScaleASecond) {
+    for (const EqVisualMode mode : {EqVisualMode::full, EqVisualMode::eco, EqVisualMode::off}) {
+        ManualClock clock;
+        std::optional<DspTelemetryFrame> reading = DspTelemetryFrame{.peakL = 1.0, .peakR = 1.0, .rmsL = 0.1, .rmsR = 0.1};
+        StudioEnvelopeTicker ticker({.mode = [mode] { return mode; },
+                                     .volume = [] { return 1.0; },
+                                     .pollSpectrum = {},
+                                     .heardSpectrum = {},
+                                     .pointersDown = [] { return 0; },
+                                     .crystalOn = {},
+                                     .pollTelemetry = {},
+                                     .heardLevels = [&] { return reading; }},
+                                    clock);
+        int published = 0;
+        QObject::connect(&ticker, &StudioEnvelopeTicker::meterBarsChanged, [&published] { ++published; });
+        ticker.start();
+        clock.advance(16ms);
+        ticker.tick();
+        EXPECT_EQ(ticker.meterBars(), (MeterBars{2.0 / 3.0, 2.0 / 3.0, 1.0, 1.0}));
+        reading.reset();
+        clock.advance(16ms);
+        ticker.tick();  // no poll on this tick: the reading holds
+        EXPECT_EQ(ticker.meterBars().leftPeak, 1.0);
+        clock.advance(100ms);
+        ticker.tick();
+        EXPECT_NEAR(ticker.meterBars().leftPeak, 0.965, 1e-9);
+        EXPECT_NEAR(ticker.meterBars().rightLevel, 2.0 / 3.0 - 0.035, 1e-9);
+        for (int i = 0; i < 200; ++i) {
+            clock.advance(16ms);
+            ticker.tick();
+        }
+        EXPECT_EQ(ticker.meterBars(), MeterBars{});
+        const int settled = published;
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(16ms);
+            ticker.tick();
+        }
+        EXPECT_EQ(published, settled) << "a rail at rest publishes nothing";
+        ticker.stop();
+    }
+}

@@ -9,6 +9,7 @@
 #include "app/features/eq/presentation/widgets/crystal_spectrum.h"
 #include "app/features/smart_eq/presentation/pages/studio_envelope_ticker.h"
 
+#include "eq/smart_eq/studio_page_support.h"
 #include "eq/support/eq_controller_rig.h"
 #include "platform/state/manual_clock.h"
 
@@ -115,6 +116,18 @@ TEST(StudioSoundLinkTest, TheNewestCurveWinsOverOneStillWaitingForTheEqualizerTo
     EXPECT_EQ(rig.documents->saves.back(), heard) << "and the newest is what is stored";
 }
 
+// The desktop equalizer of a started rig behind a link, with the engine's state reply if any.
+struct HeardEngine {
+    explicit HeardEngine(std::shared_ptr<native_audio::DynamicAudioState> reported) {
+        rig.start();
+        if (reported) rig.engine->states.add(std::move(reported));
+    }
+    eq_test::ControllerRig rig;
+    ProviderContainer container{{eqProvider.overrideWith(
+        [this](Ref&) -> std::shared_ptr<EqController> { return rig.controller; })}};
+    DesktopEqSoundLink link{&container};
+};
+
 // With no USB DAC to answer, the studio's ticker shows the spectrum of what plays: the engine's
 // analysed bins reach its frame, and the crystal light field's samples with crystal on; an engine
 // that is closed, paused, not loaded or has analysed nothing yet leaves the frame empty.
@@ -132,19 +145,8 @@ TEST(StudioSoundLinkTest, TheStudioTickerShowsTheSpectrumOfWhatPlays) {
                           Case{"nothing analysed yet", true, true, true, 0, false},
                           Case{"not loaded", true, false, true, 4, false}}) {
         for (const bool crystal : {false, true}) {
-            eq_test::ControllerRig rig;
-            rig.start();
-            std::shared_ptr<EqController> desktop = rig.controller;
-            ProviderContainer container({eqProvider.overrideWith([desktop](Ref&) { return desktop; })});
-            DesktopEqSoundLink link(&container);
-            if (c.reported) {
-                auto state = std::make_shared<native_audio::DynamicAudioState>();
-                state->loaded = c.loaded;
-                state->playing = c.playing;
-                state->spectrumWindowCount = c.windows;
-                state->spectrum = bins;
-                rig.engine->states.add(std::move(state));
-            }
+            HeardEngine heard(c.reported ? smart_eq_testing::engineReport(c.loaded, c.playing, c.windows, bins) : nullptr);
+            DesktopEqSoundLink& link = heard.link;
             ManualClock clock;
             StudioEnvelopeTicker ticker({.mode = [] { return EqVisualMode::full; },
                                          .volume = [] { return 1.0; },
@@ -171,6 +173,65 @@ TEST(StudioSoundLinkTest, TheStudioTickerShowsTheSpectrumOfWhatPlays) {
             }
         }
     }
+}
+
+// With no USB DAC to answer, the meter rail reads the levels of what plays: the engine's channel
+// peaks and RMS levels reach the ticker on its polls, even with the visuals off and whether the
+// spectrum is analysed or not; an engine that is closed, paused or not loaded leaves the rail
+// without a reading.
+TEST(StudioSoundLinkTest, TheStudioTickerReadsTheLevelsOfWhatPlays) {
+    const QList<double> bins(192, 0.5);
+    struct Case {
+        const char* what;
+        bool reported, loaded, playing;
+        qint64 windows;
+        std::optional<DspTelemetryFrame> expected;
+    };
+    const DspTelemetryFrame live{.peakL = 0.8, .peakR = 0.4, .rmsL = 0.3, .rmsR = 0.2};
+    for (const Case& c : {Case{"playing", true, true, true, 2, live},
+                          Case{"playing, nothing analysed yet", true, true, true, 0, live},
+                          Case{"closed", false, false, false, 0, std::nullopt},
+                          Case{"paused", true, true, false, 2, std::nullopt},
+                          Case{"not loaded", true, false, true, 2, std::nullopt}}) {
+        for (const EqVisualMode mode : {EqVisualMode::full, EqVisualMode::off}) {
+            HeardEngine heard(c.reported ? smart_eq_testing::engineReport(c.loaded, c.playing, c.windows, bins) : nullptr);
+            DesktopEqSoundLink& link = heard.link;
+            ManualClock clock;
+            StudioEnvelopeTicker ticker({.mode = [mode] { return mode; },
+                                         .volume = [] { return 1.0; },
+                                         .pointersDown = [] { return 0; },
+                                         .pollTelemetry = [] { return std::optional<DspTelemetryFrame>(); },
+                                         .heardLevels = [&link] { return link.levels(); }},
+                                        clock);
+            int changes = 0;
+            QObject::connect(&ticker, &StudioEnvelopeTicker::telemetryChanged, [&changes] { ++changes; });
+            clock.advance(16ms);
+            ticker.tick();
+            EXPECT_EQ(ticker.telemetry(), c.expected) << c.what;
+            EXPECT_EQ(changes, c.expected ? 1 : 0) << c.what;
+            ticker.tick();
+            clock.advance(16ms);
+            ticker.tick();
+            EXPECT_EQ(changes, c.expected ? 1 : 0) << c.what << ": an unchanged reading is not published again";
+        }
+    }
+}
+
+// The USB DAC channel's reading, where it answers, goes before the levels heard from the engine.
+TEST(StudioSoundLinkTest, TheChannelsLevelReadingGoesBeforeTheHeardOne) {
+    std::optional<DspTelemetryFrame> channel = DspTelemetryFrame{.isDspSource = true, .peakL = 0.9, .peakR = 0.9};
+    const DspTelemetryFrame heard{.peakL = 0.2, .peakR = 0.3};
+    ManualClock clock;
+    StudioEnvelopeTicker ticker({.pointersDown = [] { return 0; },
+                                 .pollTelemetry = [&] { return channel; },
+                                 .heardLevels = [&] { return std::optional<DspTelemetryFrame>(heard); }},
+                                clock);
+    ticker.tick();
+    EXPECT_EQ(ticker.telemetry(), channel);
+    channel.reset();
+    ticker.tick();
+    ticker.tick();
+    EXPECT_EQ(ticker.telemetry(), heard);
 }
 
 // Opening the studio asks the equalizer that plays for its analysis of what plays.

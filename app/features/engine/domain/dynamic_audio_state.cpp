@@ -130,10 +130,15 @@ Result<DynamicAudioState> DynamicAudioState::fromMap(const toolkit::EncodableMap
     s.trackGainDb = trackGain && std::abs(*trackGain) <= 12.0 ? *trackGain : 0.0;
     const auto clipped = read.optionalFiniteNumber("clippedFrames");
     s.clippedFrames = clipped && *clipped >= 0.0 ? static_cast<qint64>(*clipped) : 0;
-    const auto peakLeft = read.optionalFiniteNumber("channelPeakLeft");
-    s.channelPeakLeft = peakLeft && *peakLeft >= 0.0 ? std::min(*peakLeft, 1.0) : 0.0;
-    const auto peakRight = read.optionalFiniteNumber("channelPeakRight");
-    s.channelPeakRight = peakRight && *peakRight >= 0.0 ? std::min(*peakRight, 1.0) : 0.0;
+    // Output levels: linear amplitudes within 0..1, anything else reads as silence.
+    const auto outputLevel = [&read](const char* key) {
+        const auto level = read.optionalFiniteNumber(key);
+        return level && *level >= 0.0 ? std::min(*level, 1.0) : 0.0;
+    };
+    s.channelPeakLeft = outputLevel("channelPeakLeft");
+    s.channelPeakRight = outputLevel("channelPeakRight");
+    s.channelRmsLeft = outputLevel("channelRmsLeft");
+    s.channelRmsRight = outputLevel("channelRmsRight");
     s.live = read.isTrue("live");
     s.liveState = liveStateFromCode(read.find("liveState"));
     s.liveError = read.trimmedText("liveError");

@@ -57,6 +57,8 @@ public:
     double trackGainDb = 0.0;
     qint64 clippedFrames = 0;
     double channelPeakLeft = 0.0, channelPeakRight = 0.0;
+    // Each channel's output RMS over the engine's last 50 ms window.
+    double channelRmsLeft = 0.0, channelRmsRight = 0.0;
     bool live = false;
     LiveState liveState = LiveState::off;
     std::optional<QString> liveError;

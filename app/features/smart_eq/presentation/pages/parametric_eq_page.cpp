@@ -2,10 +2,12 @@
 
 #include "app/core/navigation/navigation_stack.h"
 #include "app/features/eq/presentation/widgets/crystal_light_field.h"
+#include "app/features/eq/presentation/widgets/gravity_field.h"
 #include "app/features/eq/presentation/widgets/parametric_eq_geometry.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/core/localization/l10n.h"
 #include "app/features/smart_eq/presentation/pages/studio_cards.h"
+#include "app/features/smart_eq/presentation/pages/studio_meter_rail.h"
 #include "app/features/smart_eq/presentation/pages/studio_page_values.h"
 #include "app/features/smart_eq/presentation/pages/studio_preset_panel.h"
 #include "app/features/smart_eq/presentation/pages/studio_signal_badge.h"
@@ -41,8 +43,13 @@ constexpr QColor kPageBackground(0x0B, 0x0D, 0x11);
 constexpr QColor kPowerOff(0x5A, 0x60, 0x68);
 constexpr QColor kEcoAccent(0x4C, 0xD9, 0x7B);
 
-// The crystal light field steps at most this often over the studio's graph.
-constexpr std::chrono::milliseconds kCrystalFieldInterval{16};
+// The crystal light and gravity fields step at most this often under the studio's graph.
+constexpr std::chrono::milliseconds kFieldInterval{16};
+
+// A field shows for an effect that runs with some amount.
+bool runsWithSomeAmount(const EffectAmountState& effect) {
+    return effect.isEnabled && std::isfinite(effect.amount) && effect.amount > 1e-6;
+}
 
 QString percentText(double amount) { return QString::number(std::lround(amount * 100.0)) + QLatin1Char('%'); }
 
@@ -68,7 +75,13 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
                        return link ? link->spectrum() : std::nullopt;
                    },
                .pointersDown = [this] { return pointersDown_; },
-               .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; }}) {
+               .crystalOn = [&container] { return container.read(crystalSoundProvider).isEnabled; },
+               .pollTelemetry = {},
+               .heardLevels =
+                   [&container]() -> std::optional<DspTelemetryFrame> {
+                       const std::shared_ptr<StudioSoundLink> link = container.read(studioSoundLinkProvider);
+                       return link ? link->levels() : std::nullopt;
+                   }}) {
     setObjectName(QStringLiteral("eqStudioPage"));
     setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
@@ -94,7 +107,9 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
     areaRow->setSpacing(0);
     areaRow->addWidget(presets_);
     areaRow->addWidget(area_, 1);
-    // The right rails: crystal and gravity while on, the selected node's Q or slope.
+    // The right rails: the meter, crystal and gravity while on, the selected node's Q or slope.
+    meterRail_ = new StudioMeterRail(this);
+    areaRow->addWidget(meterRail_);
     crystalRail_ = new StudioRail(this);
     crystalRail_->setObjectName(QStringLiteral("studioCrystalRail"));
     gravityRail_ = new StudioRail(this);
@@ -136,6 +151,7 @@ ParametricEqPage::ParametricEqPage(ProviderContainer& container, QWidget* parent
         refreshGraph();
     });
     connect(&ticker_, &StudioEnvelopeTicker::frameChanged, this, &ParametricEqPage::refreshGraph);
+    connect(&ticker_, &StudioEnvelopeTicker::meterBarsChanged, this, [this] { meterRail_->setBars(ticker_.meterBars()); });
     // Documents change on every preview of a drag: only what shows them follows.
     watches_.push_back(container_.listen(parametricEqProvider, [this](const ParametricEqState&) { refreshDocuments(); }));
     watches_.push_back(container_.listen(simpleEqProvider, [this](const SimpleEqState&) { refreshDocuments(); }));
@@ -330,41 +346,58 @@ void ParametricEqPage::refreshGraph() {
     graph_->setInputs(std::move(inputs));
     // A switched-off document shows dimmed; its gestures still work.
     graph_->setDimmed(!state.document().enabled());
-    refreshCrystalField();
+    refreshFields();
 }
 
-void ParametricEqPage::refreshCrystalField() {
-    // Under the parametric graph, in full visuals, while crystal runs with some intensity.
+void ParametricEqPage::refreshFields() {
+    // Under the parametric graph, in full visuals: the gravity field while the bass boost runs with
+    // some gain, the crystal light over it while crystal runs with some intensity.
+    const bool fields = area_->currentWidget() == graph_ && container_.read(eqVisualModeProvider) == EqVisualMode::full;
     const EffectAmountState& crystal = container_.read(crystalSoundProvider);
-    const bool shown = area_->currentWidget() == graph_ && container_.read(eqVisualModeProvider) == EqVisualMode::full &&
-                       crystal.isEnabled && std::isfinite(crystal.amount) && crystal.amount > 1e-6;
-    if (!shown) {
-        if (crystalField_) crystalField_->hide();
-        return;
-    }
-    if (!crystalField_) {
-        crystalField_ = new CrystalLightField(kCrystalFieldInterval, area_);
-        crystalField_->setObjectName(QStringLiteral("studioCrystalLightField"));
-        placeOverlays();
-    }
+    const EffectAmountState& bass = container_.read(bassBoostProvider);
     const EnvelopeFrame& frame = ticker_.frame();
-    crystalField_->setInputs(std::pow(crystal.amount, 0.6), frame.crystalLight.level, frame.crystalLight.flash,
-                             frame.crystalSpectrum);
-    // It dims with the graph over it while the document is off.
-    crystalField_->fadeOpacityTo(graph_->dimmed() ? ParametricEqGraph::kDimmedOpacity : 1.0,
-                                 ParametricEqGraph::kDimFadeMs);
-    if (crystalField_->isHidden()) {
-        crystalField_->stackUnder(graph_);
-        crystalField_->show();
+    // Each dims with the graph over it while the document is off; one that shows again goes
+    // under what lies over it (restacking on every frame would repaint the area).
+    const auto lay = [this](FieldLayer* field, QWidget* over) {
+        field->fadeOpacityTo(graph_->dimmed() ? ParametricEqGraph::kDimmedOpacity : 1.0, ParametricEqGraph::kDimFadeMs);
+        if (!field->isHidden()) return;
+        field->stackUnder(over);
+        field->show();
+    };
+    if (fields && runsWithSomeAmount(bass)) {
+        if (!gravityField_) {
+            gravityField_ = new GravityField(kFieldInterval, area_);
+            gravityField_->setObjectName(QStringLiteral("studioGravityField"));
+            placeOverlays();
+        }
+        gravityField_->setInputs(std::pow(bass.amount, 0.65),
+                                 frame.spectrum.value_or(QList<double>()));
+        lay(gravityField_, crystalField_ && crystalField_->isVisible() ? static_cast<QWidget*>(crystalField_) : graph_);
+    } else if (gravityField_) {
+        gravityField_->hide();
+    }
+    if (fields && runsWithSomeAmount(crystal)) {
+        if (!crystalField_) {
+            crystalField_ = new CrystalLightField(kFieldInterval, area_);
+            crystalField_->setObjectName(QStringLiteral("studioCrystalLightField"));
+            placeOverlays();
+        }
+        crystalField_->setInputs(std::pow(crystal.amount, 0.6), frame.crystalLight.level, frame.crystalLight.flash,
+                                 frame.crystalSpectrum);
+        lay(crystalField_, graph_);
+    } else if (crystalField_) {
+        crystalField_->hide();
     }
 }
 
 void ParametricEqPage::placeOverlays() {
-    // The badge 54 px from the area's left and 36 px above its bottom; the crystal light over the
-    // graph's plot, inside its scales.
+    // The badge 54 px from the area's left and 36 px above its bottom; the fields over the graph's
+    // plot, inside its scales.
     const QSize hint = badge_->sizeHint();
     badge_->setGeometry(54, area_->height() - 36 - hint.height(), std::max(hint.width(), 8), hint.height());
-    if (crystalField_) crystalField_->setGeometry(ParametricEqGeometry::graphRect(area_->size()).toAlignedRect());
+    const QRect plot = ParametricEqGeometry::graphRect(area_->size()).toAlignedRect();
+    if (gravityField_) gravityField_->setGeometry(plot);
+    if (crystalField_) crystalField_->setGeometry(plot);
 }
 
 void ParametricEqPage::setPresetPanelOpen(bool open) {

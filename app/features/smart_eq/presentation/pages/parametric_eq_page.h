@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace torvelina {
 class CrystalLightField;
+class GravityField;
 }
 
 namespace torvelina::smart_eq {
@@ -36,6 +37,7 @@ class SignalBadge;
 class SimpleEqBands;
 class StudioBalanceBar;
 class StudioPresetPanel;
+class StudioMeterRail;
 class StudioRail;
 class StudioTransport;
 class StudioBandCard;
@@ -55,10 +57,14 @@ public:
     const std::array<CornerArrowButton*, 4>& cornerButtons() const { return corners_; }
     // Over the parametric graph while crystal runs in full visuals; null before it first shows.
     CrystalLightField* crystalField() const { return crystalField_; }
+    // Under the crystal light, over the parametric graph while the bass boost runs in full
+    // visuals; null before it first shows.
+    GravityField* gravityField() const { return gravityField_; }
     StudioEnvelopeTicker& ticker() { return ticker_; }
     StudioPresetPanel* presetPanel() const { return presets_; }
     StudioTransport* transport() const { return transport_; }
     SignalBadge* signalBadge() const { return badge_; }
+    StudioMeterRail* meterRail() const { return meterRail_; }
     StudioRail* nodeRail() const { return nodeRail_; }
     StudioRail* crystalRail() const { return crystalRail_; }
     StudioRail* gravityRail() const { return gravityRail_; }
@@ -93,12 +99,13 @@ private:
     void refreshDocuments();
     void refreshGraph();
     void refreshNodeRail();
-    void refreshCrystalField();
+    void refreshFields();
     void placeOverlays();
 
     ProviderContainer& container_;
     std::array<CornerArrowButton*, 4> corners_{};
     CrystalLightField* crystalField_ = nullptr;
+    GravityField* gravityField_ = nullptr;
     QPushButton* power_;
     TopChip* surface_;
     TopChip* presetsChip_;
@@ -113,6 +120,7 @@ private:
     SimpleEqBands* simpleBands_;
     ReverbStage* reverbStage_;
     SignalBadge* badge_;
+    StudioMeterRail* meterRail_;
     StudioRail* crystalRail_;
     StudioRail* gravityRail_;
     StudioRail* nodeRail_;

@@ -39,6 +39,7 @@ StudioEnvelopeTicker::StudioEnvelopeTicker(Sources sources, Clock& clock) : sour
 
 void StudioEnvelopeTicker::start() {
     lastTick_ = clock_.now();
+    lastMeterStep_ = lastTick_;
     timer_.start();
 }
 
@@ -51,12 +52,33 @@ void StudioEnvelopeTicker::publish(EnvelopeFrame frame) {
     emit frameChanged();
 }
 
+void StudioEnvelopeTicker::pollLevels() {
+    std::optional<DspTelemetryFrame> levels = sources_.pollTelemetry ? sources_.pollTelemetry() : std::nullopt;
+    if (!levels && sources_.heardLevels) levels = sources_.heardLevels();
+    if (levels == telemetry_) return;
+    telemetry_ = std::move(levels);
+    emit telemetryChanged();
+}
+
+void StudioEnvelopeTicker::stepMeterBars() {
+    const auto now = clock_.now();
+    const double dt = std::chrono::duration<double>(now - lastMeterStep_).count();
+    lastMeterStep_ = now;
+    const MeterBars target = meterBarsOf(telemetry_, sources_.volume ? sources_.volume() : 1.0);
+    const MeterBars next = fallingMeterBars(meterBars_, target, dt);
+    if (next == meterBars_) return;
+    meterBars_ = next;
+    emit meterBarsChanged();
+}
+
 void StudioEnvelopeTicker::tick() {
     ++ticks_;
     parity_ = !parity_;
     const EqVisualMode mode = sources_.mode ? sources_.mode() : EqVisualMode::full;
-    if (parity_ && (!sources_.pointersDown || sources_.pointersDown() == 0) && mode != EqVisualMode::off &&
-        (sources_.pollSpectrum || sources_.heardSpectrum)) {
+    const bool pollTurn = parity_ && (!sources_.pointersDown || sources_.pointersDown() == 0);
+    if (pollTurn && (sources_.pollTelemetry || sources_.heardLevels)) pollLevels();
+    stepMeterBars();
+    if (pollTurn && mode != EqVisualMode::off && (sources_.pollSpectrum || sources_.heardSpectrum)) {
         ++polls_;
         spectrum_ = sources_.pollSpectrum ? sources_.pollSpectrum() : std::nullopt;
         if (!spectrum_ && sources_.heardSpectrum) spectrum_ = sources_.heardSpectrum();

@@ -4,11 +4,16 @@
 // the crystal light field's samples) for the graph.
 // Full mode works on every tick, eco on every second one, off publishes the empty frame once.
 // Spectrum polls go out on every second tick while no pointer is down; with no USB DAC to answer,
-// the spectrum is the one the equalizer that plays analyses. A frame is published only
-// when it differs from the last one, so an idle page repaints nothing.
+// the spectrum is the one the equalizer that plays analyses. The meter rail's level readings are
+// polled on the same ticks, whatever the visual mode, and likewise come from the equalizer that
+// plays while the channel has none; every tick moves the rail's bars towards the latest reading.
+// A frame, reading or set of bars is published only when it differs from the last one, so an
+// idle page repaints nothing.
 
 #include "app/features/eq/domain/eq_visual_mode.h"
 #include "app/features/eq/presentation/widgets/signal_light_envelope.h"
+#include "app/features/smart_eq/domain/usb_dac_frames.h"
+#include "app/features/smart_eq/presentation/pages/studio_meter_bars.h"
 
 #include "platform/state/clock.h"
 
@@ -57,6 +62,12 @@ public:
         std::function<int()> pointersDown;
         // Crystal is on: its light follows the treble; none or off keeps it dark.
         std::function<bool()> crystalOn;
+        // Asks the USB DAC channel for the meter rail's next level reading; none while no USB DAC
+        // answers.
+        std::function<std::optional<DspTelemetryFrame>()> pollTelemetry;
+        // The levels of what plays from the equalizer that plays it: taken on the same polls
+        // whenever the channel has none.
+        std::function<std::optional<DspTelemetryFrame>()> heardLevels;
     };
 
     explicit StudioEnvelopeTicker(Sources sources, Clock& clock = Clock::system());
@@ -69,6 +80,10 @@ public:
     void tick();
 
     const EnvelopeFrame& frame() const { return frame_; }
+    // The meter rail's latest level reading; none while nothing answers.
+    const std::optional<DspTelemetryFrame>& telemetry() const { return telemetry_; }
+    // The meter rail's bars as of the last tick.
+    const MeterBars& meterBars() const { return meterBars_; }
     long long ticks() const { return ticks_; }
     long long polls() const { return polls_; }
     // Frames published: moves on exactly when the frame changes.
@@ -76,9 +91,13 @@ public:
 
 signals:
     void frameChanged();
+    void telemetryChanged();
+    void meterBarsChanged();
 
 private:
     void publish(EnvelopeFrame frame);
+    void pollLevels();
+    void stepMeterBars();
 
     Sources sources_;
     Clock& clock_;
@@ -87,6 +106,9 @@ private:
     bool parity_ = false;
     std::optional<QList<double>> spectrum_;
     EnvelopeFrame frame_;
+    std::optional<DspTelemetryFrame> telemetry_;
+    MeterBars meterBars_;
+    std::chrono::steady_clock::time_point lastMeterStep_{};
     long long ticks_ = 0;
     long long polls_ = 0;
     long long frames_ = 0;

@@ -61,6 +61,16 @@ std::optional<QList<double>> DesktopEqSoundLink::spectrum() const {
     return engine->spectrum;
 }
 
+std::optional<DspTelemetryFrame> DesktopEqSoundLink::levels() const {
+    const NativeState& engine = container_->read(eqProvider).dynamicAudioState();
+    if (!engine || !engine->loaded || !engine->playing) return std::nullopt;
+    return DspTelemetryFrame{.isDspSource = false,
+                             .peakL = engine->channelPeakLeft,
+                             .peakR = engine->channelPeakRight,
+                             .rmsL = engine->channelRmsLeft,
+                             .rmsR = engine->channelRmsRight};
+}
+
 void DesktopEqSoundLink::askForSpectrum() {
     // The engine analyses only on its own path; asking takes what plays there where it can.
     startDetached(container_->notifier(eqProvider).ensureSpectrumAnalyzer(), "asking for the live spectrum");

@@ -3,9 +3,10 @@
 // that plays is the desktop one, which reads the same preference keys. The link hands each studio
 // change of bass, crystal and reverb, and each curve the user sets on a surface, to that
 // equalizer, so what the studio shows is what plays; and it brings back that equalizer's live
-// spectrum, which the studio shows while the USB DAC channel has none.
+// spectrum and levels, which the studio shows while the USB DAC channel has none.
 
 #include "app/features/eq/domain/eq_document.h"
+#include "app/features/smart_eq/domain/usb_dac_frames.h"
 #include "app/features/smart_eq/presentation/providers/reverb_notifier.h"
 
 #include "platform/base/result.h"
@@ -38,6 +39,9 @@ public:
     virtual std::optional<QList<double>> spectrum() const { return std::nullopt; }
     // Asks for what plays to be analysed, so that `spectrum` has something to give.
     virtual void askForSpectrum() {}
+    // The levels of what plays, for the meter rail: each channel's decaying output peak and its
+    // output RMS, as the engine measures them; none unless a loaded item plays.
+    virtual std::optional<DspTelemetryFrame> levels() const { return std::nullopt; }
 };
 
 // The desktop equalizer of the container, fetched for each change (a rebuild replaces it).
@@ -50,6 +54,7 @@ public:
     QCoro::Task<Result<void>> document(eq::EqDocument document) override;
     std::optional<QList<double>> spectrum() const override;
     void askForSpectrum() override;
+    std::optional<DspTelemetryFrame> levels() const override;
 
 private:
     enum class Section { bass, crystal };
