@@ -6,10 +6,10 @@
 #include "app/features/radio/data/own_station_logo_catalog.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/station_logo_provider.h"
+#include "app/features/radio/presentation/widgets/station_logo_pictures.h"
 #include "platform/state/async_tasks.h"
 
 #include <QEasingCurve>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,15 +31,6 @@ struct FacePlayerFacts {
 
 FacePlayerFacts facePlayerFacts(const playback::PlayerState& state) {
     return {state.currentTrack() ? std::optional(state.currentTrack()->id) : std::nullopt, state.isRadioBuffering()};
-}
-
-// The logo fitted inside a square of `pixels`; null when it cannot be read.
-QImage decodeFace(const QString& file, int pixels) {
-    QImageReader reader(file);
-    const QSize natural = reader.size();
-    if (natural.isValid() && !natural.isEmpty())
-        reader.setScaledSize(natural.scaled(QSize(pixels, pixels), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
 }
 
 }  // namespace
@@ -146,7 +137,14 @@ void StationFaceInRadarCenter::decode() {
 
 QCoro::Task<> StationFaceInRadarCenter::decodeLater(QPointer<StationFaceInRadarCenter> self, QString file, int pixels,
                                                     std::uint64_t generation) {
-    QImage image = co_await runInBackground([file, pixels] { return decodeFace(file, pixels); });
+    // Fitted inside the square; null when it cannot be read. Awaited by name: g++ 12 mishandles
+    // temporaries inside a co_await expression.
+    auto job = [file, pixels] {
+        return StationLogoPictures::decodeRaster(
+            file, [pixels](QSize natural) { return natural.scaled(QSize(pixels, pixels), Qt::KeepAspectRatio); });
+    };
+    QCoro::Task<QImage> decoding = runInBackground(std::move(job));
+    QImage image = co_await std::move(decoding);
     if (!self || generation != self->generation_) co_return;
     // A logo that cannot be read leaves the centre empty.
     self->logo_ = std::move(image);
