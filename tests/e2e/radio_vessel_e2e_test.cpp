@@ -42,10 +42,7 @@ class RadioVesselEndToEndTest : public RadioEndToEndTest {
 protected:
     void SetUp() override {
         RadioEndToEndTest::SetUp();
-        const QString map = QStringLiteral("/branding/ether_radar_world.png");
-        QDir(assets_->path()).mkpath(QStringLiteral("branding"));
-        QFile::remove(assets_->path() + map);
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/assets") + map, assets_->path() + map);
+        useShippedRadarMap();
         // The clear logo: a magenta disc on transparency.
         QDir(assets_->path()).mkpath(QStringLiteral("radio/logos"));
         QImage face(256, 256, QImage::Format_ARGB32_Premultiplied);
