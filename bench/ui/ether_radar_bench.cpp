@@ -102,6 +102,18 @@ void BM_RadioVesselFrame(benchmark::State& state) {
     frames.erase(frames.begin());  // the first frame draws the kept pictures
     bench::reportFigure("radio vessel frame at " + std::to_string(vessel->width()) + " px (sweep, map, read-outs), p95",
                         bench::percentile95(frames), "ms");
+
+    // New texts: the read-outs' picture and its glow drawn again (a quiet switch marks it stale).
+    radio::RadioRadarTelemetry* telemetry = art.telemetry();
+    QImage layer(telemetry->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> redraws;
+    for (int i = 0; i < 30; ++i) {
+        telemetry->setQuiet(i % 2 == 0);
+        const double start = bench::wallSeconds();
+        telemetry->render(&layer);
+        redraws.push_back((bench::wallSeconds() - start) * 1e3);
+    }
+    bench::reportFigure("radio read-outs redrawn for new texts, median", bench::median(redraws), "ms");
 }
 BENCHMARK(BM_RadioVesselFrame)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

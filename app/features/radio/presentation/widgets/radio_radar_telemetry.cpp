@@ -35,6 +35,7 @@ constexpr double kPlateSpacing = 0.2;
 constexpr double kPlateRadius = 8;
 constexpr double kPlateSidePadding = 0.7;  // per pixel of the plate's text
 constexpr double kGlowOpacity = 0.85;
+constexpr int kGlowReduction = 4;
 constexpr double kMargin = 0.04;  // of the shorter side, as the read-outs' layout keeps
 
 QFont telemetryFont(double pixels, QFont::Weight weight) {
@@ -68,7 +69,11 @@ QImage withDarkGlow(const QImage& ink, double sigma) {
     out.setDevicePixelRatio(ink.devicePixelRatio());
     out.fill(Qt::transparent);
     QPainter p(&out);
-    const QImage halo = gaussianBlurReduced(shadow, sigma, BlurEdges::transparent);
+    // The halo is soft: blurred on a copy a quarter of the size, scaled up as it is laid down.
+    const QSize small = (shadow.size() / kGlowReduction).expandedTo(QSize(1, 1));
+    const QImage halo = gaussianBlur(shadow.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                     sigma / kGlowReduction, BlurEdges::transparent);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(kGlowOpacity);
     p.drawImage(QRectF(QPointF(0, 0), ink.deviceIndependentSize()), halo);
     p.setOpacity(1);
