@@ -2,9 +2,9 @@
 // The large square picture of the player page: the current artwork (decoded off the UI thread at
 // the size shown, an http(s) picture fetched), our brand mark when there is none, or for a station
 // the radio's vessel: the radar's map, grid and sweep with the station's face in the centre and
-// the radio's read-outs over it all. It carries the page's gestures: a horizontal fling changes the track, a vertical
-// drag sets the volume, a long press opens the cover sheet; the arrow keys, Enter and the menu
-// key do the same from the keyboard.
+// the radio's read-outs over it all. It carries the page's gestures: a horizontal fling changes
+// the track, a vertical drag sets the volume, a long press opens the cover sheet; the arrow keys,
+// Enter and the menu key do the same from the keyboard.
 
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
