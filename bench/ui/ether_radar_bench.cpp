@@ -1,13 +1,18 @@
 // The radar's drawing against the goals: one frame of the turning sweep over the radar's
 // kept map-and-grid picture at 150 and 600 pixels (goal under 1 ms), and the grid laid down from
-// its cache (goal under 0.2 ms). Wall time, as a frame costs the screen, including any help the
-// raster engine asks of its thread pool.
+// its cache (goal under 0.2 ms); and a frame of the player artwork's radio vessel, the sweep's
+// disc repainted with the read-outs above it. Wall time, as a frame costs the screen, including
+// any help the raster engine asks of its thread pool.
 
+#include "app/features/player/presentation/widgets/album_art_widget.h"
 #include "app/features/radio/presentation/widgets/ether_radar_grid.h"
+#include "app/features/radio/presentation/widgets/ether_radar_scope.h"
 #include "app/features/radio/presentation/widgets/ether_radar_sweep.h"
+#include "app/features/radio/presentation/widgets/radio_radar_telemetry.h"
 #include "bench/support/bench_goals.h"
 #include "bench/support/measure.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -72,5 +77,44 @@ void BM_RadarGridFromItsCache(benchmark::State& state) {
                       GoalDirection::atMost, 0.2);
 }
 BENCHMARK(BM_RadarGridFromItsCache)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_RadioVesselFrame(benchmark::State& state) {
+    player::AlbumArtWidget art;
+    art.setTelemetry(new radio::RadioRadarTelemetry(nullptr));
+    art.resize(600, 600);
+    art.show();
+    art.setInputs({.radio = true});
+    QCoreApplication::processEvents();
+    EtherRadarScope* vessel = art.vessel();
+    EtherRadarSweep* sweep = vessel->sweep();
+    sweep->setPace(1.0);
+    const QRect disc = EtherRadarSweepPainter::reach(QSizeF(vessel->size())).toAlignedRect() & vessel->rect();
+    QImage frame(vessel->size(), QImage::Format_ARGB32_Premultiplied);
+    std::chrono::microseconds elapsed{0};
+    std::vector<double> frames;
+    for (auto _ : state) {
+        elapsed += std::chrono::microseconds(16'667);
+        sweep->tick(elapsed);
+        const double start = bench::wallSeconds();
+        vessel->render(&frame, disc.topLeft(), QRegion(disc));
+        frames.push_back((bench::wallSeconds() - start) * 1e3);
+    }
+    frames.erase(frames.begin());  // the first frame draws the kept pictures
+    bench::reportFigure("radio vessel frame at " + std::to_string(vessel->width()) + " px (sweep, map, read-outs), p95",
+                        bench::percentile95(frames), "ms");
+
+    // New texts: the read-outs' picture and its glow drawn again (a quiet switch marks it stale).
+    radio::RadioRadarTelemetry* telemetry = art.telemetry();
+    QImage layer(telemetry->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> redraws;
+    for (int i = 0; i < 30; ++i) {
+        telemetry->setQuiet(i % 2 == 0);
+        const double start = bench::wallSeconds();
+        telemetry->render(&layer);
+        redraws.push_back((bench::wallSeconds() - start) * 1e3);
+    }
+    bench::reportFigure("radio read-outs redrawn for new texts, median", bench::median(redraws), "ms");
+}
+BENCHMARK(BM_RadioVesselFrame)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -43,10 +43,7 @@ protected:
                                  "artist-world-verified.json"})
             ASSERT_TRUE(writeFixtureText(radio + QLatin1Char('/') + QLatin1String(name), "[]"));
         ASSERT_TRUE(writeFixtureText(radio + QStringLiteral("/morvane-triple-verified-2026-08-12.jsonl"), ""));
-        QDir(assets_->path()).mkpath(QStringLiteral("branding"));
-        const QString map = QStringLiteral("/branding/ether_radar_world.png");
-        QFile::remove(assets_->path() + map);
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/assets") + map, assets_->path() + map);
+        useShippedRadarMap();
     }
     RadarScanTile* scanTile(RadioPage& page) const {
         return page.radarPanel()->findChild<RadarScanTile*>(QStringLiteral("radio_scan_button"));

@@ -13,6 +13,8 @@
 #include "tests/support/radio_fixture_assets.h"
 #include "tests/support/scripted_http_server.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -54,6 +56,14 @@ protected:
         qputenv(radio::RadioDirectoryMirrors::kOverrideVariable, directoryBase_.toUtf8());
     }
     void TearDown() override { qunsetenv(radio::RadioDirectoryMirrors::kOverrideVariable); }
+
+    // The radar's world map the program ships, among the fixture assets.
+    static void useShippedRadarMap() {
+        const QString map = QStringLiteral("/branding/ether_radar_world.png");
+        QDir(assets_->path()).mkpath(QStringLiteral("branding"));
+        QFile::remove(assets_->path() + map);
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/assets") + map, assets_->path() + map);
+    }
 
     // The radio page, opened from the navigation; none when it does not show within 10 s.
     static RadioPage* openRadioPage(InProcessProgram& program) {

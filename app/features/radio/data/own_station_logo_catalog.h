@@ -33,6 +33,9 @@ public:
     // "asset:" and the clear variant's asset path.
     std::optional<QString> findClear(const QString& streamUrl);
 
+    // The file of an asset that a logo text of this catalog names.
+    QString filePath(const QString& assetPath) const { return assets_.filePath(assetPath); }
+
     static Content parse(const QByteArray& json);
 
 private:

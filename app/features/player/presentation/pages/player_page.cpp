@@ -36,6 +36,7 @@
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/radio_recorder_notifier.h"
 #include "app/features/radio/presentation/providers/station_cycle.h"
+#include "app/features/radio/presentation/widgets/radio_radar_telemetry.h"
 #include "app/features/settings/presentation/providers/settings_switch_providers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/blurred_album_background.h"
@@ -90,7 +91,8 @@ PlayerPage::PlayerPage(ProviderContainer* container, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background_);
 
-    art_ = new AlbumArtWidget(content_);
+    art_ = new AlbumArtWidget(container_, content_);
+    art_->setTelemetry(new radio::RadioRadarTelemetry(container_));
     art_->installEventFilter(this);
     overlay_ = new VolumeOverlay(art_);
     overlay_->hide();
@@ -373,6 +375,7 @@ void PlayerPage::refresh() {
     AlbumArtWidget::Inputs art;
     art.artPath = track ? track->albumArtPath : std::nullopt;
     art.radio = radioItem;
+    art.radioBuffering = state_.isRadioBuffering();
     art.quiet = c && c->read(quietDrivingProvider);
     art.swipeLeft = [this] { swipeTrack(+1); };
     art.swipeRight = [this] { swipeTrack(-1); };

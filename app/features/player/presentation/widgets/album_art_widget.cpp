@@ -1,6 +1,11 @@
 #include "app/features/player/presentation/widgets/album_art_widget.h"
 
 #include "app/core/skins/skin_scope.h"
+#include "app/features/radio/presentation/providers/radio_startup_progress_provider.h"
+#include "app/features/radio/presentation/widgets/ether_radar_scope.h"
+#include "app/features/radio/presentation/widgets/live_buffer_gauge.h"
+#include "app/features/radio/presentation/widgets/radio_radar_telemetry.h"
+#include "app/features/radio/presentation/widgets/station_face_in_radar_center.h"
 #include "app/shared/widgets/artwork_image.h"
 #include "app/shared/widgets/brand_mark.h"
 
@@ -31,6 +36,7 @@ namespace {
 constexpr int kArtCacheEntries = 6;
 constexpr double kArtDragSlop = 8;
 constexpr double kArtKeyVolumeStep = 25;  // a tenth of the range, as a drag
+constexpr double kVesselCornerRadius = 12;
 
 bool isWebArtAddress(const QString& path) {
     const QString scheme = QUrl(path).scheme().toLower();
@@ -53,11 +59,13 @@ QImage decodeArtBytes(const QByteArray& bytes, int pixels) {
 
 }  // namespace
 
-AlbumArtWidget::AlbumArtWidget(QWidget* parent)
+AlbumArtWidget::AlbumArtWidget(ProviderContainer* container, QWidget* parent)
     : QWidget(parent),
+      container_(container),
       crossFade_(new QVariantAnimation(this)),
       longPress_(new QTimer(this)),
-      sweep_(new QTimer(this)) {
+      vessel_(new EtherRadarScope(this)),
+      face_(new radio::StationFaceInRadarCenter(container, vessel_)) {
     setObjectName(QStringLiteral("playerAlbumArt"));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -81,11 +89,9 @@ AlbumArtWidget::AlbumArtWidget(QWidget* parent)
         longPressed_ = true;
         inputs_.longPress();
     });
-    sweep_->setInterval(33);
-    connect(sweep_, &QTimer::timeout, this, [this] {
-        sweepAngle_ = std::fmod(sweepAngle_ + 3.0, 360.0);
-        update();
-    });
+    vessel_->setObjectName(QStringLiteral("playerRadioVessel"));
+    vessel_->setCorners(kVesselCornerRadius, EtherRadarScope::Surround::clear);
+    vessel_->hide();
 }
 
 AlbumArtWidget::~AlbumArtWidget() {
@@ -126,14 +132,74 @@ int AlbumArtWidget::decodePixels() const { return int(std::lround(devicePixelRat
 
 bool AlbumArtWidget::crossFading() const { return crossFade_->state() == QAbstractAnimation::Running; }
 
-bool AlbumArtWidget::sweeping() const { return sweep_->isActive(); }
+bool AlbumArtWidget::sweeping() const { return inputs_.radio && vessel_->sweepShown(); }
+
+AlbumArtWidget::SweepLook AlbumArtWidget::sweepLook(std::optional<double> intakePace,
+                                                    std::optional<double> bufferSeconds, bool buffering) {
+    if (intakePace) return {intakePace, radio::LiveBufferGauge::colorForSeconds(bufferSeconds.value_or(kUnknownBufferSeconds))};
+    if (buffering) return {kBufferingPace, QColor::fromRgba(kBufferingSweep)};
+    return {std::nullopt, radio::LiveBufferGauge::colorForSeconds(bufferSeconds.value_or(kUnknownBufferSeconds))};
+}
 
 void AlbumArtWidget::setInputs(Inputs inputs) {
     const bool sameArt = inputs.artPath == inputs_.artPath && inputs.radio == inputs_.radio;
     inputs_ = std::move(inputs);
-    updateSweep();
+    updateVessel();
     if (!sameArt) load();
     update();
+}
+
+void AlbumArtWidget::setTelemetry(radio::RadioRadarTelemetry* telemetry) {
+    delete telemetry_;
+    telemetry_ = telemetry;
+    if (telemetry_) {
+        telemetry_->setParent(vessel_);
+        telemetry_->raise();
+        telemetry_->show();
+    }
+    placeVessel();
+    updateVessel();
+}
+
+void AlbumArtWidget::placeVessel() {
+    vessel_->setGeometry(square());
+    const QRect inside(QPoint(0, 0), vessel_->size());
+    face_->setGeometry(inside);
+    if (telemetry_) telemetry_->setGeometry(inside);
+}
+
+void AlbumArtWidget::followRadio(bool shown) {
+    const bool on = container_ && inputs_.radio && shown;
+    if (!on) {
+        pace_ = Subscription();
+        seconds_ = Subscription();
+        return;
+    }
+    if (pace_.active()) return;
+    const auto paceOf = [](const AsyncValue<std::optional<double>>& value) {
+        const auto* known = value.valueOrNull();
+        return known ? *known : std::nullopt;
+    };
+    intakePace_ = paceOf(container_->read(radio::radioIntakePaceProvider));
+    bufferSeconds_ = paceOf(container_->read(radio::radioBufferSecondsProvider));
+    pace_ = container_->listen(radio::radioIntakePaceProvider, [this, paceOf](const auto& value) {
+        intakePace_ = paceOf(value);
+        updateVessel();
+    });
+    seconds_ = container_->listen(radio::radioBufferSecondsProvider, [this, paceOf](const auto& value) {
+        bufferSeconds_ = paceOf(value);
+        updateVessel();
+    });
+}
+
+void AlbumArtWidget::updateVessel() {
+    vessel_->setVisible(inputs_.radio);
+    followRadio(isVisible());
+    if (!inputs_.radio) return;
+    const bool quiet = inputs_.quiet || SkinScope::of(this).quiet;
+    const SweepLook look = sweepLook(intakePace_, bufferSeconds_, inputs_.radioBuffering);
+    vessel_->setSweep(look.pace, look.colour, quiet);
+    if (telemetry_) telemetry_->setQuiet(quiet);
 }
 
 void AlbumArtWidget::load() {
@@ -203,6 +269,7 @@ void AlbumArtWidget::loaded(const QString& path, int pixels, QImage image) {
 
 void AlbumArtWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeVessel();
     // Decoded anew at a new size; the old picture shows meanwhile.
     if (!identity_.isEmpty() && decodePixels() != requestedPixels_) load();
 }
@@ -217,44 +284,12 @@ void AlbumArtWidget::paintPlaceholder(QPainter& p, const QRectF& box) const {
                    skin.accent);
 }
 
-void AlbumArtWidget::paintRadar(QPainter& p, const QRectF& box) const {
-    const PlayerSkin& skin = SkinScope::of(this);
-    QPainterPath round;
-    round.addEllipse(box);
-    p.fillPath(round, skin.surface);
-    const QPointF centre = box.center();
-    const double r = box.width() / 2;
-    QColor grid = skin.accent;
-    grid.setAlphaF(0.22);
-    p.setPen(QPen(grid, 1));
-    p.setBrush(Qt::NoBrush);
-    for (int ring = 1; ring <= 4; ++ring) p.drawEllipse(centre, r * ring / 4, r * ring / 4);
-    p.drawLine(QPointF(box.left(), centre.y()), QPointF(box.right(), centre.y()));
-    p.drawLine(QPointF(centre.x(), box.top()), QPointF(centre.x(), box.bottom()));
-    if (sweep_->isActive()) {
-        QConicalGradient sweep(centre, -sweepAngle_);
-        QColor head = skin.accent;
-        head.setAlphaF(0.45);
-        sweep.setColorAt(0, head);
-        sweep.setColorAt(0.12, Qt::transparent);
-        sweep.setColorAt(1, Qt::transparent);
-        p.setPen(Qt::NoPen);
-        p.setBrush(sweep);
-        p.drawEllipse(centre, r, r);
-    }
-    const double mark = box.width() * 0.28;
-    paintBrandMark(p, QRectF(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark), skin.accent);
-}
-
 void AlbumArtWidget::paintEvent(QPaintEvent*) {
+    if (inputs_.radio) return;  // the vessel covers the square
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = square();
-    if (inputs_.radio) {
-        paintRadar(p, box);
-        return;
-    }
     const auto drawPicture = [&](const QImage& image, double opacity) {
         p.setOpacity(opacity);
         if (image.isNull()) {
@@ -366,20 +401,20 @@ void AlbumArtWidget::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
-void AlbumArtWidget::updateSweep() {
-    const bool on = inputs_.radio && !inputs_.quiet && isVisible();
-    if (on && !sweep_->isActive()) sweep_->start();
-    if (!on && sweep_->isActive()) sweep_->stop();
-}
-
 void AlbumArtWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    updateSweep();
+    updateVessel();
 }
 
 void AlbumArtWidget::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    updateSweep();
+    followRadio(false);
+}
+
+bool AlbumArtWidget::event(QEvent* event) {
+    // A bare skin is a quiet display.
+    if (event->type() == SkinScope::changedEventType()) updateVessel();
+    return QWidget::event(event);
 }
 
 }  // namespace torvelina::player

@@ -1,10 +1,15 @@
 #pragma once
 // The large square picture of the player page: the current artwork (decoded off the UI thread at
 // the size shown, an http(s) picture fetched), our brand mark when there is none, or for a station
-// a radar scene. It carries the page's gestures: a horizontal fling changes the track, a vertical
-// drag sets the volume, a long press opens the cover sheet; the arrow keys, Enter and the menu
-// key do the same from the keyboard.
+// the radio's vessel: the radar's map, grid and sweep with the station's face in the centre and
+// the radio's read-outs over it all. It carries the page's gestures: a horizontal fling changes
+// the track, a vertical drag sets the volume, a long press opens the cover sheet; the arrow keys,
+// Enter and the menu key do the same from the keyboard.
 
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
+
+#include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
@@ -22,6 +27,15 @@ class QNetworkReply;
 class QTimer;
 class QVariantAnimation;
 
+namespace torvelina {
+class EtherRadarScope;
+}  // namespace torvelina
+
+namespace torvelina::radio {
+class RadioRadarTelemetry;
+class StationFaceInRadarCenter;
+}  // namespace torvelina::radio
+
 namespace torvelina::player {
 
 class AlbumArtWidget : public QWidget {
@@ -34,7 +48,8 @@ public:
     struct Inputs {
         std::optional<QString> artPath{};
         bool radio = false;
-        bool quiet = false;  // the radar's sweep stands still
+        bool radioBuffering = false;  // the station is (re)filling its buffer
+        bool quiet = false;           // driving mode: the radar shows no sweep
         std::function<void()> swipeLeft{};
         std::function<void()> swipeRight{};
         std::function<void()> dragStart{};
@@ -43,10 +58,27 @@ public:
         std::function<void()> longPress{};  // none: a long press does nothing
     };
 
-    explicit AlbumArtWidget(QWidget* parent = nullptr);
+    // The sweep's colour while a station buffers before its intake is measured.
+    static constexpr QRgb kBufferingSweep = 0xFF7FE9FF;
+    static constexpr double kBufferingPace = 0.85;
+    static constexpr double kUnknownBufferSeconds = 10;
+
+    // Without a container the vessel shows no station and the sweep stands still.
+    explicit AlbumArtWidget(ProviderContainer* container = nullptr, QWidget* parent = nullptr);
     ~AlbumArtWidget() override;
 
     void setInputs(Inputs inputs);
+    // The read-outs laid over the vessel (taken over as a child); none: no read-outs.
+    void setTelemetry(radio::RadioRadarTelemetry* telemetry);
+
+    // The sweep's pace and colour for the intake pace, the buffered seconds (each none while not
+    // known) and whether the station buffers.
+    struct SweepLook {
+        std::optional<double> pace;
+        QColor colour;
+        bool operator==(const SweepLook&) const = default;
+    };
+    static SweepLook sweepLook(std::optional<double> intakePace, std::optional<double> bufferSeconds, bool buffering);
 
     // True when the path cannot show a picture: none or empty, or a local path with no file.
     static bool needsCatalogRoad(const std::optional<QString>& path);
@@ -63,9 +95,14 @@ public:
     bool crossFading() const;
     // How many cross-fades a new identity has started.
     int crossFadesStarted() const { return crossFadesStarted_; }
+    // Whether the vessel shows the radar's sweep (a station on a display that is not quiet).
     bool sweeping() const;
+    EtherRadarScope* vessel() const { return vessel_; }
+    radio::StationFaceInRadarCenter* face() const { return face_; }
+    radio::RadioRadarTelemetry* telemetry() const { return telemetry_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -87,10 +124,12 @@ private:
     void load();
     void loaded(const QString& path, int pixels, QImage image);
     void paintPlaceholder(QPainter& p, const QRectF& box) const;
-    void paintRadar(QPainter& p, const QRectF& box) const;
-    void updateSweep();
+    void updateVessel();
+    void followRadio(bool shown);
+    void placeVessel();
     int decodePixels() const;
 
+    ProviderContainer* container_;
     Inputs inputs_;
     QString identity_;  // the path the picture is (to be) of
     QImage picture_;
@@ -112,8 +151,14 @@ private:
     QTimer* longPress_;
     bool longPressed_ = false;
     bool keyDragging_ = false;
-    QTimer* sweep_;
-    double sweepAngle_ = 0;
+
+    EtherRadarScope* vessel_;
+    radio::StationFaceInRadarCenter* face_;
+    radio::RadioRadarTelemetry* telemetry_ = nullptr;
+    std::optional<double> intakePace_;
+    std::optional<double> bufferSeconds_;
+    Subscription pace_;
+    Subscription seconds_;
 };
 
 }  // namespace torvelina::player

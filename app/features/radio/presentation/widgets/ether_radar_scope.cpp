@@ -30,7 +30,10 @@ const QImage& radarWorldMap() {
 }  // namespace
 
 EtherRadarScope::EtherRadarScope(QWidget* parent)
-    : QWidget(parent), sweep_(new EtherRadarSweep(this)), grid_(std::make_unique<EtherRadarGrid>()) {
+    : QWidget(parent),
+      sweep_(new EtherRadarSweep(this)),
+      grid_(std::make_unique<EtherRadarGrid>()),
+      cornerRadius_(kScopeCornerRadius) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     sweep_->setObjectName(QStringLiteral("radioRadarSweep"));
@@ -45,13 +48,21 @@ void EtherRadarScope::setSweep(std::optional<double> pace, const QColor& colour,
     sweep_->setVisible(!quiet);
 }
 
+void EtherRadarScope::setCorners(double radius, Surround surround) {
+    cornerRadius_ = radius;
+    surround_ = surround;
+    setAttribute(Qt::WA_OpaquePaintEvent, surround == Surround::surface);
+    backdrop_ = QPixmap();
+    update();
+}
+
 bool EtherRadarScope::sweepShown() const { return !quiet_; }
 
 const QPixmap& EtherRadarScope::backdrop() {
     const qreal ratio = devicePixelRatioF();
-    const QColor surround = SkinScope::of(this).surface;
+    const QColor surround = surround_ == Surround::surface ? SkinScope::of(this).surface : QColor(Qt::transparent);
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (backdrop_.size() == pixels && backdrop_.devicePixelRatio() == ratio && backdropSurround_ == surround)
+    if (!backdrop_.isNull() && backdrop_.size() == pixels && backdrop_.devicePixelRatio() == ratio && backdropSurround_ == surround)
         return backdrop_;
     backdropSurround_ = surround;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -62,7 +73,7 @@ const QPixmap& EtherRadarScope::backdrop() {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kScopeCornerRadius, kScopeCornerRadius);
+        shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
         p.fillPath(shape, Qt::black);
         p.setClipPath(shape);
         const QImage& map = radarWorldMap();

@@ -21,8 +21,14 @@ class EtherRadarScope : public QWidget {
 public:
     static constexpr const char* kWorldMapAsset = "assets/branding/ether_radar_world.png";
 
+    // Outside the rounded corners: the skin's surface, or nothing for a scope laid over a
+    // picture of its owner's (which then repaints below the sweep's frames).
+    enum class Surround { surface, clear };
+
     explicit EtherRadarScope(QWidget* parent = nullptr);
     ~EtherRadarScope() override;
+
+    void setCorners(double radius, Surround surround);
 
     // No pace: the sweep fades away. Quiet: no sweep at all.
     void setSweep(std::optional<double> pace, const QColor& colour, bool quiet);
@@ -42,6 +48,8 @@ private:
     std::unique_ptr<EtherRadarGrid> grid_;
     QPixmap backdrop_;
     QColor backdropSurround_;
+    double cornerRadius_;
+    Surround surround_ = Surround::surface;
     bool quiet_ = false;
 };
 

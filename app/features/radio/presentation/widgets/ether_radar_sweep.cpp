@@ -23,7 +23,19 @@ constexpr double kBeamBlurFactor = 0.0055;
 constexpr double kSweepHiddenVisibility = 0.001;
 constexpr double kSweepBandRows = 60;
 
+// Room around the beam's line for its width and blur.
+double beamPadFor(double side) {
+    return std::ceil(3 * kBeamBlurFactor * side + std::max(kBeamMinWidth, kBeamWidthFactor * side));
+}
+
 }  // namespace
+
+QRectF EtherRadarSweepPainter::reach(const QSizeF& size) {
+    const double side = std::min(size.width(), size.height());
+    if (!(side > 0)) return {};
+    const double reach = kRadiusFactor * side + beamPadFor(side);
+    return {size.width() / 2 - reach, size.height() / 2 - reach, 2 * reach, 2 * reach};
+}
 
 void EtherRadarSweepPainter::prepare(double side, qreal ratio, const QColor& colour) {
     if (side == side_ && ratio == ratio_ && colour == colour_) return;
@@ -56,7 +68,7 @@ void EtherRadarSweepPainter::prepare(double side, qreal ratio, const QColor& col
     // The beam along +x from the centre, blurred once here rather than on every frame.
     const double width = std::max(kBeamMinWidth, kBeamWidthFactor * side);
     const double sigma = kBeamBlurFactor * side;
-    beamPad_ = std::ceil(3 * sigma + width);
+    beamPad_ = beamPadFor(side);
     const QSize beamSize(int(std::ceil((radius + 2 * beamPad_) * ratio)), int(std::ceil(2 * beamPad_ * ratio)));
     QImage beam(beamSize, QImage::Format_ARGB32_Premultiplied);
     beam.setDevicePixelRatio(ratio);
@@ -148,7 +160,8 @@ void EtherRadarSweep::wake() {
 void EtherRadarSweep::tick(std::chrono::microseconds elapsed) {
     const double dt = std::chrono::duration<double>(elapsed - previous_).count();
     previous_ = elapsed;
-    if (motion_.stepped(pace_, dt)) update();
+    // Only the disc changes: what lies outside it (the corners of a rounded square) is left alone.
+    if (motion_.stepped(pace_, dt)) update(EtherRadarSweepPainter::reach(QSizeF(size())).toAlignedRect() & rect());
     if (!restless()) ticker_->stop();
 }
 

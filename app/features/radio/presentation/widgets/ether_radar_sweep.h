@@ -25,6 +25,8 @@ public:
     static constexpr double kRadiusFactor = 0.4;
 
     void paint(QPainter& painter, const QSizeF& size, double angle, double visibility, const QColor& colour);
+    // What the sweep can draw on in `size`: the disc and the beam's blur around it.
+    static QRectF reach(const QSizeF& size);
 
 private:
     void prepare(double side, qreal ratio, const QColor& colour);

@@ -85,17 +85,20 @@ QImage StationLogoPictures::decodeFile(const QString& file, StationLogoFileKind 
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
         return image;
     }
+    return decodeRaster(file, [kind, pixels](QSize natural) {
+        // An asset covers the box, its shorter side at the box's pixels; a cached logo is as wide.
+        if (kind == StationLogoFileKind::asset) return natural.scaled(QSize(pixels, pixels), Qt::KeepAspectRatioByExpanding);
+        return QSize(pixels, std::max(1, int(std::lround(double(natural.height()) * pixels / natural.width()))));
+    });
+}
+
+QImage StationLogoPictures::decodeRaster(const QString& file, const std::function<QSize(QSize natural)>& sizeFor) {
     QImageReader reader(file);
     const QSize natural = reader.size();
-    if (natural.isValid() && !natural.isEmpty()) {
-        if (kind == StationLogoFileKind::asset) {
-            // Covers the box: the shorter side at the box's pixels.
-            reader.setScaledSize(natural.scaled(QSize(pixels, pixels), Qt::KeepAspectRatioByExpanding));
-        } else {
-            const int height = std::max(1, int(std::lround(double(natural.height()) * pixels / natural.width())));
-            reader.setScaledSize(QSize(pixels, height));
-        }
-    }
+    if (!natural.isValid() || natural.isEmpty()) return reader.read();
+    // Scaled by the reader: a PNG is then decoded row by row into the small picture, never held
+    // whole (a full-size copy's fresh pages cost more here than the reader's own scaling step).
+    reader.setScaledSize(sizeFor(natural).expandedTo(QSize(1, 1)));
     return reader.read();
 }
 

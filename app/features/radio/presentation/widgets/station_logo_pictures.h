@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ public:
     // Any thread: the file decoded for a box of `pixels` (twice the logical side); null when it
     // cannot be read or drawn.
     static QImage decodeFile(const QString& file, StationLogoFileKind kind, int pixels);
+    // Any thread: a raster file decoded at the size `sizeFor` gives for its natural size.
+    static QImage decodeRaster(const QString& file, const std::function<QSize(QSize natural)>& sizeFor);
     // The picture in `box`, its corners rounded.
     static void paint(QPainter& painter, const QRectF& box, const StationLogoPicture& picture);
 
