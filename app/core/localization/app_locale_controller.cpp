@@ -15,3 +15,11 @@ bool AppLocaleController::setPreference(AppLocalePreference choice) {
 }
 
 }  // namespace torvelina
+
+namespace torvelina {
+
+const NotifierProvider<AppLocaleController> appLocaleProvider{
+    "appLocaleProvider",
+    [](Ref& ref) { return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider)); }};
+
+}  // namespace torvelina

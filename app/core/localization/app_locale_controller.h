@@ -25,8 +25,6 @@ private:
 };
 
 // The language choice the root view follows; made anew when the preferences store is replaced.
-inline const NotifierProvider<AppLocaleController> appLocaleProvider{
-    "appLocaleProvider",
-    [](Ref& ref) { return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<AppLocaleController> appLocaleProvider;
 
 }  // namespace torvelina

@@ -9,7 +9,6 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<BackHandlers>> backHandlersProvider{
-    "backHandlers", [](Ref&) { return std::make_shared<BackHandlers>(); }};
+extern const Provider<std::shared_ptr<BackHandlers>> backHandlersProvider;
 
 }  // namespace torvelina

@@ -6,6 +6,6 @@
 
 namespace torvelina {
 
-inline const StateProvider<int> navigationIndexProvider{"navigationIndexProvider", 0};
+extern const StateProvider<int> navigationIndexProvider;
 
 }  // namespace torvelina

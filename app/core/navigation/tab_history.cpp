@@ -35,3 +35,10 @@ bool TabHistory::back() {
 }
 
 }  // namespace torvelina
+
+namespace torvelina {
+
+const NotifierProvider<TabHistory> tabHistoryProvider{
+    "tabHistoryProvider", [](Ref& ref) { return std::make_shared<TabHistory>(ref.container()); }};
+
+}  // namespace torvelina

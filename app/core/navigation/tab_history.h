@@ -33,7 +33,6 @@ private:
     ProviderContainer& container_;
 };
 
-inline const NotifierProvider<TabHistory> tabHistoryProvider{
-    "tabHistoryProvider", [](Ref& ref) { return std::make_shared<TabHistory>(ref.container()); }};
+extern const NotifierProvider<TabHistory> tabHistoryProvider;
 
 }  // namespace torvelina

@@ -7,7 +7,6 @@
 
 namespace torvelina {
 
-inline const Provider<toolkit::BinaryMessenger*> binaryMessengerProvider{
-    "binaryMessenger", [](Ref&) -> toolkit::BinaryMessenger* { return nullptr; }};
+extern const Provider<toolkit::BinaryMessenger*> binaryMessengerProvider;
 
 }  // namespace torvelina

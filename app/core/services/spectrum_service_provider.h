@@ -11,8 +11,6 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<const SpectrumService>> spectrumServiceProvider{
-    "spectrumService",
-    [](Ref& ref) { return std::make_shared<const SpectrumService>(ref.watch(binaryMessengerProvider)); }};
+extern const Provider<std::shared_ptr<const SpectrumService>> spectrumServiceProvider;
 
 }  // namespace torvelina

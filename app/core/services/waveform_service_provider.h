@@ -11,8 +11,6 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<const WaveformService>> waveformServiceProvider{
-    "waveformService",
-    [](Ref& ref) { return std::make_shared<const WaveformService>(ref.watch(binaryMessengerProvider)); }};
+extern const Provider<std::shared_ptr<const WaveformService>> waveformServiceProvider;
 
 }  // namespace torvelina

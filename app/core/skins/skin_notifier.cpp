@@ -118,3 +118,11 @@ void SkinNotifier::setMonochrome(bool on) {
 }
 
 }  // namespace torvelina
+
+namespace torvelina {
+
+const NotifierProvider<SkinNotifier> skinProvider{
+    "skinProvider",
+    [](Ref& ref) { return std::make_shared<SkinNotifier>(ref.watch(sharedPreferencesProvider)); }};
+
+}  // namespace torvelina

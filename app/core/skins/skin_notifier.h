@@ -63,8 +63,6 @@ private:
 };
 
 // The current skin; made anew when the preferences store is replaced.
-inline const NotifierProvider<SkinNotifier> skinProvider{
-    "skinProvider",
-    [](Ref& ref) { return std::make_shared<SkinNotifier>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<SkinNotifier> skinProvider;
 
 }  // namespace torvelina

@@ -7,7 +7,6 @@
 
 namespace torvelina {
 
-inline const Provider<AppDirectories> appDirectoriesProvider{"appDirectoriesProvider",
-                                                             [](Ref&) { return AppDirectories::standard(); }};
+extern const Provider<AppDirectories> appDirectoriesProvider;
 
 }  // namespace torvelina

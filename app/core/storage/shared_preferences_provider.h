@@ -9,10 +9,6 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider{
-    "sharedPreferencesProvider", [](Ref&) -> std::shared_ptr<PreferencesStore> {
-        throw std::logic_error(
-            "sharedPreferencesProvider must be overridden in main with the loaded preferences store");
-    }};
+extern const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider;
 
 }  // namespace torvelina

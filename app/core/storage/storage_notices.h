@@ -31,7 +31,6 @@ inline QString storageNoticesText(const QList<StorageNotice>& notices, const App
 }
 
 // Start-up hands in what it found; without a start-up (screens built alone) there is nothing.
-inline const Provider<QList<StorageNotice>> storageNoticesProvider{
-    "storageNotices", [](Ref&) { return QList<StorageNotice>(); }};
+extern const Provider<QList<StorageNotice>> storageNoticesProvider;
 
 }  // namespace torvelina

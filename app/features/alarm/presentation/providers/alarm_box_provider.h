@@ -12,9 +12,6 @@ namespace torvelina::alarm {
 
 using AlarmBox = std::shared_ptr<store::Box<AlarmModel>>;
 
-inline const Provider<AlarmBox> alarmBoxProvider{
-    "alarmBoxProvider", [](Ref&) -> AlarmBox {
-        throw std::logic_error("Должен быть переопределён в main (app/main/app_startup.cpp)");
-    }};
+extern const Provider<AlarmBox> alarmBoxProvider;
 
 }  // namespace torvelina::alarm

@@ -11,13 +11,8 @@
 
 namespace torvelina::alarm {
 
-inline const Provider<bool> alarmSchedulingSupportedProvider{"alarmSchedulingSupported",
-                                                             [](Ref&) { return true; }};
+extern const Provider<bool> alarmSchedulingSupportedProvider;
 
-inline const NotifierProvider<AlarmListNotifier> alarmListProvider{
-    "alarmListProvider", [](Ref& ref) {
-        return AlarmListNotifier::create(ref.watch(alarmBoxProvider), ref.watch(alarmSchedulingSupportedProvider),
-                                         NotificationService(ref.watch(foregroundAlarmServiceProvider)));
-    }};
+extern const NotifierProvider<AlarmListNotifier> alarmListProvider;
 
 }  // namespace torvelina::alarm

@@ -10,9 +10,6 @@
 
 namespace torvelina::alarm {
 
-inline const Provider<std::shared_ptr<ForegroundAlarmService>> foregroundAlarmServiceProvider{
-    "windowsForegroundAlarmService", [](Ref&) -> std::shared_ptr<ForegroundAlarmService> {
-        throw std::logic_error("windowsForegroundAlarmServiceProvider is overridden at start-up");
-    }};
+extern const Provider<std::shared_ptr<ForegroundAlarmService>> foregroundAlarmServiceProvider;
 
 }  // namespace torvelina::alarm

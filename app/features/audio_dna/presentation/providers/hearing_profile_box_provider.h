@@ -8,9 +8,6 @@
 
 namespace torvelina::audio_dna {
 
-inline const Provider<HearingProfileBox> hearingProfileBoxProvider{
-    "hearingProfileBoxProvider", [](Ref&) -> HearingProfileBox {
-        throw std::logic_error("hearingProfileBoxProvider должен быть переопределен");
-    }};
+extern const Provider<HearingProfileBox> hearingProfileBoxProvider;
 
 }  // namespace torvelina::audio_dna

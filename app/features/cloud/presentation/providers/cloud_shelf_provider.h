@@ -10,10 +10,8 @@
 
 namespace torvelina::cloud {
 
-inline const Provider<std::shared_ptr<CloudShelfStore>> cloudShelfStoreProvider{
-    "cloudShelfStore", [](Ref& ref) { return std::make_shared<CloudShelfStore>(ref.watch(sharedPreferencesProvider)); }};
+extern const Provider<std::shared_ptr<CloudShelfStore>> cloudShelfStoreProvider;
 
-inline const NotifierProvider<CloudShelfNotifier> cloudShelfProvider{
-    "cloudShelf", [](Ref& ref) { return std::make_shared<CloudShelfNotifier>(ref.watch(cloudShelfStoreProvider)); }};
+extern const NotifierProvider<CloudShelfNotifier> cloudShelfProvider;
 
 }  // namespace torvelina::cloud

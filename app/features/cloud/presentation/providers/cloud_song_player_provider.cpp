@@ -20,3 +20,10 @@ std::shared_ptr<CloudSongPlayer> cloudSongPlayerFor(Ref& ref) {
 }
 
 }  // namespace torvelina::cloud
+
+namespace torvelina::cloud {
+
+const Provider<std::shared_ptr<CloudSongPlayer>> cloudSongPlayerProvider{"cloudSongPlayer",
+                                                                         cloudSongPlayerFor};
+
+}  // namespace torvelina::cloud

@@ -11,6 +11,6 @@ namespace torvelina::cloud {
 // Over a folder service of its own (on the shared client) and the container's player.
 std::shared_ptr<CloudSongPlayer> cloudSongPlayerFor(Ref& ref);
 
-inline const Provider<std::shared_ptr<CloudSongPlayer>> cloudSongPlayerProvider{"cloudSongPlayer", cloudSongPlayerFor};
+extern const Provider<std::shared_ptr<CloudSongPlayer>> cloudSongPlayerProvider;
 
 }  // namespace torvelina::cloud

@@ -12,10 +12,6 @@
 
 namespace torvelina::cloud {
 
-inline const Provider<std::shared_ptr<CloudTrackFace>> cloudTrackFaceProvider{"cloudTrackFace", [](Ref& ref) {
-    return std::make_shared<CloudTrackFace>(
-        CloudArtworkCache(CloudHttpClient::shared(), ref.watch(appDirectoriesProvider).supportDirectory),
-        [](const QUrl& url) { return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<HttpRangeSource>(url)); });
-}};
+extern const Provider<std::shared_ptr<CloudTrackFace>> cloudTrackFaceProvider;
 
 }  // namespace torvelina::cloud

@@ -8,8 +8,6 @@
 
 namespace torvelina {
 
-inline const NotifierProvider<SidePaneTabNotifier> sidePaneTabProvider{
-    "windowsSidePaneTab",
-    [](Ref& ref) { return std::make_shared<SidePaneTabNotifier>(watchPreferencesIfAny(ref)); }};
+extern const NotifierProvider<SidePaneTabNotifier> sidePaneTabProvider;
 
 }  // namespace torvelina

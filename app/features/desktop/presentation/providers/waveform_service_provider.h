@@ -11,10 +11,6 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<DesktopWaveformService>> desktopWaveformServiceProvider{
-    "windowsWaveformService", [](Ref& ref) {
-        return std::make_shared<DesktopWaveformService>(
-            DesktopWaveformService::decoderLoader(ref.watch(waveformServiceProvider)));
-    }};
+extern const Provider<std::shared_ptr<DesktopWaveformService>> desktopWaveformServiceProvider;
 
 }  // namespace torvelina

@@ -58,7 +58,6 @@ private:
     Actions actions_;
 };
 
-inline const NotifierProvider<EqPlaybackLink> eqPlaybackProvider{
-    "eqPlayback", [](Ref&) { return std::make_shared<EqPlaybackLink>(); }};
+extern const NotifierProvider<EqPlaybackLink> eqPlaybackProvider;
 
 }  // namespace torvelina

@@ -20,29 +20,16 @@ namespace torvelina {
 // The desktop equalizer's preset files; one repository, so its per-file order holds across
 // controllers. Without an XDG data folder there is none: the equalizer still starts and says why
 // its document cannot be opened.
-inline const Provider<Result<std::shared_ptr<eq::EqPresetRepository>>> eqPresetRepositoryProvider{
-    "windowsEqPresetRepository", [](Ref&) { return eq::EqPresetRepository::forCurrentUser(); }};
+extern const Provider<Result<std::shared_ptr<eq::EqPresetRepository>>> eqPresetRepositoryProvider;
 
 // The native path the equalizer drives. Start-up hands in the playback engine's; without one the
 // equalizer has no native path and follows no stream rate.
-inline const Provider<std::shared_ptr<EqNativeEngine>> eqNativeEngineProvider{
-    "eqNativeEngine", [](Ref&) { return std::shared_ptr<EqNativeEngine>(); }};
+extern const Provider<std::shared_ptr<EqNativeEngine>> eqNativeEngineProvider;
 
 // The player's hearing contour as the playback engine keeps it. Start-up hands in the engine's;
 // without one the equalizer adds no contour.
-inline const Provider<Stream<std::map<int, double>>> eqHearingContourProvider{
-    "eqHearingContour", [](Ref&) { return Stream<std::map<int, double>>(); }};
+extern const Provider<Stream<std::map<int, double>>> eqHearingContourProvider;
 
-inline const NotifierProvider<EqController> eqProvider{
-    "windowsEq", [](Ref& ref) {
-        EqController::Dependencies deps;
-        deps.documents = std::make_shared<RepositoryEqDocumentStore>(ref.watch(eqPresetRepositoryProvider));
-        deps.mediaPlayer = std::make_shared<MpvEqMediaPlayerFilter>();
-        deps.engine = ref.watch(eqNativeEngineProvider);
-        deps.hearingContour = ref.watch(eqHearingContourProvider);
-        deps.preferences = ref.watch(sharedPreferencesProvider);
-        if (deps.preferences) deps.userPresets = ref.watch(eq::userEqPresetsStoreProvider);
-        return EqController::create(std::move(deps));
-    }};
+extern const NotifierProvider<EqController> eqProvider;
 
 }  // namespace torvelina

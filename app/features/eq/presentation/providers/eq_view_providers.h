@@ -9,12 +9,8 @@
 
 namespace torvelina {
 
-inline const NotifierProvider<VisualModeNotifier> visualModeProvider{
-    "windowsVisualMode",
-    [](Ref& ref) { return std::make_shared<VisualModeNotifier>(watchPreferencesIfAny(ref)); }};
+extern const NotifierProvider<VisualModeNotifier> visualModeProvider;
 
-inline const NotifierProvider<EqSidePanelNotifier> eqSidePanelProvider{
-    "windowsEqSidePanel",
-    [](Ref& ref) { return std::make_shared<EqSidePanelNotifier>(watchPreferencesIfAny(ref)); }};
+extern const NotifierProvider<EqSidePanelNotifier> eqSidePanelProvider;
 
 }  // namespace torvelina

@@ -11,8 +11,6 @@
 
 namespace torvelina::eq {
 
-inline const Provider<std::shared_ptr<UserEqPresetsStore>> userEqPresetsStoreProvider{
-    "userEqPresetsStore",
-    [](Ref& ref) { return std::make_shared<UserEqPresetsStore>(ref.watch(sharedPreferencesProvider)); }};
+extern const Provider<std::shared_ptr<UserEqPresetsStore>> userEqPresetsStoreProvider;
 
 }  // namespace torvelina::eq

@@ -96,3 +96,10 @@ QCoro::Task<std::optional<std::vector<LyricLine>>> LyricsService::getSyncedLyric
 }
 
 }  // namespace torvelina::library
+
+namespace torvelina::library {
+
+const Provider<std::shared_ptr<LyricsService>> lyricsServiceProvider{
+    "lyricsServiceProvider", [](Ref&) { return std::make_shared<LyricsService>(); }};
+
+}  // namespace torvelina::library

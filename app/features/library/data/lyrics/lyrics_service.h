@@ -54,7 +54,6 @@ private:
     std::shared_ptr<State> state_;
 };
 
-inline const Provider<std::shared_ptr<LyricsService>> lyricsServiceProvider{
-    "lyricsServiceProvider", [](Ref&) { return std::make_shared<LyricsService>(); }};
+extern const Provider<std::shared_ptr<LyricsService>> lyricsServiceProvider;
 
 }  // namespace torvelina::library

@@ -16,19 +16,12 @@ namespace torvelina::library {
 using TrackBox = std::shared_ptr<store::Box<TrackModel>>;
 using PlaylistBox = std::shared_ptr<store::Box<PlaylistModel>>;
 
-inline const Provider<TrackBox> trackBoxProvider{
-    "trackBoxProvider",
-    [](Ref&) -> TrackBox { throw std::logic_error("trackBoxProvider должен быть переопределен"); }};
+extern const Provider<TrackBox> trackBoxProvider;
 
-inline const Provider<PlaylistBox> playlistBoxProvider{
-    "playlistBoxProvider",
-    [](Ref&) -> PlaylistBox { throw std::logic_error("playlistBoxProvider должен быть переопределен"); }};
+extern const Provider<PlaylistBox> playlistBoxProvider;
 
 // The record store of the storage folder, for boxes nobody is handed at start-up (the loudness
 // store opens "track_loudness" from it by name).
-inline const Provider<std::shared_ptr<store::RecordStore>> recordStoreProvider{
-    "recordStoreProvider", [](Ref&) -> std::shared_ptr<store::RecordStore> {
-        throw std::logic_error("recordStoreProvider must be overridden in main with the opened record store");
-    }};
+extern const Provider<std::shared_ptr<store::RecordStore>> recordStoreProvider;
 
 }  // namespace torvelina::library

@@ -26,18 +26,9 @@ struct RevealFolderRequest {
     bool operator==(const RevealFolderRequest&) const = default;
 };
 
-inline const NotifierProvider<LibrarySectionOrderNotifier> librarySectionOrderProvider{
-    "librarySectionOrderProvider", [](Ref& ref) {
-        return std::make_shared<LibrarySectionOrderNotifier>(ref.read(sharedPreferencesProvider));
-    }};
-inline const NotifierProvider<AlphabetIndexVisibilityNotifier> alphabetIndexVisibilityProvider{
-    "alphabetIndexVisibilityProvider", [](Ref& ref) {
-        return std::make_shared<AlphabetIndexVisibilityNotifier>(ref.read(sharedPreferencesProvider));
-    }};
-inline const NotifierProvider<ContinueAcrossFoldersNotifier> continueAcrossFoldersProvider{
-    "continueAcrossFoldersProvider", [](Ref& ref) {
-        return std::make_shared<ContinueAcrossFoldersNotifier>(ref.read(sharedPreferencesProvider));
-    }};
+extern const NotifierProvider<LibrarySectionOrderNotifier> librarySectionOrderProvider;
+extern const NotifierProvider<AlphabetIndexVisibilityNotifier> alphabetIndexVisibilityProvider;
+extern const NotifierProvider<ContinueAcrossFoldersNotifier> continueAcrossFoldersProvider;
 
 inline std::optional<QString> currentTrackIdOf(const playback::PlayerState& state) {
     if (!state.currentTrack()) return std::nullopt;
@@ -45,49 +36,16 @@ inline std::optional<QString> currentTrackIdOf(const playback::PlayerState& stat
 }
 
 // Follows the player from its creation on, the current track included.
-inline const NotifierProvider<MarkedTrackNotifier> markedTrackIdProvider{
-    "markedTrackIdProvider", [](Ref& ref) {
-        auto notifier = std::make_shared<MarkedTrackNotifier>();
-        notifier->follow(currentTrackIdOf(ref.read(playback::playerProvider)));
-        ref.listen(select(playback::playerProvider, &currentTrackIdOf),
-                   [weak = std::weak_ptr(notifier)](const std::optional<QString>& id) {
-                       if (const auto alive = weak.lock()) alive->follow(id);
-                   });
-        return notifier;
-    }};
+extern const NotifierProvider<MarkedTrackNotifier> markedTrackIdProvider;
 
-inline const StateProvider<std::optional<LibrarySection>> librarySectionRequestProvider{
-    "librarySectionRequestProvider", std::nullopt};
-inline const StateProvider<std::optional<QString>> requestedLibraryAlbumProvider{
-    "requestedLibraryAlbumProvider", std::nullopt};
-inline const StateProvider<std::optional<RevealFolderRequest>> revealFolderProvider{"revealFolderProvider",
-                                                                                    std::nullopt};
+extern const StateProvider<std::optional<LibrarySection>> librarySectionRequestProvider;
+extern const StateProvider<std::optional<QString>> requestedLibraryAlbumProvider;
+extern const StateProvider<std::optional<RevealFolderRequest>> revealFolderProvider;
 
 // Records from its creation on: start-up creates it, so the first track of a run is recorded.
 // Only changes count, never the player's state at creation.
-inline const NotifierProvider<PlayHistoryNotifier> playHistoryProvider{
-    "playHistoryProvider", [](Ref& ref) {
-        auto notifier = std::make_shared<PlayHistoryNotifier>(
-            ref.read(sharedPreferencesProvider), [] { return QDateTime::currentMSecsSinceEpoch(); });
-        ProviderContainer* container = &ref.container();
-        const auto playing = [](const playback::PlayerState& s) {
-            return std::pair(currentTrackIdOf(s), s.isPlaying());
-        };
-        ref.listen(
-            select(playback::playerProvider, playing),
-            [weak = std::weak_ptr(notifier), container](const std::pair<std::optional<QString>, bool>& now) {
-                const auto alive = weak.lock();
-                if (!alive) return;
-                alive->playerChanged(now.first, now.second,
-                                     container->read(playback::playerProvider).currentTrack());
-            });
-        return notifier;
-    }};
+extern const NotifierProvider<PlayHistoryNotifier> playHistoryProvider;
 
-inline const Provider<QList<playback::Track>> historyTracksProvider{
-    "historyTracksProvider", [](Ref& ref) {
-        const QList<HistoryEntry> history = ref.watch(playHistoryProvider);
-        return historyTracks(history, ref.watch(libraryProvider).tracks());
-    }};
+extern const Provider<QList<playback::Track>> historyTracksProvider;
 
 }  // namespace torvelina::library

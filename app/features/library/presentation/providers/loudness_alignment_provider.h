@@ -19,13 +19,6 @@ inline std::shared_ptr<store::RecordStore> openRecordStoreOrNone(Ref& ref) {
     }
 }
 
-inline const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvider{
-    "loudnessAlignment", [](Ref& ref) {
-        auto preferences = ref.watch(sharedPreferencesProvider);
-        auto notifier = std::make_shared<LoudnessAlignmentNotifier>(
-            std::move(preferences), openRecordStoreOrNone(ref), ref.read(native_audio::audioEngineBridgeProvider));
-        notifier->resumeMeasuring();
-        return notifier;
-    }};
+extern const NotifierProvider<LoudnessAlignmentNotifier> loudnessAlignmentProvider;
 
 }  // namespace torvelina::library

@@ -11,7 +11,6 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<NotificationArt>> notificationArtProvider{
-    "notificationArt", [](Ref&) { return std::make_shared<NotificationArt>(QDir::tempPath()); }};
+extern const Provider<std::shared_ptr<NotificationArt>> notificationArtProvider;
 
 }  // namespace torvelina

@@ -10,11 +10,6 @@
 
 namespace torvelina {
 
-inline const NotifierProvider<BitPerfectNotifier> bitPerfectProvider{
-    "windowsBitPerfect", [](Ref& ref) {
-        return BitPerfectNotifier::create(ref.read(sharedPreferencesProvider),
-                                          ref.read(playback::audioEngineProvider),
-                                          ref.read(native_audio::audioEngineBridgeProvider));
-    }};
+extern const NotifierProvider<BitPerfectNotifier> bitPerfectProvider;
 
 }  // namespace torvelina

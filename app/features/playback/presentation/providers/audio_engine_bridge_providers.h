@@ -12,20 +12,10 @@
 
 namespace torvelina::native_audio {
 
-inline const Provider<std::shared_ptr<const AudioEngineBridge>> audioEngineBridgeProvider{
-    "windowsAudioEngineBridge", [](Ref&) -> std::shared_ptr<const AudioEngineBridge> {
-        throw std::logic_error(
-            "windowsAudioEngineBridgeProvider is overridden at start-up with the engine channel");
-    }};
+extern const Provider<std::shared_ptr<const AudioEngineBridge>> audioEngineBridgeProvider;
 
 // Probed once, when first watched, and kept for the life of the application; a reply the
 // application cannot read is a failed probe.
-inline const FutureProvider<Result<AudioEngineCapabilities>> audioEngineCapabilitiesProvider{
-    "windowsAudioEngineCapabilities", [](Ref& ref) -> QCoro::Task<Result<AudioEngineCapabilities>> {
-        return [](std::shared_ptr<const AudioEngineBridge> bridge)
-                   -> QCoro::Task<Result<AudioEngineCapabilities>> {
-            co_return co_await bridge->probeCapabilities();
-        }(ref.read(audioEngineBridgeProvider));
-    }};
+extern const FutureProvider<Result<AudioEngineCapabilities>> audioEngineCapabilitiesProvider;
 
 }  // namespace torvelina::native_audio

@@ -223,3 +223,26 @@ NowPlayingFormatNotifier::Sources nowPlayingFormatSources(
 }
 
 }  // namespace torvelina::playback
+
+namespace torvelina::playback {
+
+const Provider<StationFactsLookup> nowPlayingStationFactsProvider{
+    "nowPlayingStationFacts", [](Ref&) -> StationFactsLookup {
+        return [](const QString&) { return std::optional<StationCatalogFacts>(); };
+    }};
+
+const Provider<RemoteFileOpener> remoteFileOpenerProvider{
+    "remoteFileOpener", [](Ref&) -> RemoteFileOpener {
+        return [](const QUrl&) { return std::unique_ptr<audio::ByteRangeSource>(); };
+    }};
+
+const NotifierProvider<NowPlayingFormatNotifier> nowPlayingFormatProvider{
+    "nowPlayingFormat", [](Ref& ref) {
+        auto notifier = std::make_shared<NowPlayingFormatNotifier>(nowPlayingFormatSources(
+            ref.watch(audioEngineProvider), ref.watch(native_audio::audioEngineBridgeProvider),
+            ref.watch(remoteFileOpenerProvider), ref.watch(nowPlayingStationFactsProvider)));
+        notifier->follow(ref.container());
+        return notifier;
+    }};
+
+}  // namespace torvelina::playback

@@ -42,13 +42,8 @@ using StationFactsLookup = std::function<std::optional<StationCatalogFacts>(cons
 // A reader of a remote file's bytes; start-up hands in the cloud's HTTP range reader.
 using RemoteFileOpener = std::function<std::unique_ptr<audio::ByteRangeSource>(const QUrl& url)>;
 
-inline const Provider<StationFactsLookup> nowPlayingStationFactsProvider{
-    "nowPlayingStationFacts",
-    [](Ref&) -> StationFactsLookup { return [](const QString&) { return std::optional<StationCatalogFacts>(); }; }};
-inline const Provider<RemoteFileOpener> remoteFileOpenerProvider{
-    "remoteFileOpener", [](Ref&) -> RemoteFileOpener {
-        return [](const QUrl&) { return std::unique_ptr<audio::ByteRangeSource>(); };
-    }};
+extern const Provider<StationFactsLookup> nowPlayingStationFactsProvider;
+extern const Provider<RemoteFileOpener> remoteFileOpenerProvider;
 
 // The bytes of a remote file's head read for its format.
 inline constexpr std::int64_t kRemoteHeadBytes = 8192;
@@ -111,13 +106,6 @@ NowPlayingFormatNotifier::Sources nowPlayingFormatSources(
     std::shared_ptr<AudioEngine> engine, std::shared_ptr<const native_audio::AudioEngineBridge> bridge,
     RemoteFileOpener openRemote, StationFactsLookup station);
 
-inline const NotifierProvider<NowPlayingFormatNotifier> nowPlayingFormatProvider{
-    "nowPlayingFormat", [](Ref& ref) {
-        auto notifier = std::make_shared<NowPlayingFormatNotifier>(nowPlayingFormatSources(
-            ref.watch(audioEngineProvider), ref.watch(native_audio::audioEngineBridgeProvider),
-            ref.watch(remoteFileOpenerProvider), ref.watch(nowPlayingStationFactsProvider)));
-        notifier->follow(ref.container());
-        return notifier;
-    }};
+extern const NotifierProvider<NowPlayingFormatNotifier> nowPlayingFormatProvider;
 
 }  // namespace torvelina::playback

@@ -13,18 +13,12 @@
 
 namespace torvelina::playback {
 
-inline const NotifierProvider<CrossfadeNotifier> crossfadeProvider{
-    "crossfade",
-    [](Ref& ref) { return std::make_shared<CrossfadeNotifier>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<CrossfadeNotifier> crossfadeProvider;
 
-inline const StateProvider<bool> stopAfterCurrentProvider{"stopAfterCurrent", false};
+extern const StateProvider<bool> stopAfterCurrentProvider;
 
-inline const NotifierProvider<ShuffleModeNotifier> shuffleModeProvider{
-    "shuffleMode",
-    [](Ref& ref) { return std::make_shared<ShuffleModeNotifier>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<ShuffleModeNotifier> shuffleModeProvider;
 
-inline const NotifierProvider<ButtonRingNotifier> buttonRingProvider{
-    "buttonRing",
-    [](Ref& ref) { return std::make_shared<ButtonRingNotifier>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<ButtonRingNotifier> buttonRingProvider;
 
 }  // namespace torvelina::playback

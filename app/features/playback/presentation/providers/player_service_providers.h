@@ -33,89 +33,44 @@ inline QCoro::Task<Result<void>> disposeAudioEngine(std::shared_ptr<AudioEngine>
 }
 
 // The one engine front over both output paths, over the engine bridge start-up hands over.
-inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{
-    "audioEngine", [](Ref& ref) {
-        auto engine =
-            std::make_shared<AudioEngine>(ref.watch(native_audio::audioEngineBridgeProvider), nullptr,
-                                          Clock::system(), ref.watch(playback::radioAirtimePriorityProvider));
-        ref.onDispose([engine] { startDetached(disposeAudioEngine(engine), "disposing the audio engine"); });
-        return engine;
-    }};
+extern const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider;
 
 // The engine as the player drives it; tests put a double in its place.
-inline const Provider<std::shared_ptr<PlayerEngine>> playerEngineProvider{
-    "playerEngine", [](Ref& ref) -> std::shared_ptr<PlayerEngine> { return ref.watch(audioEngineProvider); }};
+extern const Provider<std::shared_ptr<PlayerEngine>> playerEngineProvider;
 
-inline const Provider<std::shared_ptr<PlayerRepository>> playerRepositoryProvider{
-    "playerRepository", [](Ref& ref) -> std::shared_ptr<PlayerRepository> {
-        return std::make_shared<PlayerRepositoryImpl>(ref.watch(playerEngineProvider));
-    }};
+extern const Provider<std::shared_ptr<PlayerRepository>> playerRepositoryProvider;
 
-inline const Provider<std::shared_ptr<const PauseTrack>> pauseTrackUseCaseProvider{
-    "pauseTrackUseCase",
-    [](Ref& ref) { return std::make_shared<const PauseTrack>(ref.watch(playerRepositoryProvider)); }};
-inline const Provider<std::shared_ptr<const ResumeTrack>> resumeTrackUseCaseProvider{
-    "resumeTrackUseCase",
-    [](Ref& ref) { return std::make_shared<const ResumeTrack>(ref.watch(playerRepositoryProvider)); }};
-inline const Provider<std::shared_ptr<const SeekToPosition>> seekToPositionUseCaseProvider{
-    "seekToPositionUseCase",
-    [](Ref& ref) { return std::make_shared<const SeekToPosition>(ref.watch(playerRepositoryProvider)); }};
-inline const Provider<std::shared_ptr<const SetVolume>> setVolumeUseCaseProvider{
-    "setVolumeUseCase",
-    [](Ref& ref) { return std::make_shared<const SetVolume>(ref.watch(playerRepositoryProvider)); }};
+extern const Provider<std::shared_ptr<const PauseTrack>> pauseTrackUseCaseProvider;
+extern const Provider<std::shared_ptr<const ResumeTrack>> resumeTrackUseCaseProvider;
+extern const Provider<std::shared_ptr<const SeekToPosition>> seekToPositionUseCaseProvider;
+extern const Provider<std::shared_ptr<const SetVolume>> setVolumeUseCaseProvider;
 
 // The hearing-profile bands' way to the engine.
-inline const Provider<std::shared_ptr<EqualizerService>> equalizerServiceProvider{
-    "equalizerService",
-    [](Ref& ref) { return std::make_shared<EqualizerService>(ref.watch(playerEngineProvider)); }};
+extern const Provider<std::shared_ptr<EqualizerService>> equalizerServiceProvider;
 
 // The visualizer frames of the player screens; closed with the provider.
-inline const Provider<std::shared_ptr<AudioVisualizerService>> audioVisualizerProvider{
-    "audioVisualizer", [](Ref& ref) {
-        auto service = std::make_shared<AudioVisualizerService>(StreamController<VisualizerData>());
-        ref.onDispose([service] { service->dispose(); });
-        return service;
-    }};
+extern const Provider<std::shared_ptr<AudioVisualizerService>> audioVisualizerProvider;
 
 // The stored hearing profile: read through the repository, fresh after `invalidate`.
-inline const Provider<std::shared_ptr<const audio_dna::DirizEraRepositoryImpl>>
-    playerDirizEraRepositoryProvider{"playerDirizEraRepository", [](Ref& ref) {
-                                         return std::make_shared<const audio_dna::DirizEraRepositoryImpl>(
-                                             ref.watch(audio_dna::hearingProfileBoxProvider));
-                                     }};
+extern const Provider<std::shared_ptr<const audio_dna::DirizEraRepositoryImpl>>
+    playerDirizEraRepositoryProvider;
 // A stored profile of the wrong shape is a failed value, not an absent one.
-inline const FutureProvider<Result<std::optional<audio_dna::HearingProfile>>> currentHearingProfileProvider{
-    "currentHearingProfile", [](Ref& ref) -> QCoro::Task<Result<std::optional<audio_dna::HearingProfile>>> {
-        return [](std::shared_ptr<const audio_dna::DirizEraRepositoryImpl> repository)
-                   -> QCoro::Task<Result<std::optional<audio_dna::HearingProfile>>> {
-            co_return co_await repository->getProfile();
-        }(ref.watch(playerDirizEraRepositoryProvider));
-    }};
+extern const FutureProvider<Result<std::optional<audio_dna::HearingProfile>>> currentHearingProfileProvider;
 
 // A stored track by id; the restore reads the saved queue through it. Start-up hands in the
 // library's track box; without one no saved track is found.
-inline const Provider<TrackLookup> playerTrackLookupProvider{
-    "playerTrackLookup",
-    [](Ref&) -> TrackLookup { return [](const QString&) { return std::optional<Track>(); }; }};
+extern const Provider<TrackLookup> playerTrackLookupProvider;
 
 // The clock of the notifier's fades, debounces and retries; tests hand in a manual one.
-inline const Provider<Clock*> playerClockProvider{"playerClock", [](Ref&) { return &Clock::system(); }};
+extern const Provider<Clock*> playerClockProvider;
 
 // The system's media session, over its channel.
-inline const Provider<std::shared_ptr<PlayerMediaSession>> playerMediaSessionProvider{
-    "playerMediaSession",
-    [](Ref&) -> std::shared_ptr<PlayerMediaSession> { return std::make_shared<ChannelMediaSession>(); }};
+extern const Provider<std::shared_ptr<PlayerMediaSession>> playerMediaSessionProvider;
 // The radio's part in the restore; absent until the radio is part of the program.
-inline const Provider<std::shared_ptr<PlayerRadioAccess>> playerRadioAccessProvider{
-    "playerRadioAccess", [](Ref&) { return std::shared_ptr<PlayerRadioAccess>(); }};
+extern const Provider<std::shared_ptr<PlayerRadioAccess>> playerRadioAccessProvider;
 // True while an alarm rings.
-inline const Provider<Stream<bool>> alarmRingingProvider{
-    "alarmRinging", [](Ref&) {
-        return alarm::AlarmRingingService::currentAlarm().map(
-            [](const std::optional<alarm::RingingAlarm>& ringing) { return ringing.has_value(); });
-    }};
+extern const Provider<Stream<bool>> alarmRingingProvider;
 // How the application closes itself; the root view attaches its window.
-inline const Provider<std::shared_ptr<ApplicationCloser>> applicationCloserProvider{
-    "applicationCloser", [](Ref&) { return std::make_shared<ApplicationCloser>(); }};
+extern const Provider<std::shared_ptr<ApplicationCloser>> applicationCloserProvider;
 
 }  // namespace torvelina::playback

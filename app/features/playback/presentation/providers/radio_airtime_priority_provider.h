@@ -9,7 +9,6 @@
 
 namespace torvelina::playback {
 
-inline const Provider<std::shared_ptr<RadioAirtimePriority>> radioAirtimePriorityProvider{
-    "radioAirtimePriority", [](Ref&) { return std::make_shared<RadioAirtimePriority>(); }};
+extern const Provider<std::shared_ptr<RadioAirtimePriority>> radioAirtimePriorityProvider;
 
 }  // namespace torvelina::playback

@@ -8,7 +8,6 @@
 
 namespace torvelina::playback {
 
-inline const Provider<std::shared_ptr<RadioPlayDossier>> radioPlayDossierProvider{
-    "radioPlayDossier", [](Ref&) { return std::make_shared<RadioPlayDossier>(); }};
+extern const Provider<std::shared_ptr<RadioPlayDossier>> radioPlayDossierProvider;
 
 }  // namespace torvelina::playback

@@ -60,3 +60,10 @@ QCoro::Task<TrackFileFormat> readTrackFileFormat(QString path) {
 }
 
 }  // namespace torvelina::playback
+
+namespace torvelina::playback {
+
+const ProviderFamily<FutureProvider<TrackFileFormat>, QString> trackFileFormatProvider{
+    "trackFileFormat", [](Ref&, const QString& path) { return readTrackFileFormat(path); }};
+
+}  // namespace torvelina::playback

@@ -32,7 +32,6 @@ QCoro::Task<TrackFileFormat> readTrackFileFormat(QString path);
 
 // One provider per path, measured when first read and kept for the run: scrolling a long list
 // never touches the disk again, even if a file changes meanwhile.
-inline const ProviderFamily<FutureProvider<TrackFileFormat>, QString> trackFileFormatProvider{
-    "trackFileFormat", [](Ref&, const QString& path) { return readTrackFileFormat(path); }};
+extern const ProviderFamily<FutureProvider<TrackFileFormat>, QString> trackFileFormatProvider;
 
 }  // namespace torvelina::playback

@@ -29,3 +29,9 @@ Stream<AudioRoute> audioRouteStream() {
 }
 
 }  // namespace torvelina::player
+
+namespace torvelina::player {
+
+const StreamProvider<AudioRoute> audioRouteProvider{"audioRoute", [](Ref&) { return audioRouteStream(); }};
+
+}  // namespace torvelina::player

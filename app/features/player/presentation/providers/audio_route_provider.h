@@ -13,6 +13,6 @@ namespace torvelina::player {
 // nothing more once it lets go.
 Stream<AudioRoute> audioRouteStream();
 
-inline const StreamProvider<AudioRoute> audioRouteProvider{"audioRoute", [](Ref&) { return audioRouteStream(); }};
+extern const StreamProvider<AudioRoute> audioRouteProvider;
 
 }  // namespace torvelina::player

@@ -14,23 +14,8 @@
 
 namespace torvelina::player {
 
-inline const Provider<SoundPathFacts> soundPathFactsProvider{"soundPathFacts", [](Ref& ref) {
-    const EqState& eq = ref.watch(eqProvider);
-    const EqRequests requests(eq);
-    const playback::PlayerState& player = ref.watch(playback::playerProvider);
-    SoundPathSources sources;
-    sources.engine = eq.dynamicAudioState().get();
-    sources.eqActive = requests.active;
-    sources.fixedGainRequested = requests.fixedGain;
-    sources.volume = player.volume();
-    sources.balanceDb = player.stereoBalanceDb();
-    return soundPathFacts(sources);
-}};
+extern const Provider<SoundPathFacts> soundPathFactsProvider;
 
-inline const Provider<TractLamp> tractLampProvider{"tractLamp", [](Ref& ref) {
-    const AudioRoute* route = ref.watch(audioRouteProvider).valueOrNull();
-    return TractLamp{tractLampStateFor(ref.watch(soundPathFactsProvider), route ? *route : AudioRoute::unknown),
-                     ref.watch(playback::playerProvider).isPlaying()};
-}};
+extern const Provider<TractLamp> tractLampProvider;
 
 }  // namespace torvelina::player

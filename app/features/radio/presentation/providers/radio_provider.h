@@ -20,55 +20,22 @@
 namespace torvelina::radio {
 
 // The directory client with its own HTTP client, closed with the provider.
-inline const Provider<std::shared_ptr<RadioBrowserService>> radioBrowserServiceProvider{
-    "radioBrowserService", [](Ref& ref) {
-        auto service = std::make_shared<RadioBrowserService>(std::make_unique<QNetworkAccessManager>(),
-                                                             RadioDirectoryMirrors::current());
-        ref.onDispose([service] { service->dispose(); });
-        return service;
-    }};
+extern const Provider<std::shared_ptr<RadioBrowserService>> radioBrowserServiceProvider;
 
-inline const Provider<std::shared_ptr<BundledRadioCatalog>> bundledRadioCatalogProvider{
-    "bundledRadioCatalog", [](Ref&) { return std::make_shared<BundledRadioCatalog>(AssetBundle::shared()); }};
+extern const Provider<std::shared_ptr<BundledRadioCatalog>> bundledRadioCatalogProvider;
 
-inline const Provider<std::shared_ptr<const RadioBuiltInStations>> radioBuiltInStationsProvider{
-    "radioBuiltInStations",
-    [](Ref&) { return std::make_shared<const RadioBuiltInStations>(RadioBuiltInStations::load(AssetBundle::shared())); }};
+extern const Provider<std::shared_ptr<const RadioBuiltInStations>> radioBuiltInStationsProvider;
 
-inline const Provider<std::shared_ptr<RadioNetworkTypeService>> radioNetworkTypeServiceProvider{
-    "radioNetworkTypeService", [](Ref&) { return std::make_shared<RadioNetworkTypeService>(); }};
+extern const Provider<std::shared_ptr<RadioNetworkTypeService>> radioNetworkTypeServiceProvider;
 
-inline const Provider<std::shared_ptr<OfflineRadioIndex>> offlineRadioIndexProvider{
-    "offlineRadioIndex", [](Ref&) { return std::make_shared<OfflineRadioIndex>(AssetBundle::shared()); }};
+extern const Provider<std::shared_ptr<OfflineRadioIndex>> offlineRadioIndexProvider;
 
-inline const Provider<std::shared_ptr<RuGenreSynonyms>> ruGenreSynonymsProvider{
-    "ruGenreSynonyms", [](Ref&) { return std::make_shared<RuGenreSynonyms>(AssetBundle::shared()); }};
+extern const Provider<std::shared_ptr<RuGenreSynonyms>> ruGenreSynonymsProvider;
 
 // The station scan over HTTP probes; it holds back while the airtime gate is held. A scan still
 // running is cancelled with the provider.
-inline const Provider<std::shared_ptr<RadioScanService>> radioScanServiceProvider{
-    "radioScanService", [](Ref& ref) {
-        auto service = std::make_shared<RadioScanService>(RadioScanService::httpProbes(),
-                                                          ref.watch(playback::radioAirtimePriorityProvider));
-        ref.onDispose([service] { service->dispose(); });
-        return service;
-    }};
+extern const Provider<std::shared_ptr<RadioScanService>> radioScanServiceProvider;
 
-inline const NotifierProvider<RadioNotifier> radioProvider{
-    "radio", [](Ref& ref) {
-        RadioNotifierDependencies deps;
-        deps.directory = ref.watch(radioBrowserServiceProvider);
-        deps.catalogs = ref.watch(bundledRadioCatalogProvider);
-        deps.builtIn = *ref.watch(radioBuiltInStationsProvider);
-        deps.network = ref.watch(radioNetworkTypeServiceProvider);
-        deps.offlineIndex = ref.watch(offlineRadioIndexProvider);
-        deps.synonyms = ref.watch(ruGenreSynonymsProvider);
-        deps.scanService = ref.watch(radioScanServiceProvider);
-        deps.preferences = ref.watch(sharedPreferencesProvider);
-        deps.dossier = ref.watch(playback::radioPlayDossierProvider);
-        auto notifier = std::make_shared<RadioNotifier>(std::move(deps));
-        startDetached(notifier->initialize(), "starting the radio");
-        return notifier;
-    }};
+extern const NotifierProvider<RadioNotifier> radioProvider;
 
 }  // namespace torvelina::radio

@@ -35,7 +35,6 @@ public:
     QCoro::Task<RadioRecording> stop();
 };
 
-inline const NotifierProvider<RadioRecorderNotifier> radioRecorderProvider{
-    "radioRecorderProvider", [](Ref&) { return std::make_shared<RadioRecorderNotifier>(); }};
+extern const NotifierProvider<RadioRecorderNotifier> radioRecorderProvider;
 
 }  // namespace torvelina::radio

@@ -14,17 +14,8 @@
 
 namespace torvelina::radio {
 
-inline const Provider<std::shared_ptr<RadioRelayKeyVault>> radioRelayKeyVaultProvider{
-    "radioRelayKeyVault", [](Ref& ref) -> std::shared_ptr<RadioRelayKeyVault> {
-        const auto preferences = ref.read(sharedPreferencesProvider);
-        return std::make_shared<KeyringRadioRelayKeyVault>(
-            std::make_shared<FileRadioRelayKeyVault>(QFileInfo(preferences->filePath()).absolutePath()));
-    }};
+extern const Provider<std::shared_ptr<RadioRelayKeyVault>> radioRelayKeyVaultProvider;
 
-inline const NotifierProvider<RadioRelayController> radioRelayProvider{
-    "radioRelay", [](Ref& ref) {
-        return std::make_shared<RadioRelayController>(ref.read(sharedPreferencesProvider),
-                                                      ref.read(radioRelayKeyVaultProvider));
-    }};
+extern const NotifierProvider<RadioRelayController> radioRelayProvider;
 
 }  // namespace torvelina::radio

@@ -46,3 +46,23 @@ std::optional<double> radioIntakePaceOf(const EngineState* state) {
 }
 
 }  // namespace torvelina::radio
+
+namespace torvelina::radio {
+
+const StreamProvider<std::optional<double>> radioStartupProgressProvider{
+    "radioStartupProgress",
+    [](Ref& ref) { return detail::liveStream<double>(ref, &radioStartupProgressOf); }};
+
+const StreamProvider<std::optional<RadioLiveNumbers>> radioLiveNumbersProvider{
+    "radioLiveNumbers",
+    [](Ref& ref) { return detail::liveStream<RadioLiveNumbers>(ref, &radioLiveNumbersOf).distinct(); }};
+
+const StreamProvider<std::optional<double>> radioBufferSecondsProvider{
+    "radioBufferSeconds",
+    [](Ref& ref) { return detail::liveStream<double>(ref, &radioBufferSecondsOf).distinct(); }};
+
+const StreamProvider<std::optional<double>> radioIntakePaceProvider{
+    "radioIntakePace",
+    [](Ref& ref) { return detail::liveStream<double>(ref, &radioIntakePaceOf).distinct(); }};
+
+}  // namespace torvelina::radio

@@ -41,17 +41,9 @@ Stream<std::optional<T>> liveStream(Ref& ref, Map map) {
 }  // namespace detail
 
 // Every value, repeats included.
-inline const StreamProvider<std::optional<double>> radioStartupProgressProvider{
-    "radioStartupProgress",
-    [](Ref& ref) { return detail::liveStream<double>(ref, &radioStartupProgressOf); }};
-inline const StreamProvider<std::optional<RadioLiveNumbers>> radioLiveNumbersProvider{
-    "radioLiveNumbers",
-    [](Ref& ref) { return detail::liveStream<RadioLiveNumbers>(ref, &radioLiveNumbersOf).distinct(); }};
-inline const StreamProvider<std::optional<double>> radioBufferSecondsProvider{
-    "radioBufferSeconds",
-    [](Ref& ref) { return detail::liveStream<double>(ref, &radioBufferSecondsOf).distinct(); }};
-inline const StreamProvider<std::optional<double>> radioIntakePaceProvider{
-    "radioIntakePace",
-    [](Ref& ref) { return detail::liveStream<double>(ref, &radioIntakePaceOf).distinct(); }};
+extern const StreamProvider<std::optional<double>> radioStartupProgressProvider;
+extern const StreamProvider<std::optional<RadioLiveNumbers>> radioLiveNumbersProvider;
+extern const StreamProvider<std::optional<double>> radioBufferSecondsProvider;
+extern const StreamProvider<std::optional<double>> radioIntakePaceProvider;
 
 }  // namespace torvelina::radio

@@ -40,3 +40,32 @@ QCoro::Task<std::optional<QString>> stationLogoPathOf(Ref& ref, const StationLog
 }
 
 }  // namespace torvelina::radio
+
+namespace torvelina::radio {
+
+const Provider<std::shared_ptr<OwnStationLogoCatalog>> ownStationLogoCatalogProvider{
+    "ownStationLogoCatalog",
+    [](Ref&) { return std::make_shared<OwnStationLogoCatalog>(AssetBundle::shared()); }};
+
+const Provider<std::shared_ptr<StationLogoHintCatalog>> stationLogoHintCatalogProvider{
+    "stationLogoHintCatalog",
+    [](Ref&) { return std::make_shared<StationLogoHintCatalog>(AssetBundle::shared()); }};
+
+const Provider<std::shared_ptr<StationLogoCacheService>> stationLogoCacheProvider{
+    "stationLogoCache", [](Ref& ref) {
+        return std::make_shared<StationLogoCacheService>(ref.watch(appDirectoriesProvider).supportDirectory,
+                                                         Clock::system());
+    }};
+
+const Provider<std::shared_ptr<StationLogoResolver>> stationLogoResolverProvider{"stationLogoResolver",
+                                                                                 makeStationLogoResolver};
+
+const ProviderFamily<FutureProvider<std::optional<QString>>, StationLogoSubject> stationLogoPathProvider{
+    "stationLogoPath", stationLogoPathOf};
+
+const ProviderFamily<Provider<std::optional<QString>>, StationLogoSubject> stationClearLogoPathProvider{
+    "stationClearLogoPath", [](Ref& ref, const StationLogoSubject& subject) {
+        return ref.read(ownStationLogoCatalogProvider)->findClear(subject.streamUrl);
+    }};
+
+}  // namespace torvelina::radio

@@ -40,32 +40,23 @@ struct StationLogoSubject {
 StationLogoRequest stationLogoRequest(const StationLogoSubject& subject, const std::optional<StationLogoHint>& hint,
                                       int hintVersion);
 
-inline const Provider<std::shared_ptr<OwnStationLogoCatalog>> ownStationLogoCatalogProvider{
-    "ownStationLogoCatalog", [](Ref&) { return std::make_shared<OwnStationLogoCatalog>(AssetBundle::shared()); }};
+extern const Provider<std::shared_ptr<OwnStationLogoCatalog>> ownStationLogoCatalogProvider;
 
-inline const Provider<std::shared_ptr<StationLogoHintCatalog>> stationLogoHintCatalogProvider{
-    "stationLogoHintCatalog", [](Ref&) { return std::make_shared<StationLogoHintCatalog>(AssetBundle::shared()); }};
+extern const Provider<std::shared_ptr<StationLogoHintCatalog>> stationLogoHintCatalogProvider;
 
-inline const Provider<std::shared_ptr<StationLogoCacheService>> stationLogoCacheProvider{
-    "stationLogoCache", [](Ref& ref) {
-        return std::make_shared<StationLogoCacheService>(ref.watch(appDirectoriesProvider).supportDirectory,
-                                                         Clock::system());
-    }};
+extern const Provider<std::shared_ptr<StationLogoCacheService>> stationLogoCacheProvider;
 
 std::shared_ptr<StationLogoResolver> makeStationLogoResolver(Ref& ref);
 
-inline const Provider<std::shared_ptr<StationLogoResolver>> stationLogoResolverProvider{"stationLogoResolver",
-                                                                                        makeStationLogoResolver};
+extern const Provider<std::shared_ptr<StationLogoResolver>> stationLogoResolverProvider;
 
 QCoro::Task<std::optional<QString>> stationLogoPathOf(Ref& ref, const StationLogoSubject& subject);
 
 // Kept for the run once computed.
-inline const ProviderFamily<FutureProvider<std::optional<QString>>, StationLogoSubject> stationLogoPathProvider{
-    "stationLogoPath", stationLogoPathOf};
+extern const ProviderFamily<FutureProvider<std::optional<QString>>, StationLogoSubject>
+    stationLogoPathProvider;
 
-inline const ProviderFamily<Provider<std::optional<QString>>, StationLogoSubject> stationClearLogoPathProvider{
-    "stationClearLogoPath", [](Ref& ref, const StationLogoSubject& subject) {
-        return ref.read(ownStationLogoCatalogProvider)->findClear(subject.streamUrl);
-    }};
+extern const ProviderFamily<Provider<std::optional<QString>>, StationLogoSubject>
+    stationClearLogoPathProvider;
 
 }  // namespace torvelina::radio

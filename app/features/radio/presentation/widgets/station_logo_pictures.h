@@ -70,7 +70,6 @@ private:
     std::map<Key, Entry> entries_;
 };
 
-inline const Provider<std::shared_ptr<StationLogoPictures>> stationLogoPicturesProvider{
-    "stationLogoPictures", [](Ref& ref) { return std::make_shared<StationLogoPictures>(ref.container()); }};
+extern const Provider<std::shared_ptr<StationLogoPictures>> stationLogoPicturesProvider;
 
 }  // namespace torvelina::radio

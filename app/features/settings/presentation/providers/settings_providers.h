@@ -16,23 +16,10 @@
 
 namespace torvelina {
 
-inline const NotifierProvider<PhaseInvertNotifier> phaseInvertProvider{
-    "phaseInvertProvider", [](Ref& ref) {
-        ProviderContainer* container = &ref.container();
-        return std::make_shared<PhaseInvertNotifier>(
-            watchPreferencesIfAny(ref).get(), [container](bool left, bool right) {
-                return container->notifier(playback::playerProvider).setPhaseInvert(left, right);
-            });
-    }};
+extern const NotifierProvider<PhaseInvertNotifier> phaseInvertProvider;
 
-inline const NotifierProvider<FolderArtNotifier> folderArtProvider{
-    "folderArtProvider", [](Ref& ref) {
-        ProviderContainer* container = &ref.container();
-        return std::make_shared<FolderArtNotifier>(watchPreferencesIfAny(ref), [container] {
-            return container->notifier(library::libraryProvider).refresh();
-        });
-    }};
+extern const NotifierProvider<FolderArtNotifier> folderArtProvider;
 
-inline const StateProvider<QString> settingsSearchQueryProvider{"settingsSearchQueryProvider", QString()};
+extern const StateProvider<QString> settingsSearchQueryProvider;
 
 }  // namespace torvelina

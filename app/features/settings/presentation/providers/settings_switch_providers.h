@@ -19,38 +19,17 @@ inline std::shared_ptr<PreferenceSwitchNotifier> switchNotifier(Ref& ref, const 
 }
 }  // namespace detail
 
-inline const NotifierProvider<PreferenceSwitchNotifier> playOnLaunchProvider{
-    "playOnLaunchProvider", [](Ref& ref) { return detail::switchNotifier(ref, prefs::playOnLaunch, false); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> quietDrivingProvider{
-    "quietDrivingProvider", [](Ref& ref) { return detail::switchNotifier(ref, prefs::quietDriving, false); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> volumeSliderOnPlayerProvider{
-    "volumeSliderOnPlayerProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::volumeSliderOnPlayer, true); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> wavesOnSeekBarProvider{
-    "wavesOnSeekBarProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::wavesOnSeekBar, true); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> coverBlurOffProvider{
-    "coverBlurOffProvider", [](Ref& ref) { return detail::switchNotifier(ref, prefs::coverBlurOff, false); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> showRemainingTimeProvider{
-    "showRemainingTimeProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::showRemainingTime, false); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> playWhenDacProvider{
-    "playWhenDacProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::playWhenDacAppears, false); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> resumeAfterCallProvider{
-    "resumeAfterCallProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::resumeAfterCall, true); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> ignoreHeadsetPlayProvider{
-    "ignoreHeadsetPlayProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::ignoreHeadsetPlay, true); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> autoDirectOnDacProvider{
-    "autoDirectOnDacProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::autoDirectOnDac, true); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> playWhenHeadphonesProvider{
-    "playWhenHeadphonesProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::playWhenHeadphonesAppear, false); }};
-inline const NotifierProvider<PreferenceSwitchNotifier> volumeKeysSwitchTracksProvider{
-    "volumeKeysSwitchTracksProvider",
-    [](Ref& ref) { return detail::switchNotifier(ref, prefs::volumeKeysSwitchTracks, false); }};
+extern const NotifierProvider<PreferenceSwitchNotifier> playOnLaunchProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> quietDrivingProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> volumeSliderOnPlayerProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> wavesOnSeekBarProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> coverBlurOffProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> showRemainingTimeProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> playWhenDacProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> resumeAfterCallProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> ignoreHeadsetPlayProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> autoDirectOnDacProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> playWhenHeadphonesProvider;
+extern const NotifierProvider<PreferenceSwitchNotifier> volumeKeysSwitchTracksProvider;
 
 }  // namespace torvelina

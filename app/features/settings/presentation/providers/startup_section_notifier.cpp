@@ -33,3 +33,11 @@ bool StartupSectionNotifier::chosen() const {
 }
 
 }  // namespace torvelina
+
+namespace torvelina {
+
+const NotifierProvider<StartupSectionNotifier> startupSectionProvider{
+    "startupSectionProvider",
+    [](Ref& ref) { return std::make_shared<StartupSectionNotifier>(watchPreferencesIfAny(ref)); }};
+
+}  // namespace torvelina

@@ -27,8 +27,6 @@ private:
     std::shared_ptr<PreferencesStore> preferences_;
 };
 
-inline const NotifierProvider<StartupSectionNotifier> startupSectionProvider{
-    "startupSectionProvider",
-    [](Ref& ref) { return std::make_shared<StartupSectionNotifier>(watchPreferencesIfAny(ref)); }};
+extern const NotifierProvider<StartupSectionNotifier> startupSectionProvider;
 
 }  // namespace torvelina

@@ -30,3 +30,11 @@ void SectionsLayout::remember(const QString& sectionKey, bool open) {
 }
 
 }  // namespace torvelina
+
+namespace torvelina {
+
+const Provider<std::shared_ptr<SectionsLayout>> sectionsLayoutProvider{
+    "sectionsLayoutProvider",
+    [](Ref& ref) { return std::make_shared<SectionsLayout>(watchPreferencesIfAny(ref)); }};
+
+}  // namespace torvelina

@@ -31,8 +31,6 @@ private:
     QHash<QString, bool> open_;
 };
 
-inline const Provider<std::shared_ptr<SectionsLayout>> sectionsLayoutProvider{
-    "sectionsLayoutProvider",
-    [](Ref& ref) { return std::make_shared<SectionsLayout>(watchPreferencesIfAny(ref)); }};
+extern const Provider<std::shared_ptr<SectionsLayout>> sectionsLayoutProvider;
 
 }  // namespace torvelina

@@ -30,107 +30,44 @@
 namespace torvelina::smart_eq {
 
 // The clock of the throttles; tests put a manual one in its place.
-inline const Provider<Clock*> smartEqClockProvider{"smartEqClock", [](Ref&) { return &Clock::system(); }};
+extern const Provider<Clock*> smartEqClockProvider;
 
 // Where the studio's effects are heard: the desktop equalizer of this container. Tests that play
 // nothing put none in its place.
-inline const Provider<std::shared_ptr<StudioSoundLink>> studioSoundLinkProvider{
-    "studioSoundLink",
-    [](Ref& ref) -> std::shared_ptr<StudioSoundLink> { return std::make_shared<DesktopEqSoundLink>(&ref.container()); }};
+extern const Provider<std::shared_ptr<StudioSoundLink>> studioSoundLinkProvider;
 
 // The engine side: keeps what the surfaces submit and has the user's curves heard.
-inline const Provider<std::shared_ptr<SmartEqEngine>> smartEqEngineProvider{
-    "smartEqEngine", [](Ref& ref) -> std::shared_ptr<SmartEqEngine> {
-        return std::make_shared<HeardSmartEqEngine>(ref.watch(studioSoundLinkProvider));
-    }};
+extern const Provider<std::shared_ptr<SmartEqEngine>> smartEqEngineProvider;
 
-inline const Provider<std::shared_ptr<EqOutputRouter>> eqOutputRouterProvider{
-    "eqOutputRouter", [](Ref& ref) {
-        return std::make_shared<EqOutputRouter>(ref.watch(smartEqEngineProvider),
-                                                readStoredEqSurface(*ref.watch(sharedPreferencesProvider)));
-    }};
+extern const Provider<std::shared_ptr<EqOutputRouter>> eqOutputRouterProvider;
 
-inline const NotifierProvider<EqSurfaceController> eqSurfaceProvider{
-    "eqSurface", [](Ref& ref) {
-        return std::make_shared<EqSurfaceController>(ref.watch(sharedPreferencesProvider),
-                                                     ref.watch(eqOutputRouterProvider));
-    }};
+extern const NotifierProvider<EqSurfaceController> eqSurfaceProvider;
 
-inline const NotifierProvider<ParametricEqController> parametricEqProvider{
-    "parametricEq", [](Ref& ref) {
-        auto controller = std::make_shared<ParametricEqController>(
-            ref.watch(eqOutputRouterProvider),
-            std::make_shared<ParametricEqStore>(ref.watch(sharedPreferencesProvider)), *ref.watch(smartEqClockProvider));
-        controller->startLoading();
-        return controller;
-    }};
+extern const NotifierProvider<ParametricEqController> parametricEqProvider;
 
-inline const NotifierProvider<SimpleEqController> simpleEqProvider{
-    "simpleEq", [](Ref& ref) {
-        const auto& preferences = ref.watch(sharedPreferencesProvider);
-        auto controller = std::make_shared<SimpleEqController>(
-            ref.watch(eqOutputRouterProvider), std::make_shared<ParametricEqStore>(preferences),
-            std::make_shared<SimpleEqStore>(preferences), *ref.watch(smartEqClockProvider));
-        controller->startLoading();
-        return controller;
-    }};
+extern const NotifierProvider<SimpleEqController> simpleEqProvider;
 
 // The graphic band selected on the studio page; the controllers do not read it.
-inline const StateProvider<std::optional<int>> selectedSimpleBandProvider{"selectedSimpleBand", std::nullopt};
+extern const StateProvider<std::optional<int>> selectedSimpleBandProvider;
 
 // The active surface's document name and switch; reading them makes and loads that surface's
 // controller.
-inline const Provider<QString> activeEqPresetNameProvider{
-    "activeEqPresetName", [](Ref& ref) {
-        if (ref.watch(eqSurfaceProvider) == EqSurface::parametric)
-            return ref.watch(parametricEqProvider).document().name();
-        return ref.watch(simpleEqProvider).document().name();
-    }};
+extern const Provider<QString> activeEqPresetNameProvider;
 
-inline const Provider<bool> activeEqEnabledProvider{
-    "activeEqEnabled", [](Ref& ref) {
-        if (ref.watch(eqSurfaceProvider) == EqSurface::parametric)
-            return ref.watch(parametricEqProvider).document().enabled();
-        return ref.watch(simpleEqProvider).document().enabled();
-    }};
+extern const Provider<bool> activeEqEnabledProvider;
 
-inline const NotifierProvider<EqVisualModeController> eqVisualModeProvider{
-    "eqVisualMode",
-    [](Ref& ref) { return std::make_shared<EqVisualModeController>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<EqVisualModeController> eqVisualModeProvider;
 
-inline const NotifierProvider<FavoritePresetsController> favoritePresetsProvider{
-    "favoritePresets",
-    [](Ref& ref) { return std::make_shared<FavoritePresetsController>(ref.watch(sharedPreferencesProvider)); }};
+extern const NotifierProvider<FavoritePresetsController> favoritePresetsProvider;
 
-inline const NotifierProvider<UserEqPresetsController> userEqPresetsProvider{
-    "userEqPresets",
-    [](Ref& ref) { return std::make_shared<UserEqPresetsController>(ref.watch(eq::userEqPresetsStoreProvider)); }};
+extern const NotifierProvider<UserEqPresetsController> userEqPresetsProvider;
 
-inline const NotifierProvider<BassBoostNotifier> bassBoostProvider{
-    "bassBoost", [](Ref& ref) {
-        auto notifier = BassBoostNotifier::create(ref.watch(sharedPreferencesProvider), ref.watch(smartEqEngineProvider),
-                                                  *ref.watch(smartEqClockProvider));
-        notifier->setSoundLink(ref.watch(studioSoundLinkProvider));
-        return notifier;
-    }};
+extern const NotifierProvider<BassBoostNotifier> bassBoostProvider;
 
-inline const NotifierProvider<CrystalSoundNotifier> crystalSoundProvider{
-    "crystalSound", [](Ref& ref) {
-        auto notifier = CrystalSoundNotifier::create(ref.watch(sharedPreferencesProvider),
-                                                     ref.watch(smartEqEngineProvider), *ref.watch(smartEqClockProvider));
-        notifier->setSoundLink(ref.watch(studioSoundLinkProvider));
-        return notifier;
-    }};
+extern const NotifierProvider<CrystalSoundNotifier> crystalSoundProvider;
 
 // The studio's reverb settings, read from the preferences when first watched.
-inline const NotifierProvider<ReverbNotifier> reverbProvider{
-    "reverb", [](Ref& ref) {
-        ReverbNotifier::Output heard;
-        if (std::shared_ptr<StudioSoundLink> link = ref.watch(studioSoundLinkProvider))
-            heard = [link](ReverbState state) { return link->reverb(state); };
-        return std::make_shared<ReverbNotifier>(ref.watch(sharedPreferencesProvider), *ref.watch(smartEqClockProvider),
-                                                std::move(heard));
-    }};
+extern const NotifierProvider<ReverbNotifier> reverbProvider;
 
 // The active surface's controller switches its document on or off.
 QCoro::Task<Result<void>> toggleActiveEq(ProviderContainer& container);

@@ -10,17 +10,12 @@
 
 namespace torvelina {
 
-inline const Provider<std::shared_ptr<const WindowModeService>> windowModeServiceProvider{
-    "windowsWindowModeService",
-    [](Ref& ref) { return std::make_shared<const WindowModeService>(ref.read(binaryMessengerProvider)); }};
+extern const Provider<std::shared_ptr<const WindowModeService>> windowModeServiceProvider;
 
-inline const Provider<std::shared_ptr<FullscreenTransitionCoordinator>>
-    fullscreenTransitionCoordinatorProvider{"windowsFullscreenTransitionCoordinator", [](Ref&) {
-                                                return std::make_shared<FullscreenTransitionCoordinator>();
-                                            }};
+extern const Provider<std::shared_ptr<FullscreenTransitionCoordinator>>
+    fullscreenTransitionCoordinatorProvider;
 
-inline const StateProvider<bool> fullscreenVisualsSuspendedProvider{"windowsFullscreenVisualsSuspended",
-                                                                    false};
+extern const StateProvider<bool> fullscreenVisualsSuspendedProvider;
 
 inline FullscreenController::Dependencies fullscreenDependencies(Ref& ref, FullscreenController::Mode mode) {
     FullscreenController::Dependencies deps;
@@ -34,18 +29,8 @@ inline FullscreenController::Dependencies fullscreenDependencies(Ref& ref, Fulls
     return deps;
 }
 
-inline const NotifierProvider<FullscreenController> appFullscreenProvider{
-    "windowsAppFullscreen", [](Ref& ref) {
-        return std::make_shared<FullscreenController>(
-            fullscreenDependencies(ref, FullscreenController::Mode::application));
-    }};
+extern const NotifierProvider<FullscreenController> appFullscreenProvider;
 
-inline const NotifierProvider<FullscreenController> eqFullscreenProvider{
-    "windowsEqFullscreen", [](Ref& ref) {
-        auto deps = fullscreenDependencies(ref, FullscreenController::Mode::equalizer);
-        ProviderContainer* container = &ref.container();
-        deps.applicationFullscreen = [container] { return container->read(appFullscreenProvider); };
-        return std::make_shared<FullscreenController>(std::move(deps));
-    }};
+extern const NotifierProvider<FullscreenController> eqFullscreenProvider;
 
 }  // namespace torvelina

@@ -1,0 +1,13 @@
+// The providers that shared_preferences_provider.h declares: defined once here, so that a file
+// including the header does not compile every one of them again.
+#include "app/core/storage/shared_preferences_provider.h"
+
+namespace torvelina {
+
+const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider{
+    "sharedPreferencesProvider", [](Ref&) -> std::shared_ptr<PreferencesStore> {
+        throw std::logic_error(
+            "sharedPreferencesProvider must be overridden in main with the loaded preferences store");
+    }};
+
+}  // namespace torvelina

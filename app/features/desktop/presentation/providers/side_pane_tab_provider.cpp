@@ -1,0 +1,11 @@
+// The providers that side_pane_tab_provider.h declares: defined once here, so that a file
+// including the header does not compile every one of them again.
+#include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
+
+namespace torvelina {
+
+const NotifierProvider<SidePaneTabNotifier> sidePaneTabProvider{
+    "windowsSidePaneTab",
+    [](Ref& ref) { return std::make_shared<SidePaneTabNotifier>(watchPreferencesIfAny(ref)); }};
+
+}  // namespace torvelina

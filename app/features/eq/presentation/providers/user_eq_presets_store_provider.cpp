@@ -1,0 +1,11 @@
+// The providers that user_eq_presets_store_provider.h declares: defined once here, so that a file
+// including the header does not compile every one of them again.
+#include "app/features/eq/presentation/providers/user_eq_presets_store_provider.h"
+
+namespace torvelina::eq {
+
+const Provider<std::shared_ptr<UserEqPresetsStore>> userEqPresetsStoreProvider{
+    "userEqPresetsStore",
+    [](Ref& ref) { return std::make_shared<UserEqPresetsStore>(ref.watch(sharedPreferencesProvider)); }};
+
+}  // namespace torvelina::eq

@@ -1,0 +1,122 @@
+// The providers that library_providers.h declares: defined once here, so that a file
+// including the header does not compile every one of them again.
+#include "app/features/library/presentation/providers/library_providers.h"
+
+namespace torvelina::library {
+
+const Provider<std::shared_ptr<LocalMusicScanner>> musicScannerProvider{
+    "musicScannerProvider", [](Ref& ref) {
+        const auto preferences = ref.read(sharedPreferencesProvider);
+        return std::make_shared<LocalMusicScanner>(
+            savedDesktopMusicFiles(*preferences), savedDesktopMusicFolders(*preferences),
+            savedHiddenTracks(*preferences).keys(), savedSourcesConfigured(*preferences),
+            ScannerEnvironment::standard(ref.read(appDirectoriesProvider).supportDirectory));
+    }};
+
+const Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider{
+    "libraryRepositoryProvider", [](Ref& ref) -> std::shared_ptr<LibraryRepository> {
+        return std::make_shared<LibraryRepositoryImpl>(ref.read(musicScannerProvider),
+                                                       ref.read(trackBoxProvider));
+    }};
+
+const Provider<std::shared_ptr<const ScanMusic>> scanMusicUseCaseProvider{
+    "scanMusicUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const ScanMusic>(ref.read(libraryRepositoryProvider)); }};
+
+const Provider<std::shared_ptr<const GetAllTracks>> getAllTracksUseCaseProvider{
+    "getAllTracksUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const GetAllTracks>(ref.read(libraryRepositoryProvider)); }};
+
+const Provider<std::shared_ptr<const SearchTracks>> searchTracksUseCaseProvider{
+    "searchTracksUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const SearchTracks>(ref.read(libraryRepositoryProvider)); }};
+
+const Provider<std::shared_ptr<const DeleteTrack>> deleteTrackUseCaseProvider{
+    "deleteTrackUseCaseProvider",
+    [](Ref& ref) { return std::make_shared<const DeleteTrack>(ref.read(libraryRepositoryProvider)); }};
+
+const Provider<std::shared_ptr<const PermissionService>> permissionServiceProvider{
+    "permissionServiceProvider", [](Ref&) { return std::make_shared<const PermissionService>(); }};
+
+const Provider<std::shared_ptr<const MediaFileService>> mediaFileServiceProvider{
+    "mediaFileServiceProvider", [](Ref&) { return std::make_shared<const MediaFileService>(); }};
+
+const NotifierProvider<StateController<QStringList>> desktopMusicFoldersProvider{
+    "desktopMusicFoldersProvider", [](Ref& ref) {
+        return std::make_shared<StateController<QStringList>>(
+            savedDesktopMusicFolders(*ref.read(sharedPreferencesProvider)));
+    }};
+
+const NotifierProvider<StateController<QStringList>> desktopMusicFilesProvider{
+    "desktopMusicFilesProvider", [](Ref& ref) {
+        return std::make_shared<StateController<QStringList>>(
+            savedDesktopMusicFiles(*ref.read(sharedPreferencesProvider)));
+    }};
+
+const NotifierProvider<StateController<QMap<QString, QString>>> hiddenTrackPathsProvider{
+    "hiddenTrackPathsProvider", [](Ref& ref) {
+        return std::make_shared<StateController<QMap<QString, QString>>>(
+            savedHiddenTracks(*ref.read(sharedPreferencesProvider)));
+    }};
+
+const Provider<std::shared_ptr<CoverOverrides>> coverOverridesProvider{
+    "coverOverridesProvider",
+    [](Ref& ref) { return CoverOverrides::load(ref.read(appDirectoriesProvider).supportDirectory); }};
+
+const Provider<std::shared_ptr<playback::PlaylistRepository>> playlistRepositoryProvider{
+    "playlistRepositoryProvider", [](Ref& ref) -> std::shared_ptr<playback::PlaylistRepository> {
+        return std::make_shared<PlaylistRepositoryImpl>(ref.read(playlistBoxProvider));
+    }};
+
+const NotifierProvider<PlaylistsNotifier> playlistsProvider{
+    "playlistsProvider", [](Ref& ref) {
+        auto notifier = std::make_shared<PlaylistsNotifier>(ref.read(playlistRepositoryProvider));
+        startDetached(notifier->loadPlaylists(), "loading the playlists");
+        return notifier;
+    }};
+
+const NotifierProvider<LibraryNotifier> libraryProvider{
+    "libraryProvider", [](Ref& ref) {
+        LibraryNotifierDependencies deps;
+        const auto box = ref.read(trackBoxProvider);
+        for (const auto& model : box->values()) deps.storedTracks.append(model->toEntity());
+        deps.scanMusic = ref.read(scanMusicUseCaseProvider);
+        deps.getAllTracks = ref.read(getAllTracksUseCaseProvider);
+        deps.searchTracks = ref.read(searchTracksUseCaseProvider);
+        deps.deleteTrack = ref.read(deleteTrackUseCaseProvider);
+        deps.mediaFiles = ref.read(mediaFileServiceProvider);
+        deps.permissions = ref.read(permissionServiceProvider);
+        deps.preferences = ref.read(sharedPreferencesProvider);
+        deps.scanner = ref.read(musicScannerProvider);
+        deps.playlists = ref.read(playlistRepositoryProvider);
+        ProviderContainer* container = &ref.container();
+        deps.coverOverrides = [container] { return container->read(coverOverridesProvider); };
+        deps.trackBoxIsEmpty = [weak = std::weak_ptr(box)] {
+            const auto open = weak.lock();
+            return !open || open->isEmpty();
+        };
+        deps.publishFolders = [container](const QStringList& folders) {
+            container->notifier(desktopMusicFoldersProvider).set(folders);
+        };
+        deps.publishFiles = [container](const QStringList& files) {
+            container->notifier(desktopMusicFilesProvider).set(files);
+        };
+        deps.publishHiddenTracks = [container](const QMap<QString, QString>& hidden) {
+            container->notifier(hiddenTrackPathsProvider).set(hidden);
+        };
+        deps.reloadPlaylists = [container] {
+            startDetached(container->notifier(playlistsProvider).loadPlaylists(), "reloading the playlists");
+        };
+        deps.refreshLoudness = [container] {
+            container->notifier(library::loudnessAlignmentProvider).refreshAfterLibraryChange();
+        };
+        auto notifier = std::make_shared<LibraryNotifier>(std::move(deps));
+        // The start-up scan begins once the event loop runs, after start-up has finished: what
+        // start-up leaves behind never depends on how quickly the pool threads walk the folders.
+        QTimer::singleShot(0, [weak = std::weak_ptr<LibraryNotifier>(notifier)] {
+            if (const auto alive = weak.lock()) startDetached(alive->start(), "starting the library");
+        });
+        return notifier;
+    }};
+
+}  // namespace torvelina::library

@@ -1,0 +1,10 @@
+// The providers that notification_art_provider.h declares: defined once here, so that a file
+// including the header does not compile every one of them again.
+#include "app/features/library/presentation/providers/notification_art_provider.h"
+
+namespace torvelina {
+
+const Provider<std::shared_ptr<NotificationArt>> notificationArtProvider{
+    "notificationArt", [](Ref&) { return std::make_shared<NotificationArt>(QDir::tempPath()); }};
+
+}  // namespace torvelina
