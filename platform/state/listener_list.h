@@ -5,55 +5,68 @@
 
 #include "platform/state/subscription.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace torvelina {
 
+namespace detail {
+
+// What every listener list does whatever its arguments: keeping, cancelling and snapshotting its
+// entries. Compiled once here rather than for every list's argument types.
+class ListenerEntries {
+public:
+    struct Entry {
+        virtual ~Entry() = default;
+        bool active = true;
+    };
+    using Entries = std::vector<std::shared_ptr<Entry>>;
+
+    ListenerEntries() = default;
+    ListenerEntries(const ListenerEntries&) = delete;
+    ListenerEntries& operator=(const ListenerEntries&) = delete;
+    ~ListenerEntries();
+
+    Subscription add(std::shared_ptr<Entry> entry);
+    Entries snapshot() const { return impl_->entries; }
+    bool empty() const { return impl_->entries.empty(); }
+    std::size_t size() const { return impl_->entries.size(); }
+
+private:
+    struct Impl {
+        Entries entries;
+    };
+    std::shared_ptr<Impl> impl_ = std::make_shared<Impl>();
+};
+
+}  // namespace detail
+
 template <class... Args>
 class ListenerList {
 public:
     using Callback = std::function<void(Args...)>;
 
-    ListenerList() = default;
-    ListenerList(const ListenerList&) = delete;
-    ListenerList& operator=(const ListenerList&) = delete;
-    ~ListenerList() {
-        for (const auto& entry : impl_->entries) entry->active = false;
-    }
-
     Subscription add(Callback callback) {
-        auto entry = std::make_shared<Entry>(Entry{std::move(callback), true});
-        impl_->entries.push_back(entry);
-        return Subscription([impl = std::weak_ptr<Impl>(impl_), weakEntry = std::weak_ptr<Entry>(entry)] {
-            const auto list = impl.lock();
-            const auto cancelled = weakEntry.lock();
-            if (!list || !cancelled) return;
-            cancelled->active = false;
-            std::erase(list->entries, cancelled);
-        });
+        auto entry = std::make_shared<Entry>();
+        entry->callback = std::move(callback);
+        return entries_.add(std::move(entry));
     }
 
     void notify(const Args&... args) const {
-        const auto snapshot = impl_->entries;  // listeners may change the list meanwhile
+        const auto snapshot = entries_.snapshot();  // listeners may change the list meanwhile
         for (const auto& entry : snapshot)
-            if (entry->active) entry->callback(args...);
+            if (entry->active) static_cast<const Entry&>(*entry).callback(args...);
     }
 
-    bool empty() const { return impl_->entries.empty(); }
-    std::size_t size() const { return impl_->entries.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
 
 private:
-    struct Entry {
+    struct Entry final : detail::ListenerEntries::Entry {
         Callback callback;
-        bool active;
     };
-    struct Impl {
-        std::vector<std::shared_ptr<Entry>> entries;
-    };
-    std::shared_ptr<Impl> impl_ = std::make_shared<Impl>();
+    detail::ListenerEntries entries_;
 };
 
 }  // namespace torvelina

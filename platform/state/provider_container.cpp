@@ -1,5 +1,7 @@
 #include "platform/state/provider_container.h"
 
+#include "platform/state/provider_definition.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -42,16 +44,16 @@ detail::ProviderElementBase* ProviderContainer::find(const void* provider) const
     return it == elements_.end() ? nullptr : it->second.get();
 }
 
-detail::ProviderElementBase& ProviderContainer::create(
-    const void* provider, const std::string& name,
-    const std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>& createOwn) {
+detail::ProviderElementBase& ProviderContainer::create(const void* provider, const std::string& name,
+                                                       const detail::ProviderDefinitionBase& definition) {
     if (disposed_) throw std::logic_error("ProviderContainer: " + name + " read after disposal");
     if (!creating_.insert(provider).second)
         throw std::logic_error("ProviderContainer: " + name + " depends on itself");
     std::unique_ptr<detail::ProviderElementBase> element;
     try {
         const auto overridden = overrides_.find(provider);
-        element = overridden != overrides_.end() ? overridden->second(*this) : createOwn(*this);
+        element =
+            overridden != overrides_.end() ? overridden->second(*this) : definition.createElementBase(*this);
     } catch (...) {
         creating_.erase(provider);
         throw;

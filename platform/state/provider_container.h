@@ -30,6 +30,8 @@ class Ref;
 
 namespace detail {
 
+class ProviderDefinitionBase;
+
 // One provider's live state inside one container.
 class ProviderElementBase {
 public:
@@ -150,14 +152,11 @@ private:
     typename P::Element& element(const P& provider) {
         if (auto* existing = find(&provider)) return static_cast<typename P::Element&>(*existing);
         return static_cast<typename P::Element&>(
-            create(&provider, provider.name(), [&provider](ProviderContainer& c) {
-                return std::unique_ptr<detail::ProviderElementBase>(provider.createElement(c));
-            }));
+            create(&provider, provider.name(), static_cast<const detail::ProviderDefinitionBase&>(provider)));
     }
     detail::ProviderElementBase* find(const void* provider) const;
-    detail::ProviderElementBase& create(
-        const void* provider, const std::string& name,
-        const std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>& createOwn);
+    detail::ProviderElementBase& create(const void* provider, const std::string& name,
+                                        const detail::ProviderDefinitionBase& definition);
 
     std::unordered_map<const void*,
                        std::function<std::unique_ptr<detail::ProviderElementBase>(ProviderContainer&)>>

@@ -11,8 +11,20 @@
 
 namespace torvelina {
 
+namespace detail {
+
+// Makes a provider's element without its reader knowing the element's type: only the file that
+// defines a provider compiles its element.
+class ProviderDefinitionBase {
+public:
+    virtual ~ProviderDefinitionBase() = default;
+    virtual std::unique_ptr<ProviderElementBase> createElementBase(ProviderContainer& container) const = 0;
+};
+
+}  // namespace detail
+
 template <class Derived, class ElementT>
-class ProviderDefinition {
+class ProviderDefinition : public detail::ProviderDefinitionBase {
 public:
     using Element = ElementT;
     using Factory = typename ElementT::Factory;
@@ -25,7 +37,8 @@ public:
 
     const std::string& name() const { return name_; }
 
-    std::unique_ptr<Element> createElement(ProviderContainer& container) const {
+    std::unique_ptr<detail::ProviderElementBase> createElementBase(
+        ProviderContainer& container) const override {
         return std::make_unique<Element>(container, name_, factory_);
     }
 
