@@ -1,20 +1,25 @@
-# Registers a GoogleTest executable's tests with CTest one suite at a time: each suite runs in one
-# process of its own. A sanitizer-instrumented test process spends about a second starting (loading
-# and relocating the instrumented libraries) before its first test, which, test by test, was most
-# of the suite's time. The executable is asked for its suites when ctest starts (as
-# gtest_discover_tests does in PRE_TEST mode), each test's own time goes to
-# Testing/gtest/<area>/<suite>.xml (scripts/slowest lists the slowest), and the CTest name is
-# <area>:<suite>, so `ctest -R PlayHistoryTest` still finds a suite.
+# Registers a GoogleTest executable's tests with CTest a few suites at a time: each group of
+# suites runs in one process of its own. A sanitizer-instrumented test process spends about a
+# second starting (loading and relocating the instrumented libraries, and checking for leaks at
+# its end) besides its tests, which, suite by suite, was half of the time of most areas. The
+# executable is asked for its suites when ctest starts (as gtest_discover_tests does in PRE_TEST
+# mode), each test's own time goes to Testing/gtest/<area>/<first suite>.xml (scripts/slowest lists
+# the slowest), and the CTest name is <area>:<Suite>+<Suite>+..., so `ctest -R PlayHistoryTest`
+# still finds a suite.
 #
-# A suite whose tests must not share a process is named under ONE_PROCESS_PER_TEST: each of its
-# tests runs alone, as <area>:<Suite>.<Test>.
+# SUITES_PER_PROCESS (8 unless given) is how many suites share a process; an area whose suites each
+# take long (the end-to-end cases) gives 1. A suite whose tests must not share a process is named
+# under ONE_PROCESS_PER_TEST: each of its tests runs alone, as <area>:<Suite>.<Test>.
 #
 # torvelina_add_test_suites(<target> LABEL <area> [ENVIRONMENT <var=value>...]
-#                           [ONE_PROCESS_PER_TEST <suite>...])
+#                           [SUITES_PER_PROCESS <n>] [ONE_PROCESS_PER_TEST <suite>...])
 set(TORVELINA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesAddTests.cmake)
 
 function(torvelina_add_test_suites target)
-  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT;ONE_PROCESS_PER_TEST" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SUITES_PER_PROCESS" "ENVIRONMENT;ONE_PROCESS_PER_TEST" ${ARGN})
+  if(NOT ARG_SUITES_PER_PROCESS)
+    set(ARG_SUITES_PER_PROCESS 8)
+  endif()
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   string(CONCAT content
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
@@ -29,7 +34,8 @@ function(torvelina_add_test_suites target)
     "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      XML_DIR [==[${PROJECT_BINARY_DIR}/Testing/gtest/${ARG_LABEL}]==]\n"
     "      ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
-    "      ONE_PROCESS_PER_TEST [==[${ARG_ONE_PROCESS_PER_TEST}]==])\n"
+    "      ONE_PROCESS_PER_TEST [==[${ARG_ONE_PROCESS_PER_TEST}]==]\n"
+    "      SUITES_PER_PROCESS ${ARG_SUITES_PER_PROCESS})\n"
     "  endif()\n"
     "  include(\"${base}_tests.cmake\")\n"
     "else()\n"
