@@ -3,7 +3,7 @@
 // task ends, then holds its value or its error. It is computed when first read and kept;
 // a watched provider's change starts it again (the old run's result is dropped).
 //
-//   inline const FutureProvider<Capabilities> capabilitiesProvider{"capabilities",
+//   const FutureProvider<Capabilities> capabilitiesProvider{"capabilities",
 //       [](Ref& ref) -> QCoro::Task<Capabilities> {
 //           auto bridge = ref.read(bridgeProvider);  // use ref before the first co_await only
 //           co_return co_await bridge->probeCapabilities();

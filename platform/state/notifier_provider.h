@@ -3,10 +3,10 @@
 // notifier itself through ProviderContainer::notifier. When a provider its factory watches
 // publishes, a new notifier is made and the old one disposed.
 //
-//   inline const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& ref) {
+//   const NotifierProvider<PlayerNotifier> playerProvider{"player", [](Ref& ref) {
 //       return std::make_shared<PlayerNotifier>(ref.watch(audioEngineProvider));
 //   }};
-//   inline const StateProvider<int> navigationIndexProvider{"navigationIndex", 0};
+//   const StateProvider<int> navigationIndexProvider{"navigationIndex", 0};
 
 #include "platform/state/async_value.h"
 #include "platform/state/notifier.h"

@@ -4,7 +4,7 @@
 // watches publishes, the value is rebuilt (the old build's dispose callbacks run first), and
 // listeners hear of it when the new value differs (values without == always count as new).
 //
-//   inline const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{"audioEngine", [](Ref& ref) {
+//   const Provider<std::shared_ptr<AudioEngine>> audioEngineProvider{"audioEngine", [](Ref& ref) {
 //       auto engine = std::make_shared<AudioEngine>();
 //       ref.onDispose([engine] { engine->dispose(); });
 //       return engine;

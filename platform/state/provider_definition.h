@@ -1,7 +1,9 @@
 #pragma once
 // What every kind of provider shares: a name for diagnostics, a factory, overrides. A provider
-// is a constant (usually a namespace-scope `inline const`); its address is its identity, so it
-// can be neither copied nor moved.
+// is a namespace-scope constant; its address is its identity, so it can be neither copied nor
+// moved. Its header declares it (`extern const Provider<T> xProvider;`) and the source file beside
+// the header defines it: defined in a header, it would compile its factory, and through it the
+// elements of everything the factory reads, in every file that includes the header.
 
 #include "platform/state/provider_container.h"
 

@@ -2,7 +2,7 @@
 // Providers keyed by an argument: one provider per distinct argument (compared with <), made
 // on first use and kept for the family's life, so `family(arg)` always names the same provider.
 //
-//   inline const ProviderFamily<FutureProvider<QString>, QString> stationLogoPathProvider{"stationLogoPath",
+//   const ProviderFamily<FutureProvider<QString>, QString> stationLogoPathProvider{"stationLogoPath",
 //       [](Ref& ref, const QString& stationId) -> QCoro::Task<QString> { ... }};
 //   container.watch(stationLogoPathProvider(station.id), ...);
 

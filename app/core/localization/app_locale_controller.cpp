@@ -14,10 +14,6 @@ bool AppLocaleController::setPreference(AppLocalePreference choice) {
     return preferences_->setString(prefs::appLocalePreferenceV1.key(), appLocaleStoredCode(choice));
 }
 
-}  // namespace torvelina
-
-namespace torvelina {
-
 const NotifierProvider<AppLocaleController> appLocaleProvider{
     "appLocaleProvider",
     [](Ref& ref) { return std::make_shared<AppLocaleController>(ref.watch(sharedPreferencesProvider)); }};

@@ -1,5 +1,4 @@
-// The providers that navigation_index.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that navigation_index.h declares.
 #include "app/core/navigation/navigation_index.h"
 
 namespace torvelina {

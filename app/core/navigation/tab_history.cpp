@@ -34,10 +34,6 @@ bool TabHistory::back() {
     return true;
 }
 
-}  // namespace torvelina
-
-namespace torvelina {
-
 const NotifierProvider<TabHistory> tabHistoryProvider{
     "tabHistoryProvider", [](Ref& ref) { return std::make_shared<TabHistory>(ref.container()); }};
 

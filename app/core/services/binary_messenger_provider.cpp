@@ -1,5 +1,4 @@
-// The providers that binary_messenger_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that binary_messenger_provider.h declares.
 #include "app/core/services/binary_messenger_provider.h"
 
 namespace torvelina {

@@ -1,5 +1,4 @@
-// The providers that spectrum_service_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that spectrum_service_provider.h declares.
 #include "app/core/services/spectrum_service_provider.h"
 
 namespace torvelina {

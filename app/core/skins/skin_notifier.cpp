@@ -117,10 +117,6 @@ void SkinNotifier::setMonochrome(bool on) {
     setState(dressed(baseFor(state().id)));
 }
 
-}  // namespace torvelina
-
-namespace torvelina {
-
 const NotifierProvider<SkinNotifier> skinProvider{
     "skinProvider",
     [](Ref& ref) { return std::make_shared<SkinNotifier>(ref.watch(sharedPreferencesProvider)); }};

@@ -1,5 +1,4 @@
-// The providers that app_directories_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that app_directories_provider.h declares.
 #include "app/core/storage/app_directories_provider.h"
 
 namespace torvelina {

@@ -1,5 +1,4 @@
-// The providers that storage_notices.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that storage_notices.h declares.
 #include "app/core/storage/storage_notices.h"
 
 namespace torvelina {

@@ -1,5 +1,4 @@
-// The providers that hearing_profile_box_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that hearing_profile_box_provider.h declares.
 #include "app/features/audio_dna/presentation/providers/hearing_profile_box_provider.h"
 
 namespace torvelina::audio_dna {

@@ -19,10 +19,6 @@ std::shared_ptr<CloudSongPlayer> cloudSongPlayerFor(Ref& ref) {
     return std::make_shared<CloudSongPlayer>(std::move(services));
 }
 
-}  // namespace torvelina::cloud
-
-namespace torvelina::cloud {
-
 const Provider<std::shared_ptr<CloudSongPlayer>> cloudSongPlayerProvider{"cloudSongPlayer",
                                                                          cloudSongPlayerFor};
 

@@ -1,5 +1,4 @@
-// The providers that cloud_track_face_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that cloud_track_face_provider.h declares.
 #include "app/features/cloud/presentation/providers/cloud_track_face_provider.h"
 
 namespace torvelina::cloud {

@@ -1,5 +1,4 @@
-// The providers that side_pane_tab_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that side_pane_tab_provider.h declares.
 #include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
 
 namespace torvelina {

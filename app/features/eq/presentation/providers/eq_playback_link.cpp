@@ -1,5 +1,4 @@
-// The providers that eq_playback_link.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that eq_playback_link.h declares.
 #include "app/features/eq/presentation/providers/eq_playback_link.h"
 
 namespace torvelina {

@@ -1,5 +1,4 @@
-// The providers that user_eq_presets_store_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that user_eq_presets_store_provider.h declares.
 #include "app/features/eq/presentation/providers/user_eq_presets_store_provider.h"
 
 namespace torvelina::eq {

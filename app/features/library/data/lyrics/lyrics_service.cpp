@@ -95,10 +95,6 @@ QCoro::Task<std::optional<std::vector<LyricLine>>> LyricsService::getSyncedLyric
     co_return nonEmpty(parseLrc(*lyrics));
 }
 
-}  // namespace torvelina::library
-
-namespace torvelina::library {
-
 const Provider<std::shared_ptr<LyricsService>> lyricsServiceProvider{
     "lyricsServiceProvider", [](Ref&) { return std::make_shared<LyricsService>(); }};
 

@@ -1,5 +1,4 @@
-// The providers that library_providers.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that library_providers.h declares.
 #include "app/features/library/presentation/providers/library_providers.h"
 
 namespace torvelina::library {

@@ -1,5 +1,4 @@
-// The providers that loudness_alignment_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that loudness_alignment_provider.h declares.
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 
 namespace torvelina::library {

@@ -1,5 +1,4 @@
-// The providers that notification_art_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that notification_art_provider.h declares.
 #include "app/features/library/presentation/providers/notification_art_provider.h"
 
 namespace torvelina {

@@ -1,5 +1,4 @@
-// The providers that bit_perfect_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that bit_perfect_provider.h declares.
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
 
 namespace torvelina {

@@ -1,5 +1,4 @@
-// The providers that audio_engine_bridge_providers.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that audio_engine_bridge_providers.h declares.
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 
 namespace torvelina::native_audio {

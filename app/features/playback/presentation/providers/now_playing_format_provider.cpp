@@ -222,10 +222,6 @@ NowPlayingFormatNotifier::Sources nowPlayingFormatSources(
     return sources;
 }
 
-}  // namespace torvelina::playback
-
-namespace torvelina::playback {
-
 const Provider<StationFactsLookup> nowPlayingStationFactsProvider{
     "nowPlayingStationFacts", [](Ref&) -> StationFactsLookup {
         return [](const QString&) { return std::optional<StationCatalogFacts>(); };

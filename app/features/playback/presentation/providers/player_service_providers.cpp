@@ -1,5 +1,4 @@
-// The providers that player_service_providers.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that player_service_providers.h declares.
 #include "app/features/playback/presentation/providers/player_service_providers.h"
 
 namespace torvelina::playback {

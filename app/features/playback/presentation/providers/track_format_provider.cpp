@@ -59,10 +59,6 @@ QCoro::Task<TrackFileFormat> readTrackFileFormat(QString path) {
     co_return format;
 }
 
-}  // namespace torvelina::playback
-
-namespace torvelina::playback {
-
 const ProviderFamily<FutureProvider<TrackFileFormat>, QString> trackFileFormatProvider{
     "trackFileFormat", [](Ref&, const QString& path) { return readTrackFileFormat(path); }};
 

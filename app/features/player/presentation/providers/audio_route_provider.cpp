@@ -28,10 +28,6 @@ Stream<AudioRoute> audioRouteStream() {
     });
 }
 
-}  // namespace torvelina::player
-
-namespace torvelina::player {
-
 const StreamProvider<AudioRoute> audioRouteProvider{"audioRoute", [](Ref&) { return audioRouteStream(); }};
 
 }  // namespace torvelina::player

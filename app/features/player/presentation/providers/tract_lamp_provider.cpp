@@ -1,5 +1,4 @@
-// The providers that tract_lamp_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that tract_lamp_provider.h declares.
 #include "app/features/player/presentation/providers/tract_lamp_provider.h"
 
 namespace torvelina::player {

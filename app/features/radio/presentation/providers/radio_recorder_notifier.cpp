@@ -6,10 +6,6 @@ QCoro::Task<std::optional<QString>> RadioRecorderNotifier::start(QString, QStrin
 
 QCoro::Task<RadioRecording> RadioRecorderNotifier::stop() { co_return state(); }
 
-}  // namespace torvelina::radio
-
-namespace torvelina::radio {
-
 const NotifierProvider<RadioRecorderNotifier> radioRecorderProvider{
     "radioRecorderProvider", [](Ref&) { return std::make_shared<RadioRecorderNotifier>(); }};
 

@@ -1,5 +1,4 @@
-// The providers that radio_relay_provider.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that radio_relay_provider.h declares.
 #include "app/features/radio/presentation/providers/radio_relay_provider.h"
 
 namespace torvelina::radio {

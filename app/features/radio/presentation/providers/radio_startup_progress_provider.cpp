@@ -45,10 +45,6 @@ std::optional<double> radioIntakePaceOf(const EngineState* state) {
     return std::round(std::clamp(state->liveIntakeRatio, 0.0, 8.0) * 10.0) / 10.0;
 }
 
-}  // namespace torvelina::radio
-
-namespace torvelina::radio {
-
 const StreamProvider<std::optional<double>> radioStartupProgressProvider{
     "radioStartupProgress",
     [](Ref& ref) { return detail::liveStream<double>(ref, &radioStartupProgressOf); }};

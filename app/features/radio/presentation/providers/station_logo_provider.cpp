@@ -39,10 +39,6 @@ QCoro::Task<std::optional<QString>> stationLogoPathOf(Ref& ref, const StationLog
     return ref.read(stationLogoResolverProvider)->resolve(request);
 }
 
-}  // namespace torvelina::radio
-
-namespace torvelina::radio {
-
 const Provider<std::shared_ptr<OwnStationLogoCatalog>> ownStationLogoCatalogProvider{
     "ownStationLogoCatalog",
     [](Ref&) { return std::make_shared<OwnStationLogoCatalog>(AssetBundle::shared()); }};

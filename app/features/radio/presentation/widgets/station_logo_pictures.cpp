@@ -118,10 +118,6 @@ void StationLogoPictures::paint(QPainter& p, const QRectF& box, const StationLog
     p.restore();
 }
 
-}  // namespace torvelina::radio
-
-namespace torvelina::radio {
-
 const Provider<std::shared_ptr<StationLogoPictures>> stationLogoPicturesProvider{
     "stationLogoPictures", [](Ref& ref) { return std::make_shared<StationLogoPictures>(ref.container()); }};
 

@@ -1,5 +1,4 @@
-// The providers that hearing_test_providers.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that hearing_test_providers.h declares.
 #include "app/features/settings/presentation/providers/hearing_test_providers.h"
 
 namespace torvelina::audio_dna {

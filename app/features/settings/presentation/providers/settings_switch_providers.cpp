@@ -1,5 +1,4 @@
-// The providers that settings_switch_providers.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that settings_switch_providers.h declares.
 #include "app/features/settings/presentation/providers/settings_switch_providers.h"
 
 namespace torvelina {

@@ -32,10 +32,6 @@ bool StartupSectionNotifier::chosen() const {
     return preferences_ && preferences_->getString(prefs::startupSectionV1.key()).has_value();
 }
 
-}  // namespace torvelina
-
-namespace torvelina {
-
 const NotifierProvider<StartupSectionNotifier> startupSectionProvider{
     "startupSectionProvider",
     [](Ref& ref) { return std::make_shared<StartupSectionNotifier>(watchPreferencesIfAny(ref)); }};

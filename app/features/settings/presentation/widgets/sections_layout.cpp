@@ -29,10 +29,6 @@ void SectionsLayout::remember(const QString& sectionKey, bool open) {
     if (preferences_) (void)preferences_->setBool(key, open);
 }
 
-}  // namespace torvelina
-
-namespace torvelina {
-
 const Provider<std::shared_ptr<SectionsLayout>> sectionsLayoutProvider{
     "sectionsLayoutProvider",
     [](Ref& ref) { return std::make_shared<SectionsLayout>(watchPreferencesIfAny(ref)); }};

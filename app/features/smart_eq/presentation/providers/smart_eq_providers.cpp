@@ -16,10 +16,6 @@ QCoro::Task<Result<void>> applyBuiltinPresetToActiveEq(ProviderContainer& contai
     return container.notifier(simpleEqProvider).applyBuiltinPreset(std::move(id));
 }
 
-}  // namespace torvelina::smart_eq
-
-namespace torvelina::smart_eq {
-
 const Provider<Clock*> smartEqClockProvider{"smartEqClock", [](Ref&) { return &Clock::system(); }};
 
 const Provider<std::shared_ptr<StudioSoundLink>> studioSoundLinkProvider{

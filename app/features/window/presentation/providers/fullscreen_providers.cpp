@@ -1,5 +1,4 @@
-// The providers that fullscreen_providers.h declares: defined once here, so that a file
-// including the header does not compile every one of them again.
+// The providers that fullscreen_providers.h declares.
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 
 namespace torvelina {
