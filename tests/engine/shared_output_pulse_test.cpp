@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,22 @@ struct PulseCountingSource {
     }
     RenderTarget target() { return {&PulseCountingSource::render, this}; }
 };
+
+// Voluntary context switches of this process's thread named `name`: each is a sleep the thread
+// chose, so each is followed by one wake.
+std::optional<std::uint64_t> voluntarySwitchesOfThread(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        if (!std::getline(comm, threadName) || threadName != name) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                return std::stoull(line.substr(line.find(':') + 1));
+        }
+    }
+    return std::nullopt;
+}
 
 std::string temporaryFolder() {
     std::string pattern = "/tmp/torvelina-pulse-XXXXXX";
@@ -115,16 +134,35 @@ TEST_F(SharedOutputPulse, TheServerListsTheStreamUnderTheProgramsNameIconAndRole
 }
 
 TEST_F(SharedOutputPulse, OneWakeRendersSeveralPeriods) {
+    // As on a desktop, the server takes the sound through shared memory.
+    server_.reset();
+    server_ =
+        std::make_unique<PrivateSoundServer>(temporaryFolder(), PrivateSoundServer::Transport::sharedMemory);
+    ASSERT_TRUE(server_->running()) << "the private sound server did not start";
+    server_->applyToThisProcess();
     auto output = connected();
     ASSERT_NE(output, nullptr);
     PulseCountingSource source;
-    ASSERT_EQ(failureText(output->open(48000, "", source.target())), "");
+    ASSERT_EQ(failureText(output->open(44100, "", source.target())), "");
     ASSERT_TRUE(output->start().ok());
+    // Settled first: the start fills the whole buffer in one go.
+    std::this_thread::sleep_for(300ms);
+    const auto switchesBefore = voluntarySwitchesOfThread("torvelina-pulse");
     const auto began = std::chrono::steady_clock::now();
     while (source.calls.load(std::memory_order_acquire) < 300 && std::chrono::steady_clock::now() - began < 10s) {
         std::this_thread::sleep_for(20ms);
     }
+    const auto switchesAfter = voluntarySwitchesOfThread("torvelina-pulse");
+    const double threadSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     ASSERT_TRUE(output->stop().ok());
+    // Every wake of the loop's thread counts, also those for the server's notices in between
+    // requests (it hands back each block it has played). The program's goal is 50 a second with
+    // the engine's own work on that thread; here, with nothing else, the requests alone must
+    // leave room for it.
+    ASSERT_TRUE(switchesBefore && switchesAfter) << "no thread named torvelina-pulse";
+    EXPECT_LE(double(*switchesAfter - *switchesBefore) / threadSeconds, 40.0)
+        << *switchesAfter - *switchesBefore << " wakes of the loop's thread in " << threadSeconds << " s";
     const std::size_t calls = std::min(source.calls.load(std::memory_order_acquire), PulseCountingSource::kMaximumCalls);
     ASSERT_GE(calls, 300u);
     // Periods asked for within 3 ms of each other belong to one wake of the thread.

@@ -71,7 +71,8 @@ void endProcess(pid_t& pid, int signal) {
 
 bool PrivateSoundServer::available() { return onPath("pulseaudio") && onPath("parec") && onPath("pactl"); }
 
-PrivateSoundServer::PrivateSoundServer(const std::string& folder) : folder_(folder), socket_(folder + "/native") {
+PrivateSoundServer::PrivateSoundServer(const std::string& folder, Transport transport)
+    : folder_(folder), socket_(folder + "/native") {
     std::filesystem::create_directories(folder_);
     ::chmod(folder_.c_str(), 0700);
     std::signal(SIGPIPE, SIG_IGN);
@@ -86,7 +87,7 @@ PrivateSoundServer::PrivateSoundServer(const std::string& folder) : folder_(fold
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     serverPid_ = spawnTool(
         {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
-         "--disable-shm=yes", "--log-target=stderr",
+         transport == Transport::socket ? "--disable-shm=yes" : "--disable-shm=no", "--log-target=stderr",
          "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
          "-L", std::string("module-null-sink sink_name=") + kSinkName +
                    " format=float32le rate=48000 channels=2 sink_properties='device.description=\"" +

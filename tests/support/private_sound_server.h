@@ -21,9 +21,13 @@ public:
     static constexpr const char* kSinkName = "torvelina_null";
     static constexpr const char* kSinkDescription = "Torvelina test sink";
 
+    // How clients hand the server their sound: through the socket, or through shared memory as a
+    // desktop's server does (which adds the server's notices of each block it has played).
+    enum class Transport { socket, sharedMemory };
+
     // Starts the server with its runtime files in `folder` (made when missing); `running()`
     // says whether it answered.
-    explicit PrivateSoundServer(const std::string& folder);
+    explicit PrivateSoundServer(const std::string& folder, Transport transport = Transport::socket);
     ~PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;

@@ -26,9 +26,13 @@ namespace torvelina::engine {
 
 class PulseSharedModeOutput final : public SharedModeOutput {
 public:
-    // Total latency asked of the server, and the least it may ask for at once.
-    static constexpr std::chrono::milliseconds kTargetLatency{60};
-    static constexpr std::chrono::milliseconds kMinimumRequest{30};
+    // Total latency asked of the server, and the least it may ask for at once. Each request wakes
+    // the loop's thread twice (the request, then the server handing back the played block), so
+    // 45 ms requests keep it near 44 wakes a second. The server gives the sink what the stream
+    // leaves of the total, (100 - 2 x 45) / 2 = 5 ms, rather than pushing it to its minimum;
+    // a pause still stops at once, and a change of settings is heard within 100 ms.
+    static constexpr std::chrono::milliseconds kTargetLatency{100};
+    static constexpr std::chrono::milliseconds kMinimumRequest{45};
 
     // Connects to the sound server (never starting one); fails when none answers within `limit`.
     static Result<std::unique_ptr<PulseSharedModeOutput>> connect(std::chrono::milliseconds limit);
