@@ -1,7 +1,8 @@
 #include "app/features/library/domain/folder_tree.h"
 
 #include "app/features/library/domain/library_path.h"
-#include "app/features/library/domain/sort_order.h"
+#include "app/features/library/domain/ordered_tracks.h"
+#include "app/features/library/domain/sort_keys.h"
 
 #include <QRegularExpression>
 
@@ -23,63 +24,45 @@ struct BuildNode {
 
 // Folder-track order of some tracks of `all`: natural order of the file names (ties keep their
 // order), the songs of a CUE disc image gathered in start order at the place of the first.
-QList<Track> inFolderTrackOrder(const QList<Track>& all, std::vector<qsizetype> indices) {
-    std::vector<QString> keys(indices.size());
-    for (std::size_t k = 0; k < indices.size(); ++k) {
-        const QString& path = all[indices[k]].filePath;
-        keys[k] = naturalKeyOfName(QStringView(path).mid(lastSlashOf(path) + 1));
+// `keys` is room for the file names' keys, used again from folder to folder.
+QList<Track> inFolderTrackOrder(const QList<Track>& all, const std::vector<qsizetype>& indices,
+                                SortKeys& keys) {
+    keys.clear();
+    for (qsizetype i : indices) {
+        const QString& path = all[i].filePath;
+        keys.appendNaturalKey(QStringView(path).mid(lastSlashOf(path) + 1));
     }
-    std::vector<std::size_t> order(indices.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-
-    QList<Track> out;
-    out.reserve(qsizetype(indices.size()));
-    QHash<QString, std::vector<qsizetype>> discs;
-    for (std::size_t k : order) {
-        const Track& t = all[indices[k]];
-        if (t.cueStartMs) discs[t.filePath].push_back(indices[k]);
-    }
-    for (auto& songs : discs) {
-        std::stable_sort(songs.begin(), songs.end(),
-                         [&](qsizetype a, qsizetype b) { return *all[a].cueStartMs < *all[b].cueStartMs; });
-    }
-    for (std::size_t k : order) {
-        const Track& t = all[indices[k]];
-        if (!t.cueStartMs) {
-            out.append(t);
-            continue;
-        }
-        auto disc = discs.find(t.filePath);
-        if (disc->empty()) continue;
-        for (qsizetype song : *disc) out.append(all[song]);
-        disc->clear();
-    }
-    return out;
+    std::vector<qsizetype> order = keys.order();
+    for (qsizetype& k : order) k = indices[std::size_t(k)];
+    return tracksAt(all, keepingDiscsWhole(all, std::move(order)));
 }
 
 QString folderName(const QString& path) {
     static const QRegularExpression memoryCard(QStringLiteral("^/storage/[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}$"));
     if (path.endsWith(QLatin1String("/storage/emulated/0"))) return QStringLiteral("Память телефона");
-    if (memoryCard.match(path).hasMatch()) return QStringLiteral("Карта памяти");
+    if (path.startsWith(QLatin1String("/storage/")) && memoryCard.match(path).hasMatch())
+        return QStringLiteral("Карта памяти");
     return fileNameOf(path);
 }
 
-void sortByName(QList<FolderNode>& nodes) {
-    std::stable_sort(nodes.begin(), nodes.end(), [](const FolderNode& a, const FolderNode& b) {
-        return compareNaturalNames(a.name, b.name) < 0;
-    });
+// Natural order of the names (`compareNaturalNames`), ties in their order, by keys made once.
+void sortByName(QList<FolderNode>& nodes, SortKeys& keys) {
+    keys.clear();
+    for (const FolderNode& node : nodes) keys.appendNaturalKey(node.name);
+    QList<FolderNode> sorted;
+    sorted.reserve(nodes.size());
+    for (qsizetype i : keys.order()) sorted.append(std::move(nodes[i]));
+    nodes = std::move(sorted);
 }
 
-FolderNode freeze(const BuildNode& build, const QList<Track>& all) {
+FolderNode freeze(const BuildNode& build, const QList<Track>& all, SortKeys& keys) {
     FolderNode node;
     node.path = build.path;
     node.name = folderName(build.path);
     node.children.reserve(qsizetype(build.children.size()));
-    for (const BuildNode* child : build.children) node.children.append(freeze(*child, all));
-    sortByName(node.children);
-    node.tracks = inFolderTrackOrder(all, build.tracks);
+    for (const BuildNode* child : build.children) node.children.append(freeze(*child, all, keys));
+    sortByName(node.children, keys);
+    node.tracks = inFolderTrackOrder(all, build.tracks, keys);
     node.totalTracks = qsizetype(build.tracks.size());
     for (const FolderNode& child : node.children) node.totalTracks += child.totalTracks;
     return node;
@@ -100,7 +83,8 @@ void appendDeepOrder(const FolderNode& node, QList<Track>& out) {
 QList<Track> inFolderTrackOrder(const QList<Track>& tracks) {
     std::vector<qsizetype> all(std::size_t(tracks.size()));
     for (qsizetype i = 0; i < tracks.size(); ++i) all[std::size_t(i)] = i;
-    return inFolderTrackOrder(tracks, std::move(all));
+    SortKeys keys;
+    return inFolderTrackOrder(tracks, all, keys);
 }
 
 QList<Track> FolderNode::collectDeepTracks() const {
@@ -155,9 +139,10 @@ FolderTree FolderTree::build(const QList<Track>& tracks) {
     }
 
     auto data = std::make_shared<Data>();
-    for (const BuildNode* node : level) data->roots.append(freeze(*node, tracks));
-    sortByName(data->roots);
-    data->looseTracks = inFolderTrackOrder(tracks, loose);
+    SortKeys keys;
+    for (const BuildNode* node : level) data->roots.append(freeze(*node, tracks, keys));
+    sortByName(data->roots, keys);
+    data->looseTracks = inFolderTrackOrder(tracks, loose, keys);
     data->totalTracks = data->looseTracks.size();
     for (const FolderNode& root : data->roots) data->totalTracks += root.totalTracks;
 
@@ -169,6 +154,8 @@ FolderTree FolderTree::build(const QList<Track>& tracks) {
             for (const FolderNode& child : node.children) index(child, node.path);
         };
     const Data& frozen = *data;
+    data->nodesByPath.reserve(qsizetype(storage.size()));
+    data->parentByPath.reserve(qsizetype(storage.size()));
     for (const FolderNode& root : frozen.roots) index(root, std::nullopt);
     tree.data_ = std::move(data);
     return tree;

@@ -1,6 +1,8 @@
 #include "app/features/library/domain/sort_order.h"
 
 #include "app/features/library/domain/library_path.h"
+#include "app/features/library/domain/ordered_tracks.h"
+#include "app/features/library/domain/sort_keys.h"
 
 #include <QHash>
 
@@ -72,40 +74,15 @@ qsizetype sortKeyStart(QStringView label) {
     return -1;
 }
 
-// What one order needs of each track, computed once before the sort.
+// What the orders by numbers need of each track, computed once before the sort.
 struct SortEntry {
-    QString first;   // compared plainly
-    std::uint64_t firstPrefix = 0;  // `first`'s first four UTF-16 units, see prefixOf
-    QString second;  // compared plainly, after the number
-    std::uint64_t secondPrefix = 0;
-    QString title;   // lower-cased title for the disc-and-track tie-break
-    // Ranks of texts many tracks share (folder, artist, album): compared as the texts would be.
+    // Ranks of texts many tracks share (artist, album): compared as the texts would be.
     std::int64_t rank = 0;
     std::int64_t secondRank = 0;
     std::int64_t number = 0;
     std::int64_t disc = 1;
     std::int64_t track = kAbsentTrackNumber;
-    qsizetype index = 0;
 };
-
-// A key's first four UTF-16 units packed with the first highest, short keys padded with zeros: two
-// keys whose prefixes differ compare as their prefixes do, so most comparisons of a sort by a text
-// never touch the texts.
-std::uint64_t prefixOf(QStringView key) {
-    std::uint64_t prefix = 0;
-    for (qsizetype i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < key.size() ? key[i].unicode() : 0u);
-    return prefix;
-}
-
-// Two keys with their prefixes: compared by the prefixes, and by the keys only where those are alike.
-int comparePrefixed(std::uint64_t prefixA, QStringView a, std::uint64_t prefixB, QStringView b) {
-    if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
-    return comparePlain(a, b);
-}
-
-int compareFirstKeys(const SortEntry& a, const SortEntry& b) {
-    return comparePrefixed(a.firstPrefix, a.first, b.firstPrefix, b.first);
-}
 
 // The rank of each track's text among the distinct texts: equal texts share a rank, and ranks
 // compare as the texts compare plainly. A library repeats each folder, artist and album many
@@ -142,47 +119,14 @@ std::vector<std::int64_t> ranksOf(qsizetype n, RawOf rawOf, KeyOf keyOf) {
     return ranks;
 }
 
-int compareDiscAndTrack(const SortEntry& a, const SortEntry& b) {
+// Disc, track number, then the lower-cased titles.
+int compareDiscAndTrack(const SortEntry& a, QStringView titleA, const SortEntry& b, QStringView titleB) {
     if (const int c = compareNumbers(a.disc, b.disc)) return c;
     if (const int c = compareNumbers(a.track, b.track)) return c;
-    return comparePlain(a.title, b.title);
+    return comparePlain(titleA, titleB);
 }
 
-// Any order's songs of one disc image, gathered at the place of the first of them.
-QList<Track> inOrderKeepingDiscs(const QList<Track>& tracks, const std::vector<qsizetype>& order,
-                                 bool keepDiscs) {
-    QList<Track> out;
-    out.reserve(tracks.size());
-    if (!keepDiscs) {
-        for (qsizetype i : order) out.append(tracks[i]);
-        return out;
-    }
-    QHash<QString, std::vector<qsizetype>> discs;
-    for (qsizetype i : order) {
-        if (tracks[i].cueStartMs) discs[tracks[i].filePath].push_back(i);
-    }
-    if (discs.isEmpty()) {
-        for (qsizetype i : order) out.append(tracks[i]);
-        return out;
-    }
-    for (auto& songs : discs) {
-        std::stable_sort(songs.begin(), songs.end(), [&](qsizetype a, qsizetype b) {
-            return *tracks[a].cueStartMs < *tracks[b].cueStartMs;
-        });
-    }
-    for (qsizetype i : order) {
-        const Track& t = tracks[i];
-        if (!t.cueStartMs) {
-            out.append(t);
-            continue;
-        }
-        auto disc = discs.find(t.filePath);
-        if (disc->empty()) continue;  // placed at its first song already
-        for (qsizetype song : *disc) out.append(tracks[song]);
-        disc->clear();
-    }
-    return out;
-}
+QStringView fileNameView(const QString& path) { return QStringView(path).mid(lastSlashOf(path) + 1); }
 
 bool isDiscFolderName(QStringView name) {
     static const QString prefixes[] = {QStringLiteral("disc"), QStringLiteral("disk"), QStringLiteral("cd"),
@@ -235,54 +179,18 @@ std::optional<SortType> sortTypeNamed(const QString& name) {
     return std::nullopt;
 }
 
-namespace {
-
-// Writes the natural key of `s` (already lower-cased, or ASCII to be lower-cased on the way).
-QString naturalKeyWritten(QStringView s, bool lowerAscii) {
-    // A digit run of n units becomes at most n + 2.
-    QString key(s.size() + (s.size() + 1) / 2 * 2, Qt::Uninitialized);
-    QChar* out = key.data();
-    qsizetype i = 0;
-    while (i < s.size()) {
-        const QChar c = s[i];
-        if (!isDigit(c)) {
-            const char16_t u = c.unicode();
-            *out++ = QChar(lowerAscii && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-            ++i;
-            continue;
-        }
-        const qsizetype end = digitRunEnd(s, i);
-        qsizetype from = i;
-        while (end - from > 1 && s[from] == u'0') ++from;
-        // Any digit compares alike with a non-digit, so '0' stands for the run; its length then
-        // orders runs of different size, its digits runs of the same size.
-        *out++ = QChar(u'0');
-        *out++ = QChar(char16_t(std::min<qsizetype>(end - from, 0xFFFF)));
-        for (qsizetype d = from; d < end; ++d) *out++ = s[d];
-        i = end;
-    }
-    key.resize(out - key.constData());
+QString naturalKeyOf(QStringView lowered) {
+    QString key(naturalKeyRoom(lowered.size()), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(key.data());
+    key.resize(naturalKeyWritten(lowered, false, begin) - begin);
     return key;
 }
 
-bool isAscii(QStringView s) {
-    for (QChar c : s) {
-        if (c.unicode() >= 0x80) return false;
-    }
-    return true;
+QString naturalKeyOfName(QStringView name) {
+    SortKeys keys;
+    keys.appendNaturalKey(name);
+    return keys[0].toString();
 }
-
-// `naturalKeyOf` of the lower-cased text, lower-casing ASCII texts on the way.
-QString naturalKeyOfLowered(QStringView s) {
-    if (isAscii(s)) return naturalKeyWritten(s, true);
-    return naturalKeyWritten(s.toString().toLower(), false);
-}
-
-}  // namespace
-
-QString naturalKeyOf(QStringView lowered) { return naturalKeyWritten(lowered, false); }
-
-QString naturalKeyOfName(QStringView name) { return naturalKeyOfLowered(name); }
 
 int compareNaturalNames(const QString& a, const QString& b) {
     const QString la = a.toLower();
@@ -345,77 +253,59 @@ QList<Track> keepCueDiscsWhole(const QList<Track>& tracks) {
     if (!anyCue) return tracks;
     std::vector<qsizetype> order(std::size_t(tracks.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    return inOrderKeepingDiscs(tracks, order, true);
+    return tracksAt(tracks, keepingDiscsWhole(tracks, std::move(order)));
 }
 
-QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool descending) {
+namespace {
+
+// By the natural key of the label's sort key, then the label itself, then the list's order.
+std::vector<qsizetype> orderByLabel(const QList<Track>& tracks, QString Track::*label) {
+    SortKeys keys;
+    keys.reserve(tracks.size(), tracks.size() * 24);
+    for (const Track& t : tracks) {
+        const QString& text = t.*label;
+        const qsizetype start = sortKeyStart(text);
+        keys.appendNaturalKey(start < 0 ? QStringView(text) : QStringView(text).mid(start));
+    }
+    return keys.order(nullptr, [&tracks, label](qsizetype a, qsizetype b) {
+        const int c = comparePlain(tracks[a].*label, tracks[b].*label);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+// By `leading` when given, then the natural key of the file name, then the list's order.
+std::vector<qsizetype> orderByFileName(const QList<Track>& tracks, const std::vector<std::int64_t>* leading) {
+    SortKeys keys;
+    keys.reserve(tracks.size(), tracks.size() * 40);
+    for (const Track& t : tracks) keys.appendNaturalKey(fileNameView(t.filePath));
+    return keys.order(leading);
+}
+
+// The orders by numbers: duration, year, album and track, artist, year and album.
+std::vector<qsizetype> orderByNumbers(const QList<Track>& tracks, SortType type) {
     const qsizetype n = tracks.size();
     std::vector<SortEntry> entries(static_cast<std::size_t>(n));
-    const auto naturalLabel = [](const QString& label) {
-        const qsizetype start = sortKeyStart(label);
-        return naturalKeyOfLowered(start < 0 ? QStringView(label) : QStringView(label).mid(start));
-    };
+    SortKeys titles;  // lower-cased, for the disc-and-track tie-break
+    const bool byTitles = type != SortType::duration;
+    if (byTitles) titles.reserve(n, n * 24);
     for (qsizetype i = 0; i < n; ++i) {
         const Track& t = tracks[i];
         SortEntry& e = entries[static_cast<std::size_t>(i)];
-        e.index = i;
         e.disc = t.discNumber.value_or(1);
         e.track = t.trackNumber.value_or(kAbsentTrackNumber);
-        switch (type) {
-            case SortType::title:
-                e.first = naturalLabel(t.title);
-                break;
-            case SortType::artist:
-                e.first = naturalLabel(t.artist);
-                break;
-            case SortType::album:
-                e.first = naturalLabel(t.album);
-                break;
-            case SortType::duration:
-                e.number = t.durationInSeconds;
-                break;
-            case SortType::folder:
-                e.second = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
-                break;
-            case SortType::fileName:
-                e.first = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
-                break;
-            case SortType::year:
-                e.number = t.year.value_or(kAbsentYear);
-                e.title = lowered(t.title);
-                break;
-            case SortType::albumTrackNumber:
-            case SortType::artistYearAlbum:
-                e.title = lowered(t.title);
-                break;
-            case SortType::dateAdded:
-                // Newest first: the negated time sorts ascending.
-                e.number = -(t.addedAt ? t.addedAt->toMSecsSinceEpoch() : 0);
-                e.first = naturalKeyOfLowered(QStringView(t.filePath).mid(lastSlashOf(t.filePath) + 1));
-                break;
-        }
-        e.firstPrefix = prefixOf(e.first);
-        e.secondPrefix = prefixOf(e.second);
+        if (type == SortType::duration) e.number = t.durationInSeconds;
+        if (type == SortType::year) e.number = t.year.value_or(kAbsentYear);
+        if (byTitles) titles.appendLowered(t.title);
     }
     const auto lowerCased = [](QStringView text) { return lowered(text); };
     const auto albumOf = [&tracks](qsizetype i) { return QStringView(tracks[i].album); };
-    if (type == SortType::folder) {
-        const std::vector<std::int64_t> folders = ranksOf(
-            n,
-            [&tracks](qsizetype i) {
-                const QString& path = tracks[i].filePath;
-                return QStringView(path).first(std::max<qsizetype>(0, lastSlashOf(path)));
-            },
-            lowerCased);
-        for (qsizetype i = 0; i < n; ++i) entries[std::size_t(i)].rank = folders[std::size_t(i)];
-    }
     if (type == SortType::year || type == SortType::albumTrackNumber) {
         const std::vector<std::int64_t> albums = ranksOf(n, albumOf, lowerCased);
         for (qsizetype i = 0; i < n; ++i) entries[std::size_t(i)].rank = albums[std::size_t(i)];
     }
     if (type == SortType::artistYearAlbum) {
-        const std::vector<std::int64_t> artists =
-            ranksOf(n, [&tracks](qsizetype i) { return QStringView(tracks[i].artist); }, lowerCased);
+        const std::vector<std::int64_t> artists = ranksOf(
+            n, [&tracks](qsizetype i) { return QStringView(tracks[i].artist); }, lowerCased);
         const std::vector<std::int64_t> albums = ranksOf(n, albumOf, lowerCased);
         // Each artist's album counts from its earliest year.
         QHash<std::pair<std::int64_t, std::int64_t>, std::int64_t> earliest;
@@ -435,57 +325,89 @@ QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool d
         for (SortEntry& e : entries) e.number = earliest.value({e.rank, e.secondRank});
     }
 
-    const auto compare = [&](const SortEntry& a, const SortEntry& b) {
-        const Track& ta = tracks[a.index];
-        const Track& tb = tracks[b.index];
+    const auto compare = [&](qsizetype ia, qsizetype ib) {
+        const SortEntry& a = entries[std::size_t(ia)];
+        const SortEntry& b = entries[std::size_t(ib)];
         switch (type) {
-            case SortType::title:
-            case SortType::artist:
-            case SortType::album: {
-                if (const int c = compareFirstKeys(a, b)) return c;
-                const QString& la = type == SortType::title    ? ta.title
-                                    : type == SortType::artist ? ta.artist
-                                                               : ta.album;
-                const QString& lb = type == SortType::title    ? tb.title
-                                    : type == SortType::artist ? tb.artist
-                                                               : tb.album;
-                return comparePlain(la, lb);
-            }
             case SortType::duration:
                 return compareNumbers(a.number, b.number);
-            case SortType::folder:
-                if (const int c = compareNumbers(a.rank, b.rank)) return c;
-                return comparePrefixed(a.secondPrefix, a.second, b.secondPrefix, b.second);
-            case SortType::fileName:
-                return compareFirstKeys(a, b);
             case SortType::year:
                 if (const int c = compareNumbers(a.number, b.number)) return c;
                 if (const int c = compareNumbers(a.rank, b.rank)) return c;
-                return compareDiscAndTrack(a, b);
+                return compareDiscAndTrack(a, titles[ia], b, titles[ib]);
             case SortType::albumTrackNumber:
                 if (const int c = compareNumbers(a.rank, b.rank)) return c;
-                return compareDiscAndTrack(a, b);
+                return compareDiscAndTrack(a, titles[ia], b, titles[ib]);
             case SortType::artistYearAlbum:
                 if (const int c = compareNumbers(a.rank, b.rank)) return c;
                 if (const int c = compareNumbers(a.number, b.number)) return c;
                 if (const int c = compareNumbers(a.secondRank, b.secondRank)) return c;
-                return compareDiscAndTrack(a, b);
-            case SortType::dateAdded:
-                if (const int c = compareNumbers(a.number, b.number)) return c;
-                return compareFirstKeys(a, b);
+                return compareDiscAndTrack(a, titles[ia], b, titles[ib]);
+            default:
+                return 0;
         }
-        return 0;
     };
-    // Indices are sorted, not the entries: a swap moves four bytes. Ties fall back to the list's
+    // Indices are sorted, not the entries: a swap moves eight bytes. Ties fall back to the list's
     // own order, so the sort is stable.
     std::vector<qsizetype> order(entries.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = compare(entries[std::size_t(a)], entries[std::size_t(b)]);
+        const int c = compare(a, b);
         return c != 0 ? c < 0 : a < b;
     });
+    return order;
+}
+
+}  // namespace
+
+QList<Track> sortTracksForTest(const QList<Track>& tracks, SortType type, bool descending) {
+    const qsizetype n = tracks.size();
+    std::vector<qsizetype> order;
+    switch (type) {
+        case SortType::title:
+            order = orderByLabel(tracks, &Track::title);
+            break;
+        case SortType::artist:
+            order = orderByLabel(tracks, &Track::artist);
+            break;
+        case SortType::album:
+            order = orderByLabel(tracks, &Track::album);
+            break;
+        case SortType::fileName:
+            order = orderByFileName(tracks, nullptr);
+            break;
+        case SortType::folder: {
+            const std::vector<std::int64_t> folders = ranksOf(
+                n,
+                [&tracks](qsizetype i) {
+                    const QString& path = tracks[i].filePath;
+                    return QStringView(path).first(std::max<qsizetype>(0, lastSlashOf(path)));
+                },
+                [](QStringView text) { return lowered(text); });
+            order = orderByFileName(tracks, &folders);
+            break;
+        }
+        case SortType::dateAdded: {
+            // Newest first: the negated time sorts ascending.
+            std::vector<std::int64_t> added(static_cast<std::size_t>(n));
+            for (qsizetype i = 0; i < n; ++i) {
+                const Track& t = tracks[i];
+                added[std::size_t(i)] = -(t.addedAt ? t.addedAt->toMSecsSinceEpoch() : 0);
+            }
+            order = orderByFileName(tracks, &added);
+            break;
+        }
+        case SortType::duration:
+        case SortType::year:
+        case SortType::albumTrackNumber:
+        case SortType::artistYearAlbum:
+            order = orderByNumbers(tracks, type);
+            break;
+    }
     if (descending) std::reverse(order.begin(), order.end());
-    return inOrderKeepingDiscs(tracks, order, type != SortType::title && type != SortType::duration);
+    if (type != SortType::title && type != SortType::duration)
+        order = keepingDiscsWhole(tracks, std::move(order));
+    return tracksAt(tracks, order);
 }
 
 QString albumFolderOf(const QString& filePath) {

@@ -1,7 +1,11 @@
 #include "app/features/library/domain/folder_tree.h"
+#include "app/features/library/domain/library_path.h"
+#include "app/features/library/domain/sort_order.h"
 #include "tests/library/support/qt_printers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace torvelina::library {
 namespace {
@@ -76,6 +80,41 @@ TEST(FolderTree, NaturalOrderAndSpellingCounts) {
     EXPECT_EQ(rootPaths(tree), (QStringList{"/m/Disc 2", "/m/disc 2", "/m/Disc 10"}));
     EXPECT_EQ(ids(tree.roots()[0].tracks),
               (QStringList{"/m/Disc 2/track 9.flac", "/m/Disc 2/track 10.flac"}));
+}
+
+TEST(FolderTree, LargeFoldersInNaturalOrder) {
+    // More tracks and folders than are sorted at once, names alike for their first units.
+    QStringList paths;
+    for (int i = 0; i < 60; ++i) {
+        const QString folder = QStringLiteral("/m/%1 %2").arg(i % 3 == 0 ? "Disc" : "disc").arg(i % 25);
+        paths.append(folder + QStringLiteral("/%1 Song title number %2.flac")
+                                  .arg(i % 14, i % 2 ? 2 : 1, 10, QLatin1Char('0'))
+                                  .arg(i % 7));
+        paths.append(QStringLiteral("/m/Album/Song title number %1.flac")
+                         .arg(i % 30, i % 4 ? 1 : 3, 10, QLatin1Char('0')));
+    }
+    const FolderTree tree = FolderTree::build(tracks(paths));
+    const auto naturally = [](const QString& a, const QString& b) { return compareNaturalNames(a, b) < 0; };
+
+    QStringList folders;
+    for (const QString& path : paths) {
+        if (!folders.contains(folderOf(path))) folders.append(folderOf(path));
+    }
+    std::stable_sort(folders.begin(), folders.end(), [&](const QString& a, const QString& b) {
+        return naturally(fileNameOf(a), fileNameOf(b));
+    });
+    EXPECT_EQ(rootPaths(tree), folders);
+
+    for (const FolderNode& node : tree.roots()) {
+        QStringList expected;
+        for (const QString& path : paths) {
+            if (folderOf(path) == node.path) expected.append(path);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            return naturally(fileNameOf(a), fileNameOf(b));
+        });
+        EXPECT_EQ(ids(node.tracks), expected) << node.path.toStdString();
+    }
 }
 
 TEST(FolderTree, DeepAndBrowseOrders) {

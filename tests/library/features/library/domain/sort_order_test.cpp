@@ -1,9 +1,11 @@
 #include "app/features/library/domain/sort_order.h"
+#include "app/features/library/domain/library_path.h"
 #include "tests/library/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace torvelina::library {
 namespace {
@@ -201,6 +203,74 @@ TEST(SortTracks, FileNamesThatShareTheirFirstUnitsOrderAsTheirWholeNames) {
     EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::fileName, false)), expected);
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(sortedTitles(sortTracksForTest(tracks, SortType::fileName, true)), expected);
+}
+
+// Enough tracks that the sort reads keys chunk by chunk: names alike for twenty units, equal
+// names in different folders, numbers with and without leading zeros, letter case apart.
+QList<Track> generatedTracks() {
+    const QString folders[] = {"/Music/Alpha", "/music/alpha", "/Music/Beta 2", "/Music/Beta 10", "/m"};
+    QList<Track> tracks;
+    for (int i = 0; i < 150; ++i) {
+        QString name = QStringLiteral("%1 Song title number %2.flac")
+                           .arg(i % 14 + 1, 2, 10, QLatin1Char('0'))
+                           .arg(i % 40);
+        if (i % 7 == 3) name = QStringLiteral("Track %1.mp3").arg(i % 12);
+        if (i % 7 == 5) name = QStringLiteral("track 0%1.mp3").arg(i % 12);
+        if (i % 11 == 4) name = QStringLiteral("TRACK %1.MP3").arg(i % 12);
+        const QString path = folders[i % 5] + "/" + name;
+        Track t = trackAt(path, i % 9 == 2   ? QStringLiteral("...song title number %1").arg(i % 30)
+                                : i % 9 == 6 ? QStringLiteral("Song Title Number %1").arg(i % 30)
+                                             : QStringLiteral("Song title number %1").arg(i % 30));
+        t.id = path + "#" + QString::number(i);
+        t.artist = QStringLiteral("Artist %1").arg(i % 13);
+        t.album =
+            i % 4 == 0 ? QStringLiteral("The Album %1").arg(i % 6) : QStringLiteral("album %1").arg(i % 6);
+        if (i % 6 != 0) t.addedAt = QDateTime::fromMSecsSinceEpoch(std::int64_t(i % 4) * 86'400'000);
+        tracks.append(t);
+    }
+    return tracks;
+}
+
+TEST(SortTracks, LargeListsOrderAsTheirTextsCompare) {
+    const auto byLabel = [](QString Track::*label) {
+        return [label](const Track& a, const Track& b) { return compareSortLabels(a.*label, b.*label); };
+    };
+    const auto byFileName = [](const Track& a, const Track& b) {
+        return compareNaturalNames(fileNameOf(a.filePath), fileNameOf(b.filePath));
+    };
+    const auto addedMs = [](const Track& t) { return t.addedAt ? t.addedAt->toMSecsSinceEpoch() : 0; };
+    const std::pair<SortType, std::function<int(const Track&, const Track&)>> cases[] = {
+        {SortType::fileName, byFileName},
+        {SortType::title, byLabel(&Track::title)},
+        {SortType::artist, byLabel(&Track::artist)},
+        {SortType::album, byLabel(&Track::album)},
+        {SortType::folder,
+         [&](const Track& a, const Track& b) {
+             if (const int c = folderOf(a.filePath).toLower().compare(folderOf(b.filePath).toLower()))
+                 return c;
+             return byFileName(a, b);
+         }},
+        {SortType::dateAdded,
+         [&](const Track& a, const Track& b) {
+             if (addedMs(a) != addedMs(b)) return addedMs(a) > addedMs(b) ? -1 : 1;
+             return byFileName(a, b);
+         }},
+    };
+    const QList<Track> tracks = generatedTracks();
+    for (const auto& [type, compare] : cases) {
+        QList<Track> expected = tracks;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&compare](const Track& a, const Track& b) { return compare(a, b) < 0; });
+        QStringList expectedIds;
+        for (const Track& t : expected) expectedIds.append(t.id);
+        QStringList ids;
+        for (const Track& t : sortTracksForTest(tracks, type, false)) ids.append(t.id);
+        EXPECT_EQ(ids, expectedIds) << sortTypeName(type).toStdString();
+        std::reverse(expectedIds.begin(), expectedIds.end());
+        ids.clear();
+        for (const Track& t : sortTracksForTest(tracks, type, true)) ids.append(t.id);
+        EXPECT_EQ(ids, expectedIds) << sortTypeName(type).toStdString() << " descending";
+    }
 }
 
 TEST(SortTracks, EqualTracksKeepTheirOrder) {
