@@ -11,6 +11,7 @@
 #include "host/engine/output/exclusive_stream_port.h"
 #include "host/engine/output/wasapi_error_text.h"
 #include "platform/base/utf8.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina::engine {
 namespace {
@@ -29,7 +30,8 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 // The name the desktop's mixer shows for what plays: the file's own name, or the station's address.
 std::string mediaTitleOf(const std::string& location) {
     const std::size_t slash = location.find_last_of('/');
-    if (slash == std::string::npos || slash + 1 == location.size() || location.find("://") != std::string::npos) {
+    if (slash == std::string::npos || slash + 1 == location.size() ||
+        location.find("://") != std::string::npos) {
         return location;
     }
     return location.substr(slash + 1);
@@ -133,8 +135,12 @@ Result<void> NativeAudioEngine::openSource(const std::string& pathUtf8) {
         return {};
     }
     // FFmpeg's own refusal is not shown: the fallback decoder's text says why neither opened.
+    // An FFmpeg that could not be loaded is: it is why every format but the fallback's fails.
     auto fallback = std::make_unique<FallbackFrameSource>();
-    TORVELINA_TRY(fallback->decoder().open(pathUtf8));
+    if (Result<void> local = fallback->decoder().open(pathUtf8); !local) {
+        if (!FfmpegLibrary::instance().ok()) return local.error().prefixed(opened.errorMessage() + "; ");
+        return local.error();
+    }
     setUpRate(fallback->decoder().sampleRateHz());
     item_.totalFrames = fallback->decoder().totalFrames();
     item_.fallbackSource = std::move(fallback);

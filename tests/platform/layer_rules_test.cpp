@@ -30,6 +30,7 @@ const LayerRule kRules[] = {
     {"EngineHasNoQt", "host/engine/", {"Q", "qcoro"}},
     {"AppNeverIncludesHost", "app/", {"host/"}},
     {"PlatformIncludesNeitherAppNorHost", "platform/", {"app/", "host/"}},
+    {"FfmpegLoaderHasNoQt", "platform/ffmpeg/", {"Q", "qcoro"}},
     {"FeatureDataNeverIncludesPresentation", "app/features/*/data/", {"app/features/*/presentation/"}},
     {"FeatureDomainIncludesNeitherDataNorPresentation",
      "app/features/*/domain/",

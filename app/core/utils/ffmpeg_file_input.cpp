@@ -1,9 +1,6 @@
 #include "app/core/utils/ffmpeg_file_input.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-}
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina {
 
@@ -17,15 +14,15 @@ int fileInputDeadlinePassed(void* opaque) {
 
 }  // namespace
 
-QString ffmpegErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 FfmpegFileInput::FfmpegFileInput(const QString& path, std::chrono::milliseconds limit)
     : deadline_(std::chrono::steady_clock::now() + limit) {
-    context_ = avformat_alloc_context();
+    const Result<const FfmpegLibrary*> library = FfmpegLibrary::instance();
+    if (!library.ok()) {
+        error_ = QString::fromStdString(library.errorMessage());
+        return;
+    }
+    ff_ = library.value();
+    context_ = ff_->avformatAllocContext();
     if (!context_) {
         error_ = QStringLiteral("out of memory");
         return;
@@ -33,14 +30,16 @@ FfmpegFileInput::FfmpegFileInput(const QString& path, std::chrono::milliseconds 
     context_->interrupt_callback.callback = fileInputDeadlinePassed;
     context_->interrupt_callback.opaque = &deadline_;
     const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
-    if (const int opened = avformat_open_input(&context_, url.constData(), nullptr, nullptr); opened < 0) {
+    if (const int opened = ff_->avformatOpenInput(&context_, url.constData(), nullptr, nullptr); opened < 0) {
         context_ = nullptr;  // freed by FFmpeg on failure
-        error_ = ffmpegErrorText(opened);
+        error_ = errorText(opened);
     }
 }
 
 FfmpegFileInput::~FfmpegFileInput() {
-    if (context_) avformat_close_input(&context_);
+    if (context_) ff_->avformatCloseInput(&context_);
 }
+
+QString FfmpegFileInput::errorText(int code) const { return QString::fromStdString(ff_->errorText(code)); }
 
 }  // namespace torvelina

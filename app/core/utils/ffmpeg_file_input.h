@@ -10,6 +10,8 @@ struct AVFormatContext;
 
 namespace torvelina {
 
+struct FfmpegLibrary;
+
 class FfmpegFileInput {
 public:
     // Opens `path` ("file:" keeps FFmpeg from taking any part of the name for a protocol). The
@@ -19,17 +21,21 @@ public:
     FfmpegFileInput(const FfmpegFileInput&) = delete;
     FfmpegFileInput& operator=(const FfmpegFileInput&) = delete;
 
-    // Null when the file could not be opened; `error` then holds FFmpeg's reason.
+    // Null when the file could not be opened; `error` then holds FFmpeg's reason, or names the
+    // FFmpeg library that could not be loaded.
     AVFormatContext* context() const { return context_; }
     const QString& error() const { return error_; }
+    // The functions to read the context with; set whenever context() is.
+    const FfmpegLibrary& library() const { return *ff_; }
+
+    // FFmpeg's text for an error code of library().
+    QString errorText(int code) const;
 
 private:
     std::chrono::steady_clock::time_point deadline_;
+    const FfmpegLibrary* ff_ = nullptr;
     AVFormatContext* context_ = nullptr;
     QString error_;
 };
-
-// FFmpeg's text for an error code.
-QString ffmpegErrorText(int code);
 
 }  // namespace torvelina

@@ -3,49 +3,39 @@
 #include "host/engine/decode/ffmpeg_error.h"
 #include "host/engine/decode/media_duration.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "host/engine/decode/decoder_threads.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina::engine {
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+// Frees an FFmpeg object with the library's function that takes its address.
+template <class T, auto FfmpegLibrary::*free>
+struct Freer {
+    const FfmpegLibrary* ff;
+    void operator()(T* object) const { (ff->*free)(&object); }
 };
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
-std::string ffmpegError(const char* what, int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return std::string("FFmpeg: ") + what + ": " + text;
-}
+using FormatCloser = Freer<AVFormatContext, &FfmpegLibrary::avformatCloseInput>;
+using CodecFreer = Freer<AVCodecContext, &FfmpegLibrary::avcodecFreeContext>;
+using ResamplerFreer = Freer<SwrContext, &FfmpegLibrary::swrFree>;
+using PacketFreer = Freer<AVPacket, &FfmpegLibrary::avPacketFree>;
+using FrameFreer = Freer<AVFrame, &FfmpegLibrary::avFrameFree>;
 
 class FfmpegLoudnessSource final : public LoudnessFrameSource {
 public:
-    ~FfmpegLoudnessSource() override { av_channel_layout_uninit(&outputLayout_); }
+    explicit FfmpegLoudnessSource(const FfmpegLibrary& ff)
+        : ff_(ff),
+          format_(nullptr, FormatCloser{&ff}),
+          decoder_(nullptr, CodecFreer{&ff}),
+          resampler_(nullptr, ResamplerFreer{&ff}),
+          packet_(nullptr, PacketFreer{&ff}),
+          frame_(nullptr, FrameFreer{&ff}) {}
+    ~FfmpegLoudnessSource() override { ff_.avChannelLayoutUninit(&outputLayout_); }
 
     Result<void> open(const std::string& path, int maxRateHz);
 
@@ -61,7 +51,11 @@ private:
     // After an exact seek: drops what the received frame holds before the target. False when
     // the whole frame lies before it.
     bool keepFromTarget();
+    std::string ffmpegError(const char* what, int code) const {
+        return std::string("FFmpeg: ") + what + ": " + ff_.errorText(code);
+    }
 
+    const FfmpegLibrary& ff_;
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
     std::unique_ptr<AVCodecContext, CodecFreer> decoder_;
     std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
@@ -88,34 +82,34 @@ Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) 
     const bool remote = path.starts_with("http://") || path.starts_with("https://");
     AVDictionary* options = nullptr;
     if (remote) {
-        av_dict_set(&options, "protocol_whitelist", "http,https,tcp,tls,crypto,httpproxy", 0);
-        av_dict_set(&options, "rw_timeout", "15000000", 0);
-        av_dict_set(&options, "user_agent", "TORVELINA AUDIO", 0);
+        ff_.avDictSet(&options, "protocol_whitelist", "http,https,tcp,tls,crypto,httpproxy", 0);
+        ff_.avDictSet(&options, "rw_timeout", "15000000", 0);
+        ff_.avDictSet(&options, "user_agent", "TORVELINA AUDIO", 0);
     } else {
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
+        ff_.avDictSet(&options, "protocol_whitelist", "file", 0);
     }
     const std::string url = remote ? path : "file:" + path;
     AVFormatContext* format = nullptr;
-    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    const int opened = ff_.avformatOpenInput(&format, url.c_str(), nullptr, &options);
+    ff_.avDictFree(&options);
     if (opened < 0) return Error{ffmpegError("open", opened)};
     format_.reset(format);
-    if (const int code = avformat_find_stream_info(format, nullptr); code < 0) {
+    if (const int code = ff_.avformatFindStreamInfo(format, nullptr); code < 0) {
         return Error{ffmpegError("stream information", code)};
     }
     const AVCodec* codec = nullptr;
-    streamIndex_ = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    streamIndex_ = ff_.avFindBestStream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex_ < 0 || codec == nullptr) return Error{"FFmpeg: no audio stream"};
     const AVStream* stream = format->streams[streamIndex_];
 
-    decoder_.reset(avcodec_alloc_context3(codec));
+    decoder_.reset(ff_.avcodecAllocContext3(codec));
     if (!decoder_) return Error{"FFmpeg: out of memory"};
-    if (const int code = avcodec_parameters_to_context(decoder_.get(), stream->codecpar); code < 0) {
+    if (const int code = ff_.avcodecParametersToContext(decoder_.get(), stream->codecpar); code < 0) {
         return Error{ffmpegError("decoder parameters", code)};
     }
     decoder_->pkt_timebase = stream->time_base;
     applyDecoderThreads(*decoder_, *codec, DecoderThreads::FrameThreads);
-    if (const int code = avcodec_open2(decoder_.get(), codec, nullptr); code < 0) {
+    if (const int code = ff_.avcodecOpen2(decoder_.get(), codec, nullptr); code < 0) {
         return Error{ffmpegError("decoder", code)};
     }
 
@@ -123,44 +117,44 @@ Result<void> FfmpegLoudnessSource::open(const std::string& path, int maxRateHz) 
     if (inputChannels <= 0) return Error{ffmpegError("channels", AVERROR_INVALIDDATA)};
     AVChannelLayout inputLayout{};
     if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&inputLayout, inputChannels);
+        ff_.avChannelLayoutDefault(&inputLayout, inputChannels);
     } else {
-        av_channel_layout_copy(&inputLayout, &decoder_->ch_layout);
+        ff_.avChannelLayoutCopy(&inputLayout, &decoder_->ch_layout);
     }
     if (inputChannels <= 2) {
-        av_channel_layout_copy(&outputLayout_, &inputLayout);
+        ff_.avChannelLayoutCopy(&outputLayout_, &inputLayout);
     } else {
         outputLayout_ = AV_CHANNEL_LAYOUT_STEREO;
     }
 
     inputRateHz_ = decoder_->sample_rate;
     if (inputRateHz_ <= 0) {
-        av_channel_layout_uninit(&inputLayout);
+        ff_.avChannelLayoutUninit(&inputLayout);
         return Error{ffmpegError("sample rate", AVERROR_INVALIDDATA)};
     }
     outputRateHz_ = inputRateHz_;
     while (maxRateHz >= 1 && outputRateHz_ > maxRateHz && outputRateHz_ % 2 == 0) outputRateHz_ /= 2;
 
     SwrContext* resampler = nullptr;
-    const int code = swr_alloc_set_opts2(&resampler, &outputLayout_, AV_SAMPLE_FMT_S32, outputRateHz_,
-                                         &inputLayout, decoder_->sample_fmt, inputRateHz_, 0, nullptr);
-    av_channel_layout_uninit(&inputLayout);
+    const int code = ff_.swrAllocSetOpts2(&resampler, &outputLayout_, AV_SAMPLE_FMT_S32, outputRateHz_,
+                                          &inputLayout, decoder_->sample_fmt, inputRateHz_, 0, nullptr);
+    ff_.avChannelLayoutUninit(&inputLayout);
     resampler_.reset(resampler);
     if (code < 0) return Error{ffmpegError("resampler", code)};
-    if (const int initCode = swr_init(resampler); initCode < 0)
+    if (const int initCode = ff_.swrInit(resampler); initCode < 0)
         return Error{ffmpegError("resampler", initCode)};
 
-    packet_.reset(av_packet_alloc());
-    frame_.reset(av_frame_alloc());
+    packet_.reset(ff_.avPacketAlloc());
+    frame_.reset(ff_.avFrameAlloc());
     if (!packet_ || !frame_) return Error{"FFmpeg: out of memory"};
     // The decoder's own rules, down to the bounded packet scan of a file that states neither
     // its length nor its bit rate: without a length the excerpt plan would read it whole.
-    durationMs_ = mediaDurationMs(format, streamIndex_, packet_.get(), remote ? std::string() : path);
+    durationMs_ = mediaDurationMs(ff_, format, streamIndex_, packet_.get(), remote ? std::string() : path);
     return {};
 }
 
 bool FfmpegLoudnessSource::convert(const std::uint8_t** input, int inputSamples) {
-    const int room = swr_get_out_samples(resampler_.get(), inputSamples);
+    const int room = ff_.swrGetOutSamples(resampler_.get(), inputSamples);
     if (room < 0) return false;
     const auto channelCount = static_cast<std::size_t>(outputLayout_.nb_channels);
     const std::size_t needed = static_cast<std::size_t>(room) * channelCount;
@@ -168,7 +162,7 @@ bool FfmpegLoudnessSource::convert(const std::uint8_t** input, int inputSamples)
         return false;
     if (buffer_.size() < needed) buffer_.resize(needed);
     auto* out = reinterpret_cast<std::uint8_t*>(buffer_.data());
-    const int produced = swr_convert(resampler_.get(), &out, room, input, inputSamples);
+    const int produced = ff_.swrConvert(resampler_.get(), &out, room, input, inputSamples);
     if (produced < 0) return false;
     bufferFill_ = static_cast<std::size_t>(produced) * channelCount;
     bufferRead_ = 0;
@@ -194,15 +188,15 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
             if (!convert(nullptr, 0) || bufferFill_ == 0) break;
             continue;
         }
-        const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
+        const int received = ff_.avcodecReceiveFrame(decoder_.get(), frame_.get());
         if (received == 0) {
             if (exactTargetMs_ >= 0 && !keepFromTarget()) {
-                av_frame_unref(frame_.get());
+                ff_.avFrameUnref(frame_.get());
                 continue;
             }
             const bool converted =
                 convert(const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
-            av_frame_unref(frame_.get());
+            ff_.avFrameUnref(frame_.get());
             if (!converted) {
                 failure = AVERROR(ENOMEM);
                 break;
@@ -219,10 +213,10 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
                 decoderDrained_ = true;  // flushed decoder with nothing more to give
                 continue;
             }
-            const int demuxed = av_read_frame(format_.get(), packet_.get());
+            const int demuxed = ff_.avReadFrame(format_.get(), packet_.get());
             if (demuxed == AVERROR_EOF) {
                 inputExhausted_ = true;
-                avcodec_send_packet(decoder_.get(), nullptr);
+                ff_.avcodecSendPacket(decoder_.get(), nullptr);
                 continue;
             }
             if (demuxed < 0) {
@@ -231,8 +225,8 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
             }
             int sent = 0;
             if (packet_->stream_index == streamIndex_)
-                sent = avcodec_send_packet(decoder_.get(), packet_.get());
-            av_packet_unref(packet_.get());
+                sent = ff_.avcodecSendPacket(decoder_.get(), packet_.get());
+            ff_.avPacketUnref(packet_.get());
             if (isUndecodablePacket(sent)) continue;  // skipped, as the player's decoder does
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 failure = sent;
@@ -249,10 +243,10 @@ std::int64_t FfmpegLoudnessSource::read(std::int32_t* samples, std::size_t capac
 
 bool FfmpegLoudnessSource::seek(std::int64_t positionMs) {
     const AVStream* stream = format_->streams[streamIndex_];
-    const std::int64_t target = av_rescale_q(positionMs, AVRational{1, 1000}, stream->time_base);
-    if (av_seek_frame(format_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(decoder_.get());
-    if (swr_init(resampler_.get()) < 0) return false;  // drops the samples it held back
+    const std::int64_t target = ff_.avRescaleQ(positionMs, AVRational{1, 1000}, stream->time_base);
+    if (ff_.avSeekFrame(format_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    ff_.avcodecFlushBuffers(decoder_.get());
+    if (ff_.swrInit(resampler_.get()) < 0) return false;  // drops the samples it held back
     bufferFill_ = 0;
     bufferRead_ = 0;
     inputExhausted_ = false;
@@ -290,7 +284,9 @@ bool FfmpegLoudnessSource::keepFromTarget() {
 
 Result<std::unique_ptr<LoudnessFrameSource>> openFfmpegLoudnessSource(const std::string& path,
                                                                       int maxRateHz) {
-    auto source = std::make_unique<FfmpegLoudnessSource>();
+    const Result<const FfmpegLibrary*> library = FfmpegLibrary::instance();
+    if (!library.ok()) return library.error();
+    auto source = std::make_unique<FfmpegLoudnessSource>(*library.value());
     if (auto opened = source->open(path, maxRateHz); !opened) return opened.error();
     return std::unique_ptr<LoudnessFrameSource>(std::move(source));
 }

@@ -7,39 +7,39 @@
 
 namespace torvelina::engine {
 
-FfmpegAudioPipeline::FfmpegAudioPipeline() = default;
+FfmpegAudioPipeline::FfmpegAudioPipeline(const FfmpegLibrary& ff) : ff_(ff) {}
 
 FfmpegAudioPipeline::~FfmpegAudioPipeline() {
     releaseCodecChain();
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    av_channel_layout_uninit(&inputLayout_);
-    av_channel_layout_uninit(&outputLayout_);
+    ff_.avPacketFree(&packet_);
+    ff_.avFrameFree(&frame_);
+    ff_.avChannelLayoutUninit(&inputLayout_);
+    ff_.avChannelLayoutUninit(&outputLayout_);
 }
 
 void FfmpegAudioPipeline::releaseCodecChain() {
-    swr_free(&resampler_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);  // Also frees a context whose open never completed.
+    ff_.swrFree(&resampler_);
+    ff_.avcodecFreeContext(&codec_);
+    ff_.avformatCloseInput(&format_);  // Also frees a context whose open never completed.
     streamIndex_ = -1;
 }
 
 int FfmpegAudioPipeline::openInput(const std::string& url, const AVInputFormat* forcedFormat,
                                    AVDictionary** options, const AVIOInterruptCB& interrupt) {
-    format_ = avformat_alloc_context();
+    format_ = ff_.avformatAllocContext();
     if (format_ == nullptr) {
         return AVERROR(ENOMEM);
     }
     format_->interrupt_callback = interrupt;
     // On failure avformat_open_input frees the context and nulls the pointer.
-    return avformat_open_input(&format_, url.c_str(), forcedFormat, options);
+    return ff_.avformatOpenInput(&format_, url.c_str(), forcedFormat, options);
 }
 
-int FfmpegAudioPipeline::findStreamInfo() { return avformat_find_stream_info(format_, nullptr); }
+int FfmpegAudioPipeline::findStreamInfo() { return ff_.avformatFindStreamInfo(format_, nullptr); }
 
 int FfmpegAudioPipeline::openBestAudioDecoder(DecoderThreads threads) {
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int index = ff_.avFindBestStream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (index < 0) {
         return index;
     }
@@ -47,17 +47,17 @@ int FfmpegAudioPipeline::openBestAudioDecoder(DecoderThreads threads) {
         return AVERROR_DECODER_NOT_FOUND;
     }
     streamIndex_ = index;
-    codec_ = avcodec_alloc_context3(decoder);
+    codec_ = ff_.avcodecAllocContext3(decoder);
     if (codec_ == nullptr) {
         return AVERROR(ENOMEM);
     }
-    int result = avcodec_parameters_to_context(codec_, format_->streams[index]->codecpar);
+    int result = ff_.avcodecParametersToContext(codec_, format_->streams[index]->codecpar);
     if (result < 0) {
         return result;
     }
     codec_->pkt_timebase = format_->streams[index]->time_base;
     applyDecoderThreads(*codec_, *decoder, threads);
-    result = avcodec_open2(codec_, decoder, nullptr);
+    result = ff_.avcodecOpen2(codec_, decoder, nullptr);
     if (result < 0) {
         return result;
     }
@@ -66,10 +66,10 @@ int FfmpegAudioPipeline::openBestAudioDecoder(DecoderThreads threads) {
 
 int FfmpegAudioPipeline::allocatePacketAndFrame() {
     if (packet_ == nullptr) {
-        packet_ = av_packet_alloc();
+        packet_ = ff_.avPacketAlloc();
     }
     if (frame_ == nullptr) {
-        frame_ = av_frame_alloc();
+        frame_ = ff_.avFrameAlloc();
     }
     return packet_ != nullptr && frame_ != nullptr ? 0 : AVERROR(ENOMEM);
 }
@@ -85,47 +85,49 @@ std::string FfmpegAudioPipeline::codecName() const {
     return std::string(codec_->codec->name).substr(0, 31);
 }
 
-void FfmpegAudioPipeline::usableLayout(const AVChannelLayout& source, int channels, AVChannelLayout* out) {
-    av_channel_layout_uninit(out);
+void FfmpegAudioPipeline::usableLayout(const AVChannelLayout& source, int channels,
+                                       AVChannelLayout* out) const {
+    ff_.avChannelLayoutUninit(out);
     if (source.order != AV_CHANNEL_ORDER_UNSPEC && source.nb_channels == channels &&
-        av_channel_layout_copy(out, &source) == 0) {
+        ff_.avChannelLayoutCopy(out, &source) == 0) {
         return;
     }
-    av_channel_layout_default(out, channels);
+    ff_.avChannelLayoutDefault(out, channels);
 }
 
-void FfmpegAudioPipeline::outputLayoutFor(const AVChannelLayout& source, int channels, AVChannelLayout* out) {
+void FfmpegAudioPipeline::outputLayoutFor(const AVChannelLayout& source, int channels,
+                                          AVChannelLayout* out) const {
     if (channels <= 2) {
         usableLayout(source, channels, out);
     } else {
-        av_channel_layout_uninit(out);
-        av_channel_layout_default(out, 2);
+        ff_.avChannelLayoutUninit(out);
+        ff_.avChannelLayoutDefault(out, 2);
     }
 }
 
 int FfmpegAudioPipeline::configureResampler(const AVChannelLayout& inputLayout, AVSampleFormat inputFormat,
                                             int inputRateHz, const AVChannelLayout& outputLayout,
                                             int outputRateHz) {
-    swr_free(&resampler_);
+    ff_.swrFree(&resampler_);
     usableLayout(inputLayout, inputLayout.nb_channels, &inputLayout_);
     usableLayout(outputLayout, outputLayout.nb_channels, &outputLayout_);
     inputFormat_ = inputFormat;
     inputRateHz_ = inputRateHz;
     outputRateHz_ = outputRateHz;
-    int result = swr_alloc_set_opts2(&resampler_, &outputLayout_, AV_SAMPLE_FMT_S32, outputRateHz,
-                                     &inputLayout_, inputFormat, inputRateHz, 0, nullptr);
+    int result = ff_.swrAllocSetOpts2(&resampler_, &outputLayout_, AV_SAMPLE_FMT_S32, outputRateHz,
+                                      &inputLayout_, inputFormat, inputRateHz, 0, nullptr);
     if (result < 0) {
         return result;
     }
-    return swr_init(resampler_);
+    return ff_.swrInit(resampler_);
 }
 
 int FfmpegAudioPipeline::resetResampler() {
-    return resampler_ != nullptr ? swr_init(resampler_) : AVERROR(EINVAL);
+    return resampler_ != nullptr ? ff_.swrInit(resampler_) : AVERROR(EINVAL);
 }
 
 int64_t FfmpegAudioPipeline::resamplerDelayInputSamples() const {
-    return resampler_ != nullptr ? swr_get_delay(resampler_, inputRateHz_) : 0;
+    return resampler_ != nullptr ? ff_.swrGetDelay(resampler_, inputRateHz_) : 0;
 }
 
 int FfmpegAudioPipeline::ensureBufferRoom(int64_t samplesPerChannel) {
@@ -152,10 +154,10 @@ int FfmpegAudioPipeline::ensureBufferRoom(int64_t samplesPerChannel) {
 int FfmpegAudioPipeline::reconfigureForFrame(const AVFrame& frame) {
     // A chained stream may change format mid-way; the output side stays as it is.
     AVChannelLayout output{};
-    av_channel_layout_copy(&output, &outputLayout_);
+    ff_.avChannelLayoutCopy(&output, &outputLayout_);
     const int result = configureResampler(frame.ch_layout, static_cast<AVSampleFormat>(frame.format),
                                           frame.sample_rate, output, outputRateHz_);
-    av_channel_layout_uninit(&output);
+    ff_.avChannelLayoutUninit(&output);
     return result;
 }
 
@@ -163,14 +165,14 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame, int skipSamples) {
     // The resampler takes at most 64 channels.
     constexpr int kMaxChannels = 64;
     const auto format = static_cast<AVSampleFormat>(frame.format);
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const bool planar = ff_.avSampleFmtIsPlanar(format) != 0;
     const int planes = planar ? frame.ch_layout.nb_channels : 1;
     if (resampler_ == nullptr || skipSamples < 0 || skipSamples > frame.nb_samples || planes < 1 ||
         planes > kMaxChannels) {
         return AVERROR(EINVAL);
     }
-    const int64_t skipBytes = int64_t{skipSamples} * av_get_bytes_per_sample(format) *
-                              (planar ? 1 : frame.ch_layout.nb_channels);
+    const int64_t skipBytes =
+        int64_t{skipSamples} * ff_.avGetBytesPerSample(format) * (planar ? 1 : frame.ch_layout.nb_channels);
     std::array<const uint8_t*, kMaxChannels> input{};
     for (int plane = 0; plane < planes; ++plane) {
         input[static_cast<size_t>(plane)] = frame.extended_data[plane] + skipBytes;
@@ -185,14 +187,14 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame, int skipSamples) {
             return result;
         }
     }
-    const int64_t room = av_rescale_rnd(resamplerDelayInputSamples() + inputSamples, outputRateHz_,
-                                        inputRateHz_, AV_ROUND_UP);
+    const int64_t room = ff_.avRescaleRnd(resamplerDelayInputSamples() + inputSamples, outputRateHz_,
+                                          inputRateHz_, AV_ROUND_UP);
     int result = ensureBufferRoom(room);
     if (result < 0) {
         return result;
     }
     uint8_t* out = buffer_.data() + bufferFill_;
-    result = swr_convert(resampler_, &out, static_cast<int>(room), input.data(), inputSamples);
+    result = ff_.swrConvert(resampler_, &out, static_cast<int>(room), input.data(), inputSamples);
     if (result < 0) {
         return result;
     }
@@ -201,12 +203,12 @@ int FfmpegAudioPipeline::convertFrame(const AVFrame& frame, int skipSamples) {
 }
 
 int FfmpegAudioPipeline::receiveAndConvert() {
-    const int received = avcodec_receive_frame(codec_, frame_);
+    const int received = ff_.avcodecReceiveFrame(codec_, frame_);
     if (received < 0) {
         return received;
     }
     const int converted = convertFrame(*frame_);
-    av_frame_unref(frame_);
+    ff_.avFrameUnref(frame_);
     return converted < 0 ? converted : 0;
 }
 
@@ -215,13 +217,13 @@ int FfmpegAudioPipeline::flushResampler() {
         return 0;
     }
     const int64_t room =
-        av_rescale_rnd(resamplerDelayInputSamples() + 64, outputRateHz_, inputRateHz_, AV_ROUND_UP);
+        ff_.avRescaleRnd(resamplerDelayInputSamples() + 64, outputRateHz_, inputRateHz_, AV_ROUND_UP);
     int result = ensureBufferRoom(room);
     if (result < 0) {
         return result;
     }
     uint8_t* out = buffer_.data() + bufferFill_;
-    result = swr_convert(resampler_, &out, static_cast<int>(room), nullptr, 0);
+    result = ff_.swrConvert(resampler_, &out, static_cast<int>(room), nullptr, 0);
     if (result < 0) {
         return result;
     }

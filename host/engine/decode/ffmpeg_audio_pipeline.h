@@ -8,14 +8,8 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include "host/engine/decode/decoder_threads.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina::engine {
 
@@ -23,7 +17,7 @@ class FfmpegAudioPipeline {
 public:
     static constexpr int kBytesPerSample = 4;
 
-    FfmpegAudioPipeline();
+    explicit FfmpegAudioPipeline(const FfmpegLibrary& ff);
     ~FfmpegAudioPipeline();
     FfmpegAudioPipeline(const FfmpegAudioPipeline&) = delete;
     FfmpegAudioPipeline& operator=(const FfmpegAudioPipeline&) = delete;
@@ -71,14 +65,15 @@ public:
 
     // A layout FFmpeg can rematrix from: an unspecified order becomes the default layout
     // for the channel count.
-    static void usableLayout(const AVChannelLayout& source, int channels, AVChannelLayout* out);
+    void usableLayout(const AVChannelLayout& source, int channels, AVChannelLayout* out) const;
     // The output layout for a source: 1 or 2 channels keep their layout, more fold to stereo.
-    static void outputLayoutFor(const AVChannelLayout& source, int channels, AVChannelLayout* out);
+    void outputLayoutFor(const AVChannelLayout& source, int channels, AVChannelLayout* out) const;
 
 private:
     int ensureBufferRoom(int64_t samplesPerChannel);
     int reconfigureForFrame(const AVFrame& frame);
 
+    const FfmpegLibrary& ff_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwrContext* resampler_ = nullptr;

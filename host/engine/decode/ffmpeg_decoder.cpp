@@ -12,7 +12,11 @@
 namespace torvelina::engine {
 
 Result<std::unique_ptr<FfmpegDecoder>> FfmpegDecoder::open(const std::string& pathUtf8, int maxRateHz) {
-    std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder());
+    const Result<const FfmpegLibrary*> library = FfmpegLibrary::instance();
+    if (!library.ok()) {
+        return library.error().prefixed("FFmpeg open failed: ");
+    }
+    std::unique_ptr<FfmpegDecoder> decoder(new FfmpegDecoder(*library.value()));
     const int result = decoder->openInput(pathUtf8, maxRateHz);
     if (result < 0) {
         // The decoder's destructor releases what was opened.
@@ -26,16 +30,16 @@ int FfmpegDecoder::openInput(const std::string& path, int maxRateHz) {
         return AVERROR(ENOENT);
     }
     network_ = isNetworkPath(path);
-    AVDictionary* options = network_ ? networkFileOptions() : localFileOptions();
+    AVDictionary* options = network_ ? networkFileOptions(ff_) : localFileOptions(ff_);
     const AVInputFormat* forced = nullptr;
     if (!network_ && isDtsInWavFile(path)) {
-        forced = av_find_input_format("dts");
+        forced = ff_.avFindInputFormat("dts");
     }
     // A local path is handed over with an explicit scheme so that a colon in a file name is
     // never read as a protocol.
     const std::string url = network_ ? path : "file:" + path;
     int result = pipeline_.openInput(url, forced, &options, AVIOInterruptCB{nullptr, nullptr});
-    av_dict_free(&options);
+    ff_.avDictFree(&options);
     if (result < 0) {
         return result;
     }
@@ -53,16 +57,16 @@ int FfmpegDecoder::openInput(const std::string& path, int maxRateHz) {
         outputRateHz /= 2;
     }
     AVChannelLayout outputLayout{};
-    FfmpegAudioPipeline::outputLayoutFor(codec->ch_layout, codec->ch_layout.nb_channels, &outputLayout);
+    pipeline_.outputLayoutFor(codec->ch_layout, codec->ch_layout.nb_channels, &outputLayout);
     result = pipeline_.configureResampler(codec->ch_layout, codec->sample_fmt, inputRateHz, outputLayout,
                                           outputRateHz);
-    av_channel_layout_uninit(&outputLayout);
+    ff_.avChannelLayoutUninit(&outputLayout);
     if (result < 0 || (result = pipeline_.allocatePacketAndFrame()) < 0) {
         return result;
     }
     info_.sampleRateHz = outputRateHz;
     info_.channels = pipeline_.outputChannels();
-    info_.durationMs = mediaDurationMs(pipeline_.format(), pipeline_.streamIndex(), pipeline_.packet(),
+    info_.durationMs = mediaDurationMs(ff_, pipeline_.format(), pipeline_.streamIndex(), pipeline_.packet(),
                                        network_ ? std::string() : path);
     info_.codecName = pipeline_.codecName();
     return 0;
@@ -71,11 +75,11 @@ int FfmpegDecoder::openInput(const std::string& path, int maxRateHz) {
 int FfmpegDecoder::feedDecoder() {
     AVCodecContext* codec = pipeline_.codec();
     if (inputExhausted_) {
-        const int result = avcodec_send_packet(codec, nullptr);
+        const int result = ff_.avcodecSendPacket(codec, nullptr);
         return result == AVERROR_EOF ? 0 : result;
     }
     AVPacket* packet = pipeline_.packet();
-    const int result = av_read_frame(pipeline_.format(), packet);
+    const int result = ff_.avReadFrame(pipeline_.format(), packet);
     if (result == AVERROR_EOF) {
         // The demuxer reports a broken connection or a failed disk read as the end of the
         // input; the I/O context still knows it was an error.
@@ -84,7 +88,7 @@ int FfmpegDecoder::feedDecoder() {
             return io->error;
         }
         inputExhausted_ = true;
-        const int flushed = avcodec_send_packet(codec, nullptr);
+        const int flushed = ff_.avcodecSendPacket(codec, nullptr);
         return flushed == AVERROR_EOF ? 0 : flushed;
     }
     if (result < 0) {
@@ -92,9 +96,9 @@ int FfmpegDecoder::feedDecoder() {
     }
     int sent = 0;
     if (packet->stream_index == pipeline_.streamIndex()) {
-        sent = avcodec_send_packet(codec, packet);
+        sent = ff_.avcodecSendPacket(codec, packet);
     }
-    av_packet_unref(packet);
+    ff_.avPacketUnref(packet);
     if (isUndecodablePacket(sent)) {
         skippedError_ = sent;
         return 0;
@@ -176,13 +180,14 @@ int64_t FfmpegDecoder::seek(int64_t positionMs) {
     }
     // Position 0 is the first sample the decoder delivers; a stream whose first timestamp is
     // after zero (an encoder delay the demuxer trims) counts from there.
-    const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(stream->start_time, 0) : 0;
-    const int64_t target = origin + av_rescale_q(positionMs, AVRational{1, 1000}, stream->time_base);
-    int result = av_seek_frame(pipeline_.format(), pipeline_.streamIndex(), target, AVSEEK_FLAG_BACKWARD);
+    const int64_t origin =
+        stream->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(stream->start_time, 0) : 0;
+    const int64_t target = origin + ff_.avRescaleQ(positionMs, AVRational{1, 1000}, stream->time_base);
+    int result = ff_.avSeekFrame(pipeline_.format(), pipeline_.streamIndex(), target, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {
         return result;
     }
-    avcodec_flush_buffers(pipeline_.codec());
+    ff_.avcodecFlushBuffers(pipeline_.codec());
     result = pipeline_.resetResampler();
     if (result < 0) {
         return result;
@@ -191,38 +196,38 @@ int64_t FfmpegDecoder::seek(int64_t positionMs) {
     inputExhausted_ = decoderDrained_ = resamplerFlushed_ = false;
     skippedError_ = 0;
 
-    const int64_t requestedFrame = av_rescale(positionMs, pipeline_.outputRateHz(), 1000);
+    const int64_t requestedFrame = ff_.avRescale(positionMs, pipeline_.outputRateHz(), 1000);
     // The demuxer resumes at the block that holds the position: frames before it are decoded
     // and dropped, and the one that holds it is cut at the exact sample. A frame without a
     // timestamp is taken to follow the one before, the first to start at the position.
     int64_t expectedStart = -1;
     AVFrame* frame = pipeline_.frame();
     while (true) {
-        const int received = avcodec_receive_frame(pipeline_.codec(), frame);
+        const int received = ff_.avcodecReceiveFrame(pipeline_.codec(), frame);
         if (received == 0) {
             decodedAny_ = true;
             const int rateHz = frame->sample_rate > 0 ? frame->sample_rate : pipeline_.inputRateHz();
-            const int64_t targetSample = av_rescale(positionMs, rateHz, 1000);
+            const int64_t targetSample = ff_.avRescale(positionMs, rateHz, 1000);
             if (expectedStart < 0) {
                 expectedStart = targetSample;
             }
             int64_t start = expectedStart;
             if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-                start = av_rescale_q(frame->best_effort_timestamp - origin, stream->time_base,
-                                     AVRational{1, rateHz});
+                start = ff_.avRescaleQ(frame->best_effort_timestamp - origin, stream->time_base,
+                                       AVRational{1, rateHz});
             }
             expectedStart = start + frame->nb_samples;
             if (expectedStart <= targetSample) {
-                av_frame_unref(frame);
+                ff_.avFrameUnref(frame);
                 continue;
             }
             const int64_t skip = std::max<int64_t>(targetSample - start, 0);
             const int converted = pipeline_.convertFrame(*frame, static_cast<int>(skip));
-            av_frame_unref(frame);
+            ff_.avFrameUnref(frame);
             if (converted < 0) {
                 return converted;
             }
-            const int64_t resumeFrame = av_rescale(start + skip, pipeline_.outputRateHz(), rateHz);
+            const int64_t resumeFrame = ff_.avRescale(start + skip, pipeline_.outputRateHz(), rateHz);
             return std::max<int64_t>(resumeFrame, 0);
         }
         if (received == AVERROR_EOF) {

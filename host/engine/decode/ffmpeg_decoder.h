@@ -24,7 +24,8 @@ struct FfmpegDecoderInfo {
 class FfmpegDecoder {
 public:
     // `maxRateHz` > 0 halves the output rate while it is above the cap and even. A failure
-    // carries FFmpeg's code and the text "FFmpeg open failed: " + FFmpeg's description.
+    // carries FFmpeg's code and the text "FFmpeg open failed: " + FFmpeg's description, or
+    // the name of the FFmpeg library that could not be loaded.
     static Result<std::unique_ptr<FfmpegDecoder>> open(const std::string& pathUtf8, int maxRateHz = 0);
 
     const FfmpegDecoderInfo& info() const noexcept { return info_; }
@@ -43,12 +44,13 @@ public:
     int64_t seek(int64_t positionMs);
 
 private:
-    FfmpegDecoder() = default;
+    explicit FfmpegDecoder(const FfmpegLibrary& ff) : ff_(ff), pipeline_(ff) {}
     int openInput(const std::string& path, int maxRateHz);
     // One step towards the next decoded frame: reads a packet and sends it to the decoder,
     // or sends the flush packet at the end of the input. Returns 0 or an error code.
     int feedDecoder();
 
+    const FfmpegLibrary& ff_;
     FfmpegAudioPipeline pipeline_;
     FfmpegDecoderInfo info_;
     bool network_ = false;

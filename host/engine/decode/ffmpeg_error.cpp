@@ -3,18 +3,13 @@
 #include <cerrno>
 #include <string>
 
-extern "C" {
-#include <libavutil/error.h>
-}
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina::engine {
 
 std::string ffmpegErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    if (av_strerror(code, text, sizeof text) < 0) {
-        return "error " + std::to_string(code);
-    }
-    return text;
+    const Result<const FfmpegLibrary*> library = FfmpegLibrary::instance();
+    return library.ok() ? library.value()->errorText(code) : "error " + std::to_string(code);
 }
 
 bool isUndecodablePacket(int error) noexcept {

@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" {
-#include <libavutil/dict.h>
-}
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina::engine {
 
@@ -21,10 +19,10 @@ inline constexpr const char* kLiveProtocolWhitelist = "http,https,tcp,tls,crypto
 bool isNetworkPath(const std::string& path);
 
 // The options of an audio file behind an http(s) address.
-AVDictionary* networkFileOptions();
+AVDictionary* networkFileOptions(const FfmpegLibrary& ff);
 // The options of a local file.
-AVDictionary* localFileOptions();
+AVDictionary* localFileOptions(const FfmpegLibrary& ff);
 // The options of a live stream with the given read time-out.
-AVDictionary* liveStreamOptions(int64_t readTimeoutMs);
+AVDictionary* liveStreamOptions(const FfmpegLibrary& ff, int64_t readTimeoutMs);
 
 }  // namespace torvelina::engine

@@ -8,9 +8,11 @@
 
 namespace torvelina::engine {
 
-LiveStreamInput::LiveStreamInput(std::string url, const LiveStreamOptions& options,
+LiveStreamInput::LiveStreamInput(const FfmpegLibrary& ff, std::string url, const LiveStreamOptions& options,
                                  const std::atomic<bool>& externalAbort, EngineClock& clock)
-    : url_(std::move(url)),
+    : ff_(ff),
+      pipeline_(ff),
+      url_(std::move(url)),
       options_(options),
       externalAbort_(externalAbort),
       clock_(clock),
@@ -26,7 +28,12 @@ Result<std::unique_ptr<LiveStreamInput>> LiveStreamInput::open(const std::string
                                                                const LiveStreamOptions& options,
                                                                const std::atomic<bool>& externalAbort,
                                                                EngineClock& clock) {
-    std::unique_ptr<LiveStreamInput> input(new LiveStreamInput(url, options, externalAbort, clock));
+    const Result<const FfmpegLibrary*> library = FfmpegLibrary::instance();
+    if (!library.ok()) {
+        return library.error().prefixed("Live stream open failed: ");
+    }
+    std::unique_ptr<LiveStreamInput> input(
+        new LiveStreamInput(*library.value(), url, options, externalAbort, clock));
     const int result = input->openStream();
     if (result < 0) {
         return Error{"Live stream open failed: " + ffmpegErrorText(result), result};
@@ -59,11 +66,11 @@ int LiveStreamInput::openStream() {
     pipeline_.releaseCodecChain();
     pipeline_.clearBuffer();
 
-    AVDictionary* options = liveStreamOptions(options_.readTimeoutMs);
+    AVDictionary* options = liveStreamOptions(ff_, options_.readTimeoutMs);
     setDeadlineAfterMs(options_.openTimeoutMs);
     int result =
         pipeline_.openInput(url_, nullptr, &options, AVIOInterruptCB{&LiveStreamInput::interruptCheck, this});
-    av_dict_free(&options);
+    ff_.avDictFree(&options);
     if (result >= 0) {
         setDeadlineAfterMs(options_.openTimeoutMs);
         result = pipeline_.findStreamInfo();
@@ -82,10 +89,10 @@ int LiveStreamInput::openStream() {
             return AVERROR_INVALIDDATA;
         }
         AVChannelLayout output{};
-        av_channel_layout_copy(&output, &pipeline_.outputLayout());
+        ff_.avChannelLayoutCopy(&output, &pipeline_.outputLayout());
         result = pipeline_.configureResampler(codec->ch_layout, codec->sample_fmt, inputRateHz, output,
                                               pipeline_.outputRateHz());
-        av_channel_layout_uninit(&output);
+        ff_.avChannelLayoutUninit(&output);
         if (result >= 0) {
             checkTitle(true);
         }
@@ -99,18 +106,18 @@ int LiveStreamInput::openStream() {
     const int inputRateHz = frame.sample_rate > 0 ? frame.sample_rate : codec->sample_rate;
     const AVChannelLayout& inputLayout = frame.ch_layout.nb_channels > 0 ? frame.ch_layout : codec->ch_layout;
     if (inputRateHz <= 0 || inputLayout.nb_channels <= 0) {
-        av_frame_unref(pipeline_.frame());
+        ff_.avFrameUnref(pipeline_.frame());
         return AVERROR_INVALIDDATA;
     }
     AVChannelLayout outputLayout{};
-    FfmpegAudioPipeline::outputLayoutFor(inputLayout, inputLayout.nb_channels, &outputLayout);
+    pipeline_.outputLayoutFor(inputLayout, inputLayout.nb_channels, &outputLayout);
     result = pipeline_.configureResampler(inputLayout, static_cast<AVSampleFormat>(frame.format), inputRateHz,
                                           outputLayout, inputRateHz);
-    av_channel_layout_uninit(&outputLayout);
+    ff_.avChannelLayoutUninit(&outputLayout);
     if (result >= 0) {
         result = pipeline_.convertFrame(frame);
     }
-    av_frame_unref(pipeline_.frame());
+    ff_.avFrameUnref(pipeline_.frame());
     if (result < 0) {
         return result;
     }
@@ -129,7 +136,7 @@ int LiveStreamInput::decodeFirstFrame() {
         if (aborted()) {
             return AVERROR_EXIT;
         }
-        const int received = avcodec_receive_frame(pipeline_.codec(), pipeline_.frame());
+        const int received = ff_.avcodecReceiveFrame(pipeline_.codec(), pipeline_.frame());
         if (received == 0) {
             return 0;
         }
@@ -152,7 +159,7 @@ int LiveStreamInput::decodeFirstFrame() {
 LiveStreamInput::PacketStep LiveStreamInput::readAndSendPacket() {
     AVPacket* packet = pipeline_.packet();
     setDeadlineAfterMs(options_.readTimeoutMs);
-    const int result = av_read_frame(pipeline_.format(), packet);
+    const int result = ff_.avReadFrame(pipeline_.format(), packet);
     clearDeadline();
     if (result < 0) {
         return PacketStep{result, 0};
@@ -161,9 +168,9 @@ LiveStreamInput::PacketStep LiveStreamInput::readAndSendPacket() {
     checkTitle(false);
     int sent = 0;
     if (packet->stream_index == pipeline_.streamIndex()) {
-        sent = avcodec_send_packet(pipeline_.codec(), packet);
+        sent = ff_.avcodecSendPacket(pipeline_.codec(), packet);
     }
-    av_packet_unref(packet);
+    ff_.avPacketUnref(packet);
     return PacketStep{0, sent == AVERROR(EAGAIN) ? 0 : sent};
 }
 
@@ -275,7 +282,7 @@ void LiveStreamInput::checkTitle(bool force) {
     if (!updated) {
         return;
     }
-    const AVDictionaryEntry* entry = av_dict_get(format->metadata, "StreamTitle", nullptr, 0);
+    const AVDictionaryEntry* entry = ff_.avDictGet(format->metadata, "StreamTitle", nullptr, 0);
     if (entry == nullptr || entry->value == nullptr) {
         return;
     }
@@ -300,9 +307,9 @@ std::optional<std::string> LiveStreamInput::metadataValue(const char* key) const
     if (format == nullptr) {
         return std::nullopt;
     }
-    const AVDictionaryEntry* entry = av_dict_get(format->metadata, key, nullptr, 0);
+    const AVDictionaryEntry* entry = ff_.avDictGet(format->metadata, key, nullptr, 0);
     if (entry == nullptr && pipeline_.stream() != nullptr) {
-        entry = av_dict_get(pipeline_.stream()->metadata, key, nullptr, 0);
+        entry = ff_.avDictGet(pipeline_.stream()->metadata, key, nullptr, 0);
     }
     if (entry == nullptr || entry->value == nullptr) {
         return std::nullopt;

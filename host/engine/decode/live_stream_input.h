@@ -45,7 +45,7 @@ public:
     };
 
     // `externalAbort` (the engine's flag) and `clock` must outlive the input. A failure carries
-    // FFmpeg's code.
+    // FFmpeg's code, or names the FFmpeg library that could not be loaded.
     static Result<std::unique_ptr<LiveStreamInput>> open(const std::string& url,
                                                          const LiveStreamOptions& options,
                                                          const std::atomic<bool>& externalAbort,
@@ -67,8 +67,8 @@ public:
     void abort() noexcept { ownAbort_.store(true, std::memory_order_relaxed); }
 
 private:
-    LiveStreamInput(std::string url, const LiveStreamOptions& options, const std::atomic<bool>& externalAbort,
-                    EngineClock& clock);
+    LiveStreamInput(const FfmpegLibrary& ff, std::string url, const LiveStreamOptions& options,
+                    const std::atomic<bool>& externalAbort, EngineClock& clock);
 
     static int interruptCheck(void* opaque);
     bool aborted() const noexcept;
@@ -87,6 +87,7 @@ private:
     int onPacketReadFailure(int error);
     void checkTitle(bool force);
 
+    const FfmpegLibrary& ff_;
     FfmpegAudioPipeline pipeline_;
     LiveStreamFormat format_;
     const std::string url_;

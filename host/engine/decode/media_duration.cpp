@@ -1,6 +1,7 @@
 #include "host/engine/decode/media_duration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -11,7 +12,8 @@ namespace {
 
 int64_t toMs(int64_t micros) { return micros < 1 ? 0 : micros / 1000; }
 
-int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet, int64_t fileSize) {
+int64_t scanPacketsUs(const FfmpegLibrary& ff, AVFormatContext* format, int streamIndex, AVPacket* packet,
+                      int64_t fileSize) {
     AVStream* stream = format->streams[streamIndex];
     EngineClock& clock = SteadyEngineClock::instance();
     const int64_t startUs = clock.nowUs();
@@ -25,7 +27,7 @@ int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet
             timedOut = true;
             break;
         }
-        if (av_read_frame(format, packet) < 0) {
+        if (ff.avReadFrame(format, packet) < 0) {
             break;
         }
         if (packet->stream_index == streamIndex) {
@@ -37,30 +39,31 @@ int64_t scanPacketsUs(AVFormatContext* format, int streamIndex, AVPacket* packet
                 anyTimestamp = true;
             }
         }
-        av_packet_unref(packet);
-        lastBytePosition = avio_tell(format->pb);
+        ff.avPacketUnref(packet);
+        lastBytePosition = ff.avioSeek(format->pb, 0, SEEK_CUR);
     }
     const int64_t length = anyTimestamp ? largestEnd : durationSum;
-    double micros = static_cast<double>(av_rescale_q(length, stream->time_base, AVRational{1, AV_TIME_BASE}));
+    double micros =
+        static_cast<double>(ff.avRescaleQ(length, stream->time_base, AVRational{1, AV_TIME_BASE}));
     if (timedOut && lastBytePosition > 0 && lastBytePosition < fileSize) {
         micros *= static_cast<double>(fileSize) / static_cast<double>(lastBytePosition);
     }
-    if (av_seek_frame(format, streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0) {
-        av_seek_frame(format, streamIndex, 0, AVSEEK_FLAG_BYTE);
+    if (ff.avSeekFrame(format, streamIndex, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+        ff.avSeekFrame(format, streamIndex, 0, AVSEEK_FLAG_BYTE);
     }
     return static_cast<int64_t>(micros);
 }
 
 }  // namespace
 
-int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* packet,
+int64_t mediaDurationMs(const FfmpegLibrary& ff, AVFormatContext* format, int streamIndex, AVPacket* packet,
                         const std::string& localPath) {
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
         return toMs(format->duration);
     }
     AVStream* stream = format->streams[streamIndex];
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        return toMs(av_rescale_q(stream->duration, stream->time_base, AVRational{1, AV_TIME_BASE}));
+        return toMs(ff.avRescaleQ(stream->duration, stream->time_base, AVRational{1, AV_TIME_BASE}));
     }
     if (localPath.empty()) {
         return 0;
@@ -76,7 +79,7 @@ int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* pack
         return toMs(
             static_cast<int64_t>(static_cast<double>(fileSize) * 8'000'000.0 / static_cast<double>(bitRate)));
     }
-    return toMs(scanPacketsUs(format, streamIndex, packet, fileSize));
+    return toMs(scanPacketsUs(ff, format, streamIndex, packet, fileSize));
 }
 
 }  // namespace torvelina::engine

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 namespace torvelina::engine {
 
@@ -15,7 +13,7 @@ inline constexpr int64_t kDurationScanLimitUs = 4'000'000;
 
 // `localPath` is empty for network inputs (they get 0 when neither the container nor the
 // stream knows the length). The scan leaves the input rewound to its start.
-int64_t mediaDurationMs(AVFormatContext* format, int streamIndex, AVPacket* packet,
+int64_t mediaDurationMs(const FfmpegLibrary& ff, AVFormatContext* format, int streamIndex, AVPacket* packet,
                         const std::string& localPath);
 
 }  // namespace torvelina::engine

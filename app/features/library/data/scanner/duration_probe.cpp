@@ -3,12 +3,8 @@
 #include "app/core/logging/log.h"
 #include "app/core/utils/background_task.h"
 #include "app/core/utils/ffmpeg_file_input.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 #include "platform/state/async_tasks.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-}
 
 namespace torvelina::library {
 namespace {
@@ -27,8 +23,8 @@ std::optional<std::int64_t> probeDurationSeconds(const QString& path, std::chron
         return std::nullopt;
     }
     if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) {
-        if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
-            logFailure(path, ffmpegErrorText(found));
+        if (const int found = input.library().avformatFindStreamInfo(format, nullptr); found < 0) {
+            logFailure(path, input.errorText(found));
             return std::nullopt;
         }
     }
@@ -38,8 +34,8 @@ std::optional<std::int64_t> probeDurationSeconds(const QString& path, std::chron
         for (unsigned i = 0; i < format->nb_streams; ++i) {
             const AVStream* stream = format->streams[i];
             if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0) continue;
-            microseconds =
-                std::max(microseconds, av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));
+            microseconds = std::max(microseconds, input.library().avRescaleQ(
+                                                      stream->duration, stream->time_base, AV_TIME_BASE_Q));
         }
     }
     if (microseconds <= 0) return std::nullopt;
