@@ -101,5 +101,26 @@ TEST(TracksTabTest, TheCountIgnoresTheFormatChipAndDsdKeepsBothFileKinds) {
               900);
 }
 
+TEST(TracksTabTest, ALibraryGivenWhileHiddenIsShownWhenTheTabIsAndTheLatestOneCounts) {
+    LocalizationScope scope;
+    scope.setTable(lookupAppLocalizations(u"en").value());
+    scope.resize(800, 600);
+    auto* tab = new TracksTab(nullptr, {}, &scope);
+    tab->resize(800, 600);
+    scope.show();
+    tab->setLibraryState(LibraryState().copyWith({.tracks = QList<Track>{tabTrack("/m/a.flac")}}));
+    ASSERT_EQ(tab->rows().size(), 1);
+
+    tab->hide();
+    const QList<Track> later{tabTrack("/m/c.flac", "C"), tabTrack("/m/b.flac", "B")};
+    tab->setLibraryState(LibraryState().copyWith({.tracks = QList<Track>{tabTrack("/m/x.flac")}}));
+    tab->setLibraryState(LibraryState().copyWith({.tracks = later}));
+    tab->show();
+    ASSERT_EQ(tab->rows().size(), 2);
+    EXPECT_EQ(tab->rows()[0].title, QStringLiteral("B"));
+    EXPECT_EQ(tab->rows()[1].title, QStringLiteral("C"));
+    EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("2 tracks"));
+}
+
 }  // namespace
 }  // namespace torvelina::library
