@@ -27,6 +27,19 @@ Track tabTrack(const QString& path, const QString& title = {}) {
     return t;
 }
 
+// The tab alone in an English window of 800 x 600, shown.
+struct ShownTab {
+    ShownTab() {
+        scope.setTable(lookupAppLocalizations(u"en").value());
+        scope.resize(800, 600);
+        tab = new TracksTab(nullptr, {}, &scope);
+        tab->resize(800, 600);
+        scope.show();
+    }
+    LocalizationScope scope;
+    TracksTab* tab = nullptr;
+};
+
 TEST(TracksTabRulesTest, FormatChips) {
     const std::pair<QString, QString> cases[] = {
         {"/m/a.mp3", "MP3"},      {"/m/a.FLAC", "FLAC"},     {"/m/a.wav", "WAV"},
@@ -76,12 +89,8 @@ TEST(TracksTabRulesTest, LettersPerSortAndScrollingBack) {
 }
 
 TEST(TracksTabTest, TheCountIgnoresTheFormatChipAndDsdKeepsBothFileKinds) {
-    LocalizationScope scope;
-    scope.setTable(lookupAppLocalizations(u"en").value());
-    scope.resize(800, 600);
-    auto* tab = new TracksTab(nullptr, {}, &scope);
-    tab->resize(800, 600);
-    scope.show();
+    ShownTab shown;
+    TracksTab* tab = shown.tab;
     QList<Track> all;
     for (int i = 0; i < 30; ++i) all << tabTrack(QStringLiteral("/m/%1.flac").arg(i, 2, 10, QLatin1Char('0')));
     all << tabTrack("/m/x.dsf") << tabTrack("/m/y.dff");
@@ -102,12 +111,8 @@ TEST(TracksTabTest, TheCountIgnoresTheFormatChipAndDsdKeepsBothFileKinds) {
 }
 
 TEST(TracksTabTest, ALibraryGivenWhileHiddenIsShownWhenTheTabIsAndTheLatestOneCounts) {
-    LocalizationScope scope;
-    scope.setTable(lookupAppLocalizations(u"en").value());
-    scope.resize(800, 600);
-    auto* tab = new TracksTab(nullptr, {}, &scope);
-    tab->resize(800, 600);
-    scope.show();
+    ShownTab shown;
+    TracksTab* tab = shown.tab;
     tab->setLibraryState(LibraryState().copyWith({.tracks = QList<Track>{tabTrack("/m/a.flac")}}));
     ASSERT_EQ(tab->rows().size(), 1);
 
