@@ -133,7 +133,29 @@ void FoldersTab::setLibraryState(const LibraryState& state) {
     state_ = state;
     const auto& ids = state.favoriteTrackIds().ids();
     list_->trackRows()->setFavorites(QSet<QString>(ids.cbegin(), ids.cend()));
-    if (levelChanged) rebuild();
+    if (!levelChanged) return;
+    if (isVisible()) {
+        rebuild();
+    } else {
+        dropLevel();
+    }
+}
+
+void FoldersTab::dropLevel() {
+    levelStale_ = true;
+    level_ = FolderLevel{};
+    restoring_ = true;
+    list_->level()->setLevel({}, {});
+    restoring_ = false;
+}
+
+void FoldersTab::rebuildIfStale() {
+    if (levelStale_) rebuild();
+}
+
+void FoldersTab::showEvent(QShowEvent* event) {
+    rebuildIfStale();
+    QWidget::showEvent(event);
 }
 
 QString FoldersTab::levelKey() const {
@@ -141,6 +163,7 @@ QString FoldersTab::levelKey() const {
 }
 
 void FoldersTab::rebuild() {
+    levelStale_ = false;
     const FolderTree& tree = state_.folderTree();
     level_ = folderLevelOf(tree, openPath_, state_.folderSortType(), state_.folderSortDescending());
     if (level_.openPathVanished) {
@@ -180,11 +203,13 @@ void FoldersTab::openFolder(const std::optional<QString>& path) {
 }
 
 void FoldersTab::goUp() {
+    rebuildIfStale();
     if (!level_.node) return;
     openFolder(state_.folderTree().parentPathOf(level_.node->path));
 }
 
 void FoldersTab::playTrack(int track) {
+    rebuildIfStale();
     if (track < 0 || track >= level_.tracks.size()) return;
     lastTapAt_ = clock_();
     if (!container_) return;
@@ -198,6 +223,7 @@ void FoldersTab::playTrack(int track) {
 }
 
 void FoldersTab::playWholeFolder() {
+    rebuildIfStale();
     if (!container_) return;
     QList<playback::Track> deep = folderDeepTracks(state_.folderTree(), level_.node);
     if (deep.isEmpty()) return;

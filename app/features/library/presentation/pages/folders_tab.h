@@ -79,9 +79,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
+    void dropLevel();
+    void rebuildIfStale();
     void refreshHeader();
     void refreshTexts();
     QString levelKey() const;
@@ -94,6 +97,9 @@ private:
     Clock clock_ = [] { return QDateTime::currentDateTime(); };
     LibraryState state_;
     FolderLevel level_;
+    // A library that comes while the tab is hidden empties the level: its folder tree, a copy
+    // of every track, is made when the tab is shown.
+    bool levelStale_ = false;
     std::optional<QString> openPath_;
     std::optional<QString> revealPath_;
     int revealRow_ = -1;

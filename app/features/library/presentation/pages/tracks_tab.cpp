@@ -253,6 +253,24 @@ TracksTab::~TracksTab() = default;
 const QList<playback::Track>& TracksTab::rows() const { return list_->rows()->tracks(); }
 
 void TracksTab::setLibraryState(const LibraryState& state) {
+    if (!isVisible()) {
+        hiddenState_ = state;
+        return;
+    }
+    hiddenState_.reset();
+    applyLibraryState(state);
+}
+
+void TracksTab::showEvent(QShowEvent* event) {
+    if (hiddenState_) {
+        const LibraryState state = *std::move(hiddenState_);
+        hiddenState_.reset();
+        applyLibraryState(state);
+    }
+    QWidget::showEvent(event);
+}
+
+void TracksTab::applyLibraryState(const LibraryState& state) {
     const bool rowsChanged = state.displayedTracks() != state_.displayedTracks() || !(state.favoriteTrackIds() == state_.favoriteTrackIds()) ||
                              state.sortType() != state_.sortType() || state.showSearchResults() != state_.showSearchResults() ||
                              state.showFavoritesOnly() != state_.showFavoritesOnly();

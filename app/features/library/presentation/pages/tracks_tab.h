@@ -82,8 +82,10 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void applyLibraryState(const LibraryState& state);
     void rebuildRows();
     void refreshTexts();
     void refreshChips();
@@ -97,6 +99,9 @@ private:
     ProviderContainer* container_;
     std::function<void(const playback::Track&)> openOptions_;
     LibraryState state_;
+    // A library that came while the tab was hidden, taken when it is shown: the sorted list the
+    // rows show is a copy of every track.
+    std::optional<LibraryState> hiddenState_;
     std::optional<QString> formatFilter_;
     std::optional<QString> markedId_;
     std::optional<QString> currentId_;

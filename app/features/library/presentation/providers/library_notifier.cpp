@@ -41,7 +41,8 @@ QSet<QString> idsOf(const QList<Track>& tracks) {
 LibraryNotifier::LibraryNotifier(LibraryNotifierDependencies dependencies)
     : Notifier(LibraryState().copyWith({.tracks = dependencies.storedTracks})),
       deps_(std::move(dependencies)) {
-    deps_.storedTracks.clear();
+    // Not clear(): on a list the state shares, that makes an empty buffer of the same capacity.
+    deps_.storedTracks = {};
 }
 
 void LibraryNotifier::loadFavorites() {

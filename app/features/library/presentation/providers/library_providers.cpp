@@ -78,7 +78,9 @@ const NotifierProvider<LibraryNotifier> libraryProvider{
     "libraryProvider", [](Ref& ref) {
         LibraryNotifierDependencies deps;
         const auto box = ref.read(trackBoxProvider);
-        for (const auto& model : box->values()) deps.storedTracks.append(model->toEntity());
+        const auto models = box->values();
+        deps.storedTracks.reserve(qsizetype(models.size()));
+        for (const auto& model : models) deps.storedTracks.append(model->toEntity());
         deps.scanMusic = ref.read(scanMusicUseCaseProvider);
         deps.getAllTracks = ref.read(getAllTracksUseCaseProvider);
         deps.searchTracks = ref.read(searchTracksUseCaseProvider);

@@ -101,6 +101,29 @@ TEST_F(FoldersTabTest, LevelsUpButtonAndCounts) {
     EXPECT_TRUE(tab_->upButton()->isHidden());
 }
 
+TEST_F(FoldersTabTest, ALibraryGivenWhileHiddenIsShownWhenTheTabIsAtTheOpenLevel) {
+    tab_->openFolder(QStringLiteral("/m/A"));
+    tab_->hide();
+    tab_->setLibraryState(libraryOf(folderTracks("/m/A", 5) + folderTracks("/m/B", 2)));
+    tab_->show();
+    drainEvents();
+    EXPECT_EQ(tab_->openFolderPath(), std::optional(QStringLiteral("/m/A")));
+    EXPECT_EQ(tab_->titleLabel()->text(), QStringLiteral("A"));
+    EXPECT_EQ(tab_->countLabel()->text(), QStringLiteral("5 tracks"));
+    EXPECT_EQ(tab_->list()->trackRows()->rowCount(), 5);
+}
+
+TEST_F(FoldersTabTest, AFolderOpenedWhileHiddenIsFoundInTheLatestLibrary) {
+    tab_->hide();
+    tab_->setLibraryState(libraryOf(folderTracks("/m/C", 3)));
+    tab_->openFolder(QStringLiteral("/m/C"));
+    EXPECT_EQ(tab_->list()->trackRows()->rowCount(), 3);
+    tab_->show();
+    drainEvents();
+    EXPECT_EQ(tab_->openFolderPath(), std::optional(QStringLiteral("/m/C")));
+    EXPECT_EQ(tab_->countLabel()->text(), QStringLiteral("3 tracks"));
+}
+
 TEST_F(FoldersTabTest, EachLevelKeepsItsOffsetAndAnOpenedLevelStartsAtItsTop) {
     tab_->openFolder(QStringLiteral("/m/A"));
     ASSERT_GT(bar()->maximum(), 500);

@@ -27,6 +27,19 @@ Track tabTrack(const QString& path, const QString& title = {}) {
     return t;
 }
 
+// The tab alone in an English window of 800 x 600, shown.
+struct ShownTab {
+    ShownTab() {
+        scope.setTable(lookupAppLocalizations(u"en").value());
+        scope.resize(800, 600);
+        tab = new TracksTab(nullptr, {}, &scope);
+        tab->resize(800, 600);
+        scope.show();
+    }
+    LocalizationScope scope;
+    TracksTab* tab = nullptr;
+};
+
 TEST(TracksTabRulesTest, FormatChips) {
     const std::pair<QString, QString> cases[] = {
         {"/m/a.mp3", "MP3"},      {"/m/a.FLAC", "FLAC"},     {"/m/a.wav", "WAV"},
@@ -76,12 +89,8 @@ TEST(TracksTabRulesTest, LettersPerSortAndScrollingBack) {
 }
 
 TEST(TracksTabTest, TheCountIgnoresTheFormatChipAndDsdKeepsBothFileKinds) {
-    LocalizationScope scope;
-    scope.setTable(lookupAppLocalizations(u"en").value());
-    scope.resize(800, 600);
-    auto* tab = new TracksTab(nullptr, {}, &scope);
-    tab->resize(800, 600);
-    scope.show();
+    ShownTab shown;
+    TracksTab* tab = shown.tab;
     QList<Track> all;
     for (int i = 0; i < 30; ++i) all << tabTrack(QStringLiteral("/m/%1.flac").arg(i, 2, 10, QLatin1Char('0')));
     all << tabTrack("/m/x.dsf") << tabTrack("/m/y.dff");
@@ -99,6 +108,23 @@ TEST(TracksTabTest, TheCountIgnoresTheFormatChipAndDsdKeepsBothFileKinds) {
     // Rows are 90 high; the letters of the titles ("00.flac" ... give "#").
     EXPECT_EQ(tab->list()->visualRect(tab->list()->rows()->index(10)).top() + tab->list()->verticalScrollBar()->value(),
               900);
+}
+
+TEST(TracksTabTest, ALibraryGivenWhileHiddenIsShownWhenTheTabIsAndTheLatestOneCounts) {
+    ShownTab shown;
+    TracksTab* tab = shown.tab;
+    tab->setLibraryState(LibraryState().copyWith({.tracks = QList<Track>{tabTrack("/m/a.flac")}}));
+    ASSERT_EQ(tab->rows().size(), 1);
+
+    tab->hide();
+    const QList<Track> later{tabTrack("/m/c.flac", "C"), tabTrack("/m/b.flac", "B")};
+    tab->setLibraryState(LibraryState().copyWith({.tracks = QList<Track>{tabTrack("/m/x.flac")}}));
+    tab->setLibraryState(LibraryState().copyWith({.tracks = later}));
+    tab->show();
+    ASSERT_EQ(tab->rows().size(), 2);
+    EXPECT_EQ(tab->rows()[0].title, QStringLiteral("B"));
+    EXPECT_EQ(tab->rows()[1].title, QStringLiteral("C"));
+    EXPECT_EQ(tab->countLabel()->text(), QStringLiteral("2 tracks"));
 }
 
 }  // namespace
