@@ -41,27 +41,39 @@ CloudHttpClient& CloudHttpClient::shared() {
 }
 
 std::unique_ptr<CloudHttpClient> CloudHttpClient::create(const QByteArray& extraCaPem) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    const QList<QSslCertificate> carried = QSslCertificate::fromData(carriedRootCertificatePem(), QSsl::Pem);
-    const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem, QSsl::Pem);
-    const bool usable = carried.size() == 1 && !carried.front().isNull() &&
-                        (extraCaPem.isEmpty() || !extra.isEmpty());
-    if (!usable) return std::unique_ptr<CloudHttpClient>(new CloudHttpClient(tls, false));
-    tls.addCaCertificates(carried);
-    tls.addCaCertificates(extra);
-    return std::unique_ptr<CloudHttpClient>(new CloudHttpClient(tls, true));
+    return std::unique_ptr<CloudHttpClient>(new CloudHttpClient(extraCaPem));
 }
 
-CloudHttpClient::CloudHttpClient(QSslConfiguration tls, bool carriedRootTrusted)
-    : manager_(std::make_unique<QNetworkAccessManager>()), tls_(std::move(tls)),
-      carriedRootTrusted_(carriedRootTrusted) {}
+CloudHttpClient::CloudHttpClient(QByteArray extraCaPem)
+    : manager_(std::make_unique<QNetworkAccessManager>()), extraCaPem_(std::move(extraCaPem)) {}
+
+const QSslConfiguration& CloudHttpClient::tls() const {
+    // Built on the first request: the TLS back-end and its libraries load only then, not at start.
+    if (tls_) return *tls_;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> carried = QSslCertificate::fromData(carriedRootCertificatePem(), QSsl::Pem);
+    const QList<QSslCertificate> extra = QSslCertificate::fromData(extraCaPem_, QSsl::Pem);
+    carriedRootTrusted_ =
+        carried.size() == 1 && !carried.front().isNull() && (extraCaPem_.isEmpty() || !extra.isEmpty());
+    if (carriedRootTrusted_) {
+        tls.addCaCertificates(carried);
+        tls.addCaCertificates(extra);
+    }
+    tls_ = std::move(tls);
+    return *tls_;
+}
+
+bool CloudHttpClient::trustsCarriedRoot() const {
+    (void)tls();
+    return carriedRootTrusted_;
+}
 
 CloudHttpClient::~CloudHttpClient() = default;
 
 QNetworkReply* CloudHttpClient::start(const HttpRequest& request) {
     if (!isHttpsAddress(request.url)) return nullptr;
     QNetworkRequest asked(request.url);
-    asked.setSslConfiguration(tls_);
+    asked.setSslConfiguration(tls());
     asked.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     for (const auto& [name, value] : request.headers) asked.setRawHeader(name, value);
     return manager_->get(asked);

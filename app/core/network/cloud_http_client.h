@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
@@ -65,14 +66,16 @@ public:
     // (deleteLater); null, with nothing sent, when the address is not https.
     QNetworkReply* start(const HttpRequest& request);
 
-    bool trustsCarriedRoot() const { return carriedRootTrusted_; }
+    bool trustsCarriedRoot() const;
 
 private:
-    CloudHttpClient(QSslConfiguration tls, bool carriedRootTrusted);
+    explicit CloudHttpClient(QByteArray extraCaPem);
+    const QSslConfiguration& tls() const;
 
     std::unique_ptr<QNetworkAccessManager> manager_;
-    QSslConfiguration tls_;
-    bool carriedRootTrusted_ = false;
+    QByteArray extraCaPem_;
+    mutable std::optional<QSslConfiguration> tls_;
+    mutable bool carriedRootTrusted_ = false;
 };
 
 // The carried root, as PEM.
