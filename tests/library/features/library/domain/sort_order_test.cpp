@@ -257,10 +257,11 @@ TEST(SortTracks, LargeListsOrderAsTheirTextsCompare) {
          }},
     };
     const QList<Track> tracks = generatedTracks();
-    for (const auto& [type, compare] : cases) {
+    for (const auto& entry : cases) {
+        const auto type = entry.first;
         QList<Track> expected = tracks;
         std::stable_sort(expected.begin(), expected.end(),
-                         [&compare](const Track& a, const Track& b) { return compare(a, b) < 0; });
+                         [&entry](const Track& a, const Track& b) { return entry.second(a, b) < 0; });
         QStringList expectedIds;
         for (const Track& t : expected) expectedIds.append(t.id);
         QStringList ids;
