@@ -133,6 +133,13 @@ Result<const FfmpegLibrary*> FfmpegLibrary::instance() {
     return &loaded.value();
 }
 
+void FfmpegLibrary::holdForAlsaPlugins() {
+    // Never closed; where FFmpeg is missing the plugin cannot load either, and nothing is held.
+    static void* const held =
+        dlopen(FfmpegLibraryNames::fromHeaders().avcodec.c_str(), RTLD_LAZY | RTLD_NODELETE);
+    (void)held;
+}
+
 bool FfmpegLibrary::replaceNamesBeforeFirstUseForTesting(FfmpegLibraryNames names) {
     std::lock_guard lock(namesMutex);
     if (instanceStarted) return false;

@@ -89,6 +89,11 @@ struct FfmpegLibrary {
     // Opens `names` now, apart from the process's instance.
     static Result<FfmpegLibrary> open(const FfmpegLibraryNames& names);
 
+    // Keeps libavcodec loaded from now on. ALSA's a52 plugin links it, so a scan of the devices
+    // (PortAudio's start) loads it with its ninety-odd libraries and unloads them again, which
+    // leaves behind what they set up when they were loaded. Called before such a scan.
+    static void holdForAlsaPlugins();
+
     // Makes instance() open `names` instead of the headers' sonames; false (and no effect) once
     // instance() has run. For tests of a machine without FFmpeg, each in a process of its own.
     static bool replaceNamesBeforeFirstUseForTesting(FfmpegLibraryNames names);

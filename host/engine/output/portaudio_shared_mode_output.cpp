@@ -4,6 +4,7 @@
 
 #include "host/engine/output/alsa_pcm_backend.h"
 #include "host/engine/output/shared_pcm_names.h"
+#include "platform/ffmpeg/ffmpeg_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ Result<void> PortAudioSharedModeOutput::open(std::uint32_t sampleRateHz, const s
                                              RenderTarget target) {
     close();
     if (!contextReady_) {
+        FfmpegLibrary::holdForAlsaPlugins();
         const PaError error = Pa_Initialize();
         if (error != paNoError) {
             return Result<void>::failure(kSharedContextFailed + describe(error));

@@ -1,5 +1,6 @@
 #include "app/features/audio_dna/data/portaudio_tone_generator.h"
 
+#include "platform/ffmpeg/ffmpeg_library.h"
 #include "platform/state/async_tasks.h"
 
 #include <portaudio.h>
@@ -76,6 +77,7 @@ std::vector<float> PortAudioToneGenerator::renderTone(const ToneRequest& request
 
 Result<void> PortAudioToneGenerator::open(const ToneRequest& request) {
     if (!initialised_) {
+        FfmpegLibrary::holdForAlsaPlugins();
         const PaError error = Pa_Initialize();
         if (error != paNoError) return Result<void>::failure(toneFailure("no sound system", error));
         initialised_ = true;
