@@ -155,6 +155,20 @@ TEST_F(EqualizerPageTest, TheSignalControlPanelWorksNothingOutWhileHiddenAndCatc
     EXPECT_EQ(page->inspector()->view(), InspectorView::of(rig.state(), 3.0, AppLocalizations::of(page.get())));
 }
 
+TEST_F(EqualizerPageTest, TheSpectrumPollRunsOnlyWhileThePageIsShown) {
+    open(/*withPreferences=*/true, /*shown=*/false);
+    EXPECT_FALSE(page->pollingSpectrum()) << "made, never shown";
+    page->show();
+    settle();
+    EXPECT_TRUE(page->pollingSpectrum());
+    page->hide();
+    settle();
+    EXPECT_FALSE(page->pollingSpectrum()) << "behind another section";
+    page->show();
+    settle();
+    EXPECT_TRUE(page->pollingSpectrum());
+}
+
 TEST_F(EqualizerPageTest, ABuiltinChipAppliesItsCurveAndIsSelected) {
     open();
     EXPECT_TRUE(page->presetStrip()->isHidden());
