@@ -110,6 +110,8 @@ public:
             type == QEvent::MetaCall) {
             QString name = QString::fromLatin1(receiver->metaObject()->className());
             if (!receiver->objectName().isEmpty()) name += QLatin1Char('/') + receiver->objectName();
+            if (const auto* timer = qobject_cast<const QTimer*>(receiver))
+                name += QStringLiteral(" every %1 ms").arg(timer->interval());
             if (QObject* parent = receiver->parent()) {
                 name += QStringLiteral(" in ") + QString::fromLatin1(parent->metaObject()->className());
                 if (!parent->objectName().isEmpty()) name += QLatin1Char('/') + parent->objectName();
