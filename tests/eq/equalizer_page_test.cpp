@@ -3,8 +3,10 @@
 // width and the side panel, and the visual clock sleeps with a paused player.
 
 #include "app/features/eq/presentation/equalizer_page.h"
+#include "app/features/eq/presentation/pages/eq_inspector.h"
 #include "app/features/eq/presentation/pages/equalizer_header.h"
 #include "app/features/eq/presentation/pages/equalizer_visuals.h"
+#include "app/features/eq/presentation/pages/inspector_view.h"
 #include "app/features/eq/presentation/pages/preset_strip.h"
 #include "app/features/eq/presentation/providers/eq_playback_link.h"
 #include "app/features/eq/presentation/providers/eq_provider.h"
@@ -13,6 +15,7 @@
 #include "app/features/eq/presentation/widgets/frame_ticker.h"
 #include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
 #include "app/shared/widgets/icon_button.h"
+#include "app/l10n/app_localizations.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "eq/support/eq_controller_rig.h"
 #include "eq/support/event_loop_steps.h"
@@ -132,6 +135,38 @@ TEST_F(EqualizerPageTest, AChangeMadeWhileThePageIsHiddenIsShownWhenItIsShownAga
     page->show();
     settle();
     EXPECT_EQ(letters->toolTip(), QStringLiteral("Equalizer is on. Tap to turn off"));
+}
+
+TEST_F(EqualizerPageTest, TheSignalControlPanelWorksNothingOutWhileHiddenAndCatchesUpWhenShown) {
+    open();
+    ASSERT_NE(page->inspector(), nullptr);
+    const InspectorView before = page->inspector()->view();
+    ASSERT_FALSE(before.balanceOffset);
+    page->hide();
+    EqPlaybackView offCentre = container->read(eqPlaybackProvider);
+    offCentre.stereoBalanceDb = 3.0;
+    link->follow(offCentre);
+    testing_support::runTask(rig.controller->setEnabled(true));
+    ASSERT_TRUE(settleUntil([&] { return rig.state().document().enabled(); }));
+    EXPECT_EQ(page->inspector()->view(), before) << "not worked out while hidden";
+    page->show();
+    settle();
+    EXPECT_TRUE(page->inspector()->view().balanceOffset);
+    EXPECT_EQ(page->inspector()->view(), InspectorView::of(rig.state(), 3.0, AppLocalizations::of(page.get())));
+}
+
+TEST_F(EqualizerPageTest, TheSpectrumPollRunsOnlyWhileThePageIsShown) {
+    open(/*withPreferences=*/true, /*shown=*/false);
+    EXPECT_FALSE(page->pollingSpectrum()) << "made, never shown";
+    page->show();
+    settle();
+    EXPECT_TRUE(page->pollingSpectrum());
+    page->hide();
+    settle();
+    EXPECT_FALSE(page->pollingSpectrum()) << "behind another section";
+    page->show();
+    settle();
+    EXPECT_TRUE(page->pollingSpectrum());
 }
 
 TEST_F(EqualizerPageTest, ABuiltinChipAppliesItsCurveAndIsSelected) {

@@ -640,3 +640,35 @@ TEST_F(AudioEngineTest, WhileNoWindowIsShownOnlyPlaybacksFactsAreReadAndShowingC
         EXPECT_EQ(engine->position(), 52000ms) << row.name;
     }
 }
+
+TEST_F(AudioEngineTest, WhileOnlyThePositionIsShownTheStateIsReadAsItsClockTurns) {
+    loadFile();
+    EXPECT_TRUE(runTask(engine->enableDynamicEq(inputs())).ok());
+    clock.advance(33ms);
+    drainEvents();
+    const auto reads = [this] {
+        const std::vector<std::string> methods = host.methods();
+        return std::count(methods.begin(), methods.end(), "getDynamicState");
+    };
+    // Nothing on screen follows the telemetry: a second of playing reads the state about once.
+    host.answer("getDynamicState", validStateMap(43400));
+    engine->setTelemetryShown(false);
+    host.calls.clear();
+    for (int tick = 0; tick < 60; ++tick) {
+        clock.advance(33ms);
+        drainEvents();
+    }
+    EXPECT_GE(reads(), 2);
+    EXPECT_LE(reads(), 4);
+
+    // The meters are shown again: read at once, then at the full rate.
+    host.calls.clear();
+    engine->setTelemetryShown(true);
+    drainEvents();
+    EXPECT_EQ(reads(), 1);
+    for (int tick = 0; tick < 10; ++tick) {
+        clock.advance(33ms);
+        drainEvents();
+    }
+    EXPECT_GE(reads(), 10);
+}

@@ -104,3 +104,25 @@ TEST(NativeStateMapping, BufferedPositionIsCappedByTheDuration) {
     state.duration = 60s;
     EXPECT_EQ(positionData(state).bufferedPosition, 10s);
 }
+
+TEST(PollPolicy, WhileOnlyThePositionIsShownTheNextReadIsJustPastItsNextVisibleTurn) {
+    using torvelina::native_audio::positionOnlyPollDelay;
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds position, duration;
+        int seekBarPixels;
+        std::chrono::milliseconds delay;
+    };
+    const Row rows[] = {
+        {"the clock turns next", 43'400ms, 240'000ms, 0, 605ms},
+        {"just past a turn", 43'001ms, 240'000ms, 0, 1004ms},
+        {"a turn close by: not sooner than the full rate", 43'990ms, 240'000ms, 0, 33ms},
+        // 240 s over 600 pixels: a pixel every 400 ms (43,200 ms is on one).
+        {"the seek bar's pixel turns first", 43'300ms, 240'000ms, 600, 305ms},
+        {"the clock turns first", 43'900ms, 240'000ms, 600, 105ms},
+        {"near the end: the full rate", 238'700ms, 240'000ms, 600, 33ms},
+        {"a length not known", 43'400ms, 0ms, 600, 605ms},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(positionOnlyPollDelay(row.position, row.duration, row.seekBarPixels), row.delay) << row.name;
+}

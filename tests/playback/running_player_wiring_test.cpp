@@ -4,6 +4,8 @@
 // current track's gain over the engine channel.
 
 #include "app/app/torvelina_audio_app.h"
+#include "app/core/navigation/desktop_section.h"
+#include "app/core/navigation/navigation_index.h"
 #include "app/core/services/alarm_ringing_service.h"
 #include "app/core/services/media_session_service.h"
 #include "app/core/storage/app_directories_provider.h"
@@ -49,7 +51,8 @@ protected:
         host.answer("listOutputDevices", toolkit::EncodableList{});
     }
     void TearDown() override { settleRootView(); }
-    std::unique_ptr<TorvelinaAudioApp> makeRoot(std::vector<Override> extra = {}) {
+    enum class Home { bare, desktop };
+    std::unique_ptr<TorvelinaAudioApp> makeRoot(std::vector<Override> extra = {}, Home home = Home::bare) {
         std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(preferences),
             library::recordStoreProvider.overrideWithValue(records),
@@ -72,7 +75,7 @@ protected:
         for (Override& o : extra) overrides.push_back(std::move(o));
         RootViewOptions options;
         options.systemLocales = QStringList{QStringLiteral("en")};
-        options.buildHome = [] { return new QWidget; };
+        if (home == Home::bare) options.buildHome = [] { return new QWidget; };
         return std::make_unique<TorvelinaAudioApp>(std::make_shared<ProviderContainer>(std::move(overrides)),
                                                    std::move(options));
     }
@@ -121,6 +124,25 @@ TEST_F(RunningPlayerWiringTest, TheEngineKnowsWhenTheWindowIsMinimisedOrHidden) 
         step();
         settleRootView();
         EXPECT_EQ(audio->interfaceShown(), std::string(name) == "shown") << name;
+    }
+}
+
+TEST_F(RunningPlayerWiringTest, TheEngineKnowsWhetherTheShownSectionFollowsItsTelemetry) {
+    auto app = makeRoot({}, Home::desktop);
+    const std::shared_ptr<AudioEngine> audio = app->container().read(audioEngineProvider);
+    ASSERT_NE(audio, nullptr);
+    app->resize(1000, 700);  // no side pane
+    app->show();
+    settleRootView();
+    using torvelina::DesktopSection;
+    const std::pair<DesktopSection, bool> sections[] = {
+        {DesktopSection::library, false}, {DesktopSection::player, true}, {DesktopSection::about, false},
+        {DesktopSection::equalizer, true}, {DesktopSection::alarm, false}, {DesktopSection::settings, true},
+    };
+    for (const auto& [section, telemetry] : sections) {
+        app->container().notifier(torvelina::navigationIndexProvider).set(torvelina::navigationIndexOf(section));
+        settleRootView();
+        EXPECT_EQ(audio->telemetryShown(), telemetry) << torvelina::desktopSectionName(section).toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/services/binary_messenger_provider.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/storage_notices.h"
+#include "app/features/desktop/domain/live_telemetry.h"
 #include "app/features/desktop/presentation/desktop_incoming_audio.h"
 #include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
@@ -13,9 +14,11 @@
 #include "app/features/desktop/presentation/shell_notice.h"
 #include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/side_pane.h"
+#include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/start_tab.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
+#include "app/features/playback/presentation/providers/player_service_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/station_cycle.h"
@@ -32,6 +35,8 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace torvelina {
 
@@ -171,6 +176,8 @@ void ShellPage::buildNormalLayout() {
     transport_ = new DesktopTransport(
         container_ ? container_->read(desktopWaveformServiceProvider).get() : nullptr, normal_);
     column->addWidget(transport_);
+    // The position poll follows the seek bar's width: its playhead moves a pixel at a time.
+    if (QWidget* seekBar = transport_->seekBar()) seekBar->installEventFilter(this);
     static_cast<QVBoxLayout*>(layout())->addWidget(normal_);
     // Made anew after EQ fullscreen, while the home is already on screen.
     normal_->show();
@@ -238,6 +245,7 @@ void ShellPage::setEqFullscreen(bool on) {
         top->addWidget(eqAlone_);
         equalizerPage_->show();
         eqAlone_->show();
+        followLiveTelemetry();
         return;
     }
     if (eqAlone_) {
@@ -265,8 +273,19 @@ void ShellPage::applyLayout() {
     navigation_->setFixedWidth(layout_.navigationWidth());
     sidePane_->setVisible(layout_.sidePaneShown);
     sideDivider_->setVisible(layout_.sidePaneShown);
+    followLiveTelemetry();
     refreshNavigation();
     if (notice_ && pageArea_) notice_->placeIn(pageArea_->geometry());
+}
+
+void ShellPage::followLiveTelemetry() {
+    // The engine is not made for this: one made later polls at full rate until the next change.
+    if (!container_ || !container_->exists(playback::audioEngineProvider)) return;
+    const QWidget* seekBar = transport_ ? transport_->seekBar() : nullptr;
+    const int seekBarPixels =
+        seekBar && seekBar->isVisible() ? int(std::ceil(seekBar->width() * seekBar->devicePixelRatioF())) : 0;
+    if (const auto& engine = container_->read(playback::audioEngineProvider))
+        engine->setTelemetryShown(desktopShowsLiveTelemetry(section_, layout_, eqFullscreen_), seekBarPixels);
 }
 
 void ShellPage::selectSection(DesktopSection section) {
@@ -380,6 +399,14 @@ bool ShellPage::event(QEvent* event) {
         QMetaObject::invokeMethod(this, &ShellPage::afterFirstFrame, Qt::QueuedConnection);
     }
     return QWidget::event(event);
+}
+
+bool ShellPage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) && transport_ &&
+        watched == transport_->seekBar())
+        followLiveTelemetry();
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace torvelina

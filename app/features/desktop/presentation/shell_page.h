@@ -60,6 +60,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -69,6 +70,8 @@ private:
     void applyLayout();
     void refreshNavigation();
     void refreshTransport();
+    // Tells the engine whether anything shown follows its live telemetry, or only the position.
+    void followLiveTelemetry();
     void setEqFullscreen(bool on);
     // Leaves EQ fullscreen, else application fullscreen; false when neither is on.
     bool leaveFullscreen();

@@ -221,9 +221,9 @@ EqualizerPage::EqualizerPage(ProviderContainer* container, PaneFactory signalPat
     visuals_ = std::make_shared<EqualizerVisuals>(std::move(sources), std::move(ticker), Clock::system());
     adoptDisplayRefreshRate();
 
+    // The spectrum is polled only while the page is shown: hidden, a poll would do nothing.
     poll_.setInterval(EqualizerVisuals::kPollInterval);
     connect(&poll_, &QTimer::timeout, this, [this] { visuals_->pollSpectrum(); });
-    poll_.start();
 
     if (c) {
         subscriptions_.push_back(c->listen(eqProvider, [this](const EqState&) { refreshWhenShown(); }));
@@ -364,6 +364,7 @@ void EqualizerPage::refreshWhenShown() {
 
 void EqualizerPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    poll_.start();
     if (std::exchange(staleWhileHidden_, false)) refresh();
     adoptDisplayRefreshRate();
     arrangeContent();
@@ -377,6 +378,11 @@ void EqualizerPage::showEvent(QShowEvent* event) {
                 startDetached(container_->notifier(eqProvider).ensureSpectrumAnalyzer(),
                               "asking for the live spectrum");
         });
+}
+
+void EqualizerPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    poll_.stop();
 }
 
 bool EqualizerPage::event(QEvent* event) {

@@ -62,6 +62,7 @@ public:
     FxStrip* fxStrip() const { return fxStrip_; }
     BalanceKnob* balanceKnob() const { return balanceKnob_; }
     EqInspector* inspector() const { return inspector_; }
+    bool pollingSpectrum() const { return poll_.isActive(); }
     SoundLabVuMeterPair* meters() const { return meters_; }
     QWidget* rightColumn() const { return rightColumn_; }
     QWidget* curveArea() const;
@@ -81,6 +82,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,7 +133,7 @@ private:
     std::optional<std::pair<QString, std::int64_t>> shownPresets_;  // the strip's name and revision
     std::shared_ptr<EqualizerVisuals> visuals_;
     FrameTicker* ticker_;
-    QTimer poll_;
+    QTimer poll_;  // runs while the page is shown
     std::vector<Subscription> subscriptions_;
 };
 

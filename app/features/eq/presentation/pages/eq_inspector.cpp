@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace torvelina {
 
@@ -54,15 +55,31 @@ EqInspector::EqInspector(ProviderContainer* container, QWidget* parent) : QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (container_) {
-        subscriptions_.push_back(container_->listen(eqProvider, [this](const EqState&) { refresh(); }));
+        subscriptions_.push_back(container_->listen(eqProvider, [this](const EqState&) { refreshWhenShown(); }));
         subscriptions_.push_back(
             container_->listen(select(eqPlaybackProvider, [](const EqPlaybackView& v) { return v.stereoBalanceDb; }),
-                               [this](double) { refresh(); }));
+                               [this](double) { refreshWhenShown(); }));
     }
     refresh();
 }
 
+void EqInspector::refreshWhenShown() {
+    // Hidden after being shown (another page is up): nothing is worked out until it shows again.
+    if (shownBefore_ && !isVisible()) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
+void EqInspector::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shownBefore_ = true;
+    if (std::exchange(stale_, false)) refresh();
+}
+
 void EqInspector::refresh() {
+    stale_ = false;
     const EqState state = container_ ? container_->read(eqProvider) : EqState::initial({});
     const double balanceDb = container_ ? container_->read(eqPlaybackProvider).stereoBalanceDb : 0.0;
     InspectorView next = InspectorView::of(state, balanceDb, AppLocalizations::of(this));

@@ -30,13 +30,18 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    // The equalizer's state changes with every engine poll: a hidden panel catches up when shown.
+    void refreshWhenShown();
 
     ProviderContainer* container_;
     InspectorView view_;
     std::vector<Subscription> subscriptions_;
+    bool shownBefore_ = false;
+    bool stale_ = false;  // the state changed while the panel was hidden
 };
 
 }  // namespace torvelina

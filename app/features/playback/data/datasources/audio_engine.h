@@ -120,6 +120,8 @@ public:
     // on and nothing is repainted from it; showing catches up at once.
     void setInterfaceShown(bool shown) { native_->setInterfaceShown(shown); }
     bool interfaceShown() const { return native_->interfaceShown(); }
+    void setTelemetryShown(bool shown, int seekBarPixels = 0) { native_->setTelemetryShown(shown, seekBarPixels); }
+    bool telemetryShown() const { return native_->telemetryShown(); }
 
 private:
     class NativeFront;  // the native path's view of this front

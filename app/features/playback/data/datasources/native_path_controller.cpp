@@ -455,6 +455,7 @@ Result<void> NativePathController::publishReply(Result<DynamicAudioState> reply)
 
 void NativePathController::publish(NativeState state) {
     if (state == this->state()) return;
+    publishedAt_ = clock_.now();
     state_.add(std::move(state));
 }
 

@@ -139,6 +139,13 @@ public:
     // turn); showing again publishes the whole state at once.
     void setInterfaceShown(bool shown);
     bool interfaceShown() const { return interfaceShown_; }
+    // While the window shows none of the engine's live telemetry (spectrum, meters, gains), only
+    // the playing position moves on screen (its clock, and a seek bar `seekBarPixels` device pixels
+    // wide): the poll then reads the state as either turns rather than every 33 ms.
+    void setTelemetryShown(bool shown, int seekBarPixels = 0);
+    bool telemetryShown() const { return telemetryShown_; }
+    // The poll loop's next wait.
+    std::chrono::milliseconds pollDelay() const;
 
 private:
     bool anyProcessingWanted(BitPerfectWish bitPerfect) const;
@@ -199,6 +206,10 @@ private:
     std::shared_ptr<DelayCancellation> pollWait_;
     bool pollInFlight_ = false;
     bool interfaceShown_ = true;
+    bool telemetryShown_ = true;
+    int seekBarPixels_ = 0;
+    // When the published state was read: its position has moved on since, while playing.
+    std::chrono::steady_clock::time_point publishedAt_{};
     int pollFailures_ = 0;
     std::optional<std::chrono::steady_clock::time_point> pollBackoffUntil_, lastPollAt_;
     std::optional<toolkit::EncodableValue> lastStateMap_;

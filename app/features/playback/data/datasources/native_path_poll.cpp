@@ -1,6 +1,7 @@
 // The native path's state poll: every 33 ms while the native engine plays, every 250 ms while it
 // is idle, backing off after failures; a file that ended while playing is paused, and one that
-// stopped by itself is reported. While no window is shown, only playback's facts are read.
+// stopped by itself is reported. While no window is shown, only playback's facts are read; while
+// the window shows only the position, the state is read as its clock turns.
 #include "app/features/playback/data/datasources/native_path_controller.h"
 
 #include "app/features/engine/domain/poll_policy.h"
@@ -30,7 +31,7 @@ void NativePathController::stopPolling() {
 QCoro::Task<> NativePathController::pollLoop(NativePathController* self, std::shared_ptr<bool> alive,
                                              std::int64_t token, std::shared_ptr<DelayCancellation> wait) {
     while (true) {
-        const bool due = co_await self->clock_.delay(native_audio::kPollInterval, wait);
+        const bool due = co_await self->clock_.delay(self->pollDelay(), wait);
         if (!due || !*alive || self->pollToken_ != token) co_return;
         startDetached(self->pollOnce(), "polling the native engine");
     }
@@ -49,6 +50,25 @@ void NativePathController::setInterfaceShown(bool shown) {
     // Catching up: what changed while hidden is published now, not at the next tick.
     lastPollAt_.reset();
     if (active()) startDetached(pollOnce(), "polling the native engine");
+}
+
+void NativePathController::setTelemetryShown(bool shown, int seekBarPixels) {
+    seekBarPixels_ = seekBarPixels;
+    if (shown == telemetryShown_) return;
+    telemetryShown_ = shown;
+    if (!shown || !pollWait_) return;
+    // Shown again: the meters come to life now, and the loop's long wait gives way to the full rate.
+    pollWait_->cancel();
+    pollWait_ = std::make_shared<DelayCancellation>();
+    pollLoop(this, alive_, pollToken_, pollWait_);
+    if (interfaceShown_ && active()) startDetached(pollOnce(), "polling the native engine");
+}
+
+std::chrono::milliseconds NativePathController::pollDelay() const {
+    const NativeState& published = state();
+    if (telemetryShown_ || !interfaceShown_ || !published || !published->playing) return native_audio::kPollInterval;
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - publishedAt_);
+    return native_audio::positionOnlyPollDelay(published->position + since, published->duration, seekBarPixels_);
 }
 
 QCoro::Task<> NativePathController::pollOnce() {

@@ -43,6 +43,22 @@ using radio::RadioMode;
 
 namespace {
 
+// What the page shows of the player.
+struct RadioPlayerFacts {
+    std::optional<QString> currentTrackId;
+    bool playing = false;
+    bool buffering = false;
+    bool fallback = false;
+    std::optional<QString> errorMessage;
+
+    static RadioPlayerFacts of(const playback::PlayerState& player) {
+        const auto& track = player.currentTrack();
+        return {track ? std::optional<QString>(track->id) : std::nullopt, player.isPlaying(),
+                player.isRadioBuffering(), player.isRadioFallback(), player.errorMessage()};
+    }
+    bool operator==(const RadioPlayerFacts&) const = default;
+};
+
 constexpr auto kPageConnectFailedShownFor = std::chrono::seconds(4);
 constexpr auto kPageWarmupNoteShownFor = std::chrono::seconds(4);
 constexpr auto kPageErrorNoteShownFor = std::chrono::seconds(3);
@@ -131,15 +147,16 @@ RadioPage::RadioPage(ProviderContainer* container, Clock& clock, QWidget* parent
     if (container_) {
         ProviderContainer& c = *container_;
         subscriptions_.push_back(c.watch(radio::radioProvider, [this](const radio::RadioState& state) { follow(state); }));
-        subscriptions_.push_back(c.watch(playback::playerProvider, [this](const playback::PlayerState& player) {
-            const auto& track = player.currentTrack();
-            currentTrackId_ = track ? std::optional<QString>(track->id) : std::nullopt;
-            playing_ = player.isPlaying();
-            buffering_ = player.isRadioBuffering();
-            fallback_ = player.isRadioFallback();
-            playerErrorChanged(player.errorMessage());
-            refreshRowFacts();
-        }));
+        // Only what the rows show of the player: its position moves many times a second.
+        subscriptions_.push_back(c.watch(select(playback::playerProvider, &RadioPlayerFacts::of),
+                                         [this](const RadioPlayerFacts& player) {
+                                             currentTrackId_ = player.currentTrackId;
+                                             playing_ = player.playing;
+                                             buffering_ = player.buffering;
+                                             fallback_ = player.fallback;
+                                             playerErrorChanged(player.errorMessage);
+                                             refreshRowFacts();
+                                         }));
         subscriptions_.push_back(
             c.watch(radio::radioLiveNumbersProvider,
                     [this](const AsyncValue<std::optional<radio::RadioLiveNumbers>>& value) {
