@@ -37,6 +37,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 #include <stdexcept>
 
 namespace torvelina {
@@ -201,7 +203,19 @@ bool TorvelinaAudioApp::holdCloseForExit() {
     return true;
 }
 
-TorvelinaAudioApp::~TorvelinaAudioApp() = default;
+TorvelinaAudioApp::~TorvelinaAudioApp() {
+    // The pages read the container until they are gone, also on the events of their going (the
+    // hiding of every widget): they go first, while the container is still here, and nothing of
+    // this object hears those events.
+    qApp->removeEventFilter(this);
+    skin_.cancel();
+    locale_.cancel();
+    player_.cancel();
+    delete std::exchange(skinScope_, nullptr);
+    navigator_ = nullptr;
+    overlays_ = nullptr;
+    alarmOverlay_ = nullptr;
+}
 
 QString TorvelinaAudioApp::languageCode() const { return table() ? table()->localeName() : QString(); }
 
