@@ -37,9 +37,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <utility>
-
 #include <stdexcept>
+#include <utility>
 
 namespace torvelina {
 

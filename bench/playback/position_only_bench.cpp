@@ -17,9 +17,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 #include <algorithm>
@@ -74,7 +74,9 @@ struct Stage {
         home.applyToThisProcess();
         device.applyToThisProcess();
         music = home.musicDir() + QStringLiteral("/music.flac");
-        std::string command = torvelina::e2e::LoopedPinkNoise{0.2, std::max(measuredSeconds() + 60, kSongSeconds)}.flacCommand();
+        std::string command =
+            torvelina::e2e::LoopedPinkNoise{0.2, std::max(measuredSeconds() + 60, kSongSeconds)}
+                .flacCommand();
         command.replace(command.find("{out}"), 5, "'" + music.toStdString() + "'");
         if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) music.clear();
     }
@@ -126,7 +128,8 @@ public:
         std::sort(rows.rbegin(), rows.rend());
         std::fprintf(stderr, "events a second (type receiver in parent):\n");
         for (std::size_t i = 0; i < rows.size() && i < 40; ++i)
-            std::fprintf(stderr, "  %7.1f  %s\n", double(rows[i].first) / seconds, qPrintable(rows[i].second));
+            std::fprintf(stderr, "  %7.1f  %s\n", double(rows[i].first) / seconds,
+                         qPrintable(rows[i].second));
     }
 
 private:

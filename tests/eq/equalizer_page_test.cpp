@@ -14,8 +14,8 @@
 #include "app/features/eq/presentation/widgets/eq_header_buttons.h"
 #include "app/features/eq/presentation/widgets/frame_ticker.h"
 #include "app/features/eq/presentation/widgets/sound_lab_vu_meter.h"
-#include "app/shared/widgets/icon_button.h"
 #include "app/l10n/app_localizations.h"
+#include "app/shared/widgets/icon_button.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "eq/support/eq_controller_rig.h"
 #include "eq/support/event_loop_steps.h"
@@ -152,7 +152,8 @@ TEST_F(EqualizerPageTest, TheSignalControlPanelWorksNothingOutWhileHiddenAndCatc
     page->show();
     settle();
     EXPECT_TRUE(page->inspector()->view().balanceOffset);
-    EXPECT_EQ(page->inspector()->view(), InspectorView::of(rig.state(), 3.0, AppLocalizations::of(page.get())));
+    EXPECT_EQ(page->inspector()->view(),
+              InspectorView::of(rig.state(), 3.0, AppLocalizations::of(page.get())));
 }
 
 TEST_F(EqualizerPageTest, TheSpectrumPollRunsOnlyWhileThePageIsShown) {

@@ -124,5 +124,6 @@ TEST(PollPolicy, WhileOnlyThePositionIsShownTheNextReadIsJustPastItsNextVisibleT
         {"a length not known", 43'400ms, 0ms, 600, 605ms},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(positionOnlyPollDelay(row.position, row.duration, row.seekBarPixels), row.delay) << row.name;
+        EXPECT_EQ(positionOnlyPollDelay(row.position, row.duration, row.seekBarPixels), row.delay)
+            << row.name;
 }

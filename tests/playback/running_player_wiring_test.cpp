@@ -136,11 +136,13 @@ TEST_F(RunningPlayerWiringTest, TheEngineKnowsWhetherTheShownSectionFollowsItsTe
     settleRootView();
     using torvelina::DesktopSection;
     const std::pair<DesktopSection, bool> sections[] = {
-        {DesktopSection::library, false}, {DesktopSection::player, true}, {DesktopSection::about, false},
+        {DesktopSection::library, false},  {DesktopSection::player, true}, {DesktopSection::about, false},
         {DesktopSection::equalizer, true}, {DesktopSection::alarm, false}, {DesktopSection::settings, true},
     };
     for (const auto& [section, telemetry] : sections) {
-        app->container().notifier(torvelina::navigationIndexProvider).set(torvelina::navigationIndexOf(section));
+        app->container()
+            .notifier(torvelina::navigationIndexProvider)
+            .set(torvelina::navigationIndexOf(section));
         settleRootView();
         EXPECT_EQ(audio->telemetryShown(), telemetry) << torvelina::desktopSectionName(section).toStdString();
     }

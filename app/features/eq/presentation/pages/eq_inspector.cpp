@@ -55,10 +55,11 @@ EqInspector::EqInspector(ProviderContainer* container, QWidget* parent) : QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (container_) {
-        subscriptions_.push_back(container_->listen(eqProvider, [this](const EqState&) { refreshWhenShown(); }));
         subscriptions_.push_back(
-            container_->listen(select(eqPlaybackProvider, [](const EqPlaybackView& v) { return v.stereoBalanceDb; }),
-                               [this](double) { refreshWhenShown(); }));
+            container_->listen(eqProvider, [this](const EqState&) { refreshWhenShown(); }));
+        subscriptions_.push_back(container_->listen(
+            select(eqPlaybackProvider, [](const EqPlaybackView& v) { return v.stereoBalanceDb; }),
+            [this](double) { refreshWhenShown(); }));
     }
     refresh();
 }

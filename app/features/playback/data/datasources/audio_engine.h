@@ -120,7 +120,9 @@ public:
     // on and nothing is repainted from it; showing catches up at once.
     void setInterfaceShown(bool shown) { native_->setInterfaceShown(shown); }
     bool interfaceShown() const { return native_->interfaceShown(); }
-    void setTelemetryShown(bool shown, int seekBarPixels = 0) { native_->setTelemetryShown(shown, seekBarPixels); }
+    void setTelemetryShown(bool shown, int seekBarPixels = 0) {
+        native_->setTelemetryShown(shown, seekBarPixels);
+    }
     bool telemetryShown() const { return native_->telemetryShown(); }
 
 private:

@@ -66,9 +66,11 @@ void NativePathController::setTelemetryShown(bool shown, int seekBarPixels) {
 
 std::chrono::milliseconds NativePathController::pollDelay() const {
     const NativeState& published = state();
-    if (telemetryShown_ || !interfaceShown_ || !published || !published->playing) return native_audio::kPollInterval;
+    if (telemetryShown_ || !interfaceShown_ || !published || !published->playing)
+        return native_audio::kPollInterval;
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - publishedAt_);
-    return native_audio::positionOnlyPollDelay(published->position + since, published->duration, seekBarPixels_);
+    return native_audio::positionOnlyPollDelay(published->position + since, published->duration,
+                                               seekBarPixels_);
 }
 
 QCoro::Task<> NativePathController::pollOnce() {
