@@ -12,6 +12,7 @@
 #include "e2e/support/in_process_program.h"
 #include "e2e/support/sound_measurements.h"
 #include "e2e/support/test_home.h"
+#include "support/thread_switches.h"
 
 #include <benchmark/benchmark.h>
 #include <QAbstractButton>
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -93,13 +93,10 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The calling thread's voluntary context switches: each is a sleep it chose, so a wake after it.
+// The calling thread's voluntary context switches; -1 when they cannot be read.
 long voluntarySwitches() {
-    std::ifstream status("/proc/thread-self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
+    const auto switches = testing_support::voluntarySwitches("/proc/thread-self/status");
+    return switches ? long(*switches) : -1;
 }
 
 // With BENCH_EVENTS set, counts the timer and paint events the interface thread handles while

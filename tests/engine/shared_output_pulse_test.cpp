@@ -8,18 +8,16 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/support/counting_sequence.h"
+#include "engine/support/result_text.h"
 #include "host/engine/output/portaudio_shared_mode_output.h"
 #include "host/engine/output/pulse_shared_mode_output.h"
 #include "host/engine/output/sound_server_sinks.h"
-#include "engine/support/counting_sequence.h"
-#include "engine/support/result_text.h"
 #include "tests/support/private_sound_server.h"
+#include "tests/support/thread_switches.h"
 
 namespace torvelina::engine {
 namespace {
@@ -27,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::failureText;
 using testing_support::PrivateSoundServer;
+using testing_support::voluntarySwitchesOfThread;
 
 // The counting sequence, keeping when each period was asked for, to count the wakes of the
 // render thread.
@@ -47,22 +46,6 @@ struct PulseCountingSource {
     }
     RenderTarget target() { return {&PulseCountingSource::render, this}; }
 };
-
-// Voluntary context switches of this process's thread named `name`: each is a sleep the thread
-// chose, so each is followed by one wake.
-std::optional<std::uint64_t> voluntarySwitchesOfThread(const std::string& name) {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string threadName;
-        if (!std::getline(comm, threadName) || threadName != name) continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                return std::stoull(line.substr(line.find(':') + 1));
-        }
-    }
-    return std::nullopt;
-}
 
 std::string temporaryFolder() {
     std::string pattern = "/tmp/torvelina-pulse-XXXXXX";
