@@ -8,8 +8,12 @@
 #include "app/features/desktop/presentation/desktop_transport.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/providers/side_pane_tab_provider.h"
+#include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/side_pane.h"
 #include "app/features/desktop/presentation/transport/transport_track_info.h"
+#include "app/features/library/data/folder_art_first.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "app/shared/widgets/icon_button.h"
 #include "ui/ui_test_support.h"
@@ -114,6 +118,102 @@ TEST_F(ShellPageTest, PagesAreMadeOnceAndKeptWhileHidden) {
     EXPECT_EQ(shell->page(DesktopSection::library), library);
     EXPECT_EQ(shell->page(DesktopSection::about), about);
     EXPECT_EQ(shell->pageStack()->count(), kDesktopSectionCount);
+}
+
+// The object names the pages go by in the widget tree.
+QString pageName(DesktopSection section) {
+    return section == DesktopSection::equalizer ? QString::fromLatin1(kEqualizerSurface)
+                                                : QStringLiteral("page_") + desktopSectionName(section);
+}
+
+TEST_F(ShellPageTest, AStartMakesOnlyThePagesShownAndEachSectionKeepsOnePage) {
+    showAt(1920);
+    // The library is shown with the first frame, the equalizer after it.
+    for (const DesktopSection section : kDesktopSections) {
+        const bool shown = section == DesktopSection::library || section == DesktopSection::equalizer;
+        EXPECT_EQ(shell->findChildren<QWidget*>(pageName(section)).size(), shown ? 1 : 0)
+            << pageName(section).toStdString();
+    }
+    navigateTo(navigationIndexOf(DesktopSection::settings));
+    QWidget* settings = shell->findChild<QWidget*>(QStringLiteral("page_settings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(shell->pageStack()->currentWidget(), settings);
+    EXPECT_EQ(shell->page(DesktopSection::settings), settings);
+
+    for (int round = 0; round < 2; ++round) {
+        for (const DesktopSection section : kDesktopSections) {
+            navigateTo(navigationIndexOf(section));
+            EXPECT_EQ(shell->pageStack()->currentWidget(), shell->page(section))
+                << pageName(section).toStdString();
+            EXPECT_TRUE(shell->page(section)->isVisible()) << pageName(section).toStdString();
+        }
+    }
+    for (const DesktopSection section : kDesktopSections)
+        EXPECT_EQ(shell->findChildren<QWidget*>(pageName(section)).size(), 1)
+            << pageName(section).toStdString();
+    EXPECT_EQ(shell->page(DesktopSection::settings), settings);
+    EXPECT_EQ(shell->pageStack()->count(), kDesktopSectionCount);
+}
+
+TEST_F(ShellPageTest, AskingForAHiddenSectionsPageMakesItWithoutShowingIt) {
+    showAt(1920);
+    EXPECT_EQ(shell->findChild<QWidget*>(QStringLiteral("page_alarm")), nullptr);
+    QWidget* alarm = shell->page(DesktopSection::alarm);
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->objectName(), QStringLiteral("page_alarm"));
+    EXPECT_FALSE(alarm->isVisible());
+    EXPECT_EQ(shell->section(), DesktopSection::equalizer);
+    EXPECT_EQ(shell->pageStack()->currentWidget(), shell->page(DesktopSection::equalizer));
+    navigateTo(navigationIndexOf(DesktopSection::alarm));
+    EXPECT_EQ(shell->findChildren<QWidget*>(QStringLiteral("page_alarm")).size(), 1);
+    EXPECT_TRUE(alarm->isVisible());
+}
+
+TEST_F(ShellPageTest, OnAChosenStartPageTheEqualizerPageIsNotMade) {
+    testing::TempPreferences local;
+    local.store->setString(prefs::startupSectionV1.key(), QStringLiteral("player"));
+    auto localContainer = local.container();
+    {
+        ShellPage page(localContainer.get());
+        page.resize(1920, 1080);
+        page.show();
+        settle();
+        EXPECT_EQ(page.section(), DesktopSection::player);
+        EXPECT_EQ(page.findChild<QWidget*>(QString::fromLatin1(kEqualizerSurface)), nullptr);
+        // EQ fullscreen makes it to stand alone, and the normal layout takes it back after.
+        localContainer->notifier(eqFullscreenProvider).setFullscreen(true);
+        for (int i = 0; i < 40 && !page.eqFullscreen(); ++i) settle();
+        ASSERT_TRUE(page.eqFullscreen());
+        QWidget* equalizer = page.findChild<QWidget*>(QString::fromLatin1(kEqualizerSurface));
+        ASSERT_NE(equalizer, nullptr);
+        EXPECT_TRUE(equalizer->isVisible());
+        localContainer->notifier(eqFullscreenProvider).setFullscreen(false);
+        for (int i = 0; i < 40 && page.eqFullscreen(); ++i) settle();
+        ASSERT_FALSE(page.eqFullscreen());
+        EXPECT_EQ(page.page(DesktopSection::equalizer), equalizer);
+        EXPECT_EQ(page.pageStack()->currentWidget(), page.page(DesktopSection::player));
+        EXPECT_FALSE(equalizer->isVisible());
+    }
+    localContainer->dispose();
+}
+
+TEST_F(ShellPageTest, WhatHiddenPagesServeWorksFromTheStart) {
+    testing::TempPreferences local;
+    local.store->setBool(prefs::libraryFolderArtFirst.key(), true);
+    auto localContainer = local.container();
+    library::setFolderArtFirst(false);
+    {
+        ShellPage page(localContainer.get());
+        EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("page_settings")), nullptr);
+        EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("page_player")), nullptr);
+        EXPECT_TRUE(library::folderArtFirst()) << "the library looks for folder covers first";
+        EXPECT_TRUE(localContainer->exists(playback::volumeScheduleProvider))
+            << "the schedule follows the clock";
+        EXPECT_TRUE(localContainer->exists(smart_eq::activeEqEnabledProvider)) << "the studio's EQ is heard";
+    }
+    library::setFolderArtFirst(false);
+    localContainer->dispose();
 }
 
 TEST_F(ShellPageTest, NavigationIsCompactBelow1080AndTheSidePaneComesAt1280) {

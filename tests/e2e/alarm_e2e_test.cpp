@@ -189,7 +189,7 @@ TEST_F(AlarmEndToEndTest, AnAlarmAddedOnThePageIsStoredAndListedAtTheNextStart) 
 
     InProcessProgram again;
     ASSERT_TRUE(again.start()) << again.startError().toStdString();
-    auto* page = again.find<alarm::AlarmPage>(QStringLiteral("page_alarm"));
+    auto* page = again.page<alarm::AlarmPage>(DesktopSection::alarm);
     ASSERT_TRUE(page);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->cards().size() == 1; }));
     EXPECT_EQ(page->cards().first()->findChild<QLabel*>(QStringLiteral("alarm-card-time"))->text(),

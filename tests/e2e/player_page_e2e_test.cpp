@@ -62,7 +62,7 @@ TEST_F(PlayerPageEndToEndTest, ThePlayerPagePlaysPausesSkipsAndSetsTheVolume) {
     ASSERT_TRUE(heardFrom(0));
 
     // Handed-over files open the player section.
-    auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
+    auto* page = program.page<player::PlayerPage>(DesktopSection::player);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s));
     EXPECT_EQ(program.container().read(navigationIndexProvider), 1);
@@ -152,7 +152,7 @@ TEST_F(PlayerPageEndToEndTest, ReleasingTheSeekBarResumesTheSoundThere) {
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     program.window().resize(1400, 900);
     ASSERT_TRUE(heardFrom(0));
-    auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
+    auto* page = program.page<player::PlayerPage>(DesktopSection::player);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s));
     ASSERT_TRUE(InProcessProgram::waitUntil(

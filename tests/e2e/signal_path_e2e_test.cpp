@@ -60,7 +60,7 @@ TEST_F(SignalPathEndToEndTest, TheFormatBarOpensThePathAndTheStripFollowsTheSoun
     program.window().resize(1400, 900);
     ASSERT_TRUE(heardInProcess(kRate / 4, 30s, -40.0, 0));
 
-    auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
+    auto* page = program.page<player::PlayerPage>(DesktopSection::player);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s));
     player::NowPlayingFormatBar* bar = page->formatBar();

@@ -112,7 +112,7 @@ TEST_F(SoundServerTest, APauseOfTheEngineIsHeardWithinAHundredMilliseconds) {
     server->applyToThisProcess();
     ASSERT_TRUE(program.start()) << program.startError().toStdString();
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return server->waitForSound(kRate / 2, 0ms); }, 60s));
-    auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
+    auto* page = program.page<player::PlayerPage>(DesktopSection::player);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s));
     auto* button = page->controls()->playButton();

@@ -71,6 +71,11 @@ TorvelinaAudioApp* InProcessProgram::root() const {
 
 ProviderContainer& InProcessProgram::container() const { return root()->container(); }
 
+QWidget* InProcessProgram::sectionPage(DesktopSection section) const {
+    auto* shell = window_->findChild<ShellPage*>(QStringLiteral("windowsShellPage"));
+    return shell ? shell->page(section) : nullptr;
+}
+
 bool InProcessProgram::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     QElapsedTimer timer;
     timer.start();

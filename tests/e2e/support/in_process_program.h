@@ -4,6 +4,7 @@
 // runs its start-up with nothing overridden, the host's channels behind it. Widgets are found by
 // their object names. Point the home and the sound device at this process first.
 
+#include "app/core/navigation/desktop_section.h"
 #include "host/main_window.h"
 
 #include <QImage>
@@ -47,11 +48,19 @@ public:
     W* find(const QString& objectName) const {
         return window_->findChild<W*>(objectName);
     }
+    // The desktop's page of `section`, made now if it was not yet shown (the home makes a page
+    // when first shown); null when the home is not up.
+    template <class W = QWidget>
+    W* page(DesktopSection section) const {
+        return dynamic_cast<W*>(sectionPage(section));
+    }
     // Runs the event loop until `done` holds or `limit` passes.
     static bool waitUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
+    QWidget* sectionPage(DesktopSection section) const;
+
     std::unique_ptr<host::MainWindow> window_;
     QString startError_;
     bool shown_ = false;

@@ -23,7 +23,7 @@ protected:
             return nullptr;
         }
         program.window().resize(1400, 900);
-        auto* page = program.find<player::PlayerPage>(QStringLiteral("page_player"));
+        auto* page = program.page<player::PlayerPage>(DesktopSection::player);
         if (!page || !InProcessProgram::waitUntil([&] { return page->isVisible(); }, 10s)) return nullptr;
         return page;
     }

@@ -17,13 +17,16 @@
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/start_tab.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/playback/presentation/providers/player_service_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/station_cycle.h"
 #include "app/features/radio/presentation/radio_stepper.h"
+#include "app/features/settings/presentation/providers/settings_providers.h"
 #include "app/features/settings/presentation/providers/startup_section_notifier.h"
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
@@ -87,6 +90,16 @@ private:
     QPointer<QWidget> wrapper_;
 };
 
+// Pages are made when first shown, yet some of what they read works for the whole program from
+// the start: the volume schedule sets the volume of its slot and keeps following the clock, the
+// studio's active EQ is loaded and handed to the equalizer that plays, and the choice of folder
+// covers first reaches the library's cover lookup.
+void startWhatHiddenPagesServe(ProviderContainer& container) {
+    container.read(playback::volumeScheduleProvider);
+    container.read(smart_eq::activeEqEnabledProvider);
+    container.read(folderArtProvider);
+}
+
 template <class T>
 void detach(QCoro::Task<T> task, const char* what) {
     startDetached(std::move(task), what);
@@ -100,9 +113,8 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    equalizerPage_ = buildShellPage(DesktopSection::equalizer, container_);
-    radioPage_ = buildShellPage(DesktopSection::radio, container_);
     buildNormalLayout();
+    if (container_) startWhatHiddenPagesServe(*container_);
 
     f11_ = new QShortcut(QKeySequence(Qt::Key_F11), this);
     f11_->setContext(Qt::WindowShortcut);
@@ -156,13 +168,9 @@ void ShellPage::buildNormalLayout() {
 
     stack_ = new QStackedWidget;
     stack_->setObjectName(QStringLiteral("windowsPageStack"));
-    for (const DesktopSection section : kDesktopSections) {
-        QWidget* page = section == DesktopSection::equalizer ? equalizerPage_
-                        : section == DesktopSection::radio   ? radioPage_
-                                                             : buildShellPage(section, container_);
-        pages_[std::size_t(sectionIndex(section))] = page;
-        stack_->addWidget(page);
-    }
+    // Each page is made when first shown (see page()): making and styling all of them at start
+    // cost much of the start-up time, and memory for pages that may never be opened.
+    for (int i = 0; i < kDesktopSectionCount; ++i) stack_->addWidget(new QWidget);
     pageArea_ = new SkinBackdrop(stack_, normal_);
     pageArea_->setObjectName(QStringLiteral("windowsPageArea"));
     row->addWidget(pageArea_, 1);
@@ -190,12 +198,16 @@ void ShellPage::buildNormalLayout() {
 void ShellPage::tearDownNormalLayout() {
     if (!normal_) return;
     // The equalizer page outlives the normal layout: it moves to EQ fullscreen.
-    stack_->removeWidget(equalizerPage_);
-    equalizerPage_->setParent(this);
+    if (equalizerPage_) {
+        stack_->removeWidget(equalizerPage_);
+        equalizerPage_->setParent(this);
+    }
     // So does the radio page, which keeps its search, scroll position and order.
-    stack_->removeWidget(radioPage_);
-    radioPage_->hide();
-    radioPage_->setParent(this);
+    if (radioPage_) {
+        stack_->removeWidget(radioPage_);
+        radioPage_->hide();
+        radioPage_->setParent(this);
+    }
     delete normal_;
     normal_ = nullptr;
     pageArea_ = nullptr;
@@ -209,9 +221,28 @@ void ShellPage::tearDownNormalLayout() {
     pages_.fill(nullptr);
 }
 
-QWidget* ShellPage::page(DesktopSection section) const {
-    if (section == DesktopSection::equalizer) return equalizerPage_;
-    return pages_[std::size_t(sectionIndex(section))];
+QWidget* ShellPage::page(DesktopSection section) {
+    const auto index = std::size_t(sectionIndex(section));
+    if (QWidget* built = pages_[index]) return built;
+    if (section == DesktopSection::equalizer && !equalizerPage_) {
+        equalizerPage_ = buildShellPage(section, container_);
+        // Held by the shell, as when it leaves the stack for EQ fullscreen.
+        equalizerPage_->setParent(this);
+    }
+    if (!stack_) return section == DesktopSection::equalizer ? equalizerPage_ : nullptr;
+    if (section == DesktopSection::radio && !radioPage_) radioPage_ = buildShellPage(section, container_);
+    QWidget* made = section == DesktopSection::equalizer ? equalizerPage_
+                    : section == DesktopSection::radio   ? radioPage_
+                                                         : buildShellPage(section, container_);
+    // The page takes its slot's place; a slot that was shown hands that over first.
+    QWidget* slot = stack_->widget(int(index));
+    const bool slotShown = stack_->currentWidget() == slot;
+    stack_->insertWidget(int(index), made);
+    if (slotShown) stack_->setCurrentWidget(made);
+    stack_->removeWidget(slot);
+    delete slot;
+    pages_[index] = made;
+    return made;
 }
 
 bool ShellPage::leaveFullscreen() {
@@ -240,7 +271,7 @@ void ShellPage::setEqFullscreen(bool on) {
     if (on) {
         // Every page but the equalizer goes; they come back fresh when EQ fullscreen ends.
         tearDownNormalLayout();
-        eqAlone_ = new SkinBackdrop(equalizerPage_, this);
+        eqAlone_ = new SkinBackdrop(page(DesktopSection::equalizer), this);
         eqAlone_->setObjectName(QStringLiteral("windowsEqFullscreen"));
         top->addWidget(eqAlone_);
         equalizerPage_->show();
@@ -261,7 +292,7 @@ void ShellPage::setEqFullscreen(bool on) {
 void ShellPage::applySection(int navigationIndex) {
     section_ = desktopSectionForNavigationIndex(navigationIndex);
     if (!stack_) return;
-    stack_->setCurrentIndex(sectionIndex(section_));
+    stack_->setCurrentWidget(page(section_));
     applyLayout();
     refreshNavigation();
     refreshTransport();

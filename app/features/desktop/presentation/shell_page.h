@@ -1,13 +1,14 @@
 #pragma once
 // The desktop home, the root view's home screen: the navigation pane on the left, the pages in
 // the middle, the side pane (library, radio, signal path) on the right of wide windows, and the
-// transport bar along the bottom. The shown section follows the shared navigation index; the
-// nine pages are made once and kept, hidden ones included. After its first frame the home opens
-// the equalizer (or the page the user chose to open on) and starts taking the files handed to the
-// program, which become the player's queue. F11 switches application fullscreen and Escape leaves
-// it; in EQ fullscreen the equalizer page stands alone and Escape leaves that. The window's back
-// press (Escape, the mouse's back button) leaves a fullscreen first, then goes to the back
-// handlers that inner screens register while they are open.
+// transport bar along the bottom. The shown section follows the shared navigation index; a
+// section's page is made the first time it is shown or asked for, then kept while hidden. After
+// its first frame the home opens the equalizer (or the page the user chose to open on) and starts
+// taking the files handed to the program, which become the player's queue. F11 switches
+// application fullscreen and Escape leaves it; in EQ fullscreen the equalizer page stands alone
+// and Escape leaves that. The window's back press (Escape, the mouse's back button) leaves a
+// fullscreen first, then goes to the back handlers that inner screens register while they are
+// open.
 
 #include "app/core/navigation/desktop_section.h"
 #include "app/core/navigation/navigation_stack.h"
@@ -53,8 +54,9 @@ public:
     SidePane* sidePane() const { return sidePane_; }
     QStackedWidget* pageStack() const { return stack_; }
     ShellNotice* notice() const { return notice_; }
-    // The page of a section (the equalizer page also while it stands alone).
-    QWidget* page(DesktopSection section) const;
+    // The page of a section (the equalizer page also while it stands alone), made now if it was
+    // not yet; none for other sections while the equalizer stands alone.
+    QWidget* page(DesktopSection section);
 
     bool handleBackPress() override;
 
@@ -82,8 +84,10 @@ private:
     void tellNew(std::optional<QString>& told, const std::optional<QString>& now, bool showHere);
 
     ProviderContainer* container_ = nullptr;
+    // Once made, these two are kept for the shell's whole life, EQ fullscreen included.
     QWidget* equalizerPage_ = nullptr;
-    QWidget* radioPage_ = nullptr;  // kept alive for the shell's whole life
+    QWidget* radioPage_ = nullptr;
+    // The pages in the stack; a section not yet shown holds an empty slot there.
     std::array<QWidget*, kDesktopSectionCount> pages_{};
     QWidget* normal_ = nullptr;
     QWidget* pageArea_ = nullptr;
