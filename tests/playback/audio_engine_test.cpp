@@ -663,7 +663,8 @@ TEST_F(AudioEngineTest, WhileNoWindowIsShownOnlyPlaybacksFactsAreReadAndShowingC
         published = 0;
         engine->setInterfaceShown(true);
         drainEvents();
-        EXPECT_EQ(host.methods(), (std::vector<std::string>{"setSpectrumShown", "getDynamicState"})) << row.name;
+        EXPECT_EQ(host.methods(), (std::vector<std::string>{"setSpectrumShown", "getDynamicState"}))
+            << row.name;
         EXPECT_EQ(published, 1) << row.name;
         EXPECT_EQ(engine->position(), 52000ms) << row.name;
     }

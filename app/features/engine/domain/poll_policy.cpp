@@ -29,12 +29,15 @@ std::chrono::milliseconds positionOnlyPollDelay(std::chrono::milliseconds positi
     return std::max(milliseconds(std::int64_t(std::ceil(untilTurnMs))) + kPastTheTurn, kPollInterval);
 }
 
-bool positionTurnsVisibly(milliseconds shown, milliseconds reported, milliseconds duration, int seekBarPixels) {
+bool positionTurnsVisibly(milliseconds shown, milliseconds reported, milliseconds duration,
+                          int seekBarPixels) {
     if (reported < shown) return true;
     if (duration.count() > 0 && duration - reported < kNearTheEnd) return true;
     if (shown.count() / kSecond.count() != reported.count() / kSecond.count()) return true;
     if (seekBarPixels <= 0 || duration.count() <= 0) return false;
-    const auto pixelOf = [&](milliseconds at) { return std::int64_t(double(at.count()) * seekBarPixels / double(duration.count())); };
+    const auto pixelOf = [&](milliseconds at) {
+        return std::int64_t(double(at.count()) * seekBarPixels / double(duration.count()));
+    };
     return pixelOf(shown) != pixelOf(reported);
 }
 

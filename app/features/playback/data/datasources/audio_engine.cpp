@@ -188,10 +188,9 @@ Stream<PositionData> AudioEngine::pacedToWhatShows(Stream<PositionData> reports,
             using std::chrono::duration_cast;
             using std::chrono::milliseconds;
             const auto turns = [&data](Micros was, Micros now, int seekBarPixels) {
-                return native_audio::positionTurnsVisibly(duration_cast<milliseconds>(was),
-                                                          duration_cast<milliseconds>(now),
-                                                          duration_cast<milliseconds>(data.duration),
-                                                          seekBarPixels);
+                return native_audio::positionTurnsVisibly(
+                    duration_cast<milliseconds>(was), duration_cast<milliseconds>(now),
+                    duration_cast<milliseconds>(data.duration), seekBarPixels);
             };
             const PositionData* before = *last ? &**last : nullptr;
             // No screen shows the buffered position: alone it moves nothing.

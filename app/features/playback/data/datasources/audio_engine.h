@@ -136,7 +136,7 @@ private:
     };
     static Stream<PositionData> pacedToWhatShows(Stream<PositionData> reports,
                                                  std::shared_ptr<const WhatShows> shown);
-    class RadioPath;    // the station loader's view of the native path
+    class RadioPath;  // the station loader's view of the native path
     void initRadioLoading();
 
     bool isCurrentSourceLoad(SourceGeneration generation) const;
