@@ -127,6 +127,13 @@ EngineCallReply dispatchEngineCall(EngineOperations& engine, std::string_view me
             engine.setBitPerfect(enabled);
             return stateReply(engine);
         }
+        if (method == "setSpectrumShown") {
+            Arguments args(value);
+            const bool shown = args.lenientBool("shown");
+            engineTouched = true;
+            engine.setSpectrumShown(shown);
+            return stateReply(engine);
+        }
         if (method == "setOutputDevice") {
             Arguments args(value);
             const std::string deviceId = Arguments::requireUtf8(args.lenientString("deviceId"));

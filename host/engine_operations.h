@@ -26,6 +26,7 @@ public:
 
     virtual void setBitPerfect(bool enabled) = 0;
     virtual void setOutputDevice(const std::string& deviceId) = 0;
+    virtual void setSpectrumShown(bool shown) = 0;
     virtual torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
                                               const torvelina::engine::NativeDspConfig& dsp) = 0;
     virtual torvelina::Result<void> loadLive(const std::string& url,

@@ -44,6 +44,7 @@ std::optional<TrackFormat> NativeEngineOperations::probeTrackFormat(const std::s
 }
 
 void NativeEngineOperations::setBitPerfect(bool enabled) { engine_.setBitPerfect(enabled); }
+void NativeEngineOperations::setSpectrumShown(bool shown) { engine_.setSpectrumShown(shown); }
 
 void NativeEngineOperations::setOutputDevice(const std::string& deviceId) {
     engine_.setOutputDevice(deviceId);

@@ -23,6 +23,7 @@ public:
     std::optional<torvelina::engine::TrackFormat> probeTrackFormat(const std::string& path) override;
     void setBitPerfect(bool enabled) override;
     void setOutputDevice(const std::string& deviceId) override;
+    void setSpectrumShown(bool shown) override;
     torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
                                       const torvelina::engine::NativeDspConfig& dsp) override;
     torvelina::Result<void> loadLive(const std::string& url,

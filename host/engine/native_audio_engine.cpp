@@ -173,7 +173,7 @@ Result<void> NativeAudioEngine::startDecoder() {
 Result<void> NativeAudioEngine::startThreads() {
     if (spectrum_) {
         (void)spectrum_->restart();
-        TORVELINA_TRY(spectrum_->start().prefixed(texts::kThreadStartFailed));
+        if (spectrumShown_) TORVELINA_TRY(spectrum_->start().prefixed(texts::kThreadStartFailed));
     }
     return startDecoder();
 }
@@ -249,7 +249,8 @@ Result<void> NativeAudioEngine::openLiveOutput() {
     TORVELINA_TRY(installGraph(item_.liveConfig));
     if (spectrum_) {
         (void)spectrum_->restart();
-        (void)spectrum_->start();  // the spectrum is a view; the station plays without it
+        // The spectrum is a view; the station plays without it.
+        if (spectrumShown_) (void)spectrum_->start();
     }
     state_ = ItemState::Paused;
     return {};
@@ -386,6 +387,21 @@ Result<void> NativeAudioEngine::configure(const NativeDspConfig& config) {
 void NativeAudioEngine::setBitPerfect(bool enabled) { bitPerfectRequested_ = enabled; }
 
 void NativeAudioEngine::setOutputDevice(const std::string& deviceId) { deviceId_ = deviceId; }
+
+void NativeAudioEngine::setSpectrumShown(bool shown) {
+    if (shown == spectrumShown_) return;
+    spectrumShown_ = shown;
+    if (!spectrum_) return;
+    if (!shown) {
+        spectrum_->stop();
+        return;
+    }
+    // The spectrum is a view: an item plays on without it.
+    if (state_ == ItemState::Paused || state_ == ItemState::Playing) {
+        (void)spectrum_->restart();
+        (void)spectrum_->start();
+    }
+}
 
 void NativeAudioEngine::unload() {
     // Unloading is not an operation of its own: a refused pause neither stops it nor becomes

@@ -86,6 +86,10 @@ public:
     // Both take effect when the next output opens.
     void setBitPerfect(bool enabled);
     void setOutputDevice(const std::string& deviceId);
+    // Whether anything shows the spectrum (shown until told otherwise): while nothing does, the
+    // analyzer's worker stays stopped and the render thread's blocks are not analysed. Shown
+    // again, it starts from fresh windows for an item that is loaded.
+    void setSpectrumShown(bool shown);
     // Never refused, and keeps the last error.
     void unload();
     // Also notices an item that stopped on its own (a lost or failed output, a decoder that
@@ -160,6 +164,7 @@ private:
     std::uint32_t rateHz_ = kDefaultRateHz;
     // Output choice and what it produced; kept across unload.
     bool bitPerfectRequested_ = false;
+    bool spectrumShown_ = true;
     std::string deviceId_;
     std::string deviceName_;
     std::string bitPerfectNote_;

@@ -207,6 +207,24 @@ TEST(EngineLifecycle, EndOfTrackCompletesAndPlayStartsAgain) {
     }));
 }
 
+TEST(EngineLifecycle, NothingIsAnalysedWhileNothingShowsTheSpectrum) {
+    EngineHarness h(testing::TestSinkOutput::Mode::Manual);
+    h.engine().setSpectrumShown(false);
+    ASSERT_TRUE(h.load(sineWav(48000, 2.0)));
+    ASSERT_TRUE(h.waitUntilBuffered());
+    ASSERT_EQ(failureText(h.engine().play()), "");
+    for (int block = 0; block < 50; ++block) h.sink().pull(480);
+    EXPECT_EQ(h.state().spectrumWindowCount, 0);
+    EXPECT_GT(h.state().positionMs, 0) << "it plays on without the spectrum";
+
+    // Shown again while it plays: the blocks rendered from then on are analysed.
+    h.engine().setSpectrumShown(true);
+    for (int block = 0; block < 50; ++block) h.sink().pull(480);
+    EXPECT_TRUE(h.waitFor([](const EngineSnapshot& s) { return s.spectrumWindowCount >= 30; }));
+    const EngineSnapshot s = h.state();
+    EXPECT_GT(*std::max_element(s.spectrum.begin(), s.spectrum.end()), 0.5);
+}
+
 TEST(EngineLifecycle, ThePositionLeavesOutWhatTheOutputStillHoldsUntilASeekDropsIt) {
     EngineHarness h(testing::TestSinkOutput::Mode::Manual);
     ASSERT_TRUE(h.load(sineWav(48000, 2.0)));

@@ -107,6 +107,16 @@ TEST(EngineCallDispatcher, LenientKeysAndDefaults) {
                                         "scan /m/a.flac 5 0"}));
 }
 
+TEST(EngineCallDispatcher, WhetherTheSpectrumShowsReachesTheEngineAndAnswersWithTheState) {
+    FakeEngineOperations engine;
+    for (const bool shown : {false, true}) {
+        const EngineCallReply reply = dispatch(engine, "setSpectrumShown", EngineMap{{"shown", shown}});
+        EXPECT_EQ(reply.kind, Kind::Success);
+        EXPECT_TRUE(reply.value.isMap()) << "the state map";
+    }
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"spectrum hidden", "spectrum shown"}));
+}
+
 TEST(EngineCallDispatcher, ARefusedVolumeAfterALoadLeavesTheItemLoaded) {
     FakeEngineOperations engine;
     engine.refuseVolumeWith = "Volume must be finite and inside [0, 1].";

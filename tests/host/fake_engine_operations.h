@@ -43,6 +43,9 @@ public:
     }
     void setBitPerfect(bool enabled) override { log.push_back(enabled ? "bitPerfect on" : "bitPerfect off"); }
     void setOutputDevice(const std::string& id) override { log.push_back("device '" + id + "'"); }
+    void setSpectrumShown(bool shown) override {
+        log.push_back(shown ? "spectrum shown" : "spectrum hidden");
+    }
     torvelina::Result<void> loadLocal(const std::string& path, std::int64_t positionMs,
                                       const torvelina::engine::NativeDspConfig&) override {
         if (loadGate.valid()) loadGate.wait();

@@ -468,6 +468,33 @@ TEST_F(AudioEngineTest, PublishedStreamsSwitchWithThePath) {
     EXPECT_EQ(states.back(), (EngineTransportState{true, EngineTransportStage::ready}));
 }
 
+TEST_F(AudioEngineTest, WhileOnlyThePositionShowsTheMediaPlayersReportsGoOnAsWhatShowsItTurns) {
+    loadFile();
+    std::vector<std::int64_t> heard;
+    const auto listening = engine->positionDataStream().listen([&](const PositionData& p) {
+        heard.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(p.position).count());
+    });
+    const auto report = [&](std::initializer_list<std::chrono::milliseconds> positions) {
+        heard.clear();
+        for (const auto at : positions) media().reportPosition(at);
+        return heard;
+    };
+    // 200 s over a seek bar of 500 pixels: a pixel every 400 ms.
+    engine->setTelemetryShown(false, 500);
+    EXPECT_EQ(report({10'000ms, 10'100ms, 10'390ms, 10'400ms, 10'700ms, 11'010ms, 10'000ms}),
+              (std::vector<std::int64_t>{10'000, 10'400, 11'010, 10'000}))
+        << "the pixel turns, the second turns, a step back";
+    engine->setTelemetryShown(true, 500);
+    EXPECT_EQ(report({10'050ms, 10'100ms}), (std::vector<std::int64_t>{10'050, 10'100}))
+        << "meters shown: every report";
+    engine->setInterfaceShown(false);
+    EXPECT_EQ(report({10'150ms, 10'200ms, 11'000ms}), (std::vector<std::int64_t>{11'000}))
+        << "no window shown";
+    engine->setInterfaceShown(true);
+    EXPECT_EQ(report({199'000ms, 199'030ms}), (std::vector<std::int64_t>{199'000, 199'030}))
+        << "the last moments: every report";
+}
+
 TEST_F(AudioEngineTest, TheOutputDeviceReachesBothPaths) {
     host.answer("setOutputDevice", validStateMap(0, false));
     const NativeState reply = runTask(engine->setOutputDevice(QStringLiteral(" hw:CARD=DAC,DEV=0 "))).value();
@@ -590,6 +617,7 @@ TEST_F(AudioEngineTest, WhileNoWindowIsShownOnlyPlaybacksFactsAreReadAndShowingC
         clock.advance(33ms);
         drainEvents();
         engine->setInterfaceShown(false);
+        drainEvents();  // the engine hears that nothing shows its spectrum
         int published = 0;
         const auto subscription =
             engine->dynamicAudioStateStream().listen([&](const NativeState&) { ++published; });
@@ -635,10 +663,39 @@ TEST_F(AudioEngineTest, WhileNoWindowIsShownOnlyPlaybacksFactsAreReadAndShowingC
         published = 0;
         engine->setInterfaceShown(true);
         drainEvents();
-        EXPECT_EQ(host.methods(), std::vector<std::string>{"getDynamicState"}) << row.name;
+        EXPECT_EQ(host.methods(), (std::vector<std::string>{"setSpectrumShown", "getDynamicState"}))
+            << row.name;
         EXPECT_EQ(published, 1) << row.name;
         EXPECT_EQ(engine->position(), 52000ms) << row.name;
     }
+}
+
+TEST_F(AudioEngineTest, TheEngineIsToldWhenNothingShowsItsSpectrumAndWhenSomethingDoesAgain) {
+    const auto told = [this] {
+        std::vector<bool> shown;
+        for (const auto& call : host.calls)
+            if (call.method == "setSpectrumShown")
+                shown.push_back(*call.arguments.map()->find("shown") == EncodableValue(true));
+        host.calls.clear();
+        return shown;
+    };
+    host.calls.clear();
+    engine->setTelemetryShown(false, 500);
+    engine->setTelemetryShown(false, 600);  // the seek bar alone changed
+    drainEvents();
+    EXPECT_EQ(told(), std::vector<bool>{false});
+    engine->setTelemetryShown(true);
+    drainEvents();
+    EXPECT_EQ(told(), std::vector<bool>{true});
+    // A hidden window shows nothing either; shown again with its meters, the spectrum is wanted.
+    engine->setInterfaceShown(false);
+    engine->setTelemetryShown(false);
+    drainEvents();
+    EXPECT_EQ(told(), std::vector<bool>{false});
+    engine->setTelemetryShown(true);
+    engine->setInterfaceShown(true);
+    drainEvents();
+    EXPECT_EQ(told(), std::vector<bool>{true});
 }
 
 TEST_F(AudioEngineTest, WhileOnlyThePositionIsShownTheStateIsReadAsItsClockTurns) {

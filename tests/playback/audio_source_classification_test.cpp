@@ -127,3 +127,26 @@ TEST(PollPolicy, WhileOnlyThePositionIsShownTheNextReadIsJustPastItsNextVisibleT
         EXPECT_EQ(positionOnlyPollDelay(row.position, row.duration, row.seekBarPixels), row.delay)
             << row.name;
 }
+
+TEST(PollPolicy, WhileOnlyThePositionIsShownAReportedPositionPassesWhenItTurnsWhatShowsIt) {
+    using torvelina::native_audio::positionTurnsVisibly;
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds shown, reported, duration;
+        int seekBarPixels;
+        bool passes;
+    };
+    // 240 s over 600 pixels: a pixel every 400 ms (43,200 ms is on one).
+    const Row rows[] = {
+        {"the same second and pixel", 43'200ms, 43'390ms, 240'000ms, 600, false},
+        {"the seek bar's pixel turns", 43'590ms, 43'600ms, 240'000ms, 600, true},
+        {"the clock turns", 43'990ms, 44'010ms, 240'000ms, 0, true},
+        {"the same second without a seek bar", 43'010ms, 43'990ms, 240'000ms, 0, false},
+        {"a step back", 43'500ms, 43'100ms, 240'000ms, 600, true},
+        {"near the end: every report", 238'600ms, 238'630ms, 240'000ms, 600, true},
+        {"a length not known: the clock alone", 43'100ms, 43'500ms, 0ms, 600, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(positionTurnsVisibly(row.shown, row.reported, row.duration, row.seekBarPixels), row.passes)
+            << row.name;
+}

@@ -16,6 +16,13 @@ inline constexpr std::chrono::milliseconds kStateReadTimeout{750};
 std::chrono::milliseconds positionOnlyPollDelay(std::chrono::milliseconds position,
                                                 std::chrono::milliseconds duration, int seekBarPixels);
 
+// While the window shows nothing of the live telemetry but the playing position: whether a
+// position a player reports (`reported`, after `shown` was last passed on) turns what shows it (the
+// clock's second, or the seek bar's pixel of `seekBarPixels`, 0 for none), or is one playback acts
+// on: a step back, or the last moments of `duration`, which keep every report.
+bool positionTurnsVisibly(std::chrono::milliseconds shown, std::chrono::milliseconds reported,
+                          std::chrono::milliseconds duration, int seekBarPixels);
+
 // 1: 250 ms, 2: 500 ms, 3: 1 s, 4: 2 s, 5 and more: 5 s (below 1 counts as 1).
 std::chrono::milliseconds telemetryPollRetryDelay(int failureCount);
 

@@ -126,6 +126,10 @@ AudioEngineBridge::State AudioEngineBridge::setBitPerfect(bool enabled) const {
     return invokeDynamicState("setBitPerfect", EncodableMap{{"enabled", enabled}});
 }
 
+AudioEngineBridge::State AudioEngineBridge::setSpectrumShown(bool shown) const {
+    return invokeDynamicState("setSpectrumShown", EncodableMap{{"shown", shown}});
+}
+
 AudioEngineBridge::State AudioEngineBridge::setTrackGain(double gainDb) const {
     return invokeDynamicState("setTrackGain", EncodableMap{{"gainDb", gainDb}});
 }

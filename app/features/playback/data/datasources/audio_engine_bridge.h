@@ -46,6 +46,8 @@ public:
     State setDynamicPhaseInvert(bool left, bool right) const;
     State setOutputDevice(QString deviceId) const;
     State setBitPerfect(bool enabled) const;
+    // Whether anything shows the live spectrum: while nothing does, the engine does not analyse.
+    State setSpectrumShown(bool shown) const;
     State setTrackGain(double gainDb) const;
     State getDynamicState() const;
     // The raw reply, unparsed; a null reply fails as nativeState, any other non-map as nativeFormat.

@@ -148,6 +148,11 @@ public:
     std::chrono::milliseconds pollDelay() const;
 
 private:
+    // Tells the engine whether the window shows its telemetry (the spectrum among it), when that
+    // changed.
+    void tellSpectrumShown();
+    static QCoro::Task<> sendSpectrumShown(std::shared_ptr<const native_audio::AudioEngineBridge> bridge,
+                                           bool shown);
     bool anyProcessingWanted(BitPerfectWish bitPerfect) const;
     // Fails as superseded when a newer source load began than `generation`.
     Result<void> ensureCurrent(SourceGeneration generation) const;
@@ -208,6 +213,8 @@ private:
     bool interfaceShown_ = true;
     bool telemetryShown_ = true;
     int seekBarPixels_ = 0;
+    // What the engine was last told of its spectrum being shown (shown until told otherwise).
+    bool spectrumShownTold_ = true;
     // When the published state was read: its position has moved on since, while playing.
     std::chrono::steady_clock::time_point publishedAt_{};
     int pollFailures_ = 0;

@@ -46,6 +46,7 @@ std::optional<QString> nativeStopReason(const DynamicAudioState* previous, const
 void NativePathController::setInterfaceShown(bool shown) {
     if (shown == interfaceShown_) return;
     interfaceShown_ = shown;
+    tellSpectrumShown();
     if (!shown) return;
     // Catching up: what changed while hidden is published now, not at the next tick.
     lastPollAt_.reset();
@@ -56,12 +57,26 @@ void NativePathController::setTelemetryShown(bool shown, int seekBarPixels) {
     seekBarPixels_ = seekBarPixels;
     if (shown == telemetryShown_) return;
     telemetryShown_ = shown;
+    tellSpectrumShown();
     if (!shown || !pollWait_) return;
     // Shown again: the meters come to life now, and the loop's long wait gives way to the full rate.
     pollWait_->cancel();
     pollWait_ = std::make_shared<DelayCancellation>();
     pollLoop(this, alive_, pollToken_, pollWait_);
     if (interfaceShown_ && active()) startDetached(pollOnce(), "polling the native engine");
+}
+
+void NativePathController::tellSpectrumShown() {
+    const bool shown = interfaceShown_ && telemetryShown_;
+    if (shown == spectrumShownTold_) return;
+    spectrumShownTold_ = shown;
+    startDetached(sendSpectrumShown(bridge_, shown), "telling the engine whether its spectrum shows");
+}
+
+QCoro::Task<> NativePathController::sendSpectrumShown(
+    std::shared_ptr<const native_audio::AudioEngineBridge> bridge, bool shown) {
+    // The spectrum is a view: a refusal changes nothing that plays, and the next change tells again.
+    (void)co_await bridge->setSpectrumShown(shown);
 }
 
 std::chrono::milliseconds NativePathController::pollDelay() const {
