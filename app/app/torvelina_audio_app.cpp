@@ -111,7 +111,8 @@ TorvelinaAudioApp::TorvelinaAudioApp(std::shared_ptr<ProviderContainer> containe
                                     *container_, *container_->read(backHandlersProvider), options_.mainPage));
                             }}});
     startLongLivedServices();
-    navigator_->setHome(options_.buildHome ? options_.buildHome() : new ShellPage(container_.get()));
+    navigator_->setHome(options_.buildHome ? options_.buildHome()
+                                           : new ShellPage(container_.get(), navigator_));
     wirePlaybackFollowUps();
 
     // Back presses come from wherever the focus is; the window's close request comes to its window.

@@ -15,5 +15,6 @@ extern "C" __attribute__((visibility("default"))) QWidget* torvelina_app_main(
     torvelina::MediaSessionService::setMessenger(context ? context->messenger : nullptr);
     auto environment = torvelina::StartupEnvironment::standard();
     environment.messenger = context ? context->messenger : nullptr;
+    environment.viewParent = context ? context->viewParent : nullptr;
     return torvelina::runApplicationStartup(environment).root;
 }

@@ -276,12 +276,12 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     configureMediaPlayerBackend(MediaBackendStartupSettings{});
 
     StartupOutcome outcome;
-    const auto fail = [&outcome](const std::string& message) {
+    const auto fail = [&outcome, &env](const std::string& message) {
         outcome.container.reset();
         outcome.errorText = QString::fromStdString(message);
         Log::error(QStringLiteral("Критическая ошибка инициализации: ") + outcome.errorText +
                    QLatin1Char('\n'));
-        outcome.root = new StartupErrorApp(outcome.errorText);
+        outcome.root = new StartupErrorApp(outcome.errorText, env.viewParent);
     };
     Result<std::shared_ptr<ProviderContainer>> started = startGuarded(env);
     if (!started) {
@@ -298,7 +298,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     // The root view's construction is the one step that can still throw (a provider's factory
     // failing while the first screen is built); it ends start-up the same way.
     try {
-        outcome.root = new TorvelinaAudioApp(outcome.container);
+        outcome.root = new TorvelinaAudioApp(outcome.container, {}, env.viewParent);
     } catch (const std::exception& e) {
         fail(e.what());
     }

@@ -24,6 +24,7 @@ struct StartupEnvironment {
     FileSetAsideOps fileOps = FileSetAsideOps::system();
     std::function<void(const QString& supportDirectory)> setUpLog;  // the disk log by default
     toolkit::BinaryMessenger* messenger = nullptr;  // the application's end of the host's channels
+    QWidget* viewParent = nullptr;                  // where the root view is made; none: a window
 
     static StartupEnvironment standard();
 };

@@ -15,6 +15,9 @@ class BinaryMessenger;
 struct AppEntryContext {
     std::vector<std::string> arguments;    // the program's arguments, UTF-8, unfiltered
     BinaryMessenger* messenger = nullptr;  // lives as long as the engine
+    // The host widget the root view goes into: a root made inside it is not styled a second time
+    // when it moves there.
+    QWidget* viewParent = nullptr;
 };
 
 using AppEntryPoint = QWidget* (*)(const AppEntryContext* context);

@@ -40,10 +40,12 @@ torvelina::Result<void> ToolkitEngine::run(QWidget* viewParent) {
     }
     context_.arguments = project_.entrypointArguments;
     context_.messenger = &appMessenger_;
+    context_.viewParent = viewParent;
     QWidget* root = entry(&context_);
     if (!root) return torvelina::Result<void>::failure("Toolkit: the application returned no root view");
     view_ = root;
-    root->setParent(viewParent);
+    // Moving a styled tree repolishes every widget in it: a root already made there stays.
+    if (root->parentWidget() != viewParent) root->setParent(viewParent);
     root->installEventFilter(this);
     return {};
 }

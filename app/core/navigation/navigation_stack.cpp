@@ -21,7 +21,8 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
 }
 
 void NavigationStack::adopt(QWidget* page) {
-    page->setParent(this);
+    // Moving a page into the styled tree repolishes all of it: one made here already stays.
+    if (page->parentWidget() != this) page->setParent(this);
     page->setGeometry(rect());
     page->show();
     page->raise();

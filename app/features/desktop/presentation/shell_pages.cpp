@@ -67,11 +67,12 @@ QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
     return page;
 }
 
-QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container) {
-    if (tab == SidePaneTab::library) return new LibraryPane(container);
-    if (tab == SidePaneTab::radio) return new RadioPane(container);
-    if (tab == SidePaneTab::signal) return new SignalPathPane(container);
-    auto* pane = new PlaceholderPage([tab](const AppLocalizations& t) { return sidePaneTabLabel(t, tab); });
+QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container, QWidget* parent) {
+    if (tab == SidePaneTab::library) return new LibraryPane(container, parent);
+    if (tab == SidePaneTab::radio) return new RadioPane(container, parent);
+    if (tab == SidePaneTab::signal) return new SignalPathPane(container, parent);
+    auto* pane =
+        new PlaceholderPage([tab](const AppLocalizations& t) { return sidePaneTabLabel(t, tab); }, parent);
     pane->setObjectName(QStringLiteral("sidePane_") + sidePaneTabName(tab));
     return pane;
 }

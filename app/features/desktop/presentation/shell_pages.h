@@ -16,7 +16,8 @@ inline constexpr const char* kEqualizerSurface = "windows-equalizer-surface";
 
 // A new page for `section`; the equalizer page is made once by the shell with this too.
 QWidget* buildShellPage(DesktopSection section, ProviderContainer* container);
-// A new pane for a side pane tab.
-QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container);
+// A new pane for a side pane tab, made in the widget that shows it: one moved into a styled tree
+// afterwards is repolished whole.
+QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container, QWidget* parent = nullptr);
 
 }  // namespace torvelina

@@ -90,11 +90,9 @@ SidePane::SidePane(ProviderContainer* container, QWidget* parent) : QWidget(pare
     divider->setFixedHeight(1);
     divider->setObjectName(QStringLiteral("sidePaneDivider"));
     column->addWidget(divider);
+    // A tab's pane is made when the tab is first shown: the radio pane alone cost a tenth of the
+    // start-up, and at the window's first width the side pane is not shown at all.
     stack_ = new QStackedWidget(this);
-    for (std::size_t i = 0; i < kTabs.size(); ++i) {
-        panes_[i] = buildSidePane(kTabs[i], container_);
-        stack_->addWidget(panes_[i]);
-    }
     column->addWidget(stack_, 1);
     if (container_) {
         tab_ = container_->watch(sidePaneTabProvider, [this](SidePaneTab tab) { show(tab); });
@@ -109,7 +107,12 @@ QWidget* SidePane::pane(SidePaneTab tab) const { return panes_[std::size_t(tab)]
 
 void SidePane::show(SidePaneTab tab) {
     shown_ = tab;
-    stack_->setCurrentWidget(panes_[std::size_t(tab)]);
+    QWidget*& pane = panes_[std::size_t(tab)];
+    if (!pane) {
+        pane = buildSidePane(tab, container_, stack_);
+        stack_->addWidget(pane);
+    }
+    stack_->setCurrentWidget(pane);
     for (auto* button : tabs_) button->setSelected(button->tab() == tab);
 }
 

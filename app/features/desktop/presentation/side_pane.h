@@ -42,7 +42,7 @@ public:
 
     SidePaneTab shownTab() const { return shown_; }
     SidePaneTabButton* tabButton(SidePaneTab tab) const;
-    QWidget* pane(SidePaneTab tab) const;
+    QWidget* pane(SidePaneTab tab) const;  // null until the tab is first shown
 
 protected:
     void paintEvent(QPaintEvent* event) override;
