@@ -269,8 +269,13 @@ QCoro::Task<Result<void>> MpvClientPlayer::move(int from, int to) {
 
 QCoro::Task<Result<void>> MpvClientPlayer::jump(int index) {
     TORVELINA_CO_TRY(requireHandle());
-    co_return setProperty(QStringLiteral("playlist-pos"), QString::number(index))
-        .prefixed("MpvClientPlayer: playlist-pos: ");
+    TORVELINA_CO_TRY(setProperty(QStringLiteral("playlist-pos"), QString::number(index))
+                         .prefixed("MpvClientPlayer: playlist-pos: "));
+    // The entry is current from here on, as after open(). libmpv's report of its position comes
+    // only when events are read, and an entry that fails to open may never be reported at all:
+    // its failure must not be taken for a skip of some other entry.
+    index_ = index;
+    co_return Result<void>{};
 }
 
 QCoro::Task<Result<void>> MpvClientPlayer::seek(Micros position) {

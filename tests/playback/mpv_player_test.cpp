@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
+
 #include "playback/audio_fixtures.h"
 #include "support/run_task.h"
 #include "support/succeeded.h"
@@ -200,6 +205,29 @@ TEST_F(MpvPlayerTest, AFileThatFailsToOpenEndsItsLoadWithTheFailure) {
     EXPECT_EQ(loaded.errorMessage(), ("Failed to open " + missing + ".").toStdString());
     EXPECT_EQ(reported, loaded.error());
     EXPECT_EQ(player.playerState().stage, EngineTransportStage::idle);
+}
+
+// The app jumps to an entry that cannot open. Events are read late (a busy main thread), so
+// libmpv's own report of the position has already moved past it: the failure is still the
+// current entry's, for the app to step on, not a skip libmpv made on its own.
+TEST_F(MpvPlayerTest, AnEntryJumpedToThatFailsIsTheCurrentEntrysFailureEvenWhenItsPositionIsReportedLate) {
+    const QString a = generatedTone(QStringLiteral("a.wav"), 2.0),
+                  c = generatedTone(QStringLiteral("c.wav"), 2.0);
+    const QString broken = QDir(QFileInfo(a).path()).filePath(QStringLiteral("broken.flac"));
+    QFile noise(broken);
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 16384; ++i) noise.putChar(char((i * 7919 + 13) % 251));
+    noise.close();
+    std::vector<Error> reported;
+    const auto subscription =
+        player.errorStream().listen([&](const Error& error) { reported.push_back(error); });
+    ASSERT_TRUE(
+        succeeded(runTask(player.setAudioSource(ConcatenatingAudioSource{{uri(a), uri(broken), uri(c)}}))));
+    ASSERT_TRUE(succeeded(runTask(player.seek(Micros{0}, 1))));
+    std::this_thread::sleep_for(500ms);  // libmpv fails the entry and moves on before anything is read
+    ASSERT_TRUE(eventually([&] { return !reported.empty(); }));
+    EXPECT_EQ(audioPlayerErrorKind(reported.front()), AudioPlayerErrorKind::playbackFailure);
+    EXPECT_EQ(reported.front().message, ("Failed to open " + broken + ".").toStdString());
 }
 
 TEST_F(MpvPlayerTest, ANewerLoadSupersedesTheRunningOne) {
