@@ -508,6 +508,8 @@ QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
              .scanNotice = scanNoticeOf(deps_.scanner ? deps_.scanner->leftOutNames() : LeftOutNames{})});
     if (!saveFavorites()) co_return fail(Error{"the favourites could not be stored"});
     if (deps_.refreshLoudness) deps_.refreshLoudness();
+    // The scan's working lists and the library it replaced are gone.
+    returnFreedMemory();
 }
 
 }  // namespace torvelina::library
