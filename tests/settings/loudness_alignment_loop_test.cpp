@@ -201,6 +201,19 @@ TEST_F(LoudnessLoopTest, AFailureThatMayPassIsRetriedOnTheNextPassAndStreamsStor
     EXPECT_EQ(engine->gains.back(), 0.0);
 }
 
+TEST_F(LoudnessLoopTest, TracksStoredWhileOffAreMeasuredOnceSwitchedOn) {
+    addTrack(QStringLiteral("1"), QStringLiteral("/m/a.flac"));
+    auto loudness = start();
+    addTrack(QStringLiteral("2"), QStringLiteral("/m/b.flac"));
+    loudness->refreshAfterLibraryChange();
+    EXPECT_EQ(loudness->state().total, 2);
+    runTask(loudness->toggle());
+    ASSERT_TRUE(waitUntil([&] { return !loudness->state().isScanning && engine->scanned.size() == 2; }));
+    EXPECT_EQ(stored(QStringLiteral("/m/a.flac")), -20.0);
+    EXPECT_EQ(stored(QStringLiteral("/m/b.flac")), -20.0);
+    EXPECT_EQ(loudness->state().scanned, 2);
+}
+
 TEST_F(LoudnessLoopTest, SwitchingOffAndOnDuringAScanKeepsExactlyOneLoop) {
     addTrack(QStringLiteral("1"), QStringLiteral("/m/a.flac"));
     addTrack(QStringLiteral("2"), QStringLiteral("/m/b.flac"));

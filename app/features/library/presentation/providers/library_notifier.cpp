@@ -4,6 +4,7 @@
 #include "app/core/logging/log.h"
 #include "app/core/storage/preference_keys.h"
 #include "app/core/storage/storage_failure_reason.h"
+#include "app/core/utils/freed_memory.h"
 #include "app/features/library/data/library_console.h"
 #include "app/features/library/domain/library_path.h"
 #include "app/features/library/domain/library_repository.h"
@@ -83,6 +84,8 @@ QCoro::Task<> LibraryNotifier::start() {
     auto loading = loadTracks();
     co_await loading;
     if (disposed()) co_return;
+    // The library's start-up copies are gone now; their pages need not stay with the process.
+    returnFreedMemory();
 
     auto fingerprinting = deps_.scanner->desktopLibraryFingerprint();
     const std::optional<QString> fingerprint = co_await fingerprinting;
@@ -505,6 +508,8 @@ QCoro::Task<> LibraryNotifier::scanMusic(AfterFirstPass afterFirstPass) {
              .scanNotice = scanNoticeOf(deps_.scanner ? deps_.scanner->leftOutNames() : LeftOutNames{})});
     if (!saveFavorites()) co_return fail(Error{"the favourites could not be stored"});
     if (deps_.refreshLoudness) deps_.refreshLoudness();
+    // The scan's working lists and the library it replaced are gone.
+    returnFreedMemory();
 }
 
 }  // namespace torvelina::library

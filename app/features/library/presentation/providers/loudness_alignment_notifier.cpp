@@ -100,14 +100,14 @@ LoudnessAlignmentNotifier::LoudnessAlignmentNotifier(std::shared_ptr<Preferences
     initial.isEnabled = preferences_->getBool(prefs::loudnessAlignEnabled.key()).value_or(false);
     initial.target = loudnessTargetNamed(preferences_->getString(prefs::loudnessTarget.key()));
     initial.total = tracks_ ? int(tracks_->length()) : 0;
-    initial.scanned = gatherUnmeasured();
+    initial.scanned = gatherUnmeasured(initial.isEnabled);
     setState(initial);
 }
 
 void LoudnessAlignmentNotifier::refreshAfterLibraryChange() {
     LoudnessAlignmentState next = state();
     next.total = tracks_ ? int(tracks_->length()) : 0;
-    next.scanned = gatherUnmeasured();
+    next.scanned = gatherUnmeasured(next.isEnabled);
     setState(next);
     if (state().isEnabled) startScan();
 }
@@ -116,9 +116,10 @@ void LoudnessAlignmentNotifier::resumeMeasuring() {
     if (state().isEnabled) startScan();
 }
 
-int LoudnessAlignmentNotifier::gatherUnmeasured() {
+int LoudnessAlignmentNotifier::gatherUnmeasured(bool queue) {
     unmeasured_.clear();
     unmeasuredKeys_.clear();
+    queued_ = queue;
     if (!tracks_ || !loudness_) return 0;
     // One walk over the box counts the measured tracks and queues the files still to measure.
     int scanned = 0;
@@ -130,7 +131,7 @@ int LoudnessAlignmentNotifier::gatherUnmeasured() {
             ++scanned;
             continue;
         }
-        if (track->filePath.isEmpty() || isNetworkPath(track->filePath)) continue;
+        if (!queue || track->filePath.isEmpty() || isNetworkPath(track->filePath)) continue;
         if (const auto known = placeOfKey.constFind(key); known != placeOfKey.cend()) {
             ++unmeasured_[*known].tracks;
             continue;
@@ -140,6 +141,11 @@ int LoudnessAlignmentNotifier::gatherUnmeasured() {
         unmeasured_.push_back({track->filePath, 1});
     }
     return scanned;
+}
+
+int LoudnessAlignmentNotifier::unmeasuredCount() {
+    if (!queued_) gatherUnmeasured(true);
+    return int(unmeasured_.size());
 }
 
 std::optional<LoudnessAlignmentNotifier::PendingFile> LoudnessAlignmentNotifier::nextUnmeasured() {
@@ -162,6 +168,7 @@ void LoudnessAlignmentNotifier::setScanning(bool scanning) {
 
 void LoudnessAlignmentNotifier::startScan() {
     if (!tracks_ || !loudness_) return;
+    if (!queued_) gatherUnmeasured(true);
     if (loopRunning_) {
         restartWanted_ = true;
         return;

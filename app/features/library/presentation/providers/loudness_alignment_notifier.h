@@ -80,8 +80,9 @@ public:
     // At start-up: measuring resumes when alignment is on.
     void resumeMeasuring();
     const std::optional<QString>& currentPath() const { return currentPath_; }
-    // Files not measured yet, in the "tracks" box's order, one per key.
-    int unmeasuredCount() const { return int(unmeasured_.size()); }
+    // Files not measured yet, in the "tracks" box's order, one per key (gathered now when
+    // alignment put that off).
+    int unmeasuredCount();
 
 private:
     struct PendingFile {
@@ -89,8 +90,10 @@ private:
         int tracks = 1;  // stored tracks of this file (CUE tracks share one)
     };
 
-    // Queues the files still to measure; returns how many stored tracks are measured.
-    int gatherUnmeasured();
+    // Returns how many stored tracks are measured and, when `queue`, queues the files still to
+    // measure. While alignment is off nothing takes from the queue, and for a large library it
+    // is megabytes: it is gathered when measuring starts.
+    int gatherUnmeasured(bool queue);
     std::optional<PendingFile> nextUnmeasured();
     void startScan();
     static QCoro::Task<> measureLoop(std::shared_ptr<LoudnessAlignmentNotifier> self);
@@ -106,6 +109,7 @@ private:
     // changes, so no pass walks the whole "tracks" box.
     std::deque<PendingFile> unmeasured_;
     QSet<QString> unmeasuredKeys_;
+    bool queued_ = false;  // the queue was gathered since the library last changed
     bool loopRunning_ = false;
     // Set when measuring was asked for while a loop was still ending (alignment switched off and
     // on again during a scan): that loop starts a new one instead of leaving alignment without one.
