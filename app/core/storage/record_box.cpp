@@ -18,7 +18,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,7 +62,26 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size, std::int64_t 
     return true;
 }
 
-bool readAll(int fd, std::vector<unsigned char>& out, std::int64_t size) {
+// A box read whole is written over at once: growing the buffer leaves its bytes as they are
+// instead of zeroing megabytes the read then overwrites (a large library's start waited on both).
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using FileBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
+bool readAll(int fd, FileBytes& out, std::int64_t size) {
     out.resize(std::size_t(size));
     std::size_t done = 0;
     while (done < out.size()) {
@@ -213,7 +235,7 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
     struct stat st {};
     if (::fstat(dataFd_, &st) != 0)
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
-    std::vector<unsigned char> bytes;
+    FileBytes bytes;
     if (!readAll(dataFd_, bytes, st.st_size))
         return systemFailure(kBoxUnopenablePrefix, "Could not read", dataFilePath());
 
@@ -330,7 +352,7 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
     return {};
 }
 
-Result<void> RecordBox::keepDamagedCopy(const std::vector<unsigned char>& bytes, std::int64_t epochMs) {
+Result<void> RecordBox::keepDamagedCopy(std::span<const unsigned char> bytes, std::int64_t epochMs) {
     // Never over an earlier copy: two repairs within one millisecond get the next free name.
     constexpr int kNameAttempts = 1000;
     QString target;
@@ -506,7 +528,7 @@ Result<void> RecordBox::compact() {
     for (auto& [key, entry] : image_) live.emplace_back(entry.offset, &entry);
     std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    std::vector<unsigned char> data;
+    FileBytes data;
     if (!readAll(dataFd_, data, writeOffset_))
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -108,7 +109,7 @@ private:
     RecordBox(QString folder, QString name, std::shared_ptr<const AdapterRegistry> registry);
     Result<void> openFiles();
     Result<void> load(const NowMs& nowMs);
-    Result<void> keepDamagedCopy(const std::vector<unsigned char>& bytes, std::int64_t epochMs);
+    Result<void> keepDamagedCopy(std::span<const unsigned char> bytes, std::int64_t epochMs);
     Result<void> writeBatch(const std::vector<std::pair<BoxKey, std::optional<RecordValue>>>& operations);
     Result<void> compact();
     void requireOpen() const;

@@ -121,6 +121,9 @@ int LoudnessAlignmentNotifier::gatherUnmeasured(bool queue) {
     unmeasuredKeys_.clear();
     queued_ = queue;
     if (!tracks_ || !loudness_) return 0;
+    // Nothing measured yet and nothing to queue: the count is known without a walk over a
+    // library's every track at start.
+    if (!queue && loudness_->length() == 0) return 0;
     // One walk over the box counts the measured tracks and queues the files still to measure.
     int scanned = 0;
     QHash<QString, std::size_t> placeOfKey;
