@@ -81,9 +81,15 @@ QCoro::Task<> LibraryNotifier::start() {
     publish({.hasPermission = granted, .errorMessage = std::optional<QString>()});
     if (!granted) co_return;
 
-    auto loading = loadTracks();
-    co_await loading;
-    if (disposed()) co_return;
+    // The state holds the box's records from the start; a large library is read once, not twice,
+    // unless something was stored in between.
+    if (deps_.storedTracksOutdated && !deps_.storedTracksOutdated()) {
+        applyCoverOverrides();
+    } else {
+        auto loading = loadTracks();
+        co_await loading;
+        if (disposed()) co_return;
+    }
     // The library's start-up copies are gone now; their pages need not stay with the process.
     returnFreedMemory();
 

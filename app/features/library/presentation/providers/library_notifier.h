@@ -30,6 +30,8 @@ namespace torvelina::library {
 
 struct LibraryNotifierDependencies {
     QList<playback::Track> storedTracks;  // the box's records, without cover overrides
+    // Whether the box was written since `storedTracks` were read from it; unset: read it again.
+    std::function<bool()> storedTracksOutdated;
     std::shared_ptr<const ScanMusic> scanMusic;
     std::shared_ptr<const GetAllTracks> getAllTracks;
     std::shared_ptr<const SearchTracks> searchTracks;

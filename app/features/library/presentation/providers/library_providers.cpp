@@ -1,6 +1,8 @@
 // The providers that library_providers.h declares.
 #include "app/features/library/presentation/providers/library_providers.h"
 
+#include "platform/state/subscription.h"
+
 namespace torvelina::library {
 
 const Provider<std::shared_ptr<LocalMusicScanner>> musicScannerProvider{
@@ -81,6 +83,9 @@ const NotifierProvider<LibraryNotifier> libraryProvider{
         const auto models = box->values();
         deps.storedTracks.reserve(qsizetype(models.size()));
         for (const auto& model : models) deps.storedTracks.append(model->toEntity());
+        auto written = std::make_shared<bool>(false);
+        auto watching = std::make_shared<Subscription>(box->raw().watch([written] { *written = true; }));
+        deps.storedTracksOutdated = [written, watching] { return *written; };
         deps.scanMusic = ref.read(scanMusicUseCaseProvider);
         deps.getAllTracks = ref.read(getAllTracksUseCaseProvider);
         deps.searchTracks = ref.read(searchTracksUseCaseProvider);

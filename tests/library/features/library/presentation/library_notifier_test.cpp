@@ -110,6 +110,7 @@ protected:
                                                        savedSourcesConfigured(*preferences_), env);
         LibraryNotifierDependencies deps;
         deps.storedTracks = stored;
+        deps.storedTracksOutdated = storedTracksOutdated_;
         deps.scanMusic = std::make_shared<const ScanMusic>(repository_);
         deps.getAllTracks = std::make_shared<const GetAllTracks>(repository_);
         deps.searchTracks = std::make_shared<const SearchTracks>(repository_);
@@ -139,6 +140,7 @@ protected:
     std::shared_ptr<LocalMusicScanner> scanner_;
     std::shared_ptr<CoverOverrides> overrides_ =
         CoverOverrides::load(QDir::tempPath() + "/no-overrides-here");
+    std::function<bool()> storedTracksOutdated_;
     std::vector<LibraryState> history_;
     Subscription subscription_;
     QStringList console_;
@@ -321,6 +323,29 @@ TEST_F(LibraryNotifierTest, StartUpScansOnlyWhenTheFingerprintChanged) {
     runTask(make(tracks(1))->start());
     EXPECT_EQ(repository_->calls.size(), 2u);
     EXPECT_NE(preferences_->getString(prefs::libraryFingerprint.key()), fingerprint);
+}
+
+// The list handed in at construction is what the box held then: start-up reads the box again
+// only when something was stored in between. Unchanged, the list still gets its cover overrides.
+TEST_F(LibraryNotifierTest, AtStartTheBoxIsReadAgainOnlyWhenWrittenSinceTheListWasHandedIn) {
+    ASSERT_TRUE(torvelina::testing::writeBytes(path("music/a.mp3"), "audio"));
+    preferences_->setStringList(prefs::desktopMusicFoldersV1.key(), {path("music")});
+    repository_->autoAnswer = tracks(1);
+    runTask(make()->start());  // stores the fingerprint: the starts below do not scan
+    overrides_ = CoverOverrides::load(path("support"));
+    ASSERT_TRUE(overrides_->setFolder("/m", "/img/own.png").ok());
+
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written since" : "unchanged");
+        storedTracksOutdated_ = [written] { return written; };
+        auto notifier = make(tracks(1));
+        repository_->stored = tracks(3);  // what a second read of the box would find
+        repository_->calls.clear();
+        runTask(notifier->start());
+        EXPECT_TRUE(repository_->calls.empty()) << "no scan";
+        ASSERT_EQ(notifier->state().tracks().size(), written ? 3 : 1);
+        EXPECT_EQ(notifier->state().tracks()[0].albumArtPath, "/img/own.png");
+    }
 }
 
 TEST_F(LibraryNotifierTest, AFailedFirstPassStoresNoFingerprint) {
