@@ -48,7 +48,8 @@ NativeAudioEngine::NativeAudioEngine(NativeAudioEngineParts parts)
     : clock_(parts.clock != nullptr ? *parts.clock : SteadyEngineClock::instance()),
       shared_(parts.sharedOutput ? std::move(parts.sharedOutput) : makeSharedModeOutput()),
       exclusive_(parts.exclusiveOutput ? std::move(parts.exclusiveOutput) : makeAlsaExclusiveOutputPort()),
-      ring_(PcmRingBuffer::kLocalCapacityFrames),
+      // Its 2 MB (pre-faulted for the audio thread) come with the first item, not while idle.
+      ring_(PcmRingBuffer::StorageLater{}),
       render_(ring_, clock_),
       worker_(ring_, clock_) {
     liveGate_.setStartGoalFrames(std::uint64_t{3} * kDefaultRateHz);
@@ -190,8 +191,8 @@ Result<void> NativeAudioEngine::openLocal(const std::string& pathUtf8, std::int6
     liveStatus_.setState(LiveState::Off);
     liveStatus_.setError({});
     const bool network = isNetworkPath(pathUtf8);
-    TORVELINA_TRY(ring_.setCapacityFrames(network ? PcmRingBuffer::kNetworkCapacityFrames
-                                                  : PcmRingBuffer::kLocalCapacityFrames));
+    TORVELINA_TRY(
+        sizeRing(network ? PcmRingBuffer::kNetworkCapacityFrames : PcmRingBuffer::kLocalCapacityFrames));
     if (pathUtf8.empty()) return Error{texts::kLocalPathEmpty};
     item_.kind = network ? ItemKind::NetworkFile : ItemKind::LocalFile;
     // A half-opened item is undone, never left loaded without its threads.
@@ -211,6 +212,11 @@ Result<void> NativeAudioEngine::prepareLocal(const std::string& pathUtf8, std::i
     return startThreads();
 }
 
+Result<void> NativeAudioEngine::sizeRing(std::uint64_t capacityFrames) {
+    ringSized_ = true;
+    return ring_.setCapacityFrames(capacityFrames);
+}
+
 Result<void> NativeAudioEngine::loadLive(const std::string& urlUtf8, const NativeDspConfig& config) {
     unload();
     return record(openLive(urlUtf8, config));
@@ -228,7 +234,7 @@ Result<void> NativeAudioEngine::openLive(const std::string& urlUtf8, const Nativ
     render_.setLiveRate(0);
     render_.setLiveGate(&liveGate_);
     state_ = ItemState::AwaitingLiveOutput;
-    Result<void> started = ring_.setCapacityFrames(PcmRingBuffer::kNetworkCapacityFrames);
+    Result<void> started = sizeRing(PcmRingBuffer::kNetworkCapacityFrames);
     if (started) {
         liveStatus_.setState(LiveState::Connecting);
         started =
@@ -503,7 +509,8 @@ void NativeAudioEngine::snapshot(EngineSnapshot& out) {
     out.channelRmsRight = render_.rmsRight();
     const std::uint64_t fill = ring_.fillFrames();
     out.bufferFillFrames = static_cast<std::int64_t>(fill);
-    out.bufferCapacityFrames = static_cast<std::int64_t>(ring_.capacityFrames());
+    out.bufferCapacityFrames =
+        static_cast<std::int64_t>(ringSized_ ? ring_.capacityFrames() : PcmRingBuffer::kLocalCapacityFrames);
     if (spectrum_) {
         const SpectrumSnapshot spectrum = spectrum_->snapshot();
         for (int i = 0; i < kSpectrumBandCount; ++i) out.spectrum[i] = spectrum.bands[i];

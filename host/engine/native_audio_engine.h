@@ -125,6 +125,9 @@ private:
     Result<void> prepareLocal(const std::string& pathUtf8, std::int64_t positionMs,
                               const NativeDspConfig& config);
     Result<void> openLive(const std::string& urlUtf8, const NativeDspConfig& config);
+    // The ring takes its storage with the first item; until then the state shows the capacity a
+    // local item gets.
+    Result<void> sizeRing(std::uint64_t capacityFrames);
     Result<void> openLiveOutput();
     Result<void> playItem();
     Result<void> pauseOutput();
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<SharedModeOutput> shared_;
     std::unique_ptr<ExclusiveOutputPort> exclusive_;
     PcmRingBuffer ring_;
+    bool ringSized_ = false;
     RenderPath render_;
     LiveGate liveGate_;
     LiveStreamStatus liveStatus_;

@@ -32,6 +32,9 @@ public:
     // A ring whose storage cannot be allocated starts empty (capacity 0: nothing is written
     // or read); setCapacityFrames says why.
     explicit PcmRingBuffer(uint64_t capacityFrames = kLocalCapacityFrames);
+    // A ring that takes its storage with its first setCapacityFrames; empty until then.
+    struct StorageLater {};
+    explicit PcmRingBuffer(StorageLater) noexcept {}
 
     PcmRingBuffer(const PcmRingBuffer&) = delete;
     PcmRingBuffer& operator=(const PcmRingBuffer&) = delete;

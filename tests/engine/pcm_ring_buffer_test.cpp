@@ -71,6 +71,22 @@ TEST(PcmRingBuffer, FlushAndResizeClearCountsAndSignals) {
     EXPECT_EQ(out, frames({0.5f, 0.5f}));
 }
 
+// An idle engine's ring holds no storage: nothing goes in or out until it is sized.
+TEST(PcmRingBuffer, ARingWhoseStorageComesLaterIsEmptyUntilSized) {
+    PcmRingBuffer ring{PcmRingBuffer::StorageLater{}};
+    EXPECT_EQ(ring.capacityFrames(), 0u);
+    std::vector<float> out(2, 1.0f);
+    EXPECT_EQ(ring.write(frames({0.5f, 0.5f}).data(), 1), 0u);
+    EXPECT_EQ(ring.read(out.data(), 1), 0u);
+    EXPECT_EQ(out, frames({1.0f, 1.0f}));
+
+    ASSERT_TRUE(ring.setCapacityFrames(3).ok());
+    EXPECT_EQ(ring.capacityFrames(), 3u);
+    EXPECT_EQ(ring.write(frames({0.25f, -0.25f}).data(), 1), 1u);
+    EXPECT_EQ(ring.read(out.data(), 1), 1u);
+    EXPECT_EQ(out, frames({0.25f, -0.25f}));
+}
+
 // One thread writes a counting sequence in uneven chunks, another reads it in other uneven
 // chunks; every frame must arrive once, in order, with both samples intact.
 TEST(PcmRingBuffer, ConcurrentReaderNeverSeesATornOrLostFrame) {
