@@ -23,8 +23,11 @@
 #include "app/features/library/presentation/providers/loudness_alignment_provider.h"
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/output/presentation/providers/bit_perfect_provider.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/player/presentation/widgets/mini_player.h"
+#include "app/features/settings/presentation/providers/settings_providers.h"
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "platform/state/async_tasks.h"
 
 #include <QDebug>
@@ -150,6 +153,12 @@ void TorvelinaAudioApp::startLongLivedServices() {
     // The alarm list tidies the stored alarms at the start (old presets go) whether or not its
     // page is ever shown.
     (void)container_->read(alarm::alarmListProvider);
+    // Whether or not their pages are ever made: the volume schedule sets the volume of its slot and
+    // keeps following the clock, the studio's active EQ is loaded and handed to the equalizer that
+    // plays, and the choice of folder covers reaches the library's cover lookup.
+    (void)container_->read(playback::volumeScheduleProvider);
+    (void)container_->read(smart_eq::activeEqEnabledProvider);
+    (void)container_->read(folderArtProvider);
     container_->read(playback::applicationCloserProvider)->attach(this);
 
     ProviderContainer* c = container_.get();

@@ -11,9 +11,6 @@
 #include "app/features/desktop/presentation/shell_pages.h"
 #include "app/features/desktop/presentation/side_pane.h"
 #include "app/features/desktop/presentation/transport/transport_track_info.h"
-#include "app/features/library/data/folder_art_first.h"
-#include "app/features/playback/presentation/providers/playback_timer_providers.h"
-#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "app/shared/widgets/icon_button.h"
 #include "ui/ui_test_support.h"
@@ -195,24 +192,6 @@ TEST_F(ShellPageTest, OnAChosenStartPageTheEqualizerPageIsNotMade) {
         EXPECT_EQ(page.pageStack()->currentWidget(), page.page(DesktopSection::player));
         EXPECT_FALSE(equalizer->isVisible());
     }
-    localContainer->dispose();
-}
-
-TEST_F(ShellPageTest, WhatHiddenPagesServeWorksFromTheStart) {
-    testing::TempPreferences local;
-    local.store->setBool(prefs::libraryFolderArtFirst.key(), true);
-    auto localContainer = local.container();
-    library::setFolderArtFirst(false);
-    {
-        ShellPage page(localContainer.get());
-        EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("page_settings")), nullptr);
-        EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("page_player")), nullptr);
-        EXPECT_TRUE(library::folderArtFirst()) << "the library looks for folder covers first";
-        EXPECT_TRUE(localContainer->exists(playback::volumeScheduleProvider))
-            << "the schedule follows the clock";
-        EXPECT_TRUE(localContainer->exists(smart_eq::activeEqEnabledProvider)) << "the studio's EQ is heard";
-    }
-    library::setFolderArtFirst(false);
     localContainer->dispose();
 }
 

@@ -7,9 +7,13 @@
 #include "app/core/navigation/overlay_layer.h"
 #include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
+#include "app/core/storage/preference_keys.h"
 #include "app/core/utils/glass_bottom_sheet.h"
+#include "app/features/library/data/folder_art_first.h"
 #include "app/features/main/presentation/custom_bottom_nav_bar.h"
 #include "app/features/main/presentation/main_page.h"
+#include "app/features/playback/presentation/providers/playback_timer_providers.h"
+#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -107,6 +111,23 @@ TEST_F(RootFixture, SkinChangesReachTheScope) {
     EXPECT_EQ(root->skinScope().skin().id, QStringLiteral("torvelina"));
     root->container().notifier(skinProvider).setSkin(PlayerSkin::byId(QStringLiteral("cyber")));
     EXPECT_EQ(SkinScope::of(root->navigator().top()).id, QStringLiteral("cyber"));
+}
+
+TEST_F(RootFixture, WhatHiddenPagesServeWorksFromTheStart) {
+    prefs.store->setBool(prefs::libraryFolderArtFirst.key(), true);
+    library::setFolderArtFirst(false);
+    {
+        auto root = makeRoot();
+        ASSERT_NE(root->findChild<QWidget*>(QStringLiteral("windowsShellPage")), nullptr);
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("page_settings")), nullptr);
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("page_player")), nullptr);
+        EXPECT_TRUE(library::folderArtFirst()) << "the library looks for folder covers first";
+        EXPECT_TRUE(root->container().exists(playback::volumeScheduleProvider))
+            << "the schedule follows the clock";
+        EXPECT_TRUE(root->container().exists(smart_eq::activeEqEnabledProvider))
+            << "the studio's EQ is heard";
+    }
+    library::setFolderArtFirst(false);
 }
 
 TEST_F(RootFixture, AlarmOverlayLiesAboveAnOpenSheet) {

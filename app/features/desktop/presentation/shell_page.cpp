@@ -17,16 +17,13 @@
 #include "app/features/desktop/presentation/waveform_seek_bar.h"
 #include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/start_tab.h"
-#include "app/features/playback/presentation/providers/playback_timer_providers.h"
 #include "app/features/playback/presentation/providers/player_providers.h"
 #include "app/features/playback/presentation/providers/player_service_providers.h"
 #include "app/features/radio/presentation/providers/play_radio_station.h"
 #include "app/features/radio/presentation/providers/radio_provider.h"
 #include "app/features/radio/presentation/providers/station_cycle.h"
 #include "app/features/radio/presentation/radio_stepper.h"
-#include "app/features/settings/presentation/providers/settings_providers.h"
 #include "app/features/settings/presentation/providers/startup_section_notifier.h"
-#include "app/features/smart_eq/presentation/providers/smart_eq_providers.h"
 #include "app/features/window/presentation/providers/fullscreen_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "platform/state/async_tasks.h"
@@ -90,16 +87,6 @@ private:
     QPointer<QWidget> wrapper_;
 };
 
-// Pages are made when first shown, yet some of what they read works for the whole program from
-// the start: the volume schedule sets the volume of its slot and keeps following the clock, the
-// studio's active EQ is loaded and handed to the equalizer that plays, and the choice of folder
-// covers first reaches the library's cover lookup.
-void startWhatHiddenPagesServe(ProviderContainer& container) {
-    container.read(playback::volumeScheduleProvider);
-    container.read(smart_eq::activeEqEnabledProvider);
-    container.read(folderArtProvider);
-}
-
 template <class T>
 void detach(QCoro::Task<T> task, const char* what) {
     startDetached(std::move(task), what);
@@ -114,7 +101,6 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildNormalLayout();
-    if (container_) startWhatHiddenPagesServe(*container_);
 
     f11_ = new QShortcut(QKeySequence(Qt::Key_F11), this);
     f11_->setContext(Qt::WindowShortcut);

@@ -165,38 +165,24 @@ Stream<EngineTransportState> AudioEngine::playerStateStream() const {
         });
 }
 
-void AudioEngine::setInterfaceShown(bool shown) {
-    shown_->interface = shown;
-    native_->setInterfaceShown(shown);
-}
-
-void AudioEngine::setTelemetryShown(bool shown, int seekBarPixels) {
-    shown_->telemetry = shown;
-    shown_->seekBarPixels = seekBarPixels;
-    native_->setTelemetryShown(shown, seekBarPixels);
-}
-
 // The media player reports its position many times a second. While the window shows nothing of
 // the live telemetry but the position (or nothing at all), a report goes on only when it turns
 // what shows the position, as the native path reads its position only at those turns: the
 // screens' listeners do not run for a change nobody sees. The player itself keeps the latest.
-Stream<PositionData> AudioEngine::pacedToWhatShows(Stream<PositionData> reports,
-                                                   std::shared_ptr<const WhatShows> shown) {
+Stream<PositionData> AudioEngine::pacedToWhatShows(
+    Stream<PositionData> reports, std::shared_ptr<const NativePathController::WhatShows> shown) {
     return Stream<PositionData>([reports, shown](Stream<PositionData>::Listener listener) {
         auto last = std::make_shared<std::optional<PositionData>>();
         return reports.listen([last, shown, listener](const PositionData& data) {
             using std::chrono::duration_cast;
             using std::chrono::milliseconds;
-            const auto turns = [&data](Micros was, Micros now, int seekBarPixels) {
-                return native_audio::positionTurnsVisibly(
-                    duration_cast<milliseconds>(was), duration_cast<milliseconds>(now),
-                    duration_cast<milliseconds>(data.duration), seekBarPixels);
-            };
             const PositionData* before = *last ? &**last : nullptr;
             // No screen shows the buffered position: alone it moves nothing.
-            const bool unseen = !(shown->interface && shown->telemetry) && before &&
-                                before->duration == data.duration &&
-                                !turns(before->position, data.position, shown->seekBarPixels);
+            const bool unseen =
+                !(shown->interface && shown->telemetry) && before && before->duration == data.duration &&
+                !native_audio::positionTurnsVisibly(
+                    duration_cast<milliseconds>(before->position), duration_cast<milliseconds>(data.position),
+                    duration_cast<milliseconds>(data.duration), shown->seekBarPixels);
             if (unseen) return;
             *last = data;
             listener(data);
@@ -205,7 +191,7 @@ Stream<PositionData> AudioEngine::pacedToWhatShows(Stream<PositionData> reports,
 }
 
 Stream<PositionData> AudioEngine::positionDataStream() const {
-    const Stream<PositionData> media = pacedToWhatShows(mediaPositionData(*player_), shown_);
+    const Stream<PositionData> media = pacedToWhatShows(mediaPositionData(*player_), native_->whatShows());
     return native_->activeStream()
         .distinct()
         .switchMap([states = native_->stateStream(), media](bool active) {

@@ -118,24 +118,20 @@ public:
     QCoro::Task<> pollNativeState() { return native_->pollOnce(); }
     // Whether a window shows the program: while none does, the poll reads only what playback acts
     // on and nothing is repainted from it; showing catches up at once.
-    void setInterfaceShown(bool shown);
+    void setInterfaceShown(bool shown) { native_->setInterfaceShown(shown); }
     bool interfaceShown() const { return native_->interfaceShown(); }
     // Whether the window shows the engine's live telemetry, and how wide its seek bar is: while it
     // shows only the position, the native path reads and the media player's reports go on only as
     // what shows the position turns.
-    void setTelemetryShown(bool shown, int seekBarPixels = 0);
+    void setTelemetryShown(bool shown, int seekBarPixels = 0) {
+        native_->setTelemetryShown(shown, seekBarPixels);
+    }
     bool telemetryShown() const { return native_->telemetryShown(); }
 
 private:
     class NativeFront;  // the native path's view of this front
-    // What the window shows of playback, as the media player's position reports read it.
-    struct WhatShows {
-        bool interface = true;
-        bool telemetry = true;
-        int seekBarPixels = 0;
-    };
-    static Stream<PositionData> pacedToWhatShows(Stream<PositionData> reports,
-                                                 std::shared_ptr<const WhatShows> shown);
+    static Stream<PositionData> pacedToWhatShows(
+        Stream<PositionData> reports, std::shared_ptr<const NativePathController::WhatShows> shown);
     class RadioPath;  // the station loader's view of the native path
     void initRadioLoading();
 
@@ -155,7 +151,6 @@ private:
     Clock& clock_;
     std::unique_ptr<NativeFront> nativeFront_;
     std::unique_ptr<NativePathController> native_;
-    std::shared_ptr<WhatShows> shown_ = std::make_shared<WhatShows>();
     std::shared_ptr<playback::RadioAirtimePriority> airtime_;
     std::shared_ptr<RadioPath> radioPath_;
     std::unique_ptr<RadioLoader> radioLoader_;

@@ -67,6 +67,14 @@ enum class BitPerfectWish { counts, ignored };
 
 class NativePathController {
 public:
+    // What the window shows of playback. Shared: the media player's paced position reports read
+    // it too, and their stream may outlive the path. Read and written on the UI thread only.
+    struct WhatShows {
+        bool interface = true;
+        bool telemetry = true;
+        int seekBarPixels = 0;
+    };
+
     // A skip within the queue leaves the path and comes back with what it had.
     struct Remembered {
         eq::EqPlan plan;
@@ -138,12 +146,13 @@ public:
     // nothing unless that changed (the whole state is read then: an end, an error, a station's
     // turn); showing again publishes the whole state at once.
     void setInterfaceShown(bool shown);
-    bool interfaceShown() const { return interfaceShown_; }
+    bool interfaceShown() const { return shown_->interface; }
     // While the window shows none of the engine's live telemetry (spectrum, meters, gains), only
     // the playing position moves on screen (its clock, and a seek bar `seekBarPixels` device pixels
     // wide): the poll then reads the state as either turns rather than every 33 ms.
     void setTelemetryShown(bool shown, int seekBarPixels = 0);
-    bool telemetryShown() const { return telemetryShown_; }
+    bool telemetryShown() const { return shown_->telemetry; }
+    std::shared_ptr<const WhatShows> whatShows() const { return shown_; }
     // The poll loop's next wait.
     std::chrono::milliseconds pollDelay() const;
 
@@ -210,9 +219,7 @@ private:
     // The poll loop's wait: cancelled when polling stops or the path goes.
     std::shared_ptr<DelayCancellation> pollWait_;
     bool pollInFlight_ = false;
-    bool interfaceShown_ = true;
-    bool telemetryShown_ = true;
-    int seekBarPixels_ = 0;
+    std::shared_ptr<WhatShows> shown_ = std::make_shared<WhatShows>();
     // What the engine was last told of its spectrum being shown (shown until told otherwise).
     bool spectrumShownTold_ = true;
     // When the published state was read: its position has moved on since, while playing.

@@ -44,8 +44,8 @@ std::optional<QString> nativeStopReason(const DynamicAudioState* previous, const
 }
 
 void NativePathController::setInterfaceShown(bool shown) {
-    if (shown == interfaceShown_) return;
-    interfaceShown_ = shown;
+    if (shown == shown_->interface) return;
+    shown_->interface = shown;
     tellSpectrumShown();
     if (!shown) return;
     // Catching up: what changed while hidden is published now, not at the next tick.
@@ -54,20 +54,20 @@ void NativePathController::setInterfaceShown(bool shown) {
 }
 
 void NativePathController::setTelemetryShown(bool shown, int seekBarPixels) {
-    seekBarPixels_ = seekBarPixels;
-    if (shown == telemetryShown_) return;
-    telemetryShown_ = shown;
+    shown_->seekBarPixels = seekBarPixels;
+    if (shown == shown_->telemetry) return;
+    shown_->telemetry = shown;
     tellSpectrumShown();
     if (!shown || !pollWait_) return;
     // Shown again: the meters come to life now, and the loop's long wait gives way to the full rate.
     pollWait_->cancel();
     pollWait_ = std::make_shared<DelayCancellation>();
     pollLoop(this, alive_, pollToken_, pollWait_);
-    if (interfaceShown_ && active()) startDetached(pollOnce(), "polling the native engine");
+    if (shown_->interface && active()) startDetached(pollOnce(), "polling the native engine");
 }
 
 void NativePathController::tellSpectrumShown() {
-    const bool shown = interfaceShown_ && telemetryShown_;
+    const bool shown = shown_->interface && shown_->telemetry;
     if (shown == spectrumShownTold_) return;
     spectrumShownTold_ = shown;
     startDetached(sendSpectrumShown(bridge_, shown), "telling the engine whether its spectrum shows");
@@ -81,11 +81,11 @@ QCoro::Task<> NativePathController::sendSpectrumShown(
 
 std::chrono::milliseconds NativePathController::pollDelay() const {
     const NativeState& published = state();
-    if (telemetryShown_ || !interfaceShown_ || !published || !published->playing)
+    if (shown_->telemetry || !shown_->interface || !published || !published->playing)
         return native_audio::kPollInterval;
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - publishedAt_);
     return native_audio::positionOnlyPollDelay(published->position + since, published->duration,
-                                               seekBarPixels_);
+                                               shown_->seekBarPixels);
 }
 
 QCoro::Task<> NativePathController::pollOnce() {
@@ -103,7 +103,7 @@ QCoro::Task<> NativePathController::pollOnce() {
     // an answer about the source it left must not end the one now loaded.
     const std::int64_t token = pollToken_;
     const auto superseded = [this, token] { return pollToken_ != token; };
-    if (!interfaceShown_ && published) {
+    if (!shown_->interface && published) {
         // Nothing shows the telemetry: the whole state is read only when playback has to act.
         Result<bool> unchanged = co_await factsUnchanged();
         if (!*alive) co_return;
