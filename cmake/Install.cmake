@@ -2,10 +2,20 @@
 # their own (the program loads `app` and the fonts from beside itself), a command in bin, the
 # desktop entry and the icon where desktops look for them.
 set(TORVELINA_FONTS_DIR ${CMAKE_BINARY_DIR}/bin/fonts)
+# The faces the program uses are unpacked once here, beside their WOFF files, so that it registers
+# plain font files instead of unpacking the WOFF files at every start.
+add_executable(unpack_fonts ${PROJECT_SOURCE_DIR}/tools/unpack_fonts.cpp
+                            ${PROJECT_SOURCE_DIR}/app/core/theme/packaged_fonts.cpp
+                            ${PROJECT_SOURCE_DIR}/app/core/theme/woff_font.cpp)
+target_include_directories(unpack_fonts PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(unpack_fonts PRIVATE Qt6::Core)
+set_target_properties(unpack_fonts PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+torvelina_warnings(unpack_fonts)
 add_custom_target(torvelina_fonts ALL
   COMMAND ${CMAKE_COMMAND} -DFONTSOURCE=${PROJECT_SOURCE_DIR}/third_party_fonts/node_modules/@fontsource
           -DDESTINATION=${TORVELINA_FONTS_DIR}/@fontsource -P ${PROJECT_SOURCE_DIR}/cmake/CopyFonts.cmake
-  COMMENT "Copying the fonts beside the program")
+  COMMAND unpack_fonts ${TORVELINA_FONTS_DIR}/@fontsource
+  COMMENT "Copying the fonts beside the program and unpacking the faces it uses")
 add_dependencies(app torvelina_fonts)
 add_dependencies(app_program torvelina_fonts)
 

@@ -1,4 +1,5 @@
 #include "app/core/theme/app_fonts.h"
+#include "app/core/theme/packaged_fonts.h"
 #include "app/core/theme/torvelina_theme.h"
 #include "app/core/theme/woff_font.h"
 #include "tests/support/build_folders.h"
@@ -9,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,106 @@ TEST(AppFonts, PackagesGiveBothFamiliesWithEveryScript) {
     ASSERT_TRUE(raw.isValid());
     EXPECT_TRUE(raw.familyName().startsWith(QStringLiteral("Probe")));
     EXPECT_TRUE(raw.supportsCharacter(QChar(0x0416)));  // Ж
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The face unpacked from the package's WOFF file as the program would at run time.
+QByteArray unpackedHere(const QString& files, const QString& package, const QString& subset, const QString& weight,
+                        const QString& standInFor) {
+    const QByteArray sfnt =
+        sfntFromWoff(readAll(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight))));
+    return standInFor.isEmpty() ? sfnt
+                                : withFamilyName(sfnt, standInFor, packaged_fonts::standInFamily(standInFor, subset));
+}
+
+TEST(AppFonts, TheBuildUnpacksEveryFaceAsTheProgramWould) {
+    if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
+    const QString dir = AppFonts::fontsourceDir();
+    int faces = 0;
+    for (const packaged_fonts::TextFamily& family : packaged_fonts::textFamilies()) {
+        const QString package = QString::fromLatin1(family.package);
+        const QString files = packaged_fonts::filesDir(dir, package);
+        const QString name = familyName(unpackedHere(files, package, family.subsets.first(), family.weights.first(), {}));
+        ASSERT_FALSE(name.isEmpty()) << family.package;
+        for (const QString& subset : family.subsets) {
+            for (const QString& weight : family.weights) {
+                const QString standInFor = subset == family.subsets.first() ? QString() : name;
+                const QByteArray expected = unpackedHere(files, package, subset, weight, standInFor);
+                ASSERT_FALSE(expected.isEmpty()) << packaged_fonts::woffFileName(package, subset, weight).toStdString();
+                EXPECT_EQ(readAll(QDir(files).filePath(packaged_fonts::sfntFileName(package, subset, weight))), expected)
+                    << packaged_fonts::sfntFileName(package, subset, weight).toStdString();
+                ++faces;
+            }
+        }
+    }
+    EXPECT_EQ(faces, 16);
+    for (const QString& package : packaged_fonts::iconPackages()) {
+        const QString files = packaged_fonts::filesDir(dir, package);
+        EXPECT_EQ(readAll(QDir(files).filePath(packaged_fonts::sfntFileName(package, "latin", "400"))),
+                  unpackedHere(files, package, "latin", "400", {}))
+            << package.toStdString();
+    }
+}
+
+// A plain font beside the WOFF file that is broken, or names another family than the one the face
+// stands in under, gives way to the WOFF file: the face is still there, under the name it gets
+// when unpacked here.
+TEST(AppFonts, ABrokenOrForeignUnpackedFileGivesWayToTheWoffFile) {
+    if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
+    const QString from = packaged_fonts::filesDir(AppFonts::fontsourceDir(), "montserrat");
+    const QString woff = packaged_fonts::woffFileName("montserrat", "cyrillic", "600");
+    const QString ttf = packaged_fonts::sfntFileName("montserrat", "cyrillic", "600");
+    const QByteArray unrenamed = unpackedHere(from, "montserrat", "cyrillic", "600", {});
+    // The family the face comes under when unpacked here (the SemiBold face keeps its weight's
+    // name behind the stand-in's).
+    const QByteArray renamed = unpackedHere(from, "montserrat", "cyrillic", "600", "Montserrat");
+    const int reference = QFontDatabase::addApplicationFontFromData(renamed);
+    const QString wanted = QFontDatabase::applicationFontFamilies(reference).value(0);
+    QFontDatabase::removeApplicationFont(reference);
+    ASSERT_TRUE(wanted.startsWith(QStringLiteral("Montserrat cyrillic"))) << wanted.toStdString();
+    struct Case {
+        const char* what;
+        QByteArray unpacked;
+    };
+    const Case cases[] = {{"as the build writes it", renamed},
+                          {"broken", QByteArray("not a font at all")},
+                          {"cut short", renamed.left(renamed.size() - 100)},
+                          {"named for its family, not its stand-in", unrenamed},
+                          {"named for another subset",
+                           withFamilyName(unrenamed, "Montserrat", "Montserrat cyrillic-ext")},
+                          {"missing", QByteArray()}};
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        const QString files = packaged_fonts::filesDir(root.path(), "montserrat");
+        ASSERT_TRUE(QDir().mkpath(files));
+        ASSERT_TRUE(QFile::copy(QDir(from).filePath(woff), QDir(files).filePath(woff)));
+        if (!c.unpacked.isEmpty()) {
+            QFile out(QDir(files).filePath(ttf));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.unpacked);
+        }
+        const int id = AppFonts::registerFace(root.path(), "montserrat", "cyrillic", "600", "Montserrat");
+        ASSERT_GE(id, 0) << c.what;
+        EXPECT_EQ(QFontDatabase::applicationFontFamilies(id).value(0), wanted) << c.what;
+        QFontDatabase::removeApplicationFont(id);
+    }
+}
+
+TEST(AppFonts, FamilyNameOfAFont) {
+    if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
+    const QString files = packaged_fonts::filesDir(AppFonts::fontsourceDir(), "montserrat");
+    const QByteArray regular = unpackedHere(files, "montserrat", "latin", "400", {});
+    const QByteArray semiBold = unpackedHere(files, "montserrat", "latin", "600", {});
+    EXPECT_EQ(familyName(regular), QStringLiteral("Montserrat"));
+    // This face names no typographic family; its family name carries the weight.
+    EXPECT_EQ(familyName(semiBold), QStringLiteral("Montserrat SemiBold"));
+    EXPECT_EQ(familyName(withFamilyName(regular, "Montserrat", "Montserrat latin-ext")),
+              QStringLiteral("Montserrat latin-ext"));
+    EXPECT_TRUE(familyName(QByteArray("no font")).isEmpty());
 }
 
 TEST(TorvelinaTheme, ColoursStylesAndSheet) {

@@ -1,6 +1,7 @@
 #include "app/core/theme/app_fonts.h"
 
 #include "app/core/logging/log.h"
+#include "app/core/theme/packaged_fonts.h"
 #include "app/core/theme/woff_font.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,6 @@ namespace torvelina {
 namespace {
 
 constexpr const char* kFontsourceBeside = "fonts/@fontsource";
-
-struct FontFiles {
-    const char* package;
-    QStringList subsets;
-    QStringList weights;
-};
 
 // The folder holding this library, so a program run from elsewhere still finds the packages.
 QString libraryDir() {
@@ -49,9 +44,14 @@ void substituteMissing(const QStringList& loaded) {
                                       QStringLiteral("Noto Sans Mono")});
 }
 
-// One loaded font file, kept to make Qt drop the font engines it has cached (below).
-QByteArray& cacheFlushFont() {
-    static QByteArray font;
+// One registered font (its file, or its data when it was unpacked here), kept to make Qt drop the
+// font engines it has cached (below).
+struct FlushFont {
+    QString path;
+    QByteArray data;
+};
+FlushFont& cacheFlushFont() {
+    static FlushFont font;
     return font;
 }
 
@@ -59,27 +59,45 @@ QByteArray& cacheFlushFont() {
 // again, so a new order would reach only sizes not drawn yet. Adding and removing a font makes
 // the font database drop every cached engine.
 void dropCachedFontEngines() {
-    const QByteArray& font = cacheFlushFont();
-    if (font.isEmpty()) return;
-    const int id = QFontDatabase::addApplicationFontFromData(font);
+    const FlushFont& font = cacheFlushFont();
+    if (font.path.isEmpty() && font.data.isEmpty()) return;
+    const int id = font.path.isEmpty() ? QFontDatabase::addApplicationFontFromData(font.data)
+                                       : QFontDatabase::addApplicationFont(font.path);
     if (id >= 0) QFontDatabase::removeApplicationFont(id);
 }
 
-}  // namespace
-
-QStringList AppFonts::scriptFaces(const QString& languageCode) {
-    QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK JP"),
-                    QStringLiteral("Noto Sans CJK KR")};
-    if (languageCode == QLatin1String("ja")) cjk.move(1, 0);
-    if (languageCode == QLatin1String("ko")) cjk.move(2, 0);
-    return QStringList{QStringLiteral("Noto Sans Armenian")} + cjk;
+// Whether the file is a plain font whose tables all lie inside it: one cut short (a full disk, a
+// copy broken off) would register and then draw nothing.
+bool wholeSfntFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(12 + 16 * 64);
+    return sfntTablesFit(head, file.size());
 }
 
-void AppFonts::useLanguage(const QString& languageCode) {
-    static const QStringList allFaces = scriptFaces(QString());
+// The face unpacked from the package's WOFF file here, renamed when it stands in; -1 when not.
+int registerUnpacked(const QString& files, const QString& package, const QString& subset, const QString& weight,
+                     const QString& standInFor) {
+    QFile file(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight)));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    QByteArray font = sfntFromWoff(file.readAll());
+    if (font.isEmpty()) return -1;
+    if (!standInFor.isEmpty()) {
+        font = withFamilyName(font, standInFor, packaged_fonts::standInFamily(standInFor, subset));
+        if (font.isEmpty()) return -1;
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    if (id >= 0 && cacheFlushFont().path.isEmpty() && cacheFlushFont().data.isEmpty()) cacheFlushFont().data = font;
+    return id;
+}
+
+// Puts the installed script faces behind our families in the order for `languageCode`; whether
+// the order changed.
+bool orderScriptFaces(const QString& languageCode) {
+    static const QStringList allFaces = AppFonts::scriptFaces(QString());
     const QStringList installed = QFontDatabase::families();
     QStringList faces;
-    for (const QString& face : scriptFaces(languageCode))
+    for (const QString& face : AppFonts::scriptFaces(languageCode))
         if (installed.contains(face)) faces << face;
     bool changed = false;
     for (const QString& family : {QStringLiteral("Cinzel"), QStringLiteral("Montserrat")}) {
@@ -98,7 +116,21 @@ void AppFonts::useLanguage(const QString& languageCode) {
         QFont::insertSubstitutions(family, chain);
         changed = true;
     }
-    if (changed) dropCachedFontEngines();
+    return changed;
+}
+
+}  // namespace
+
+QStringList AppFonts::scriptFaces(const QString& languageCode) {
+    QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK JP"),
+                    QStringLiteral("Noto Sans CJK KR")};
+    if (languageCode == QLatin1String("ja")) cjk.move(1, 0);
+    if (languageCode == QLatin1String("ko")) cjk.move(2, 0);
+    return QStringList{QStringLiteral("Noto Sans Armenian")} + cjk;
+}
+
+void AppFonts::useLanguage(const QString& languageCode) {
+    if (orderScriptFaces(languageCode)) dropCachedFontEngines();
 }
 
 QString AppFonts::findFontsourceDir(const QString& programDir) {
@@ -107,42 +139,42 @@ QString AppFonts::findFontsourceDir(const QString& programDir) {
     return QFileInfo(candidate).isDir() ? QDir(candidate).absolutePath() : QString();
 }
 
+int AppFonts::registerFace(const QString& fontsourceDir, const QString& package, const QString& subset,
+                           const QString& weight, const QString& standInFor) {
+    const QString files = packaged_fonts::filesDir(fontsourceDir, package);
+    // The build's plain font is registered by its path: Qt reads it from the file as it needs it.
+    // One that does not load, or not under the name expected, gives way to the WOFF file.
+    const QString unpacked = QDir(files).filePath(packaged_fonts::sfntFileName(package, subset, weight));
+    if (wholeSfntFile(unpacked)) {
+        const int id = QFontDatabase::addApplicationFont(unpacked);
+        if (id >= 0) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            // A stand-in keeps its weight's name: "Montserrat cyrillic SemiBold".
+            const QString standIn = packaged_fonts::standInFamily(standInFor, subset);
+            if (!families.isEmpty() && (standInFor.isEmpty() || families.first() == standIn ||
+                                        families.first().startsWith(standIn + QLatin1Char(' ')))) {
+                if (cacheFlushFont().path.isEmpty() && cacheFlushFont().data.isEmpty())
+                    cacheFlushFont().path = unpacked;
+                return id;
+            }
+            QFontDatabase::removeApplicationFont(id);
+        }
+    }
+    return registerUnpacked(files, package, subset, weight, standInFor);
+}
+
 QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
-    // The packages split each family by script. The first subset keeps the family's name;
-    // the others get names of their own and stand in for the glyphs it lacks.
-    const FontFiles wanted[] = {
-        {"cinzel",
-         {QStringLiteral("latin"), QStringLiteral("latin-ext")},
-         {QStringLiteral("400"), QStringLiteral("700")}},
-        {"montserrat",
-         {QStringLiteral("latin"), QStringLiteral("cyrillic"), QStringLiteral("latin-ext"),
-          QStringLiteral("cyrillic-ext")},
-         {QStringLiteral("400"), QStringLiteral("600"), QStringLiteral("700")}},
-    };
     QStringList loaded;
-    for (const FontFiles& files : wanted) {
-        const QDir dir(
-            QDir(fontsourceDir).filePath(QString::fromLatin1(files.package) + QStringLiteral("/files")));
+    for (const packaged_fonts::TextFamily& files : packaged_fonts::textFamilies()) {
+        const QString package = QString::fromLatin1(files.package);
         QString family;
         QStringList standIns;
         for (const QString& subset : files.subsets) {
             const bool primary = subset == files.subsets.first();
             for (const QString& weight : files.weights) {
-                QFile file(dir.filePath(QStringLiteral("%1-%2-%3-normal.woff")
-                                            .arg(QString::fromLatin1(files.package), subset, weight)));
-                if (!file.open(QIODevice::ReadOnly)) continue;
-                QByteArray font = sfntFromWoff(file.readAll());
-                if (font.isEmpty()) continue;
-                QString name;
-                if (!primary) {
-                    if (family.isEmpty()) break;  // nothing to stand in for
-                    name = family + QLatin1Char(' ') + subset;
-                    font = withFamilyName(font, family, name);
-                    if (font.isEmpty()) continue;
-                }
-                const int id = QFontDatabase::addApplicationFontFromData(font);
+                if (!primary && family.isEmpty()) break;  // nothing to stand in for
+                const int id = registerFace(fontsourceDir, package, subset, weight, primary ? QString() : family);
                 if (id < 0) continue;
-                if (cacheFlushFont().isEmpty()) cacheFlushFont() = font;
                 const QStringList families = QFontDatabase::applicationFontFamilies(id);
                 if (families.isEmpty()) continue;
                 if (primary && family.isEmpty()) family = families.first();
@@ -172,7 +204,8 @@ QStringList AppFonts::ensureLoaded() {
         else
             Log::info(QStringLiteral("Fonts: %1 from %2").arg(families.join(QStringLiteral(", ")), dir));
         substituteMissing(families);
-        useLanguage(QString());
+        // Registering a face above made Qt drop every cached engine, and nothing has drawn since.
+        if (orderScriptFaces(QString()) && families.isEmpty()) dropCachedFontEngines();
         return families;
     }();
     return loaded;

@@ -21,6 +21,13 @@ public:
     // Loads the packages' files from one "@fontsource" folder; the families loaded.
     static QStringList loadFrom(const QString& fontsourceDir);
 
+    // Registers one face of a package in the "@fontsource" folder: the plain font the build
+    // unpacked beside the WOFF file, else the WOFF file unpacked here. A face standing in for
+    // `standInFor` comes under its own name ("Montserrat cyrillic", "Montserrat cyrillic SemiBold").
+    // Qt's id for it, or -1.
+    static int registerFace(const QString& fontsourceDir, const QString& package, const QString& subset,
+                            const QString& weight, const QString& standInFor = {});
+
     // The "@fontsource" folder beside a program in `programDir` ("fonts/@fontsource"), or empty.
     // Only that folder: a build or an installation never reaches into a source tree.
     static QString findFontsourceDir(const QString& programDir);

@@ -1,10 +1,8 @@
 #include "app/core/theme/material_icons.h"
 
 #include "app/core/theme/app_fonts.h"
-#include "app/core/theme/woff_font.h"
+#include "app/core/theme/packaged_fonts.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QPixmap>
 
@@ -17,16 +15,9 @@ struct IconFonts {
     QString round;
 };
 
-QString loadIconFont(const QString& fontsourceDir, const char* package) {
+QString loadIconFont(const QString& fontsourceDir, const QString& package) {
     if (fontsourceDir.isEmpty()) return {};
-    const QString name = QString::fromLatin1(package);
-    QFile file(
-        QDir(fontsourceDir)
-            .filePath(name + QStringLiteral("/files/") + name + QStringLiteral("-latin-400-normal.woff")));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray font = sfntFromWoff(file.readAll());
-    if (font.isEmpty()) return {};
-    const int id = QFontDatabase::addApplicationFontFromData(font);
+    const int id = AppFonts::registerFace(fontsourceDir, package, QStringLiteral("latin"), QStringLiteral("400"));
     if (id < 0) return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
@@ -35,8 +26,8 @@ QString loadIconFont(const QString& fontsourceDir, const char* package) {
 const IconFonts& iconFonts() {
     static const IconFonts fonts = [] {
         const QString dir = AppFonts::fontsourceDir();
-        return IconFonts{loadIconFont(dir, "material-icons-outlined"),
-                         loadIconFont(dir, "material-icons-round")};
+        const QStringList packages = packaged_fonts::iconPackages();
+        return IconFonts{loadIconFont(dir, packages.at(0)), loadIconFont(dir, packages.at(1))};
     }();
     return fonts;
 }

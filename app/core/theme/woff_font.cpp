@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace torvelina {
@@ -79,6 +80,38 @@ std::vector<Table> readSfntTables(const QByteArray& sfnt, quint32* flavor) {
     return tables;
 }
 
+struct NameRecord {
+    quint16 platform, encoding, language, nameId;
+    QByteArray text;
+};
+
+// The Windows-platform records (UTF-16BE) of a name table, the only ones kept; nothing when the
+// table cannot be read.
+std::optional<std::vector<NameRecord>> windowsNames(const QByteArray& table) {
+    if (table.size() < 6) return std::nullopt;
+    const quint16 count = be16(table, 2);
+    const quint16 stringOffset = be16(table, 4);
+    if (table.size() < 6 + 12 * qsizetype(count)) return std::nullopt;
+    std::vector<NameRecord> records;
+    for (quint16 i = 0; i < count; ++i) {
+        const qsizetype at = 6 + 12 * qsizetype(i);
+        NameRecord r{be16(table, at), be16(table, at + 2), be16(table, at + 4), be16(table, at + 6), {}};
+        const quint16 length = be16(table, at + 8);
+        const quint16 offset = be16(table, at + 10);
+        if (r.platform != 3) continue;
+        if (qsizetype(stringOffset) + offset + length > table.size()) return std::nullopt;
+        r.text = table.mid(stringOffset + offset, length);
+        records.push_back(r);
+    }
+    return records;
+}
+
+QString decodeUtf16(const QByteArray& utf16) {
+    QString text;
+    for (qsizetype i = 0; i + 1 < utf16.size(); i += 2) text.append(QChar(be16(utf16, i)));
+    return text;
+}
+
 }  // namespace
 
 QByteArray sfntFromWoff(const QByteArray& woff) {
@@ -113,22 +146,9 @@ QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, cons
     quint32 flavor = 0;
     std::vector<Table> tables = readSfntTables(sfnt, &flavor);
     auto name = std::find_if(tables.begin(), tables.end(), [](const Table& t) { return t.tag == kNameTag; });
-    if (name == tables.end() || name->data.size() < 6) return {};
-    const QByteArray& old = name->data;
-    const quint16 count = be16(old, 2);
-    const quint16 stringOffset = be16(old, 4);
-    if (old.size() < 6 + 12 * qsizetype(count)) return {};
-    // Keep the Windows-platform records (UTF-16BE), the family ones renamed.
-    struct Record {
-        quint16 platform, encoding, language, nameId;
-        QByteArray text;
-    };
-    std::vector<Record> records;
-    auto decode = [](const QByteArray& utf16) {
-        QString text;
-        for (qsizetype i = 0; i + 1 < utf16.size(); i += 2) text.append(QChar(be16(utf16, i)));
-        return text;
-    };
+    if (name == tables.end()) return {};
+    std::optional<std::vector<NameRecord>> records = windowsNames(name->data);
+    if (!records || records->empty()) return {};
     auto encode = [](const QString& text) {
         QByteArray b;
         for (QChar c : text) put16(b, c.unicode());
@@ -137,7 +157,7 @@ QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, cons
     // Weight names stay ("Montserrat SemiBold" becomes "<family> SemiBold"), so the weights of
     // one family stay apart.
     auto renamed = [&](const QByteArray& utf16, bool postscriptName) {
-        QString text = decode(utf16);
+        QString text = decodeUtf16(utf16);
         QString from = oldFamily;
         QString to = family;
         if (postscriptName) {
@@ -147,27 +167,18 @@ QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, cons
         text.replace(from, to);
         return encode(text);
     };
-    for (quint16 i = 0; i < count; ++i) {
-        const qsizetype at = 6 + 12 * qsizetype(i);
-        Record r{be16(old, at), be16(old, at + 2), be16(old, at + 4), be16(old, at + 6), {}};
-        const quint16 length = be16(old, at + 8);
-        const quint16 offset = be16(old, at + 10);
-        if (r.platform != 3) continue;
-        if (qsizetype(stringOffset) + offset + length > old.size()) return {};
-        r.text = old.mid(stringOffset + offset, length);
+    for (NameRecord& r : *records) {
         if (r.nameId == 1 || r.nameId == 4 || r.nameId == 16)
             r.text = renamed(r.text, false);
         else if (r.nameId == 6)
             r.text = renamed(r.text, true);
-        records.push_back(r);
     }
-    if (records.empty()) return {};
     QByteArray table;
     put16(table, 0);
-    put16(table, quint16(records.size()));
-    put16(table, quint16(6 + 12 * records.size()));
+    put16(table, quint16(records->size()));
+    put16(table, quint16(6 + 12 * records->size()));
     QByteArray strings;
-    for (const Record& r : records) {
+    for (const NameRecord& r : *records) {
         put16(table, r.platform);
         put16(table, r.encoding);
         put16(table, r.language);
@@ -179,6 +190,33 @@ QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, cons
     table.append(strings);
     name->data = table;
     return writeSfnt(flavor, tables);
+}
+
+bool sfntTablesFit(const QByteArray& head, qint64 fileSize) {
+    if (head.size() < 12) return false;
+    const quint32 flavor = be32(head, 0);
+    if (flavor != 0x00010000 && flavor != 0x4F54544F && flavor != 0x74727565) return false;  // TrueType, "OTTO", "true"
+    const quint16 count = be16(head, 4);
+    if (count == 0 || head.size() < 12 + 16 * qsizetype(count)) return false;
+    for (quint16 i = 0; i < count; ++i) {
+        const qsizetype at = 12 + 16 * qsizetype(i);
+        if (qint64(be32(head, at + 8)) + qint64(be32(head, at + 12)) > fileSize) return false;
+    }
+    return true;
+}
+
+QString familyName(const QByteArray& sfnt) {
+    quint32 flavor = 0;
+    const std::vector<Table> tables = readSfntTables(sfnt, &flavor);
+    auto name = std::find_if(tables.begin(), tables.end(), [](const Table& t) { return t.tag == kNameTag; });
+    if (name == tables.end()) return {};
+    const std::optional<std::vector<NameRecord>> records = windowsNames(name->data);
+    if (!records) return {};
+    for (const quint16 id : {quint16(16), quint16(1)}) {
+        for (const NameRecord& r : *records)
+            if (r.nameId == id && !r.text.isEmpty()) return decodeUtf16(r.text);
+    }
+    return {};
 }
 
 }  // namespace torvelina

@@ -16,4 +16,12 @@ QByteArray sfntFromWoff(const QByteArray& woff);
 // style and weight names are kept. Empty when the font has no readable name table.
 QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, const QString& family);
 
+// Whether `head`, the start of a plain font file of `fileSize` bytes, is an sfnt table directory
+// placing every table inside the file: a file cut short, or not a font, is not.
+bool sfntTablesFit(const QByteArray& head, qint64 fileSize);
+
+// The font's family name: its typographic family (name id 16), else its family (id 1), from the
+// Windows-platform records. Empty when the font has no readable name table.
+QString familyName(const QByteArray& sfnt);
+
 }  // namespace torvelina

@@ -1,0 +1,38 @@
+#include "app/core/theme/packaged_fonts.h"
+
+#include <QDir>
+
+namespace torvelina::packaged_fonts {
+
+const QList<TextFamily>& textFamilies() {
+    static const QList<TextFamily> families{
+        {"cinzel",
+         {QStringLiteral("latin"), QStringLiteral("latin-ext")},
+         {QStringLiteral("400"), QStringLiteral("700")}},
+        {"montserrat",
+         {QStringLiteral("latin"), QStringLiteral("cyrillic"), QStringLiteral("latin-ext"),
+          QStringLiteral("cyrillic-ext")},
+         {QStringLiteral("400"), QStringLiteral("600"), QStringLiteral("700")}},
+    };
+    return families;
+}
+
+QStringList iconPackages() {
+    return {QStringLiteral("material-icons-outlined"), QStringLiteral("material-icons-round")};
+}
+
+QString woffFileName(const QString& package, const QString& subset, const QString& weight) {
+    return QStringLiteral("%1-%2-%3-normal.woff").arg(package, subset, weight);
+}
+
+QString sfntFileName(const QString& package, const QString& subset, const QString& weight) {
+    return QStringLiteral("%1-%2-%3-normal.ttf").arg(package, subset, weight);
+}
+
+QString filesDir(const QString& fontsourceDir, const QString& package) {
+    return QDir(fontsourceDir).filePath(package + QStringLiteral("/files"));
+}
+
+QString standInFamily(const QString& family, const QString& subset) { return family + QLatin1Char(' ') + subset; }
+
+}  // namespace torvelina::packaged_fonts

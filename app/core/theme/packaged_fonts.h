@@ -1,0 +1,34 @@
+#pragma once
+// The faces the interface takes from the web font packages, and the names of their files. The
+// build unpacks the packages' WOFF files into plain fonts beside them (tools/unpack_fonts), and
+// the program registers those; both read this table, so they agree on which file holds which face
+// under which family name.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace torvelina::packaged_fonts {
+
+// A family split by script into one file per subset and weight. The first subset keeps the
+// family's name; every other one stands in for the glyphs it lacks under a name of its own.
+struct TextFamily {
+    const char* package;
+    QStringList subsets;
+    QStringList weights;
+};
+
+const QList<TextFamily>& textFamilies();
+// The icon fonts' packages, each one face: their "latin" subset at weight 400.
+QStringList iconPackages();
+
+// "<package>-<subset>-<weight>-normal.woff", as the packages name their files.
+QString woffFileName(const QString& package, const QString& subset, const QString& weight);
+// The plain font the build unpacks from that file, beside it.
+QString sfntFileName(const QString& package, const QString& subset, const QString& weight);
+// The folder of a package's files inside the "@fontsource" folder.
+QString filesDir(const QString& fontsourceDir, const QString& package);
+// The name a subset other than the first is registered under: "Montserrat cyrillic".
+QString standInFamily(const QString& family, const QString& subset);
+
+}  // namespace torvelina::packaged_fonts
