@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,34 @@ TEST_F(SettingsPageTest, TheTenSectionsComeInTheirOrder) {
     EXPECT_EQ(tile("settingsButtonRing")->subtitle(), QStringLiteral("Gear"));
     EXPECT_EQ(tile("settingsShuffleMode")->subtitle(), QStringLiteral("Deck"));
     EXPECT_EQ(tile("settingsStartupSection")->subtitle(), QStringLiteral("Music"));
+}
+
+TEST_F(SettingsPageTest, MadeInsideAShownWindowItsRowsAreLaidOutWhenItFirstShows) {
+    // As the desktop home makes it: inside its page stack, already on screen, and shown at once.
+    container = std::make_shared<ProviderContainer>(prefs.overrides());
+    RootViewOptions options;
+    options.systemLocales = QStringList{QStringLiteral("en")};
+    QStackedWidget* stack = nullptr;
+    options.buildHome = [&stack] {
+        stack = new QStackedWidget;
+        stack->addWidget(new QWidget);
+        return stack;
+    };
+    root = std::make_unique<TorvelinaAudioApp>(container, std::move(options));
+    root->resize(1000, 800);
+    root->show();
+    settle();
+    ASSERT_NE(stack, nullptr);
+    auto* page = new SettingsPage(*container, services, stack);
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    // No event is handled in between: a click that comes now finds every row at its height.
+    for (const char* name : {"settingsEqStudio", "settingsHearingTest", "settingsLanguage"}) {
+        SettingsTile* row = tile(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_GE(row->height(), row->minimumSizeHint().height()) << name;
+        EXPECT_GT(row->height(), 0) << name;
+    }
 }
 
 TEST_F(SettingsPageTest, ASearchKeepsOnlyMatchingRowsAndNeverTheSliderOrTheVersion) {

@@ -45,6 +45,34 @@ TEST(LeatherBackground, BackdropIsCachedPerSize) {
     EXPECT_LE(qRed(first.pixel(0, 0)), 0x14);
 }
 
+TEST(LeatherBackground, ABackdropMadeAheadIsTheOnePaintedAtOnce) {
+    struct Case {
+        QSize size;
+        double dpr;
+    };
+    for (const Case& c : {Case{{160, 90}, 1.0}, Case{{97, 61}, 1.25}, Case{{120, 80}, 2.0}}) {
+        LeatherBackground::clearCache();
+        const QImage atOnce = LeatherBackground::backdrop(c.size, 0.06, c.dpr);
+        LeatherBackground::clearCache();
+        LeatherBackground::prepareBackdrop(c.size, 0.06, c.dpr);
+        const QImage ahead = LeatherBackground::backdrop(c.size, 0.06, c.dpr);
+        EXPECT_EQ(ahead, atOnce) << c.size.width() << "x" << c.size.height() << " at " << c.dpr;
+        EXPECT_EQ(ahead.devicePixelRatio(), c.dpr);
+        // Asked for again, it is the same image, not a new one.
+        EXPECT_EQ(LeatherBackground::backdrop(c.size, 0.06, c.dpr).cacheKey(), ahead.cacheKey());
+        // Opaque all over, so the window copies it rather than blending it.
+        EXPECT_FALSE(ahead.hasAlphaChannel());
+    }
+    // A widget sized before its first paint (as the window's first frame does) paints that backdrop.
+    LeatherBackground::clearCache();
+    LeatherBackground widget(nullptr, 0.06);
+    widget.resize(140, 70);
+    QImage target(140, 70, QImage::Format_ARGB32_Premultiplied);
+    widget.render(&target);
+    const QImage expected = LeatherBackground::backdrop(QSize(140, 70), 0.06, widget.devicePixelRatioF());
+    EXPECT_EQ(target.convertToFormat(QImage::Format_RGB32), expected);
+}
+
 TEST(GaussianBlur, SpreadsAndKeepsTheTotal) {
     QImage dot(41, 41, QImage::Format_ARGB32_Premultiplied);
     dot.fill(Qt::transparent);

@@ -210,16 +210,17 @@ void ShellPage::tearDownNormalLayout() {
 QWidget* ShellPage::page(DesktopSection section) {
     const auto index = std::size_t(sectionIndex(section));
     if (QWidget* built = pages_[index]) return built;
-    if (section == DesktopSection::equalizer && !equalizerPage_) {
-        equalizerPage_ = buildShellPage(section, container_);
-        // Held by the shell, as when it leaves the stack for EQ fullscreen.
-        equalizerPage_->setParent(this);
-    }
+    // A page is made in the stack that shows it: one moved into the styled tree afterwards has the
+    // style sheet applied to all of it again. Without the stack (EQ fullscreen) the equalizer page
+    // is held by the shell, as when it leaves the stack.
+    if (section == DesktopSection::equalizer && !equalizerPage_)
+        equalizerPage_ = buildShellPage(section, container_, stack_ ? static_cast<QWidget*>(stack_) : this);
     if (!stack_) return section == DesktopSection::equalizer ? equalizerPage_ : nullptr;
-    if (section == DesktopSection::radio && !radioPage_) radioPage_ = buildShellPage(section, container_);
+    if (section == DesktopSection::radio && !radioPage_)
+        radioPage_ = buildShellPage(section, container_, stack_);
     QWidget* made = section == DesktopSection::equalizer ? equalizerPage_
                     : section == DesktopSection::radio   ? radioPage_
-                                                         : buildShellPage(section, container_);
+                                                         : buildShellPage(section, container_, stack_);
     // The page takes its slot's place; a slot that was shown hands that over first.
     QWidget* slot = stack_->widget(int(index));
     const bool slotShown = stack_->currentWidget() == slot;

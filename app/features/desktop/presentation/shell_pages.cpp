@@ -19,50 +19,54 @@
 
 namespace torvelina {
 
-QWidget* buildShellPage(DesktopSection section, ProviderContainer* container) {
+QWidget* buildShellPage(DesktopSection section, ProviderContainer* container, QWidget* parent) {
     if (section == DesktopSection::settings && container) {
-        auto* settings = new SettingsPage(*container);
+        auto* settings = new SettingsPage(*container, parent);
         settings->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return settings;
     }
     if (section == DesktopSection::alarm && container) {
-        auto* alarms = new alarm::AlarmPage(*container, /*showBackButton=*/false);
+        auto* alarms = new alarm::AlarmPage(*container, /*showBackButton=*/false, parent);
         alarms->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return alarms;
     }
     if (section == DesktopSection::sleepTimer || section == DesktopSection::volumeSchedule) {
         QWidget* page = section == DesktopSection::sleepTimer
-                            ? static_cast<QWidget*>(new SleepTimerPage(container))
-                            : new VolumeSchedulePage(container);
+                            ? static_cast<QWidget*>(new SleepTimerPage(container, parent))
+                            : new VolumeSchedulePage(container, parent);
         page->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return page;
     }
     if (section == DesktopSection::library) {
-        auto* library = new library::LibraryPage(container);
+        auto* library = new library::LibraryPage(container, parent);
         library->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return library;
     }
     if (section == DesktopSection::about) {
         library::AboutPage::Options options;
         if (container) options.relayPage = radio::radioRelayPageOpener(*container);
-        auto* about = new library::AboutPage(/*showBack=*/false, std::move(options));
+        auto* about = new library::AboutPage(/*showBack=*/false, std::move(options), parent);
         about->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
         return about;
     }
-    if (section == DesktopSection::radio) return buildRadioPage(container);  // names itself page_radio
-    if (section == DesktopSection::player) return new player::PlayerPage(container);
+    if (section == DesktopSection::radio)
+        return buildRadioPage(container, parent);  // names itself page_radio
+    if (section == DesktopSection::player) return new player::PlayerPage(container, parent);
     if (section == DesktopSection::equalizer) {
         // The right column shows the desktop's own signal path pane.
-        auto* equalizer = new EqualizerPage(container, [container](QWidget* parent) -> QWidget* {
-            auto* pane = new SignalPathPane(container, parent);
-            pane->setObjectName(QStringLiteral("eqSignalPathPane"));
-            return pane;
-        });
+        auto* equalizer = new EqualizerPage(
+            container,
+            [container](QWidget* parent) -> QWidget* {
+                auto* pane = new SignalPathPane(container, parent);
+                pane->setObjectName(QStringLiteral("eqSignalPathPane"));
+                return pane;
+            },
+            parent);
         equalizer->setObjectName(QString::fromLatin1(kEqualizerSurface));
         return equalizer;
     }
-    auto* page =
-        new PlaceholderPage([section](const AppLocalizations& t) { return desktopSectionLabel(t, section); });
+    auto* page = new PlaceholderPage(
+        [section](const AppLocalizations& t) { return desktopSectionLabel(t, section); }, parent);
     page->setObjectName(QStringLiteral("page_") + desktopSectionName(section));
     return page;
 }

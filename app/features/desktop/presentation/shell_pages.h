@@ -14,8 +14,9 @@ namespace torvelina {
 // The identity of the one equalizer page, which moves between the page stack and EQ fullscreen.
 inline constexpr const char* kEqualizerSurface = "windows-equalizer-surface";
 
-// A new page for `section`; the equalizer page is made once by the shell with this too.
-QWidget* buildShellPage(DesktopSection section, ProviderContainer* container);
+// A new page for `section`, made in the widget that shows it (see buildSidePane); the equalizer
+// page is made once by the shell with this too.
+QWidget* buildShellPage(DesktopSection section, ProviderContainer* container, QWidget* parent = nullptr);
 // A new pane for a side pane tab, made in the widget that shows it: one moved into a styled tree
 // afterwards is repolished whole.
 QWidget* buildSidePane(SidePaneTab tab, ProviderContainer* container, QWidget* parent = nullptr);

@@ -6,8 +6,8 @@
 
 namespace torvelina {
 
-RadioPage* buildRadioPage(ProviderContainer* container) {
-    auto* page = new RadioPage(container);
+RadioPage* buildRadioPage(ProviderContainer* container, QWidget* parent) {
+    auto* page = new RadioPage(container, Clock::system(), parent);
     if (!container) return page;
     page->keep(container->watch(quietDrivingProvider, [page](bool on) { page->setQuietDriving(on); }));
     page->keep(container->watch(library::alphabetIndexVisibilityProvider,

@@ -4,10 +4,12 @@
 
 #include "platform/state/provider_container.h"
 
+class QWidget;
+
 namespace torvelina {
 
 class RadioPage;
 
-RadioPage* buildRadioPage(ProviderContainer* container);
+RadioPage* buildRadioPage(ProviderContainer* container, QWidget* parent = nullptr);
 
 }  // namespace torvelina

@@ -69,7 +69,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, SettingsPageServices se
     list_->setWidgetResizable(true);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scope_ = new SettingsSearchScope;
+    scope_ = new SettingsSearchScope(list_->viewport());
     scope_->setQuery(container_.read(settingsSearchQueryProvider));
     auto* sectionsColumn = new QWidget;
     auto* sectionsLayout = new QVBoxLayout(sectionsColumn);
@@ -79,9 +79,6 @@ SettingsPage::SettingsPage(ProviderContainer& container, SettingsPageServices se
     scopeLayout->setContentsMargins(24, 0, 24, 0);
     scopeLayout->addWidget(centred(sectionsColumn, scope_));
     scopeLayout->addStretch(1);
-    list_->setWidget(scope_);
-    list_->viewport()->setAutoFillBackground(false);
-    scope_->setAutoFillBackground(false);
     column->addWidget(list_, 1);
 
     // Built inside the scope, so each section starts filtered by the search text in force.
@@ -106,6 +103,11 @@ SettingsPage::SettingsPage(ProviderContainer& container, SettingsPageServices se
     cloudRow->addStretch(1);
     sectionsLayout->addLayout(cloudRow);
     for (SettingsSection* section : sections_) sectionsLayout->addWidget(section);
+    // Handed over whole: the scroll area shows its widget at once, and layouts measured before the
+    // sections were in would be corrected only by events still queued when the page first shows.
+    list_->setWidget(scope_);
+    list_->viewport()->setAutoFillBackground(false);
+    scope_->setAutoFillBackground(false);
 
     query_ = container_.listen(settingsSearchQueryProvider, [this](const QString& query) {
         scope_->setQuery(query);
