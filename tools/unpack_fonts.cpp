@@ -19,7 +19,8 @@ using namespace torvelina;
 
 namespace {
 
-QByteArray unpacked(const QString& files, const QString& package, const QString& subset, const QString& weight) {
+QByteArray unpacked(const QString& files, const QString& package, const QString& subset,
+                    const QString& weight) {
     QFile file(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight)));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return sfntFromWoff(file.readAll());

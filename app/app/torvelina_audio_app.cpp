@@ -1,6 +1,7 @@
 #include "app/app/torvelina_audio_app.h"
 
 #include "app/app/text_scale.h"
+#include "app/core/assets/asset_bundle.h"
 #include "app/core/localization/app_locale_controller.h"
 #include "app/core/localization/chosen_language_table.h"
 #include "app/core/localization/l10n.h"
@@ -11,7 +12,6 @@
 #include "app/core/skins/skin_notifier.h"
 #include "app/core/skins/skin_scope.h"
 #include "app/core/storage/preference_keys.h"
-#include "app/core/assets/asset_bundle.h"
 #include "app/core/theme/app_fonts.h"
 #include "app/features/alarm/presentation/providers/alarm_list_provider.h"
 #include "app/features/alarm/presentation/ringing_alarm_overlay.h"

@@ -61,12 +61,13 @@ QByteArray readAll(const QString& path) {
 }
 
 // The face unpacked from the package's WOFF file as the program would at run time.
-QByteArray unpackedHere(const QString& files, const QString& package, const QString& subset, const QString& weight,
-                        const QString& standInFor) {
+QByteArray unpackedHere(const QString& files, const QString& package, const QString& subset,
+                        const QString& weight, const QString& standInFor) {
     const QByteArray sfnt =
         sfntFromWoff(readAll(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight))));
-    return standInFor.isEmpty() ? sfnt
-                                : withFamilyName(sfnt, standInFor, packaged_fonts::standInFamily(standInFor, subset));
+    return standInFor.isEmpty()
+               ? sfnt
+               : withFamilyName(sfnt, standInFor, packaged_fonts::standInFamily(standInFor, subset));
 }
 
 TEST(AppFonts, TheBuildUnpacksEveryFaceAsTheProgramWould) {
@@ -76,14 +77,18 @@ TEST(AppFonts, TheBuildUnpacksEveryFaceAsTheProgramWould) {
     for (const packaged_fonts::TextFamily& family : packaged_fonts::textFamilies()) {
         const QString package = QString::fromLatin1(family.package);
         const QString files = packaged_fonts::filesDir(dir, package);
-        const QString name = familyName(unpackedHere(files, package, family.subsets.first(), family.weights.first(), {}));
+        const QString name =
+            familyName(unpackedHere(files, package, family.subsets.first(), family.weights.first(), {}));
         ASSERT_FALSE(name.isEmpty()) << family.package;
         for (const QString& subset : family.subsets) {
             for (const QString& weight : family.weights) {
                 const QString standInFor = subset == family.subsets.first() ? QString() : name;
                 const QByteArray expected = unpackedHere(files, package, subset, weight, standInFor);
-                ASSERT_FALSE(expected.isEmpty()) << packaged_fonts::woffFileName(package, subset, weight).toStdString();
-                EXPECT_EQ(readAll(QDir(files).filePath(packaged_fonts::sfntFileName(package, subset, weight))), expected)
+                ASSERT_FALSE(expected.isEmpty())
+                    << packaged_fonts::woffFileName(package, subset, weight).toStdString();
+                EXPECT_EQ(
+                    readAll(QDir(files).filePath(packaged_fonts::sfntFileName(package, subset, weight))),
+                    expected)
                     << packaged_fonts::sfntFileName(package, subset, weight).toStdString();
                 ++faces;
             }
@@ -118,13 +123,13 @@ TEST(AppFonts, ABrokenOrForeignUnpackedFileGivesWayToTheWoffFile) {
         const char* what;
         QByteArray unpacked;
     };
-    const Case cases[] = {{"as the build writes it", renamed},
-                          {"broken", QByteArray("not a font at all")},
-                          {"cut short", renamed.left(renamed.size() - 100)},
-                          {"named for its family, not its stand-in", unrenamed},
-                          {"named for another subset",
-                           withFamilyName(unrenamed, "Montserrat", "Montserrat cyrillic-ext")},
-                          {"missing", QByteArray()}};
+    const Case cases[] = {
+        {"as the build writes it", renamed},
+        {"broken", QByteArray("not a font at all")},
+        {"cut short", renamed.left(renamed.size() - 100)},
+        {"named for its family, not its stand-in", unrenamed},
+        {"named for another subset", withFamilyName(unrenamed, "Montserrat", "Montserrat cyrillic-ext")},
+        {"missing", QByteArray()}};
     for (const Case& c : cases) {
         QTemporaryDir root;
         const QString files = packaged_fonts::filesDir(root.path(), "montserrat");

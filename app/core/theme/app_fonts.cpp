@@ -76,8 +76,8 @@ bool wholeSfntFile(const QString& path) {
 }
 
 // The face unpacked from the package's WOFF file here, renamed when it stands in; -1 when not.
-int registerUnpacked(const QString& files, const QString& package, const QString& subset, const QString& weight,
-                     const QString& standInFor) {
+int registerUnpacked(const QString& files, const QString& package, const QString& subset,
+                     const QString& weight, const QString& standInFor) {
     QFile file(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight)));
     if (!file.open(QIODevice::ReadOnly)) return -1;
     QByteArray font = sfntFromWoff(file.readAll());
@@ -87,7 +87,8 @@ int registerUnpacked(const QString& files, const QString& package, const QString
         if (font.isEmpty()) return -1;
     }
     const int id = QFontDatabase::addApplicationFontFromData(font);
-    if (id >= 0 && cacheFlushFont().path.isEmpty() && cacheFlushFont().data.isEmpty()) cacheFlushFont().data = font;
+    if (id >= 0 && cacheFlushFont().path.isEmpty() && cacheFlushFont().data.isEmpty())
+        cacheFlushFont().data = font;
     return id;
 }
 
@@ -173,7 +174,8 @@ QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
             const bool primary = subset == files.subsets.first();
             for (const QString& weight : files.weights) {
                 if (!primary && family.isEmpty()) break;  // nothing to stand in for
-                const int id = registerFace(fontsourceDir, package, subset, weight, primary ? QString() : family);
+                const int id =
+                    registerFace(fontsourceDir, package, subset, weight, primary ? QString() : family);
                 if (id < 0) continue;
                 const QStringList families = QFontDatabase::applicationFontFamilies(id);
                 if (families.isEmpty()) continue;

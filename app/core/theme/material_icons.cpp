@@ -17,7 +17,8 @@ struct IconFonts {
 
 QString loadIconFont(const QString& fontsourceDir, const QString& package) {
     if (fontsourceDir.isEmpty()) return {};
-    const int id = AppFonts::registerFace(fontsourceDir, package, QStringLiteral("latin"), QStringLiteral("400"));
+    const int id =
+        AppFonts::registerFace(fontsourceDir, package, QStringLiteral("latin"), QStringLiteral("400"));
     if (id < 0) return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();

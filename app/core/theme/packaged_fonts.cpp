@@ -33,6 +33,8 @@ QString filesDir(const QString& fontsourceDir, const QString& package) {
     return QDir(fontsourceDir).filePath(package + QStringLiteral("/files"));
 }
 
-QString standInFamily(const QString& family, const QString& subset) { return family + QLatin1Char(' ') + subset; }
+QString standInFamily(const QString& family, const QString& subset) {
+    return family + QLatin1Char(' ') + subset;
+}
 
 }  // namespace torvelina::packaged_fonts

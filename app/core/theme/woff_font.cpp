@@ -195,7 +195,8 @@ QByteArray withFamilyName(const QByteArray& sfnt, const QString& oldFamily, cons
 bool sfntTablesFit(const QByteArray& head, qint64 fileSize) {
     if (head.size() < 12) return false;
     const quint32 flavor = be32(head, 0);
-    if (flavor != 0x00010000 && flavor != 0x4F54544F && flavor != 0x74727565) return false;  // TrueType, "OTTO", "true"
+    if (flavor != 0x00010000 && flavor != 0x4F54544F && flavor != 0x74727565)
+        return false;  // TrueType, "OTTO", "true"
     const quint16 count = be16(head, 4);
     if (count == 0 || head.size() < 12 + 16 * qsizetype(count)) return false;
     for (quint16 i = 0; i < count; ++i) {
