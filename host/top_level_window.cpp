@@ -49,7 +49,7 @@ void TopLevelWindow::setChildContent(QWidget* content) {
     if (content_ == content) return;
     content_ = content;
     if (!content) return;
-    if (content->parentWidget() != this) content->setParent(this);
+    content->setParent(this);
     layout()->addWidget(content);
     content->setFocus();
 }

@@ -44,8 +44,7 @@ torvelina::Result<void> ToolkitEngine::run(QWidget* viewParent) {
     QWidget* root = entry(&context_);
     if (!root) return torvelina::Result<void>::failure("Toolkit: the application returned no root view");
     view_ = root;
-    // Moving a styled tree repolishes every widget in it: a root already made there stays.
-    if (root->parentWidget() != viewParent) root->setParent(viewParent);
+    root->setParent(viewParent);
     root->installEventFilter(this);
     return {};
 }

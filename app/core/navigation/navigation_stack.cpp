@@ -21,8 +21,7 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
 }
 
 void NavigationStack::adopt(QWidget* page) {
-    // Moving a page into the styled tree repolishes all of it: one made here already stays.
-    if (page->parentWidget() != this) page->setParent(this);
+    page->setParent(this);
     page->setGeometry(rect());
     page->show();
     page->raise();
