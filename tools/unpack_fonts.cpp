@@ -19,13 +19,6 @@ using namespace torvelina;
 
 namespace {
 
-QByteArray unpacked(const QString& files, const QString& package, const QString& subset,
-                    const QString& weight) {
-    QFile file(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return sfntFromWoff(file.readAll());
-}
-
 bool write(const QString& files, const QString& package, const QString& subset, const QString& weight,
            const QByteArray& font) {
     const QString path = QDir(files).filePath(packaged_fonts::sfntFileName(package, subset, weight));
@@ -55,17 +48,18 @@ int main(int argc, char** argv) {
             const bool primary = subset == family.subsets.first();
             for (const QString& weight : family.weights) {
                 if (!primary && name.isEmpty()) break;  // nothing to stand in for
-                QByteArray font = unpacked(files, package, subset, weight);
+                const QByteArray font =
+                    packaged_fonts::unpackedFace(files, package, subset, weight, primary ? QString() : name);
                 if (font.isEmpty()) continue;
                 if (primary && name.isEmpty()) name = familyName(font);
-                if (!primary) font = withFamilyName(font, name, packaged_fonts::standInFamily(name, subset));
-                if (!font.isEmpty()) written = write(files, package, subset, weight, font) && written;
+                written = write(files, package, subset, weight, font) && written;
             }
         }
     }
     for (const QString& package : packaged_fonts::iconPackages()) {
         const QString files = packaged_fonts::filesDir(root, package);
-        const QByteArray font = unpacked(files, package, QStringLiteral("latin"), QStringLiteral("400"));
+        const QByteArray font =
+            packaged_fonts::unpackedFace(files, package, QStringLiteral("latin"), QStringLiteral("400"));
         if (!font.isEmpty())
             written = write(files, package, QStringLiteral("latin"), QStringLiteral("400"), font) && written;
     }

@@ -60,16 +60,6 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The face unpacked from the package's WOFF file as the program would at run time.
-QByteArray unpackedHere(const QString& files, const QString& package, const QString& subset,
-                        const QString& weight, const QString& standInFor) {
-    const QByteArray sfnt =
-        sfntFromWoff(readAll(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight))));
-    return standInFor.isEmpty()
-               ? sfnt
-               : withFamilyName(sfnt, standInFor, packaged_fonts::standInFamily(standInFor, subset));
-}
-
 TEST(AppFonts, TheBuildUnpacksEveryFaceAsTheProgramWould) {
     if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
     const QString dir = AppFonts::fontsourceDir();
@@ -77,13 +67,14 @@ TEST(AppFonts, TheBuildUnpacksEveryFaceAsTheProgramWould) {
     for (const packaged_fonts::TextFamily& family : packaged_fonts::textFamilies()) {
         const QString package = QString::fromLatin1(family.package);
         const QString files = packaged_fonts::filesDir(dir, package);
-        const QString name =
-            familyName(unpackedHere(files, package, family.subsets.first(), family.weights.first(), {}));
+        const QString name = familyName(
+            packaged_fonts::unpackedFace(files, package, family.subsets.first(), family.weights.first(), {}));
         ASSERT_FALSE(name.isEmpty()) << family.package;
         for (const QString& subset : family.subsets) {
             for (const QString& weight : family.weights) {
                 const QString standInFor = subset == family.subsets.first() ? QString() : name;
-                const QByteArray expected = unpackedHere(files, package, subset, weight, standInFor);
+                const QByteArray expected =
+                    packaged_fonts::unpackedFace(files, package, subset, weight, standInFor);
                 ASSERT_FALSE(expected.isEmpty())
                     << packaged_fonts::woffFileName(package, subset, weight).toStdString();
                 EXPECT_EQ(
@@ -98,7 +89,7 @@ TEST(AppFonts, TheBuildUnpacksEveryFaceAsTheProgramWould) {
     for (const QString& package : packaged_fonts::iconPackages()) {
         const QString files = packaged_fonts::filesDir(dir, package);
         EXPECT_EQ(readAll(QDir(files).filePath(packaged_fonts::sfntFileName(package, "latin", "400"))),
-                  unpackedHere(files, package, "latin", "400", {}))
+                  packaged_fonts::unpackedFace(files, package, "latin", "400", {}))
             << package.toStdString();
     }
 }
@@ -111,10 +102,11 @@ TEST(AppFonts, ABrokenOrForeignUnpackedFileGivesWayToTheWoffFile) {
     const QString from = packaged_fonts::filesDir(AppFonts::fontsourceDir(), "montserrat");
     const QString woff = packaged_fonts::woffFileName("montserrat", "cyrillic", "600");
     const QString ttf = packaged_fonts::sfntFileName("montserrat", "cyrillic", "600");
-    const QByteArray unrenamed = unpackedHere(from, "montserrat", "cyrillic", "600", {});
+    const QByteArray unrenamed = packaged_fonts::unpackedFace(from, "montserrat", "cyrillic", "600", {});
     // The family the face comes under when unpacked here (the SemiBold face keeps its weight's
     // name behind the stand-in's).
-    const QByteArray renamed = unpackedHere(from, "montserrat", "cyrillic", "600", "Montserrat");
+    const QByteArray renamed =
+        packaged_fonts::unpackedFace(from, "montserrat", "cyrillic", "600", "Montserrat");
     const int reference = QFontDatabase::addApplicationFontFromData(renamed);
     const QString wanted = QFontDatabase::applicationFontFamilies(reference).value(0);
     QFontDatabase::removeApplicationFont(reference);
@@ -150,8 +142,8 @@ TEST(AppFonts, ABrokenOrForeignUnpackedFileGivesWayToTheWoffFile) {
 TEST(AppFonts, FamilyNameOfAFont) {
     if (!packagesInstalled()) GTEST_SKIP() << "font packages not installed";
     const QString files = packaged_fonts::filesDir(AppFonts::fontsourceDir(), "montserrat");
-    const QByteArray regular = unpackedHere(files, "montserrat", "latin", "400", {});
-    const QByteArray semiBold = unpackedHere(files, "montserrat", "latin", "600", {});
+    const QByteArray regular = packaged_fonts::unpackedFace(files, "montserrat", "latin", "400", {});
+    const QByteArray semiBold = packaged_fonts::unpackedFace(files, "montserrat", "latin", "600", {});
     EXPECT_EQ(familyName(regular), QStringLiteral("Montserrat"));
     // This face names no typographic family; its family name carries the weight.
     EXPECT_EQ(familyName(semiBold), QStringLiteral("Montserrat SemiBold"));

@@ -75,20 +75,22 @@ bool wholeSfntFile(const QString& path) {
     return sfntTablesFit(head, file.size());
 }
 
+// Keeps the first font registered (its file, or its data when it was unpacked here) for
+// dropCachedFontEngines.
+void keepForFlush(const QString& path, const QByteArray& data) {
+    FlushFont& font = cacheFlushFont();
+    if (!font.path.isEmpty() || !font.data.isEmpty()) return;
+    font.path = path;
+    font.data = data;
+}
+
 // The face unpacked from the package's WOFF file here, renamed when it stands in; -1 when not.
 int registerUnpacked(const QString& files, const QString& package, const QString& subset,
                      const QString& weight, const QString& standInFor) {
-    QFile file(QDir(files).filePath(packaged_fonts::woffFileName(package, subset, weight)));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    QByteArray font = sfntFromWoff(file.readAll());
+    const QByteArray font = packaged_fonts::unpackedFace(files, package, subset, weight, standInFor);
     if (font.isEmpty()) return -1;
-    if (!standInFor.isEmpty()) {
-        font = withFamilyName(font, standInFor, packaged_fonts::standInFamily(standInFor, subset));
-        if (font.isEmpty()) return -1;
-    }
     const int id = QFontDatabase::addApplicationFontFromData(font);
-    if (id >= 0 && cacheFlushFont().path.isEmpty() && cacheFlushFont().data.isEmpty())
-        cacheFlushFont().data = font;
+    if (id >= 0) keepForFlush({}, font);
     return id;
 }
 
@@ -154,8 +156,7 @@ int AppFonts::registerFace(const QString& fontsourceDir, const QString& package,
             const QString standIn = packaged_fonts::standInFamily(standInFor, subset);
             if (!families.isEmpty() && (standInFor.isEmpty() || families.first() == standIn ||
                                         families.first().startsWith(standIn + QLatin1Char(' ')))) {
-                if (cacheFlushFont().path.isEmpty() && cacheFlushFont().data.isEmpty())
-                    cacheFlushFont().path = unpacked;
+                keepForFlush(unpacked, {});
                 return id;
             }
             QFontDatabase::removeApplicationFont(id);

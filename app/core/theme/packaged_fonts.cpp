@@ -1,6 +1,9 @@
 #include "app/core/theme/packaged_fonts.h"
 
+#include "app/core/theme/woff_font.h"
+
 #include <QDir>
+#include <QFile>
 
 namespace torvelina::packaged_fonts {
 
@@ -35,6 +38,15 @@ QString filesDir(const QString& fontsourceDir, const QString& package) {
 
 QString standInFamily(const QString& family, const QString& subset) {
     return family + QLatin1Char(' ') + subset;
+}
+
+QByteArray unpackedFace(const QString& files, const QString& package, const QString& subset,
+                        const QString& weight, const QString& standInFor) {
+    QFile file(QDir(files).filePath(woffFileName(package, subset, weight)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray font = sfntFromWoff(file.readAll());
+    if (font.isEmpty() || standInFor.isEmpty()) return font;
+    return withFamilyName(font, standInFor, standInFamily(standInFor, subset));
 }
 
 }  // namespace torvelina::packaged_fonts

@@ -4,6 +4,7 @@
 // the program registers those; both read this table, so they agree on which file holds which face
 // under which family name.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,5 +31,11 @@ QString sfntFileName(const QString& package, const QString& subset, const QStrin
 QString filesDir(const QString& fontsourceDir, const QString& package);
 // The name a subset other than the first is registered under: "Montserrat cyrillic".
 QString standInFamily(const QString& family, const QString& subset);
+
+// The face unpacked from its WOFF file in `files` (a package's files folder) as the program
+// registers it: renamed to its stand-in's name when it stands in for `standInFor`. Empty when the
+// file is missing or not a font that can be unpacked and renamed.
+QByteArray unpackedFace(const QString& files, const QString& package, const QString& subset,
+                        const QString& weight, const QString& standInFor = {});
 
 }  // namespace torvelina::packaged_fonts
