@@ -172,11 +172,15 @@ Result<void> NativeAudioEngine::startDecoder() {
 }
 
 Result<void> NativeAudioEngine::startThreads() {
-    if (spectrum_) {
-        (void)spectrum_->restart();
-        if (spectrumShown_) TORVELINA_TRY(spectrum_->start().prefixed(texts::kThreadStartFailed));
-    }
+    TORVELINA_TRY(restartSpectrum().prefixed(texts::kThreadStartFailed));
     return startDecoder();
+}
+
+Result<void> NativeAudioEngine::restartSpectrum() {
+    if (!spectrum_) return {};
+    (void)spectrum_->restart();
+    if (!spectrumShown_) return {};
+    return spectrum_->start();
 }
 
 Result<void> NativeAudioEngine::loadLocal(const std::string& pathUtf8, std::int64_t positionMs,
@@ -253,11 +257,7 @@ Result<void> NativeAudioEngine::openLiveOutput() {
     shared_->setMediaTitle(mediaTitleOf(item_.liveUrl));
     TORVELINA_TRY(openOutput(rateHz_));
     TORVELINA_TRY(installGraph(item_.liveConfig));
-    if (spectrum_) {
-        (void)spectrum_->restart();
-        // The spectrum is a view; the station plays without it.
-        if (spectrumShown_) (void)spectrum_->start();
-    }
+    (void)restartSpectrum();  // the spectrum is a view; the station plays without it
     state_ = ItemState::Paused;
     return {};
 }
@@ -397,15 +397,10 @@ void NativeAudioEngine::setOutputDevice(const std::string& deviceId) { deviceId_
 void NativeAudioEngine::setSpectrumShown(bool shown) {
     if (shown == spectrumShown_) return;
     spectrumShown_ = shown;
-    if (!spectrum_) return;
     if (!shown) {
-        spectrum_->stop();
-        return;
-    }
-    // The spectrum is a view: an item plays on without it.
-    if (state_ == ItemState::Paused || state_ == ItemState::Playing) {
-        (void)spectrum_->restart();
-        (void)spectrum_->start();
+        if (spectrum_) spectrum_->stop();
+    } else if (state_ == ItemState::Paused || state_ == ItemState::Playing) {
+        (void)restartSpectrum();  // the spectrum is a view: an item plays on without it
     }
 }
 

@@ -129,6 +129,8 @@ private:
     // local item gets.
     Result<void> sizeRing(std::uint64_t capacityFrames);
     Result<void> openLiveOutput();
+    // Fresh windows for the spectrum, its worker started only while something shows it.
+    Result<void> restartSpectrum();
     Result<void> playItem();
     Result<void> pauseOutput();
     Result<void> stopItem();
