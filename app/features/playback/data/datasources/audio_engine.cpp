@@ -179,7 +179,7 @@ Stream<PositionData> AudioEngine::pacedToWhatShows(
             const PositionData* before = *last ? &**last : nullptr;
             // No screen shows the buffered position: alone it moves nothing.
             const bool unseen =
-                !(shown->interface && shown->telemetry) && before && before->duration == data.duration &&
+                !shown->liveTelemetry() && before && before->duration == data.duration &&
                 !native_audio::positionTurnsVisibly(
                     duration_cast<milliseconds>(before->position), duration_cast<milliseconds>(data.position),
                     duration_cast<milliseconds>(data.duration), shown->seekBarPixels);

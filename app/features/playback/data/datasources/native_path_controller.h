@@ -73,6 +73,8 @@ public:
         bool interface = true;
         bool telemetry = true;
         int seekBarPixels = 0;
+        // The live telemetry is on screen: the window shows, and with it its meters and spectrum.
+        bool liveTelemetry() const { return interface && telemetry; }
     };
 
     // A skip within the queue leaves the path and comes back with what it had.

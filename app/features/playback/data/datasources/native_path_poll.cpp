@@ -67,7 +67,7 @@ void NativePathController::setTelemetryShown(bool shown, int seekBarPixels) {
 }
 
 void NativePathController::tellSpectrumShown() {
-    const bool shown = shown_->interface && shown_->telemetry;
+    const bool shown = shown_->liveTelemetry();
     if (shown == spectrumShownTold_) return;
     spectrumShownTold_ = shown;
     startDetached(sendSpectrumShown(bridge_, shown), "telling the engine whether its spectrum shows");
