@@ -10,6 +10,7 @@
 #include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
 #include "app/features/desktop/presentation/navigation_pane.h"
 #include "app/features/desktop/presentation/shell_page.h"
+#include "app/features/eq/presentation/equalizer_page.h"
 #include "app/features/library/presentation/pages/library_page.h"
 #include "app/features/library/presentation/pages/tracks_tab.h"
 #include "app/features/library/presentation/providers/library_box_providers.h"
@@ -138,6 +139,11 @@ TEST_F(LoudnessBackupEndToEndTest, MeasuredTonesAreHeardAtTheTargetAndTheSetting
         ASSERT_TRUE(program.start()) << program.startError().toStdString();
         program.window().resize(1600, 900);
         ProviderContainer& c = program.container();
+        // The track gain acts on the engine's own path. The equalizer home, once it has been on
+        // screen past its first frame, asks for the live spectrum, which takes what plays there.
+        auto* home = program.find<EqualizerPage>(QStringLiteral("windows-equalizer-surface"));
+        ASSERT_TRUE(InProcessProgram::waitUntil([&] { return home && home->isVisible(); }, 10s));
+        QTest::qWait(50);
         library::LibraryPage* page = openScannedLibrary(program, 2);
         ASSERT_NE(page, nullptr);
         const auto& alignment = c.read(library::loudnessAlignmentProvider);
