@@ -95,6 +95,9 @@ QCoro::Task<Result<HttpAnswer>> CloudHttpClient::get(HttpRequest request) {
     });
     limit.start(std::chrono::milliseconds(std::max<qint64>(1, qint64(double(request.limit.count()) / scale))));
     const qint64 maxBytes = request.maxBytes;
+    // The network thread takes no more than one byte past the limit while the progress that ends
+    // the reply waits for this thread: a busy moment here would otherwise let it read on.
+    reply->setReadBufferSize(maxBytes + 1);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&tooLarge, reply, maxBytes](qint64 received, qint64) {
         if (received <= maxBytes || tooLarge) return;
         tooLarge = true;
