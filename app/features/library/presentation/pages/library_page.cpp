@@ -147,20 +147,19 @@ LibraryPage::LibraryPage(ProviderContainer* container, QWidget* parent) : QWidge
     areaLayout->addWidget(stack_);
     column->addWidget(contentArea_, 1);
 
-    LibrarySectionFrame::Actions frameActions;
-    frameActions.grantAccess = [this] {
-        if (container_) startDetached(container_->notifier(libraryProvider).requestPermission(), "asking for music access");
+    frameActions_.grantAccess = [this] {
+        if (container_)
+            startDetached(container_->notifier(libraryProvider).requestPermission(),
+                          "asking for music access");
     };
-    frameActions.openSettings = [this] {
+    frameActions_.openSettings = [this] {
         if (container_) container_->notifier(libraryProvider).openSettings();
     };
-    frameActions.retry = [this] {
-        if (container_) startDetached(container_->notifier(libraryProvider).loadTracks(), "loading the library");
+    frameActions_.retry = [this] {
+        if (container_)
+            startDetached(container_->notifier(libraryProvider).loadTracks(), "loading the library");
     };
-    frameActions.openCloud = [this] { openCloudSection(); };
-    for (const LibrarySection section : kAllLibrarySections) {
-        frames_[section] = new LibrarySectionFrame(section, buildSectionContent(section), frameActions, stack_);
-    }
+    frameActions_.openCloud = [this] { openCloudSection(); };
 
     overlay_ = new ScanningOverlay(contentArea_);
     overlay_->hide();
@@ -172,7 +171,8 @@ LibraryPage::LibraryPage(ProviderContainer* container, QWidget* parent) : QWidge
             [this] { startDetached(showCreatePlaylistDialog(this, container_), "creating a playlist"); });
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < sectionOrder_.size()) stack_->setCurrentWidget(frames_[sectionOrder_[index]]);
+        if (index >= 0 && index < sectionOrder_.size())
+            stack_->setCurrentWidget(sectionFrame(sectionOrder_[index]));
         refreshCreateButton();
     });
     applySectionOrder(sectionOrder_, sectionOrder_.constFirst());
@@ -189,13 +189,62 @@ LibraryPage::LibraryPage(ProviderContainer* container, QWidget* parent) : QWidge
     folders_ = container_->watch(desktopMusicFoldersProvider, sources);
     files_ = container_->watch(desktopMusicFilesProvider, sources);
     requests_ = new LibraryPageRequests(this, container_);
-    // Leaving a requested album by the page's own controls ends its claim on the first back.
+    followAlbumRequests();
+}
+
+LibraryPage::~LibraryPage() = default;
+
+// Leaving a requested album by the page's own controls ends its claim on the first back.
+void LibraryPage::followAlbumRequests() {
+    if (!requests_ || !albumsTab_) return;
     connect(albumsTab_->albumHeader(), &OpenedListHeader::backRequested, requests_,
             &LibraryPageRequests::forgetAlbumRequest);
     connect(albumsTab_->grid(), &AlbumGridView::tapped, requests_, &LibraryPageRequests::forgetAlbumRequest);
 }
 
-LibraryPage::~LibraryPage() = default;
+LibrarySectionFrame* LibraryPage::sectionFrame(LibrarySection section) {
+    if (const auto found = frames_.find(section); found != frames_.end()) return found->second;
+    // Made in the stack that shows it: one moved into the styled tree afterwards would have the
+    // style sheet applied to all of it again.
+    auto* frame = new LibrarySectionFrame(section, buildSectionContent(section), frameActions_, stack_);
+    frames_[section] = frame;
+    if (section == LibrarySection::albums) followAlbumRequests();
+    if (state_) {
+        frame->setLibraryState(*state_);
+        if (tracksTab_ && section == LibrarySection::tracks) tracksTab_->setLibraryState(*state_);
+        if (albumsTab_ && section == LibrarySection::albums) albumsTab_->setLibraryState(*state_);
+        if (artistsTab_ && section == LibrarySection::artists) artistsTab_->setLibraryState(*state_);
+        if (foldersTab_ && section == LibrarySection::folders) foldersTab_->setLibraryState(*state_);
+    }
+    // The frame takes its slot's place; a slot that was shown hands that over first.
+    if (const auto slot = slots_.find(section); slot != slots_.end()) {
+        const int at = stack_->indexOf(slot->second);
+        if (at >= 0) {
+            const bool shown = stack_->currentWidget() == slot->second;
+            stack_->insertWidget(at, frame);
+            if (shown) stack_->setCurrentWidget(frame);
+        }
+        delete slot->second;
+        slots_.erase(slot);
+    } else {
+        stack_->addWidget(frame);
+    }
+    return frame;
+}
+
+QWidget* LibraryPage::stackEntry(LibrarySection section) {
+    if (const auto found = frames_.find(section); found != frames_.end()) return found->second;
+    QWidget*& slot = slots_[section];
+    if (!slot) slot = new QWidget(stack_);
+    return slot;
+}
+
+TracksTab* LibraryPage::tracksTab() { return sectionFrame(LibrarySection::tracks), tracksTab_; }
+AlbumsTab* LibraryPage::albumsTab() { return sectionFrame(LibrarySection::albums), albumsTab_; }
+ArtistsTab* LibraryPage::artistsTab() { return sectionFrame(LibrarySection::artists), artistsTab_; }
+PlaylistsTab* LibraryPage::playlistsTab() { return sectionFrame(LibrarySection::playlists), playlistsTab_; }
+FoldersTab* LibraryPage::foldersTab() { return sectionFrame(LibrarySection::folders), foldersTab_; }
+CloudTab* LibraryPage::cloudTab() { return sectionFrame(LibrarySection::cloud), cloudTab_; }
 
 QWidget* LibraryPage::buildSectionContent(LibrarySection section) {
     if (section == LibrarySection::albums) {
@@ -260,15 +309,16 @@ void LibraryPage::applySectionOrder(const QList<LibrarySection>& order, LibraryS
     for (const LibrarySection section : sectionOrder_) {
         const int index = tabs_->addTab(librarySectionLabel(t, section));
         tabs_->setTabData(index, sectionName(section));
-        stack_->addWidget(frames_[section]);
+        stack_->addWidget(stackEntry(section));
     }
     const auto at = std::max<qsizetype>(0, sectionOrder_.indexOf(keepShown));
     tabs_->setCurrentIndex(int(at));
-    stack_->setCurrentWidget(frames_[sectionOrder_[at]]);
+    stack_->setCurrentWidget(sectionFrame(sectionOrder_[at]));
     refreshCreateButton();
 }
 
 void LibraryPage::setLibraryState(const LibraryState& state) {
+    state_ = state;
     for (auto& [section, frame] : frames_) frame->setLibraryState(state);
     if (tracksTab_) tracksTab_->setLibraryState(state);
     if (albumsTab_) albumsTab_->setLibraryState(state);

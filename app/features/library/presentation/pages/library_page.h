@@ -6,6 +6,7 @@
 
 #include "app/features/library/domain/library_section.h"
 #include "app/features/library/domain/library_state.h"
+#include "app/features/library/presentation/widgets/library_section_frame.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class QPushButton;
 class QStackedWidget;
@@ -32,7 +34,6 @@ class ArtistsTab;
 class CloudTab;
 class FoldersTab;
 class LibraryPageRequests;
-class LibrarySectionFrame;
 class PlaylistsTab;
 class TracksTab;
 class MusicFolderBar;
@@ -47,21 +48,22 @@ public:
     const QList<LibrarySection>& sectionOrder() const { return sectionOrder_; }
     LibrarySection shownSection() const;
     void showSection(LibrarySection section);
-    LibrarySectionFrame* sectionFrame(LibrarySection section) const {
-        const auto found = frames_.find(section);
-        return found == frames_.end() ? nullptr : found->second;
-    }
+    // A section is made when first shown or asked for: making all six at start cost a third of
+    // the start-up when the library is the first page.
+    LibrarySectionFrame* sectionFrame(LibrarySection section);
+    bool isSectionMade(LibrarySection section) const { return frames_.contains(section); }
 
     QTabBar* tabBar() const { return tabs_; }
     MusicFolderBar* folderBar() const { return bar_; }
     QWidget* scanningOverlay() const { return overlay_; }
     QPushButton* createButton() const { return create_; }
-    TracksTab* tracksTab() const { return tracksTab_; }
-    AlbumsTab* albumsTab() const { return albumsTab_; }
-    ArtistsTab* artistsTab() const { return artistsTab_; }
-    PlaylistsTab* playlistsTab() const { return playlistsTab_; }
-    FoldersTab* foldersTab() const { return foldersTab_; }
-    CloudTab* cloudTab() const { return cloudTab_; }
+    // Each makes its section first if need be.
+    TracksTab* tracksTab();
+    AlbumsTab* albumsTab();
+    ArtistsTab* artistsTab();
+    PlaylistsTab* playlistsTab();
+    FoldersTab* foldersTab();
+    CloudTab* cloudTab();
     LibraryPageRequests* requests() const { return requests_; }
 
     // Whether the playlists tab shows its root (no playlist and no history open): only there is
@@ -81,6 +83,9 @@ protected:
 
 private:
     QWidget* buildSectionContent(LibrarySection section);
+    // What stands in the stack for a section: its frame once made, else an empty slot.
+    QWidget* stackEntry(LibrarySection section);
+    void followAlbumRequests();
     void applySectionOrder(const QList<LibrarySection>& order, LibrarySection keepShown);
 
     void refreshTexts();
@@ -95,6 +100,10 @@ private:
     ProviderContainer* container_;
     QList<LibrarySection> sectionOrder_;
     std::map<LibrarySection, LibrarySectionFrame*> frames_;
+    std::map<LibrarySection, QWidget*> slots_;
+    LibrarySectionFrame::Actions frameActions_;
+    // The library as last shown, for sections made later.
+    std::optional<LibraryState> state_;
     MusicFolderBar* bar_ = nullptr;
     QTabBar* tabs_ = nullptr;
     IconButton* arrange_ = nullptr;

@@ -70,16 +70,18 @@ void LibraryPageRequests::applySectionRequest() {
 void LibraryPageRequests::showInFolder(const std::optional<RevealFolderRequest>& request) {
     if (!request) return;
     QTimer::singleShot(0, this, [this, request = *request] {
-        if (AlbumsTab* albums = page_->albumsTab()) albums->closeAlbum();
-        if (ArtistsTab* artists = page_->artistsTab()) artists->closeArtist();
-        if (PlaylistsTab* playlists = page_->playlistsTab()) {
-            playlists->closePlaylist();
-            playlists->setHistoryOpen(false);
+        // Sections not made yet have nothing open.
+        if (page_->isSectionMade(LibrarySection::albums)) page_->albumsTab()->closeAlbum();
+        if (page_->isSectionMade(LibrarySection::artists)) page_->artistsTab()->closeArtist();
+        if (page_->isSectionMade(LibrarySection::playlists)) {
+            page_->playlistsTab()->closePlaylist();
+            page_->playlistsTab()->setHistoryOpen(false);
         }
         albumFromRequest_ = false;
         FoldersTab* folders = page_->foldersTab();
         if (folders) folders->openFolder(request.folderPath);
-        if (page_->sectionOrder().contains(LibrarySection::folders)) page_->showSection(LibrarySection::folders);
+        if (page_->sectionOrder().contains(LibrarySection::folders))
+            page_->showSection(LibrarySection::folders);
         clearLibraryRequest(container_, revealFolderProvider);
         if (!folders) return;
         folders->revealTrack(request.trackPath);
@@ -103,14 +105,18 @@ void LibraryPageRequests::currentTrackChanged(const std::optional<QString>& id) 
 bool LibraryPageRequests::takeSystemBack() {
     LibraryBackInputs in;
     in.libraryShown = container_ && container_->read(navigationIndexProvider) == 0;
-    PlaylistsTab* playlists = page_->playlistsTab();
+    PlaylistsTab* playlists =
+        page_->isSectionMade(LibrarySection::playlists) ? page_->playlistsTab() : nullptr;
     in.playlistOpen = playlists && playlists->view() == PlaylistsTabView::playlist;
     in.historyOpen = playlists && playlists->view() == PlaylistsTabView::history;
     const int index = page_->tabBar()->currentIndex();
     if (index >= 0 && index < page_->sectionOrder().size()) in.shownSection = page_->sectionOrder()[index];
-    in.folderOpen = page_->foldersTab() && page_->foldersTab()->openFolderPath().has_value();
-    in.artistOpen = page_->artistsTab() && page_->artistsTab()->openArtistName().has_value();
-    in.albumOpen = page_->albumsTab() && page_->albumsTab()->openAlbumKey().has_value();
+    in.folderOpen =
+        page_->isSectionMade(LibrarySection::folders) && page_->foldersTab()->openFolderPath().has_value();
+    in.artistOpen =
+        page_->isSectionMade(LibrarySection::artists) && page_->artistsTab()->openArtistName().has_value();
+    in.albumOpen =
+        page_->isSectionMade(LibrarySection::albums) && page_->albumsTab()->openAlbumKey().has_value();
     in.albumFromRequest = albumFromRequest_;
     const LibraryBackAction action = libraryBackAction(in);
     switch (action) {

@@ -91,6 +91,21 @@ TEST_F(LibraryPageTest, OpensOnTheFirstSectionOfTheDefaultOrder) {
     delete page;
 }
 
+TEST_F(LibraryPageTest, ASectionOpenedLaterShowsTheLibraryAsItWasLastGiven) {
+    auto container = prefs_.container();
+    LibraryPage* page = makePage(*container);
+    EXPECT_FALSE(page->isSectionMade(LibrarySection::tracks)) << "only the shown section is made at first";
+    const QString why = QStringLiteral("The music folder went away");
+    page->setLibraryState(LibraryState().copyWith({.errorMessage = std::optional<QString>(why)}));
+    page->showSection(LibrarySection::tracks);
+    ASSERT_TRUE(page->isSectionMade(LibrarySection::tracks));
+    EXPECT_EQ(page->sectionFrame(LibrarySection::tracks)->view(), SectionView::error);
+    EXPECT_TRUE(page->sectionFrame(LibrarySection::tracks)->isVisible());
+    EXPECT_EQ(page->sectionFrame(LibrarySection::artists)->view(), SectionView::empty);
+    EXPECT_FALSE(page->sectionFrame(LibrarySection::artists)->isVisible()) << "made on request, not shown";
+    delete page;
+}
+
 TEST_F(LibraryPageTest, AStoredOrderStartingWithFoldersOpensOnFolders) {
     {
         auto container = prefs_.container();
