@@ -4,6 +4,7 @@
 #include "app/core/storage/byte_buffer.h"
 #include "app/core/storage/crc32.h"
 #include "app/core/storage/file_set_aside.h"
+#include "app/core/storage/mapped_file.h"
 #include "app/core/storage/record_codec.h"
 #include "app/core/utils/parallel_for.h"
 #include "app/core/utils/usable_cores.h"
@@ -235,9 +236,13 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
     struct stat st {};
     if (::fstat(dataFd_, &st) != 0)
         return Result<void>::failure(systemError("Could not read", dataFilePath()));
-    FileBytes bytes;
-    if (!readAll(dataFd_, bytes, st.st_size))
+    // Mapped where the file system allows it, else read.
+    const std::optional<MappedFile> mapped = MappedFile::map(dataFd_, std::size_t(st.st_size));
+    FileBytes read;
+    if (!mapped && !readAll(dataFd_, read, st.st_size))
         return systemFailure(kBoxUnopenablePrefix, "Could not read", dataFilePath());
+    const std::span<const unsigned char> bytes =
+        mapped ? mapped->bytes() : std::span<const unsigned char>(read);
 
     // The frames' places follow from their length fields alone.
     const std::size_t total = bytes.size();
