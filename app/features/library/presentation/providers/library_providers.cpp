@@ -1,9 +1,20 @@
 // The providers that library_providers.h declares.
 #include "app/features/library/presentation/providers/library_providers.h"
 
+#include "app/core/utils/parallel_for.h"
+#include "app/core/utils/usable_cores.h"
 #include "platform/state/subscription.h"
 
+#include <algorithm>
+
 namespace torvelina::library {
+
+namespace {
+
+constexpr unsigned kMaxConversionThreads = 4;
+constexpr std::size_t kTracksPerChunk = 2048;
+
+}  // namespace
 
 const Provider<std::shared_ptr<LocalMusicScanner>> musicScannerProvider{
     "musicScannerProvider", [](Ref& ref) {
@@ -81,8 +92,12 @@ const NotifierProvider<LibraryNotifier> libraryProvider{
         LibraryNotifierDependencies deps;
         const auto box = ref.read(trackBoxProvider);
         const auto models = box->values();
-        deps.storedTracks.reserve(qsizetype(models.size()));
-        for (const auto& model : models) deps.storedTracks.append(model->toEntity());
+        // A few threads make the tracks: alone this one took a tenth of a second for 50,000, most
+        // of it waiting on memory.
+        deps.storedTracks.resize(qsizetype(models.size()));
+        playback::Track* tracks = deps.storedTracks.data();
+        parallelFor(models.size(), std::min(kMaxConversionThreads, usableCores()), kTracksPerChunk,
+                    [&](std::size_t i, unsigned) { tracks[i] = models[i]->toEntity(); });
         auto written = std::make_shared<bool>(false);
         auto watching = std::make_shared<Subscription>(box->raw().watch([written] { *written = true; }));
         deps.storedTracksOutdated = [written, watching] { return *written; };
