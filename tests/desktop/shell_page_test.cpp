@@ -125,9 +125,10 @@ QString pageName(DesktopSection section) {
 
 TEST_F(ShellPageTest, AStartMakesOnlyThePagesShownAndEachSectionKeepsOnePage) {
     showAt(1920);
-    // The library is shown with the first frame, the equalizer after it.
+    // The first frame, drawn before the window appears, has the library's section with an empty
+    // slot; the equalizer after it is the one page made.
     for (const DesktopSection section : kDesktopSections) {
-        const bool shown = section == DesktopSection::library || section == DesktopSection::equalizer;
+        const bool shown = section == DesktopSection::equalizer;
         EXPECT_EQ(shell->findChildren<QWidget*>(pageName(section)).size(), shown ? 1 : 0)
             << pageName(section).toStdString();
     }

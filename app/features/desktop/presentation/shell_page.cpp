@@ -279,7 +279,9 @@ void ShellPage::setEqFullscreen(bool on) {
 void ShellPage::applySection(int navigationIndex) {
     section_ = desktopSectionForNavigationIndex(navigationIndex);
     if (!stack_) return;
-    stack_->setCurrentWidget(page(section_));
+    // The window appears only after its first frame, and the start page replaces that frame's
+    // section at once: until then the section's empty slot stands in, as no one sees the page.
+    stack_->setCurrentWidget(startSectionShown_ ? page(section_) : stack_->widget(sectionIndex(section_)));
     applyLayout();
     refreshNavigation();
     refreshTransport();
@@ -389,8 +391,11 @@ void ShellPage::afterFirstFrame() {
                           ? startTabFor(startup.state(), container_->read(playback::playerProvider),
                                         startup.lastVisitedIndex())
                           : navigationIndexOf(DesktopSection::equalizer);
-    container_->notifier(navigationIndexProvider).set(start);
     startSectionShown_ = true;
+    container_->notifier(navigationIndexProvider).set(start);
+    // Where the start page is the section already shown, its page is made here.
+    if (stack_ && !pages_[std::size_t(sectionIndex(section_))])
+        applySection(container_->read(navigationIndexProvider));
     ProviderContainer* c = container_;
     visited_ = container_->listen(navigationIndexProvider, [c](int index) {
         c->notifier(startupSectionProvider).rememberVisited(index);
