@@ -65,7 +65,17 @@ void LibraryPane::setLibrary(library::LibraryState library) {
     library_ = std::move(library);
     // A cover's file is looked at again on every rebuild; its decoded picture stays meanwhile.
     coverOnDisk_.clear();
-    rebuild();
+    rowsStale_ = true;
+    if (isVisible()) rebuild();
+}
+
+void LibraryPane::ensureRows() {
+    if (rowsStale_) rebuild();
+}
+
+void LibraryPane::showEvent(QShowEvent* event) {
+    ensureRows();
+    QAbstractScrollArea::showEvent(event);
 }
 
 void LibraryPane::setCurrentTrack(std::optional<playback::Track> track) {
@@ -85,6 +95,7 @@ const playback::Track* LibraryPane::rowTrack(qsizetype index) const {
 }
 
 void LibraryPane::rebuild() {
+    rowsStale_ = false;
     rows_ = libraryPaneRows(library_, openAlbum_);
     rowTops_.clear();
     rowTops_.reserve(rows_.size() + 1);
@@ -111,7 +122,8 @@ void LibraryPane::updateScrollRange() {
     emptyHint_->setGeometry(viewport()->rect());
 }
 
-QRect LibraryPane::rowRect(qsizetype index) const {
+QRect LibraryPane::rowRect(qsizetype index) {
+    ensureRows();
     if (index < 0 || index >= rows_.size()) return {};
     const int top = rowTops_[index] - verticalScrollBar()->value();
     return QRect(0, top, viewport()->width(), rowTops_[index + 1] - rowTops_[index]);
@@ -125,6 +137,7 @@ qsizetype LibraryPane::rowAt(int viewportY) const {
 }
 
 void LibraryPane::activateRow(qsizetype index) {
+    ensureRows();
     if (index < 0 || index >= rows_.size()) return;
     const LibraryPaneRow row = rows_[index];
     const library::AlbumInfo& album = library_.albums()[row.album];

@@ -41,9 +41,14 @@ public:
     void setPlay(Play play) { play_ = std::move(play); }
 
     const std::optional<QString>& openAlbum() const { return openAlbum_; }
-    const QList<LibraryPaneRow>& rows() const { return rows_; }
+    // Out of sight the rows wait for the pane to show (a window too narrow for the side pane never
+    // lays them out); asking for them lays them out first.
+    const QList<LibraryPaneRow>& rows() {
+        ensureRows();
+        return rows_;
+    }
     // Where row `index` is, in the viewport's coordinates.
-    QRect rowRect(qsizetype index) const;
+    QRect rowRect(qsizetype index);
     bool showsEmptyHint() const;
     // The track of row `index` when it is a track row.
     const playback::Track* rowTrack(qsizetype index) const;
@@ -63,9 +68,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
+    void ensureRows();
     void updateScrollRange();
     qsizetype rowAt(int viewportY) const;
     int rowHeight(const LibraryPaneRow& row) const;
@@ -79,6 +86,7 @@ private:
     std::optional<playback::Track> current_;
     std::optional<QString> openAlbum_;
     QList<LibraryPaneRow> rows_;
+    bool rowsStale_ = false;
     QList<int> rowTops_;  // the top of every row in the list, plus its whole height at the end
     Play play_;
     QLabel* emptyHint_;
