@@ -6,6 +6,7 @@
 #include "app/core/storage/file_set_aside.h"
 #include "app/core/storage/mapped_file.h"
 #include "app/core/storage/record_codec.h"
+#include "app/core/utils/huge_pages.h"
 #include "app/core/utils/parallel_for.h"
 #include "app/core/utils/usable_cores.h"
 
@@ -246,14 +247,28 @@ Result<void> RecordBox::load(const NowMs& nowMs) {
 
     // The frames' places follow from their length fields alone.
     const std::size_t total = bytes.size();
+    const auto nextFrameAt = [&](std::size_t at) -> std::optional<std::uint32_t> {
+        if (total - at < 4) return std::nullopt;
+        const std::uint32_t length = readU32At(bytes.data() + at);
+        if (length < 8 || std::size_t(length) - 4 > total - at - 4) return std::nullopt;
+        return length;
+    };
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < total;) {
+        const auto length = nextFrameAt(at);
+        if (!length) break;
+        ++count;
+        at += *length;
+    }
     std::vector<DecodedFrame> frames;
+    frames.reserve(count);
+    adviseHugePages(frames.data(), count * sizeof(DecodedFrame));
     std::size_t o = 0;
     while (o < total) {
-        if (total - o < 4) break;
-        const std::uint32_t length = readU32At(bytes.data() + o);
-        if (length < 8 || std::size_t(length) - 4 > total - o - 4) break;
-        frames.push_back(DecodedFrame{o, length, false, {}, std::nullopt, std::nullopt});
-        o += length;
+        const auto length = nextFrameAt(o);
+        if (!length) break;
+        frames.push_back(DecodedFrame{o, *length, false, {}, std::nullopt, std::nullopt});
+        o += *length;
     }
 
     const RecordCodec codec(*registry_);

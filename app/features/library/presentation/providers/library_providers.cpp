@@ -1,6 +1,7 @@
 // The providers that library_providers.h declares.
 #include "app/features/library/presentation/providers/library_providers.h"
 
+#include "app/core/utils/huge_pages.h"
 #include "app/core/utils/parallel_for.h"
 #include "app/core/utils/usable_cores.h"
 #include "platform/state/subscription.h"
@@ -93,7 +94,10 @@ const NotifierProvider<LibraryNotifier> libraryProvider{
         const auto box = ref.read(trackBoxProvider);
         const auto models = box->values();
         // A few threads make the tracks: alone this one took a tenth of a second for 50,000, most
-        // of it waiting on memory.
+        // of it waiting on memory. Their 12 MB (at 50,000) come in huge pages where the system
+        // allows, a few faults instead of thousands.
+        deps.storedTracks.reserve(qsizetype(models.size()));
+        adviseHugePages(deps.storedTracks.data(), models.size() * sizeof(playback::Track));
         deps.storedTracks.resize(qsizetype(models.size()));
         playback::Track* tracks = deps.storedTracks.data();
         parallelFor(models.size(), std::min(kMaxConversionThreads, usableCores()), kTracksPerChunk,
