@@ -209,13 +209,7 @@ LibrarySectionFrame* LibraryPage::sectionFrame(LibrarySection section) {
     auto* frame = new LibrarySectionFrame(section, buildSectionContent(section), frameActions_, stack_);
     frames_[section] = frame;
     if (section == LibrarySection::albums) followAlbumRequests();
-    if (state_) {
-        frame->setLibraryState(*state_);
-        if (tracksTab_ && section == LibrarySection::tracks) tracksTab_->setLibraryState(*state_);
-        if (albumsTab_ && section == LibrarySection::albums) albumsTab_->setLibraryState(*state_);
-        if (artistsTab_ && section == LibrarySection::artists) artistsTab_->setLibraryState(*state_);
-        if (foldersTab_ && section == LibrarySection::folders) foldersTab_->setLibraryState(*state_);
-    }
+    if (state_) showLibraryStateIn(section, *state_);
     // The frame takes its slot's place; a slot that was shown hands that over first.
     if (const auto slot = slots_.find(section); slot != slots_.end()) {
         const int at = stack_->indexOf(slot->second);
@@ -230,6 +224,28 @@ LibrarySectionFrame* LibraryPage::sectionFrame(LibrarySection section) {
         stack_->addWidget(frame);
     }
     return frame;
+}
+
+// A made section's frame, and its tab where the tab follows the library.
+void LibraryPage::showLibraryStateIn(LibrarySection section, const LibraryState& state) {
+    frames_.at(section)->setLibraryState(state);
+    switch (section) {
+        case LibrarySection::tracks:
+            tracksTab_->setLibraryState(state);
+            break;
+        case LibrarySection::albums:
+            albumsTab_->setLibraryState(state);
+            break;
+        case LibrarySection::artists:
+            artistsTab_->setLibraryState(state);
+            break;
+        case LibrarySection::folders:
+            foldersTab_->setLibraryState(state);
+            break;
+        case LibrarySection::playlists:
+        case LibrarySection::cloud:
+            break;
+    }
 }
 
 QWidget* LibraryPage::stackEntry(LibrarySection section) {
@@ -319,11 +335,7 @@ void LibraryPage::applySectionOrder(const QList<LibrarySection>& order, LibraryS
 
 void LibraryPage::setLibraryState(const LibraryState& state) {
     state_ = state;
-    for (auto& [section, frame] : frames_) frame->setLibraryState(state);
-    if (tracksTab_) tracksTab_->setLibraryState(state);
-    if (albumsTab_) albumsTab_->setLibraryState(state);
-    if (artistsTab_) artistsTab_->setLibraryState(state);
-    if (foldersTab_) foldersTab_->setLibraryState(state);
+    for (const auto& [section, frame] : frames_) showLibraryStateIn(section, state);
     overlay_->setVisible(state.isScanning() && !state.hasTracks());
     if (overlay_->isVisible()) overlay_->raise();
     bar_->setInputs({bar_->inputs().folderPaths, bar_->inputs().filePaths, state.isScanning()});

@@ -85,6 +85,7 @@ private:
     QWidget* buildSectionContent(LibrarySection section);
     // What stands in the stack for a section: its frame once made, else an empty slot.
     QWidget* stackEntry(LibrarySection section);
+    void showLibraryStateIn(LibrarySection section, const LibraryState& state);
     void followAlbumRequests();
     void applySectionOrder(const QList<LibrarySection>& order, LibrarySection keepShown);
 
