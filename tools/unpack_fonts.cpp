@@ -43,18 +43,13 @@ int main(int argc, char** argv) {
     for (const packaged_fonts::TextFamily& family : packaged_fonts::textFamilies()) {
         const QString package = QString::fromLatin1(family.package);
         const QString files = packaged_fonts::filesDir(root, package);
-        QString name;
-        for (const QString& subset : family.subsets) {
-            const bool primary = subset == family.subsets.first();
-            for (const QString& weight : family.weights) {
-                if (!primary && name.isEmpty()) break;  // nothing to stand in for
-                const QByteArray font =
-                    packaged_fonts::unpackedFace(files, package, subset, weight, primary ? QString() : name);
-                if (font.isEmpty()) continue;
-                if (primary && name.isEmpty()) name = familyName(font);
-                written = write(files, package, subset, weight, font) && written;
-            }
-        }
+        packaged_fonts::makeFaces(family, [&](const QString& subset, const QString& weight,
+                                              const QString& standInFor) {
+            const QByteArray font = packaged_fonts::unpackedFace(files, package, subset, weight, standInFor);
+            if (font.isEmpty()) return QString();
+            written = write(files, package, subset, weight, font) && written;
+            return familyName(font);
+        });
     }
     for (const QString& package : packaged_fonts::iconPackages()) {
         const QString files = packaged_fonts::filesDir(root, package);

@@ -169,21 +169,17 @@ QStringList AppFonts::loadFrom(const QString& fontsourceDir) {
     QStringList loaded;
     for (const packaged_fonts::TextFamily& files : packaged_fonts::textFamilies()) {
         const QString package = QString::fromLatin1(files.package);
-        QString family;
         QStringList standIns;
-        for (const QString& subset : files.subsets) {
-            const bool primary = subset == files.subsets.first();
-            for (const QString& weight : files.weights) {
-                if (!primary && family.isEmpty()) break;  // nothing to stand in for
-                const int id =
-                    registerFace(fontsourceDir, package, subset, weight, primary ? QString() : family);
-                if (id < 0) continue;
-                const QStringList families = QFontDatabase::applicationFontFamilies(id);
-                if (families.isEmpty()) continue;
-                if (primary && family.isEmpty()) family = families.first();
-                if (!primary && !standIns.contains(families.first())) standIns << families.first();
-            }
-        }
+        const QString family = packaged_fonts::makeFaces(
+            files, [&](const QString& subset, const QString& weight, const QString& standInFor) {
+                const int id = registerFace(fontsourceDir, package, subset, weight, standInFor);
+                const QStringList families =
+                    id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+                if (families.isEmpty()) return QString();
+                if (!standInFor.isEmpty() && !standIns.contains(families.first()))
+                    standIns << families.first();
+                return families.first();
+            });
         if (family.isEmpty()) continue;
         loaded << family;
         if (!standIns.isEmpty()) QFont::insertSubstitutions(family, standIns);

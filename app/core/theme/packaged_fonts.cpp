@@ -20,6 +20,21 @@ const QList<TextFamily>& textFamilies() {
     return families;
 }
 
+QString makeFaces(const TextFamily& family,
+                  const std::function<QString(const QString& subset, const QString& weight,
+                                              const QString& standInFor)>& face) {
+    QString name;
+    for (const QString& subset : family.subsets) {
+        const bool primary = subset == family.subsets.first();
+        if (!primary && name.isEmpty()) break;  // nothing to stand in for
+        for (const QString& weight : family.weights) {
+            const QString cameUnder = face(subset, weight, primary ? QString() : name);
+            if (primary && name.isEmpty()) name = cameUnder;
+        }
+    }
+    return name;
+}
+
 QStringList iconPackages() {
     return {QStringLiteral("material-icons-outlined"), QStringLiteral("material-icons-round")};
 }

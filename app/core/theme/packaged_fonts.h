@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace torvelina::packaged_fonts {
 
 // A family split by script into one file per subset and weight. The first subset keeps the
@@ -20,6 +22,15 @@ struct TextFamily {
 };
 
 const QList<TextFamily>& textFamilies();
+
+// Makes a family's faces in the order they are registered: the first subset's under the family's
+// own name, then every other subset's standing in for the family that the first one came under.
+// `face` makes one face (`standInFor` empty for the first subset) and answers the family it came
+// under, or empty when it could not be made; nothing stands in when no first-subset face was made.
+// The family the first subset came under, or empty.
+QString makeFaces(const TextFamily& family,
+                  const std::function<QString(const QString& subset, const QString& weight,
+                                              const QString& standInFor)>& face);
 // The icon fonts' packages, each one face: their "latin" subset at weight 400.
 QStringList iconPackages();
 
