@@ -142,8 +142,6 @@ void TorvelinaAudioApp::startLongLivedServices() {
     // page listens to is settled from the start.
     (void)container_->read(playback::audioVisualizerProvider);
     (void)AndroidStorageAccessService::state();
-    // The library: its stored tracks load, and its sources are scanned when they changed.
-    (void)container_->read(library::libraryProvider);
     // The play history records from the run's first track on, whether or not a list shows it;
     // the marked track follows the player from the start too, so a list opened while a station
     // plays still marks the last local track; the playlists load once for every view.
@@ -178,6 +176,12 @@ void TorvelinaAudioApp::startLongLivedServices() {
         page.resume = [c] {
             startDetached(c->notifier(playback::playerProvider).resume(), "resuming playback");
         };
+}
+
+void TorvelinaAudioApp::startAfterFirstFrame() {
+    // The library: its stored tracks load, and its sources are scanned when they changed. A large
+    // library takes tens of milliseconds to make, and no page of the first frame shows it.
+    (void)container_->read(library::libraryProvider);
 }
 
 void TorvelinaAudioApp::wirePlaybackFollowUps() {
@@ -270,6 +274,11 @@ bool TorvelinaAudioApp::eventFilter(QObject* watched, QEvent* event) {
     }
     // Every event of the program passes here: the type is checked before the window is looked up.
     const QEvent::Type type = event->type();
+    // The window shows once its first frame is drawn.
+    if (!firstFrameUp_ && watched == this && type == QEvent::Show) {
+        firstFrameUp_ = true;
+        QMetaObject::invokeMethod(this, &TorvelinaAudioApp::startAfterFirstFrame, Qt::QueuedConnection);
+    }
     if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange) && watched == window())
         followWindowShown();
     // The mouse's back button over any widget of this window.

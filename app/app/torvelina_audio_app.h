@@ -68,6 +68,8 @@ protected:
 private:
     void applyLocale(AppLocalePreference choice);
     void startLongLivedServices();
+    // What the first frame does not show starts once it is up.
+    void startAfterFirstFrame();
     void wirePlaybackFollowUps();
     // The window's close request runs the exit command first; false lets the close through.
     bool holdCloseForExit();
@@ -84,6 +86,7 @@ private:
     QWidget* alarmOverlay_ = nullptr;
     PlaybackFollowUps* followUps_ = nullptr;
     bool windowShown_ = true;
+    bool firstFrameUp_ = false;
     Subscription skin_;
     Subscription locale_;
     Subscription player_;

@@ -10,6 +10,7 @@
 #include "app/core/storage/preference_keys.h"
 #include "app/core/utils/glass_bottom_sheet.h"
 #include "app/features/library/data/folder_art_first.h"
+#include "app/features/library/presentation/providers/library_providers.h"
 #include "app/features/main/presentation/custom_bottom_nav_bar.h"
 #include "app/features/main/presentation/main_page.h"
 #include "app/features/playback/presentation/providers/playback_timer_providers.h"
@@ -128,6 +129,16 @@ TEST_F(RootFixture, WhatHiddenPagesServeWorksFromTheStart) {
             << "the studio's EQ is heard";
     }
     library::setFolderArtFirst(false);
+}
+
+TEST_F(RootFixture, TheLibraryIsMadeOnceTheWindowIsUp) {
+    auto root = makeRoot();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(root->container().exists(library::libraryProvider))
+        << "no page of the first frame lists the library: a large one would hold it up";
+    root->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root->container().exists(library::libraryProvider); }))
+        << "the stored tracks load and the sources are scanned without any page asking";
 }
 
 TEST_F(RootFixture, AlarmOverlayLiesAboveAnOpenSheet) {

@@ -54,8 +54,6 @@ LibraryPane::LibraryPane(ProviderContainer* container, QWidget* parent)
         startDetached(c->notifier(playback::playerProvider).setPlaylist(std::move(tracks), startIndex),
                       "playing from the library pane");
     };
-    librarySubscription_ = container_->watch(
-        library::libraryProvider, [this](const library::LibraryState& state) { setLibrary(state); });
     currentTrackSubscription_ =
         container_->watch(select(playback::playerProvider, &playback::PlayerState::currentTrack),
                           [this](const std::optional<playback::Track>& track) { setCurrentTrack(track); });
@@ -70,7 +68,16 @@ void LibraryPane::setLibrary(library::LibraryState library) {
 }
 
 void LibraryPane::ensureRows() {
+    followLibrary();
     if (rowsStale_) rebuild();
+}
+
+void LibraryPane::followLibrary() {
+    // The library is followed from the first time the pane shows or its rows are asked for: a
+    // pane out of sight at start must not make a large library on the way to the first frame.
+    if (!container_ || librarySubscription_.active()) return;
+    librarySubscription_ = container_->watch(
+        library::libraryProvider, [this](const library::LibraryState& state) { setLibrary(state); });
 }
 
 void LibraryPane::showEvent(QShowEvent* event) {

@@ -32,8 +32,9 @@ public:
     static constexpr int kTrackRowHeight = 34;
     static constexpr int kCoverSide = 34;
 
-    // With a container the pane follows `libraryProvider` and the player's current track and
-    // plays through the player; without one, tests hand it both and catch the plays.
+    // With a container the pane follows `libraryProvider` (from when it first shows) and the
+    // player's current track and plays through the player; without one, tests hand it both and
+    // catch the plays.
     explicit LibraryPane(ProviderContainer* container, QWidget* parent = nullptr);
 
     void setLibrary(library::LibraryState library);
@@ -73,6 +74,7 @@ protected:
 private:
     void rebuild();
     void ensureRows();
+    void followLibrary();
     void updateScrollRange();
     qsizetype rowAt(int viewportY) const;
     int rowHeight(const LibraryPaneRow& row) const;

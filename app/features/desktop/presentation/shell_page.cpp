@@ -123,10 +123,6 @@ ShellPage::ShellPage(ProviderContainer* container, QWidget* parent) : QWidget(pa
         refreshTransport();
         tellNew(told_.playerError, state.errorMessage(), section_ != DesktopSection::player);
     });
-    // What a scan left out is said once, on whatever page the user is.
-    library_ = container_->listen(library::libraryProvider, [this](const library::LibraryState& state) {
-        tellNew(told_.scanNotice, state.scanNotice(), true);
-    });
     appFullscreenState_ = container_->watch(appFullscreenProvider, [this](bool on) {
         appFullscreen_ = on;
         escape_->setEnabled(appFullscreen_ || eqFullscreen_);
@@ -402,6 +398,11 @@ void ShellPage::afterFirstFrame() {
     });
     // Stored files start-up repaired or set aside are said once, over whatever page opens.
     showNotice(storageNoticesText(container_->read(storageNoticesProvider), L10n::current()));
+    // What a scan left out is said once, on whatever page the user is. The library is made after
+    // the first frame and its page, which show no list of it.
+    library_ = container_->listen(library::libraryProvider, [this](const library::LibraryState& state) {
+        tellNew(told_.scanNotice, state.scanNotice(), true);
+    });
     toolkit::BinaryMessenger* messenger = container_->read(binaryMessengerProvider);
     if (!messenger) return;
     incoming_ = new DesktopIncomingAudio(*container_, *messenger, this);
