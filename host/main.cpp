@@ -2,6 +2,7 @@
 // running instance and exits; the first starts the application inside its main window.
 
 #include "host/file_name_check.h"
+#include "host/font_database_warm_up.h"
 #include "host/hand_over_receiver.h"
 #include "host/hand_over_sender.h"
 #include "host/main_window.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
 
     host::announceToSoundServer();
     QApplication application(argc, argv);
+    const std::jthread fontDatabase = host::readFontDatabaseAside();
     host::HandOverReceiver receiver(identity.readyEventName, QString::fromStdString(identity.windowTitle));
 
     toolkit::ToolkitProject project{toolkit::ToolkitEngine::defaultApplicationLibraryPath(),
