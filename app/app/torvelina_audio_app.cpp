@@ -1,5 +1,7 @@
 #include "app/app/torvelina_audio_app.h"
 
+#include "app/app/startup_error_app.h"
+
 #include "app/app/text_scale.h"
 #include "app/core/assets/asset_bundle.h"
 #include "app/core/localization/app_locale_controller.h"
@@ -176,6 +178,16 @@ void TorvelinaAudioApp::startLongLivedServices() {
         page.resume = [c] {
             startDetached(c->notifier(playback::playerProvider).resume(), "resuming playback");
         };
+}
+
+void TorvelinaAudioApp::showStartupFailure(const QString& message) {
+    if (skinScope_->findChild<StartupErrorApp*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    auto* failure = new StartupErrorApp(message, skinScope_);
+    static_cast<QGridLayout*>(skinScope_->layout())->addWidget(failure, 0, 0);
+    navigator_->hide();
+    overlays_->hide();
+    failure->show();
+    alarmOverlay_->raise();
 }
 
 void TorvelinaAudioApp::startAfterFirstFrame() {

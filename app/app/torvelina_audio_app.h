@@ -60,6 +60,11 @@ public:
     // The back press: the newest sheet or dialog first, then the page stack.
     bool handleBack();
 
+    // A stored box that could only be found unreadable after the window showed: the start-up
+    // error screen stands over every page, as it would have in place of them. A ringing alarm
+    // stays above it.
+    void showStartupFailure(const QString& message);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -31,12 +31,13 @@
 #include "app/features/playback/presentation/providers/audio_engine_bridge_providers.h"
 #include "app/features/playback/presentation/providers/audio_engine_eq_native_engine.h"
 #include "app/features/playback/presentation/providers/now_playing_format_provider.h"
-#include "app/features/radio/presentation/providers/radio_player_access.h"
-#include "app/features/radio/presentation/providers/station_format_facts.h"
-#include "app/features/radio/presentation/providers/radio_relay_provider.h"
 #include "app/features/playback/presentation/providers/player_eq_playback_link.h"
+#include "app/features/radio/presentation/providers/radio_player_access.h"
+#include "app/features/radio/presentation/providers/radio_relay_provider.h"
+#include "app/features/radio/presentation/providers/station_format_facts.h"
 #include "app/features/window/data/window_mode_service.h"
 #include "app/main/media_backend_startup.h"
+#include "app/main/startup_box_open.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,10 +63,6 @@ toolkit::BinaryMessenger& unattachedMessenger() {
     return *messenger;
 }
 
-QString boxFilePath(const QString& storageFolder, const QString& name) {
-    return storageFolder + QLatin1Char('/') + name.toLower() + QLatin1String(BoxFiles::kDataExtension);
-}
-
 // Copies box files an older installation kept in the documents folder; a file already present
 // in the storage folder is never overwritten.
 void migrateLegacyFolder(const AppDirectories& dirs) {
@@ -88,51 +85,10 @@ void migrateLegacyFolder(const AppDirectories& dirs) {
 }
 
 template <class T>
-Result<std::shared_ptr<Box<T>>> openBoxOrRecreate(RecordStore& store, const QString& name,
-                                                  const StartupEnvironment& env, QList<StorageNotice>& notices) {
-    auto opened = store.openBox(name);
-    if (opened) {
-        if (const QString& copy = opened.value()->repairCopyPath(); !copy.isEmpty())
-            notices.append({StorageNotice::Kind::repaired, opened.value()->dataFilePath(), copy});
-        return std::make_shared<Box<T>>(opened.value());
-    }
-
-    // A box held by another running process is not damaged; its file stays as it is.
-    if (opened.errorMessage().rfind(store::kBoxLockedPrefix, 0) == 0) {
-        Log::error(QStringLiteral("Коробка ") + name +
-                       QStringLiteral(" занята другим запуском — файл остаётся на месте, запуск прерван"),
-                   QString::fromStdString(opened.errorMessage()));
-        return opened.error();
-    }
-    // Nor is one the program may not open or read: an empty box in its place would hide the
-    // user's records and a later save would write over nothing they can see. The error screen
-    // names the file and the reason.
-    if (opened.errorMessage().rfind(store::kBoxUnopenablePrefix, 0) == 0) {
-        Log::error(QStringLiteral("Коробка ") + name +
-                       QStringLiteral(" не открывается — файл остаётся на месте, запуск прерван"),
-                   QString::fromStdString(opened.errorMessage()));
-        const AppLocalizations& texts = L10n::current();
-        const QString shown = texts.storageBoxUnopenable(boxFilePath(store.folder(), name),
-                                                         storageFailureReason(opened.error(), texts));
-        return Error{shown.toStdString(), opened.error().code, opened.error().reason};
-    }
-    Log::error(
-        QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
-        QString::fromStdString(opened.errorMessage()));
-    const QString path = boxFilePath(store.folder(), name);
-    if (QFileInfo::exists(path)) {
-        // The user's data is never deleted: when the file cannot be set aside it stays where it
-        // is, the second open fails again and start-up shows why.
-        auto setAside = setFileAside(path, env.nowMs(), env.fileOps);
-        if (setAside) notices.append({StorageNotice::Kind::setAside, path, setAside.value()});
-        if (!setAside) {
-            Log::warning(QStringLiteral("Не удалось отложить битую коробку ") + name +
-                             QStringLiteral(" — оставляю файл на месте"),
-                         QString::fromStdString(setAside.errorMessage()));
-        }
-    }
-    TORVELINA_TRY_ASSIGN(auto reopened, store.openBox(name));
-    return std::make_shared<Box<T>>(std::move(reopened));
+Result<std::shared_ptr<Box<T>>> typedBox(const OpenedBox& opened, QList<StorageNotice>& notices) {
+    notices += opened.notices;
+    if (!opened.box) return opened.box.error();
+    return std::make_shared<Box<T>>(opened.box.value());
 }
 
 // The cover picture the media session announces for a file; the art cache lives as long as the
@@ -166,13 +122,19 @@ alarm::ForegroundAlarmService::Services alarmServices(const StartupEnvironment& 
     return services;
 }
 
-Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment& env) {
-    using Started = Result<std::shared_ptr<ProviderContainer>>;
+// The container, and the library's tracks still being read on a thread of their own.
+struct Started {
+    std::shared_ptr<ProviderContainer> container;
+    std::shared_ptr<StartupBoxOpen> tracks;
+};
+
+Result<Started> startGuarded(const StartupEnvironment& env) {
     const AppDirectories& dirs = env.directories;
-    if (dirs.supportDirectory.isEmpty()) return Started::failure("Папка данных приложения недоступна");
+    if (dirs.supportDirectory.isEmpty())
+        return Result<Started>::failure("Папка данных приложения недоступна");
     const QString storage = dirs.storageFolder();
     if (!QDir().mkpath(storage))
-        return Started::failure("Не удалось создать папку хранилища: " + storage.toStdString());
+        return Result<Started>::failure("Не удалось создать папку хранилища: " + storage.toStdString());
 
     migrateLegacyFolder(dirs);
 
@@ -191,15 +153,23 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         appLocalePreferenceFromStorage(preferences->getString(prefs::appLocalePreferenceV1.key())),
         QLocale::system().uiLanguages()));
 
-    QList<StorageNotice> notices;
     // All five boxes are tried; the first failure stops start-up once every open has finished.
-    auto tracks = openBoxOrRecreate<library::TrackModel>(*store, QStringLiteral("tracks"), env, notices);
+    // A large library's tracks (a tenth of a second at 50,000) are read while the window is built,
+    // and whatever asks for them first waits; no page of the first frame does.
+    const QString tracksName = QStringLiteral("tracks");
+    auto tracks =
+        opensInBackground(*store, tracksName)
+            ? std::make_shared<StartupBoxOpen>(store, tracksName, env)
+            : std::make_shared<StartupBoxOpen>(openStartupBox(*store, tracksName, env, L10n::current()));
+    QList<StorageNotice> notices;
+    const auto open = [&](const QString& name) { return openStartupBox(*store, name, env, L10n::current()); };
     auto hearing =
-        openBoxOrRecreate<audio_dna::HearingProfileModel>(*store, QStringLiteral("hearing_profiles"), env, notices);
-    auto playlists = openBoxOrRecreate<library::PlaylistModel>(*store, QStringLiteral("playlists"), env, notices);
-    auto alarms = openBoxOrRecreate<alarm::AlarmModel>(*store, QStringLiteral("alarms"), env, notices);
-    auto loudness = openBoxOrRecreate<double>(*store, QStringLiteral("track_loudness"), env, notices);
-    TORVELINA_TRY(tracks);
+        typedBox<audio_dna::HearingProfileModel>(open(QStringLiteral("hearing_profiles")), notices);
+    auto playlists = typedBox<library::PlaylistModel>(open(QStringLiteral("playlists")), notices);
+    auto alarms = typedBox<alarm::AlarmModel>(open(QStringLiteral("alarms")), notices);
+    auto loudness = typedBox<double>(open(QStringLiteral("track_loudness")), notices);
+    if (tracks->settled() || !hearing || !playlists || !alarms || !loudness)
+        TORVELINA_TRY(tracks->opened().box);
     TORVELINA_TRY(hearing);
     TORVELINA_TRY(playlists);
     TORVELINA_TRY(alarms);
@@ -218,7 +188,15 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         notices.append({StorageNotice::Kind::setAside, preferences->filePath(), preferences->setAsidePath()});
 
     std::vector<Override> overrides{
-        library::trackBoxProvider.overrideWithValue(tracks.value()),
+        library::trackBoxProvider.overrideWith([tracks](Ref&) -> library::TrackBox {
+            if (const OpenedBox& opened = tracks->opened(); opened.box)
+                return std::make_shared<Box<library::TrackModel>>(opened.box.value());
+            // Found unreadable once the window was up: its readers get an empty stand-in while
+            // the error screen says why, and the user's file is left as it is.
+            auto standIn = tracks->standIn(std::make_shared<library::TrackModelAdapter>());
+            if (!standIn) throw std::runtime_error(standIn.errorMessage());
+            return std::make_shared<Box<library::TrackModel>>(standIn.value());
+        }),
         audio_dna::hearingProfileBoxProvider.overrideWithValue(hearing.value()),
         library::playlistBoxProvider.overrideWithValue(playlists.value()),
         alarm::alarmBoxProvider.overrideWithValue(alarmBox),
@@ -226,7 +204,9 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         sharedPreferencesProvider.overrideWithValue(preferences),
         library::recordStoreProvider.overrideWithValue(store),
         appDirectoriesProvider.overrideWithValue(dirs),
-        storageNoticesProvider.overrideWithValue(notices),
+        // The tracks' notices come first, as their box is the first opened.
+        storageNoticesProvider.overrideWith(
+            [tracks, notices](Ref&) { return tracks->opened().notices + notices; }),
     };
     overrides.push_back(binaryMessengerProvider.overrideWithValue(env.messenger));
     // The native engine is reached over the host's engine channel. Without a host (the start-up
@@ -255,7 +235,7 @@ Result<std::shared_ptr<ProviderContainer>> startGuarded(const StartupEnvironment
         return [](const QUrl& url) { return std::unique_ptr<audio::ByteRangeSource>(std::make_unique<cloud::HttpRangeSource>(url)); };
     }));
     overrides.push_back(eqPlaybackProvider.overrideWith(playback::playerEqPlaybackLink));
-    return std::make_shared<ProviderContainer>(std::move(overrides));
+    return Started{std::make_shared<ProviderContainer>(std::move(overrides)), std::move(tracks)};
 }
 
 }  // namespace
@@ -283,12 +263,13 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
                    QLatin1Char('\n'));
         outcome.root = new StartupErrorApp(outcome.errorText, env.viewParent);
     };
-    Result<std::shared_ptr<ProviderContainer>> started = startGuarded(env);
+    Result<Started> started = startGuarded(env);
     if (!started) {
         fail(started.errorMessage());
         return outcome;
     }
-    outcome.container = std::move(started).value();
+    outcome.container = started.value().container;
+    const std::shared_ptr<StartupBoxOpen> tracks = started.value().tracks;
     // The relay settings the user saved are in force from the start, before its page opens.
     outcome.container->read(radio::radioRelayProvider);
     MediaSessionService::setNotificationArtResolver([art = outcome.container->read(notificationArtProvider)](
@@ -299,6 +280,25 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     // failing while the first screen is built); it ends start-up the same way.
     try {
         outcome.root = new TorvelinaAudioApp(outcome.container, {}, env.viewParent);
+        // Tracks found unreadable while the root view was made stop start-up as any box would;
+        // found later, the root view shows why.
+        if (tracks->settled() && !tracks->opened().box) {
+            delete std::exchange(outcome.root, nullptr);
+            fail(tracks->opened().box.errorMessage());
+        } else {
+            tracks->onFailureAfterStart([root = QPointer<TorvelinaAudioApp>(static_cast<TorvelinaAudioApp*>(
+                                             outcome.root))](const QString& message) {
+                Log::error(QStringLiteral("Критическая ошибка инициализации: ") + message +
+                           QLatin1Char('\n'));
+                if (!root) return;
+                QMetaObject::invokeMethod(
+                    root.data(),
+                    [root, message] {
+                        if (root) root->showStartupFailure(message);
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
     } catch (const std::exception& e) {
         fail(e.what());
     }

@@ -1,5 +1,7 @@
 #include "app/core/storage/record_store.h"
 
+#include <utility>
+
 namespace torvelina::store {
 
 RecordStore::RecordStore(QString folder, RecordBox::NowMs nowMs)
@@ -11,23 +13,29 @@ bool RecordStore::registerAdapter(std::shared_ptr<const TypeAdapter> adapter) {
 
 Result<std::shared_ptr<RecordBox>> RecordStore::openBox(const QString& name) {
     const QString lower = name.toLower();
-    if (auto it = boxes_.find(lower); it != boxes_.end() && it->second->isOpen()) return it->second;
+    if (auto open = box(lower)) return open;
     auto opened = RecordBox::open(folder_, lower, registry_, nowMs_);
     if (!opened) return opened.error();
+    std::lock_guard lock(boxesMutex_);
     boxes_[lower] = opened.value();
     return opened;
 }
 
 std::shared_ptr<RecordBox> RecordStore::box(const QString& name) const {
+    std::lock_guard lock(boxesMutex_);
     auto it = boxes_.find(name.toLower());
     return it != boxes_.end() && it->second->isOpen() ? it->second : nullptr;
 }
 
 Result<void> RecordStore::closeBox(const QString& name) {
-    auto it = boxes_.find(name.toLower());
-    if (it == boxes_.end()) return Result<void>::failure(kBoxClosedText);
-    auto box = it->second;
-    boxes_.erase(it);
+    std::shared_ptr<RecordBox> box;
+    {
+        std::lock_guard lock(boxesMutex_);
+        auto it = boxes_.find(name.toLower());
+        if (it == boxes_.end()) return Result<void>::failure(kBoxClosedText);
+        box = std::exchange(it->second, nullptr);
+        boxes_.erase(it);
+    }
     return box->close();
 }
 

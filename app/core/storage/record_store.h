@@ -1,6 +1,7 @@
 #pragma once
 // The record store of one storage folder: registered record types and the boxes opened there.
-// Box names are lower-cased; opening an open box again gives the same box.
+// Box names are lower-cased; opening an open box again gives the same box. Boxes of different
+// names may be opened on different threads at once (start-up reads the largest on its own).
 
 #include "app/core/storage/record_box.h"
 #include "app/core/storage/type_adapter.h"
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace torvelina::store {
 
@@ -35,6 +37,7 @@ private:
     QString folder_;
     RecordBox::NowMs nowMs_;
     std::shared_ptr<AdapterRegistry> registry_;
+    mutable std::mutex boxesMutex_;  // guards boxes_ only: an open is not held up by another
     std::map<QString, std::shared_ptr<RecordBox>> boxes_;
 };
 

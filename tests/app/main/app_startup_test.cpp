@@ -4,8 +4,10 @@
 #include "app/app/torvelina_audio_app.h"
 #include "app/core/localization/l10n.h"
 #include "app/core/logging/log.h"
+#include "app/core/navigation/navigation_stack.h"
 #include "app/core/storage/crc32.h"
 #include "app/core/storage/shared_preferences_provider.h"
+#include "app/core/storage/storage_notices.h"
 #include "app/features/alarm/data/foreground_alarm_service.h"
 #include "app/features/alarm/presentation/providers/alarm_box_provider.h"
 #include "app/features/alarm/presentation/providers/foreground_alarm_service_provider.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace torvelina {
 namespace {
@@ -232,6 +235,64 @@ TEST_F(AppStartupTest, ABoxThatCannotBeSetAsideStaysAndTheErrorScreenShowsWhy) {
     EXPECT_EQ(testing::readFileBytes(boxFile(storage(), "playlists")), corruptFrame());
     EXPECT_TRUE(log_->entries().join('\n').contains("Критическая ошибка инициализации: " + expected));
     EXPECT_TRUE(log_->entries().join('\n').contains("Не удалось отложить битую коробку playlists"));
+}
+
+// A library large enough to be read while the window is built.
+std::vector<store::RecordBox::KeyedValue> manyTracks(int count) {
+    std::vector<store::RecordBox::KeyedValue> records;
+    for (int i = 0; i < count; ++i) {
+        const QString id =
+            QStringLiteral("/music/a rather long folder name/album %1/track %2.flac").arg(i / 12).arg(i);
+        records.emplace_back(BoxKey(id), store::RecordPtr(testing::sampleTrackModel(id)));
+    }
+    return records;
+}
+
+TEST_F(AppStartupTest, ALargeLibraryIsReadWhileTheWindowIsBuiltAndIsWholeWhenFirstAskedFor) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    seedBox(storage(), "tracks", manyTracks(6000));
+    ASSERT_GE(QFileInfo(boxFile(storage(), "tracks")).size(), 1 << 20) << "large enough to be read aside";
+    const StartupOutcome outcome = start();
+    ASSERT_TRUE(outcome.errorText.isEmpty()) << outcome.errorText.toStdString();
+    EXPECT_EQ(tracksOf(outcome).length(), 6000U);
+    EXPECT_TRUE(
+        tracksOf(outcome).get(BoxKey("/music/a rather long folder name/album 0/track 7.flac")).has_value());
+    EXPECT_TRUE(outcome.container->read(storageNoticesProvider).isEmpty());
+}
+
+TEST_F(AppStartupTest, ALargeLibraryHeldByAnotherRunStillStopsStartUpBeforeTheWindow) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    seedBox(storage(), "tracks", manyTracks(6000));
+    store::RecordStore other(storage());
+    testing::registerApplicationAdapters(other);
+    ASSERT_TRUE(other.openBox("tracks").ok());
+    const StartupOutcome outcome = start();
+    EXPECT_NE(dynamic_cast<StartupErrorApp*>(outcome.root), nullptr);
+    EXPECT_TRUE(log_->entries().join('\n').contains("Коробка tracks занята другим запуском"));
+    ASSERT_TRUE(other.closeBox("tracks").ok());
+}
+
+TEST_F(AppStartupTest, ALargeLibraryFoundUnreadableAfterTheWindowIsUpShowsWhyAndIsLeftAsItIs) {
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    seedBox(storage(), "tracks", manyTracks(6000));
+    const QString file = boxFile(storage(), "tracks");
+    QByteArray bytes = testing::readFileBytes(file);
+    bytes += corruptFrame();
+    ASSERT_TRUE(testing::writeFileBytes(file, bytes));
+    env_.fileOps.rename = [](const QString&, const QString&) { return false; };
+    env_.fileOps.copy = [](const QString&, const QString&) { return false; };
+
+    const StartupOutcome outcome = start();
+    auto* app = dynamic_cast<TorvelinaAudioApp*>(outcome.root);
+    ASSERT_NE(app, nullptr) << "no page of the first frame waits for the library";
+    EXPECT_TRUE(tracksOf(outcome).isEmpty()) << "its readers get an empty stand-in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->findChild<StartupErrorApp*>() != nullptr; }));
+    const QString expected = "Cannot read, unknown typeId: 19. Did you forget to register an adapter?";
+    EXPECT_EQ(app->findChild<StartupErrorApp*>()->message(), expected);
+    EXPECT_FALSE(app->navigator().isVisibleTo(app)) << "the error stands over every page";
+    ASSERT_TRUE(tracksOf(outcome).put(BoxKey("/m/new.flac"), testing::sampleTrackModel("/m/new.flac")).ok());
+    EXPECT_EQ(testing::readFileBytes(file), bytes) << "nothing reaches the user's file";
+    EXPECT_TRUE(log_->entries().join('\n').contains("Критическая ошибка инициализации: " + expected));
 }
 
 TEST_F(AppStartupTest, ADamagedPreferencesFileDoesNotStopStartUp) {

@@ -7,9 +7,11 @@
 
 namespace torvelina::library {
 
+// The box is asked for at the first look-up: start-up may still be reading it when the player is
+// made, and a player with no saved queue never looks.
 inline playback::TrackLookup trackLookupFromBox(Ref& ref) {
-    return [box = ref.watch(trackBoxProvider)](const QString& id) -> std::optional<playback::Track> {
-        const auto record = box->get(id);
+    return [c = &ref.container()](const QString& id) -> std::optional<playback::Track> {
+        const auto record = c->read(trackBoxProvider)->get(id);
         if (!record || !*record) return std::nullopt;
         return (*record)->toEntity();
     };
