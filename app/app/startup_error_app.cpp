@@ -18,6 +18,12 @@ StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent)
     page.setColor(QPalette::Window, Qt::black);
     page.setColor(QPalette::WindowText, Qt::white);
     setPalette(page);
+    // The same colours where it stands over the pages, whose style sheet would recolour it.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#startupErrorApp { background: black; }"
+                       " #startupErrorApp QLabel { color: white; background: transparent; }"
+                       " #startupErrorApp #startupErrorTitle { color: #CF6679; font-weight: bold; }"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();

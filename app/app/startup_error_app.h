@@ -1,6 +1,7 @@
 #pragma once
-// Shown in place of the root view when start-up fails: on a black page an error icon, the
-// start-up error title in the error colour and, below it, the text of the failure.
+// Shown in place of the root view when start-up fails (or over its pages, when a stored box is
+// found unreadable only after the window showed): on a black page an error icon, the start-up
+// error title in the error colour and, below it, the text of the failure.
 
 #include <QString>
 #include <QWidget>

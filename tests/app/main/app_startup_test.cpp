@@ -290,6 +290,14 @@ TEST_F(AppStartupTest, ALargeLibraryFoundUnreadableAfterTheWindowIsUpShowsWhyAnd
     const QString expected = "Cannot read, unknown typeId: 19. Did you forget to register an adapter?";
     EXPECT_EQ(app->findChild<StartupErrorApp*>()->message(), expected);
     EXPECT_FALSE(app->navigator().isVisibleTo(app)) << "the error stands over every page";
+    app->resize(960, 640);
+    app->show();
+    auto* error = app->findChild<StartupErrorApp*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app));
+    EXPECT_EQ(error->grab().toImage().pixelColor(2, 2), QColor(Qt::black))
+        << "its own page, not the pages' colours";
+    EXPECT_EQ(error->findChild<QLabel*>("startupErrorMessage")->palette().color(QPalette::WindowText),
+              QColor(Qt::white));
     ASSERT_TRUE(tracksOf(outcome).put(BoxKey("/m/new.flac"), testing::sampleTrackModel("/m/new.flac")).ok());
     EXPECT_EQ(testing::readFileBytes(file), bytes) << "nothing reaches the user's file";
     EXPECT_TRUE(log_->entries().join('\n').contains("Критическая ошибка инициализации: " + expected));
