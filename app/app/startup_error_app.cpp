@@ -13,12 +13,8 @@ QString StartupErrorApp::title() { return L10n::current().startupError(); }
 StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent)
     : QWidget(parent), message_(message) {
     setObjectName(QStringLiteral("startupErrorApp"));
-    setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setColor(QPalette::Window, Qt::black);
-    page.setColor(QPalette::WindowText, Qt::white);
-    setPalette(page);
-    // The same colours where it stands over the pages, whose style sheet would recolour it.
+    // Its colours come from its own style sheet: standing over the pages, it would otherwise take
+    // theirs.
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
         QStringLiteral("#startupErrorApp { background: black; }"
@@ -35,12 +31,8 @@ StartupErrorApp::StartupErrorApp(const QString& message, QWidget* parent)
     auto* heading = new QLabel(title(), this);
     heading->setObjectName(QStringLiteral("startupErrorTitle"));
     heading->setAlignment(Qt::AlignCenter);
-    QPalette errorText = heading->palette();
-    errorText.setColor(QPalette::WindowText, QColor(0xCF, 0x66, 0x79));
-    heading->setPalette(errorText);
     QFont headingFont = heading->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
-    headingFont.setBold(true);
     heading->setFont(headingFont);
     layout->addWidget(heading);
 

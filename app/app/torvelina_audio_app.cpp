@@ -190,6 +190,14 @@ void TorvelinaAudioApp::showStartupFailure(const QString& message) {
     alarmOverlay_->raise();
 }
 
+void TorvelinaAudioApp::showEvent(QShowEvent* event) {
+    LocalizationScope::showEvent(event);
+    // The window shows once its first frame is drawn.
+    if (firstFrameUp_) return;
+    firstFrameUp_ = true;
+    QMetaObject::invokeMethod(this, &TorvelinaAudioApp::startAfterFirstFrame, Qt::QueuedConnection);
+}
+
 void TorvelinaAudioApp::startAfterFirstFrame() {
     // The library: its stored tracks load, and its sources are scanned when they changed. A large
     // library takes tens of milliseconds to make, and no page of the first frame shows it.
@@ -286,11 +294,6 @@ bool TorvelinaAudioApp::eventFilter(QObject* watched, QEvent* event) {
     }
     // Every event of the program passes here: the type is checked before the window is looked up.
     const QEvent::Type type = event->type();
-    // The window shows once its first frame is drawn.
-    if (!firstFrameUp_ && watched == this && type == QEvent::Show) {
-        firstFrameUp_ = true;
-        QMetaObject::invokeMethod(this, &TorvelinaAudioApp::startAfterFirstFrame, Qt::QueuedConnection);
-    }
     if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange) && watched == window())
         followWindowShown();
     // The mouse's back button over any widget of this window.

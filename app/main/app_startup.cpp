@@ -238,6 +238,10 @@ Result<Started> startGuarded(const StartupEnvironment& env) {
     return Started{std::make_shared<ProviderContainer>(std::move(overrides)), std::move(tracks)};
 }
 
+void logStartupFailure(const QString& message) {
+    Log::error(QStringLiteral("Критическая ошибка инициализации: ") + message + QLatin1Char('\n'));
+}
+
 }  // namespace
 
 StartupEnvironment StartupEnvironment::standard() {
@@ -259,8 +263,7 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     const auto fail = [&outcome, &env](const std::string& message) {
         outcome.container.reset();
         outcome.errorText = QString::fromStdString(message);
-        Log::error(QStringLiteral("Критическая ошибка инициализации: ") + outcome.errorText +
-                   QLatin1Char('\n'));
+        logStartupFailure(outcome.errorText);
         outcome.root = new StartupErrorApp(outcome.errorText, env.viewParent);
     };
     Result<Started> started = startGuarded(env);
@@ -279,17 +282,16 @@ StartupOutcome runApplicationStartup(const StartupEnvironment& environment) {
     // The root view's construction is the one step that can still throw (a provider's factory
     // failing while the first screen is built); it ends start-up the same way.
     try {
-        outcome.root = new TorvelinaAudioApp(outcome.container, {}, env.viewParent);
+        auto* app = new TorvelinaAudioApp(outcome.container, {}, env.viewParent);
+        outcome.root = app;
         // Tracks found unreadable while the root view was made stop start-up as any box would;
         // found later, the root view shows why.
         if (tracks->settled() && !tracks->opened().box) {
             delete std::exchange(outcome.root, nullptr);
             fail(tracks->opened().box.errorMessage());
         } else {
-            tracks->onFailureAfterStart([root = QPointer<TorvelinaAudioApp>(static_cast<TorvelinaAudioApp*>(
-                                             outcome.root))](const QString& message) {
-                Log::error(QStringLiteral("Критическая ошибка инициализации: ") + message +
-                           QLatin1Char('\n'));
+            tracks->onFailureAfterStart([root = QPointer<TorvelinaAudioApp>(app)](const QString& message) {
+                logStartupFailure(message);
                 if (!root) return;
                 QMetaObject::invokeMethod(
                     root.data(),

@@ -19,10 +19,6 @@ namespace {
 using store::BoxFiles;
 using store::RecordBox;
 
-QString boxFilePath(const QString& storageFolder, const QString& name) {
-    return storageFolder + QLatin1Char('/') + name.toLower() + QLatin1String(BoxFiles::kDataExtension);
-}
-
 Result<std::shared_ptr<RecordBox>> openOrRecreate(store::RecordStore& store, const QString& name,
                                                   const StartupEnvironment& env,
                                                   const AppLocalizations& texts,
@@ -48,14 +44,14 @@ Result<std::shared_ptr<RecordBox>> openOrRecreate(store::RecordStore& store, con
         Log::error(QStringLiteral("Коробка ") + name +
                        QStringLiteral(" не открывается — файл остаётся на месте, запуск прерван"),
                    QString::fromStdString(opened.errorMessage()));
-        const QString shown = texts.storageBoxUnopenable(boxFilePath(store.folder(), name),
+        const QString shown = texts.storageBoxUnopenable(store.dataFilePathFor(name),
                                                          storageFailureReason(opened.error(), texts));
         return Error{shown.toStdString(), opened.error().code, opened.error().reason};
     }
     Log::error(
         QStringLiteral("Коробка ") + name + QStringLiteral(" не читается — откладываю файл и пересоздаю"),
         QString::fromStdString(opened.errorMessage()));
-    const QString path = boxFilePath(store.folder(), name);
+    const QString path = store.dataFilePathFor(name);
     if (QFileInfo::exists(path)) {
         // The user's data is never deleted: when the file cannot be set aside it stays where it
         // is, the second open fails again and start-up shows why.
